@@ -1,0 +1,25 @@
+# quorvane_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per library, discovered into CTest. Every test runs with the
+# offscreen Qt platform, a private settings store and a private install folder inside the
+# build tree, so tests never touch the user's own settings or files.
+if(BUILD_TESTING)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()
+
+function(quorvane_add_test name)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    quorvane_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    set(sandbox ${CMAKE_BINARY_DIR}/test-sandbox/${name})
+    file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVANE_HOME=${sandbox}/home;QUORVANE_SETTINGS=${sandbox}/config/settings.db;XDG_CONFIG_HOME=${sandbox}/config;QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            TIMEOUT 300)
+endfunction()

@@ -1,0 +1,67 @@
+#pragma once
+// Per-user settings in place of the registry branch of the suite. One SQLite database per
+// user (WAL mode) that every program of the suite opens; programs hand values to each other
+// through it by polling, so every read goes to the database and sees the latest write.
+//
+// Section paths ("Logpull\Download") and value names compare without regard to case and keep
+// the case they were first written with. A section's values list in the order they were
+// first written. A busy database is retried, never reported.
+//
+// Thread safety: one store may be used from several threads; calls are serialised on the
+// connection's own mutex.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/core/result.h"
+
+struct sqlite3;
+
+namespace platform {
+
+class SettingsStore {
+public:
+    /// The database path: $QUORVANE_SETTINGS, else $XDG_CONFIG_HOME/Quorvane/settings.db,
+    /// else ~/.config/Quorvane/settings.db.
+    static std::string defaultPath();
+
+    /// Opens (creating when missing) the store at a path, or at defaultPath() when empty.
+    static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {});
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+    /// The value as text (a number is given as its decimal text), or the default.
+    std::string getString(std::string_view section, std::string_view name, std::string_view def = {}) const;
+    /// The value as a 32-bit number (text is scanned for a leading number), or the default.
+    std::int32_t getInt(std::string_view section, std::string_view name, std::int32_t def = 0) const;
+    /// The value as text when present.
+    std::optional<std::string> find(std::string_view section, std::string_view name) const;
+
+    Status saveString(std::string_view section, std::string_view name, std::string_view value);
+    Status saveInt(std::string_view section, std::string_view name, std::int32_t value);
+
+    /// Removes one value; a missing value is not an error.
+    Status deleteValue(std::string_view section, std::string_view name);
+    /// Removes a section with every value and sub-section under it.
+    Status deleteSection(std::string_view section);
+
+    /// The section's values (name, text) in the order they were first written.
+    std::vector<std::pair<std::string, std::string>> getAllSettings(std::string_view section) const;
+
+private:
+    SettingsStore(sqlite3* db, std::string path);
+
+    sqlite3* m_db;
+    std::string m_path;
+};
+
+}  // namespace platform

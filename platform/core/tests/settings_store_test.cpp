@@ -1,0 +1,132 @@
+#include "platform/core/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+using platform::SettingsStore;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("qv-settings-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        m_path = (m_dir / "settings.db").string();
+        auto opened = SettingsStore::open(m_path);
+        ASSERT_TRUE(opened.ok()) << opened.message();
+        m_store = std::move(opened.value());
+    }
+    void TearDown() override {
+        m_store.reset();
+        std::filesystem::remove_all(m_dir);
+    }
+
+    std::filesystem::path m_dir;
+    std::string m_path;
+    std::unique_ptr<SettingsStore> m_store;
+};
+
+TEST_F(SettingsStoreTest, MissingValueGivesTheDefault) {
+    EXPECT_EQ(m_store->getString("Paths", "SetupDirectory", "x"), "x");
+    EXPECT_EQ(m_store->getInt("Config\\LCUs", "CurrentCar", 7), 7);
+    EXPECT_FALSE(m_store->find("Paths", "SetupDirectory"));
+}
+
+TEST_F(SettingsStoreTest, SectionsAndNamesIgnoreCaseAndKeepTheFirstCase) {
+    ASSERT_TRUE(m_store->saveString("Logpull\\ChannelData", "ChannelID", "12"));
+    EXPECT_EQ(m_store->getString("LOGPULL\\channeldata", "channelid"), "12");
+    EXPECT_EQ(m_store->getInt("logpull\\ChannelData", "CHANNELID", -1), 12);
+    ASSERT_TRUE(m_store->saveString("LOGPULL\\CHANNELDATA", "CHANNELID", "13"));
+    auto all = m_store->getAllSettings("Logpull\\ChannelData");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].first, "ChannelID");
+    EXPECT_EQ(all[0].second, "13");
+}
+
+TEST_F(SettingsStoreTest, ValuesListInTheOrderFirstWritten) {
+    ASSERT_TRUE(m_store->saveString("Analysis\\Recent", "File2", "b"));
+    ASSERT_TRUE(m_store->saveString("Analysis\\Recent", "File1", "a"));
+    ASSERT_TRUE(m_store->saveInt("Analysis\\Recent", "Count", 2));
+    ASSERT_TRUE(m_store->saveString("Analysis\\Recent", "File2", "c"));  // rewrite keeps its place
+    auto all = m_store->getAllSettings("analysis\\recent");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], (std::pair<std::string, std::string>{"File2", "c"}));
+    EXPECT_EQ(all[1], (std::pair<std::string, std::string>{"File1", "a"}));
+    EXPECT_EQ(all[2], (std::pair<std::string, std::string>{"Count", "2"}));
+}
+
+TEST_F(SettingsStoreTest, IntegersAndTextReadEitherWay) {
+    ASSERT_TRUE(m_store->saveInt("Logpull", "ConfigStamp", -5));
+    EXPECT_EQ(m_store->getString("Logpull", "ConfigStamp"), "-5");
+    ASSERT_TRUE(m_store->saveString("Logpull", "Rate", "  42abc"));
+    EXPECT_EQ(m_store->getInt("Logpull", "Rate", 0), 42);
+    ASSERT_TRUE(m_store->saveString("Logpull", "Bad", "abc"));
+    EXPECT_EQ(m_store->getInt("Logpull", "Bad", 9), 9);
+}
+
+TEST_F(SettingsStoreTest, DeleteSectionRemovesEverythingUnderIt) {
+    ASSERT_TRUE(m_store->saveString("Config\\LCUs", "CurrentCar", "2"));
+    ASSERT_TRUE(m_store->saveString("Config\\LCUs\\1", "Serial", "100"));
+    ASSERT_TRUE(m_store->saveString("Config\\LCUsX", "Keep", "1"));
+    ASSERT_TRUE(m_store->deleteSection("config\\lcus"));
+    EXPECT_FALSE(m_store->find("Config\\LCUs", "CurrentCar"));
+    EXPECT_FALSE(m_store->find("Config\\LCUs\\1", "Serial"));
+    EXPECT_EQ(m_store->getString("Config\\LCUsX", "Keep"), "1");
+    ASSERT_TRUE(m_store->deleteValue("Config\\LCUsX", "KEEP"));
+    EXPECT_FALSE(m_store->find("Config\\LCUsX", "Keep"));
+    EXPECT_TRUE(m_store->deleteValue("Config\\LCUsX", "Keep"));  // already gone: fine
+}
+
+TEST_F(SettingsStoreTest, AnotherProcessSeesAWriteAtOnce) {
+    ASSERT_EQ(m_store->getString("Logpull\\Download", "New", "FALSE"), "FALSE");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto other = SettingsStore::open(m_path);
+        if (!other) ::_exit(2);
+        bool ok = other.value()->saveString("Logpull\\Download", "File", "/data/A.DAT") &&
+                  other.value()->saveString("Logpull\\Download", "New", "TRUE");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(m_store->getString("Logpull\\Download", "New"), "TRUE");
+    EXPECT_EQ(m_store->getString("Logpull\\Download", "File"), "/data/A.DAT");
+}
+
+TEST_F(SettingsStoreTest, ConcurrentWritersAreRetriedNotReported) {
+    constexpr int kProcesses = 4;
+    constexpr int kWrites = 50;
+    pid_t kids[kProcesses];
+    for (int p = 0; p < kProcesses; ++p) {
+        kids[p] = ::fork();
+        ASSERT_GE(kids[p], 0);
+        if (kids[p] == 0) {
+            auto other = SettingsStore::open(m_path);
+            if (!other) ::_exit(2);
+            for (int i = 0; i < kWrites; ++i) {
+                if (!other.value()->saveInt("Stress", "P" + std::to_string(p), i)) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (int p = 0; p < kProcesses; ++p) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(kids[p], &status, 0), kids[p]);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(m_store->getInt("Stress", "P" + std::to_string(p), -1), kWrites - 1);
+    }
+}
+
+}  // namespace
