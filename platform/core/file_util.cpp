@@ -1,0 +1,142 @@
+#include "platform/core/file_util.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+Error ioError(const std::string& what, const std::string& path, int err = errno) {
+    return Error{err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io, what + " " + path + ": " + std::strerror(err)};
+}
+
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ioError("Cannot write", path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return Status::success();
+}
+
+Status syncFolder(const std::string& path) {
+    UniqueFd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir) return ioError("Cannot open the folder of", path);
+    if (::fsync(dir.get()) != 0 && errno != EINVAL) return ioError("Cannot flush the folder of", path);
+    return Status::success();
+}
+
+}  // namespace
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+}
+
+int UniqueFd::release() { return std::exchange(m_fd, -1); }
+
+void UniqueFd::reset(int fd) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = fd;
+}
+
+Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return ioError("Cannot open", path);
+    std::vector<std::uint8_t> out;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ioError("Cannot read", path);
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    return out;
+}
+
+Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd) return ioError("Cannot open", path);
+    if (auto written = writeAll(fd.get(), bytes, offset, path); !written) return written;
+    if (::fsync(fd.get()) != 0) return ioError("Cannot flush", path);
+    return Status::success();
+}
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::string temp = path + ".XXXXXX";
+    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd) return ioError("Cannot create a temporary file for", path);
+    // mkostemp creates the file 0600; give it the mode a newly created file would get.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
+    ::fchmod(fd.get(), mode);
+
+    Status status = writeAll(fd.get(), bytes, 0, path);
+    if (status && ::fsync(fd.get()) != 0) status = ioError("Cannot flush", temp);
+    fd.reset();
+    if (status) status = replaceFileAtomically(temp, path);
+    if (!status) ::unlink(temp.c_str());
+    return status;
+}
+
+Status replaceFileAtomically(const std::string& tempPath, const std::string& finalPath) {
+    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
+        const int err = errno;
+        return Error{ErrorCode::Io, "Cannot replace " + finalPath + ": " + std::strerror(err)};
+    }
+    return syncFolder(finalPath);
+}
+
+Result<FileLock> FileLock::acquire(const std::string& lockPath, std::optional<std::chrono::milliseconds> timeout) {
+    UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd) fd.reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return ioError("Cannot open the lock file", lockPath);
+    if (!timeout) {
+        while (::flock(fd.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) return ioError("Cannot lock", lockPath);
+        }
+        return FileLock(std::move(fd));
+    }
+    // flock has no timeout of its own: poll with a short, growing pause.
+    const auto deadline = std::chrono::steady_clock::now() + *timeout;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return FileLock(std::move(fd));
+        if (errno != EWOULDBLOCK && errno != EINTR) return ioError("Cannot lock", lockPath);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return Error{ErrorCode::Timeout, "The file " + lockPath + " is locked by another program"};
+        }
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
+FileLock::~FileLock() {
+    if (m_fd) ::flock(m_fd.get(), LOCK_UN);
+}
+
+}  // namespace platform

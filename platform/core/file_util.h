@@ -1,0 +1,73 @@
+#pragma once
+// File handles and whole-file writes that never leave a half-written file behind.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/result.h"
+
+namespace platform {
+
+/// Owns one POSIX file descriptor and closes it.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    explicit operator bool() const { return valid(); }
+    /// Gives up ownership and returns the descriptor.
+    int release();
+    /// Closes the descriptor held and takes another.
+    void reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
+
+/// The whole contents of a file.
+Result<std::vector<std::uint8_t>> readFile(const std::string& path);
+
+/// Writes bytes at a byte offset of a file opened for read-write (created when missing,
+/// never truncated): the bytes written replace what they cover, the rest stays.
+Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+
+/// Replaces a file as a whole: writes a temporary file in the same folder, flushes it to
+/// disk and renames it over the old one. On failure the old file stays as it was.
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+/// Moves a finished temporary file over the final path in one step (same file system) and
+/// flushes the folder entry.
+Status replaceFileAtomically(const std::string& tempPath, const std::string& finalPath);
+
+/// An exclusive advisory lock (flock) on a lock file, held until destroyed. Programs that
+/// read, change and write back a shared file take it around the whole sequence. A file that
+/// is replaced by rename must be guarded by a separate lock file (e.g. path + ".lock").
+class FileLock {
+public:
+    /// Opens (creating when missing) and locks the file; waits without limit when no timeout
+    /// is given, else fails with Timeout after it.
+    static Result<FileLock> acquire(const std::string& lockPath,
+                                    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+    FileLock(FileLock&&) noexcept = default;
+    FileLock& operator=(FileLock&&) noexcept = default;
+    ~FileLock();
+
+private:
+    explicit FileLock(UniqueFd fd) : m_fd(std::move(fd)) {}
+    UniqueFd m_fd;
+};
+
+}  // namespace platform

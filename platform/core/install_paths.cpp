@@ -1,0 +1,88 @@
+#include "platform/core/install_paths.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kWindowsRoot = "C:\\Quorvane";
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string withSlashes(std::string_view path) {
+    std::string out(path);
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
+bool entryExists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The entry of a folder whose name equals `name` without regard to case.
+std::optional<fs::path> findNoCase(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
+    if (ec) return std::nullopt;
+    for (const auto& entry : it) {
+        const std::string entryName = entry.path().filename().string();
+        if (equalsNoCase(entryName, name)) return folder / entryName;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string installRoot() {
+    if (const char* home = std::getenv("QUORVANE_HOME"); home && *home) {
+        std::string root(home);
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        return root;
+    }
+    const char* user = std::getenv("HOME");
+    return std::string(user && *user ? user : ".") + "/Quorvane";
+}
+
+std::string mapWindowsPath(std::string_view path) {
+    if (path.size() >= kWindowsRoot.size() && equalsNoCase(path.substr(0, kWindowsRoot.size()), kWindowsRoot) &&
+        (path.size() == kWindowsRoot.size() || path[kWindowsRoot.size()] == '\\' ||
+         path[kWindowsRoot.size()] == '/')) {
+        return installRoot() + withSlashes(path.substr(kWindowsRoot.size()));
+    }
+    return withSlashes(path);
+}
+
+std::string resolveExisting(std::string_view pathText) {
+    const fs::path path{std::string(pathText)};
+    if (pathText.empty() || entryExists(path)) return std::string(pathText);
+    fs::path current = path.root_path();
+    for (const auto& part : path.relative_path()) {
+        const std::string name = part.string();
+        if (name.empty() || name == "." || name == "..") {
+            current /= part;
+            continue;
+        }
+        if (entryExists(current / part)) {
+            current /= part;
+            continue;
+        }
+        const auto found = findNoCase(current, name);
+        if (!found) return std::string(pathText);
+        current = *found;
+    }
+    return current.string();
+}
+
+}  // namespace platform

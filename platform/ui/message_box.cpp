@@ -1,0 +1,150 @@
+#include "platform/ui/message_box.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace platform::ui {
+namespace {
+
+// The facade's one seam: the handler that stands in for the real boxes, when installed.
+MessageHandler& installedHandler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+QString titleOr(const QString& title) {
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+QMessageBox::StandardButton standardButton(Answer answer) {
+    switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon standardIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::Exclamation: return QMessageBox::Warning;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer Escape gives: Cancel when the set has it, else the last button (No, or Ok alone).
+Answer escapeAnswer(Buttons buttons) {
+    const auto answers = answersOf(buttons);
+    for (Answer a : answers) {
+        if (a == Answer::Cancel) return a;
+    }
+    return buttons == Buttons::AbortRetryIgnore ? Answer::Abort : answers.back();
+}
+
+Answer defaultAnswer(Buttons buttons, DefaultButton which) {
+    const auto answers = answersOf(buttons);
+    std::size_t index = 0;
+    if (which == DefaultButton::Second) index = 1;
+    if (which == DefaultButton::Third) index = 2;
+    return answers[std::min(index, answers.size() - 1)];
+}
+
+Answer showMessageBox(const MessageRequest& r) {
+    QMessageBox box(standardIcon(r.icon), titleOr(r.title), r.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QMessageBox::StandardButtons set;
+    for (Answer a : answersOf(r.buttons)) set |= standardButton(a);
+    box.setStandardButtons(set);
+    box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
+    box.setEscapeButton(standardButton(escapeAnswer(r.buttons)));
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (Answer a : answersOf(r.buttons)) {
+        if (standardButton(a) == pressed) return a;
+    }
+    return escapeAnswer(r.buttons);
+}
+
+std::optional<QString> showInputBox(const MessageRequest& r) {
+    bool ok = false;
+    QString text = QInputDialog::getText(QApplication::activeWindow(), titleOr(r.title), r.text,
+                                         QLineEdit::Normal, r.defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::vector<Answer> answersOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OkOnly: return {Answer::Ok};
+    case Buttons::OkCancel: return {Answer::Ok, Answer::Cancel};
+    case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::YesNo: return {Answer::Yes, Answer::No};
+    case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
+    }
+    return {Answer::Ok};
+}
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, DefaultButton defaultButton) {
+    MessageRequest request;
+    request.kind = MessageRequest::Kind::Message;
+    request.title = title;
+    request.text = text;
+    request.icon = icon;
+    request.buttons = buttons;
+    request.defaultButton = defaultButton;
+    if (const MessageHandler& handler = installedHandler()) return handler(request).answer;
+    return showMessageBox(request);
+}
+
+std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    MessageRequest request;
+    request.kind = MessageRequest::Kind::Input;
+    request.title = title;
+    request.text = prompt;
+    request.buttons = Buttons::OkCancel;
+    request.defaultText = defaultText;
+    if (const MessageHandler& handler = installedHandler()) return handler(request).input;
+    return showInputBox(request);
+}
+
+ScopedMessageHandler::ScopedMessageHandler() : ScopedMessageHandler(MessageHandler{}) {}
+
+ScopedMessageHandler::ScopedMessageHandler(MessageHandler handler)
+    : m_custom(std::move(handler)), m_previous(std::exchange(installedHandler(), {})) {
+    installedHandler() = [this](const MessageRequest& request) { return answer(request); };
+}
+
+ScopedMessageHandler::~ScopedMessageHandler() { installedHandler() = std::move(m_previous); }
+
+void ScopedMessageHandler::queueAnswer(Answer answer) { m_queue.push_back(Scripted{answer, false, {}}); }
+
+void ScopedMessageHandler::queueInput(std::optional<QString> text) {
+    m_queue.push_back(text ? Scripted{Answer::Ok, true, *text} : Scripted{Answer::Cancel, false, {}});
+}
+
+MessageReply ScopedMessageHandler::answer(const MessageRequest& request) {
+    m_requests.push_back(request);
+    if (m_custom) return m_custom(request);
+    if (!m_queue.empty()) {
+        const Scripted next = m_queue.front();
+        m_queue.pop_front();
+        if (!next.hasText) return MessageReply{next.answer, std::nullopt};
+        return MessageReply{next.answer, next.text};
+    }
+    if (request.kind == MessageRequest::Kind::Input) return MessageReply{Answer::Ok, request.defaultText};
+    return MessageReply{defaultAnswer(request.buttons, request.defaultButton), std::nullopt};
+}
+
+}  // namespace platform::ui
