@@ -1,0 +1,106 @@
+#include "tools/loggersim/socket_server.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace loggersim {
+
+using platform::ErrorCode;
+using platform::Result;
+using platform::usb::SocketFd;
+namespace wire = platform::usb::wire;
+
+namespace {
+
+constexpr int kPollMs = 50;
+constexpr int kIoTimeoutMs = 10000;
+
+// Waits for input on fd until it arrives (true) or the stop token is set (false).
+bool waitInput(int fd, const std::stop_token& stop) {
+    pollfd p{fd, POLLIN, 0};
+    while (!stop.stop_requested()) {
+        const int n = ::poll(&p, 1, kPollMs);
+        if (n > 0) return true;
+        if (n < 0 && errno != EINTR) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<SocketServer>> SocketServer::start(Logger& logger, const std::string& path) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof(addr.sun_path)) {
+        return Result<std::unique_ptr<SocketServer>>::fail(ErrorCode::OutOfRange, "Socket path too long: " + path);
+    }
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid()) {
+        return Result<std::unique_ptr<SocketServer>>::fail(ErrorCode::Io, std::strerror(errno));
+    }
+    ::unlink(path.c_str());
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
+        ::listen(fd.get(), 4) != 0) {
+        return Result<std::unique_ptr<SocketServer>>::fail(ErrorCode::Io, path + ": " + std::strerror(errno));
+    }
+    return std::unique_ptr<SocketServer>(new SocketServer(logger, path, std::move(fd)));
+}
+
+SocketServer::SocketServer(Logger& logger, std::string path, SocketFd listener)
+    : m_logger(logger), m_path(std::move(path)), m_listener(std::move(listener)) {
+    m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
+}
+
+SocketServer::~SocketServer() {
+    m_thread.request_stop();
+    if (m_thread.joinable()) m_thread.join();
+    ::unlink(m_path.c_str());
+}
+
+void SocketServer::run(std::stop_token stop) {
+    while (waitInput(m_listener.get(), stop)) {
+        SocketFd client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (client.valid()) {
+            serve(std::move(client), stop);
+        }
+    }
+}
+
+void SocketServer::serve(SocketFd client, const std::stop_token& stop) {
+    const int fd = client.get();
+    while (waitInput(fd, stop)) {
+        std::array<std::uint8_t, wire::kRequestHeadSize> headBytes{};
+        if (!platform::usb::readFull(fd, headBytes, kIoTimeoutMs)) return;
+        wire::RequestHead head;
+        if (!wire::decodeRequestHead(headBytes, head)) return;  // garbled: drop the client
+        std::vector<std::uint8_t> payload;
+        const bool carriesData = head.operation == wire::Operation::BulkWrite ||
+                                 (head.operation == wire::Operation::Control && (head.requestType & 0x80) == 0);
+        if (carriesData) {
+            payload.resize(head.length);
+            if (!platform::usb::readFull(fd, payload, kIoTimeoutMs)) return;
+        }
+        const Answer answer = m_logger.handle(head, payload);
+        switch (answer.outcome) {
+        case Outcome::Done:
+        case Outcome::ShortRead:
+            if (!platform::usb::writeFull(fd, wire::encodeAnswer(0, answer.data), kIoTimeoutMs)) return;
+            break;
+        case Outcome::Refused:
+            if (!platform::usb::writeFull(fd, wire::encodeAnswer(1, {}), kIoTimeoutMs)) return;
+            break;
+        case Outcome::Stall:
+            break;  // no answer; the client gives up and hangs up
+        case Outcome::Disconnect:
+            return;
+        }
+    }
+}
+
+}  // namespace loggersim

@@ -1,0 +1,37 @@
+#pragma once
+// Serves an emulated logger on a local stream socket for the emulator link back-end. One
+// client at a time; the server thread owns the sockets and stops when the server is
+// destroyed.
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/core/result.h"
+#include "platform/usb/socket_io.h"
+#include "tools/loggersim/logger.h"
+
+namespace loggersim {
+
+class SocketServer {
+public:
+    /// Listens at the path (an old socket file there is replaced) and starts serving.
+    static platform::Result<std::unique_ptr<SocketServer>> start(Logger& logger, const std::string& path);
+    ~SocketServer();
+    SocketServer(const SocketServer&) = delete;
+    SocketServer& operator=(const SocketServer&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    SocketServer(Logger& logger, std::string path, platform::usb::SocketFd listener);
+    void run(std::stop_token stop);
+    void serve(platform::usb::SocketFd client, const std::stop_token& stop);
+
+    Logger& m_logger;
+    std::string m_path;
+    platform::usb::SocketFd m_listener;
+    std::jthread m_thread;
+};
+
+}  // namespace loggersim
