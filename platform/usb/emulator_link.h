@@ -33,7 +33,7 @@ private:
                     std::span<std::uint8_t> answer);
 
     std::string m_path;
-    SocketFd m_fd;
+    UniqueFd m_fd;
 };
 
 }  // namespace platform::usb

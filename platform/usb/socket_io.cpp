@@ -9,26 +9,19 @@
 
 namespace platform::usb {
 
-void SocketFd::reset(int fd) {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-    }
-    m_fd = fd;
-}
-
-Result<SocketFd> connectLocal(const std::string& path) {
+Result<UniqueFd> connectLocal(const std::string& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.empty() || path.size() >= sizeof(addr.sun_path)) {
-        return Result<SocketFd>::fail(ErrorCode::OutOfRange, "Unusable emulator socket path: " + path);
+        return Result<UniqueFd>::fail(ErrorCode::OutOfRange, "Unusable emulator socket path: " + path);
     }
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) {
-        return Result<SocketFd>::fail(ErrorCode::Io, std::strerror(errno));
+        return Result<UniqueFd>::fail(ErrorCode::Io, std::strerror(errno));
     }
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
-        return Result<SocketFd>::fail(ErrorCode::NotFound, std::strerror(errno));
+        return Result<UniqueFd>::fail(ErrorCode::NotFound, std::strerror(errno));
     }
     return fd;
 }

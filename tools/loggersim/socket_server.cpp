@@ -12,7 +12,7 @@ namespace loggersim {
 
 using platform::ErrorCode;
 using platform::Result;
-using platform::usb::SocketFd;
+using platform::UniqueFd;
 namespace wire = platform::usb::wire;
 
 namespace {
@@ -40,7 +40,7 @@ Result<std::unique_ptr<SocketServer>> SocketServer::start(Logger& logger, const 
         return Result<std::unique_ptr<SocketServer>>::fail(ErrorCode::OutOfRange, "Socket path too long: " + path);
     }
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-    SocketFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) {
         return Result<std::unique_ptr<SocketServer>>::fail(ErrorCode::Io, std::strerror(errno));
     }
@@ -52,7 +52,7 @@ Result<std::unique_ptr<SocketServer>> SocketServer::start(Logger& logger, const 
     return std::unique_ptr<SocketServer>(new SocketServer(logger, path, std::move(fd)));
 }
 
-SocketServer::SocketServer(Logger& logger, std::string path, SocketFd listener)
+SocketServer::SocketServer(Logger& logger, std::string path, UniqueFd listener)
     : m_logger(logger), m_path(std::move(path)), m_listener(std::move(listener)) {
     m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }
@@ -65,14 +65,14 @@ SocketServer::~SocketServer() {
 
 void SocketServer::run(std::stop_token stop) {
     while (waitInput(m_listener.get(), stop)) {
-        SocketFd client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        UniqueFd client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (client.valid()) {
             serve(std::move(client), stop);
         }
     }
 }
 
-void SocketServer::serve(SocketFd client, const std::stop_token& stop) {
+void SocketServer::serve(UniqueFd client, const std::stop_token& stop) {
     const int fd = client.get();
     while (waitInput(fd, stop)) {
         std::array<std::uint8_t, wire::kRequestHeadSize> headBytes{};

@@ -24,13 +24,13 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    SocketServer(Logger& logger, std::string path, platform::usb::SocketFd listener);
+    SocketServer(Logger& logger, std::string path, platform::UniqueFd listener);
     void run(std::stop_token stop);
-    void serve(platform::usb::SocketFd client, const std::stop_token& stop);
+    void serve(platform::UniqueFd client, const std::stop_token& stop);
 
     Logger& m_logger;
     std::string m_path;
-    platform::usb::SocketFd m_listener;
+    platform::UniqueFd m_listener;
     std::jthread m_thread;
 };
 
