@@ -1,0 +1,167 @@
+#include "shared/folder_paths.h"
+
+#include <fnmatch.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/core/install_paths.h"
+
+namespace shared {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PathSetting {
+    const char* name;
+    std::string FolderPaths::*member;
+    const char* windowsDefault;
+};
+
+constexpr PathSetting kSettings[] = {
+    {"HexDirectory", &FolderPaths::HexDirectory, "C:\\Quorvane"},
+    {"DataDirectory", &FolderPaths::DataDirectory, "C:\\Quorvane\\Data"},
+    {"SetupDirectory", &FolderPaths::SetupDirectory, "C:\\Quorvane\\Setup"},
+    {"TrackDirectory", &FolderPaths::TrackDirectory, "C:\\Quorvane\\Track"},
+    {"ReportDirectory", &FolderPaths::ReportDirectory, "C:\\Quorvane\\Reports"},
+    {"MapDirectory", &FolderPaths::MapDirectory, "C:\\Quorvane\\Maps"},
+    {"LibsDirectory", &FolderPaths::LibsDirectory, "C:\\Quorvane\\Libs"},
+    {"PathDirectory", &FolderPaths::PathDirectory, "C:\\Quorvane\\Data"},
+    {"MathDirectory", &FolderPaths::MathDirectory, "C:\\Quorvane\\Math"},
+    {"TelemDirectory", &FolderPaths::TelemDirectory, "C:\\Quorvane\\Data\\Telem"},
+};
+
+constexpr const char* kDefaultFolders[] = {
+    "C:\\Quorvane",         "C:\\Quorvane\\Data", "C:\\Quorvane\\Setup",  "C:\\Quorvane\\Track",
+    "C:\\Quorvane\\Reports", "C:\\Quorvane\\Sample", "C:\\Quorvane\\Maps", "C:\\Quorvane\\Libs",
+    "C:\\Quorvane\\Math",   "C:\\Quorvane\\Data\\Telem",
+};
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+std::string_view withoutTrailingSeparators(std::string_view s) {
+    while (s.size() > 1 && s.back() == '/') s.remove_suffix(1);
+    return s;
+}
+
+// Dot files are this system's hidden entries.
+bool isHidden(std::string_view name) {
+    return !name.empty() && name.front() == '.' && name != "." && name != "..";
+}
+
+bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+}  // namespace
+
+FolderPaths DefaultFolderPaths() {
+    FolderPaths paths;
+    for (const auto& s : kSettings) paths.*s.member = platform::mapWindowsPath(s.windowsDefault);
+    return paths;
+}
+
+std::vector<std::string> DefaultFolders() {
+    std::vector<std::string> out;
+    for (const char* f : kDefaultFolders) out.push_back(platform::mapWindowsPath(f));
+    return out;
+}
+
+platform::Status LoadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths) {
+    for (const auto& s : kSettings) {
+        auto stored = store.find(kPathsSection, s.name);
+        paths.*s.member = platform::mapWindowsPath(stored ? *stored : s.windowsDefault);
+    }
+    platform::Status result;
+    for (const auto& folder : DefaultFolders()) {
+        auto exists = DirectoryExists(folder);
+        std::error_code ec;
+        if (exists && *exists) continue;
+        if (exists) fs::create_directories(folder, ec);
+        if ((!exists || ec) && result) {
+            result = platform::Status::fail(platform::ErrorCode::Io,
+                                            "Unable to create folder " + folder +
+                                                (exists ? " : " + ec.message() : " : " + exists.message()));
+        }
+    }
+    return result;
+}
+
+platform::Status SaveDirectorySettings(platform::SettingsStore& store, const FolderPaths& paths) {
+    for (const auto& s : kSettings) {
+        if (auto st = store.saveString(kPathsSection, s.name, paths.*s.member); !st) return st;
+    }
+    return {};
+}
+
+bool FileExists(std::string_view pathIn) {
+    const std::string path(pathIn);
+    if (path.empty() || path.back() == '/') return false;
+    const fs::path p(path);
+    const std::string name = p.filename().string();
+    if (!hasWildcards(name)) {
+        const std::string resolved = platform::resolveExisting(path);
+        struct stat st {};
+        return ::stat(resolved.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+               !isHidden(fs::path(resolved).filename().string());
+    }
+    std::error_code ec;
+    const std::string dir = p.has_parent_path() ? platform::resolveExisting(p.parent_path().string()) : ".";
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (isHidden(entry) || ::fnmatch(name.c_str(), entry.c_str(), FNM_CASEFOLD) != 0) continue;
+        std::error_code typeEc;
+        if (it->is_regular_file(typeEc)) return true;
+    }
+    return false;
+}
+
+platform::Result<bool> DirectoryExists(std::string_view pathIn) {
+    const std::string_view trimmed = withoutTrailingSeparators(pathIn);
+    if (trimmed.empty()) return false;
+    const std::string resolved = platform::resolveExisting(trimmed);
+    struct stat st {};
+    if (::stat(resolved.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return false;
+        return platform::Result<bool>::fail(platform::ErrorCode::Io,
+                                            "Unable to test " + resolved + " : " + std::strerror(errno));
+    }
+    if (isHidden(fs::path(resolved).filename().string())) return false;
+    return S_ISDIR(st.st_mode) || S_ISREG(st.st_mode);
+}
+
+std::string StripPath(std::string_view path) {
+    const auto pos = path.find_last_of("/\\");
+    if (pos == std::string_view::npos) return {};
+    return std::string(path.substr(pos + 1));
+}
+
+std::string FolderFile(std::string_view folder, std::string_view fileName) {
+    std::string path(trimRight(folder));
+    path += '/';
+    path += fileName;
+    return platform::resolveExisting(path);
+}
+
+std::string HelpFileCandidate(std::string_view programTitle) {
+    const char* name = programTitle == "System Editor" ? "BranticHelp.chm" : "Vantrel2.chm";
+    return platform::installRoot() + "/" + name;
+}
+
+std::optional<std::string> FindHelpFile(std::string_view programTitle) {
+    const std::string candidate = HelpFileCandidate(programTitle);
+    if (!FileExists(candidate)) return std::nullopt;
+    return platform::resolveExisting(candidate);
+}
+
+std::string SupportEmailLink(std::string_view address) {
+    return "mailto:" + std::string(address) + "?subject=support%20files&Body=";
+}
+
+}  // namespace shared

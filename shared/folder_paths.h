@@ -1,0 +1,82 @@
+#pragma once
+// The ten folder paths of the GUI programs, kept in the "Paths" section of the settings, and
+// the file-system tests beside them. A folder path has no trailing separator; users append
+// "/" and a file name (see FolderFile). Folders written the Windows way in older settings
+// ("C:\Quorvane\Setup") are read as paths of this system.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "platform/core/settings_store.h"
+
+namespace shared {
+
+inline constexpr std::string_view kPathsSection = "Paths";
+
+/// The folder values, named after the settings that hold them.
+struct FolderPaths {
+    std::string HexDirectory;     // the install folder
+    std::string DataDirectory;    // logger data files
+    std::string SetupDirectory;   // car files and the suite's definition files
+    std::string TrackDirectory;   // track files
+    std::string ReportDirectory;  // report definitions
+    std::string MapDirectory;
+    std::string LibsDirectory;    // setup and calibration libraries
+    std::string PathDirectory;    // where the folder chooser opens
+    std::string MathDirectory;    // on-board math files
+    std::string TelemDirectory;   // telemetry data inside the data folder
+
+    bool operator==(const FolderPaths&) const = default;
+};
+
+/// The folder values every setting defaults to, under the install folder.
+FolderPaths DefaultFolderPaths();
+
+/// The suite's default folders in the order they are created, parents first.
+std::vector<std::string> DefaultFolders();
+
+/// Reads the ten settings (an absent one gives its default, a present one its text, even
+/// empty), then creates each default folder that DirectoryExists does not find. A folder
+/// that cannot be created is reported after the others were tried; the values are read.
+platform::Status LoadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths);
+
+/// Writes the ten folder values as they stand.
+platform::Status SaveDirectorySettings(platform::SettingsStore& store, const FolderPaths& paths);
+
+/// True when the path names at least one ordinary, non-hidden file; wildcards ("*", "?") in
+/// the file name match any such file. Names match without regard to case. A failing test
+/// answers false.
+bool FileExists(std::string_view path);
+
+/// True when the path names an existing folder or ordinary file (hidden entries do not
+/// count); false when nothing of that name exists; an error when the test itself fails.
+platform::Result<bool> DirectoryExists(std::string_view path);
+
+/// The part of a path after its last separator ("/" or "\"); empty when there is none or
+/// the path ends with one.
+std::string StripPath(std::string_view path);
+
+/// A file in a folder: the folder without trailing blanks, "/" and the name, matched
+/// without regard to case when such a file exists.
+std::string FolderFile(std::string_view folder, std::string_view fileName);
+
+/// Title and text of the warning shown when the help file is missing.
+inline constexpr std::string_view kLoadHelpTitle = "Load Help";
+inline constexpr std::string_view kNoHelpFileText = "Warning : No HTML Help file found";
+
+/// The help file a program looks for, by its title: "System Editor" the editor's help, any
+/// other title (the programs are "Configuration" and "Data Analysis") the suite's help.
+/// Always in the install folder.
+std::string HelpFileCandidate(std::string_view programTitle);
+
+/// The help file of the program when it exists; nothing when it is missing.
+std::optional<std::string> FindHelpFile(std::string_view programTitle);
+
+/// The mail link that opens a new support message: "mailto:", the address and the query
+/// "subject=support files&Body=" (blanks escaped for a URL).
+std::string SupportEmailLink(std::string_view address);
+
+}  // namespace shared

@@ -1,0 +1,159 @@
+#include "shared/folder_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test gets its own install folder and settings store.
+class FolderPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qv-paths-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_root = m_dir / "Quorvane";
+        ::setenv("QUORVANE_HOME", m_root.c_str(), 1);
+        auto opened = platform::SettingsStore::open((m_dir / "settings.db").string());
+        ASSERT_TRUE(opened.ok()) << opened.message();
+        m_store = std::move(opened.value());
+    }
+    void TearDown() override {
+        m_store.reset();
+        fs::remove_all(m_dir);
+    }
+    void touch(const fs::path& p) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+    }
+
+    fs::path m_dir;
+    fs::path m_root;
+    std::unique_ptr<platform::SettingsStore> m_store;
+};
+
+TEST_F(FolderPathsTest, NoStoredPathsGiveTheDefaultsAndCreateTheFolders) {
+    shared::FolderPaths paths;
+    ASSERT_TRUE(shared::LoadDirectorySettings(*m_store, paths).ok());
+    const std::string r = m_root.string();
+    EXPECT_EQ(paths.HexDirectory, r);
+    EXPECT_EQ(paths.DataDirectory, r + "/Data");
+    EXPECT_EQ(paths.SetupDirectory, r + "/Setup");
+    EXPECT_EQ(paths.TrackDirectory, r + "/Track");
+    EXPECT_EQ(paths.ReportDirectory, r + "/Reports");
+    EXPECT_EQ(paths.MapDirectory, r + "/Maps");
+    EXPECT_EQ(paths.LibsDirectory, r + "/Libs");
+    EXPECT_EQ(paths.PathDirectory, r + "/Data");
+    EXPECT_EQ(paths.MathDirectory, r + "/Math");
+    EXPECT_EQ(paths.TelemDirectory, r + "/Data/Telem");
+    EXPECT_EQ(paths, shared::DefaultFolderPaths());
+    for (const char* sub : {"", "Data", "Setup", "Track", "Reports", "Sample", "Maps", "Libs", "Math", "Data/Telem"})
+        EXPECT_TRUE(fs::is_directory(m_root / sub)) << sub;
+}
+
+TEST_F(FolderPathsTest, ConfiguredFolderIsNeitherTestedNorCreated) {
+    const std::string other = (m_dir / "elsewhere" / "Setup").string();
+    ASSERT_TRUE(m_store->saveString("Paths", "SetupDirectory", other).ok());
+    ASSERT_TRUE(m_store->saveString("Paths", "MapDirectory", "").ok());
+    shared::FolderPaths paths;
+    ASSERT_TRUE(shared::LoadDirectorySettings(*m_store, paths).ok());
+    EXPECT_EQ(paths.SetupDirectory, other);
+    EXPECT_EQ(paths.MapDirectory, "");
+    EXPECT_FALSE(fs::exists(other));
+    EXPECT_TRUE(fs::is_directory(m_root / "Setup"));
+}
+
+TEST_F(FolderPathsTest, WindowsFormSettingIsReadAsAPathOfThisSystem) {
+    ASSERT_TRUE(m_store->saveString("Paths", "TrackDirectory", "C:\\Quorvane\\Track\\Spa").ok());
+    shared::FolderPaths paths;
+    ASSERT_TRUE(shared::LoadDirectorySettings(*m_store, paths).ok());
+    EXPECT_EQ(paths.TrackDirectory, m_root.string() + "/Track/Spa");
+}
+
+TEST_F(FolderPathsTest, FileInPlaceOfTheDataFolderIsKept) {
+    touch(m_root / "Data");
+    shared::FolderPaths paths;
+    auto status = shared::LoadDirectorySettings(*m_store, paths);
+    EXPECT_TRUE(fs::is_regular_file(m_root / "Data"));
+    // The telemetry folder inside it cannot be made; that is reported, the rest is created.
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("Telem"), std::string::npos) << status.message();
+    EXPECT_TRUE(fs::is_directory(m_root / "Math"));
+}
+
+TEST_F(FolderPathsTest, SavingAfterLoadingKeepsStoredValuesAndAddsDefaults) {
+    const std::string data = (m_dir / "MyData").string();
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", data).ok());
+    shared::FolderPaths paths;
+    ASSERT_TRUE(shared::LoadDirectorySettings(*m_store, paths).ok());
+    ASSERT_TRUE(shared::SaveDirectorySettings(*m_store, paths).ok());
+    EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), data);
+    EXPECT_EQ(m_store->getString("Paths", "SetupDirectory"), m_root.string() + "/Setup");
+    EXPECT_EQ(m_store->getAllSettings("Paths").size(), 10u);
+    EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), m_root.string() + "/Data");
+}
+
+TEST_F(FolderPathsTest, FileAndFolderTests) {
+    touch(m_root / "Setup" / "@LCU1.Cal");
+    touch(m_root / "Setup" / ".hidden");
+    fs::create_directories(m_root / "Setup" / "Old");
+    const std::string setup = (m_root / "Setup").string();
+
+    EXPECT_TRUE(shared::FileExists(setup + "/@LCU1.Cal"));
+    EXPECT_TRUE(shared::FileExists(setup + "/@lcu1.cal"));  // names match without regard to case
+    EXPECT_TRUE(shared::FileExists(setup + "/*.CAL"));
+    EXPECT_TRUE(shared::FileExists(setup + "/@LCU?.Cal"));
+    EXPECT_FALSE(shared::FileExists(setup + "/*.STP"));
+    EXPECT_FALSE(shared::FileExists(setup + "/Old"));
+    EXPECT_FALSE(shared::FileExists(setup + "/O*"));
+    EXPECT_FALSE(shared::FileExists(setup + "/.hidden"));
+    EXPECT_FALSE(shared::FileExists(setup + "/missing"));
+    EXPECT_FALSE(shared::FileExists(""));
+
+    EXPECT_TRUE(*shared::DirectoryExists(setup));
+    EXPECT_TRUE(*shared::DirectoryExists(setup + "/"));
+    EXPECT_TRUE(*shared::DirectoryExists(setup + "/old"));
+    EXPECT_TRUE(*shared::DirectoryExists(setup + "/@LCU1.Cal"));
+    EXPECT_FALSE(*shared::DirectoryExists(setup + "/.hidden"));
+    EXPECT_FALSE(*shared::DirectoryExists(setup + "/missing"));
+    EXPECT_FALSE(*shared::DirectoryExists(setup + "/@LCU1.Cal/x"));
+
+    EXPECT_EQ(shared::FolderFile(setup + "   ", "@lcu1.CAL"), setup + "/@LCU1.Cal");
+    EXPECT_EQ(shared::FolderFile(setup, "CHANNEL.DSC"), setup + "/CHANNEL.DSC");
+}
+
+TEST(StripPath, PartAfterTheLastSeparator) {
+    EXPECT_EQ(shared::StripPath("C:\\Quorvane\\Setup\\@LCU3.Cal"), "@LCU3.Cal");
+    EXPECT_EQ(shared::StripPath("/home/q/Quorvane/Data/run 12.DAT"), "run 12.DAT");
+    EXPECT_EQ(shared::StripPath("@LCU3.Cal"), "");
+    EXPECT_EQ(shared::StripPath("C:\\Quorvane\\Setup\\"), "");
+    EXPECT_EQ(shared::StripPath(""), "");
+}
+
+TEST_F(FolderPathsTest, HelpFileByProgramTitle) {
+    EXPECT_FALSE(shared::FindHelpFile("Configuration"));
+    touch(m_root / "vantrel2.CHM");
+    auto found = shared::FindHelpFile("Data Analysis");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, (m_root / "vantrel2.CHM").string());
+    EXPECT_TRUE(shared::FindHelpFile("Configuration"));
+    EXPECT_FALSE(shared::FindHelpFile("System Editor"));
+    EXPECT_EQ(shared::HelpFileCandidate("System Editor"), m_root.string() + "/BranticHelp.chm");
+}
+
+TEST(SupportEmailLink, SubjectAndEmptyBody) {
+    EXPECT_EQ(shared::SupportEmailLink("help@example.org"),
+              "mailto:help@example.org?subject=support%20files&Body=");
+}
+
+}  // namespace
