@@ -1,0 +1,36 @@
+#include "beamhub/frame_parser.h"
+
+#include "beamhub/crc8.h"
+
+namespace beamhub {
+
+std::optional<RadioFrame> FrameParser::feed(std::uint8_t byte) {
+    constexpr int kCheckState = 3 + static_cast<int>(kPayloadSize);
+    switch (m_state) {
+    case 0:
+        if (byte == kFrameStart) m_state = 1;
+        return std::nullopt;
+    case 1:
+        m_state = byte == kFrameSecond ? 2 : 0;
+        return std::nullopt;
+    case 2:
+        if (byte < kFrameIndexLimit) {
+            m_frame.FrameIndex = byte;
+            m_state = 3;
+        } else {
+            m_state = 0;
+        }
+        return std::nullopt;
+    case kCheckState:
+        m_state = 0;
+        if (ComputeCrc8(m_frame.Payload.data(), kPayloadSize) == byte) return m_frame;
+        ++m_badChecks;
+        return std::nullopt;
+    default:
+        m_frame.Payload[static_cast<std::size_t>(m_state - 3)] = byte;
+        ++m_state;
+        return std::nullopt;
+    }
+}
+
+}  // namespace beamhub

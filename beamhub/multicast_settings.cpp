@@ -1,0 +1,50 @@
+#include "beamhub/multicast_settings.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "beamhub/radio_settings.h"
+#include "beamhub/udp_socket.h"
+
+namespace beamhub {
+namespace {
+
+constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFFu;
+
+// A value read into a fixed buffer of `bufferBytes` with its NUL: longer texts are missing.
+std::optional<std::string> readLimited(const platform::SettingsStore& store, std::string_view name,
+                                       std::size_t bufferBytes) {
+    auto v = store.find(kMulticastSection, name);
+    if (!v || v->size() + 1 > bufferBytes) return std::nullopt;
+    return v;
+}
+
+bool beginsWith(const std::optional<std::string>& v, char upper) {
+    return v && !v->empty() && ((*v)[0] == upper || (*v)[0] == upper - 'A' + 'a');
+}
+
+}  // namespace
+
+platform::Result<MulticastSettings> ReadMulticastSettings(const platform::SettingsStore& store) {
+    MulticastSettings s;
+    if (store.getAllSettings(kMulticastSection).empty()) {
+        return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound,
+                                                         "no multicast settings");
+    }
+    s.GroupMode = beginsWith(readLimited(store, kDefaultValue, 4), 'Y');
+    s.SourceFlag = !beginsWith(readLimited(store, kSourceValue, 7), 'E');
+    auto port = readLimited(store, kPortValue, 10);
+    if (!port) return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound, "no multicast port");
+    s.Port = static_cast<std::uint16_t>(std::atoi(port->c_str()));
+    s.Address = kBroadcastAddress;
+    if (s.GroupMode) {
+        auto address = readLimited(store, kAddressValue, 40);
+        if (!address) {
+            return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound, "no multicast address");
+        }
+        if (!ParseIpv4(*address, s.Address)) s.Address = kBroadcastAddress;
+    }
+    return s;
+}
+
+}  // namespace beamhub
