@@ -1,0 +1,129 @@
+#include "shared/car_config.h"
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/file_util.h"
+
+namespace shared {
+
+platform::Result<CarConfig> CarConfig::fromBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kSize) {
+        return platform::Result<CarConfig>::fail(
+            platform::ErrorCode::BadFormat,
+            "Car configuration image too short: " + std::to_string(bytes.size()) + " of " +
+                std::to_string(kSize) + " bytes");
+    }
+    return readRecord<CarConfig>(bytes.first(kSize));
+}
+
+std::vector<std::uint8_t> CarConfig::toBytes() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(kSize);
+    writeRecord(out, 0, *this);
+    return out;
+}
+
+platform::Result<LoggingTableEntry> CarConfig::loggingEntry(std::size_t index) const {
+    if (index < kLoggingTableEntries) return LoggingTable[index];
+    if (index == kLoggingTableEntries) {
+        // The closing entry of a full table overlays the reserved text behind the table.
+        std::vector<std::uint8_t> bytes(Reserved1000.begin(), Reserved1000.begin() + 12);
+        return readRecord<LoggingTableEntry>(bytes);
+    }
+    return platform::Result<LoggingTableEntry>::fail(
+        platform::ErrorCode::OutOfRange, "Logging table index out of range: " + std::to_string(index));
+}
+
+platform::Status CarConfig::setLoggingEntry(std::size_t index, const LoggingTableEntry& entry) {
+    if (index < kLoggingTableEntries) {
+        LoggingTable[index] = entry;
+        return {};
+    }
+    if (index == kLoggingTableEntries) {
+        std::vector<std::uint8_t> bytes;
+        writeRecord(bytes, 0, entry);
+        for (std::size_t i = 0; i < bytes.size(); ++i) Reserved1000[i] = static_cast<char>(bytes[i]);
+        return {};
+    }
+    return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                  "Logging table index out of range: " + std::to_string(index));
+}
+
+platform::Result<std::size_t> CarConfig::checkedLoggingTableCount() const {
+    if (LoggingTableCount < 0 || static_cast<std::size_t>(LoggingTableCount) > kLoggingTableEntries) {
+        return platform::Result<std::size_t>::fail(
+            platform::ErrorCode::OutOfRange,
+            "Invalid logging table count " + std::to_string(LoggingTableCount));
+    }
+    return static_cast<std::size_t>(LoggingTableCount);
+}
+
+platform::Result<std::size_t> CarConfig::checkedBeaconCount() const {
+    if (BeaconCount < 0 || static_cast<std::size_t>(BeaconCount) > kBeaconTimes) {
+        return platform::Result<std::size_t>::fail(platform::ErrorCode::OutOfRange,
+                                                   "Invalid beacon count " + std::to_string(BeaconCount));
+    }
+    return static_cast<std::size_t>(BeaconCount);
+}
+
+platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std::uint64_t position) {
+    if (position < 1) {
+        return platform::Result<CarConfig>::fail(platform::ErrorCode::OutOfRange,
+                                                 "File positions start at 1");
+    }
+    auto bytes = platform::readFile(path.string());
+    if (!bytes) return bytes.error();
+    const auto& all = bytes.value();
+    const std::uint64_t start = position - 1;
+    if (start >= all.size()) return CarConfig::fromBytes({});
+    return CarConfig::fromBytes(std::span<const std::uint8_t>(all).subspan(static_cast<std::size_t>(start)));
+}
+
+platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
+                               std::uint64_t position) {
+    if (position < 1)
+        return platform::Status::fail(platform::ErrorCode::OutOfRange, "File positions start at 1");
+    return platform::writeFileAt(path.string(), position - 1, record.toBytes());
+}
+
+MemoryPosition encodeMemoryPosition(std::uint32_t p, std::uint32_t pageSize) {
+    return MemoryPosition{static_cast<std::uint16_t>(p % pageSize + kOffsetBit),
+                          static_cast<std::uint16_t>(p / pageSize)};
+}
+
+std::int64_t decodeMemoryPosition(MemoryPosition pos, std::uint32_t pageSize) {
+    return static_cast<std::int64_t>(pos.Page) * pageSize + pos.Offset - kOffsetBit;
+}
+
+std::int64_t regionByteLength(const LoggingTableEntry& entry, std::uint32_t pageSize) {
+    // The 0x8000 bits of the two offsets cancel.
+    return (static_cast<std::int64_t>(entry.EndPage) - entry.StartPage) * pageSize - entry.StartOffset +
+           entry.EndOffset;
+}
+
+std::uint32_t memoryPageSize(const CarConfig& header) {
+    const std::string_view magic(header.FileMagic.data(), header.FileMagic.size());
+    return magic.find("ECU") != std::string_view::npos ? kSmallMemoryPageSize : kMemoryPageSize;
+}
+
+std::optional<int> fileMajorVersion(const CarConfig& record) {
+    std::size_t i = 0;
+    const auto& text = record.FileVersion;
+    while (i < text.size() && text[i] == ' ') ++i;
+    int major = 0;
+    bool any = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (major < 100000) major = major * 10 + (text[i] - '0');
+        any = true;
+    }
+    if (!any) return std::nullopt;
+    return major;
+}
+
+bool isOldLayout(const CarConfig& record) {
+    const auto major = fileMajorVersion(record);
+    return major.has_value() && *major < 8;
+}
+
+}  // namespace shared

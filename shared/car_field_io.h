@@ -1,0 +1,138 @@
+#pragma once
+// One list of fields serves reading, writing and sizing of a packed record. A record type
+// names its fields once, in stored order, in a static member
+//     template <class V, class S> static void visit(V& v, S& s) { v(s.A, s.B, ...); }
+// and the three visitors below walk it. Because reader and writer walk the same list, an
+// image read and written again is byte-identical, and the sizer lets the stored size of
+// every record be checked at compile time.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "shared/byte_io.h"
+
+namespace shared {
+
+/// Fills a record field by field from a ByteReader.
+class FieldReader {
+public:
+    explicit FieldReader(ByteReader& in) : m_in(in) {}
+
+    void operator()(std::uint8_t& x) { x = m_in.u8(); }
+    void operator()(char& x) { x = static_cast<char>(m_in.u8()); }
+    void operator()(std::int16_t& x) { x = m_in.i16(); }
+    void operator()(std::uint16_t& x) { x = m_in.u16(); }
+    void operator()(std::int32_t& x) { x = m_in.i32(); }
+    void operator()(float& x) { x = m_in.f32(); }
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N>& a) {
+        for (auto& e : a) (*this)(e);
+    }
+    template <class T>
+        requires requires(FieldReader& v, T& t) { T::visit(v, t); }
+    void operator()(T& t) {
+        T::visit(*this, t);
+    }
+    template <class A, class B, class... Rest>
+    void operator()(A& a, B& b, Rest&... rest) {
+        (*this)(a);
+        (*this)(b);
+        ((*this)(rest), ...);
+    }
+
+private:
+    ByteReader& m_in;
+};
+
+/// Writes a record field by field through a ByteWriter.
+class FieldWriter {
+public:
+    explicit FieldWriter(ByteWriter& out) : m_out(out) {}
+
+    void operator()(const std::uint8_t& x) { m_out.u8(x); }
+    void operator()(const char& x) { m_out.u8(static_cast<std::uint8_t>(x)); }
+    void operator()(const std::int16_t& x) { m_out.i16(x); }
+    void operator()(const std::uint16_t& x) { m_out.u16(x); }
+    void operator()(const std::int32_t& x) { m_out.i32(x); }
+    void operator()(const float& x) { m_out.f32(x); }
+    template <class T, std::size_t N>
+    void operator()(const std::array<T, N>& a) {
+        for (const auto& e : a) (*this)(e);
+    }
+    template <class T>
+        requires requires(FieldWriter& v, const T& t) { T::visit(v, t); }
+    void operator()(const T& t) {
+        T::visit(*this, t);
+    }
+    template <class A, class B, class... Rest>
+    void operator()(const A& a, const B& b, const Rest&... rest) {
+        (*this)(a);
+        (*this)(b);
+        ((*this)(rest), ...);
+    }
+
+private:
+    ByteWriter& m_out;
+};
+
+/// Counts the stored bytes of a record; usable in constant expressions.
+class FieldSizer {
+public:
+    constexpr std::size_t size() const { return m_size; }
+
+    constexpr void operator()(const std::uint8_t&) { m_size += 1; }
+    constexpr void operator()(const char&) { m_size += 1; }
+    constexpr void operator()(const std::int16_t&) { m_size += 2; }
+    constexpr void operator()(const std::uint16_t&) { m_size += 2; }
+    constexpr void operator()(const std::int32_t&) { m_size += 4; }
+    constexpr void operator()(const float&) { m_size += 4; }
+    template <class T, std::size_t N>
+    constexpr void operator()(const std::array<T, N>&) {
+        FieldSizer one;
+        one(T{});
+        m_size += N * one.size();
+    }
+    template <class T>
+        requires requires(FieldSizer& v, const T& t) { T::visit(v, t); }
+    constexpr void operator()(const T& t) {
+        T::visit(*this, t);
+    }
+    template <class A, class B, class... Rest>
+    constexpr void operator()(const A& a, const B& b, const Rest&... rest) {
+        (*this)(a);
+        (*this)(b);
+        ((*this)(rest), ...);
+    }
+
+private:
+    std::size_t m_size = 0;
+};
+
+/// The stored size of a record type, from its field list.
+template <class T>
+constexpr std::size_t storedSize() {
+    FieldSizer sizer;
+    sizer(T{});
+    return sizer.size();
+}
+
+/// A record read from the start of a byte span (missing bytes read as zero).
+template <class T>
+T readRecord(std::span<const std::uint8_t> bytes) {
+    T record{};
+    ByteReader in(bytes);
+    FieldReader reader(in);
+    reader(record);
+    return record;
+}
+
+/// A record written into a byte buffer at a position.
+template <class T>
+void writeRecord(std::vector<std::uint8_t>& out, std::size_t pos, const T& record) {
+    ByteWriter bw(out, pos);
+    FieldWriter writer(bw);
+    writer(record);
+}
+
+}  // namespace shared
