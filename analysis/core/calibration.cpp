@@ -1,0 +1,177 @@
+#include "analysis/core/calibration.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace analysis::core {
+namespace {
+
+using Kind = CalibrationPlan::Kind;
+
+// A conversion whose value leaves the float range yields 0 for that sample.
+float toFloat(double v) { return std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f; }
+
+bool digitalTypeDivides(std::int16_t digitalType) { return (digitalType & (2 | 8)) != 0; }
+
+Kind analogKind(std::int16_t method) {
+    switch (method) {
+    case 0: return Kind::Interpolation;
+    case 1:
+    case 8: return Kind::Linear;
+    case 2: return Kind::Quadratic;
+    case 4: return Kind::TableWithHold;
+    default: return Kind::Zero;
+    }
+}
+
+Kind systemKind(const OutingRecord& outing, int id) {
+    const bool oldVersion = outing.OldVersion != kFalse;
+    if (id >= 64 && id <= 69) {
+        const auto type = outing.DigitalChannels[static_cast<std::size_t>(id - 64)].DigitalType;
+        return digitalTypeDivides(type) && !oldVersion ? Kind::Divide10 : Kind::Identity;
+    }
+    if (id == 83 || id == 84) {
+        const auto type = outing.DigitalChannels[static_cast<std::size_t>(id - 77)].DigitalType;
+        return digitalTypeDivides(type) ? Kind::Divide10 : Kind::Identity;
+    }
+    if (id >= 73 && id <= 78) return oldVersion ? Kind::Identity : Kind::Divide10;
+    if (id == 80 || id == 81 || (id >= 96 && id <= 107)) return Kind::Divide100;
+    if (id == 82 || (id >= 85 && id <= 93)) return Kind::Divide10;
+    return Kind::Identity;
+}
+
+float interpolate(const CalibrationPlan& p, double x) {
+    const int m = p.lastPoint;
+    if (x <= p.raw[0]) return p.zeroOffset + p.eng[0];
+    if (x >= p.raw[static_cast<std::size_t>(m)]) return p.zeroOffset + p.eng[static_cast<std::size_t>(m)];
+    for (int j = 0; j < m; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        if (x <= p.raw[k + 1]) {
+            const double rise = static_cast<float>(p.eng[k + 1] - p.eng[k]);
+            const double run = static_cast<double>(p.raw[k + 1]) - p.raw[k];
+            return toFloat((x - p.raw[k]) * rise / run + p.eng[k] + p.zeroOffset);
+        }
+    }
+    return 0.0f;
+}
+
+float holdTable(const CalibrationPlan& p, double x) {
+    for (int j = 0; j < p.lastPoint; ++j) {
+        const auto k = static_cast<std::size_t>(j);
+        if (x <= p.raw[k + 1]) return p.eng[k] + p.zeroOffset;
+    }
+    return p.eng[static_cast<std::size_t>(p.lastPoint)] + p.zeroOffset;
+}
+
+template <typename F>
+void convertEach(std::span<const double> raw, std::span<float> out, F f) {
+    for (std::size_t i = 0; i < raw.size(); ++i) out[i] = f(raw[i]);
+}
+
+}  // namespace
+
+std::int16_t CalibrationChannelId(const OutingRecord& outing, std::int16_t id) {
+    if (id >= 112 && id <= 127) return outing.TellTales[static_cast<std::size_t>(id - 112)].watchedChannelId();
+    return id;
+}
+
+platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, std::int16_t lap, std::int16_t channel) {
+    using R = platform::Result<CalibrationPlan>;
+    if (channel < 0 || static_cast<std::size_t>(channel) >= outing.Channels.size()) {
+        return R::fail(platform::ErrorCode::OutOfRange, "no such channel");
+    }
+    const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
+    CalibrationPlan plan;
+    plan.a = rec.CoefficientA;
+    plan.b = rec.CoefficientB;
+    plan.c = rec.CoefficientC;
+    plan.zeroOffset = rec.ZeroOffset;
+    plan.lastPoint = rec.LastPointIndex;
+    plan.raw = rec.RawPoints;
+    plan.eng = rec.EngineeringPoints;
+    const int id = CalibrationChannelId(outing, rec.ChannelId);
+    if (id >= 0 && id <= 63) {
+        plan.kind = analogKind(rec.CalibrationMethod);
+        const bool usesPoints = plan.kind == Kind::Interpolation || plan.kind == Kind::TableWithHold;
+        if (usesPoints && (plan.lastPoint < 0 || plan.lastPoint > 12)) {
+            return R::fail(platform::ErrorCode::OutOfRange, "calibration point index outside 0..12");
+        }
+    } else if (id == 70) {
+        if (lap < 0 || static_cast<std::size_t>(lap) >= outing.Laps.size()) {
+            return R::fail(platform::ErrorCode::OutOfRange, "no such lap");
+        }
+        const LapRecord& lr = outing.Laps[static_cast<std::size_t>(lap)];
+        plan.kind = Kind::Distance;
+        plan.correction = lr.DistanceCorrection;
+        const double pos = static_cast<double>(lr.BeaconTime) * static_cast<double>(rec.SampleRate);
+        plan.fraction = static_cast<float>(pos - std::floor(pos));
+    } else if ((id >= 128 && id <= 191) || (id >= 224 && id <= 255)) {
+        const bool fuelUsed = channel == outing.specialChannel(ChannelType::FuelUsed);
+        plan.kind = id <= 191 && fuelUsed ? Kind::ScaleOffsetUnsignedWord : Kind::ScaleOffset;
+    } else {
+        plan.kind = systemKind(outing, id);
+    }
+    return plan;
+}
+
+platform::Status CalibrateInto(const CalibrationPlan& p, std::span<const double> raw, std::span<float> out) {
+    switch (p.kind) {
+    case Kind::Identity: convertEach(raw, out, [](double x) { return static_cast<float>(x); }); break;
+    case Kind::Divide10: convertEach(raw, out, [](double x) { return static_cast<float>(x / 10.0); }); break;
+    case Kind::Divide100: convertEach(raw, out, [](double x) { return static_cast<float>(x / 100.0); }); break;
+    case Kind::Zero: convertEach(raw, out, [](double) { return 0.0f; }); break;
+    case Kind::ScaleOffset: {
+        const double b = p.b, c = p.c;
+        convertEach(raw, out, [b, c](double x) { return toFloat(x * b + c); });
+        break;
+    }
+    case Kind::ScaleOffsetUnsignedWord: {
+        const double b = p.b, c = p.c;
+        convertEach(raw, out, [b, c](double x) {
+            double w = std::nearbyint(x);
+            if (w < 0) w += 65536.0;
+            return toFloat(w * b + c);
+        });
+        break;
+    }
+    case Kind::Linear: {
+        const double b = p.b, c = p.c;
+        const float zo = p.zeroOffset;
+        convertEach(raw, out, [b, c, zo](double x) { return toFloat(b * x + c) + zo; });
+        break;
+    }
+    case Kind::Quadratic: {
+        const double a = p.a, b = p.b, c = p.c;
+        const float zo = p.zeroOffset;
+        convertEach(raw, out, [a, b, c, zo](double x) { return toFloat(a * x * x + b * x + c) + zo; });
+        break;
+    }
+    case Kind::Interpolation: convertEach(raw, out, [&p](double x) { return interpolate(p, x); }); break;
+    case Kind::TableWithHold: convertEach(raw, out, [&p](double x) { return holdTable(p, x); }); break;
+    case Kind::Distance: {
+        if (raw.size() < 2) {
+            return platform::Status::fail(platform::ErrorCode::OutOfRange, "too few samples to correct a distance");
+        }
+        const double x0 = raw[0];
+        const double g = static_cast<float>((raw[1] - x0) * p.fraction);
+        const double d = p.correction;
+        convertEach(raw, out, [x0, g, d](double x) {
+            return toFloat(x0 + static_cast<double>(static_cast<float>((x - x0) * d)) + g);
+        });
+        break;
+    }
+    }
+    return platform::Status::success();
+}
+
+platform::Result<std::vector<float>> ApplyCalibration(const OutingRecord& outing, std::int16_t lap,
+                                                      std::int16_t channel, std::span<const double> raw) {
+    auto plan = PlanCalibration(outing, lap, channel);
+    if (!plan) return plan.error();
+    if (raw.empty()) return platform::Result<std::vector<float>>::fail(platform::ErrorCode::OutOfRange, "no samples");
+    std::vector<float> out(raw.size());
+    if (auto st = CalibrateInto(*plan, raw, out); !st) return st.error();
+    return out;
+}
+
+}  // namespace analysis::core

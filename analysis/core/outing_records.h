@@ -1,0 +1,296 @@
+#pragma once
+// The in-memory records of the analysis program: folders of outings, and per outing its
+// channels, laps and per-lap channel caches. Every analysis window reads these records;
+// the outing data core fills them. 16-bit booleans are -1 (true) and 0 (false) as stored.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/core/sample_array.h"
+
+namespace analysis::core {
+
+inline constexpr std::int16_t kTrue = -1;
+inline constexpr std::int16_t kFalse = 0;
+inline constexpr int kFolderCount = 16;
+inline constexpr int kOutingSlots = 16;
+/// A logger data file of this serial number holds converted engineering values (floats).
+inline constexpr std::int32_t kConvertedSerial = 9999;
+/// `LapsDisplayed` value of the Entire Outing view.
+inline constexpr std::int16_t kEntireOuting = 255;
+/// Lap colour index meaning "each channel in its own colour".
+inline constexpr std::uint16_t kOwnChannelColours = 65535;
+
+/// Channel type codes recognised from channel names.
+enum class ChannelType : std::int16_t {
+    Standard = 0,
+    LateralG = 1,
+    Distance = 2,
+    FuelUsed = 3,
+    Gyro = 4,
+    SystemSpeed = 5,
+    LapCount = 6,
+    LapTime = 7,
+    SplitTime = 8,
+    BoxSerial = 9,
+    Rpm = 10,
+    Mpg = 11,
+    LapDistance = 12,
+    Throttle = 13,
+    GpsLat = 14,
+    GpsLong = 15,
+    GpsAlt = 16,
+};
+inline constexpr int kSpecialChannelTypes = 16;
+
+/// Statistics of a channel over the zoomed window of one lap.
+struct RangeStatistics {
+    float Minimum = 0.0f;
+    std::int32_t MinimumIndex = 0;
+    float Maximum = 0.0f;
+    std::int32_t MaximumIndex = 0;
+    float Average = 0.0f;
+    float StandardDeviation = 0.0f;
+    std::int16_t Valid = kFalse;
+    /// True when the window held no sample: the values mean nothing and autoscale and
+    /// read-outs skip the group.
+    std::int16_t Empty = kFalse;
+};
+
+/// One channel of one lap: its samples and what is derived from them, each behind a flag.
+struct LapChannelRecord {
+    SampleArray Samples;
+    std::int16_t SamplesValid = kFalse;
+    std::vector<float> Spectrum;
+    std::int16_t SpectrumValid = kFalse;
+    std::int16_t Shown = kFalse;
+    std::int32_t ColourIndex = 0;
+    RangeStatistics TimeStatistics;
+    RangeStatistics DistanceStatistics;
+    std::int16_t EventIndex = 0;
+    std::int32_t HistogramValue = 0;
+    std::vector<float> Histogram;
+    std::int16_t TileNumber = 0;
+    std::int16_t TileField = 0;
+};
+
+/// One lap of an outing; the record after the last lap (index = lap count) closes it.
+struct LapRecord {
+    std::int16_t Shown = kFalse;
+    std::int32_t BeaconTime = 0;  // ms from the start of the file's data
+    float BeaconDistance = 0.0f;
+    float DistanceCorrection = 0.0f;
+    std::int16_t Hidden = kFalse;
+    std::uint16_t LapColourIndex = 0;
+    std::vector<LapChannelRecord> Channels;
+};
+
+/// One channel of an outing: logged channels, then the three calculated channels, then the
+/// math channels.
+struct ChannelRecord {
+    std::int16_t ChannelId = 0;
+    std::array<char, 16> ShortName{};
+    std::array<char, 32> ChannelName{};
+    std::array<char, 16> Units{};
+    float ScaleMinimum = 0.0f;
+    float ScaleMaximum = 0.0f;
+    std::int16_t GroupIndex = 0;
+    std::int16_t SmoothPoints = 0;
+    std::int16_t Security = 0;
+    std::int16_t AutoScale = 0;
+    std::int16_t ChannelType = 0;
+    std::int16_t Decimals = 0;
+    std::int16_t ColourIndex = 0;
+    std::int16_t FftDecimals = 0;
+    std::int16_t BytesPerSample = 0;
+    std::int16_t DescriptorIndex = 0;
+    float EventLimit = 0.0f;
+    float SpareValue = 0.0f;
+    std::int16_t EventFlag = 0;
+    std::int16_t EventCondition = 0;
+    std::int16_t FftAutoScale = 0;
+    std::int16_t FilterType = 0;
+    std::int16_t FilterWindow = 0;
+    std::int16_t KernelLength = 0;
+    std::int16_t LowCutoff = 0;   // hundredths of a hertz
+    std::int16_t HighCutoff = 0;  // hundredths of a hertz
+    std::int16_t DashPrecision = 0;
+    std::int16_t TileBottomPercent = 0;
+    std::int16_t TileTopPercent = 0;
+    float FftScaleMinimum = 0.0f;
+    float FftScaleMaximum = 0.0f;
+    float TimeScaleMaximum = 0.0f;
+    float TimeScaleMinimum = 0.0f;
+    float DistanceScaleMaximum = 0.0f;
+    float DistanceScaleMinimum = 0.0f;
+    float FftScaleInUseMaximum = 0.0f;
+    float FftScaleInUseMinimum = 0.0f;
+    float SampleRate = 0.0f;               // samples per ms
+    std::int32_t SampleBlockPosition = 0;  // 1-based file position
+    std::int32_t SampleBlockLength = 0;    // bytes
+    // Calibration copied from the data file header when the outing opens.
+    std::array<std::int32_t, 13> RawPoints{};
+    std::array<float, 13> EngineeringPoints{};
+    float CoefficientA = 0.0f;
+    float CoefficientB = 0.0f;
+    float CoefficientC = 0.0f;
+    float ZeroOffset = 0.0f;
+    std::int16_t CalibrationMethod = 0;
+    std::int16_t LastPointIndex = 0;
+};
+
+struct EngineLogEntry {
+    std::int16_t Word1 = 0;
+    std::int16_t Word2 = 0;
+    std::int32_t Value = 0;
+};
+
+struct EngineHistoryRecord {
+    std::array<std::int32_t, 3> Counters{};
+};
+
+struct DigitalChannelEntry {
+    std::int16_t Teeth = 0;
+    std::int16_t TyreCircumference = 0;
+    std::int16_t DigitalType = 0;
+};
+
+/// A tell-tale setting as stored (8 bytes); its second 16-bit word is the watched channel id.
+struct TellTaleEntry {
+    std::array<std::uint8_t, 8> Bytes{};
+    std::int16_t watchedChannelId() const {
+        return static_cast<std::int16_t>(Bytes[2] | (Bytes[3] << 8));
+    }
+};
+
+struct OutingConstant {
+    std::string Name;
+    float Value = 0.0f;
+};
+
+/// A compiled math channel; the math subsystem owns its contents.
+struct CompiledMathRecord {
+    std::vector<std::int32_t> Tokens;
+};
+
+class OutingSampleStore;
+
+/// One outing slot of a folder: one loaded logger data file.
+struct OutingRecord {
+    std::vector<ChannelRecord> Channels;  // 0 .. ChannelCount
+    std::vector<LapRecord> Laps;          // 0 .. beacon count + 1
+    std::vector<CompiledMathRecord> CompiledMath;
+    std::vector<OutingConstant> Constants;
+    std::string DataFilePath;
+    std::string DateText;
+    std::string FileSizeText;
+    std::string LongDateText;
+    std::string OutingLabel;
+    std::array<char, 16> HeaderMagic{};
+    std::array<char, 8> DataVersion{};
+    std::int16_t ChecksumWord = 0;
+    std::int16_t FirmwareWord = 0;
+    std::int16_t MemorySizeCode = 0;
+    std::int32_t LoggerSerial = 0;
+    std::string ClockText;
+    std::int16_t ResetCount = 0;
+    std::array<char, 16> Driver{};
+    std::array<char, 16> Track{};
+    std::array<char, 8> Car{};
+    std::array<char, 32> Comment1{};
+    std::array<char, 32> Comment2{};
+    std::int16_t Loaded = kFalse;
+    std::int16_t SessionNumber = 0;
+    std::int16_t OutingNumber = 0;
+    std::int16_t LapNumber = 0;
+    std::int16_t LapCount = 0;
+    std::int16_t PaceLaps = 0;
+    std::int16_t CountedLaps = 0;
+    std::int16_t WrapFlag = 0;
+    std::int32_t EngineCounterFirst = 0;
+    std::int16_t LoggedChannelCount = 0;
+    std::int16_t ChannelCount = 0;
+    std::int16_t FastLap = 0;
+    std::int16_t CurrentLap = 0;
+    /// Channel index of each special channel type 1..16 (element type - 1); -1 for none.
+    std::array<std::int16_t, kSpecialChannelTypes> SpecialChannels{};
+    std::int16_t UnitsFlag = 0;
+    std::array<char, 16> EngineName{};
+    std::int16_t EngineSerial = 0;
+    std::array<EngineLogEntry, 8> EngineLogEntries{};
+    std::array<std::int32_t, 6> EngineCounters{};
+    std::uint32_t FileTimeLow = 0;
+    std::uint32_t FileTimeHigh = 0;
+    std::int16_t EngineLogbookWord = 0;
+    std::array<EngineHistoryRecord, 8> EngineHistory{};
+    std::array<TellTaleEntry, 16> TellTales{};
+    std::int32_t SampleDataEnd = 0;  // 1-based position behind the last sample block
+    std::array<DigitalChannelEntry, 8> DigitalChannels{};
+    std::int16_t OldVersion = kFalse;
+    std::int16_t Hidden = kFalse;
+    std::int16_t SplitRecordCount = 0;
+    std::array<std::int32_t, 9> SplitRecord{};
+    std::int16_t RateFlagWord = 0;
+    /// Decoded samples of the logged channels, shared by the lap windows of this outing.
+    std::shared_ptr<OutingSampleStore> SampleStore;
+
+    std::int16_t specialChannel(ChannelType type) const {
+        return SpecialChannels[static_cast<std::size_t>(type) - 1];
+    }
+    void setSpecialChannel(ChannelType type, std::int16_t index) {
+        SpecialChannels[static_cast<std::size_t>(type) - 1] = index;
+    }
+    /// The three calculated channels follow the logged ones.
+    std::int16_t calculatedTimeChannel() const { return LoggedChannelCount; }
+    std::int16_t calculatedDistanceChannel() const { return static_cast<std::int16_t>(LoggedChannelCount + 1); }
+    std::int16_t calculatedLongGChannel() const { return static_cast<std::int16_t>(LoggedChannelCount + 2); }
+};
+
+/// A zoom of the time graphs: ms from the start of every lap.
+struct TimeZoom {
+    std::int32_t Start = 0;
+    std::int32_t End = 0;
+};
+
+/// A zoom of the distance graphs: distance from the start of every lap.
+struct DistanceZoom {
+    float Start = 0.0f;
+    float End = 0.0f;
+};
+
+inline constexpr int kZoomUndoDepth = 10;
+
+/// One of the analysis program's 16 folders: its outings and its view state.
+struct FolderRecord {
+    std::array<OutingRecord, kOutingSlots> Outings{};
+    TimeZoom TimeZoomRange;
+    DistanceZoom DistanceZoomRange;
+    std::array<TimeZoom, kZoomUndoDepth> TimeZoomUndo{};
+    std::int16_t TimeZoomUndoCount = 0;
+    std::array<DistanceZoom, kZoomUndoDepth> DistanceZoomUndo{};
+    std::int16_t DistanceZoomUndoCount = 0;
+    std::int32_t CursorTime = 0;
+    float CursorDistance = 0.0f;
+    std::int16_t DatumOuting = 0;
+    std::int16_t DatumLap = 0;
+    std::int16_t LapsDisplayed = 1;  // kEntireOuting for Entire Outing
+    std::int16_t StackedBands = kFalse;
+    std::string FolderName;
+    std::string TrackFile;
+    std::int16_t UpdateOnNewData = kFalse;
+    std::int16_t UpdateOnTelemetry = kFalse;
+    std::int16_t ReportsOutOfDate = kFalse;
+    std::int32_t MinimumLapTime = 0;          // seconds
+    std::int16_t TrackCorrectionPercent = 0;  // percent
+};
+
+/// The loaded track map as the laps read it.
+struct TrackState {
+    std::int16_t Loaded = kFalse;
+    std::int32_t TrackLength = 0;
+};
+
+}  // namespace analysis::core
