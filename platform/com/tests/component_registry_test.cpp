@@ -1,0 +1,102 @@
+#include "platform/com/component_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace platform::com {
+namespace {
+
+TEST(ComponentRegistry, TextRoundTripsKeysValuesAndEscapes) {
+    ComponentRegistry reg;
+    reg.setValue("CLSID\\{X}", "", "Some \"quoted\" Class");
+    reg.setValue("CLSID\\{X}\\InprocServer32", "ThreadingModel", "Free");
+    reg.setValue("CLSID\\{X}\\InprocServer32", "", "C:\\dir\\lib.so");
+    reg.createKey("CLSID\\{X}\\Programmable");
+    const auto again = ComponentRegistry::parse(reg.text());
+    ASSERT_TRUE(again) << again.message();
+    EXPECT_EQ(again->text(), reg.text());
+    EXPECT_EQ(again->value("clsid\\{x}"), "Some \"quoted\" Class");
+    EXPECT_EQ(again->value("CLSID\\{X}\\InprocServer32"), "C:\\dir\\lib.so");
+    EXPECT_EQ(again->value("CLSID\\{X}\\INPROCSERVER32", "threadingmodel"), "Free");
+    EXPECT_TRUE(again->keyExists("CLSID\\{X}\\Programmable"));
+    EXPECT_EQ(again->subKeys("CLSID\\{X}"), (std::vector<std::string>{"InprocServer32", "Programmable"}));
+}
+
+TEST(ComponentRegistry, GarbledTextIsAnErrorNamingTheLine) {
+    const char* garbled[] = {
+        "@=\"value before any key\"\n",
+        "[Key]\n@=unquoted\n",
+        "[Key]\n\"name\"=\"open\n",
+        "[Key\n",
+        "[Key]\n\"\"=\"empty name\"\n",
+    };
+    for (const char* text : garbled) {
+        SCOPED_TRACE(text);
+        const auto reg = ComponentRegistry::parse(text);
+        ASSERT_FALSE(reg);
+        EXPECT_EQ(reg.code(), ErrorCode::BadFormat);
+        EXPECT_NE(reg.message().find("line"), std::string::npos);
+    }
+}
+
+RegistryScript sampleScript() {
+    ScriptKey server{"InprocServer32", KeyRule::Normal, {{"", "%MODULE%"}, {"ThreadingModel", "Free"}}, {}};
+    ScriptKey programmable{"Programmable", KeyRule::ForceRemove, {}, {}};
+    ScriptKey cls{"{C}", KeyRule::ForceRemove, {{"", "Thing Class"}, {"AppID", "%APPID%"}}, {server, programmable}};
+    ScriptKey progId{"Thing.1", KeyRule::Normal, {{"", "Thing Class"}}, {{"CLSID", KeyRule::Normal, {{"", "{C}"}}, {}}}};
+    return {progId, ScriptKey{"CLSID", KeyRule::NoRemove, {}, {cls}}};
+}
+
+TEST(ComponentRegistry, ScriptWritesWithReplacementsAndForceRemoveClearsOldEntries) {
+    ComponentRegistry reg;
+    reg.setValue("CLSID\\{C}\\Stale", "", "left from an old version");
+    reg.applyScript(sampleScript(), {{"MODULE", "/opt/lib/libThing.so"}, {"APPID", "{A}"}});
+    EXPECT_FALSE(reg.keyExists("CLSID\\{C}\\Stale"));
+    EXPECT_EQ(reg.value("CLSID\\{C}\\InprocServer32"), "/opt/lib/libThing.so");
+    EXPECT_EQ(reg.value("CLSID\\{C}", "AppID"), "{A}");
+    EXPECT_EQ(reg.value("Thing.1\\CLSID"), "{C}");
+    EXPECT_TRUE(reg.keyExists("CLSID\\{C}\\Programmable"));
+}
+
+TEST(ComponentRegistry, RemovingAScriptKeepsNoRemoveKeysAndForeignEntries) {
+    ComponentRegistry reg;
+    reg.setValue("CLSID\\{Other}", "", "Another Class");
+    reg.applyScript(sampleScript(), {{"MODULE", "/x.so"}, {"APPID", "{A}"}});
+    reg.setValue("Thing.1", "Foreign", "written by someone else");
+    reg.removeScript(sampleScript(), {{"MODULE", "/x.so"}, {"APPID", "{A}"}});
+    EXPECT_TRUE(reg.keyExists("CLSID"));
+    EXPECT_FALSE(reg.keyExists("CLSID\\{C}"));
+    EXPECT_TRUE(reg.keyExists("CLSID\\{Other}"));
+    // The script's own value and sub-key are gone; the key stays for the foreign value.
+    EXPECT_FALSE(reg.value("Thing.1"));
+    EXPECT_FALSE(reg.keyExists("Thing.1\\CLSID"));
+    EXPECT_EQ(reg.value("Thing.1", "Foreign"), "written by someone else");
+}
+
+TEST(ComponentRegistry, UpdateKeepsAGarbledFileUntouched) {
+    const auto dir = std::filesystem::temp_directory_path() / ("com_reg_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "components.reg").string();
+    {
+        std::ofstream(path) << "[Key]\nnot a value line\n";
+    }
+    bool changed = false;
+    const Status st = updateRegistryFile(path, [&](ComponentRegistry&) { changed = true; });
+    EXPECT_FALSE(st);
+    EXPECT_FALSE(changed);
+    std::ifstream in(path);
+    std::string contents((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(contents, "[Key]\nnot a value line\n");
+
+    std::filesystem::remove(path);
+    ASSERT_TRUE(updateRegistryFile(path, [](ComponentRegistry& r) { r.setValue("A\\B", "", "x"); }));
+    const auto reread = ComponentRegistry::load(path);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->value("A\\B"), "x");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace platform::com
