@@ -1,0 +1,108 @@
+#include "shared/car_registration.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/number_rules.h"
+#include "platform/core/settings_store.h"
+
+namespace shared {
+
+std::string lcuSection(int car) {
+    return "Config\\LCUs\\Serial" + std::to_string(car);
+}
+
+LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory) {
+    LcuRows rows;
+    for (int r = 0; r < kCarCount; ++r) {
+        const std::string section = lcuSection(r + 1);
+        auto& row = rows[static_cast<std::size_t>(r)];
+        row.serial = platform::Format(platform::Val(settings.getString(section, "Serial", "0")), "000");
+        row.path = settings.getString(section, "Download", dataDirectory);
+    }
+    return rows;
+}
+
+namespace {
+
+// Whether the whole text reads as one number (blanks around it allowed).
+bool isNumber(std::string_view text) {
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    };
+    skipBlanks();
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    bool digits = false;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, digits = true;
+    }
+    if (!digits) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        bool expDigits = false;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, expDigits = true;
+        if (!expDigits) return false;
+    }
+    skipBlanks();
+    return i == text.size();
+}
+
+}  // namespace
+
+std::string formatSerialText(std::string_view text) {
+    if (!isNumber(text)) return std::string(text);
+    return platform::Format(platform::Val(text), "000");
+}
+
+bool hasDuplicateSerial(const LcuRows& rows) {
+    std::array<double, kCarCount> serials{};
+    for (std::size_t r = 0; r < rows.size(); ++r) serials[r] = platform::roundHalfEven(platform::Val(rows[r].serial));
+    for (std::size_t r = 0; r < serials.size(); ++r) {
+        if (serials[r] == 0) continue;
+        for (std::size_t later = r + 1; later < serials.size(); ++later) {
+            if (serials[later] == serials[r]) return true;
+        }
+    }
+    return false;
+}
+
+platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& rows) {
+    for (int r = 0; r < kCarCount; ++r) {
+        const auto& row = rows[static_cast<std::size_t>(r)];
+        const std::string section = lcuSection(r + 1);
+        auto st = settings.saveString(section, "Serial", platform::cstr(platform::Val(row.serial)));
+        if (!st) return st;
+        st = settings.saveString(section, "Download", row.path);
+        if (!st) return st;
+    }
+    return platform::Status::success();
+}
+
+platform::Status createFolderPath(std::string_view path) {
+    namespace fs = std::filesystem;
+    if (path.empty()) return platform::Status::fail(platform::ErrorCode::NotFound, "No folder given");
+    std::error_code ec;
+    for (std::size_t pos = path.find('/', 1); pos != std::string_view::npos; pos = path.find('/', pos + 1)) {
+        const fs::path part{std::string(path.substr(0, pos + 1))};
+        if (!fs::is_directory(part, ec)) {
+            fs::create_directory(part, ec);
+            if (ec) return platform::Status::fail(platform::ErrorCode::Io, ec.message());
+        }
+    }
+    const fs::path whole{std::string(path)};
+    if (!fs::is_directory(whole, ec)) {
+        fs::create_directory(whole, ec);
+        if (ec || !fs::is_directory(whole, ec)) {
+            return platform::Status::fail(platform::ErrorCode::Io,
+                                          ec ? ec.message() : std::string("Not a folder: ") + std::string(path));
+        }
+    }
+    return platform::Status::success();
+}
+
+}  // namespace shared

@@ -1,0 +1,48 @@
+#pragma once
+// The logger registration: for each car 1..10 the serial number of its logger and the folder
+// into which the download program writes that logger's data files. Kept in the settings
+// sections "Config\LCUs\Serial1" to "Config\LCUs\Serial10".
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+#include "shared/car_tree_logic.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace shared {
+
+/// "Config\LCUs\Serial" and the car number without leading zeros.
+std::string lcuSection(int car);
+
+/// One row of the registration as the dialog shows it.
+struct LcuRow {
+    std::string serial;  // as shown: "007"
+    std::string path;    // the download folder
+};
+using LcuRows = std::array<LcuRow, kCarCount>;
+
+/// Reads the ten registrations; an absent serial shows as "000", an absent folder as the
+/// data folder.
+LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory);
+
+/// A serial box's text after it lost the focus: a number shown with at least three digits;
+/// a text that is not a number stays as typed.
+std::string formatSerialText(std::string_view text);
+
+/// Whether two rows carry the same non-zero serial number. Serials are compared as whole
+/// numbers, so 12 and 012 are the same and numbers above 32767 compare correctly too.
+bool hasDuplicateSerial(const LcuRows& rows);
+
+/// Writes "Serial" (the number in the box as decimal text, 0 when there is none) and
+/// "Download" (the folder text as it stands) of every row.
+platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& rows);
+
+/// Creates every missing folder along a path, outermost first, then the folder itself.
+platform::Status createFolderPath(std::string_view path);
+
+}  // namespace shared

@@ -1,0 +1,93 @@
+#include "shared/car_tree_settings.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/number_rules.h"
+#include "platform/core/settings_store.h"
+
+namespace shared {
+
+int currentCarFromText(std::string_view text) {
+    const double value = platform::Val(text);
+    if (value >= 1 && value <= 10 && value == std::floor(value)) return static_cast<int>(value);
+    return 1;
+}
+
+int loadCurrentCar(const platform::SettingsStore& settings) {
+    return currentCarFromText(settings.getString(kCurrentCarSection, kCurrentCarName, "1"));
+}
+
+platform::Status saveCurrentCar(platform::SettingsStore& settings, int car) {
+    return settings.saveString(kCurrentCarSection, kCurrentCarName, std::to_string(car));
+}
+
+std::string boolText(bool value) {
+    return value ? "True" : "False";
+}
+
+bool parseBoolText(std::string_view text, bool def) {
+    auto equalsNoCase = [&](std::string_view word) {
+        if (text.size() != word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            char c = text[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            char w = word[i];
+            if (w >= 'a' && w <= 'z') w = static_cast<char>(w - 'a' + 'A');
+            if (c != w) return false;
+        }
+        return true;
+    };
+    if (equalsNoCase("True") || text == "-1") return true;
+    if (equalsNoCase("False") || text == "0") return false;
+    return def;
+}
+
+namespace {
+
+std::string floatText(float v) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+}
+
+float readFloat(const platform::SettingsStore& s, std::string_view name, float def) {
+    const auto text = s.find(kCarTreeSection, name);
+    if (!text) return def;
+    return static_cast<float>(platform::Val(*text));
+}
+
+}  // namespace
+
+CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings) {
+    CarTreePlacement p;
+    p.active = parseBoolText(settings.getString(kCarTreeSection, "Active", "False"), false);
+    p.top = settings.getInt(kCarTreeSection, "Top", p.top);
+    p.left = settings.getInt(kCarTreeSection, "Left", p.left);
+    p.height = settings.getInt(kCarTreeSection, "Height", p.height);
+    p.width = settings.getInt(kCarTreeSection, "Width", p.width);
+    p.state = static_cast<std::int16_t>(settings.getInt(kCarTreeSection, "State", p.state));
+    p.vDivider = readFloat(settings, "vDivider", p.vDivider);
+    p.hDivider = readFloat(settings, "hDivider", p.hDivider);
+    return p;
+}
+
+platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p) {
+    const std::pair<std::string_view, std::string> values[] = {
+        {"Top", std::to_string(p.top)},
+        {"Left", std::to_string(p.left)},
+        {"Height", std::to_string(p.height)},
+        {"Width", std::to_string(p.width)},
+        {"State", std::to_string(p.state)},
+        {"vDivider", floatText(p.vDivider)},
+        {"Active", boolText(p.active)},
+        {"hDivider", floatText(p.hDivider)},
+    };
+    for (const auto& [name, text] : values) {
+        auto st = settings.saveString(kCarTreeSection, name, text);
+        if (!st) return st;
+    }
+    return platform::Status::success();
+}
+
+}  // namespace shared

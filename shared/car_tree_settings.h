@@ -1,0 +1,51 @@
+#pragma once
+// Settings that the configuration main window and its car tree share: the current car and
+// the remembered placement of the "Setup Folder" window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace shared {
+
+inline constexpr std::string_view kCurrentCarSection = "Config\\LCUs\\CurrentCar";
+inline constexpr std::string_view kCurrentCarName = "CurrentCar";
+inline constexpr std::string_view kCarTreeSection = "Config\\Setups";
+
+/// The car number a stored "CurrentCar" text names: its leading number when that is a whole
+/// number from 1 to 10, else car 1 ("07" is car 7; "0", "-3", "11" and "x" are car 1).
+int currentCarFromText(std::string_view text);
+/// Reads "CurrentCar" (default "1") as a car number 1..10.
+int loadCurrentCar(const platform::SettingsStore& settings);
+/// Writes the car number as decimal text to "CurrentCar".
+platform::Status saveCurrentCar(platform::SettingsStore& settings, int car);
+
+/// Remembered placement of the "Setup Folder" window, in twips.
+struct CarTreePlacement {
+    bool active = false;
+    std::int32_t top = 50;
+    std::int32_t left = -20000;
+    std::int32_t height = 9000;
+    std::int32_t width = 4250;
+    std::int16_t state = 0;  // 0 normal, 1 minimised, 2 maximised
+    float vDivider = 0.6f;
+    float hDivider = 0.85f;
+};
+
+/// Reads the placement from "Config\Setups", each value with its default.
+CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings);
+/// Writes Top, Left, Height, Width, State and vDivider (and Active, hDivider) in that order.
+platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p);
+
+/// "True" or "False", the way booleans are stored in the settings.
+std::string boolText(bool value);
+/// Reads a stored boolean: "True"/"-1" true, "False"/"0" false (case ignored), else `def`.
+bool parseBoolText(std::string_view text, bool def);
+
+}  // namespace shared

@@ -1,0 +1,30 @@
+#pragma once
+// Hand-over values of the small modal dialogs. A caller sets the inputs, shows the dialog
+// modally and reads the outcome afterwards. They keep their last value between uses.
+// Booleans are 16-bit: true is -1, false is 0.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace shared {
+
+inline constexpr std::int16_t kTrue = -1;
+inline constexpr std::int16_t kFalse = 0;
+
+extern std::int16_t DialogAccepted;   // OK of frmDataIn, the palette editor and other editors
+extern std::int16_t DialogAccepted2;  // OK of frmCreateCar and other dialogs
+extern float DataInValue;             // the number frmDataIn shows, and the number typed
+extern std::string DataInCaption;
+extern std::string AlertCaption;
+extern std::string AlertText;
+extern std::int16_t AlertDontWarn;  // OK with "Don't warn me about this again." ticked
+extern std::int16_t AlertAccepted;  // OK (not Escape)
+extern std::string MessageText;     // the text of the progress window
+
+/// The text frmDataIn shows for a value: FormatValue without its leading blank.
+std::string dataInText(float value);
+/// The number a typed text gives: the number at the start of the text, 0 when there is none.
+float dataInValueOf(std::string_view text);
+
+}  // namespace shared

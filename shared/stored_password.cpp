@@ -1,0 +1,77 @@
+#include "shared/stored_password.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_config.h"
+#include "shared/folder_paths.h"
+#include "shared/login.h"
+
+namespace shared {
+
+namespace {
+
+// Offset of the stored password in the car configuration record.
+constexpr std::size_t kStoredPasswordOffset = 0x2F6;
+
+// Only the first 8 characters of the key take part; a shorter key leaves the rest plain.
+PasswordBytes keyBytes(std::string_view key) {
+    PasswordBytes out{};
+    const std::string k = platform::fromUtf8(key);
+    for (std::size_t i = 0; i < out.size() && i < k.size(); ++i) out[i] = static_cast<std::uint8_t>(k[i]);
+    return out;
+}
+
+}  // namespace
+
+std::string loadScrambleKey(const platform::SettingsStore& settings) {
+    return settings.getString(kLoginSection, kScrambleKeyName, "Vq7#Rt2!Lm9$Xp4&");
+}
+
+PasswordBytes scramblePassword(std::string_view password, std::string_view key) {
+    std::string plain = platform::fromUtf8(password);
+    plain.resize(8, ' ');
+    const PasswordBytes k = keyBytes(key);
+    PasswordBytes out{};
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(plain[i]) ^ k[i]);
+    }
+    return out;
+}
+
+std::string unscramblePassword(const PasswordBytes& stored, std::string_view key) {
+    const PasswordBytes k = keyBytes(key);
+    std::string plain(8, ' ');
+    for (std::size_t i = 0; i < stored.size(); ++i) plain[i] = static_cast<char>(stored[i] ^ k[i]);
+    return platform::toUtf8(plain);
+}
+
+std::string GetStoredPassword(const CarConfig& record, std::string_view key) {
+    return unscramblePassword(record.StoredPassword, key);
+}
+
+void SetStoredPassword(CarConfig& record, std::string_view password, std::string_view key) {
+    record.StoredPassword = scramblePassword(password, key);
+}
+
+std::vector<int> UpdateAllPasswords(std::string_view setupDirectory, const PasswordBytes& stored) {
+    std::vector<int> failed;
+    for (int car = 1; car <= 10; ++car) {
+        const std::string path = FolderFile(setupDirectory, "@LCU" + std::to_string(car) + ".Cal");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        auto bytes = platform::readFile(path);
+        if (!bytes || bytes->size() < kStoredPasswordOffset + stored.size()) {
+            failed.push_back(car);
+            continue;
+        }
+        std::copy(stored.begin(), stored.end(), bytes->begin() + kStoredPasswordOffset);
+        if (!platform::writeFileAtomically(path, *bytes)) failed.push_back(car);
+    }
+    return failed;
+}
+
+}  // namespace shared

@@ -1,0 +1,27 @@
+#include <gtest/gtest.h>
+
+#include "shared/dialog_values.h"
+
+namespace {
+
+TEST(DataInText, ShownWithoutTheLeadingBlank) {
+    EXPECT_EQ(shared::dataInText(-3.5f), "-3.500");
+    EXPECT_EQ(shared::dataInText(12.0f), "12.00");
+    EXPECT_EQ(shared::dataInText(0.0f), "0.000");
+    EXPECT_EQ(shared::dataInText(1234.4f), "1234");
+}
+
+TEST(DataInText, TypedNumbersAreScannedFromTheStart) {
+    struct Case {
+        const char* text;
+        float value;
+    } cases[] = {
+        {"2.5", 2.5f}, {"  -7", -7.0f}, {"abc", 0.0f}, {"", 0.0f}, {"12abc", 12.0f}, {"1.5.5", 1.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shared::dataInValueOf(c.text), c.value);
+    }
+}
+
+}  // namespace
