@@ -12,7 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kWindowsRoot = "C:\\Quorvane";
+// "C:\\Quorvane", compared once every backslash has become "/".
+constexpr std::string_view kWindowsRoot = "C:/Quorvane";
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -56,12 +57,13 @@ std::string installRoot() {
 }
 
 std::string mapWindowsPath(std::string_view path) {
-    if (path.size() >= kWindowsRoot.size() && equalsNoCase(path.substr(0, kWindowsRoot.size()), kWindowsRoot) &&
-        (path.size() == kWindowsRoot.size() || path[kWindowsRoot.size()] == '\\' ||
-         path[kWindowsRoot.size()] == '/')) {
-        return installRoot() + withSlashes(path.substr(kWindowsRoot.size()));
+    std::string out = withSlashes(path);
+    const std::string_view text(out);
+    if (text.size() >= kWindowsRoot.size() && equalsNoCase(text.substr(0, kWindowsRoot.size()), kWindowsRoot) &&
+        (text.size() == kWindowsRoot.size() || text[kWindowsRoot.size()] == '/')) {
+        return installRoot() + out.substr(kWindowsRoot.size());
     }
-    return withSlashes(path);
+    return out;
 }
 
 std::string resolveExisting(std::string_view pathText) {

@@ -1,0 +1,136 @@
+#include "platform/core/file_util.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class FileUtilTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qv-files-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const char* name) const { return (m_dir / name).string(); }
+    Bytes contents(const std::string& p) const {
+        auto read = platform::readFile(p);
+        EXPECT_TRUE(read.ok()) << read.message();
+        return read.ok() ? *read : Bytes{};
+    }
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(FileUtilTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
+    const std::string file = path("CHANNEL.DSC");
+    ASSERT_TRUE(platform::writeFileAtomically(file, Bytes{1, 2, 3, 4, 5}).ok());
+    ::chmod(file.c_str(), 0640);
+    ASSERT_TRUE(platform::writeFileAtomically(file, Bytes{9, 8}).ok());
+    EXPECT_EQ(contents(file), (Bytes{9, 8}));
+    EXPECT_EQ(entries(), 1u);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
+}
+
+TEST_F(FileUtilTest, FailedAtomicWriteKeepsWhatWasThereAndSaysWhy) {
+    const auto missingFolder = platform::writeFileAtomically(path("NoSuchFolder/a.cal"), Bytes{1});
+    EXPECT_FALSE(missingFolder.ok());
+    EXPECT_NE(missingFolder.message().find("a.cal"), std::string::npos) << missingFolder.message();
+
+    // A folder in the way of the final name: the rename fails after the data was written.
+    fs::create_directories(m_dir / "Busy" / "inner");
+    const auto blocked = platform::writeFileAtomically(path("Busy"), Bytes{1, 2});
+    EXPECT_FALSE(blocked.ok());
+    EXPECT_TRUE(fs::is_directory(m_dir / "Busy" / "inner"));
+    EXPECT_EQ(entries(), 1u) << "the temporary file is removed";
+
+    if (::geteuid() != 0) {
+        const std::string file = path("Locked/car.cal");
+        fs::create_directories(m_dir / "Locked");
+        ASSERT_TRUE(platform::writeFileAtomically(file, Bytes{7, 7, 7}).ok());
+        ::chmod((m_dir / "Locked").c_str(), 0555);
+        EXPECT_FALSE(platform::writeFileAtomically(file, Bytes{1}).ok());
+        ::chmod((m_dir / "Locked").c_str(), 0755);
+        EXPECT_EQ(contents(file), (Bytes{7, 7, 7}));
+    }
+}
+
+TEST_F(FileUtilTest, WriteAtReplacesOnlyTheBytesItCovers) {
+    const std::string file = path("setup.stp");
+    ASSERT_TRUE(platform::writeFileAt(file, 0, Bytes{1, 2, 3, 4, 5, 6}).ok());
+    ASSERT_TRUE(platform::writeFileAt(file, 2, Bytes{0xAA, 0xBB}).ok());
+    EXPECT_EQ(contents(file), (Bytes{1, 2, 0xAA, 0xBB, 5, 6}));
+    ASSERT_TRUE(platform::writeFileAt(file, 8, Bytes{0xCC}).ok());
+    EXPECT_EQ(contents(file), (Bytes{1, 2, 0xAA, 0xBB, 5, 6, 0, 0, 0xCC}));
+}
+
+TEST_F(FileUtilTest, ReadingAMissingFileIsNotFound) {
+    const auto read = platform::readFile(path("absent.dat"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.code(), platform::ErrorCode::NotFound);
+    EXPECT_NE(read.message().find("absent.dat"), std::string::npos);
+}
+
+TEST_F(FileUtilTest, UniqueFdClosesWhatItOwns) {
+    int raw = ::open(path("f").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(raw, 0);
+    {
+        platform::UniqueFd owner(raw);
+        platform::UniqueFd moved(std::move(owner));
+        EXPECT_FALSE(owner.valid());
+        EXPECT_EQ(moved.get(), raw);
+    }
+    EXPECT_EQ(::fcntl(raw, F_GETFD), -1) << "closed once the last owner went";
+}
+
+TEST_F(FileUtilTest, LockExcludesAnotherProcessUntilReleased) {
+    const std::string lockPath = path("CHANNEL.DSC.lock");
+    int toParent[2];
+    int toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        auto lock = platform::FileLock::acquire(lockPath);
+        ::write(toParent[1], lock.ok() ? "L" : "E", 1);
+        ::read(toChild[0], &c, 1);  // hold the lock until the parent says so
+        ::_exit(0);
+    }
+    char state = 0;
+    ASSERT_EQ(::read(toParent[0], &state, 1), 1);
+    ASSERT_EQ(state, 'L');
+
+    const auto refused = platform::FileLock::acquire(lockPath, std::chrono::milliseconds(50));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Timeout);
+
+    ASSERT_EQ(::write(toChild[1], "R", 1), 1);
+    const auto granted = platform::FileLock::acquire(lockPath, std::chrono::seconds(10));
+    EXPECT_TRUE(granted.ok()) << granted.message();
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+}
+
+}  // namespace
