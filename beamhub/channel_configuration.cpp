@@ -1,0 +1,164 @@
+#include "beamhub/channel_configuration.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "beamhub/value_conversion.h"
+#include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
+#include "shared/byte_io.h"
+
+namespace beamhub {
+namespace {
+
+constexpr std::size_t kDescriptorHeaderSize = 256;
+constexpr std::size_t kDescriptorRecordSize = 128;
+constexpr std::size_t kTagLength = 16;
+constexpr std::uint16_t kIdMask = 0x03FF;
+constexpr std::uint16_t kSizeMask = 0x1C00;
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLength>& tag) {
+    for (std::size_t i = 0; i < kTagLength; ++i) {
+        if (upper(static_cast<char>(name[i])) != upper(tag[i])) return false;
+    }
+    return true;
+}
+
+std::string existing(const std::string& path) { return platform::resolveExisting(path); }
+
+}  // namespace
+
+void TrimTrailingBlanks(std::span<char> text) {
+    auto end = std::find(text.begin(), text.end(), '\0');
+    std::size_t n = static_cast<std::size_t>(end - text.begin());
+    while (n > 1 && text[n - 1] == ' ') text[--n] = '\0';
+}
+
+ChannelConfiguration::ChannelConfiguration() {
+    m_slots.fill(-1);
+    resetNames();
+}
+
+std::string ChannelConfiguration::GetCarFilePath(const std::string& setupFolder, int car, bool sourceFlag) {
+    auto lcuFile = [&](unsigned n) { return setupFolder + "/@LCU" + std::to_string(n) + ".cal"; };
+    std::string path = existing(sourceFlag ? lcuFile(static_cast<std::uint16_t>(car)) : setupFolder + "/ECU.cal");
+    if (!std::filesystem::is_regular_file(path)) path = existing(lcuFile(1));
+    return path;
+}
+
+platform::Status ChannelConfiguration::ReadCarFile(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
+    auto car = shared::CarConfig::fromBytes(*bytes);
+    if (!car) return car.error();
+    m_car = std::move(*car);
+    return {};
+}
+
+void ChannelConfiguration::resetNames() {
+    for (std::size_t id = 0; id < kChannelIds; ++id) {
+        m_naming[id].Name.fill('\0');
+        std::snprintf(m_naming[id].Name.data(), m_naming[id].Name.size(), "ID%3.3d", static_cast<int>(id));
+    }
+}
+
+platform::Status ChannelConfiguration::readDescriptors(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return platform::Status::fail(bytes.code(), std::string(kOpenDescriptorsFailed));
+    resetNames();
+    if (bytes->size() < kDescriptorHeaderSize) {
+        return platform::Status::fail(platform::ErrorCode::BadFormat, {});
+    }
+    // Records 64..1023 name their own channel id; any other record names the analog channel
+    // whose tag id it matches, or nothing. A short piece at the end is no record.
+    const std::size_t records = (bytes->size() - kDescriptorHeaderSize) / kDescriptorRecordSize;
+    for (std::size_t r = 0; r < records; ++r) {
+        auto record = std::span<const std::uint8_t>(*bytes).subspan(kDescriptorHeaderSize + r * kDescriptorRecordSize,
+                                                                    kDescriptorRecordSize);
+        std::size_t target = kChannelIds;
+        if (r >= 64 && r < kChannelIds) {
+            target = r;
+        } else {
+            for (std::size_t j = 0; j < 64 && target == kChannelIds; ++j) {
+                if (sameTag(record, m_car.TagIds[j])) target = j;
+            }
+        }
+        if (target == kChannelIds) continue;
+        shared::ByteReader reader(record);
+        auto& naming = m_naming[target];
+        naming.Name = reader.chars<32>();
+        naming.Units = reader.chars<16>();
+        naming.Name.back() = '\0';
+        naming.Units.back() = '\0';
+        TrimTrailingBlanks(naming.Name);
+        TrimTrailingBlanks(naming.Units);
+    }
+    return {};
+}
+
+platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::string& setupFolder, int car,
+                                                                bool sourceFlag) {
+    if (!ReadCarFile(GetCarFilePath(setupFolder, car, sourceFlag))) {
+        return platform::Status::fail(platform::ErrorCode::NotFound, std::string(kLoadCarFileFailed));
+    }
+    if (auto st = readDescriptors(existing(setupFolder + "/channel.dsc")); !st) return st;
+
+    // Every position of every layout marks its channel, also behind an empty position.
+    std::array<bool, kChannelIds> marked{};
+    for (const auto& layout : m_car.TelemetryFrames) {
+        for (std::uint16_t entry : layout) {
+            if (entry != shared::kEmptyTelemetrySlot) marked[entry & kIdMask] = true;
+        }
+    }
+    // Slots in ascending channel id; the value buffer and the receivers hold 256 channels.
+    int next = 0;
+    for (std::size_t id = 0; id < kChannelIds; ++id) {
+        m_slots[id] = (marked[id] && next < static_cast<int>(kMaxTelemetryChannels)) ? next++ : -1;
+    }
+    m_channelCount = static_cast<std::size_t>(next);
+    return {};
+}
+
+void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex, std::span<const std::uint8_t, kPayloadSize> payload,
+                                       std::span<float, kMaxTelemetryChannels> values) {
+    std::size_t pos = 0;
+    for (std::uint16_t entry : m_car.TelemetryFrames[frameIndex % m_car.TelemetryFrames.size()]) {
+        if (entry == shared::kEmptyTelemetrySlot) break;
+        std::size_t size = 0;
+        switch (entry & kSizeMask) {
+        case 0x0400: size = 1; break;
+        case 0x0800: size = 2; break;
+        case 0x1000: size = 4; break;
+        default: break;  // takes no payload bytes
+        }
+        // Fields beyond the 16 payload bytes read as zero bytes, never past the payload.
+        std::uint32_t raw = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            std::uint32_t b = pos + i < payload.size() ? payload[pos + i] : 0;
+            raw |= b << (8 * i);
+        }
+        pos += size;
+        const std::uint16_t id = entry & kIdMask;
+        if (int slot = m_slots[id]; slot >= 0) values[static_cast<std::size_t>(slot)] = ConvertRawValue(m_car, raw, id);
+    }
+    m_channelCount = std::min<std::size_t>(static_cast<std::uint16_t>(m_car.TelemetryChannelCount),
+                                           kMaxTelemetryChannels);
+}
+
+std::vector<ChannelDescription> ChannelConfiguration::DescriptionsBySlot() const {
+    std::vector<ChannelDescription> out;
+    for (std::size_t id = 0; id < kChannelIds; ++id) {
+        if (m_slots[id] < 0) continue;
+        ChannelDescription d;
+        StoreNulText(d.Label, m_naming[id].Name);
+        d.ChanId = static_cast<std::int16_t>(id);
+        StoreNulText(d.Units, m_naming[id].Units);
+        out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace beamhub

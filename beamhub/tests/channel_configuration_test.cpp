@@ -1,0 +1,284 @@
+#include "beamhub/channel_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "beamhub/tests/test_support.h"
+#include "beamhub/value_conversion.h"
+
+namespace {
+
+using beamhub::ChannelConfiguration;
+using beamhub::ConvertRawValue;
+using namespace beamhub::testing;
+
+constexpr std::uint16_t kOneByte = 0x0400;
+constexpr std::uint16_t kTwoBytes = 0x0800;
+constexpr std::uint16_t kFourBytes = 0x1000;
+
+shared::CarConfig emptyCar() {
+    shared::CarConfig car;
+    for (auto& layout : car.TelemetryFrames) layout.fill(0xFFFF);
+    for (auto& tag : car.TagIds) tag.fill(' ');
+    return car;
+}
+
+void setTag(shared::CarConfig& car, int id, const char* tag) {
+    car.TagIds[id].fill(' ');
+    std::memcpy(car.TagIds[id].data(), tag, std::strlen(tag));
+}
+
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Record {
+    std::size_t index;
+    const char* name;
+    const char* units;
+};
+
+// A channel descriptor file: 256-byte header, then 128-byte records with blank-padded name
+// (32) and units (16); records not listed are blank.
+std::vector<std::uint8_t> descriptorFile(std::size_t records, const std::vector<Record>& named) {
+    std::vector<std::uint8_t> bytes(256 + 128 * records, ' ');
+    std::memcpy(bytes.data(), "ZAQ V8.0 DEF", 12);
+    for (const auto& r : named) {
+        std::memcpy(bytes.data() + 256 + 128 * r.index, r.name, std::strlen(r.name));
+        std::memcpy(bytes.data() + 256 + 128 * r.index + 32, r.units, std::strlen(r.units));
+    }
+    return bytes;
+}
+
+struct SetupFolder {
+    TempDir dir;
+    std::string path() const { return dir.path().string(); }
+    void car(int n, const shared::CarConfig& car) const {
+        writeBytes(dir.path() / ("@LCU" + std::to_string(n) + ".cal"), car.toBytes());
+    }
+    void descriptors(const std::vector<std::uint8_t>& bytes) const { writeBytes(dir.path() / "CHANNEL.DSC", bytes); }
+};
+
+std::string label(const ChannelConfiguration& c, std::size_t id) { return c.naming(id).Name.data(); }
+
+TEST(ConvertRawValue, FollowsTheChannelClasses) {
+    auto car = emptyCar();
+    car.DigitalChannels[0].DigitalType = 8;   // "Speed": tenths
+    car.DigitalChannels[1].DigitalType = 4;   // "RPM": as it comes
+    car.DigitalChannels[6].DigitalType = 2;   // "System Speed" on channel 83
+    car.Telltales[0].ChannelId = 80;
+    car.Telltales[1].ChannelId = 300;
+    car.EcuCalibrations[0] = {0.5f, 2.0f, 0, 0, {}};
+    car.EcuCalibrations[157 - 128] = {2.0f, 10.0f, 0, 0, {}};
+    car.ExpansionCalibrations[1] = {0.25f, -1.0f};
+    struct Case {
+        std::uint32_t id;
+        std::uint32_t raw;
+        float expect;
+    };
+    const Case cases[] = {
+        {64, 1234, 123.4f},      {65, 1234, 1234.0f},   {70, 77, 77.0f},       {73, 55, 5.5f},
+        {79, 9, 9.0f},           {80, 250, 2.5f},       {82, 31, 3.1f},        {83, 31, 3.1f},
+        {84, 31, 31.0f},         {90, 7, 0.7f},         {94, 6, 6.0f},         {96, 150, 1.5f},
+        {98, 0xFFFF, -0.01f},    {98, 0x0064, 1.0f},    {100, 0x8000, -327.68f}, {107, 1, 0.01f},
+        {108, 42, 42.0f},        {112, 250, 2.5f},      {113, 0xFFFFFFFF, -1.0f}, {128, 10, 7.0f},
+        {157, 3, 16.0f},         {157, 0xFFFF, 8.0f},   {192, 0x3F800000, 1.0f}, {225, 8, 1.0f},
+        {256, 0xFFFFFFFE, -2.0f}, {1000, 5, 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " raw " << c.raw);
+        EXPECT_EQ(ConvertRawValue(car, c.raw, c.id), c.expect);
+    }
+}
+
+TEST(ConvertRawValue, AnalogCalibrationMethods) {
+    auto interpolation = [] {
+        shared::AnalogCalibration cal;
+        cal.CalMethod = 0;
+        cal.PointCount = 2;
+        cal.RawPoints[0] = 0;
+        cal.RawPoints[1] = 100;
+        cal.RawPoints[2] = 200;
+        cal.EngPoints[0] = 0.0f;
+        cal.EngPoints[1] = 10.0f;
+        cal.EngPoints[2] = 30.0f;
+        return cal;
+    };
+    auto linear = [] {
+        shared::AnalogCalibration cal;
+        cal.CalMethod = 1;
+        cal.CoeffB = 0.5f;
+        cal.CoeffC = 1.0f;
+        cal.ZeroOffset = 0.25f;
+        return cal;
+    };
+    struct Case {
+        const char* name;
+        shared::AnalogCalibration cal;
+        std::uint32_t raw;
+        float expect;
+    };
+    auto withMethod = [](shared::AnalogCalibration cal, std::int16_t method) {
+        cal.CalMethod = method;
+        return cal;
+    };
+    auto quadratic = linear();
+    quadratic.CalMethod = 2;
+    quadratic.CoeffA = 0.001f;
+    auto wildCount = interpolation();
+    wildCount.PointCount = 500;
+    wildCount.ZeroOffset = 1.0f;
+    const Case cases[] = {
+        {"interpolated", interpolation(), 150, 20.0f},
+        {"below the table", interpolation(), 0, 0.0f},
+        {"above the table", interpolation(), 250, 30.0f},
+        {"on a point", interpolation(), 100, 10.0f},
+        {"linear", linear(), 100, 51.25f},
+        {"linear method 8", withMethod(linear(), 8), 100, 51.25f},
+        {"quadratic", quadratic, 100, 61.25f},
+        {"hold below R1", withMethod(interpolation(), 4), 99, 0.0f},
+        {"hold from R1", withMethod(interpolation(), 4), 100, 10.0f},
+        {"hold at the top", withMethod(interpolation(), 4), 200, 30.0f},
+        {"unknown method gives 0 without Z", withMethod(linear(), 3), 100, 0.0f},
+        {"point count past the table stays inside it", wildCount, 70000, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto car = emptyCar();
+        car.AnalogCalibrations[5] = c.cal;
+        EXPECT_EQ(ConvertRawValue(car, c.raw, 5), c.expect);
+    }
+}
+
+TEST(ChannelConfiguration, NamesChannelsFromTheDescriptorFileByIdOrTag) {
+    SetupFolder setup;
+    auto car = emptyCar();
+    setTag(car, 9, "OIL PRESS");
+    car.TelemetryFrames[0] = {9 | kTwoBytes, 70 | kTwoBytes, 7 | kOneByte, 1010 | kFourBytes, 0xFFFF, 0xFFFF,
+                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    setup.car(1, car);
+    setup.descriptors(descriptorFile(80, {{70, "Engine RPM                 extra", "rpm  "},
+                                          {3, "oil press", "bar"},
+                                          {4, "No Such Tag", "x"}}));
+    ChannelConfiguration config;
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+    EXPECT_EQ(label(config, 70), "Engine RPM                 extr") << "31 characters at most";
+    EXPECT_STREQ(config.naming(70).Units.data(), "rpm");
+    EXPECT_EQ(label(config, 9), "oil press");
+    EXPECT_EQ(label(config, 4), "ID004") << "an unmatched record below 64 names nothing";
+    EXPECT_EQ(label(config, 7), "ID007");
+    EXPECT_EQ(label(config, 1010), "ID1010");
+    EXPECT_EQ(config.channelCount(), 4u);
+    EXPECT_EQ(config.slotOf(7), 0);
+    EXPECT_EQ(config.slotOf(9), 1);
+    EXPECT_EQ(config.slotOf(70), 2);
+    EXPECT_EQ(config.slotOf(1010), 3);
+    EXPECT_EQ(config.slotOf(8), -1);
+    auto descriptions = config.DescriptionsBySlot();
+    ASSERT_EQ(descriptions.size(), 4u);
+    EXPECT_EQ(descriptions[1].ChanId, 9);
+    EXPECT_STREQ(descriptions[1].Label.data(), "oil press");
+    EXPECT_STREQ(descriptions[1].Units.data(), "bar");
+}
+
+TEST(ChannelConfiguration, UnpacksTheWorkedExampleAndSkipsEntriesBehindTheEnd) {
+    SetupFolder setup;
+    auto car = emptyCar();
+    car.AnalogCalibrations[5].CalMethod = 1;
+    car.AnalogCalibrations[5].CoeffB = 2.0f;
+    car.TelemetryFrames[3] = {5 | kTwoBytes, 200 | kFourBytes, 0xFFFF, 80 | kTwoBytes, 0xFFFF, 0xFFFF, 0xFFFF,
+                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    car.TelemetryChannelCount = 3;
+    setup.car(1, car);
+    setup.descriptors(descriptorFile(1, {}));
+    ChannelConfiguration config;
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+    ASSERT_EQ(config.slotOf(80), 1) << "an entry behind 0xFFFF still gets a slot";
+
+    std::array<float, 256> values{};
+    values[1] = -7.0f;
+    const std::array<std::uint8_t, 16> payload = {0x10, 0x00, 0x00, 0x00, 0x80, 0x3F, 0x55, 0x55};
+    config.UnpackFrame(3, payload, values);
+    EXPECT_EQ(values[0], 32.0f) << "raw 16 by analog calibration 5";
+    EXPECT_EQ(values[2], 1.0f);
+    EXPECT_EQ(values[1], -7.0f) << "no value from frames of that layout";
+    EXPECT_EQ(config.channelCount(), 3u);
+}
+
+TEST(ChannelConfiguration, CapsSlotsAndTheChannelCountAt256) {
+    SetupFolder setup;
+    auto car = emptyCar();
+    // 32 layouts of 10 one-byte channels mark 320 channels.
+    for (std::size_t f = 0; f < 32; ++f) {
+        for (std::size_t k = 0; k < 10; ++k) {
+            car.TelemetryFrames[f][k] = static_cast<std::uint16_t>((300 + f * 10 + k) | kOneByte);
+        }
+    }
+    car.TelemetryChannelCount = static_cast<std::int16_t>(1000);
+    setup.car(1, car);
+    setup.descriptors(descriptorFile(0, {}));
+    ChannelConfiguration config;
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+    EXPECT_EQ(config.channelCount(), 256u);
+    EXPECT_EQ(config.slotOf(555), 255);
+    EXPECT_EQ(config.slotOf(556), -1);
+    EXPECT_EQ(config.DescriptionsBySlot().size(), 256u);
+
+    std::array<float, 256> values{};
+    std::array<std::uint8_t, 16> payload{};
+    payload.fill(9);
+    for (std::uint8_t f = 0; f < 32; ++f) config.UnpackFrame(f, payload, values);
+    EXPECT_EQ(values[255], 9.0f);
+    EXPECT_EQ(config.channelCount(), 256u) << "a channel count word of 1000 is capped";
+}
+
+TEST(ChannelConfiguration, PicksTheCarFileBySourceAndFallsBackToCarOne) {
+    SetupFolder setup;
+    auto car = emptyCar();
+    setup.car(1, car);
+    car.TelemetryChannelCount = 2;
+    setup.car(3, car);
+    EXPECT_EQ(std::filesystem::path(ChannelConfiguration::GetCarFilePath(setup.path(), 3, true)).filename(),
+              "@LCU3.cal");
+    EXPECT_EQ(std::filesystem::path(ChannelConfiguration::GetCarFilePath(setup.path(), 4, true)).filename(),
+              "@LCU1.cal");
+    EXPECT_EQ(std::filesystem::path(ChannelConfiguration::GetCarFilePath(setup.path(), 3, false)).filename(),
+              "@LCU1.cal");
+    writeBytes(setup.dir.path() / "ECU.cal", car.toBytes());
+    EXPECT_EQ(std::filesystem::path(ChannelConfiguration::GetCarFilePath(setup.path(), 3, false)).filename(),
+              "ECU.cal");
+}
+
+TEST(ChannelConfiguration, FailedLoadsKeepTheSlotsAndSayWhichBoxToShow) {
+    SetupFolder setup;
+    auto car = emptyCar();
+    car.TelemetryFrames[0][0] = 5 | kOneByte;
+    setup.car(1, car);
+    setup.descriptors(descriptorFile(2, {}));
+    ChannelConfiguration config;
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+
+    car.TelemetryFrames[0][0] = 6 | kOneByte;
+    setup.car(1, car);
+    std::filesystem::remove(setup.dir.path() / "CHANNEL.DSC");
+    auto noDescriptors = config.LoadChannelConfiguration(setup.path(), 1, true);
+    EXPECT_EQ(noDescriptors.message(), beamhub::kOpenDescriptorsFailed);
+    EXPECT_EQ(config.slotOf(5), 0);
+    EXPECT_EQ(config.car().TelemetryFrames[0][0], 6 | kOneByte) << "the car record is new";
+
+    setup.descriptors(std::vector<std::uint8_t>(100, ' '));
+    auto shortHeader = config.LoadChannelConfiguration(setup.path(), 1, true);
+    EXPECT_FALSE(shortHeader.ok());
+    EXPECT_TRUE(shortHeader.message().empty()) << "a read error shows no box";
+
+    writeBytes(setup.dir.path() / "@LCU1.cal", std::vector<std::uint8_t>(16383, 0));
+    auto shortCar = config.LoadChannelConfiguration(setup.path(), 1, true);
+    EXPECT_EQ(shortCar.message(), beamhub::kLoadCarFileFailed);
+    EXPECT_EQ(config.slotOf(5), 0);
+    EXPECT_EQ(config.slotOf(6), -1);
+}
+
+}  // namespace
