@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "C:\\Quorvane", compared once every backslash has become "/".
+// The install folder as written on Windows, compared once every backslash has become "/".
 constexpr std::string_view kWindowsRoot = "C:/Quorvane";
 
 bool equalsNoCase(std::string_view a, std::string_view b) {

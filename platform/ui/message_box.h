@@ -17,7 +17,8 @@ enum class Buttons { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel
 enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 /// Which button of the set Enter presses.
 enum class DefaultButton { First = 0, Second = 256, Third = 512 };
-/// The button pressed; Escape or closing the box answers Cancel (or No in a Yes/No box).
+/// The button pressed. Escape or closing the box answers Cancel; a set without Cancel answers
+/// its last button (No, Ok), and Abort/Retry/Ignore answers Abort.
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 /// Shows a message and waits for a button. An empty title shows the application's name.

@@ -1,0 +1,132 @@
+#include "platform/ui/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <functional>
+
+#include "platform/ui/tests/test_application.h"
+
+namespace {
+
+using namespace platform::ui;
+
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::ui::test_support::application().setApplicationName("Data Analysis"); }
+};
+
+// Runs `act` on the message box once its modal loop has started.
+void whenBoxShows(std::function<void(QMessageBox&)> act, int triesLeft = 200) {
+    QTimer::singleShot(0, [act = std::move(act), triesLeft]() mutable {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            act(*box);
+        } else if (triesLeft > 0) {
+            whenBoxShows(std::move(act), triesLeft - 1);
+        }
+    });
+}
+
+TEST_F(MessageBoxTest, HandlerRecordsEachRequestAndGivesTheQueuedAnswers) {
+    ScopedMessageHandler handler;
+    handler.queueAnswer(Answer::No);
+    handler.queueInput(QStringLiteral("Qualifying"));
+    handler.queueInput(std::nullopt);
+
+    EXPECT_EQ(msgBox("Save changes?", Buttons::YesNoCancel, Icon::Question, "Save"), Answer::No);
+    EXPECT_EQ(inputBox("Session name", "New Session", "Practice"), QStringLiteral("Qualifying"));
+    EXPECT_EQ(inputBox("Session name", "New Session", "Practice"), std::nullopt);
+
+    ASSERT_EQ(handler.requests().size(), 3u);
+    const MessageRequest& first = handler.requests()[0];
+    EXPECT_EQ(first.kind, MessageRequest::Kind::Message);
+    EXPECT_EQ(first.title, "Save");
+    EXPECT_EQ(first.text, "Save changes?");
+    EXPECT_EQ(first.icon, Icon::Question);
+    EXPECT_EQ(first.buttons, Buttons::YesNoCancel);
+    EXPECT_EQ(handler.requests()[1].kind, MessageRequest::Kind::Input);
+    EXPECT_EQ(handler.requests()[1].defaultText, "Practice");
+}
+
+TEST_F(MessageBoxTest, WithNothingQueuedTheHandlerPressesEnter) {
+    ScopedMessageHandler handler;
+    const struct {
+        Buttons buttons;
+        DefaultButton defaultButton;
+        Answer expected;
+    } cases[] = {
+        {Buttons::OkOnly, DefaultButton::First, Answer::Ok},
+        {Buttons::OkOnly, DefaultButton::Third, Answer::Ok},
+        {Buttons::YesNo, DefaultButton::Second, Answer::No},
+        {Buttons::YesNoCancel, DefaultButton::Third, Answer::Cancel},
+        {Buttons::AbortRetryIgnore, DefaultButton::Second, Answer::Retry},
+        {Buttons::RetryCancel, DefaultButton::First, Answer::Retry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        EXPECT_EQ(msgBox("text", c.buttons, Icon::None, "t", c.defaultButton), c.expected);
+    }
+    EXPECT_EQ(inputBox("Lap", "Go to lap", "3"), QStringLiteral("3"));
+}
+
+TEST_F(MessageBoxTest, NestedHandlersRestoreTheOuterOne) {
+    ScopedMessageHandler outer;
+    {
+        int calls = 0;
+        ScopedMessageHandler inner([&calls](const MessageRequest&) {
+            ++calls;
+            return MessageReply{Answer::Retry, std::nullopt};
+        });
+        EXPECT_EQ(msgBox("Logger not found", Buttons::RetryCancel, Icon::Exclamation), Answer::Retry);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(inner.requests().size(), 1u);
+    }
+    msgBox("after");
+    ASSERT_EQ(outer.requests().size(), 1u);
+    EXPECT_EQ(outer.requests()[0].text, "after");
+}
+
+TEST_F(MessageBoxTest, RealBoxShowsTheButtonsAndAnswersTheOnePressed) {
+    QString seenTitle;
+    QMessageBox::StandardButtons seenButtons;
+    QMessageBox::StandardButton seenDefault = QMessageBox::NoButton;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    whenBoxShows([&](QMessageBox& box) {
+        seenTitle = box.windowTitle();
+        seenButtons = box.standardButtons();
+        seenIcon = box.icon();
+        if (auto* def = box.defaultButton()) seenDefault = box.standardButton(def);
+        box.button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(msgBox("Overwrite the car file?", Buttons::YesNoCancel, Icon::Exclamation, {},
+                     DefaultButton::Second),
+              Answer::No);
+    EXPECT_EQ(seenTitle, "Data Analysis") << "an empty title shows the application's name";
+    EXPECT_EQ(seenButtons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(seenDefault, QMessageBox::No);
+    EXPECT_EQ(seenIcon, QMessageBox::Warning);
+}
+
+TEST_F(MessageBoxTest, EscapeOnARealBoxAnswersCancelOrTheLastButton) {
+    const struct {
+        Buttons buttons;
+        Answer expected;
+    } cases[] = {
+        {Buttons::OkCancel, Answer::Cancel},
+        {Buttons::YesNo, Answer::No},
+        {Buttons::OkOnly, Answer::Ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.buttons));
+        whenBoxShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+        EXPECT_EQ(msgBox("text", c.buttons, Icon::Information, "Escape"), c.expected);
+    }
+}
+
+}  // namespace
