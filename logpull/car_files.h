@@ -1,0 +1,19 @@
+#pragma once
+// The car file of a logger: the registration whose "Serial" holds the logger's serial
+// number names the car, else car 1; a car without a file falls back to car 1's file.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/core/settings_store.h"
+
+namespace logpull {
+
+std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
+/// True only when all 16,384 bytes were read.
+bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, std::span<std::uint8_t> buffer);
+/// Replaces the car file with the 16,384 bytes; the old file stays whole when writing fails.
+bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial, std::span<const std::uint8_t> buffer);
+
+}  // namespace logpull

@@ -1,0 +1,94 @@
+#include "logpull/data_file_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/core/install_paths.h"
+
+namespace logpull {
+
+using platform::ErrorCode;
+
+namespace {
+
+constexpr int kMaxNameAttempts = 100000;
+
+// Moves the file without ever replacing one of the same name.
+int renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // File systems without the flag: a hard link fails when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+platform::Result<DataFileWriter> DataFileWriter::create(const std::string& folder) {
+    std::string pattern = folder + "/.download-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return platform::Result<DataFileWriter>::fail(ErrorCode::Io, std::strerror(errno));
+    }
+    return DataFileWriter(folder, pattern, platform::UniqueFd(fd));
+}
+
+DataFileWriter::DataFileWriter(std::string folder, std::string tempPath, platform::UniqueFd fd)
+    : m_folder(std::move(folder)), m_tempPath(std::move(tempPath)), m_fd(std::move(fd)) {}
+
+DataFileWriter::DataFileWriter(DataFileWriter&& other) noexcept
+    : m_folder(std::move(other.m_folder)), m_tempPath(std::move(other.m_tempPath)), m_fd(std::move(other.m_fd)) {
+    other.m_tempPath.clear();
+}
+
+DataFileWriter::~DataFileWriter() {
+    m_fd.reset();
+    if (!m_tempPath.empty()) {
+        ::unlink(m_tempPath.c_str());
+    }
+}
+
+bool DataFileWriter::write(std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (m_fd.valid() && done < bytes.size()) {
+        const ssize_t n = ::write(m_fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return m_fd.valid();
+}
+
+platform::Result<std::string> DataFileWriter::commit(const std::function<std::string(int attempt)>& nameFor) {
+    if (!m_fd.valid() || ::fsync(m_fd.get()) != 0 || ::close(m_fd.release()) != 0) {
+        return platform::Result<std::string>::fail(ErrorCode::Io, "Failed to save channel data");
+    }
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const std::string path = m_folder + "/" + nameFor(attempt);
+        if (platform::resolveExisting(path) != path) {
+            continue;  // the name is taken in another case
+        }
+        const int err = renameNoReplace(m_tempPath, path);
+        if (err == 0) {
+            m_tempPath.clear();
+            return path;
+        }
+        if (err != EEXIST) {
+            return platform::Result<std::string>::fail(ErrorCode::Io, std::strerror(err));
+        }
+    }
+    return platform::Result<std::string>::fail(ErrorCode::Io, "No free data file name.");
+}
+
+}  // namespace logpull

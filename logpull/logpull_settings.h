@@ -1,0 +1,58 @@
+#pragma once
+// The download program's settings and the values of other programs it reads, declared once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/settings_store.h"
+
+namespace logpull::settings {
+
+// Sections of this program.
+inline constexpr const char* kSettings = "Logpull\\Settings";
+inline constexpr const char* kChannelData = "Logpull\\ChannelData";
+inline constexpr const char* kDownload = "Logpull\\Download";
+// Sections of other programs.
+inline constexpr const char* kPaths = "Paths";
+inline constexpr const char* kHardware = "Config\\Hardware";
+
+inline constexpr const char* kAutoDownload = "Auto Download";
+inline constexpr const char* kPreserveBuffer = "Preserve Buffer";
+inline constexpr const char* kPreserveQmt = "Preserve QMT";
+inline constexpr const char* kShowCmd = "showCmd";
+inline constexpr const char* kMonitor = "Monitor";
+inline constexpr const char* kChannelId = "ChannelID";
+inline constexpr const char* kChannelValue = "ChannelValue";
+inline constexpr const char* kCurrentLcu = "CurrentLCU";
+inline constexpr const char* kConfigStamp = "ConfigStamp";
+inline constexpr const char* kZeroFlag = "ZeroFlag";
+inline constexpr const char* kFile = "File";
+inline constexpr const char* kNew = "New";
+/// The two access codes that unlock the technician commands; kept as settings, never shown.
+inline constexpr const char* kAccessCode1 = "Access Code 1";
+inline constexpr const char* kAccessCode2 = "Access Code 2";
+inline constexpr const char* kAccessCode1Default = "qwelbrix";
+inline constexpr const char* kAccessCode2Default = "bluferno";
+
+inline constexpr const char* kSetupDirectory = "SetupDirectory";
+inline constexpr const char* kSetupDirectoryDefault = "C:\\Quorvane\\Setup";
+inline constexpr const char* kDataDirectory = "DataDirectory";
+inline constexpr const char* kDataDirectoryDefault = "C:\\Quorvane\\Sample";
+inline constexpr const char* kLevel = "Level";
+inline constexpr const char* kLevelDefault = "2";
+
+inline constexpr int kRegistrations = 10;
+
+/// "Config\LCUs\Serial<n>".
+std::string registrationSection(int n);
+/// A registration's "Serial" as a number; empty or non-numeric text gives 0.
+long registrationSerial(const platform::SettingsStore& store, int n);
+/// The registrations 1..10 whose "Serial" equals the serial number, in order.
+std::vector<int> registrationsOf(const platform::SettingsStore& store, std::uint16_t serial);
+
+/// The setup folder and the data folder as paths of this system.
+std::string setupFolder(const platform::SettingsStore& store);
+std::string dataFolder(const platform::SettingsStore& store);
+
+}  // namespace logpull::settings

@@ -1,0 +1,207 @@
+#include "logpull/outing_download.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "logpull/car_files.h"
+#include "logpull/config_upload.h"
+#include "logpull/data_file_writer.h"
+#include "logpull/logger_image.h"
+#include "logpull/logger_requests.h"
+#include "logpull/logpull_settings.h"
+#include "platform/core/install_paths.h"
+
+namespace logpull {
+
+using platform::ErrorCode;
+using platform::Status;
+
+std::string dataFileName(int month, int day, std::uint32_t secondsOfDay) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "%1.1X%2.2X%5.5X.DAT", static_cast<unsigned>(month),
+                  static_cast<unsigned>(day), secondsOfDay);
+    return name;
+}
+
+std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial) {
+    const std::string data = settings::dataFolder(store);
+    const auto matches = settings::registrationsOf(store, serial);
+    if (matches.empty()) {
+        return data;
+    }
+    const std::string folder = platform::resolveExisting(platform::mapWindowsPath(
+        store.getString(settings::registrationSection(matches.front()), "Download", data)));
+    std::error_code ec;
+    return std::filesystem::is_directory(folder, ec) ? folder : data;
+}
+
+namespace {
+
+std::uint32_t secondsOfDay(const platform::LocalTime& t) {
+    return static_cast<std::uint32_t>(t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+}  // namespace
+
+std::string MakeDataFileName(const platform::SettingsStore& store, std::span<const std::uint8_t> header,
+                             const platform::LocalTime& now) {
+    return dataFileFolder(store, getU16(header, at::Serial)) + "/" +
+           dataFileName(now.month, now.day, secondsOfDay(now));
+}
+
+Status CheckRegions(std::span<const std::uint8_t> header) {
+    const std::size_t count = getU16(header, at::TableCount);
+    if (count > kMaxTableEntries) {
+        return Status::fail(ErrorCode::BadFormat, "The logger header lists more than 128 channels.");
+    }
+    const std::uint64_t memory = static_cast<std::uint64_t>(getU16(header, at::MemorySizeCode)) * kMemoryUnit;
+    for (std::size_t k = 0; k < count; ++k) {
+        const TableEntry e = readTableEntry(header, k);
+        const TableEntry next = readTableEntry(header, k + 1);
+        const bool positionsValid = e.start.valid() && e.end.valid() && next.start.valid();
+        if (!positionsValid || e.start.bytes() < kPageSize || e.start.bytes() > e.end.bytes() ||
+            e.end.bytes() > next.start.bytes() || next.start.bytes() > memory) {
+            return Status::fail(ErrorCode::BadFormat,
+                                "The logger header holds invalid memory positions (channel " +
+                                    std::to_string(k + 1) + ").");
+        }
+    }
+    return {};
+}
+
+std::uint32_t sampleBlockLength(std::span<const std::uint8_t> header, std::size_t k) {
+    const TableEntry e = readTableEntry(header, k);
+    if (getU16(header, at::WrapFlag) != 0) {
+        return readTableEntry(header, k + 1).start.bytes() - e.start.bytes();
+    }
+    return e.end.bytes() - e.start.bytes();
+}
+
+namespace {
+
+// Writes a region read into `buffer`: as logged, or with wrap the older part (from the
+// write position to the region's end) first.
+bool writeSampleBlock(DataFileWriter& file, std::span<const std::uint8_t> header, std::size_t k,
+                      std::span<const std::uint8_t> region) {
+    if (getU16(header, at::WrapFlag) == 0) {
+        return file.write(region);
+    }
+    const TableEntry e = readTableEntry(header, k);
+    const std::size_t split = e.end.bytes() - e.start.bytes();
+    return file.write(region.subspan(split)) && file.write(region.first(split));
+}
+
+}  // namespace
+
+bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
+                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord, std::string& dataFilePath,
+                    const DownloadOptions& options) {
+    if (!device.onLine()) {
+        prompts.message("LCU is off-line");
+        return false;
+    }
+    if (device.IsLogging()) {
+        prompts.message("Cannot download while logging is in progress !");
+        return false;
+    }
+    std::vector<std::uint8_t> header = blankHeader();
+    if (!ReadHeader(device, header)) {
+        prompts.message(withSystemText("Failed to read header", device));
+        return false;
+    }
+    if (getU32(header, at::LoggedTime) == 0) {
+        prompts.message("LCU has no data to download");
+        return false;
+    }
+    if (auto st = CheckRegions(header); !st) {
+        prompts.message(st.message());
+        return false;
+    }
+    const platform::LocalTime now = platform::localTimeNow();
+    putU64(header, at::DownloadTime, platform::windowsFileTime(now));
+
+    const std::string folder = dataFileFolder(store, getU16(header, at::Serial));
+    auto created = DataFileWriter::create(folder);
+    if (!created) {
+        prompts.message("Failed to open output file");
+        return false;
+    }
+    DataFileWriter& file = created.value();
+    if (!file.write(header)) {
+        prompts.message("Failed to write header to output file.");
+        return false;
+    }
+
+    const std::size_t count = getU16(header, at::TableCount);
+    progress.open(static_cast<int>(count));
+    bool cancelled = false;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (progress.stopRequested()) {
+            cancelled = true;
+            break;
+        }
+        const std::uint32_t n = sampleBlockLength(header, k);
+        if (n == 0) {
+            continue;
+        }
+        std::vector<std::uint8_t> buffer;
+        try {
+            buffer.resize(readMemoryTotal(n));
+        } catch (const std::bad_alloc&) {
+            prompts.message("Internal programm error.\nFailed to allocate memory.");
+            progress.close();
+            return false;
+        }
+        progress.step();
+        const TableEntry e = readTableEntry(header, k);
+        if (!ReadMemory(device, prompts, buffer, n, e.start.offset, e.start.page)) {
+            prompts.message("Failed to read channel data");
+            progress.close();
+            return false;
+        }
+        if (options.regionPauseMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(options.regionPauseMs));
+        }
+        if (!writeSampleBlock(file, header, k, std::span(buffer).first(n))) {
+            prompts.message("Failed to save channel data");
+            progress.close();
+            return false;
+        }
+        buffer = {};
+        if (!progress.pumpMessages()) {
+            progress.close();
+            return false;
+        }
+    }
+    progress.close();
+    if (cancelled) {
+        return false;
+    }
+    const std::uint32_t seconds = secondsOfDay(now);
+    auto committed = file.commit([&](int attempt) {
+        return dataFileName(now.month, now.day, seconds + static_cast<std::uint32_t>(attempt));
+    });
+    if (!committed) {
+        prompts.message("Failed to save channel data");
+        return false;
+    }
+    dataFilePath = committed.value();
+    (void)store.saveString(settings::kDownload, settings::kFile, dataFilePath);
+    (void)store.saveString(settings::kDownload, settings::kNew, "TRUE");
+
+    if (!ReadCarFile(store, getU16(header, at::Serial), carRecord)) {
+        prompts.message("Error while resetting LCU.\nCould not read calibration file.");
+        return true;
+    }
+    if (store.getInt(settings::kSettings, settings::kPreserveBuffer, 0) == 0 &&
+        !SendConfiguration(device, prompts, store, carRecord, true)) {
+        prompts.message(withSystemText("Error while resetting LCU", device));
+    }
+    return true;
+}
+
+}  // namespace logpull

@@ -1,0 +1,61 @@
+#pragma once
+// Copying the logger's outing into a new logger data file: the header with the download
+// time, then one sample block per logging table entry in table order (oldest data first
+// when the regions wrapped); then the download notice and the logger's reset.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "logpull/usb_device.h"
+#include "logpull/user_prompts.h"
+#include "platform/core/number_rules.h"
+#include "platform/core/result.h"
+#include "platform/core/settings_store.h"
+
+namespace logpull {
+
+/// What a download needs of the progress window and the program around it.
+class DownloadProgress {
+public:
+    virtual ~DownloadProgress() = default;
+    /// Opens the progress window over `count` steps; clears the stop flag.
+    virtual void open(int count) = 0;
+    virtual void step() = 0;
+    virtual void close() = 0;
+    /// Lets pending window messages run; false when the program is being closed.
+    virtual bool pumpMessages() = 0;
+    /// The stop flag (Stop Download, Ctrl+S in the progress window).
+    virtual bool stopRequested() const = 0;
+};
+
+struct DownloadOptions {
+    /// Pause between two regions.
+    int regionPauseMs = 20;
+};
+
+/// "MDDSSSSS.DAT": month as one hex digit, day as two, seconds since midnight as five.
+std::string dataFileName(int month, int day, std::uint32_t secondsOfDay);
+
+/// The folder of a new data file: the download folder of the logger's registration when it
+/// exists, else the data folder.
+std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
+
+/// The path of a new data file for a header at a local time.
+std::string MakeDataFileName(const platform::SettingsStore& store, std::span<const std::uint8_t> header,
+                             const platform::LocalTime& now);
+
+/// Checks that every region of the header's logging table lies where the memory has room:
+/// start <= end <= next start <= memory size, in table order.
+platform::Status CheckRegions(std::span<const std::uint8_t> header);
+
+/// The byte length of entry k's sample block.
+std::uint32_t sampleBlockLength(std::span<const std::uint8_t> header, std::size_t k);
+
+/// The Download command. `carRecord` receives the logger's car file after the download;
+/// `dataFilePath` the path of the new file.
+bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
+                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord, std::string& dataFilePath,
+                    const DownloadOptions& options = {});
+
+}  // namespace logpull

@@ -1,0 +1,107 @@
+#pragma once
+// A private settings store, setup and data folders, and an emulated logger behind the
+// device, for the engine tests.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "logpull/logger_image.h"
+#include "logpull/logpull_settings.h"
+#include "logpull/usb_device.h"
+#include "logpull/user_prompts.h"
+#include "platform/core/settings_store.h"
+#include "tools/loggersim/in_process_link.h"
+#include "tools/loggersim/logger.h"
+
+namespace logpull::test {
+
+/// Records every message and answers questions from a queue (Yes when it is empty).
+class RecordingPrompts : public UserPrompts {
+public:
+    void message(const std::string& text, MessageIcon icon) override {
+        messages.push_back(text);
+        icons.push_back(icon);
+    }
+    bool askYesNo(const std::string& text) override {
+        questions.push_back(text);
+        if (answers.empty()) return true;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::vector<std::string> messages;
+    std::vector<MessageIcon> icons;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
+};
+
+/// Sets the entries (rate index, bytes per sample) of a logging table into a record.
+inline void setTable(std::vector<std::uint8_t>& record,
+                     const std::vector<std::pair<std::uint8_t, std::uint8_t>>& entries) {
+    putU16(record, at::TableCount, static_cast<std::uint16_t>(entries.size()));
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const std::size_t base = at::Table + k * kTableEntrySize;
+        putU16(record, base, static_cast<std::uint16_t>(3 + k));
+        record[base + 2] = entries[k].first;
+        record[base + 3] = entries[k].second;
+    }
+}
+
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("logpull-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Setup");
+        std::filesystem::create_directories(dir / "Data");
+        auto opened = platform::SettingsStore::open((dir / "settings.db").string());
+        ASSERT_TRUE(opened) << opened.message();
+        store = std::move(opened.value());
+        ASSERT_TRUE(store->saveString(settings::kPaths, settings::kSetupDirectory, (dir / "Setup").string()));
+        ASSERT_TRUE(store->saveString(settings::kPaths, settings::kDataDirectory, (dir / "Data").string()));
+        device = std::make_unique<CUsbDevice>(std::make_unique<loggersim::InProcessLink>(logger));
+    }
+    void TearDown() override {
+        device.reset();
+        store.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    /// Writes a car file for car n.
+    void writeCarFile(int n, const std::vector<std::uint8_t>& record) {
+        std::ofstream out(dir / "Setup" / ("@LCU" + std::to_string(n) + ".cal"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    }
+    /// Registers a logger serial number for car n.
+    void registerSerial(int n, std::uint16_t serial) {
+        ASSERT_TRUE(store->saveString(settings::registrationSection(n), "Serial", std::to_string(serial)));
+    }
+    void goOnLine() {
+        device->Poll();
+        ASSERT_TRUE(device->onLine());
+        logger.clearRequests();
+    }
+    std::vector<std::filesystem::path> dataFiles() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "Data")) files.push_back(e.path());
+        return files;
+    }
+
+    std::filesystem::path dir;
+    loggersim::Logger logger{1234, 2};
+    std::unique_ptr<platform::SettingsStore> store;
+    std::unique_ptr<CUsbDevice> device;
+    RecordingPrompts prompts;
+};
+
+}  // namespace logpull::test

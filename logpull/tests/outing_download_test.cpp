@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "logpull/outing_download.h"
+#include "logpull/tests/engine_fixture.h"
+
+namespace logpull::test {
+namespace {
+
+/// Progress that counts steps and can press Stop after a number of steps.
+class FakeProgress : public DownloadProgress {
+public:
+    void open(int n) override {
+        count = n;
+        stop = false;
+    }
+    void step() override {
+        ++steps;
+        if (stopAfter > 0 && steps >= stopAfter) stop = true;
+    }
+    void close() override { closed = true; }
+    bool pumpMessages() override { return true; }
+    bool stopRequested() const override { return stop; }
+
+    int count = -1;
+    int steps = 0;
+    int stopAfter = 0;
+    bool stop = false;
+    bool closed = false;
+};
+
+std::vector<std::uint8_t> readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(DataFileNames, MonthDayAndSecondsOfDayInHex) {
+    EXPECT_EQ(dataFileName(3, 14, 9 * 3600 + 30 * 60 + 15), "30E085A7.DAT");
+    EXPECT_EQ(dataFileName(12, 31, 86399), "C1F1517F.DAT");
+    EXPECT_EQ(dataFileName(1, 1, 0), "10100000.DAT");
+}
+
+class DownloadTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 6, 4}, {5, 9, 2}}};
+        logger.configureTable(table);
+        logged = logger.logOuting(2000);
+        logger.addBeacon(900);
+        registerSerial(1, 1234);
+        std::vector<std::uint8_t> car(kHeaderSize, 0);
+        setTable(car, {{3, 2}, {6, 4}, {9, 2}});
+        writeCarFile(1, car);
+        goOnLine();
+    }
+    bool download() { return DownloadOuting(*device, prompts, progress, *store, carRecord, path, {0}); }
+
+    std::vector<std::vector<std::uint8_t>> logged;
+    FakeProgress progress;
+    std::vector<std::uint8_t> carRecord = std::vector<std::uint8_t>(kHeaderSize, 0);
+    std::string path;
+};
+
+TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
+    const auto loggerHeader = logger.header();
+    ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+    ASSERT_EQ(dataFiles().size(), 1u);
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), dir / "Data");
+    EXPECT_EQ(std::filesystem::path(path).extension(), ".DAT");
+    const auto file = readAll(path);
+    // entry 2 logs 2 bytes at 2 Hz for 2 s: 8 bytes; no entry is empty
+    std::size_t expectedSize = kHeaderSize;
+    for (const auto& block : logged) expectedSize += block.size();
+    ASSERT_EQ(file.size(), expectedSize);
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + 24, loggerHeader.begin()));
+    EXPECT_TRUE(std::equal(file.begin() + 32, file.begin() + kHeaderSize, loggerHeader.begin() + 32));
+    EXPECT_NE(getU32(file, at::DownloadTime + 4), 0u);
+    std::size_t pos = kHeaderSize;
+    for (const auto& block : logged) {
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + static_cast<std::ptrdiff_t>(pos)));
+        pos += block.size();
+    }
+    EXPECT_EQ(progress.steps, 3);
+    EXPECT_TRUE(progress.closed);
+    EXPECT_EQ(store->getString(settings::kDownload, settings::kFile), path);
+    EXPECT_EQ(store->getString(settings::kDownload, settings::kNew), "TRUE");
+    EXPECT_EQ(store->getInt(settings::kChannelData, settings::kConfigStamp, 0), 1);
+    const auto after = logger.header();
+    EXPECT_EQ(getU32(after, at::LoggedTime), 0u);
+    EXPECT_EQ(getU16(after, at::LapBase), 1);  // beacon count 1 carried into the lap base
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(DownloadTest, PreservedBufferStillAnnouncesButKeepsTheLoggerData) {
+    ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveBuffer, 1));
+    ASSERT_TRUE(download());
+    EXPECT_EQ(store->getString(settings::kDownload, settings::kNew), "TRUE");
+    EXPECT_EQ(getU32(logger.header(), at::LoggedTime), 2000u);
+    // The data is downloaded again into a new file; the name that is taken counts up.
+    const std::string first = path;
+    ASSERT_TRUE(download());
+    EXPECT_NE(path, first);
+    EXPECT_EQ(dataFiles().size(), 2u);
+    EXPECT_EQ(readAll(first).size(), readAll(path).size());
+}
+
+TEST_F(DownloadTest, ATakenNameCountsTheSecondsUp) {
+    const auto now = platform::localTimeNow();
+    const std::uint32_t seconds = static_cast<std::uint32_t>(now.hour * 3600 + now.minute * 60 + now.second);
+    // Occupy this second and the next few so the clock cannot move past them meanwhile.
+    for (std::uint32_t s = seconds; s < seconds + 3; ++s) {
+        std::ofstream(dir / "Data" / dataFileName(now.month, now.day, s)) << "old";
+    }
+    ASSERT_TRUE(download());
+    EXPECT_EQ(dataFiles().size(), 4u);
+    for (std::uint32_t s = seconds; s < seconds + 3; ++s) {
+        EXPECT_EQ(readAll(dir / "Data" / dataFileName(now.month, now.day, s)).size(), 3u);
+    }
+}
+
+TEST_F(DownloadTest, NoDataAndRefusalsCreateNoFile) {
+    struct Case {
+        const char* name;
+        std::function<void(loggersim::Logger&)> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no data", [](loggersim::Logger& l) { l.setLoggedTime(0); }, "LCU has no data to download"},
+        {"logging", [](loggersim::Logger& l) { l.setLogging(true); },
+         "Cannot download while logging is in progress !"},
+        {"region past memory end",
+         [](loggersim::Logger& l) {
+             std::vector<std::uint8_t> pos(4);
+             putU16(pos, 0, 0x8000);
+             putU16(pos, 2, 65);  // terminator beyond 1 MiB
+             l.writeHeader(at::Table + 3 * kTableEntrySize + 4, pos);
+         },
+         "The logger header holds invalid memory positions (channel 3)."},
+        {"end before start",
+         [](loggersim::Logger& l) {
+             std::vector<std::uint8_t> pos(4);
+             putU16(pos, 0, 0x8000);
+             putU16(pos, 2, 0);
+             l.writeHeader(at::Table + 8, pos);
+         },
+         "The logger header holds invalid memory positions (channel 1)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loggersim::Logger fresh(1234, 2);
+        const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 6, 4}, {5, 9, 2}}};
+        fresh.configureTable(table);
+        fresh.logOuting(1000);
+        c.arrange(fresh);
+        CUsbDevice dev(std::make_unique<loggersim::InProcessLink>(fresh));
+        dev.Poll();
+        prompts.messages.clear();
+        EXPECT_FALSE(DownloadOuting(dev, prompts, progress, *store, carRecord, path, {0}));
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(dataFiles().empty());
+    }
+}
+
+TEST_F(DownloadTest, FailureOrStopHalfWayLeavesNoFileNoNoticeAndTheLoggerUntouched) {
+    struct Case {
+        const char* name;
+        loggersim::Outcome fault;
+        int stopAfter;
+        std::vector<std::string> messages;
+    };
+    // Requests from the start: status, 'E', header, then per region 'E' and its reads.
+    const Case cases[] = {
+        {"disconnect in region 2", loggersim::Outcome::Disconnect, 0, {"", "ReadFile failed", "Failed to read channel data"}},
+        {"short read in region 2", loggersim::Outcome::ShortRead, 0, {"", "ReadFile failed", "Failed to read channel data"}},
+        {"stop after region 1", loggersim::Outcome::Done, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device->Poll();
+        ASSERT_TRUE(device->onLine());
+        prompts.messages.clear();
+        progress.stopAfter = c.stopAfter;
+        progress.steps = 0;
+        if (c.fault != loggersim::Outcome::Done) logger.injectFault(c.fault, 7);
+        const auto before = logger.header();
+        EXPECT_FALSE(download());
+        ASSERT_EQ(prompts.messages.size(), c.messages.size());
+        for (std::size_t i = 1; i < c.messages.size(); ++i) {
+            EXPECT_EQ(prompts.messages[i], c.messages[i]);
+        }
+        EXPECT_TRUE(dataFiles().empty());
+        EXPECT_FALSE(store->find(settings::kDownload, settings::kNew).has_value());
+        EXPECT_EQ(logger.header(), before);
+        logger.injectFault(loggersim::Outcome::Done, 0);
+    }
+}
+
+TEST_F(DownloadTest, WrappedRegionIsWrittenOldestDataFirst) {
+    // One region of 10,000 bytes whose write position lies 4,000 bytes after its start.
+    loggersim::Logger wrapped(1234, 2);
+    std::vector<std::uint8_t> table(kHeaderSize, 0);
+    setTable(table, {{3, 2}});
+    putTablePosition(table, 0, TablePosition::at(kPageSize));
+    putTablePosition(table, 1, TablePosition::at(kPageSize + 10000));
+    wrapped.writeHeader(at::TableCount, std::span(table).subspan(at::TableCount, 2));
+    wrapped.writeHeader(at::Table, std::span(table).subspan(at::Table, 2 * kTableEntrySize));
+    std::vector<std::uint8_t> stream(14000);
+    for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
+    wrapped.logBytes(0, stream);
+    wrapped.setLoggedTime(5000);
+    const auto region = wrapped.dataMemory(kPageSize, 10000);
+
+    CUsbDevice dev(std::make_unique<loggersim::InProcessLink>(wrapped));
+    dev.Poll();
+    ASSERT_TRUE(DownloadOuting(dev, prompts, progress, *store, carRecord, path, {0}));
+    const auto file = readAll(path);
+    ASSERT_EQ(file.size(), kHeaderSize + 10000);
+    EXPECT_TRUE(std::equal(region.begin() + 4000, region.end(), file.begin() + kHeaderSize));
+    EXPECT_TRUE(std::equal(region.begin(), region.begin() + 4000, file.begin() + kHeaderSize + 6000));
+    // That is the last 10,000 bytes logged, in the order they were logged.
+    EXPECT_TRUE(std::equal(stream.begin() + 4000, stream.end(), file.begin() + kHeaderSize));
+}
+
+TEST_F(DownloadTest, EmptyRegionsAddNothingAndDoNotStepTheProgress) {
+    loggersim::Logger sparse(1234, 2);
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 6, 4}, {5, 9, 2}}};
+    sparse.configureTable(table);
+    std::vector<std::uint8_t> bytes(64, 0x5A);
+    sparse.logBytes(1, bytes);
+    sparse.setLoggedTime(100);
+    CUsbDevice dev(std::make_unique<loggersim::InProcessLink>(sparse));
+    dev.Poll();
+    ASSERT_TRUE(DownloadOuting(dev, prompts, progress, *store, carRecord, path, {0}));
+    EXPECT_EQ(readAll(path).size(), kHeaderSize + 64);
+    EXPECT_EQ(progress.count, 3);
+    EXPECT_EQ(progress.steps, 1);
+}
+
+}  // namespace
+}  // namespace logpull::test
