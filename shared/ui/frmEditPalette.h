@@ -1,0 +1,59 @@
+#pragma once
+// "Color Palette": shows the 20 palette colours; a click on a swatch asks for a new colour,
+// OK stores all 20 in the palette and the settings.
+
+#include <array>
+#include <functional>
+
+#include <QDialog>
+
+#include "shared/palette.h"
+
+class QLabel;
+class QPushButton;
+class QTabBar;
+class QGroupBox;
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace shared::ui {
+
+class frmEditPalette : public QDialog {
+    Q_OBJECT
+public:
+    /// Asks for a colour, starting at the old one; gives the old one back when cancelled.
+    using ColourPicker = std::function<ColorValue(ColorValue)>;
+
+    frmEditPalette(Palette& PaletteColors, platform::SettingsStore& settings, ColourPicker GetPaletteColor,
+                   QWidget* parent = nullptr);
+
+    /// The colour a swatch shows.
+    ColorValue swatchColour(std::size_t index) const { return m_colours[index]; }
+    /// Asks for the colour of swatch i, as a click on it does.
+    void lblColor_Click(std::size_t index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void showColour(std::size_t index);
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void tabStrip_Click(int tab);
+
+    Palette& m_palette;
+    platform::SettingsStore& m_settings;
+    ColourPicker m_pick;
+    Palette m_colours{};
+    QTabBar* tabStrip;
+    QGroupBox* fraPalette;
+    std::array<QLabel*, kPaletteSize> lblName{};
+    std::array<QLabel*, kPaletteSize> lblColor{};
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+}  // namespace shared::ui
