@@ -1,5 +1,6 @@
 #pragma once
-// One QApplication for the whole test process, made on first use.
+// One QApplication for the whole test process, made on first use. It is never destroyed:
+// tearing it down among the static destructors at exit crashes inside Qt.
 
 #include <QApplication>
 
@@ -9,8 +10,8 @@ inline QApplication& application() {
     static int argc = 1;
     static char name[] = "platform_ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 }  // namespace platform::ui::test_support
