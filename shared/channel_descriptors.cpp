@@ -1,0 +1,381 @@
+#include "shared/channel_descriptors.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+#include "shared/folder_paths.h"
+#include "shared/format_helpers.h"
+
+namespace shared {
+
+namespace {
+
+using platform::ErrorCode;
+using platform::Status;
+
+constexpr std::int64_t kMaxDescriptors = 32767;  // the programs count descriptors in 16 bits
+
+std::span<const char> trimmedField(std::span<const char> field) {
+    std::size_t n = field.size();
+    while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
+    return field.first(n);
+}
+
+// Upper case of a Windows-1252 byte: ASCII letters, the accented letters 0xE0-0xFE but the
+// division sign, and the four letters whose capitals lie in 0x80-0x9F.
+char upperCp1252(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
+    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
+    switch (b) {
+        case 0x9A: return static_cast<char>(0x8A);
+        case 0x9C: return static_cast<char>(0x8C);
+        case 0x9E: return static_cast<char>(0x8E);
+        case 0xFF: return static_cast<char>(0x9F);
+        default: return c;
+    }
+}
+
+Status saveError(const Status& cause) {
+    return Status::fail(cause.code(), "Error : " + cause.message());
+}
+
+// Run-time error numbers that the "Add Configuration" message shows.
+int errorNumber(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::NotFound: return 53;   // file not found
+        case ErrorCode::Busy:
+        case ErrorCode::Refused: return 70;    // permission denied
+        case ErrorCode::BadFormat:
+        case ErrorCode::OutOfRange: return 63; // bad record number
+        default: return 75;                    // path/file access error
+    }
+}
+
+std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
+    std::vector<std::uint8_t> out;
+    writeRecord(out, 0, d);
+    return out;
+}
+
+// Holds the lock that serialises writers of the descriptor file, across programs.
+platform::Result<platform::FileLock> lockDescriptorFile(const std::string& path) {
+    return platform::FileLock::acquire(path, std::chrono::milliseconds(10000));
+}
+
+platform::Result<std::uint64_t> fileLength(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
+    return static_cast<std::uint64_t>(bytes->size());
+}
+
+// The index a descriptor appended now gets: behind the last one of the file as it is.
+platform::Result<std::int64_t> appendIndex(const std::string& path) {
+    auto length = fileLength(path);
+    if (!length) return length.error();
+    if (*length < ChannelDescriptorHeader::kSize)
+        return platform::Result<std::int64_t>::fail(ErrorCode::BadFormat, "Channel descriptor file too short");
+    const std::int64_t n = descriptorCountOfLength(*length);
+    if (n >= kMaxDescriptors)
+        return platform::Result<std::int64_t>::fail(ErrorCode::OutOfRange, "Channel descriptor file is full");
+    return n;
+}
+
+Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
+    return platform::writeFileAt(path, descriptorOffset(index), descriptorBytes(d));
+}
+
+// Writes car channel table entries at their descriptor indexes under the lock, then reads
+// the file again.
+Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& table, const CarChannelTable& car,
+                    std::int16_t firstId, std::int16_t lastId) {
+    if (firstId < 0 || lastId >= static_cast<std::int16_t>(kChannelIdCount) ||
+        car.Entries.size() != kChannelIdCount) {
+        return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
+    }
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    auto lock = lockDescriptorFile(path);
+    if (!lock) return saveError(lock.error());
+    for (std::int16_t id = firstId; id <= lastId; ++id) {
+        const auto& entry = car.Entries[static_cast<std::size_t>(id)];
+        if (entry.DescriptorIndex < 0 || entry.DescriptorIndex > table.DescriptorCount())
+            return Status::fail(ErrorCode::OutOfRange, "Error : Bad descriptor index " +
+                                                           std::to_string(entry.DescriptorIndex) +
+                                                           " of channel " + std::to_string(id));
+        if (auto s = writeDescriptorAt(path, entry, entry.DescriptorIndex); !s) return saveError(s);
+    }
+    if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return s;
+    return {};
+}
+
+// Settings of the converted GPS and PCU channels: name and bytes per sample by id.
+std::pair<std::string, std::int16_t> convertedChannel(int id) {
+    static constexpr const char* kGpsNames[] = {
+        "GPS_Speed",     "GPS_Long_Accel", "GPS_Lat_Accel", "GPS_Status",    "GPS_Version",  "GPS_Satellites",
+        "GPS_Source",    "GPS_millisec",   "GPS_Long",      "GPS_Lat",       "GPS_Alt",      "GPS_Heading",
+        "GPS_XVelocity", "GPS_YVelocity",  "GPS_ZVelocity", "GPS_VAcc",      "GPS_XPos",     "GPS_YPos",
+        "GPS_ZPos",      "GPS_PosAcc",     "GPS_Yaw",       "GPS_Pitch",     "GPS_Slip",     "GPS_Reserved",
+    };
+    if (id >= 256 && id <= 279) {
+        const int k = id - 256;
+        const std::int16_t bytes = k == 0 ? 4 : (k <= 2 || k == 4) ? 2 : (k <= 6 ? 1 : 4);
+        return {kGpsNames[k], bytes};
+    }
+    if (id >= 280 && id <= 287) return {"GPS" + std::to_string(id - 256), 2};
+    if (id == 288) return {"PCU_PreLogic", 4};
+    if (id == 289) return {"PCU_PostLogic", 4};
+    if (id >= 290 && id <= 313) return {"PCU_ST" + std::to_string(id - 289), 1};
+    if (id >= 314 && id <= 337) return {"PCU_CUR" + std::to_string(id - 313), 1};
+    if (id == 338) return {"PCU_BT", 2};
+    if (id == 339) return {"PCU_VBAT", 2};
+    if (id >= 340 && id <= 351) return {"PCU" + std::to_string(id - 288), 2};
+    return {"Undefined", 2};
+}
+
+}  // namespace
+
+std::int64_t descriptorCountOfLength(std::uint64_t fileLength) {
+    const double exact = (static_cast<double>(fileLength) - 256.0) / 128.0;
+    return static_cast<std::int64_t>(platform::roundHalfEven(exact));
+}
+
+std::string ChannelDescriptorPath(std::string_view setupDirectory) {
+    return FolderFile(setupDirectory, kChannelDescriptorFileName);
+}
+
+std::string DescriptorNameKey(std::span<const char> name) {
+    const auto trimmed = trimmedField(name);
+    std::string key(trimmed.begin(), trimmed.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                          trimmed.size(), 16)));
+    for (char& c : key) c = upperCp1252(c);
+    return key;
+}
+
+std::int32_t FindAnalogDescriptor(const ChannelDescriptorTable& table, std::span<const char> tagId) {
+    const std::string key = DescriptorNameKey(tagId);
+    for (std::size_t i = 0; i < table.Descriptors.size(); ++i) {
+        if (DescriptorNameKey(table.Descriptors[i].ChannelName) == key) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}
+
+void SetDefaultDescriptorSettings(ChannelDescriptor& d) {
+    d.ChannelUnits.fill(' ');
+    d.LowerScale = 0.0f;
+    d.UpperScale = 5.0f;
+    d.SmoothPoints = 0;
+    d.Security = 0;
+    d.AutoScale = 0;
+    d.ChannelType = 0;
+    d.GraphDecimals = 1;
+    d.ColourIndex = 0;
+    d.FftDecimals = 1;
+    d.DataLength = 2;
+    d.EventLimit = 0.0f;
+    d.SpareValue = 5.0f;
+    d.EventFlag = 0;
+    d.EventCondition = 0;
+    d.FftAutoScale = -1;
+    d.FilterType = 0;
+    d.FilterWindow = 0;
+    d.FilterKernel = 0;
+    d.LowCutoff = 500;
+    d.HighCutoff = 1000;
+    d.DashPrecisionDigits = 0;
+    d.ScreenMin = 0;
+    d.ScreenMax = 100;
+    d.FftScaleMin = 0.0f;
+    d.FftScaleMax = 100.0f;
+}
+
+Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table) {
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    if (!FileExists(path)) return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    auto bytes = platform::readFile(path);
+    if (!bytes) return Status::fail(bytes.code(), "Error : " + bytes.message());
+    if (bytes->size() < ChannelDescriptorHeader::kSize)
+        return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file too short");
+    const std::int64_t count = descriptorCountOfLength(bytes->size());
+    if (count > kMaxDescriptors)
+        return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file too long");
+
+    const std::span<const std::uint8_t> all(*bytes);
+    const auto header = readRecord<ChannelDescriptorHeader>(all);
+    ChannelDescriptorTable fresh;
+    fresh.DscMagic = header.DscMagic;
+    fresh.DscVersion = header.DscVersion;
+    for (std::size_t i = 0; i < kChannelGroupCount; ++i) {
+        std::string name = platform::fetchText(header.GroupNames[i]);
+        fresh.GroupNames[i] = name == "Serial" ? "Telltale" : std::move(name);
+    }
+    // A last descriptor that the file holds only in part reads as zeros beyond the end.
+    fresh.Descriptors.reserve(static_cast<std::size_t>(count));
+    for (std::int64_t k = 0; k < count; ++k) {
+        const auto offset = static_cast<std::size_t>(descriptorOffset(k));
+        fresh.Descriptors.push_back(readRecord<ChannelDescriptor>(offset < all.size() ? all.subspan(offset)
+                                                                                      : all.subspan(0, 0)));
+    }
+    table = std::move(fresh);
+    return {};
+}
+
+Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescriptorTable& table) {
+    ChannelDescriptorHeader header;
+    header.DscMagic = table.DscMagic;
+    header.DscVersion = table.DscVersion;
+    for (std::size_t i = 0; i < kChannelGroupCount; ++i) platform::storeText(header.GroupNames[i], table.GroupNames[i]);
+    std::vector<std::uint8_t> bytes;
+    writeRecord(bytes, 0, header);
+
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    auto lock = lockDescriptorFile(path);
+    if (!lock) return saveError(lock.error());
+    if (auto s = platform::writeFileAt(path, 0, bytes); !s) return saveError(s);
+    return {};
+}
+
+Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                              const CarChannelTable& car, std::int16_t id) {
+    return writeEntries(setupDirectory, table, car, id, id);
+}
+
+Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                              const CarChannelTable& car) {
+    return writeEntries(setupDirectory, table, car, 0, 63);
+}
+
+Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
+                               std::int16_t id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
+        return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    if (!FileExists(path)) return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    auto lock = lockDescriptorFile(path);
+    if (!lock) return saveError(lock.error());
+    auto index = appendIndex(path);
+    if (!index) return saveError(index.error());
+    auto& entry = car.Entries[static_cast<std::size_t>(id)];
+    entry.DescriptorIndex = static_cast<std::int16_t>(*index);
+    if (auto s = writeDescriptorAt(path, entry, *index); !s) return saveError(s);
+    return ReadChannelDescriptors(setupDirectory, table);
+}
+
+Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                   ChannelDescriptor& buffer) {
+    const auto failure = [](ErrorCode code) {
+        return Status::fail(code, "Error adding configuration - " + platform::Format(errorNumber(code), "000"));
+    };
+    SetDefaultDescriptorSettings(buffer);
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    if (!FileExists(path)) return failure(ErrorCode::NotFound);
+    auto lock = lockDescriptorFile(path);
+    if (!lock) return failure(lock.code());
+    auto index = appendIndex(path);
+    if (!index) return failure(index.code());
+    buffer.DescriptorIndex = static_cast<std::int16_t>(*index);
+    if (auto s = writeDescriptorAt(path, buffer, *index); !s) return failure(s.code());
+    if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code());
+    return {};
+}
+
+Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
+                            std::span<const std::array<char, 16>, 64> tagIds,
+                            std::span<const std::string> onboardMathNames) {
+    if (table.Descriptors.size() < kChannelIdCount) {
+        return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file holds " +
+                                                      std::to_string(table.Descriptors.size()) +
+                                                      " descriptors, fewer than 1024");
+    }
+    car.Entries.assign(kChannelIdCount, ChannelDescriptor{});
+    Status firstError;
+    const auto keep = [&](Status s) {
+        if (!s && firstError) firstError = std::move(s);
+    };
+    const auto limitDisplay = [](ChannelDescriptor& e) {
+        e.ColourIndex = static_cast<std::int16_t>(ClampColorIndex(e.ColourIndex));
+        e.ScreenMax = ClampPercent(e.ScreenMax);
+    };
+
+    for (std::int16_t c = 0; c < 64; ++c) {
+        auto& entry = car.Entries[static_cast<std::size_t>(c)];
+        const auto& tagId = tagIds[static_cast<std::size_t>(c)];
+        const std::int32_t found = FindAnalogDescriptor(table, tagId);
+        if (found >= 0) {
+            entry = table.Descriptors[static_cast<std::size_t>(found)];
+            entry.DescriptorIndex = static_cast<std::int16_t>(found);
+            limitDisplay(entry);
+            continue;
+        }
+        entry = table.Descriptors[static_cast<std::size_t>(c)];
+        const auto name = trimmedField(tagId);
+        entry.ChannelName.fill(' ');
+        std::copy(name.begin(), name.end(), entry.ChannelName.begin());
+        limitDisplay(entry);
+        entry.DataLength = 2;
+        keep(AppendChannelDescriptor(setupDirectory, table, car, c));
+    }
+    for (std::size_t id = 64; id < kChannelIdCount; ++id) {
+        auto& entry = car.Entries[id];
+        entry = table.Descriptors[id];
+        entry.DescriptorIndex = static_cast<std::int16_t>(id);
+        limitDisplay(entry);
+    }
+    // On-board math channels are 192..223.
+    const std::size_t mathCount = std::min<std::size_t>(onboardMathNames.size(), 32);
+    for (std::size_t j = 0; j < mathCount; ++j) {
+        const auto id = static_cast<std::int16_t>(192 + j);
+        auto& entry = car.Entries[static_cast<std::size_t>(id)];
+        std::string wanted = onboardMathNames[j];
+        while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+        if (platform::fetchText(entry.ChannelName) == wanted) continue;
+        platform::storeText(entry.ChannelName, wanted);
+        entry.DataLength = 4;
+        keep(WriteChannelDescriptor(setupDirectory, table, car, id));
+    }
+    platform::storeText(car.Entries[kChannelIdCount - 1].ChannelName, "Not Selected");
+    return firstError;
+}
+
+Status ConvertChannelDef(std::string_view setupDirectory) {
+    const std::string defPath = FolderFile(setupDirectory, kChannelDefinitionFileName);
+    if (!FileExists(defPath))
+        return Status::fail(ErrorCode::NotFound, "Can't create file : " + std::string(kChannelDescriptorFileName));
+    auto old = platform::readFile(defPath);
+    if (!old) return old.error();
+    if (old->size() < ChannelDescriptorHeader::kSize)
+        return Status::fail(ErrorCode::BadFormat, "CHANNEL.DEF is shorter than its header");
+    const std::int64_t oldCount = descriptorCountOfLength(old->size());
+    if (oldCount < 256)
+        return Status::fail(ErrorCode::BadFormat, "CHANNEL.DEF holds fewer than 256 descriptors");
+    if (oldCount + 768 > kMaxDescriptors)
+        return Status::fail(ErrorCode::BadFormat, "CHANNEL.DEF holds too many descriptors");
+
+    const std::span<const std::uint8_t> all(*old);
+    auto header = readRecord<ChannelDescriptorHeader>(all);
+    std::copy(kDscMagic.begin(), kDscMagic.end(), header.DscMagic.begin());
+    std::vector<std::uint8_t> out;
+    writeRecord(out, 0, header);
+    const auto oldDescriptor = [&](std::int64_t k) {
+        const auto offset = static_cast<std::size_t>(descriptorOffset(k));
+        return readRecord<ChannelDescriptor>(offset < all.size() ? all.subspan(offset) : all.subspan(0, 0));
+    };
+    for (std::int64_t k = 0; k < 256; ++k) writeRecord(out, descriptorOffset(k), oldDescriptor(k));
+    for (int id = 256; id < static_cast<int>(kChannelIdCount); ++id) {
+        ChannelDescriptor d;
+        SetDefaultDescriptorSettings(d);
+        d.SpareText.fill(' ');
+        const auto [name, bytes] = convertedChannel(id);
+        platform::storeText(d.ChannelName, name);
+        d.DataLength = bytes;
+        d.DescriptorIndex = static_cast<std::int16_t>(id);
+        writeRecord(out, descriptorOffset(id), d);
+    }
+    for (std::int64_t k = 256; k < oldCount; ++k) writeRecord(out, descriptorOffset(k + 768), oldDescriptor(k));
+    return platform::writeFileAtomically(ChannelDescriptorPath(setupDirectory), out);
+}
+
+}  // namespace shared

@@ -1,0 +1,192 @@
+#pragma once
+// The channel descriptor file "CHANNEL.DSC" of the setup folder: a 256-byte header with the
+// ten channel group names, then one 128-byte descriptor per channel (name, units, scales,
+// display, filter and event settings). Every program of the suite reads it; both GUI
+// programs write single descriptors back. Writers take an advisory lock on the file for the
+// whole read-length, write, re-read sequence, so two programs appending at once never give
+// two descriptors one index.
+//
+// Errors carry the text to show; the title of the message box is the one named beside
+// each function.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "shared/car_field_io.h"
+
+namespace shared {
+
+inline constexpr std::string_view kChannelDescriptorFileName = "CHANNEL.DSC";
+inline constexpr std::string_view kChannelDefinitionFileName = "CHANNEL.DEF";
+/// The magic of every descriptor file written by the suite: "ZAQ V8.0 DEF" and four blanks.
+inline constexpr std::string_view kDscMagic = "ZAQ V8.0 DEF    ";
+inline constexpr std::size_t kChannelGroupCount = 10;
+inline constexpr std::size_t kChannelIdCount = 1024;
+
+// Message titles and texts.
+inline constexpr std::string_view kReadChannelsTitle = "Read Channels";
+inline constexpr std::string_view kDescriptorFileMissingText = "Error: Channel descriptor file not found";
+inline constexpr std::string_view kSaveFileTitle = "Save File";
+inline constexpr std::string_view kAddConfigurationTitle = "Add Configuration";
+inline constexpr std::string_view kConvertDefinitionsTitle = "Convert Definitions";
+inline constexpr std::string_view kLoadConfigurationTitle = "Load Configuration";
+
+/// One channel descriptor, 128 bytes. Text fields are Windows-1252, blank padded.
+struct ChannelDescriptor {
+    static constexpr std::size_t kSize = 128;
+
+    std::array<char, 32> ChannelName{};      // +0
+    std::array<char, 16> ChannelUnits{};     // +32
+    float LowerScale = 0.0f;                 // +48 fixed graph scale
+    float UpperScale = 0.0f;                 // +52
+    std::int16_t GroupIndex = 0;             // +56 channel group 0..9
+    std::int16_t SmoothPoints = 0;           // +58
+    std::int16_t Security = 0;               // +60 -1/0
+    std::int16_t AutoScale = 0;              // +62 -1 auto, 0 fixed
+    std::int16_t ChannelType = 0;            // +64 special channel type code
+    std::int16_t GraphDecimals = 0;          // +66 0..4
+    std::int16_t ColourIndex = 0;            // +68 palette index 0..19
+    std::int16_t FftDecimals = 0;            // +70
+    std::int16_t DataLength = 0;             // +72 bytes per raw sample: 1, 2, 4 or 8
+    std::int16_t SpareWord = 0;              // +74 carried along
+    std::int16_t Available = 0;              // +76 -1 when the id exists on the loaded car
+    std::int16_t DescriptorIndex = 0;        // +78 the record's own number in the file
+    float EventLimit = 0.0f;                 // +80 level the event condition is tested against
+    float SpareValue = 0.0f;                 // +84 carried along
+    std::int16_t EventFlag = 0;              // +88 -1 events marked
+    std::int16_t EventCondition = 0;         // +90 condition bits
+    std::int16_t FftAutoScale = 0;           // +92 -1 automatic spectrum scale
+    std::int16_t FilterType = 0;             // +94 0 none .. 5 band-reject
+    std::int16_t FilterWindow = 0;           // +96
+    std::int16_t FilterKernel = 0;           // +98
+    std::int16_t LowCutoff = 0;              // +100 Hz x 100
+    std::int16_t HighCutoff = 0;             // +102 Hz x 100
+    std::int16_t DashPrecisionDigits = 0;    // +104 0..2
+    std::int16_t ScreenMin = 0;              // +106 tile bottom, percent
+    std::int16_t ScreenMax = 0;              // +108 tile top, percent 1..100
+    float FftScaleMin = 0.0f;                // +110
+    float FftScaleMax = 0.0f;                // +114
+    std::array<char, 10> SpareText{};        // +118 carried along
+
+    template <class V, class S>
+    static constexpr void visit(V& v, S& s) {
+        v(s.ChannelName, s.ChannelUnits, s.LowerScale, s.UpperScale, s.GroupIndex, s.SmoothPoints, s.Security,
+          s.AutoScale, s.ChannelType, s.GraphDecimals, s.ColourIndex, s.FftDecimals, s.DataLength);
+        v(s.SpareWord, s.Available, s.DescriptorIndex, s.EventLimit, s.SpareValue, s.EventFlag,
+          s.EventCondition, s.FftAutoScale, s.FilterType, s.FilterWindow, s.FilterKernel, s.LowCutoff,
+          s.HighCutoff, s.DashPrecisionDigits, s.ScreenMin, s.ScreenMax, s.FftScaleMin, s.FftScaleMax,
+          s.SpareText);
+    }
+    bool operator==(const ChannelDescriptor&) const = default;
+};
+static_assert(storedSize<ChannelDescriptor>() == ChannelDescriptor::kSize);
+
+/// The 256-byte header of the descriptor file.
+struct ChannelDescriptorHeader {
+    static constexpr std::size_t kSize = 256;
+
+    std::array<char, 16> DscMagic{};                                    // 0
+    std::array<char, 8> DscVersion{};                                   // 16 kept as read
+    std::array<std::array<char, 16>, kChannelGroupCount> GroupNames{};  // 24
+    std::array<std::uint8_t, 72> Reserved{};                            // 184 written as zeros
+
+    template <class V, class S>
+    static constexpr void visit(V& v, S& s) {
+        v(s.DscMagic, s.DscVersion, s.GroupNames, s.Reserved);
+    }
+    bool operator==(const ChannelDescriptorHeader&) const = default;
+};
+static_assert(storedSize<ChannelDescriptorHeader>() == ChannelDescriptorHeader::kSize);
+
+/// Byte offset of descriptor k in the file.
+constexpr std::uint64_t descriptorOffset(std::int64_t k) {
+    return ChannelDescriptorHeader::kSize + ChannelDescriptor::kSize * static_cast<std::uint64_t>(k);
+}
+
+/// Descriptors a file of this length holds: (length - 256) / 128, rounded half to even.
+std::int64_t descriptorCountOfLength(std::uint64_t fileLength);
+
+/// The descriptor file in memory, as last read.
+struct ChannelDescriptorTable {
+    std::array<char, 16> DscMagic{};
+    std::array<char, 8> DscVersion{};
+    /// Group names without trailing blanks (UTF-8); a group named "Serial" is held as "Telltale".
+    std::array<std::string, kChannelGroupCount> GroupNames;
+    /// Descriptors 0 .. count - 1 in file order.
+    std::vector<ChannelDescriptor> Descriptors;
+
+    std::int16_t DescriptorCount() const { return static_cast<std::int16_t>(Descriptors.size()); }
+};
+
+/// The descriptors of the channel ids 0..1023 of the loaded car; entry 1023 is "Not Selected".
+struct CarChannelTable {
+    std::vector<ChannelDescriptor> Entries = std::vector<ChannelDescriptor>(kChannelIdCount);
+};
+
+/// The path of the descriptor file in a setup folder (existing name matched without regard to case).
+std::string ChannelDescriptorPath(std::string_view setupDirectory);
+
+/// The key two names are compared by: trailing blanks removed, upper case, cut to 16 bytes.
+std::string DescriptorNameKey(std::span<const char> name);
+
+/// The first descriptor whose name matches an analog tag id by DescriptorNameKey; -1 when none.
+std::int32_t FindAnalogDescriptor(const ChannelDescriptorTable& table, std::span<const char> tagId);
+
+/// Sets the settings of a new descriptor: units blank, scale 0..5, decimals 1, data length 2,
+/// spectrum auto scale on, cut-offs 500 and 1000, tile 0..100, spectrum scale 0..100, the rest
+/// zero. Name, group index, SpareWord, Available, DescriptorIndex and SpareText are kept.
+void SetDefaultDescriptorSettings(ChannelDescriptor& descriptor);
+
+/// Reads the header and every descriptor. Missing file: kDescriptorFileMissingText
+/// (NotFound); a file shorter than its header is refused. Title kReadChannelsTitle. The
+/// table is changed only when the read succeeds.
+platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table);
+
+/// Rewrites the header from the magic, version and group names held in memory (creating
+/// the file when missing); descriptors are not touched. Title kSaveFileTitle.
+platform::Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescriptorTable& table);
+
+/// Writes the car channel table entry of an id at its DescriptorIndex, then reads the file
+/// again. An id outside 0..1023 or an index outside 0..count is refused. Title kSaveFileTitle.
+platform::Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                        const CarChannelTable& car, std::int16_t id);
+
+/// The same for the 64 analog ids 0..63 in one pass. Title kSaveFileTitle.
+platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                        const CarChannelTable& car);
+
+/// Appends the id's entry as a new descriptor behind the file's last one, stores the new
+/// index in the entry and reads the file again. Title kSaveFileTitle.
+platform::Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                         CarChannelTable& car, std::int16_t id);
+
+/// Appends a descriptor named as the buffer's ChannelName with the default settings behind
+/// the file's last one (the buffer keeps what was written, its DescriptorIndex the new index)
+/// and reads the file again, so the new descriptor is the table's last. On failure the text
+/// is "Error adding configuration - " and the error number as three digits, title
+/// kAddConfigurationTitle, and the table is not read again.
+platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                             ChannelDescriptor& buffer);
+
+/// Builds the car channel table: analog ids 0..63 from the descriptor matching their tag id
+/// (appending one named after the tag id when none matches), ids 64..1023 from the
+/// descriptor of the same index, on-board math ids 192 + j renamed after the definitions
+/// (written back when changed), entry 1023 "Not Selected". A file of fewer than 1024
+/// descriptors is refused. Write failures are reported after the table is built.
+platform::Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                      CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
+                                      std::span<const std::string> onboardMathNames);
+
+/// Creates "CHANNEL.DSC" from the older "CHANNEL.DEF": descriptors 0..255 copied, 256..1023
+/// the GPS, PCU and undefined channels with default settings, the old ones from 256 on from
+/// 1024 up. A missing "CHANNEL.DEF" gives "Can't create file : CHANNEL.DSC" (NotFound,
+/// title kConvertDefinitionsTitle, shown); other failures are not shown.
+platform::Status ConvertChannelDef(std::string_view setupDirectory);
+
+}  // namespace shared

@@ -1,0 +1,453 @@
+#include "shared/channel_descriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "tools/testdata/descriptor_file_writer.h"
+
+namespace fs = std::filesystem;
+using testdata::DescriptorFileWriter;
+using testdata::DescriptorSpec;
+
+namespace {
+
+std::string name(const shared::ChannelDescriptor& d) { return platform::fetchText(d.ChannelName); }
+
+DescriptorSpec named(std::string text, std::int16_t colourIndex = 0, std::int16_t screenMax = 100) {
+    DescriptorSpec spec;
+    spec.name = std::move(text);
+    spec.colourIndex = colourIndex;
+    spec.screenMax = screenMax;
+    return spec;
+}
+
+std::array<char, 16> tag(std::string_view text) {
+    std::array<char, 16> t{};
+    platform::storeText(t, text);
+    return t;
+}
+
+class ChannelDescriptorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_setup = fs::temp_directory_path() / ("qv-dsc-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_setup);
+        fs::create_directories(m_setup);
+    }
+    void TearDown() override { fs::remove_all(m_setup); }
+
+    std::string setup() const { return m_setup.string(); }
+    fs::path dsc() const { return m_setup / "CHANNEL.DSC"; }
+    std::vector<std::uint8_t> fileBytes() const { return *platform::readFile(dsc().string()); }
+    void write(const DescriptorFileWriter& w) const { ASSERT_TRUE(w.write(dsc()).ok()); }
+    shared::ChannelDescriptorTable read() const {
+        shared::ChannelDescriptorTable table;
+        auto s = shared::ReadChannelDescriptors(setup(), table);
+        EXPECT_TRUE(s.ok()) << s.message();
+        return table;
+    }
+
+    fs::path m_setup;
+};
+
+TEST_F(ChannelDescriptorsTest, FieldsSitAtTheirOffsetsAndWriteBackUnchanged) {
+    DescriptorSpec spec;
+    spec.name = "Oil Temp";
+    spec.units = "degC";
+    spec.lowerScale = -10.5f;
+    spec.upperScale = 150.0f;
+    spec.groupIndex = 4;
+    spec.smoothPoints = 7;
+    spec.channelType = 10;
+    spec.decimals = 2;
+    spec.colourIndex = 13;
+    spec.dataLength = 4;
+    spec.descriptorIndex = 1;
+    spec.eventLimit = 120.25f;
+    spec.eventFlag = -1;
+    spec.eventCondition = 1 | 256;
+    spec.filterType = 3;
+    spec.lowCutoff = 250;
+    spec.highCutoff = 4000;
+    spec.dashPrecision = 2;
+    spec.screenMin = 20;
+    spec.screenMax = 80;
+    DescriptorFileWriter writer;
+    writer.fillTo(1).descriptor(spec);
+    write(writer);
+
+    auto table = read();
+    ASSERT_EQ(table.DescriptorCount(), 2);
+    const auto& d = table.Descriptors[1];
+    EXPECT_EQ(name(d), "Oil Temp");
+    EXPECT_EQ(platform::fetchText(d.ChannelUnits), "degC");
+    EXPECT_EQ(d.LowerScale, -10.5f);
+    EXPECT_EQ(d.UpperScale, 150.0f);
+    EXPECT_EQ(d.GroupIndex, 4);
+    EXPECT_EQ(d.SmoothPoints, 7);
+    EXPECT_EQ(d.ChannelType, 10);
+    EXPECT_EQ(d.GraphDecimals, 2);
+    EXPECT_EQ(d.ColourIndex, 13);
+    EXPECT_EQ(d.FftDecimals, 1);
+    EXPECT_EQ(d.DataLength, 4);
+    EXPECT_EQ(d.DescriptorIndex, 1);
+    EXPECT_EQ(d.EventLimit, 120.25f);
+    EXPECT_EQ(d.SpareValue, 5.0f);
+    EXPECT_EQ(d.EventFlag, -1);
+    EXPECT_EQ(d.EventCondition, 257);
+    EXPECT_EQ(d.FftAutoScale, -1);
+    EXPECT_EQ(d.FilterType, 3);
+    EXPECT_EQ(d.LowCutoff, 250);
+    EXPECT_EQ(d.HighCutoff, 4000);
+    EXPECT_EQ(d.DashPrecisionDigits, 2);
+    EXPECT_EQ(d.ScreenMin, 20);
+    EXPECT_EQ(d.ScreenMax, 80);
+    EXPECT_EQ(d.FftScaleMin, 0.0f);
+    EXPECT_EQ(d.FftScaleMax, 100.0f);
+    EXPECT_EQ(table.GroupNames[9], "Group 9");
+    EXPECT_EQ(platform::fetchText(table.DscMagic), "ZAQ V8.0 DEF");
+
+    std::vector<std::uint8_t> again;
+    shared::writeRecord(again, 0, d);
+    const auto original = writer.bytes();
+    EXPECT_EQ(again, std::vector<std::uint8_t>(original.begin() + 384, original.begin() + 512));
+}
+
+TEST_F(ChannelDescriptorsTest, CountIsTheRoundedNumberOfRecords) {
+    const struct {
+        std::size_t length;
+        std::int16_t count;
+    } cases[] = {
+        {256, 0}, {256 + 128 * 1024, 1024}, {256 + 128 * 3 + 64, 4}, {256 + 128 * 2 + 64, 2}, {200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto bytes = DescriptorFileWriter().fillTo(1024).bytes();
+        bytes.resize(c.length);
+        ASSERT_TRUE(platform::writeFileAtomically(dsc().string(), bytes).ok());
+        shared::ChannelDescriptorTable table;
+        auto s = shared::ReadChannelDescriptors(setup(), table);
+        if (c.length < 256) {
+            EXPECT_EQ(s.code(), platform::ErrorCode::BadFormat);
+            continue;
+        }
+        ASSERT_TRUE(s.ok()) << s.message();
+        EXPECT_EQ(table.DescriptorCount(), c.count);
+    }
+    // A last record the file holds only in part reads as zeros beyond the end.
+    auto bytes = DescriptorFileWriter().fillTo(4).bytes();
+    bytes.resize(256 + 128 * 3 + 64);
+    ASSERT_TRUE(platform::writeFileAtomically(dsc().string(), bytes).ok());
+    auto table = read();
+    ASSERT_EQ(table.DescriptorCount(), 4);
+    EXPECT_EQ(name(table.Descriptors[3]), "Channel 3");
+    EXPECT_EQ(table.Descriptors[3].DescriptorIndex, 0);
+}
+
+TEST_F(ChannelDescriptorsTest, MissingFileIsReportedAndTheTableKept) {
+    shared::ChannelDescriptorTable table;
+    table.Descriptors.resize(3);
+    auto s = shared::ReadChannelDescriptors(setup(), table);
+    EXPECT_EQ(s.code(), platform::ErrorCode::NotFound);
+    EXPECT_EQ(s.message(), "Error: Channel descriptor file not found");
+    EXPECT_EQ(table.DescriptorCount(), 3);
+}
+
+TEST_F(ChannelDescriptorsTest, FileNameMatchesWithoutRegardToCase) {
+    ASSERT_TRUE(DescriptorFileWriter().fillTo(2).write(m_setup / "channel.dsc").ok());
+    EXPECT_EQ(read().DescriptorCount(), 2);
+}
+
+TEST_F(ChannelDescriptorsTest, SerialGroupIsHeldAndWrittenAsTelltale) {
+    write(DescriptorFileWriter().version("8.0.3").group(2, "Serial").group(3, "Engine").fillTo(5));
+    auto table = read();
+    EXPECT_EQ(table.GroupNames[2], "Telltale");
+    EXPECT_EQ(table.GroupNames[3], "Engine");
+    table.GroupNames[3] = "Gearbox";
+    const auto before = fileBytes();
+    ASSERT_TRUE(shared::WriteChannelGroups(setup(), table).ok());
+    const auto after = fileBytes();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::string(after.begin() + 16, after.begin() + 24), "8.0.3   ");
+    EXPECT_EQ(std::string(after.begin() + 24 + 32, after.begin() + 24 + 48), "Telltale        ");
+    EXPECT_EQ(std::string(after.begin() + 24 + 48, after.begin() + 24 + 64), "Gearbox         ");
+    EXPECT_TRUE(std::equal(before.begin() + 256, before.end(), after.begin() + 256));
+}
+
+TEST_F(ChannelDescriptorsTest, AnalogTagIdFindsTheFirstDescriptorByItsFirstSixteenCharacters) {
+    DescriptorFileWriter writer;
+    writer.fillTo(3).descriptor(named("Oil Pressure")).descriptor(named("Oil pressure engine"));
+    writer.descriptor(named("OIL PRESSURE ENG"));
+    write(writer);
+    auto table = read();
+    EXPECT_EQ(shared::FindAnalogDescriptor(table, tag("Oil Pressure Eng")), 4);
+    EXPECT_EQ(shared::FindAnalogDescriptor(table, tag("Oil Pressure")), 3);
+    EXPECT_EQ(shared::FindAnalogDescriptor(table, tag("Fuel Pressure")), -1);
+}
+
+TEST_F(ChannelDescriptorsTest, AddedDescriptorHasTheDefaultsAndBecomesTheLast) {
+    write(DescriptorFileWriter().fillTo(40));
+    auto table = read();
+    shared::ChannelDescriptor buffer;
+    buffer.ColourIndex = 9;      // set again by the defaults
+    buffer.GroupIndex = 3;       // kept as the buffer holds it
+    buffer.SpareText.fill('x');  // kept
+    platform::storeText(buffer.ChannelName, "Brake Temp FL");
+    ASSERT_TRUE(shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok());
+
+    EXPECT_EQ(fileBytes().size(), 5376u + 128u);
+    ASSERT_EQ(table.DescriptorCount(), 41);
+    const auto& d = table.Descriptors[40];
+    EXPECT_EQ(d, buffer);
+    EXPECT_EQ(name(d), "Brake Temp FL");
+    EXPECT_EQ(std::string(d.ChannelUnits.begin(), d.ChannelUnits.end()), std::string(16, ' '));
+    EXPECT_EQ(d.LowerScale, 0.0f);
+    EXPECT_EQ(d.UpperScale, 5.0f);
+    EXPECT_EQ(d.GraphDecimals, 1);
+    EXPECT_EQ(d.FftDecimals, 1);
+    EXPECT_EQ(d.DataLength, 2);
+    EXPECT_EQ(d.SpareValue, 5.0f);
+    EXPECT_EQ(d.FftAutoScale, -1);
+    EXPECT_EQ(d.LowCutoff, 500);
+    EXPECT_EQ(d.HighCutoff, 1000);
+    EXPECT_EQ(d.ScreenMin, 0);
+    EXPECT_EQ(d.ScreenMax, 100);
+    EXPECT_EQ(d.FftScaleMax, 100.0f);
+    EXPECT_EQ(d.DescriptorIndex, 40);
+    EXPECT_EQ(d.ColourIndex, 0);
+    EXPECT_EQ(d.GroupIndex, 3);
+    EXPECT_EQ(d.SpareText[0], 'x');
+}
+
+TEST_F(ChannelDescriptorsTest, AddingAfterAnotherProgramAppendedKeepsItsDescriptor) {
+    write(DescriptorFileWriter().fillTo(40));
+    auto stale = read();  // this program's table still holds 40 descriptors
+
+    auto other = read();
+    shared::ChannelDescriptor otherBuffer;
+    platform::storeText(otherBuffer.ChannelName, "From Config");
+    ASSERT_TRUE(shared::AddDefaultChannelDescriptor(setup(), other, otherBuffer).ok());
+
+    shared::ChannelDescriptor buffer;
+    platform::storeText(buffer.ChannelName, "From Analysis");
+    ASSERT_TRUE(shared::AddDefaultChannelDescriptor(setup(), stale, buffer).ok());
+    ASSERT_EQ(stale.DescriptorCount(), 42);
+    EXPECT_EQ(name(stale.Descriptors[40]), "From Config");
+    EXPECT_EQ(name(stale.Descriptors[41]), "From Analysis");
+    EXPECT_EQ(stale.Descriptors[41].DescriptorIndex, 41);
+}
+
+TEST_F(ChannelDescriptorsTest, FailedAddShowsTheErrorNumberAndKeepsTheTable) {
+    shared::ChannelDescriptorTable table;
+    table.Descriptors.resize(7);
+    shared::ChannelDescriptor buffer;
+    auto s = shared::AddDefaultChannelDescriptor(setup(), table, buffer);
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.message(), "Error adding configuration - 053");
+    EXPECT_EQ(table.DescriptorCount(), 7);
+    EXPECT_FALSE(fs::exists(dsc()));
+}
+
+TEST_F(ChannelDescriptorsTest, TwoProgramsAppendingAtOnceNeverShareAnIndex) {
+    write(DescriptorFileWriter().fillTo(10));
+    constexpr int kEach = 60;
+    const auto appendMany = [&](const std::string& prefix) {
+        auto table = read();
+        for (int i = 0; i < kEach; ++i) {
+            shared::ChannelDescriptor buffer;
+            platform::storeText(buffer.ChannelName, prefix + std::to_string(i));
+            if (!shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok()) return false;
+        }
+        return true;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(appendMany("child ") ? 0 : 1);
+    const bool parentOk = appendMany("parent ");
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(parentOk);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto table = read();
+    ASSERT_EQ(table.DescriptorCount(), 10 + 2 * kEach);
+    std::set<std::string> names;
+    for (std::int16_t k = 0; k < table.DescriptorCount(); ++k) {
+        EXPECT_EQ(table.Descriptors[static_cast<std::size_t>(k)].DescriptorIndex, k);
+        names.insert(name(table.Descriptors[static_cast<std::size_t>(k)]));
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(10 + 2 * kEach));
+}
+
+class CarChannelTableTest : public ChannelDescriptorsTest {
+protected:
+    std::array<std::array<char, 16>, 64> m_tags{};
+    void SetUp() override {
+        ChannelDescriptorsTest::SetUp();
+        for (std::size_t c = 0; c < 64; ++c) m_tags[c] = tag("Channel " + std::to_string(c));
+    }
+};
+
+TEST_F(CarChannelTableTest, BuildLinksAnalogChannelsByNameAndOthersById) {
+    DescriptorFileWriter writer;
+    writer.fillTo(1024);
+    writer.replace(500, named("Oil pressure engine", 4));
+    DescriptorSpec templ = named("Template");
+    templ.units = "bar";
+    templ.dataLength = 4;
+    writer.replace(1, templ);
+    writer.replace(70, named("Gear", 25, 0));
+    write(writer);
+    m_tags[0] = tag("Oil Pressure Eng");
+    m_tags[1] = tag("Brand New");
+    const std::vector<std::string> math = {"Slip Ratio", "Channel 193   "};
+
+    auto table = read();
+    shared::CarChannelTable car;
+    auto s = shared::BuildCarChannelTable(setup(), table, car, m_tags, math);
+    ASSERT_TRUE(s.ok()) << s.message();
+
+    EXPECT_EQ(car.Entries[0].DescriptorIndex, 500);
+    EXPECT_EQ(car.Entries[0].ColourIndex, 4);
+    // No descriptor matches "Brand New": one is appended, made from descriptor 1.
+    ASSERT_EQ(table.DescriptorCount(), 1025);
+    EXPECT_EQ(car.Entries[1].DescriptorIndex, 1024);
+    EXPECT_EQ(name(car.Entries[1]), "Brand New");
+    EXPECT_EQ(platform::fetchText(car.Entries[1].ChannelUnits), "bar");
+    EXPECT_EQ(car.Entries[1].DataLength, 2);
+    EXPECT_EQ(name(table.Descriptors[1024]), "Brand New");
+    EXPECT_EQ(car.Entries[2].DescriptorIndex, 2);
+
+    EXPECT_EQ(car.Entries[70].DescriptorIndex, 70);
+    EXPECT_EQ(car.Entries[70].ColourIndex, 19);
+    EXPECT_EQ(car.Entries[70].ScreenMax, 100);
+    EXPECT_EQ(name(car.Entries[300]), "Channel 300");
+    EXPECT_EQ(car.Entries[300].DescriptorIndex, 300);
+
+    // A renamed on-board math channel is written back; an unchanged one is not.
+    EXPECT_EQ(name(car.Entries[192]), "Slip Ratio");
+    EXPECT_EQ(car.Entries[192].DataLength, 4);
+    EXPECT_EQ(name(table.Descriptors[192]), "Slip Ratio");
+    EXPECT_EQ(car.Entries[193].DataLength, 2);
+    EXPECT_EQ(name(car.Entries[1023]), "Not Selected");
+    EXPECT_EQ(name(table.Descriptors[1023]), "Channel 1023");
+
+    // Loading the car again finds the appended descriptor by name.
+    shared::CarChannelTable again;
+    ASSERT_TRUE(shared::BuildCarChannelTable(setup(), table, again, m_tags, math).ok());
+    EXPECT_EQ(table.DescriptorCount(), 1025);
+    EXPECT_EQ(again.Entries[1].DescriptorIndex, 1024);
+}
+
+TEST_F(CarChannelTableTest, FileWithoutADescriptorForEveryIdIsRefused) {
+    write(DescriptorFileWriter().fillTo(1000));
+    auto table = read();
+    shared::CarChannelTable car;
+    auto s = shared::BuildCarChannelTable(setup(), table, car, m_tags, {});
+    EXPECT_EQ(s.code(), platform::ErrorCode::BadFormat);
+    EXPECT_EQ(fileBytes().size(), 256u + 128u * 1000u);
+}
+
+TEST_F(CarChannelTableTest, WriteReplacesOnlyTheEntrysRecord) {
+    write(DescriptorFileWriter().fillTo(1024));
+    auto table = read();
+    shared::CarChannelTable car;
+    ASSERT_TRUE(shared::BuildCarChannelTable(setup(), table, car, m_tags, {}).ok());
+    const auto before = fileBytes();
+
+    car.Entries[300].UpperScale = 42.0f;
+    car.Entries[300].Available = -1;
+    ASSERT_TRUE(shared::WriteChannelDescriptor(setup(), table, car, 300).ok());
+    const auto after = fileBytes();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i]) {
+            ASSERT_GE(i, 256u + 128u * 300u) << i;
+            ASSERT_LT(i, 256u + 128u * 301u) << i;
+        }
+    }
+    EXPECT_EQ(table.Descriptors[300].UpperScale, 42.0f);
+    EXPECT_EQ(table.Descriptors[300].Available, -1);
+
+    EXPECT_EQ(shared::WriteChannelDescriptor(setup(), table, car, 1024).code(), platform::ErrorCode::OutOfRange);
+    car.Entries[5].DescriptorIndex = -3;
+    EXPECT_EQ(shared::WriteChannelDescriptor(setup(), table, car, 5).code(), platform::ErrorCode::OutOfRange);
+    car.Entries[5].DescriptorIndex = 5000;
+    EXPECT_EQ(shared::WriteAnalogDescriptors(setup(), table, car).code(), platform::ErrorCode::OutOfRange);
+    EXPECT_EQ(fileBytes(), after);
+}
+
+TEST_F(CarChannelTableTest, AnalogDescriptorsAreWrittenInOnePass) {
+    write(DescriptorFileWriter().fillTo(1024));
+    auto table = read();
+    shared::CarChannelTable car;
+    ASSERT_TRUE(shared::BuildCarChannelTable(setup(), table, car, m_tags, {}).ok());
+    for (std::size_t c = 0; c < 64; ++c) car.Entries[c].LowerScale = static_cast<float>(c);
+    ASSERT_TRUE(shared::WriteAnalogDescriptors(setup(), table, car).ok());
+    for (std::size_t c = 0; c < 64; ++c) EXPECT_EQ(table.Descriptors[c].LowerScale, static_cast<float>(c));
+}
+
+TEST_F(ChannelDescriptorsTest, ConvertingTheOldFileAddsTheGpsAndPcuChannels) {
+    DescriptorFileWriter old;
+    old.magic("ZAQ V7.0 DEF").version("7.2.1").group(0, "Engine").fillTo(300);
+    ASSERT_TRUE(old.write(m_setup / "CHANNEL.DEF").ok());
+    ASSERT_TRUE(shared::ConvertChannelDef(setup()).ok());
+    EXPECT_TRUE(fs::exists(m_setup / "CHANNEL.DEF"));
+
+    auto table = read();
+    ASSERT_EQ(table.DescriptorCount(), 1068);
+    EXPECT_EQ(std::string(table.DscMagic.begin(), table.DscMagic.end()), "ZAQ V8.0 DEF    ");
+    EXPECT_EQ(platform::fetchText(table.DscVersion), "7.2.1");
+    EXPECT_EQ(table.GroupNames[0], "Engine");
+    EXPECT_EQ(name(table.Descriptors[255]), "Channel 255");
+    EXPECT_EQ(name(table.Descriptors[1024]), "Channel 256");
+    EXPECT_EQ(name(table.Descriptors[1067]), "Channel 299");
+
+    const struct {
+        int id;
+        const char* name;
+        std::int16_t bytes;
+    } cases[] = {
+        {256, "GPS_Speed", 4},     {257, "GPS_Long_Accel", 2}, {258, "GPS_Lat_Accel", 2}, {259, "GPS_Status", 1},
+        {260, "GPS_Version", 2},   {261, "GPS_Satellites", 1}, {262, "GPS_Source", 1},    {263, "GPS_millisec", 4},
+        {279, "GPS_Reserved", 4},  {280, "GPS24", 2},          {287, "GPS31", 2},         {288, "PCU_PreLogic", 4},
+        {289, "PCU_PostLogic", 4}, {290, "PCU_ST1", 1},        {313, "PCU_ST24", 1},      {314, "PCU_CUR1", 1},
+        {337, "PCU_CUR24", 1},     {338, "PCU_BT", 2},         {339, "PCU_VBAT", 2},      {340, "PCU52", 2},
+        {351, "PCU63", 2},         {352, "Undefined", 2},      {1023, "Undefined", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto& d = table.Descriptors[static_cast<std::size_t>(c.id)];
+        EXPECT_EQ(name(d), c.name);
+        EXPECT_EQ(d.DataLength, c.bytes);
+        EXPECT_EQ(d.UpperScale, 5.0f);
+        EXPECT_EQ(d.FftDecimals, 1);
+        EXPECT_EQ(d.ScreenMax, 100);
+        EXPECT_EQ(d.DescriptorIndex, c.id);
+    }
+}
+
+TEST_F(ChannelDescriptorsTest, ConvertingWithoutTheOldFileSaysSo) {
+    auto s = shared::ConvertChannelDef(setup());
+    EXPECT_EQ(s.code(), platform::ErrorCode::NotFound);
+    EXPECT_EQ(s.message(), "Can't create file : CHANNEL.DSC");
+    EXPECT_FALSE(fs::exists(dsc()));
+
+    ASSERT_TRUE(DescriptorFileWriter().fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
+    ASSERT_TRUE(shared::ConvertChannelDef(setup()).ok());
+    EXPECT_EQ(read().DescriptorCount(), 1024);
+}
+
+}  // namespace

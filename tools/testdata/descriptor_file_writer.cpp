@@ -1,0 +1,105 @@
+#include "tools/testdata/descriptor_file_writer.h"
+
+#include "platform/core/file_util.h"
+#include "shared/byte_io.h"
+
+namespace testdata {
+
+namespace {
+
+// A blank-padded text field of n bytes at the writer's position.
+void text(shared::ByteWriter& w, std::string_view s, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) w.u8(static_cast<std::uint8_t>(i < s.size() ? s[i] : ' '));
+}
+
+}  // namespace
+
+DescriptorFileWriter::DescriptorFileWriter() : m_magic("ZAQ V8.0 DEF"), m_version("8.1.0") {
+    for (std::size_t i = 0; i < m_groups.size(); ++i) m_groups[i] = "Group " + std::to_string(i);
+}
+
+DescriptorFileWriter& DescriptorFileWriter::magic(std::string_view t) {
+    m_magic = t;
+    return *this;
+}
+
+DescriptorFileWriter& DescriptorFileWriter::version(std::string_view t) {
+    m_version = t;
+    return *this;
+}
+
+DescriptorFileWriter& DescriptorFileWriter::group(std::size_t index, std::string_view name) {
+    m_groups.at(index) = name;
+    return *this;
+}
+
+DescriptorFileWriter& DescriptorFileWriter::descriptor(const DescriptorSpec& spec) {
+    m_specs.push_back(spec);
+    return *this;
+}
+
+DescriptorFileWriter& DescriptorFileWriter::fillTo(std::size_t count) {
+    while (m_specs.size() < count) {
+        DescriptorSpec spec;
+        spec.name = "Channel " + std::to_string(m_specs.size());
+        m_specs.push_back(spec);
+    }
+    return *this;
+}
+
+DescriptorFileWriter& DescriptorFileWriter::replace(std::size_t k, const DescriptorSpec& spec) {
+    m_specs.at(k) = spec;
+    return *this;
+}
+
+std::vector<std::uint8_t> DescriptorFileWriter::bytes() const {
+    std::vector<std::uint8_t> out(256 + 128 * m_specs.size(), 0);
+    shared::ByteWriter w(out);
+    text(w, m_magic, 16);
+    text(w, m_version, 8);
+    for (const auto& g : m_groups) text(w, g, 16);  // 24..183; 184..255 stay zero
+    for (std::size_t k = 0; k < m_specs.size(); ++k) {
+        const auto& s = m_specs[k];
+        const std::size_t base = 256 + 128 * k;
+        w.seek(base);
+        text(w, s.name, 32);
+        text(w, s.units, 16);
+        w.f32(s.lowerScale);                     // +48
+        w.f32(s.upperScale);                     // +52
+        w.i16(s.groupIndex);                     // +56
+        w.i16(s.smoothPoints);                   // +58
+        w.i16(0);                                // +60 security
+        w.i16(0);                                // +62 auto scale
+        w.i16(s.channelType);                    // +64
+        w.i16(s.decimals);                       // +66
+        w.i16(s.colourIndex);                    // +68
+        w.i16(1);                                // +70 spectrum decimals
+        w.i16(s.dataLength);                     // +72
+        w.i16(0);                                // +74
+        w.i16(0);                                // +76 available
+        w.i16(s.descriptorIndex < 0 ? static_cast<std::int16_t>(k) : s.descriptorIndex);  // +78
+        w.f32(s.eventLimit);                     // +80
+        w.f32(5.0f);                             // +84 spare value
+        w.i16(s.eventFlag);                      // +88
+        w.i16(s.eventCondition);                 // +90
+        w.i16(-1);                               // +92 spectrum auto scale
+        w.i16(s.filterType);                     // +94
+        w.i16(0);                                // +96 filter window
+        w.i16(0);                                // +98 filter kernel
+        w.i16(s.lowCutoff);                      // +100
+        w.i16(s.highCutoff);                     // +102
+        w.i16(s.dashPrecision);                  // +104
+        w.i16(s.screenMin);                      // +106
+        w.i16(s.screenMax);                      // +108
+        w.f32(0.0f);                             // +110 spectrum scale
+        w.f32(100.0f);                           // +114
+        text(w, "", 10);                         // +118
+    }
+    return out;
+}
+
+platform::Status DescriptorFileWriter::write(const std::filesystem::path& path) const {
+    return platform::writeFileAtomically(path.string(), bytes());
+}
+
+}  // namespace testdata
