@@ -48,7 +48,7 @@ CarFileWriter& CarFileWriter::tagId(std::size_t analogChannel, std::string_view 
 }
 
 CarFileWriter& CarFileWriter::edit(const std::function<void(shared::CarConfig&)>& change) {
-    change(m_record);
+    m_edits.push_back(change);
     return *this;
 }
 
@@ -76,6 +76,7 @@ shared::CarConfig CarFileWriter::build() const {
     closing.StartOffset = closing.EndOffset = last.Offset;
     closing.StartPage = closing.EndPage = last.Page;
     (void)record.setLoggingEntry(count, closing);
+    for (const auto& change : m_edits) change(record);
     return record;
 }
 

@@ -35,7 +35,7 @@ public:
     CarFileWriter& channel(const LoggedChannel& logged);
     CarFileWriter& beacons(const std::vector<std::int32_t>& timesMs);
     CarFileWriter& tagId(std::size_t analogChannel, std::string_view name);
-    /// Any other field.
+    /// Any other field, changed after the logging table is laid out.
     CarFileWriter& edit(const std::function<void(shared::CarConfig&)>& change);
 
     shared::CarConfig build() const;
@@ -45,6 +45,7 @@ public:
 private:
     shared::CarConfig m_record;
     std::vector<LoggedChannel> m_channels;
+    std::vector<std::function<void(shared::CarConfig&)>> m_edits;
 };
 
 /// Byte position in logger memory where the first region starts.

@@ -1,0 +1,100 @@
+#pragma once
+// Car files and setup files. Each car 1..10 has one car file "@LCU<n>.Cal" in the setup
+// folder holding its car configuration record; a setup file (".STP") is a byte copy of one.
+// The configuration program owns one CarStore: the loaded record of the current car, the
+// path of its file and the car-loaded flag. Editors change the record and call SaveCarFile,
+// so that the car file always equals the record.
+
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+#include "shared/car_config.h"
+
+namespace shared {
+
+/// Title of the message for a car file that can be neither found nor created.
+inline constexpr std::string_view kFileCreateTitle = "File Create";
+/// Title of the message for a failed write of a car file.
+inline constexpr std::string_view kSaveFileTitle = "Save File";
+
+/// "@LCU" + car number + ".Cal".
+std::string carFileName(int carNumber);
+/// The file of car n in the setup folder; an existing file whose name differs only in case
+/// is preferred, since files come from other systems.
+std::filesystem::path carFilePath(const std::filesystem::path& setupDirectory, int carNumber);
+
+/// Checks the counts and channel ids of a record that index tables (logging table, beacon
+/// times, telemetry packet table, calibration points, qualifying splits, on-board math tokens,
+/// the 1,024 channel ids); the first bad one is named in a BadFormat error.
+platform::Status checkCarConfig(const CarConfig& record);
+
+/// The record held in the bytes of a car file or setup file: an image of the older layout is
+/// converted, a current one read as it is; a short or inconsistent image is refused.
+platform::Result<CarConfig> parseCarFile(std::span<const std::uint8_t> bytes);
+
+class CarStore {
+public:
+    /// `programVersion` is stamped into every saved record ("8.1.0").
+    explicit CarStore(std::string programVersion);
+
+    /// Rebuilds what the program derives from a freshly loaded record (car channel table,
+    /// on-board constants, available channels and channel types).
+    using DerivedTablesRebuild = std::function<void(const CarConfig&)>;
+    void setDerivedTablesRebuild(DerivedTablesRebuild rebuild) { m_rebuild = std::move(rebuild); }
+
+    /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when it
+    /// is missing; an old-layout file is converted and saved back at once. On failure the
+    /// loaded record and the derived tables stay as they were. A missing file that cannot be
+    /// created gives NotFound with "Can't create file: " and the path (title kFileCreateTitle).
+    /// When only the save after a conversion fails, the converted record is loaded and the
+    /// save's error is returned.
+    platform::Status LoadCarFile(const std::filesystem::path& setupDirectory, int currentCar);
+
+    /// Stamps magic and version, resets the logger head and logging state, and writes the
+    /// record to the current car file. A failure gives "Error : " and its description (title
+    /// kSaveFileTitle); the record keeps the stamped values.
+    platform::Status SaveCarFile();
+
+    /// Reads the current car file into the record, recomputes DashPrecision from the channel
+    /// precisions (`precisionOf(channel id 0..1023)`) and writes it back unstamped. Does
+    /// nothing when the file does not exist.
+    platform::Status SaveDashPrecision(const std::function<int(int channelId)>& precisionOf);
+
+    /// Replaces the current car file by a byte copy of a setup file and loads it. The copy is
+    /// written beside the car file and renamed over it; a setup file that is not a car image,
+    /// or a failed copy, leaves the old car file and the loaded record as they were.
+    platform::Status importSetupFile(const std::filesystem::path& setupFile);
+    /// Copies the current car file byte for byte to a setup file.
+    platform::Status exportSetupFile(const std::filesystem::path& setupFile) const;
+
+    CarConfig& record() { return m_record; }
+    const CarConfig& record() const { return m_record; }
+    bool carLoaded() const { return m_carLoaded; }
+    const std::filesystem::path& currentCarFilePath() const { return m_carFilePath; }
+    const std::string& programVersion() const { return m_programVersion; }
+
+private:
+    std::string m_programVersion;
+    CarConfig m_record{};
+    bool m_carLoaded = false;
+    std::filesystem::path m_setupDirectory;
+    int m_currentCar = 0;
+    std::filesystem::path m_carFilePath;
+    DerivedTablesRebuild m_rebuild;
+};
+
+/// The five precision bytes of every dash screen: byte k (0..2) = precision of screen channel
+/// 2k + 16 x precision of channel 2k+1, bytes 3 and 4 the same for the satellite channels
+/// 0/1 and 2/3. Channel ids are limited to 0..1023 before `precisionOf` is asked.
+void computeDashPrecision(CarConfig& record, const std::function<int(int channelId)>& precisionOf);
+
+/// Copies a whole file: written beside the target and renamed over it, so a failure leaves
+/// the target as it was.
+platform::Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace shared

@@ -1,0 +1,345 @@
+#include "shared/car_files.h"
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "shared/byte_io.h"
+#include "shared/tests/car_test_support.h"
+#include "tools/testdata/car_file_writer.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+
+constexpr const char* kVersion = "8.1.0";
+
+Bytes fileBytes(const fs::path& path) {
+    auto bytes = platform::readFile(path.string());
+    EXPECT_TRUE(bytes.ok()) << bytes.message();
+    return bytes.ok() ? bytes.value() : Bytes{};
+}
+
+void putFile(const fs::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A car as the logger left it in a data file header: logging state and head words set.
+testdata::CarFileWriter loggedCar() {
+    return std::move(testdata::CarFileWriter()
+                         .names("Driver A", "Track B", "Car C")
+                         .channel({20, 3, 2, 100})
+                         .beacons({1000, 61000, 121000})
+                         .edit([](shared::CarConfig& c) {
+                             c.HeadWord00 = 0x1234;
+                             c.MemorySizeCode = 8;
+                             c.LoggerSerial = 4711;
+                             c.LoggerClock = 600;
+                             c.HeadWord08 = 3;
+                             c.HeadWords0A = {1, 2, 3};
+                             c.HeadWord10 = 0x5555;
+                             c.LoggedTime = 180000;
+                             c.StateLong44 = 9;
+                             c.WrapCount = 2;
+                             c.SessionNumber = 4;
+                             c.OutingNumber = 5;
+                             c.LapNumber = 6;
+                             c.WrapTime = 1000;
+                             c.StateWord78 = 7;
+                             c.LoggerCounters[0] = 11;
+                             c.PaceLaps = 2;
+                             c.EngineLogbookTotals[0] = 99;
+                         }));
+}
+
+class CarFiles : public ::testing::Test {
+protected:
+    car_test::TempDir dir;
+    fs::path setup() const { return dir.path(); }
+    fs::path carFile(int n) const { return dir / shared::carFileName(n); }
+};
+
+TEST_F(CarFiles, SaveStampsMagicVersionAndResetsTheLoggingState) {
+    ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    const Bytes first = fileBytes(carFile(1));
+    ASSERT_EQ(first.size(), shared::CarConfig::kSize);
+
+    const std::string magic(first.begin() + 0x100, first.begin() + 0x110);
+    EXPECT_EQ(magic, "ZAQ LCU         ");
+    const std::string version(first.begin() + 0x110, first.begin() + 0x118);
+    EXPECT_EQ(version, "8.1.0   ");
+    shared::ByteReader in(first);
+    EXPECT_EQ(in.u16(), 0);  // HeadWord00
+    EXPECT_EQ(in.u16(), 4);  // MemorySizeCode
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(in.u16(), 0) << "head word at " << 4 + 2 * i;
+    EXPECT_EQ(in.u16(), 0x5555);  // the word at 0x10 is the logger's own
+    for (std::size_t offset : {0x40u, 0x44u, 0x52u}) {
+        EXPECT_EQ(shared::ByteReader(first, offset).i32(), 0) << offset;
+    }
+    for (std::size_t offset : {0x48u, 0x4Au, 0x4Cu, 0x4Eu, 0x50u, 0x78u}) {
+        EXPECT_EQ(shared::ByteReader(first, offset).i16(), 0) << offset;
+    }
+    // Carried values and everything else stay.
+    EXPECT_EQ(shared::ByteReader(first, 0x56).i32(), 11);
+    EXPECT_EQ(shared::ByteReader(first, 0x7C).i16(), 2);
+    EXPECT_EQ(shared::ByteReader(first, 0x80).i32(), 99);
+    EXPECT_EQ(shared::ByteReader(first, 0x500).i32(), 1000);
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Driver A");
+
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(fileBytes(carFile(1)), first);
+}
+
+TEST_F(CarFiles, MissingCarIsCopiedFromCarOne) {
+    ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    int rebuilds = 0;
+    store.setDerivedTablesRebuild([&](const shared::CarConfig&) { ++rebuilds; });
+    ASSERT_TRUE(store.LoadCarFile(setup(), 5).ok());
+    EXPECT_TRUE(store.carLoaded());
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(store.currentCarFilePath(), carFile(5));
+    EXPECT_EQ(fileBytes(carFile(5)), fileBytes(carFile(1)));
+    EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 20);
+}
+
+TEST_F(CarFiles, NeitherCarNorCarOneLeavesTheLoadedRecord) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Kept", "", "").write(carFile(2)).ok());
+    shared::CarStore store(kVersion);
+    int rebuilds = 0;
+    store.setDerivedTablesRebuild([&](const shared::CarConfig&) { ++rebuilds; });
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+    fs::remove(carFile(2));
+
+    auto status = store.LoadCarFile(setup(), 5);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.code(), platform::ErrorCode::NotFound);
+    EXPECT_EQ(status.message(), "Can't create file: " + carFile(5).string());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Kept");
+    EXPECT_EQ(store.currentCarFilePath(), carFile(2));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(fs::exists(carFile(5)));
+}
+
+TEST_F(CarFiles, CarFileIsFoundWithoutRegardToCase) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Lower", "", "").write(dir / "@lcu3.cal").ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Lower");
+    EXPECT_EQ(store.currentCarFilePath(), dir / "@lcu3.cal");
+}
+
+TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
+    Bytes old = testdata::oldCarImage("7.4.2");
+    shared::ByteWriter(old, 0x900).i16(1);
+    testdata::putOldLoggingEntry(old, 0, 200, 4, 5);
+    shared::ByteWriter(old, 0x3B88).f32(2.5f);  // ECU calibration 0 scale in the old place
+    shared::ByteWriter(old, 0x40).i32(777);     // logged time, reset by the save
+    putFile(carFile(1), old);
+
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 200);
+    EXPECT_EQ(store.record().EcuCalibrations[0].Scale, 2.5f);
+
+    const Bytes written = fileBytes(carFile(1));
+    ASSERT_EQ(written.size(), shared::CarConfig::kSize);
+    EXPECT_EQ(std::string(written.begin() + 0x110, written.begin() + 0x118), "8.1.0   ");
+    EXPECT_EQ(shared::ByteReader(written, 0x40).i32(), 0);
+    EXPECT_EQ(shared::ByteReader(written, 0x3C00).f32(), 2.5f);
+
+    // The second load reads the current layout as it is.
+    shared::CarStore again(kVersion);
+    ASSERT_TRUE(again.LoadCarFile(setup(), 1).ok());
+    EXPECT_EQ(again.record().toBytes(), written);
+    EXPECT_EQ(fileBytes(carFile(1)), written);
+}
+
+TEST_F(CarFiles, TwoDigitMajorVersionIsCurrent) {
+    ASSERT_TRUE(testdata::CarFileWriter().version("10.0.1").channel({300, 1, 4, 0}).write(carFile(1)).ok());
+    const Bytes before = fileBytes(carFile(1));
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 300);
+    EXPECT_EQ(fileBytes(carFile(1)), before);  // not converted, so not rewritten
+}
+
+TEST_F(CarFiles, BadCountsAndIdsAreRefused) {
+    struct Case {
+        const char* what;
+        void (*spoil)(shared::CarConfig&);
+    };
+    const Case cases[] = {
+        {"logging table count", [](shared::CarConfig& c) { c.LoggingTableCount = 300; }},
+        {"beacon count", [](shared::CarConfig& c) { c.BeaconCount = -4; }},
+        {"telemetry channel count", [](shared::CarConfig& c) { c.TelemetryChannelCount = 257; }},
+        {"split count", [](shared::CarConfig& c) { c.SplitCount = 9; }},
+        {"calibration point count", [](shared::CarConfig& c) { c.AnalogCalibrations[5].PointCount = 13; }},
+        {"on-board math token count", [](shared::CarConfig& c) { c.OnboardMathCode[0].TokenCount = 16; }},
+        {"channel id", [](shared::CarConfig& c) { c.LoggingTable[0].ChannelId = 1024; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto builder = testdata::CarFileWriter().channel({20, 3, 2, 0});
+        ASSERT_TRUE(builder.edit(c.spoil).write(carFile(1)).ok());
+        shared::CarStore store(kVersion);
+        auto status = store.LoadCarFile(setup(), 1);
+        ASSERT_FALSE(status.ok());
+        EXPECT_NE(status.message().find(c.what), std::string::npos) << status.message();
+        EXPECT_FALSE(store.carLoaded());
+    }
+}
+
+TEST_F(CarFiles, TruncatedCarFileIsRefused) {
+    Bytes image = testdata::CarFileWriter().build().toBytes();
+    image.resize(9000);
+    putFile(carFile(1), image);
+    shared::CarStore store(kVersion);
+    auto status = store.LoadCarFile(setup(), 1);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.code(), platform::ErrorCode::BadFormat);
+    EXPECT_FALSE(store.carLoaded());
+}
+
+TEST_F(CarFiles, FailedSaveReportsTheErrorAndKeepsTheStampedRecord) {
+    const fs::path setupDir = dir / "Setup";
+    fs::create_directories(setupDir);
+    ASSERT_TRUE(loggedCar().write(setupDir / shared::carFileName(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setupDir, 1).ok());
+    fs::remove_all(setupDir);
+
+    auto status = store.SaveCarFile();
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message().rfind("Error : ", 0), 0u) << status.message();
+    EXPECT_EQ(store.record().LoggedTime, 0);
+    EXPECT_EQ(store.record().MemorySizeCode, 4);
+}
+
+TEST_F(CarFiles, DashPrecisionIsRecomputedFromTheFile) {
+    ASSERT_TRUE(testdata::CarFileWriter()
+                    .edit([](shared::CarConfig& c) {
+                        c.LoggedTime = 5;
+                        c.DashScreens[0] = {10, 11, 12, 13, -7, 5000};
+                        c.SatelliteChannels[3] = {11, 10, 13, 12};
+                    })
+                    .write(carFile(1))
+                    .ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    store.record().DriverName.fill('X');  // in memory only: the file's record replaces it
+
+    std::vector<int> asked;
+    auto precisionOf = [&](int id) {
+        asked.push_back(id);
+        switch (id) {
+            case 10:
+                return 2;
+            case 11:
+                return 3;
+            case 12:
+                return 1;
+            case 1023:
+                return 4;
+            default:
+                return 0;
+        }
+    };
+    ASSERT_TRUE(store.SaveDashPrecision(precisionOf).ok());
+    EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](int id) { return id >= 0 && id <= 1023; }));
+
+    const Bytes written = fileBytes(carFile(1));
+    EXPECT_EQ(written[0x91C], 2 + 16 * 3);
+    EXPECT_EQ(written[0x91D], 1);
+    EXPECT_EQ(written[0x91E], 0 + 16 * 4);
+    EXPECT_EQ(written[0x91C + 15 + 3], 3 + 16 * 2);
+    EXPECT_EQ(shared::ByteReader(written, 0x40).i32(), 5);  // not stamped
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "");
+}
+
+TEST_F(CarFiles, DashPrecisionWithoutACarFileDoesNothing) {
+    ASSERT_TRUE(testdata::CarFileWriter().write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    fs::remove(carFile(1));
+    EXPECT_TRUE(store.SaveDashPrecision([](int) { return 1; }).ok());
+    EXPECT_FALSE(fs::exists(carFile(1)));
+}
+
+TEST_F(CarFiles, ExportCopiesTheCarFileByteForByte) {
+    ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    const fs::path stp = dir / "export.STP";
+    putFile(stp, Bytes(40000, 0xEE));  // an older, longer setup file is replaced whole
+    ASSERT_TRUE(store.exportSetupFile(stp).ok());
+    EXPECT_EQ(fileBytes(stp), fileBytes(carFile(1)));
+}
+
+TEST_F(CarFiles, ImportReplacesTheCarFileAndLoadsIt) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Old", "", "").write(carFile(2)).ok());
+    const fs::path stp = dir / "setup.STP";
+    ASSERT_TRUE(loggedCar().write(stp).ok());
+    shared::CarStore store(kVersion);
+    int rebuilds = 0;
+    store.setDerivedTablesRebuild([&](const shared::CarConfig&) { ++rebuilds; });
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+
+    ASSERT_TRUE(store.importSetupFile(stp).ok());
+    EXPECT_EQ(fileBytes(carFile(2)), fileBytes(stp));
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Driver A");
+    EXPECT_EQ(rebuilds, 2);
+}
+
+TEST_F(CarFiles, FailedImportKeepsTheOldCarFile) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Old", "", "").write(carFile(2)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+    const Bytes before = fileBytes(carFile(2));
+
+    const fs::path garbage = dir / "garbage.STP";
+    putFile(garbage, Bytes(100, 0x41));
+    const fs::path badCount = dir / "badcount.STP";
+    ASSERT_TRUE(testdata::CarFileWriter()
+                    .edit([](shared::CarConfig& c) { c.LoggingTableCount = 999; })
+                    .write(badCount)
+                    .ok());
+    for (const auto& source : {garbage, badCount, dir / "missing.STP"}) {
+        SCOPED_TRACE(source.string());
+        EXPECT_FALSE(store.importSetupFile(source).ok());
+        EXPECT_EQ(fileBytes(carFile(2)), before);
+        EXPECT_EQ(platform::fetchText(store.record().DriverName), "Old");
+    }
+    // No temporary file is left beside the car file.
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 3u);
+}
+
+TEST_F(CarFiles, ImportOfAnOldSetupFileConvertsIt) {
+    ASSERT_TRUE(testdata::CarFileWriter().write(carFile(1)).ok());
+    Bytes old = testdata::oldCarImage("6.0.0");
+    shared::ByteWriter(old, 0x9AB).i16(4500);  // tell-tale RPM in the old place
+    const fs::path stp = dir / "old.STP";
+    putFile(stp, old);
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    ASSERT_TRUE(store.importSetupFile(stp).ok());
+    EXPECT_EQ(store.record().TelltaleRPM, 4500);
+    EXPECT_EQ(shared::ByteReader(fileBytes(carFile(1)), 0x9B0).i16(), 4500);
+}
+
+}  // namespace
