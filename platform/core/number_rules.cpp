@@ -118,7 +118,15 @@ Pattern parsePattern(std::string_view text) {
     return p;
 }
 
+std::string generalText(double value, int significant) {
+    if (value == 0.0) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*G", significant, value);
+    return buf;
+}
+
 std::string formatDecimal(double value, int significant, std::string_view patternText) {
+    if (!std::isfinite(value)) return generalText(value, significant);
     const Pattern p = parsePattern(patternText);
     Decimal d = toDecimal(std::fabs(value), significant);
     roundDecimal(d, p.maxDec, Tie::AwayFromZero);
@@ -139,13 +147,6 @@ std::string formatDecimal(double value, int significant, std::string_view patter
     if (p.point) out += "." + decimals;
     out += p.suffix;
     return out;
-}
-
-std::string generalText(double value, int significant) {
-    if (value == 0.0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", significant, value);
-    return buf;
 }
 
 std::string withoutLeadingZero(std::string text, bool nonNegative) {

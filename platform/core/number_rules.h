@@ -41,7 +41,8 @@ double Val(std::string_view text);
 /// The value printed by a digit pattern: `0` a digit always shown, `#` a digit shown when
 /// significant, one `.`, a `,` among the integer placeholders for thousands groups; other
 /// characters are copied as they stand. Rounds half away from zero. A negative value keeps
-/// its minus sign even when it rounds to zero ("-0.000"), as the runtime does.
+/// its minus sign even when it rounds to zero ("-0.000"), as the runtime does. A value that is
+/// not a finite number gives its cstr text ("NAN", "INF"), never digits.
 std::string Format(double value, std::string_view pattern);
 /// As above for a 32-bit float, rounded on its 7 significant digits.
 std::string Format(float value, std::string_view pattern);
@@ -84,7 +85,8 @@ struct LocalTime {
 
 /// The computer's local time now.
 LocalTime localTimeNow();
-/// 100 ns units since 1601-01-01 00:00, counting the local fields as they stand.
+/// 100 ns units since 1601-01-01 00:00, counting the local fields as they stand; 0 for a
+/// time before 1601.
 std::uint64_t windowsFileTime(const LocalTime& time);
 /// The local time of a file time (the reverse of windowsFileTime).
 LocalTime fromWindowsFileTime(std::uint64_t fileTime);

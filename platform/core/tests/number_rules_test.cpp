@@ -114,6 +114,8 @@ TEST(NumberRulesTest, FormatFillsDigitPatternsRoundingHalfAwayFromZero) {
         EXPECT_EQ(platform::Format(c.value, c.pattern), c.expected);
     }
     EXPECT_EQ(platform::Format(12, "0.0"), "12.0");
+    EXPECT_EQ(platform::Format(std::numeric_limits<float>::quiet_NaN(), "0.000"), "NAN");
+    EXPECT_EQ(platform::Format(-std::numeric_limits<double>::infinity(), "#"), "-INF");
 }
 
 TEST(NumberRulesTest, FormatOfAFloatRoundsOnItsSevenDigits) {
