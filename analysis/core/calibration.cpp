@@ -71,7 +71,7 @@ void convertEach(std::span<const double> raw, std::span<float> out, F f) {
 }  // namespace
 
 std::int16_t CalibrationChannelId(const OutingRecord& outing, std::int16_t id) {
-    if (id >= 112 && id <= 127) return outing.TellTales[static_cast<std::size_t>(id - 112)].watchedChannelId();
+    if (id >= 112 && id <= 127) return outing.TellTales[static_cast<std::size_t>(id - 112)].ChannelId;
     return id;
 }
 

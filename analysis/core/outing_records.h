@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/core/sample_array.h"
+#include "shared/car_features.h"
 
 namespace analysis::core {
 
@@ -142,28 +143,8 @@ struct ChannelRecord {
     std::int16_t LastPointIndex = 0;
 };
 
-struct EngineLogEntry {
-    std::int16_t Word1 = 0;
-    std::int16_t Word2 = 0;
-    std::int32_t Value = 0;
-};
-
 struct EngineHistoryRecord {
     std::array<std::int32_t, 3> Counters{};
-};
-
-struct DigitalChannelEntry {
-    std::int16_t Teeth = 0;
-    std::int16_t TyreCircumference = 0;
-    std::int16_t DigitalType = 0;
-};
-
-/// A tell-tale setting as stored (8 bytes); its second 16-bit word is the watched channel id.
-struct TellTaleEntry {
-    std::array<std::uint8_t, 8> Bytes{};
-    std::int16_t watchedChannelId() const {
-        return static_cast<std::int16_t>(Bytes[2] | (Bytes[3] << 8));
-    }
 };
 
 struct OutingConstant {
@@ -220,15 +201,15 @@ struct OutingRecord {
     std::int16_t UnitsFlag = 0;
     std::array<char, 16> EngineName{};
     std::int16_t EngineSerial = 0;
-    std::array<EngineLogEntry, 8> EngineLogEntries{};
+    std::array<shared::LogbookEntry, 8> EngineLogEntries{};
     std::array<std::int32_t, 6> EngineCounters{};
     std::uint32_t FileTimeLow = 0;
     std::uint32_t FileTimeHigh = 0;
     std::int16_t EngineLogbookWord = 0;
     std::array<EngineHistoryRecord, 8> EngineHistory{};
-    std::array<TellTaleEntry, 16> TellTales{};
+    std::array<shared::TelltaleEntry, 16> TellTales{};  // ChannelId: the watched channel
     std::int32_t SampleDataEnd = 0;  // 1-based position behind the last sample block
-    std::array<DigitalChannelEntry, 8> DigitalChannels{};
+    std::array<shared::DigitalChannelSetting, 8> DigitalChannels{};
     std::int16_t OldVersion = kFalse;
     std::int16_t Hidden = kFalse;
     std::int16_t SplitRecordCount = 0;

@@ -126,9 +126,9 @@ TEST(EcuCalibration, FuelUsedChannelReadsAnUnsignedWord) {
 
 TEST(TellTaleCalibration, ConvertedAsTheWatchedChannel) {
     auto o = outingWith(112);
-    o.TellTales[0].Bytes[2] = 80;  // watches system channel 80
+    o.TellTales[0].ChannelId = 80;  // watches system channel 80
     EXPECT_FLOAT_EQ(convert(o, {250})[0], 2.5f);
-    o.TellTales[0].Bytes[2] = 5;  // watches analog channel 5, whose points were copied
+    o.TellTales[0].ChannelId = 5;  // watches analog channel 5, whose points were copied
     setPoints(o.Channels[0], 0);
     EXPECT_FLOAT_EQ(convert(o, {500})[0], 26.5f);
 }

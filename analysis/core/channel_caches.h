@@ -1,0 +1,22 @@
+#pragma once
+// Clearing the valid flags of the lap channel records when something their values are made
+// from changes. Clearing never frees a value; the next request makes it again. Clearing the
+// samples of one channel or one outing also drops the decoded copies, so a new calibration
+// or zero offset is read.
+
+#include <cstdint>
+
+#include "analysis/core/outing_records.h"
+
+namespace analysis::core {
+
+/// Every flag of every loaded outing of the folder.
+void ClearAllChannelCaches(FolderRecord& folder);
+/// The two statistics flags of every loaded outing of the folder.
+void ClearRangeStatistics(FolderRecord& folder);
+/// Every flag of one channel of one outing, in all its laps.
+void ClearChannelCache(FolderRecord& folder, std::int16_t slot, std::int16_t channel);
+/// Every flag of one outing.
+void ClearOutingCache(FolderRecord& folder, std::int16_t slot);
+
+}  // namespace analysis::core

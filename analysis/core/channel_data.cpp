@@ -1,0 +1,234 @@
+#include "analysis/core/channel_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "analysis/core/filters.h"
+#include "analysis/core/outing_sample_store.h"
+#include "analysis/core/record_access.h"
+
+namespace analysis::core {
+namespace {
+
+using platform::ErrorCode;
+constexpr std::int32_t kWindowTailMs = 5000;
+constexpr double kMetresPerSecondPerMph = 0.447;
+constexpr double kMetresPerSecondSquaredPerG = 9.8065;
+// Longitudinal G differences speed samples three intervals apart.
+constexpr int kSpeedSpan = 3;
+
+// The filter that the channel's filter type selects, over an array that is already ready.
+platform::Result<SampleArray> filterSamples(const ChannelRecord& channel, SampleArray samples) {
+    if (!SelectsFilter(channel.FilterType)) return samples;
+    auto filtered = ApplyChannelFilter(FilterSettings::of(channel), samples.view());
+    if (!filtered) return filtered.error();
+    return SampleArray(std::move(*filtered));
+}
+
+// Common frame of every reader: the cache test, the window, and on failure n + 1 zeros
+// with the flag left clear.
+template <typename Make>
+void readChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel, Make make) {
+    OutingRecord* outing = outingAt(folder, slot);
+    if (!outing) return;
+    LapChannelRecord* record = lapChannelAt(*outing, lap, channel);
+    if (!record || record->SamplesValid != kFalse) return;
+    const ChannelRecord& rec = outing->Channels[static_cast<std::size_t>(channel)];
+    auto window = LapSampleWindow(*outing, folder.LapsDisplayed, lap, rec.SampleRate);
+    if (!window) return;
+    platform::Result<SampleArray> made = make(*outing, rec, *window);
+    if (made) made = filterSamples(rec, std::move(*made));
+    // The producer may have asked for other channels of this lap: look the record up again.
+    record = lapChannelAt(*outing, lap, channel);
+    if (!made) {
+        record->Samples = SampleArray(std::vector<float>(static_cast<std::size_t>(window->Count) + 1, 0.0f));
+        return;
+    }
+    record->Samples = std::move(*made);
+    record->SamplesValid = kTrue;
+}
+
+OutingSampleStore& storeOf(OutingRecord& outing) {
+    if (!outing.SampleStore) outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
+    return *outing.SampleStore;
+}
+
+std::vector<float> calculatedTime(const SampleWindow& w, float rate) {
+    std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+    const double step = 0.001 / rate;
+    float s = 0.0f;
+    for (std::int32_t i = 0; i < w.Count; ++i) {
+        s = static_cast<float>(s + step);
+        work[static_cast<std::size_t>(i)] = s;
+    }
+    return work;
+}
+
+platform::Result<std::vector<float>> calculatedDistance(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                                        const SampleWindow& w, float rate, MathChannelEvaluator* math) {
+    std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+    OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+    const std::int16_t d = outing.specialChannel(ChannelType::Distance);
+    if (d < 0) return work;
+    GetChannelData(folder, slot, lap, d, math);
+    const LapChannelRecord* source = lapChannelAt(outing, lap, d);
+    if (!source) return work;
+    const SampleArray& dist = source->Samples;
+    const float q = outing.Channels[static_cast<std::size_t>(d)].SampleRate / rate;
+    const float beacon = outing.Laps[static_cast<std::size_t>(lap)].BeaconDistance;
+    const std::int64_t upper = dist.upperBound();
+    for (std::int32_t i = 0; i < w.Count; ++i) {
+        const double x = static_cast<double>(i) * q;
+        const auto j = static_cast<std::int64_t>(std::floor(x));
+        if (j > upper) return platform::Result<std::vector<float>>::fail(ErrorCode::OutOfRange, "distance too short");
+        const float f = static_cast<float>(x - static_cast<double>(j));
+        float v = dist[static_cast<std::size_t>(j)] - beacon;
+        if (j < upper) v = v + (dist[static_cast<std::size_t>(j) + 1] - dist[static_cast<std::size_t>(j)]) * f;
+        work[static_cast<std::size_t>(i)] = v;
+    }
+    return work;
+}
+
+platform::Result<std::vector<float>> calculatedLongG(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                                     const SampleWindow& w, float rate, MathChannelEvaluator* math) {
+    std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+    OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+    const std::int16_t s = outing.specialChannel(ChannelType::SystemSpeed);
+    if (s < 0) return work;
+    GetChannelData(folder, slot, lap, s, math);
+    const LapChannelRecord* source = lapChannelAt(outing, lap, s);
+    if (!source) return work;
+    const SampleArray& speed = source->Samples;
+    // Samples a second over the three intervals that the difference spans.
+    const float k = rate * 1000.0f / static_cast<float>(kSpeedSpan);
+    const std::int64_t last = static_cast<std::int64_t>(w.Count) - 1 - kSpeedSpan;
+    if (last + kSpeedSpan >= static_cast<std::int64_t>(speed.size())) {
+        return platform::Result<std::vector<float>>::fail(ErrorCode::OutOfRange, "speed too short");
+    }
+    for (std::int64_t i = 0; i <= last; ++i) {
+        const float diff = speed[static_cast<std::size_t>(i + kSpeedSpan)] - speed[static_cast<std::size_t>(i)];
+        work[static_cast<std::size_t>(i)] =
+            static_cast<float>(k * (diff * kMetresPerSecondPerMph / kMetresPerSecondSquaredPerG));
+    }
+    return work;
+}
+
+}  // namespace
+
+platform::Result<SampleWindow> LapSampleWindow(const OutingRecord& outing, std::int16_t lapsDisplayed,
+                                               std::int16_t lap, float rate) {
+    using R = platform::Result<SampleWindow>;
+    const int lapCount = outing.LapCount;
+    if (lap < 0 || lapCount < 0 || static_cast<std::size_t>(lap) >= outing.Laps.size() ||
+        static_cast<std::size_t>(lapCount) >= outing.Laps.size()) {
+        return R::fail(ErrorCode::OutOfRange, "no such lap");
+    }
+    int e = static_cast<std::int16_t>(lap + lapsDisplayed);
+    if (e > lapCount) e = lapCount;
+    SampleWindow w;
+    w.Start = outing.Laps[static_cast<std::size_t>(lap)].BeaconTime;
+    // A wrapped sum of lap and laps shown lands below zero: take the closing record then too.
+    w.End = outing.Laps[static_cast<std::size_t>(e < 0 ? lapCount : e)].BeaconTime;
+    const double n = std::nearbyint((static_cast<double>(w.End) - w.Start + kWindowTailMs) * static_cast<double>(rate));
+    if (!(n >= 0 && n < std::numeric_limits<std::int32_t>::max())) return R::fail(ErrorCode::OutOfRange, "bad sample count");
+    w.Count = static_cast<std::int32_t>(n);
+    return w;
+}
+
+void GetChannelData(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                    MathChannelEvaluator* math) {
+    OutingRecord* outing = outingAt(folder, slot);
+    if (!outing || channel < 0) return;
+    const int logged = outing->LoggedChannelCount;
+    if (channel < logged) {
+        ReadLoggedChannel(folder, slot, lap, channel);
+    } else if (channel <= logged + 2) {
+        ReadCalculatedChannel(folder, slot, lap, channel, math);
+    } else if (channel <= outing->ChannelCount) {
+        ReadMathChannel(folder, slot, lap, channel, math);
+    }
+}
+
+void ReadLoggedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel) {
+    readChannel(folder, slot, lap, channel,
+                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<SampleArray> {
+                    if (channel >= outing.LoggedChannelCount) {
+                        return platform::Result<SampleArray>::fail(ErrorCode::OutOfRange, "not a logged channel");
+                    }
+                    const auto s0 = static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(rec.SampleRate)));
+                    return storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1);
+                });
+}
+
+void ReadCalculatedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                           MathChannelEvaluator* math) {
+    readChannel(folder, slot, lap, channel,
+                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<SampleArray> {
+                    const float rate = rec.SampleRate;
+                    platform::Result<std::vector<float>> work = std::vector<float>(static_cast<std::size_t>(w.Count) + 1);
+                    if (channel == outing.calculatedTimeChannel()) {
+                        work = calculatedTime(w, rate);
+                    } else if (channel == outing.calculatedDistanceChannel()) {
+                        work = calculatedDistance(folder, slot, lap, w, rate, math);
+                    } else if (channel == outing.calculatedLongGChannel()) {
+                        work = calculatedLongG(folder, slot, lap, w, rate, math);
+                    }
+                    if (!work) return work.error();
+                    return SampleArray(std::move(*work));
+                });
+}
+
+void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                     MathChannelEvaluator* math) {
+    readChannel(folder, slot, lap, channel,
+                [&](OutingRecord&, const ChannelRecord&, const SampleWindow& w) -> platform::Result<SampleArray> {
+                    std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+                    MathEvaluationStack stack;  // this evaluation's own
+                    const std::int16_t column = math ? math->ComputeMathChannel(folder, slot, lap, channel, w.Count, stack) : -1;
+                    if (column < 0 || column >= stack.Depth()) return SampleArray(std::move(work));
+                    const auto& values = stack.Columns[static_cast<std::size_t>(column)];
+                    std::copy_n(values.begin(), std::min(values.size(), work.size()), work.begin());
+                    return SampleArray(std::move(work));
+                });
+}
+
+float GetLapTimeSpan(const FolderRecord& folder, std::int16_t slot, std::int16_t lap) {
+    if (slot < 0 || slot >= kOutingSlots) return 0.0f;
+    const OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+    auto w = LapSampleWindow(outing, folder.LapsDisplayed, lap, 0.0f);
+    return w ? static_cast<float>(w->End - w->Start) : 0.0f;
+}
+
+float GetTimeAtDistance(FolderRecord& folder, std::int16_t slot, std::int16_t lap, float distance,
+                        MathChannelEvaluator* math) {
+    OutingRecord* outing = outingAt(folder, slot);
+    if (!outing) return 0.0f;
+    const std::int16_t d = outing->specialChannel(ChannelType::Distance);
+    const LapRecord* lr = lapAt(*outing, lap);
+    if (d < 0 || !lr) return 0.0f;
+    GetChannelData(folder, slot, lap, d, math);
+    const LapChannelRecord* source = lapChannelAt(*outing, lap, d);
+    const float rate = outing->Channels[static_cast<std::size_t>(d)].SampleRate;
+    if (!source || source->Samples.empty() || rate <= 0.0f) return 0.0f;
+    const auto samples = source->Samples.view();
+    const float target = lr->BeaconDistance + distance;
+    // Coarse steps of a twentieth of the lap, then sample by sample.
+    const std::size_t step = std::max<std::size_t>(1, samples.size() / 20);
+    std::size_t from = 0;
+    while (from + step < samples.size() && samples[from + step] < target) from += step;
+    std::size_t j = from;
+    while (j < samples.size() && samples[j] < target) ++j;
+    double position = 0.0;
+    if (j >= samples.size()) {
+        position = static_cast<double>(samples.size() - 1);
+    } else if (j > 0 && samples[j] != samples[j - 1]) {
+        position = (j - 1) + (static_cast<double>(target) - samples[j - 1]) / (static_cast<double>(samples[j]) - samples[j - 1]);
+    } else {
+        position = static_cast<double>(j);
+    }
+    const float t = static_cast<float>(position / rate);
+    return std::clamp(t, 0.0f, GetLapTimeSpan(folder, slot, lap));
+}
+
+}  // namespace analysis::core

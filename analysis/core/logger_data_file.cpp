@@ -1,0 +1,98 @@
+#include "analysis/core/logger_data_file.h"
+
+#include <bit>
+#include <limits>
+
+namespace analysis::core {
+namespace {
+
+std::int64_t blockLength(const shared::LoggingTableEntry& start, std::uint16_t endOffset, std::uint16_t endPage,
+                         std::int64_t pageSize) {
+    return (static_cast<std::int64_t>(endPage) - start.StartPage) * pageSize - start.StartOffset + endOffset;
+}
+
+template <typename T>
+T loadLittle(const std::uint8_t* p) {
+    using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+              std::conditional_t<sizeof(T) == 2, std::uint16_t,
+              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
+    return std::bit_cast<T>(v);
+}
+
+template <typename T>
+void decodeAs(std::span<const std::uint8_t> bytes, std::span<double> out) {
+    const std::size_t n = std::min(out.size(), bytes.size() / sizeof(T));
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<double>(loadLittle<T>(bytes.data() + i * sizeof(T)));
+}
+
+}  // namespace
+
+platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header) {
+    auto count = header.checkedLoggingTableCount();
+    if (!count) return count.error();
+    const std::int64_t pageSize = shared::memoryPageSize(header);
+    const bool wrapped = header.WrapCount != 0;
+    BlockLayout layout;
+    layout.Blocks.reserve(*count);
+    std::int64_t p = kFirstBlockPosition;
+    for (std::size_t k = 0; k < *count; ++k) {
+        auto entry = header.loggingEntry(k);
+        if (!entry) return entry.error();
+        std::int64_t length = 0;
+        if (wrapped) {
+            auto next = header.loggingEntry(k + 1);
+            if (!next) return next.error();
+            length = blockLength(*entry, next->StartOffset, next->StartPage, pageSize);
+        } else {
+            length = blockLength(*entry, entry->EndOffset, entry->EndPage, pageSize);
+        }
+        if (length < 0 || p + length > std::numeric_limits<std::int32_t>::max()) {
+            return platform::Result<BlockLayout>::fail(platform::ErrorCode::BadFormat,
+                                                       "sample block " + std::to_string(k) + " out of range");
+        }
+        layout.Blocks.push_back({static_cast<std::int32_t>(p), static_cast<std::int32_t>(length)});
+        p += length;
+    }
+    layout.SampleDataEnd = static_cast<std::int32_t>(p);
+    return layout;
+}
+
+SampleEncoding EncodingOf(std::int16_t bytesPerSample, std::int16_t channelId, bool convertedFile) {
+    switch (bytesPerSample) {
+    case 1: return SampleEncoding::UInt8;
+    case 2: return SampleEncoding::Int16;
+    case 4: {
+        const bool ecuFloat = channelId >= 128 && channelId <= 224 && channelId != 158;
+        return convertedFile || ecuFloat ? SampleEncoding::Float32 : SampleEncoding::Int32;
+    }
+    case 8: return SampleEncoding::Float64;
+    default: return SampleEncoding::None;
+    }
+}
+
+std::size_t EncodingSize(SampleEncoding encoding) {
+    switch (encoding) {
+    case SampleEncoding::UInt8: return 1;
+    case SampleEncoding::Int16: return 2;
+    case SampleEncoding::Int32:
+    case SampleEncoding::Float32: return 4;
+    case SampleEncoding::Float64: return 8;
+    case SampleEncoding::None: return 0;
+    }
+    return 0;
+}
+
+void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes, std::span<double> out) {
+    switch (encoding) {
+    case SampleEncoding::UInt8: decodeAs<std::uint8_t>(bytes, out); break;
+    case SampleEncoding::Int16: decodeAs<std::int16_t>(bytes, out); break;
+    case SampleEncoding::Int32: decodeAs<std::int32_t>(bytes, out); break;
+    case SampleEncoding::Float32: decodeAs<float>(bytes, out); break;
+    case SampleEncoding::Float64: decodeAs<double>(bytes, out); break;
+    case SampleEncoding::None: break;
+    }
+}
+
+}  // namespace analysis::core

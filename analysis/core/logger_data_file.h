@@ -1,0 +1,45 @@
+#pragma once
+// The logger data file: the 16,384-byte data file header (a car configuration record), then
+// one sample block per logging-table entry in table order, back to back, then optionally
+// the outing constants block. Positions here are 1-based file positions, as the channel
+// table keeps them: the first block starts at 16,385.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "shared/car_config.h"
+
+namespace analysis::core {
+
+inline constexpr std::int32_t kFirstBlockPosition = 16385;
+
+/// Where one logging-table entry's samples lie in the file.
+struct SampleBlock {
+    std::int32_t Position = 0;  // 1-based
+    std::int32_t Length = 0;    // bytes
+};
+
+/// The blocks of entries 0 .. count - 1 and the position behind the last one. A wrapped
+/// file's block runs over the whole memory region, up to the start of the next entry (the
+/// closing entry for the last). Fails for a logging table count outside 0..128 and for a
+/// block whose length is negative or whose end lies beyond 32-bit positions.
+struct BlockLayout {
+    std::vector<SampleBlock> Blocks;
+    std::int32_t SampleDataEnd = kFirstBlockPosition;
+};
+platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header);
+
+/// How a channel's raw samples are stored.
+enum class SampleEncoding { UInt8, Int16, Int32, Float32, Float64, None };
+
+/// The encoding of a channel by its bytes per sample and id; every 4-byte channel of a
+/// converted data file is a float.
+SampleEncoding EncodingOf(std::int16_t bytesPerSample, std::int16_t channelId, bool convertedFile);
+/// Bytes of one sample of an encoding (0 for None).
+std::size_t EncodingSize(SampleEncoding encoding);
+/// Decodes raw little-endian samples into doubles (every raw type is exact in a double).
+void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes, std::span<double> out);
+
+}  // namespace analysis::core

@@ -1,0 +1,163 @@
+// The smaller steps of outing open: old version check, beacon distances, outing constants,
+// lap colours, the loaded test and the outing's date text.
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/core/laps.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/core/outing_sample_store.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/byte_io.h"
+
+namespace analysis::core {
+namespace {
+
+constexpr std::size_t kConstantsHeaderSize = 128;
+constexpr std::size_t kConstantEntrySize = 36;
+constexpr std::string_view kConstantsTitle = "V5.00 Outing Constants";
+
+// major.minor.revision of a version text; parts that are missing are -1.
+std::array<int, 3> parseVersion(const std::string& text) {
+    std::array<int, 3> parts{-1, -1, -1};
+    std::size_t pos = 0;
+    for (int& part : parts) {
+        if (pos >= text.size() || !std::isdigit(static_cast<unsigned char>(text[pos]))) break;
+        part = 0;
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])) && part < 100000) {
+            part = part * 10 + (text[pos++] - '0');
+        }
+        if (pos < text.size() && text[pos] == '.') {
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return parts;
+}
+
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+std::string pad2(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+int weekday(int y, int m, int d) {
+    // Days since 1970-01-01 (a Thursday) of a civil date.
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long days = static_cast<long>(era) * 146097 + doe - 719468;
+    return static_cast<int>(((days % 7) + 11) % 7);
+}
+
+}  // namespace
+
+bool CheckOldDataVersion(const OutingRecord& outing) {
+    if (outing.LoggerSerial == kConvertedSerial) return false;
+    const auto [major, minor, revision] = parseVersion(platform::fetchText(outing.DataVersion));
+    if (major != 5) return false;
+    if (minor == 0 || minor == 1) return true;
+    return minor == 2 && revision >= 0 && revision <= 6;
+}
+
+void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent) {
+    const std::int16_t d = outing.specialChannel(ChannelType::Distance);
+    if (d >= 0 && d < outing.LoggedChannelCount) {
+        if (!outing.SampleStore) outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
+        auto samples = outing.SampleStore->WholeChannel(outing, d);
+        if (!samples || (*samples)->empty()) return;
+        const std::vector<float>& s = **samples;
+        const double rate = outing.Channels[static_cast<std::size_t>(d)].SampleRate;
+        const int closing = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
+        for (int k = 0; k <= closing; ++k) {
+            LapRecord& lap = outing.Laps[static_cast<std::size_t>(k)];
+            const double x = lap.BeaconTime * rate;
+            const double whole = std::floor(x);
+            const auto last = static_cast<std::int64_t>(s.size()) - 1;
+            // Samples past the block's end hold its last sample.
+            const auto j0 = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole), 0, last));
+            const auto j1 = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole) + 1, 0, last));
+            const float f = static_cast<float>(x - whole);
+            const float r0 = s[j0];
+            const float r1 = s[j1];
+            lap.BeaconDistance = r1 - r0 < 0 ? 0.0f : r0 + f * (r1 - r0);
+        }
+    }
+    CalcLapDistanceCorrection(outing, track, trackCorrectionPercent);
+}
+
+void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
+                         const std::vector<OutingConstant>& globalConstants) {
+    outing.Constants = globalConstants;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in || outing.SampleDataEnd < 1) return;
+    in.seekg(static_cast<std::streamoff>(outing.SampleDataEnd) - 1);
+    std::vector<std::uint8_t> head(kConstantsHeaderSize);
+    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return;
+    shared::ByteReader r(head);
+    const auto title = r.chars<32>();
+    if (std::string_view(title.data(), title.size()).find(kConstantsTitle) == std::string_view::npos) return;
+    const std::int16_t count = r.i16();
+    for (int i = 0; i < count; ++i) {
+        std::vector<std::uint8_t> entry(kConstantEntrySize);
+        if (!in.read(reinterpret_cast<char*>(entry.data()), static_cast<std::streamsize>(entry.size()))) return;
+        shared::ByteReader e(entry);
+        const std::string name = platform::fetchText(e.chars<32>());
+        const float value = e.f32();
+        for (auto& constant : outing.Constants) {
+            if (constant.Name == name) constant.Value = value;
+        }
+    }
+}
+
+void ResetLapColors(OutingRecord& outing) {
+    const int laps = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()));
+    for (int k = 0; k < laps; ++k) {
+        LapRecord& lap = outing.Laps[static_cast<std::size_t>(k)];
+        const std::size_t n = std::min(lap.Channels.size(), outing.Channels.size());
+        for (std::size_t c = 0; c < n; ++c) lap.Channels[c].ColourIndex = outing.Channels[c].ColourIndex;
+        lap.LapColourIndex = kOwnChannelColours;
+    }
+}
+
+bool IsOutingLoaded(const FolderRecord& folder) {
+    for (const auto& outing : folder.Outings) {
+        if (outing.Loaded != kFalse) return true;
+    }
+    return false;
+}
+
+std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version, std::uint32_t low,
+                                  std::uint32_t high, bool longForm) {
+    const int major = version[0] - '0';
+    const bool stamped = major > 6 || (major == 6 && version[2] >= '1' && version[4] >= '9');
+    platform::LocalTime t;
+    if (stamped) {
+        t = platform::fromWindowsFileTime(platform::joinFileTime({low, high}));
+    } else {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(fileName, ec);
+        const auto sys = std::chrono::file_clock::to_sys(written);
+        const std::time_t secs = std::chrono::system_clock::to_time_t(sys);
+        std::tm local{};
+        localtime_r(&secs, &local);
+        t = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+    }
+    std::string date;
+    if (longForm) {
+        date = std::string(kDays[weekday(t.year, t.month, t.day)]) + ", " + std::to_string(t.day) + " " +
+               kMonths[(t.month - 1) % 12] + " " + std::to_string(t.year);
+    } else {
+        date = pad2(t.day) + "/" + pad2(t.month) + "/" + std::to_string(t.year);
+    }
+    const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+    return date + "  " + pad2(hour12) + ":" + pad2(t.minute) + ":" + pad2(t.second) + (t.hour < 12 ? " AM" : " PM");
+}
+
+}  // namespace analysis::core

@@ -1,0 +1,213 @@
+#include "analysis/core/outing_open.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "analysis/core/laps.h"
+#include "analysis/core/outing_sample_store.h"
+#include "platform/core/cp1252.h"
+#include "shared/car_convert.h"
+
+namespace analysis::core {
+namespace {
+
+using platform::ErrorCode;
+constexpr std::int16_t kMaxBeacons = 255;
+
+platform::Status headerError(std::string detail) { return platform::Status::fail(ErrorCode::BadFormat, std::move(detail)); }
+
+std::string twoDigits(std::uint32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
+
+std::string threeDigits(int v) {
+    std::string s = std::to_string(v < 0 ? -v : v);
+    while (s.size() < 3) s.insert(s.begin(), '0');
+    return v < 0 ? "-" + s : s;
+}
+
+// Re-reads an old-layout header from the file and converts it; the file is rewritten when
+// the user agrees or always converts.
+void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
+                      std::vector<UserMessage>& messages) {
+    const UserMessage writeError{"Convert Setup", "Error writing converted setup to disk"};
+    std::vector<std::uint8_t> old(shared::kOldCarImageSize);
+    std::ifstream in(fileName, std::ios::binary);
+    in.read(reinterpret_cast<char*>(old.data()), static_cast<std::streamsize>(old.size()));
+    if (!in) {
+        messages.push_back(writeError);
+        return;
+    }
+    auto converted = shared::ConvertOldCarFile(old);
+    if (!converted) {
+        messages.push_back(writeError);
+        return;
+    }
+    converted->FileMagic = session.LoadedHeader.FileMagic;
+    platform::storeText(converted->FileVersion, session.ProgramVersion);
+    session.LoadedHeader = *converted;
+    bool write = session.AlwaysConvert;
+    if (!write && services.ShowAlert) {
+        const std::string name = std::filesystem::path(fileName).filename().string();
+        const AlertAnswer answer = services.ShowAlert("Convert Outing", "Convert " + name + " Outing to 8.0 format ?");
+        if (answer.Accepted) {
+            if (answer.DontWarn) session.AlwaysConvert = true;
+            write = true;
+        }
+    }
+    if (write && !shared::writeCarImage(fileName, session.LoadedHeader, 1)) messages.push_back(writeError);
+}
+
+void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength) {
+    o.FileSizeText = std::to_string(static_cast<std::int64_t>(std::nearbyint(fileLength / 1024.0))) + "KB";
+    o.ChecksumWord = static_cast<std::int16_t>(h.HeadWord00);
+    o.FirmwareWord = static_cast<std::int16_t>(h.HeadWord16);
+    o.RateFlagWord = static_cast<std::int16_t>(h.FastRateFlag);
+    o.MemorySizeCode = static_cast<std::int16_t>(h.MemorySizeCode);
+    o.ResetCount = static_cast<std::int16_t>(h.HeadWord08);
+    o.LoggerSerial = h.LoggerSerial;
+    o.ClockText = twoDigits(h.LoggerClock / 60u) + ":" + twoDigits(h.LoggerClock % 60u);
+    o.SessionNumber = static_cast<std::int16_t>(h.SessionNumber + 1);
+    o.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
+    o.LapNumber = static_cast<std::int16_t>(h.LapNumber + 1);
+    o.PaceLaps = h.PaceLaps;
+    o.CountedLaps = static_cast<std::int16_t>(h.LapNumber - h.PaceLaps + 1);
+    o.WrapFlag = h.WrapCount;
+    o.OutingLabel = "[" + threeDigits(o.SessionNumber) + "." + threeDigits(o.OutingNumber) + "." +
+                    threeDigits(o.LapNumber) + "]";
+    o.HeaderMagic = h.FileMagic;
+    o.DataVersion = h.FileVersion;
+    o.Driver = h.DriverName;
+    o.Track = h.TrackName;
+    o.Car = h.CarName;
+    o.Comment1 = h.Comment1;
+    o.Comment2 = h.Comment2;
+    o.UnitsFlag = h.UnitsFlags;
+    o.DigitalChannels = h.DigitalChannels;
+    o.EngineCounterFirst = h.HeadLong12;
+    o.FileTimeLow = static_cast<std::uint32_t>(h.DownloadTime[0]);
+    o.FileTimeHigh = static_cast<std::uint32_t>(h.DownloadTime[1]);
+}
+
+void CopyEngineLogBook(OutingRecord& o, const shared::CarConfig& h) {
+    o.EngineName = h.EngineName;
+    o.EngineSerial = h.EngineNumber;
+    o.EngineLogEntries = h.LogbookEntries;
+    o.EngineCounters = h.EngineLogbookTotals;
+    o.EngineLogbookWord = static_cast<std::int16_t>(h.EngineLogbookWord);
+    for (std::size_t i = 0; i < o.EngineHistory.size(); ++i) o.EngineHistory[i].Counters = h.EngineLogbookCounters[i];
+}
+
+// Arrays of a fresh outing: channels 0 .. N, laps 0 .. B + 1 (the last without lap
+// channels), compiled math 0 .. math count.
+void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCount) {
+    o.CompiledMath.assign(mathCount + 1, CompiledMathRecord{});
+    o.Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1, ChannelRecord{});
+    o.Laps.assign(static_cast<std::size_t>(beacons) + 2, LapRecord{});
+    for (int k = 0; k <= beacons; ++k) {
+        o.Laps[static_cast<std::size_t>(k)].Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1,
+                                                             LapChannelRecord{});
+    }
+}
+
+}  // namespace
+
+platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName, OutingRecord& o,
+                                       OutingOpenServices& services, std::vector<UserMessage>& messages) {
+    if (auto st = shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors); !st) {
+        messages.push_back({std::string(shared::kReadChannelsTitle), st.message()});
+    }
+    auto header = shared::readCarImage(fileName, 1);
+    if (!header) return header.error();
+    session.LoadedHeader = *header;
+    const char first = session.LoadedHeader.FileVersion[0];
+    if (first < '0' || first > '9') return headerError("version text does not start with a digit");
+    if (first < '8') ConvertOldOuting(session, fileName, services, messages);
+    shared::CarConfig& h = session.LoadedHeader;
+
+    auto getDate = services.GetOutingDateText ? services.GetOutingDateText : DefaultOutingDateText;
+    std::error_code ec;
+    const auto fileLength = std::filesystem::file_size(fileName, ec);
+    CopyHeaderFields(o, h, ec ? 0 : fileLength);
+    o.DateText = getDate(fileName, h.FileVersion, o.FileTimeLow, o.FileTimeHigh, false);
+    o.LongDateText = getDate(fileName, h.FileVersion, o.FileTimeLow, o.FileTimeHigh, true);
+
+    // Counts from the file are checked before anything is sized by them.
+    auto loggedCount = h.checkedLoggingTableCount();
+    if (!loggedCount) return loggedCount.error();
+    if (h.BeaconCount < 0) return headerError("negative beacon count");
+    if (h.BeaconCount > kMaxBeacons) h.BeaconCount = kMaxBeacons;
+    const std::size_t mathCount = session.MathDefinitionNames.size();
+    const std::size_t channelCount = *loggedCount + mathCount + 3;
+    if (channelCount >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+        return headerError("too many channels");
+    }
+    o.LoggedChannelCount = static_cast<std::int16_t>(*loggedCount);
+    o.ChannelCount = static_cast<std::int16_t>(channelCount);
+    SizeOutingArrays(o, h.BeaconCount, mathCount);
+
+    if (auto st = SetUpLoggedChannels(o, h); !st) return st;
+    DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
+    const std::int16_t l = o.LoggedChannelCount;
+    (void)SetUpChannelRecords(o, h, source, 0, l, messages);
+    FindSpecialChannels(o);
+    SetUpCalculatedChannels(o);
+    (void)SetUpChannelRecords(o, h, source, l, static_cast<std::int16_t>(l + 3), messages);
+    ReadOutingConstants(o, fileName, session.GlobalConstants);
+    AssignMathChannelIds(o);
+    (void)SetUpChannelRecords(o, h, source, static_cast<std::int16_t>(l + 3), o.ChannelCount, messages);
+    MathChannelEvaluator none;
+    MathChannelEvaluator& math = services.Math ? *services.Math : none;
+    math.CompileOutingMath(o);
+    math.SetMathChannelRates(o);
+
+    BeaconTable beacons{h.LoggedTime, h.WrapTime, h.BeaconCount, h.BeaconTimes};
+    const FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    if (auto st = BuildLapList(o, beacons, session.ProcessBeacon, folder.MinimumLapTime); !st) return st;
+    h.LoggedTime = beacons.LoggedTime;
+    ResetLapColors(o);
+    o.TellTales = h.Telltales;
+    if (h.SplitRecordCount >= 0 && h.SplitRecordCount <= 8) {
+        o.SplitRecordCount = h.SplitRecordCount;
+        for (int i = 0; i <= h.SplitRecordCount; ++i) o.SplitRecord[static_cast<std::size_t>(i)] = h.SplitRecords[1][static_cast<std::size_t>(i)];
+    } else {
+        o.SplitRecordCount = 0;
+    }
+    LoadCalibration(o, h);
+    CopyEngineLogBook(o, h);
+    o.OldVersion = CheckOldDataVersion(o) ? kTrue : kFalse;
+    return platform::Status::success();
+}
+
+OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services) {
+    OpenOutcome outcome;
+    if (session.CurrentFolder < 0 || session.CurrentFolder >= kFolderCount || session.CurrentOuting < 0 ||
+        session.CurrentOuting >= kOutingSlots) {
+        outcome.Messages.push_back({kFileOpenTitle, "Error : no such outing slot"});
+        return outcome;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) {
+        outcome.Messages.push_back({kFileOpenTitle, "Unable to open file " + fileName});
+        return outcome;
+    }
+    OutingRecord fresh;
+    if (!ProcessDataFileHeader(session, fileName, fresh, services, outcome.Messages)) {
+        outcome.Messages.push_back({kFileOpenTitle, kHeaderErrorText});
+        outcome.Messages.push_back({"Process header", "Unable to process header"});
+        return outcome;
+    }
+    FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    fresh.DataFilePath = fileName;
+    fresh.Loaded = kTrue;
+    fresh.Hidden = kFalse;
+    fresh.SampleStore = std::make_shared<OutingSampleStore>(fileName);
+    ReadBeaconDistances(fresh, session.Track, folder.TrackCorrectionPercent);
+    folder.Outings[static_cast<std::size_t>(session.CurrentOuting)] = std::move(fresh);
+    folder.ReportsOutOfDate = kTrue;
+    if (services.AddRecentFile) services.AddRecentFile(fileName);
+    outcome.Opened = true;
+    return outcome;
+}
+
+}  // namespace analysis::core

@@ -1,0 +1,99 @@
+#pragma once
+// Opening a logger data file into an outing slot of a folder. The outing is built in a fresh
+// record and put into the slot only when every step succeeded, so a failed open leaves the
+// slot as it was.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/core/channel_table.h"
+#include "analysis/core/math_channels.h"
+#include "analysis/core/outing_records.h"
+#include "shared/car_config.h"
+#include "shared/channel_descriptors.h"
+
+namespace analysis::core {
+
+/// The answer of the "Convert Outing" alert.
+struct AlertAnswer {
+    bool Accepted = false;  // OK, not Escape
+    bool DontWarn = false;  // "Don't warn me about this again." ticked
+};
+
+/// What outing open uses of its neighbours; each has a working default.
+struct OutingOpenServices {
+    /// The outing's date text (short or long form) from its file name, version and file time.
+    std::function<std::string(const std::string& fileName, const std::array<char, 8>& version, std::uint32_t low,
+                              std::uint32_t high, bool longForm)>
+        GetOutingDateText;
+    /// Adds a file to the recent-files list.
+    std::function<void(const std::string& fileName)> AddRecentFile;
+    /// Shows the alert dialog with a caption and a text.
+    std::function<AlertAnswer(const std::string& caption, const std::string& text)> ShowAlert;
+    /// The math channel evaluator; none evaluates nothing.
+    MathChannelEvaluator* Math = nullptr;
+};
+
+/// The analysis program's state that outing open works on.
+struct AnalysisSession {
+    std::vector<FolderRecord> Folders = std::vector<FolderRecord>(kFolderCount);
+    std::int16_t CurrentFolder = 0;
+    std::int16_t CurrentOuting = 0;
+    /// The data file header last read by outing open, as converted and limited.
+    shared::CarConfig LoadedHeader;
+    std::string SetupDirectory;
+    shared::ChannelDescriptorTable Descriptors;
+    std::vector<std::string> MathDefinitionNames;
+    std::vector<OutingConstant> GlobalConstants;
+    TrackState Track;
+    bool AlwaysConvert = false;
+    bool ProcessBeacon = true;
+    std::string ProgramVersion = "8.1.0";
+};
+
+/// The result of an open: whether the slot now holds the file, and the message boxes to show
+/// in order (also warnings of an open that succeeded).
+struct OpenOutcome {
+    bool Opened = false;
+    std::vector<UserMessage> Messages;
+};
+
+inline constexpr const char* kFileOpenTitle = "File Open";
+inline constexpr const char* kHeaderErrorText = "Error processing data file header";
+
+/// Opens a logger data file into the current outing slot of the current folder.
+OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services);
+
+/// Reads the header of an open file into the session's loaded header and builds `outing`
+/// from it. Fails with kHeaderErrorText for a short or impossible header.
+platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName, OutingRecord& outing,
+                                       OutingOpenServices& services, std::vector<UserMessage>& messages);
+
+/// True when the data version is one of the old versions whose system channels are stored
+/// undivided: 5.0.x, 5.1.x and 5.2.0 .. 5.2.6; never for a converted data file.
+bool CheckOldDataVersion(const OutingRecord& outing);
+
+/// The beacon distances of lap records 0 .. lap count from the outing's Distance channel,
+/// decoded and calibrated as its samples are, then the lap distance corrections.
+void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent);
+
+/// The global constants, with the values of the outing constants block of the file.
+void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
+                         const std::vector<OutingConstant>& globalConstants);
+
+/// Each lap's channels take their channel's colour; the laps take each channel's own colour.
+void ResetLapColors(OutingRecord& outing);
+
+/// True when any outing slot of the folder is loaded.
+bool IsOutingLoaded(const FolderRecord& folder);
+
+/// The date and time of an outing as the date, two blanks and "hh:mm:ss tt": from the file
+/// time for versions above 6 (and 6.x.9 on), else from the file's time on disk.
+std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version, std::uint32_t low,
+                                  std::uint32_t high, bool longForm);
+
+}  // namespace analysis::core

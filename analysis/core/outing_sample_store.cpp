@@ -1,0 +1,156 @@
+#include "analysis/core/outing_sample_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
+
+#include "analysis/core/calibration.h"
+#include "analysis/core/logger_data_file.h"
+
+namespace analysis::core {
+namespace {
+
+using platform::ErrorCode;
+constexpr std::size_t kChunk = 4096;
+// Padding behind a decoded block: lap windows run 5,000 ms past the closing lap record.
+constexpr double kWindowTailMs = 5000.0;
+
+bool isConverted(const OutingRecord& o) { return o.LoggerSerial == kConvertedSerial; }
+
+// Decodes and converts bytes chunk by chunk, so no whole-block array of doubles is made.
+platform::Status convertBlock(SampleEncoding enc, const CalibrationPlan* plan, std::span<const std::uint8_t> bytes,
+                              std::span<float> out) {
+    const std::size_t size = EncodingSize(enc);
+    double raw[kChunk];
+    for (std::size_t i = 0; i < out.size(); i += kChunk) {
+        const std::size_t n = std::min(kChunk, out.size() - i);
+        DecodeSamples(enc, bytes.subspan(i * size, n * size), std::span<double>(raw, n));
+        if (plan) {
+            if (auto st = CalibrateInto(*plan, std::span<const double>(raw, n), out.subspan(i, n)); !st) return st;
+        } else {
+            for (std::size_t k = 0; k < n; ++k) out[i + k] = static_cast<float>(raw[k]);
+        }
+    }
+    return platform::Status::success();
+}
+
+std::size_t clampIndex(std::int64_t i, std::size_t count) {
+    return static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, static_cast<std::int64_t>(count) - 1));
+}
+
+}  // namespace
+
+platform::Result<std::vector<std::uint8_t>> OutingSampleStore::ReadBlock(const ChannelRecord& channel) {
+    using R = platform::Result<std::vector<std::uint8_t>>;
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in) return R::fail(ErrorCode::NotFound, "cannot open " + m_path);
+    in.seekg(0, std::ios::end);
+    const std::int64_t fileSize = in.tellg();
+    const std::int64_t offset = static_cast<std::int64_t>(channel.SampleBlockPosition) - 1;
+    // A truncated file holds its block only as far as the file goes.
+    const std::int64_t length = std::clamp<std::int64_t>(fileSize - offset, 0, channel.SampleBlockLength);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (length > 0) {
+        in.seekg(offset);
+        in.read(reinterpret_cast<char*>(bytes.data()), length);
+        if (!in) return R::fail(ErrorCode::Io, "cannot read " + m_path);
+    }
+    ++m_blockReads;
+    return bytes;
+}
+
+platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(const OutingRecord& outing,
+                                                                              std::int16_t channel) {
+    using R = platform::Result<const Decoded*>;
+    if (auto it = m_channels.find(channel); it != m_channels.end()) return &it->second;
+    if (channel < 0 || channel >= outing.LoggedChannelCount ||
+        static_cast<std::size_t>(channel) >= outing.Channels.size()) {
+        return R::fail(ErrorCode::OutOfRange, "not a logged channel");
+    }
+    const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
+    const SampleEncoding enc = EncodingOf(rec.BytesPerSample, rec.ChannelId, isConverted(outing));
+    // A converted file's channels must be floats; any other size has no readable samples.
+    if (enc == SampleEncoding::None || (isConverted(outing) && enc != SampleEncoding::Float32)) {
+        return R::fail(ErrorCode::BadFormat, "channel has no readable samples");
+    }
+    std::optional<CalibrationPlan> plan;
+    if (!isConverted(outing)) {
+        auto p = PlanCalibration(outing, 0, channel);
+        if (!p) return p.error();
+        plan = *p;
+        if (plan->dependsOnLap()) plan->kind = CalibrationPlan::Kind::Identity;
+    }
+    auto bytes = ReadBlock(rec);
+    if (!bytes) return bytes.error();
+    const std::size_t count = bytes->size() / EncodingSize(enc);
+    std::size_t padded = count;
+    if (count > 0 && !outing.Laps.empty()) {
+        const auto closing = static_cast<std::size_t>(std::clamp<int>(outing.LapCount, 0, int(outing.Laps.size()) - 1));
+        const double end = (outing.Laps[closing].BeaconTime + kWindowTailMs) * static_cast<double>(rec.SampleRate);
+        if (end > 0 && end < 4.0e9) padded = std::max(count, static_cast<std::size_t>(std::ceil(end)) + 2);
+    }
+    auto values = std::make_shared<std::vector<float>>(padded);
+    if (auto st = convertBlock(enc, plan ? &*plan : nullptr, *bytes, std::span<float>(values->data(), count)); !st) {
+        return st.error();
+    }
+    if (count > 0) std::fill(values->begin() + static_cast<std::ptrdiff_t>(count), values->end(), (*values)[count - 1]);
+    auto [it, inserted] = m_channels.emplace(channel, Decoded{std::move(values), count});
+    return &it->second;
+}
+
+platform::Result<std::shared_ptr<const std::vector<float>>> OutingSampleStore::WholeChannel(const OutingRecord& outing,
+                                                                                            std::int16_t channel) {
+    auto decoded = Decode(outing, channel);
+    if (!decoded) return decoded.error();
+    const auto& d = **decoded;
+    if (d.values->size() == d.sampleCount) return d.values;
+    return std::make_shared<const std::vector<float>>(d.values->begin(),
+                                                      d.values->begin() + static_cast<std::ptrdiff_t>(d.sampleCount));
+}
+
+platform::Result<std::vector<double>> OutingSampleStore::ReadRaw(const OutingRecord& outing,
+                                                                 const ChannelRecord& rec, std::int64_t first,
+                                                                 std::size_t count) {
+    const SampleEncoding enc = EncodingOf(rec.BytesPerSample, rec.ChannelId, isConverted(outing));
+    if (enc == SampleEncoding::None) {
+        return platform::Result<std::vector<double>>::fail(ErrorCode::BadFormat, "channel has no readable samples");
+    }
+    auto bytes = ReadBlock(rec);
+    if (!bytes) return bytes.error();
+    const std::size_t blockCount = bytes->size() / EncodingSize(enc);
+    std::vector<double> all(blockCount);
+    DecodeSamples(enc, *bytes, all);
+    std::vector<double> raw(count, 0.0);
+    if (blockCount > 0) {
+        for (std::size_t k = 0; k < count; ++k) raw[k] = all[clampIndex(first + static_cast<std::int64_t>(k), blockCount)];
+    }
+    return raw;
+}
+
+platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
+                                                        std::int16_t channel, std::int64_t s0, std::size_t count) {
+    if (!isConverted(outing)) {
+        auto plan = PlanCalibration(outing, lap, channel);
+        if (!plan) return plan.error();
+        if (plan->dependsOnLap()) {
+            auto raw = ReadRaw(outing, outing.Channels[static_cast<std::size_t>(channel)], s0, count);
+            if (!raw) return raw.error();
+            std::vector<float> out(count);
+            if (auto st = CalibrateInto(*plan, *raw, out); !st) return st.error();
+            return SampleArray(std::move(out));
+        }
+    }
+    auto decoded = Decode(outing, channel);
+    if (!decoded) return decoded.error();
+    const Decoded& d = **decoded;
+    if (d.sampleCount == 0) return SampleArray(std::vector<float>(count, 0.0f));
+    if (s0 >= 0 && static_cast<std::size_t>(s0) + count <= d.values->size()) {
+        return SampleArray(d.values, static_cast<std::size_t>(s0), count);
+    }
+    std::vector<float> out(count);
+    for (std::size_t k = 0; k < count; ++k) out[k] = (*d.values)[clampIndex(s0 + static_cast<std::int64_t>(k), d.sampleCount)];
+    return SampleArray(std::move(out));
+}
+
+}  // namespace analysis::core

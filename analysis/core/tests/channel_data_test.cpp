@@ -1,0 +1,281 @@
+#include "analysis/core/channel_data.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/outing_sample_store.h"
+#include "outing_fixture.h"
+
+namespace analysis::core {
+namespace {
+
+using test::OutingFixture;
+using testdata::LoggerDataWriter;
+
+std::vector<int> counting(int n, int from = 0) {
+    std::vector<int> v(static_cast<std::size_t>(n));
+    std::iota(v.begin(), v.end(), from);
+    return v;
+}
+
+// System channels 300+ are read as they stand (no calibration), so raw values show through.
+class ChannelDataTest : public OutingFixture {};
+
+TEST_F(ChannelDataTest, LapWindowCountsAndStartSample) {
+    LoggerDataWriter w;
+    w.channel(300, 2, 2, testdata::samplesI16(counting(20000)))   // 200 a second
+        .channel(301, 3, 2, testdata::samplesI16(counting(10000, 5)))  // 100 a second
+        .loggedTime(100000)
+        .beacons({1234, 61234});
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 1, 0);
+    const auto& lap1 = lapChannel(1, 0);
+    EXPECT_EQ(lap1.SamplesValid, kTrue);
+    ASSERT_EQ(lap1.Samples.size(), 13001u);  // (60,000 + 5,000) x 0.2 + 1
+    GetChannelData(folder(), 0, 1, 1);
+    // Beacon at 1,234 ms at 100 a second: element 0 is raw sample 123 (the one at 1,230 ms).
+    EXPECT_FLOAT_EQ(lapChannel(1, 1).Samples[0], 123 + 5);
+
+    outing().Channels[0].FilterType = 2;
+    outing().Channels[0].KernelLength = 10;
+    ClearChannelCache(folder(), 0, 0);
+    GetChannelData(folder(), 0, 1, 0);
+    EXPECT_EQ(lapChannel(1, 0).Samples.size(), 13000u);
+}
+
+TEST_F(ChannelDataTest, WindowPastTheBlockHoldsItsLastSampleNotTheNextChannel) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 7)))
+        .channel(301, 3, 2, testdata::samplesI16(std::vector<int>(1000, -999)))
+        .loggedTime(10000);
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, 0);
+    const auto& rec = lapChannel(0, 0);
+    ASSERT_EQ(rec.SamplesValid, kTrue);
+    ASSERT_EQ(rec.Samples.size(), 1451u);  // (9,500 + 5,000) x 0.1 + 1
+    for (float v : rec.Samples.view()) ASSERT_EQ(v, 7.0f);
+}
+
+TEST_F(ChannelDataTest, SecondRequestReadsNothingUntilCleared) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(1000))).loggedTime(10000);
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, 0);
+    const auto reads = outing().SampleStore->BlockReads();
+    std::filesystem::remove(path("RUN.DAT"));
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(outing().SampleStore->BlockReads(), reads);
+    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
+
+    // With the file gone a new request fails quietly: zeros and the flag clear.
+    ClearChannelCache(folder(), 0, 0);
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kFalse);
+    EXPECT_EQ(lapChannel(0, 0).Samples.size(), 1451u);
+    EXPECT_EQ(lapChannel(0, 0).Samples[5], 0.0f);
+}
+
+TEST_F(ChannelDataTest, LapsShareOneDecodedCopyOfTheChannel) {
+    LoggerDataWriter w;
+    w.channel(300, 0, 2, testdata::samplesI16(counting(30000))).loggedTime(30000).beacons({10000, 20000});
+    ASSERT_TRUE(open(w).Opened);
+    for (std::int16_t lap = 0; lap < 3; ++lap) GetChannelData(folder(), 0, lap, 0);
+    EXPECT_EQ(outing().SampleStore->BlockReads(), 1u);
+    EXPECT_TRUE(lapChannel(1, 0).Samples.isShared());
+    EXPECT_FLOAT_EQ(lapChannel(1, 0).Samples[0], 10000.0f);
+    // The last lap's tail runs past the block: it holds the last sample.
+    EXPECT_FLOAT_EQ(lapChannel(2, 0).Samples[14000], 29999.0f);
+}
+
+TEST_F(ChannelDataTest, EntireOutingWindowEndsAtTheClosingLap) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(3000))).loggedTime(30000).beacons({10000, 20000});
+    ASSERT_TRUE(open(w).Opened);
+    folder().LapsDisplayed = kEntireOuting;
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).Samples.size(), 3451u);  // (29,500 + 5,000) x 0.1 + 1
+    folder().LapsDisplayed = 1;
+    ClearAllChannelCaches(folder());
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).Samples.size(), 1501u);
+}
+
+TEST_F(ChannelDataTest, RateZeroGivesTheFirstSampleAlone) {
+    LoggerDataWriter w;
+    w.channel(300, 255, 2, testdata::samplesI16({42, 43})).loggedTime(10000);
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, 0);
+    ASSERT_EQ(lapChannel(0, 0).Samples.size(), 1u);
+    EXPECT_EQ(lapChannel(0, 0).Samples[0], 42.0f);
+}
+
+TEST_F(ChannelDataTest, UnreadableSampleSizeGivesZerosAndNoFlag) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(1000);
+    w.edit([](shared::CarConfig& c) { c.LoggingTable[0].SampleBytes = 3; });
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kFalse);
+    EXPECT_EQ(lapChannel(0, 0).Samples.size(), 551u);
+}
+
+TEST_F(ChannelDataTest, ConvertedFileFloatsAreUsedAsTheyStand) {
+    LoggerDataWriter w;
+    w.converted().channel(5, 3, 4, testdata::samplesF32({1.25f, 2.5f})).loggedTime(1000);
+    w.edit([](shared::CarConfig& c) {
+        c.AnalogCalibrations[5].CalMethod = 1;
+        c.AnalogCalibrations[5].CoeffB = 100.0f;
+    });
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).Samples[0], 1.25f);
+    EXPECT_EQ(lapChannel(0, 0).Samples[1], 2.5f);
+}
+
+TEST_F(ChannelDataTest, DispatchByChannelIndex) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, -1);
+    GetChannelData(folder(), 0, 0, 3);  // L + 2: calculated longitudinal G
+    EXPECT_EQ(lapChannel(0, 3).SamplesValid, kTrue);
+    GetChannelData(folder(), 0, 0, outing().ChannelCount);  // the channel count itself: a math request
+    EXPECT_EQ(lapChannel(0, outing().ChannelCount).SamplesValid, kTrue);
+    GetChannelData(folder(), 0, 9, 0);  // no such lap: nothing happens
+}
+
+TEST_F(ChannelDataTest, CalculatedTimeAndDistance) {
+    LoggerDataWriter w;
+    // Distance at 50 a second rising 10 a sample; tagged so it is the Distance channel.
+    w.channel(3, 4, 2, testdata::samplesI16(counting(1000, 0))).tagId(3, "Distance").loggedTime(2000);
+    w.edit([](shared::CarConfig& c) {
+        c.AnalogCalibrations[3].CalMethod = 1;
+        c.AnalogCalibrations[3].CoeffB = 10.0f;
+    });
+    ASSERT_TRUE(open(w).Opened);
+    ASSERT_EQ(outing().specialChannel(ChannelType::Distance), 0);
+    const std::int16_t time = outing().calculatedTimeChannel();
+    GetChannelData(folder(), 0, 0, time);
+    const auto& t = lapChannel(0, time).Samples;
+    ASSERT_EQ(t.size(), 66u);  // (1,500 + 5,000) x 0.01 + 1
+    EXPECT_FLOAT_EQ(t[0], 0.1f);
+    EXPECT_FLOAT_EQ(t[2], 0.3f);
+    EXPECT_EQ(t[65], 0.0f);
+
+    const std::int16_t dist = outing().calculatedDistanceChannel();
+    GetChannelData(folder(), 0, 0, dist);
+    const auto& d = lapChannel(0, dist).Samples;
+    ASSERT_EQ(d.size(), 651u);
+    EXPECT_FLOAT_EQ(d[0], 0.0f);
+    EXPECT_FLOAT_EQ(d[1], 5.0f);  // midway between two distance samples
+    EXPECT_FLOAT_EQ(d[2], 10.0f);
+    EXPECT_EQ(d[650], 0.0f);
+}
+
+TEST_F(ChannelDataTest, LongitudinalGDividesByTheThreeIntervalsItDifferences) {
+    LoggerDataWriter w;
+    // System Speed at channel index 0, 20 a second, rising 1 mile an hour a sample.
+    w.channel(3, 5, 2, testdata::samplesI16(counting(400))).tagId(3, "System Speed").loggedTime(10000);
+    w.edit([](shared::CarConfig& c) {
+        c.AnalogCalibrations[3].CalMethod = 1;
+        c.AnalogCalibrations[3].CoeffB = 1.0f;
+    });
+    ASSERT_TRUE(open(w).Opened);
+    ASSERT_EQ(outing().specialChannel(ChannelType::SystemSpeed), 0);
+    const std::int16_t g = outing().calculatedLongGChannel();
+    EXPECT_FLOAT_EQ(outing().Channels[static_cast<std::size_t>(g)].SampleRate, 0.02f);
+    GetChannelData(folder(), 0, 0, g);
+    const auto& s = lapChannel(0, g).Samples;
+    ASSERT_EQ(s.size(), 291u);  // (9,500 + 5,000) x 0.02 + 1
+    // 20 samples a second / 3 intervals x 3 mph x 0.447 / 9.8065 = 0.9116 g.
+    EXPECT_NEAR(s[0], 20.0 * 0.447 / 9.8065, 1e-5);
+    for (std::size_t i = 287; i <= 290; ++i) EXPECT_EQ(s[i], 0.0f);
+}
+
+TEST_F(ChannelDataTest, CalculatedChannelsWithoutSourcesAreZero) {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    const std::int16_t dist = outing().calculatedDistanceChannel();
+    GetChannelData(folder(), 0, 0, dist);
+    EXPECT_EQ(lapChannel(0, dist).SamplesValid, kTrue);
+    for (float v : lapChannel(0, dist).Samples.view()) EXPECT_EQ(v, 0.0f);
+    const std::int16_t g = outing().calculatedLongGChannel();
+    GetChannelData(folder(), 0, 0, g);
+    ASSERT_EQ(lapChannel(0, g).Samples.size(), 1u);
+}
+
+// Math channel evaluation: channel A looks up math channel B of another lap in the middle of
+// its own evaluation, as a datum-lap reference does.
+class NestingEvaluator : public MathChannelEvaluator {
+public:
+    std::int16_t ComputeMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                                    std::int32_t n, MathEvaluationStack& stack) override {
+        const std::int16_t a = static_cast<std::int16_t>(folder.Outings[0].LoggedChannelCount + 3);
+        stack.Columns.emplace_back(static_cast<std::size_t>(n) + 1, channel == a ? 1.0f : 2.0f);
+        if (channel == a) GetChannelData(folder, slot, static_cast<std::int16_t>(lap + 1), a + 1, this);
+        ++calls;
+        return channel == a + 2 ? -1 : static_cast<std::int16_t>(stack.Depth() - 1);
+    }
+    int calls = 0;
+};
+
+TEST_F(ChannelDataTest, MathChannelsEvaluateOnTheirOwnStack) {
+    session->MathDefinitionNames = {"Alpha", "Beta", "Gamma"};
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(5000).beacons({2000});
+    NestingEvaluator math;
+    services.Math = &math;
+    ASSERT_TRUE(open(w).Opened);
+    const std::int16_t a = static_cast<std::int16_t>(outing().LoggedChannelCount + 3);
+    EXPECT_EQ(outing().Channels[static_cast<std::size_t>(a)].ChannelId, 1027);
+    GetChannelData(folder(), 0, 0, a, &math);
+    const auto& alpha = lapChannel(0, a).Samples;
+    ASSERT_EQ(alpha.size(), 7001u);  // rate 1.0: (2,000 + 5,000) + 1
+    for (float v : alpha.view()) ASSERT_EQ(v, 1.0f);
+    EXPECT_EQ(lapChannel(1, a + 1).Samples[0], 2.0f);
+
+    // An expression that cannot be evaluated reads as zeros and is not evaluated again.
+    GetChannelData(folder(), 0, 0, a + 2, &math);
+    const int calls = math.calls;
+    GetChannelData(folder(), 0, 0, a + 2, &math);
+    EXPECT_EQ(math.calls, calls);
+    EXPECT_EQ(lapChannel(0, a + 2).SamplesValid, kTrue);
+    EXPECT_EQ(lapChannel(0, a + 2).Samples[3], 0.0f);
+}
+
+TEST_F(ChannelDataTest, MathChannelTooShortForItsFilterFailsQuietly) {
+    session->MathDefinitionNames = {"Alpha"};
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(1000);
+    NestingEvaluator math;
+    services.Math = &math;
+    ASSERT_TRUE(open(w).Opened);
+    const std::int16_t a = static_cast<std::int16_t>(outing().LoggedChannelCount + 3);
+    auto& rec = outing().Channels[static_cast<std::size_t>(a)];
+    rec.SampleRate = 0.01f;  // 56 samples
+    rec.FilterType = 2;
+    rec.KernelLength = 200;
+    GetChannelData(folder(), 0, 0, a, &math);
+    EXPECT_EQ(lapChannel(0, a).SamplesValid, kFalse);
+    EXPECT_EQ(lapChannel(0, a).Samples.size(), 56u);
+}
+
+TEST_F(ChannelDataTest, TimeAtDistanceInterpolatesTheDistanceChannel) {
+    LoggerDataWriter w;
+    w.channel(3, 3, 2, testdata::samplesI16(counting(1000))).tagId(3, "DISTANCE").loggedTime(10000).beacons({2000});
+    w.edit([](shared::CarConfig& c) {
+        c.AnalogCalibrations[3].CalMethod = 1;
+        c.AnalogCalibrations[3].CoeffB = 2.0f;  // 2 units a sample, 100 samples a second
+    });
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_FLOAT_EQ(outing().Laps[1].BeaconDistance, 400.0f);
+    // 25 units past the beacon: 12.5 samples, 125 ms.
+    EXPECT_NEAR(GetTimeAtDistance(folder(), 0, 1, 25.0f), 125.0f, 1e-3);
+    EXPECT_FLOAT_EQ(GetTimeAtDistance(folder(), 0, 1, 1.0e6f), GetLapTimeSpan(folder(), 0, 1));
+}
+
+}  // namespace
+}  // namespace analysis::core
