@@ -2,7 +2,20 @@
 
 #include "beamhub/crc8.h"
 
+#include <algorithm>
+
 namespace beamhub {
+
+std::array<std::uint8_t, kFrameSize> EncodeRadioFrame(std::uint8_t frameIndex,
+                                                      const std::array<std::uint8_t, kPayloadSize>& payload) {
+    std::array<std::uint8_t, kFrameSize> f{};
+    f[0] = kFrameStart;
+    f[1] = kFrameSecond;
+    f[2] = frameIndex;
+    std::copy(payload.begin(), payload.end(), f.begin() + 3);
+    f[kFrameSize - 1] = ComputeCrc8(payload.data(), payload.size());
+    return f;
+}
 
 std::optional<RadioFrame> FrameParser::feed(std::uint8_t byte) {
     constexpr int kCheckState = 3 + static_cast<int>(kPayloadSize);

@@ -21,6 +21,10 @@ struct RadioFrame {
     std::array<std::uint8_t, kPayloadSize> Payload{};
 };
 
+/// The 20 bytes of a frame with its check byte, as the radio receiver passes it on.
+std::array<std::uint8_t, kFrameSize> EncodeRadioFrame(std::uint8_t frameIndex,
+                                                      const std::array<std::uint8_t, kPayloadSize>& payload);
+
 /// Byte-by-byte frame state machine; its state persists across reads, so a frame split
 /// over two reads is assembled.
 class FrameParser {

@@ -14,13 +14,8 @@ using beamhub::FrameParser;
 using beamhub::RadioFrame;
 
 std::vector<std::uint8_t> frameBytes(std::uint8_t index, const std::array<std::uint8_t, 16>& payload) {
-    std::vector<std::uint8_t> f(beamhub::kFrameSize);
-    f[0] = 0x3A;
-    f[1] = 0x11;
-    f[2] = index;
-    std::copy(payload.begin(), payload.end(), f.begin() + 3);
-    f[19] = ComputeCrc8(payload.data(), payload.size());
-    return f;
+    auto f = beamhub::EncodeRadioFrame(index, payload);
+    return {f.begin(), f.end()};
 }
 
 std::vector<RadioFrame> feedAll(FrameParser& parser, const std::vector<std::uint8_t>& bytes) {

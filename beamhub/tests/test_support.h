@@ -6,6 +6,8 @@
 #include <poll.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 
 #include "beamhub/udp_socket.h"
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace beamhub::testing {
 
@@ -68,6 +71,55 @@ public:
 
 private:
     std::optional<UdpSocket> m_socket;
+};
+
+inline constexpr std::uint16_t kOneByte = 0x0400;
+inline constexpr std::uint16_t kTwoBytes = 0x0800;
+inline constexpr std::uint16_t kFourBytes = 0x1000;
+
+inline shared::CarConfig emptyCar() {
+    shared::CarConfig car;
+    for (auto& layout : car.TelemetryFrames) layout.fill(0xFFFF);
+    for (auto& tag : car.TagIds) tag.fill(' ');
+    return car;
+}
+
+inline void setTag(shared::CarConfig& car, int id, const char* tag) {
+    car.TagIds[id].fill(' ');
+    std::memcpy(car.TagIds[id].data(), tag, std::strlen(tag));
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct Record {
+    std::size_t index;
+    const char* name;
+    const char* units;
+};
+
+/// A channel descriptor file: 256-byte header, then 128-byte records with blank-padded name
+/// (32) and units (16); records not listed are blank.
+inline std::vector<std::uint8_t> descriptorFile(std::size_t records, const std::vector<Record>& named) {
+    std::vector<std::uint8_t> bytes(256 + 128 * records, ' ');
+    std::memcpy(bytes.data(), "ZAQ V8.0 DEF", 12);
+    for (const auto& r : named) {
+        std::memcpy(bytes.data() + 256 + 128 * r.index, r.name, std::strlen(r.name));
+        std::memcpy(bytes.data() + 256 + 128 * r.index + 32, r.units, std::strlen(r.units));
+    }
+    return bytes;
+}
+
+/// A setup folder of its own with car files and a channel descriptor file.
+struct SetupFolder {
+    TempDir dir;
+    std::string path() const { return dir.path().string(); }
+    void car(int n, const shared::CarConfig& car) const {
+        writeBytes(dir.path() / ("@LCU" + std::to_string(n) + ".cal"), car.toBytes());
+    }
+    void descriptors(const std::vector<std::uint8_t>& bytes) const { writeBytes(dir.path() / "CHANNEL.DSC", bytes); }
 };
 
 /// Writes "Telemetry\Multicast" so that datagrams go to one loopback port.

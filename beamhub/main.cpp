@@ -1,0 +1,59 @@
+// beamhub: the telemetry radio server. Reads radio frames from the serial receiver and sends
+// the channel values as telemetry datagrams; shows an icon in the notification area.
+
+#include <QApplication>
+
+#include <filesystem>
+#include <iostream>
+
+#include "beamhub/radio_server.h"
+#include "beamhub/ui/CAboutDlg.h"
+#include "beamhub/ui/beamhub_tray.h"
+#include "beamhub/ui/server_messages.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+
+namespace {
+
+// One copy per user: the lock lies beside the user's settings store and is released when
+// the process ends, however it ends.
+std::string instanceLockPath() {
+    return (std::filesystem::path(platform::SettingsStore::defaultPath()).parent_path() / "beamhub.lock").string();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setApplicationName("beamhub");
+    app.setQuitOnLastWindowClosed(false);
+
+    const bool desktop = QSystemTrayIcon::isSystemTrayAvailable();
+    QObject gui;
+    auto report = beamhub::ui::MakeMessageReporter(gui, desktop);
+
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(instanceLockPath()).parent_path(), ec);
+    auto instance = platform::FileLock::acquire(instanceLockPath(), std::chrono::milliseconds(0));
+    if (!instance) {
+        report(beamhub::kAnotherInstance);
+        return 0;
+    }
+
+    beamhub::ui::CAboutDlg about;
+    beamhub::ui::BeamhubTray tray(about);
+    QObject::connect(&tray, &beamhub::ui::BeamhubTray::exitRequested, &app, [] { QApplication::exit(0); });
+    if (!tray.show()) std::cerr << "beamhub: no notification area; serving without the icon" << std::endl;
+
+    auto store = platform::SettingsStore::open();
+    if (!store) {
+        report(beamhub::kSetupMulticastFailed);
+        return 0;
+    }
+    auto server = beamhub::RadioServer::Start(**store, report);
+    if (!server) return 0;
+    (*server)->startReceiving();
+    const int code = app.exec();
+    (*server)->stop();
+    return code;
+}

@@ -1,0 +1,230 @@
+#include "beamhub/radio_server.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "beamhub/tests/test_support.h"
+#include "platform/serial/pseudo_terminal.h"
+#include "shared/byte_io.h"
+
+namespace {
+
+using beamhub::RadioServer;
+using namespace beamhub::testing;
+using namespace std::chrono_literals;
+
+// Messages the server reports, from any thread.
+class MessageLog {
+public:
+    beamhub::MessageReporter reporter() {
+        return [this](std::string_view text) {
+            std::lock_guard lock(m_mutex);
+            m_texts.emplace_back(text);
+            m_changed.notify_all();
+        };
+    }
+    std::vector<std::string> texts() {
+        std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
+    bool waitFor(std::string_view text, std::chrono::milliseconds limit = 5s) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] {
+            return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
+        });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_texts;
+};
+
+// Three channels in layout 0: analog 5 (2 bytes, raw x 2), 70 (2 bytes), math 200 (float).
+shared::CarConfig threeChannelCar() {
+    auto car = emptyCar();
+    car.AnalogCalibrations[5].CalMethod = 1;
+    car.AnalogCalibrations[5].CoeffB = 2.0f;
+    car.TelemetryFrames[0][0] = 5 | kTwoBytes;
+    car.TelemetryFrames[0][1] = 70 | kTwoBytes;
+    car.TelemetryFrames[0][2] = 200 | kFourBytes;
+    car.TelemetryChannelCount = 3;
+    return car;
+}
+
+const std::array<std::uint8_t, 16> kPayload = {0x10, 0x00, 0x64, 0x19, 0x00, 0x00, 0x80, 0x3F};
+
+class RadioServerTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        store = openStore(setup.dir);
+        auto opened = platform::PseudoTerminal::open();
+        ASSERT_TRUE(opened.ok());
+        pty.emplace(std::move(*opened));
+        sendToLoopback(*store, listener.port());
+        ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", pty->slavePath()).ok());
+        ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Baud", "19200").ok());
+        ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", setup.path()).ok());
+        setup.car(1, threeChannelCar());
+        setup.descriptors(descriptorFile(80, {{70, "RPM", "rpm"}}));
+    }
+
+    platform::Result<std::unique_ptr<RadioServer>> start() { return RadioServer::Start(*store, messages.reporter()); }
+
+    void writeFrame(const std::array<std::uint8_t, 20>& frame) { ASSERT_TRUE(pty->write(frame).ok()); }
+
+    SetupFolder setup;
+    std::unique_ptr<platform::SettingsStore> store;
+    std::optional<platform::PseudoTerminal> pty;
+    LoopbackListener listener;
+    MessageLog messages;
+};
+
+TEST_F(RadioServerTest, StartUpFailuresShowTheirMessages) {
+    struct Case {
+        const char* name;
+        std::function<void(RadioServerTest&)> spoil;
+        std::vector<std::string_view> texts;
+    };
+    const Case cases[] = {
+        {"no multicast settings",
+         [](RadioServerTest& t) { ASSERT_TRUE(t.store->deleteSection("Telemetry\\Multicast").ok()); },
+         {beamhub::kSetupMulticastFailed}},
+        {"no such port",
+         [](RadioServerTest& t) {
+             ASSERT_TRUE(t.store->saveString("Telemetry\\ComSettings", "Port", "/dev/quorvane-none").ok());
+         },
+         {beamhub::kOpenPortFailed, beamhub::kSetupPortFailed}},
+        {"baud rate the port cannot take",
+         [](RadioServerTest& t) { ASSERT_TRUE(t.store->saveString("Telemetry\\ComSettings", "Baud", "12345").ok()); },
+         {beamhub::kSetupPortFailed}},
+        {"no car file",
+         [](RadioServerTest& t) { std::filesystem::remove(t.setup.dir.path() / "@LCU1.cal"); },
+         {beamhub::kLoadCarFileFailed}},
+        {"no channel descriptor file",
+         [](RadioServerTest& t) { std::filesystem::remove(t.setup.dir.path() / "CHANNEL.DSC"); },
+         {beamhub::kOpenDescriptorsFailed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioServerTest::SetUp();
+        MessageLog log;
+        c.spoil(*this);
+        auto server = RadioServer::Start(*store, log.reporter());
+        EXPECT_FALSE(server.ok());
+        EXPECT_EQ(log.texts(), std::vector<std::string>(c.texts.begin(), c.texts.end()));
+    }
+}
+
+TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
+    auto server = start();
+    ASSERT_TRUE(server.ok()) << server.message();
+    (*server)->startReceiving();
+    auto first = listener.next();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->size(), 158u);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*first)->Type, 2);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*first)->Sequence, 1);
+    EXPECT_STREQ(beamhub::ReadChannelDescription(*first, 1).Label.data(), "RPM");
+
+    auto bad = beamhub::EncodeRadioFrame(0, kPayload);
+    bad[19] ^= 0xFF;
+    auto good = beamhub::EncodeRadioFrame(0, kPayload);
+    auto index32 = good;
+    index32[2] = 32;
+    writeFrame(bad);
+    ASSERT_TRUE(pty->write(std::span(good).first(7)).ok());
+    ASSERT_TRUE(pty->write(std::span(good).subspan(7)).ok());
+    writeFrame(index32);
+
+    auto values = listener.next();
+    ASSERT_TRUE(values);
+    ASSERT_EQ(values->size(), 20u);
+    shared::ByteReader r(*values);
+    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.i32(), 1);
+    EXPECT_EQ(r.f32(), 32.0f);
+    EXPECT_EQ(r.f32(), 6500.0f);
+    EXPECT_EQ(r.f32(), 1.0f);
+    EXPECT_FALSE(listener.next(300)) << "the garbled frames send nothing";
+    EXPECT_EQ((*server)->goodFrames(), 1u);
+}
+
+TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
+    auto server = start();
+    ASSERT_TRUE(server.ok()) << server.message();
+    (*server)->startReceiving();
+    ASSERT_TRUE(listener.next());
+    // Let one frame through, and wait until the thread has polled the settings after it and
+    // sits in the next read.
+    const auto polls = (*server)->configurationPolls();
+    writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+    ASSERT_TRUE(listener.next());
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while ((*server)->configurationPolls() == polls && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_GT((*server)->configurationPolls(), polls);
+
+    auto car = threeChannelCar();
+    car.TelemetryFrames[0][3] = 80 | kTwoBytes;
+    car.TelemetryChannelCount = 4;
+    setup.car(1, car);
+    ASSERT_TRUE(store->saveInt("Logpull\\ChannelData", "ConfigStamp", 7).ok());
+    EXPECT_FALSE(listener.next(300)) << "nothing while the radio is silent";
+
+    // The change is seen only once 20 more bytes have arrived; that frame still goes out
+    // under the old configuration.
+    writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+    auto old = listener.next();
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->size(), 20u);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*old)->Sequence, 1);
+    auto descriptions = listener.next();
+    ASSERT_TRUE(descriptions);
+    EXPECT_EQ(descriptions->size(), 208u);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*descriptions)->Sequence, 2);
+
+    writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+    auto fresh = listener.next();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->size(), 24u);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*fresh)->Sequence, 2);
+    EXPECT_EQ((*server)->reloads(), 1u);
+}
+
+TEST_F(RadioServerTest, ReportsALostPortAndOpensItAgain) {
+    auto server = start();
+    ASSERT_TRUE(server.ok()) << server.message();
+    (*server)->startReceiving();
+    ASSERT_TRUE(listener.next());
+
+    pty->close();
+    ASSERT_TRUE(messages.waitFor(beamhub::kReadPortFailed));
+
+    auto replacement = platform::PseudoTerminal::open();
+    ASSERT_TRUE(replacement.ok());
+    ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", replacement->slavePath()).ok());
+    // Frames sent before the port is open again may be lost; keep sending, a bounded number.
+    std::optional<std::vector<std::uint8_t>> values;
+    for (int attempt = 0; attempt < 40 && !values; ++attempt) {
+        ASSERT_TRUE(replacement->write(beamhub::EncodeRadioFrame(0, kPayload)).ok());
+        values = listener.next(200);
+    }
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->size(), 20u);
+    EXPECT_EQ(messages.texts().size(), 1u) << "one message for the lost port";
+}
+
+TEST_F(RadioServerTest, StopsWhileTheRadioIsSilent) {
+    auto server = start();
+    ASSERT_TRUE(server.ok()) << server.message();
+    (*server)->startReceiving();
+    ASSERT_TRUE(listener.next());
+    (*server)->stop();
+    EXPECT_FALSE(listener.next(200));
+}
+
+}  // namespace
