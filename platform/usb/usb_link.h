@@ -23,6 +23,9 @@ inline constexpr std::uint16_t kLoggerProductId = 1230;
 inline constexpr std::uint8_t kVendorIn = 0xC0;
 inline constexpr std::uint8_t kVendorOut = 0x40;
 
+/// The value the index of request 'H' carries before a logger accepts a firmware image.
+inline constexpr std::uint16_t kFirmwareGuard = 0x5A3C;
+
 /// Default bound on one transfer.
 inline constexpr int kDefaultTimeoutMs = 5000;
 

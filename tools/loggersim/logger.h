@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "platform/usb/emulator_wire.h"
+#include "platform/usb/usb_link.h"
 
 namespace loggersim {
 
 inline constexpr std::size_t kPageSize = 16384;
 inline constexpr std::size_t kCodeMemorySize = 32768;
 inline constexpr std::uint32_t kMemoryUnit = 524288;
-/// The value the index of request 'H' must carry before a firmware image is accepted.
-inline constexpr std::uint16_t kFirmwareGuard = 0x5A3C;
+using platform::usb::kFirmwareGuard;
 
 enum class Outcome {
     Done,        // answered with the data

@@ -1,0 +1,230 @@
+#include "logpull/channel_definitions.h"
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "logpull/car_files.h"
+#include "logpull/logger_image.h"
+#include "logpull/logpull_settings.h"
+#include "logpull/text_helpers.h"
+#include "platform/core/install_paths.h"
+#include "shared/byte_io.h"
+
+namespace logpull {
+
+namespace {
+
+constexpr std::size_t kNameSize = 32;
+constexpr std::size_t kUnitsAt = 32;
+constexpr std::size_t kUnitsSize = 16;
+constexpr std::size_t kDecimalsAt = 66;
+constexpr std::size_t kTagSize = 16;
+constexpr std::size_t kAnalogChannels = 64;
+
+std::span<char> textField(std::array<std::uint8_t, kDescriptorSize>& d, std::size_t at, std::size_t size) {
+    return {reinterpret_cast<char*>(d.data()) + at, size};
+}
+
+void terminateAndStrip(std::array<std::uint8_t, kDescriptorSize>& d) {
+    d[kNameSize - 1] = 0;
+    d[kUnitsAt + kUnitsSize - 1] = 0;
+    TrimTrailingBlanks(textField(d, 0, kNameSize));
+    TrimTrailingBlanks(textField(d, kUnitsAt, kUnitsSize));
+}
+
+// The first 16 characters of a record's name against an analog tag id, ignoring case.
+bool sameTag(const std::array<std::uint8_t, kDescriptorSize>& record, std::span<const std::uint8_t> tag) {
+    for (std::size_t i = 0; i < kTagSize; ++i) {
+        const int a = std::tolower(record[i]);
+        const int b = std::tolower(tag[i]);
+        if (a != b) return false;
+        if (a == 0) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string ChannelDefinitions::name(std::size_t id) const {
+    return id < descriptors.size() ? fixedText(std::span(descriptors[id]).first(kNameSize)) : std::string();
+}
+
+std::string ChannelDefinitions::units(std::size_t id) const {
+    return id < descriptors.size() ? fixedText(std::span(descriptors[id]).subspan(kUnitsAt, kUnitsSize))
+                                   : std::string();
+}
+
+std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
+    return id < descriptors.size() ? shared::ByteReader(descriptors[id], kDecimalsAt).i16() : std::int16_t{0};
+}
+
+bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, const platform::SettingsStore& store,
+                            std::span<std::uint8_t> carRecord, ChannelDefinitions& defs) {
+    if (!ReadCarFile(store, device.serialNumber(), carRecord)) {
+        prompts.message("Could not load calibration data");
+        return false;
+    }
+    std::ifstream in(platform::resolveExisting(settings::setupFolder(store) + "/channel.dsc"), std::ios::binary);
+    if (!in) {
+        prompts.message("Could not open channel definition file");
+        return false;
+    }
+    for (std::size_t k = 0; k < kChannelIds; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof(name), "ID%3.3d", static_cast<int>(k));
+        std::memcpy(defs.descriptors[k].data(), name, std::strlen(name) + 1);
+    }
+    in.read(reinterpret_cast<char*>(defs.fileHeader.data()), kDescriptorHeaderSize);
+    if (in.gcount() != static_cast<std::streamsize>(kDescriptorHeaderSize)) {
+        prompts.message("Failed to read header from channel definition file.\nThe file is shorter than its header.");
+        return false;
+    }
+    const auto tags = std::span<const std::uint8_t>(carRecord).subspan(at::TagIds, kAnalogChannels * kTagSize);
+    std::array<std::uint8_t, kDescriptorSize> record{};
+    for (std::size_t i = 0;; ++i) {
+        in.read(reinterpret_cast<char*>(record.data()), kDescriptorSize);
+        if (in.gcount() != static_cast<std::streamsize>(kDescriptorSize)) {
+            break;  // a trailing part of a record is ignored
+        }
+        if (i >= kAnalogChannels && i < kChannelIds) {
+            defs.descriptors[i] = record;
+            terminateAndStrip(defs.descriptors[i]);
+            continue;
+        }
+        for (std::size_t k = 0; k < kAnalogChannels; ++k) {
+            if (sameTag(record, tags.subspan(k * kTagSize, kTagSize))) {
+                defs.descriptors[k] = record;
+                terminateAndStrip(defs.descriptors[k]);
+                break;
+            }
+        }
+    }
+    if (in.bad()) {
+        prompts.message(std::string("Failed while reading channel definition file.\n") + std::strerror(errno));
+        return false;
+    }
+    ++defs.generation;
+    return true;
+}
+
+namespace {
+
+float f32At(std::span<const std::uint8_t> record, std::size_t at) { return shared::ByteReader(record, at).f32(); }
+
+// Analog calibration of channel k; nullopt when no case applies.
+std::optional<float> analogValue(std::span<const std::uint8_t> record, std::size_t k, std::uint16_t raw) {
+    const std::size_t base = at::AnalogCalibrations + 100 * k;
+    const std::uint16_t method = getU16(record, base);
+    const std::size_t n = std::min<std::size_t>(getU16(record, base + 6), 12);
+    auto point = [&](std::size_t i) { return getU16(record, base + 8 + 2 * i); };
+    auto eng = [&](std::size_t i) { return f32At(record, base + 34 + 4 * i); };
+    const float quadratic = f32At(record, base + 86);
+    const float slope = f32At(record, base + 90);
+    const float constant = f32At(record, base + 94);
+    switch (method) {
+    case 0:
+        if (raw <= point(0)) return eng(0);
+        if (raw >= point(n)) return eng(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (point(i) < raw && raw <= point(i + 1)) {
+                const float step = (eng(i + 1) - eng(i)) / static_cast<float>(point(i + 1) - point(i));
+                return eng(i) + step * static_cast<float>(raw - point(i));
+            }
+        }
+        return std::nullopt;
+    case 1:
+    case 8:
+        return slope * static_cast<float>(raw) + constant;
+    case 2: {
+        const double r = raw;
+        return static_cast<float>(static_cast<double>(quadratic) * (r * r) + static_cast<double>(slope) * r +
+                                  static_cast<double>(constant));
+    }
+    case 4:
+        if (raw >= point(n)) return eng(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (raw < point(i + 1)) return eng(i);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+double digitalValue(std::span<const std::uint8_t> record, std::size_t j, std::uint16_t raw) {
+    const std::uint8_t flags = record[at::DigitalChannels + 6 * j + 4];
+    return (flags & 0x0A) != 0 ? static_cast<double>(static_cast<float>(raw) / 10.0f) : raw;
+}
+
+double scaled(std::span<const std::uint8_t> record, std::size_t at, std::uint16_t raw) {
+    return static_cast<float>(f32At(record, at) * static_cast<float>(raw) + f32At(record, at + 4));
+}
+
+bool inList(std::uint32_t id, std::initializer_list<std::uint32_t> ids) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+double ConvertChannelValue(std::span<const std::uint8_t> record, std::uint32_t sample, std::uint32_t id) {
+    const auto raw = static_cast<std::uint16_t>(sample);
+    if (id >= 112 && id <= 127) {
+        id = getU16(record, at::Telltales + 8 * (id - 112) + 2);
+        if (id >= 112 && id <= 127) return raw;
+    }
+    if (id < 64) {
+        const auto v = analogValue(record, id, raw);
+        if (!v) return 0.0;
+        const float z = f32At(record, at::AnalogCalibrations + 100 * id + 2);
+        return static_cast<float>(*v + z);
+    }
+    if (id <= 69) return digitalValue(record, id - 64, raw);
+    if (id == 83 || id == 84) return digitalValue(record, id - 77, raw);
+    if (inList(id, {70, 71, 72, 79, 94, 95})) return raw;
+    if ((id >= 73 && id <= 78) || id == 82 || (id >= 85 && id <= 93)) return static_cast<float>(raw) / 10.0f;
+    if (id == 98 || id == 100) return static_cast<float>(static_cast<std::int16_t>(raw)) / 100.0f;
+    if (id <= 111) return static_cast<float>(raw) / 100.0f;  // 80, 81, 96, 97, 99, 101-111
+    if (id >= 128 && id <= 191) return scaled(record, at::EcuCalibrations + 16 * (id - 128), raw);
+    if (id >= 192 && id <= 223) return std::bit_cast<float>(sample);
+    if (id >= 224 && id <= 255) return scaled(record, at::ExpansionCalibrations + 8 * (id - 224), raw);
+    if (id == 256 || (id >= 264 && id <= 278)) return static_cast<std::int32_t>(sample);
+    if (id == 257 || id == 258) return static_cast<std::int16_t>(raw);
+    if (id >= 259) return sample;
+    return raw;  // a tell-tale id whose source is itself out of the table's reach
+}
+
+bool AddZeroOffset(std::span<std::uint8_t> record, std::uint32_t channel, double delta) {
+    if (channel > 63) return false;
+    const std::size_t at = at::AnalogCalibrations + 100 * channel + 2;
+    const float offset = f32At(record, at) + static_cast<float>(delta);
+    putU32(record, at, std::bit_cast<std::uint32_t>(offset));
+    return true;
+}
+
+std::vector<std::uint32_t> AvailableChannels(const std::string& levelText) {
+    using Range = std::pair<std::uint32_t, std::uint32_t>;
+    static const std::vector<Range> levels[] = {
+        {{0, 12}, {64, 82}, {93, 107}, {128, 175}},
+        {{0, 33}, {64, 82}, {93, 107}, {112, 175}},
+        {{0, 50}, {64, 279}, {288, 339}},
+        {{0, 279}, {288, 339}},
+        {{0, 17}, {50, 59}, {64, 82}, {93, 107}, {128, 175}},
+    };
+    char* end = nullptr;
+    const long level = std::strtol(levelText.c_str(), &end, 10);
+    std::vector<std::uint32_t> ids;
+    if (end == levelText.c_str() || level < 1 || level > 5) return ids;
+    for (const auto& [first, last] : levels[level - 1]) {
+        for (std::uint32_t id = first; id <= last; ++id) ids.push_back(id);
+    }
+    return ids;
+}
+
+}  // namespace logpull

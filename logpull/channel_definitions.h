@@ -1,0 +1,49 @@
+#pragma once
+// The names, units and calibrations that turn the logger's raw samples into engineering
+// values: the logger's car file and the channel descriptor file, loaded when a logger comes
+// on line, the channels offered for monitoring by system level, and the zero offsets.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "logpull/usb_device.h"
+#include "logpull/user_prompts.h"
+#include "platform/core/settings_store.h"
+
+namespace logpull {
+
+inline constexpr std::size_t kDescriptorSize = 128;
+inline constexpr std::size_t kDescriptorHeaderSize = 256;
+inline constexpr std::size_t kChannelIds = 1024;
+
+/// One descriptor per channel id, as the descriptor file stores it (name 0-31, units 32-47,
+/// decimal places at 66), and the generation that grows with each load.
+struct ChannelDefinitions {
+    std::vector<std::array<std::uint8_t, kDescriptorSize>> descriptors =
+        std::vector<std::array<std::uint8_t, kDescriptorSize>>(kChannelIds);
+    std::array<std::uint8_t, kDescriptorHeaderSize> fileHeader{};
+    std::uint32_t generation = 0;
+
+    std::string name(std::size_t id) const;
+    std::string units(std::size_t id) const;
+    /// Graphics decimal places, signed 16-bit.
+    std::int16_t decimals(std::size_t id) const;
+};
+
+/// Reads the logger's car file into carRecord and the descriptor file of the setup folder.
+bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, const platform::SettingsStore& store,
+                            std::span<std::uint8_t> carRecord, ChannelDefinitions& defs);
+
+/// The engineering value of a 4-byte sample of a channel, by the car record's calibrations.
+double ConvertChannelValue(std::span<const std::uint8_t> carRecord, std::uint32_t sample, std::uint32_t channelId);
+
+/// Adds delta to the zero offset of analog channel 0..63; false (and no change) otherwise.
+bool AddZeroOffset(std::span<std::uint8_t> carRecord, std::uint32_t channel, double delta);
+
+/// The channel ids offered for monitoring at a system level ("Config\Hardware" "Level").
+std::vector<std::uint32_t> AvailableChannels(const std::string& levelText);
+
+}  // namespace logpull

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+
+#include "logpull/channel_definitions.h"
+#include "logpull/tests/engine_fixture.h"
+
+namespace logpull::test {
+namespace {
+
+std::array<std::uint8_t, kDescriptorSize> descriptor(const std::string& name, const std::string& units) {
+    std::array<std::uint8_t, kDescriptorSize> d{};
+    std::memset(d.data(), ' ', 48);
+    std::memcpy(d.data(), name.data(), name.size());
+    std::memcpy(d.data() + 32, units.data(), units.size());
+    return d;
+}
+
+void setTag(std::vector<std::uint8_t>& record, std::size_t k, const std::string& tag) {
+    std::memset(record.data() + at::TagIds + 16 * k, ' ', 16);
+    std::memcpy(record.data() + at::TagIds + 16 * k, tag.data(), tag.size());
+}
+
+class ChannelDefinitionsTest : public EngineFixture {
+protected:
+    void writeDescriptors(const std::vector<std::array<std::uint8_t, kDescriptorSize>>& records,
+                          std::size_t trailing = 0) {
+        std::ofstream out(dir / "Setup" / "CHANNEL.DSC", std::ios::binary);
+        std::string header(256, ' ');
+        header.replace(0, 12, "ZAQ V8.0 DEF");
+        out << header;
+        for (const auto& r : records) out.write(reinterpret_cast<const char*>(r.data()), kDescriptorSize);
+        out << std::string(trailing, 'x');
+    }
+    bool load() { return LoadChannelDefinitions(*device, prompts, *store, car, defs); }
+
+    std::vector<std::uint8_t> car = std::vector<std::uint8_t>(kHeaderSize, 0);
+    ChannelDefinitions defs;
+};
+
+TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersTheirRecordNumber) {
+    std::vector<std::uint8_t> carFile(kHeaderSize, 0);
+    setTag(carFile, 7, "OIL PRESS");
+    setTag(carFile, 5, "Brake F");
+    writeCarFile(1, carFile);
+    std::vector<std::array<std::uint8_t, kDescriptorSize>> records(1026, descriptor("Spare", ""));
+    records[3] = descriptor("Oil Press", "bar");
+    records[70] = descriptor("Gear", "");
+    records[1024] = descriptor("brake f", "bar");
+    records[1025] = descriptor("BRAKE F", "psi");
+    writeDescriptors(records, 100);
+    goOnLine();
+    ASSERT_TRUE(load()) << prompts.messages.at(0);
+    EXPECT_EQ(defs.name(7), "Oil Press");
+    EXPECT_EQ(defs.units(7), "bar");
+    EXPECT_EQ(defs.name(5), "BRAKE F");  // a later matching record replaces an earlier one
+    EXPECT_EQ(defs.units(5), "psi");
+    EXPECT_EQ(defs.name(8), "ID008");
+    EXPECT_EQ(defs.name(70), "Gear");
+    EXPECT_EQ(defs.generation, 1u);
+}
+
+TEST_F(ChannelDefinitionsTest, HeaderOnlyFileGivesDefaultNamesAndMissingFilesFail) {
+    writeCarFile(1, std::vector<std::uint8_t>(kHeaderSize, 0));
+    writeDescriptors({});
+    goOnLine();
+    ASSERT_TRUE(load());
+    EXPECT_EQ(defs.name(0), "ID000");
+    EXPECT_EQ(defs.name(1023), "ID1023");
+
+    std::filesystem::remove(dir / "Setup" / "CHANNEL.DSC");
+    EXPECT_FALSE(load());
+    EXPECT_EQ(prompts.messages.back(), "Could not open channel definition file");
+    std::filesystem::remove(dir / "Setup" / "@LCU1.cal");
+    EXPECT_FALSE(load());
+    EXPECT_EQ(prompts.messages.back(), "Could not load calibration data");
+    EXPECT_EQ(defs.generation, 1u);
+}
+
+void putF32(std::vector<std::uint8_t>& r, std::size_t at, float v) { putU32(r, at, std::bit_cast<std::uint32_t>(v)); }
+
+TEST(ChannelValueConversion, AnalogCalibrationMethods) {
+    std::vector<std::uint8_t> car(kHeaderSize, 0);
+    const std::size_t interp = at::AnalogCalibrations + 100 * 4;
+    putU16(car, interp, 0);
+    putF32(car, interp + 2, 1.0f);
+    putU16(car, interp + 6, 1);
+    putU16(car, interp + 8, 100);
+    putU16(car, interp + 10, 200);
+    putF32(car, interp + 34, 0.0f);
+    putF32(car, interp + 38, 10.0f);
+    const std::size_t quad = at::AnalogCalibrations + 100 * 9;
+    putU16(car, quad, 2);
+    putF32(car, quad + 86, 1.0f);
+    const std::size_t hold = at::AnalogCalibrations + 100 * 10;
+    putU16(car, hold, 4);
+    putU16(car, hold + 6, 1);
+    putU16(car, hold + 8, 100);
+    putU16(car, hold + 10, 200);
+    putF32(car, hold + 34, 3.0f);
+    putF32(car, hold + 38, 7.0f);
+    struct Case {
+        std::uint32_t id;
+        std::uint32_t raw;
+        double expected;
+    };
+    const Case cases[] = {
+        {4, 150, 6.0}, {4, 50, 1.0}, {4, 250, 11.0},
+        {9, 60000, static_cast<float>(3600000000.0)},
+        {10, 150, 3.0}, {10, 200, 7.0}, {10, 99, 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id * 100000 + c.raw);
+        EXPECT_EQ(ConvertChannelValue(car, c.raw, c.id), c.expected);
+    }
+}
+
+TEST(ChannelValueConversion, FixedScalesCalibrationsAndWideSamples) {
+    std::vector<std::uint8_t> car(kHeaderSize, 0);
+    car[at::DigitalChannels + 6 * 2 + 4] = 0x02;
+    putF32(car, at::EcuCalibrations + 16 * 2, 0.5f);
+    putF32(car, at::EcuCalibrations + 16 * 2 + 4, -3.0f);
+    putF32(car, at::ExpansionCalibrations + 8 * 1, 2.0f);
+    putU16(car, at::Telltales + 8 * 3 + 2, 80);
+    putU16(car, at::Telltales + 8 * 4 + 2, 113);
+    struct Case {
+        std::uint32_t id;
+        std::uint32_t sample;
+        double expected;
+    };
+    const Case cases[] = {
+        {98, 65526, static_cast<double>(-10.0f / 100.0f)},
+        {80, 65526, static_cast<double>(65526.0f / 100.0f)},
+        {66, 123, static_cast<double>(123.0f / 10.0f)},
+        {65, 123, 123.0},
+        {70, 0x12345, 0x2345},
+        {130, 10, 2.0},
+        {225, 21, 42.0},
+        {200, std::bit_cast<std::uint32_t>(1.5f), 1.5},
+        {256, 0xFFFFFFFE, -2.0},
+        {257, 0xFFFE, -2.0},
+        {260, 0xFFFFFFFE, 4294967294.0},
+        {115, 65526, static_cast<double>(65526.0f / 100.0f)},  // tell-tale 3 shows channel 80
+        {116, 77, 77.0},                                       // tell-tale 4 shows another tell-tale
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(ConvertChannelValue(car, c.sample, c.id), c.expected);
+    }
+}
+
+TEST(ChannelValueConversion, ZeroOffsetOnlyForAnalogChannels) {
+    std::vector<std::uint8_t> car(kHeaderSize, 0);
+    putU16(car, at::AnalogCalibrations + 100 * 3, 1);
+    putF32(car, at::AnalogCalibrations + 100 * 3 + 90, 1.0f);
+    EXPECT_TRUE(AddZeroOffset(car, 3, -12.35));
+    EXPECT_EQ(ConvertChannelValue(car, 20, 3), static_cast<double>(20.0f + -12.35f));
+    const auto before = car;
+    EXPECT_FALSE(AddZeroOffset(car, 64, 1.0));
+    EXPECT_EQ(car, before);
+}
+
+TEST(AvailableChannelList, ByLevel) {
+    EXPECT_EQ(AvailableChannels("1").size(), 13u + 19u + 15u + 48u);
+    EXPECT_EQ(AvailableChannels("4").size(), 280u + 52u);
+    EXPECT_EQ(AvailableChannels("5").front(), 0u);
+    EXPECT_EQ(AvailableChannels("5").at(18), 50u);
+    EXPECT_TRUE(AvailableChannels("6").empty());
+    EXPECT_TRUE(AvailableChannels("").empty());
+}
+
+}  // namespace
+}  // namespace logpull::test

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "logpull/lcu_config.h"
+#include "logpull/maintenance.h"
+#include "logpull/memory_view.h"
+#include "logpull/tests/engine_fixture.h"
+
+namespace logpull::test {
+namespace {
+
+using Maintenance = EngineFixture;
+
+TEST_F(Maintenance, InitializeWritesMemoryCodeTwoAndTheNumberOnly) {
+    loggersim::Logger big(5, 8);
+    CUsbDevice dev(std::make_unique<loggersim::InProcessLink>(big));
+    dev.Poll();
+    std::vector<std::uint8_t> noise(64, 0xFF);
+    big.writeHeader(0, noise);
+    ASSERT_TRUE(InitializeLcu(dev, prompts, 4321));
+    const auto header = big.header();
+    std::vector<std::uint8_t> expected(64, 0);
+    expected[2] = 2;
+    expected[4] = 4321 & 0xFF;
+    expected[5] = 4321 >> 8;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), header.begin()));
+}
+
+TEST_F(Maintenance, ResetLogbookClearsOnlyTheLogbook) {
+    std::vector<std::uint8_t> state(kHeaderSize, 0x11);
+    logger.writeHeader(64, std::span(state).subspan(64));
+    goOnLine();
+    ASSERT_TRUE(ResetLogbook(*device, prompts, {2026, 5, 6, 7, 8, 9, 0}));
+    const auto h = logger.header();
+    EXPECT_EQ(getU16(h, at::Session), 0x1111);
+    EXPECT_EQ(getU16(h, at::LapBase), 0x1111);
+    EXPECT_EQ(h[at::Table], 0x11);
+    EXPECT_EQ(getU32(h, at::LogbookTotal), 0u);
+    EXPECT_EQ(h[at::LogbookArea + 31], 0);
+    EXPECT_EQ(h[at::LogbookEntries + 95], 0);
+    EXPECT_EQ(getU32(h, at::LogbookValues + 12), 0u);
+    EXPECT_EQ(getU32(h, at::LogbookReset), static_cast<std::uint32_t>(platform::windowsFileTime({2026, 5, 6, 7, 8, 9, 0})));
+}
+
+TEST_F(Maintenance, SessionValuesShowCountsFromOneAndStoreNoNegatives) {
+    SessionBlock block;
+    putU16(block.bytes, at::BeaconCount - 0x40, 0);
+    EXPECT_EQ(block.shown(), (SessionValues{1, 1, 1, 0}));
+    block.apply({1, 1, 1, 0});
+    EXPECT_EQ(getU16(block.bytes, at::LapBase - 0x40), 0);
+    block.apply({0, 0, 0, 0});
+    EXPECT_EQ(getU16(block.bytes, at::LapBase - 0x40), 0);
+    EXPECT_EQ(getU16(block.bytes, at::Session - 0x40), 0);
+    putU16(block.bytes, at::BeaconCount - 0x40, 4);
+    block.apply({3, 9, 20, 2});
+    EXPECT_EQ(block.shown(), (SessionValues{3, 9, 20, 2}));
+    EXPECT_EQ(getU16(block.bytes, at::LapBase - 0x40), 15);
+}
+
+std::string hexLine(std::uint16_t address, std::uint8_t type, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+                                    static_cast<std::uint8_t>(address), type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    std::uint8_t sum = 0;
+    for (auto b : bytes) sum = static_cast<std::uint8_t>(sum + b);
+    bytes.push_back(static_cast<std::uint8_t>(-sum));
+    std::string line = ":";
+    char hex[3];
+    for (auto b : bytes) {
+        std::snprintf(hex, sizeof(hex), "%02X", b);
+        line += hex;
+    }
+    return line + "\r\n";
+}
+
+TEST(HexFile, FillsTheImageAndAddsTheChecksumWord) {
+    std::string text;
+    for (std::uint32_t a = 0x2000; a < 0x7FF0; a += 16) text += hexLine(static_cast<std::uint16_t>(a), 0, std::vector<std::uint8_t>(16, 1));
+    text += hexLine(0x1FF0, 0, std::vector<std::uint8_t>(16, 9));  // below the image: skipped
+    text += hexLine(0, 1, {});
+    auto image = ParseHexFile(text);
+    ASSERT_TRUE(image) << image.message();
+    EXPECT_EQ((*image)[24559], 1);
+    EXPECT_EQ((*image)[24560], 0);
+    // 24,560 bytes of 1 make 12,280 words of 0x0101
+    EXPECT_EQ(getU16(*image, 24574), static_cast<std::uint16_t>(12280u * 0x0101u));
+
+    auto outside = ParseHexFile(hexLine(0x7FF0, 0, {5, 5}) + hexLine(0x1000, 0, {5}));
+    ASSERT_TRUE(outside);
+    EXPECT_TRUE(std::all_of(outside->begin(), outside->end(), [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST(HexFile, BadRecordsAreRefusedBeforeAnythingIsSent) {
+    std::string badSum = hexLine(0x2000, 0, {1, 2, 3});
+    badSum[badSum.size() - 3] = badSum[badSum.size() - 3] == '0' ? '1' : '0';
+    const std::string cases[] = {
+        badSum,
+        hexLine(0x2000, 0x07, {1}),
+        ":0420000001\r\n",
+        hexLine(0, 0x04, {0x00, 0x01}),
+        ":02200000GG11\r\n",
+    };
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text);
+        auto image = ParseHexFile(text);
+        EXPECT_FALSE(image);
+        EXPECT_EQ(image.message().rfind("Invalid hex file: line 1 ", 0), 0u);
+    }
+}
+
+TEST_F(Maintenance, FirmwareUploadCarriesTheGuardAndTheImage) {
+    goOnLine();
+    auto image = ParseHexFile(hexLine(0x2000, 0, {0xAA, 0xBB}));
+    ASSERT_TRUE(image);
+    ASSERT_TRUE(UploadFirmware(*device, prompts, *image));
+    const auto code = logger.codeMemory();
+    EXPECT_EQ(code[0x2000], 0xAA);
+    EXPECT_EQ(code[0x7FFE] | (code[0x7FFF] << 8), 0xBBAA);
+    const auto path = (dir / "Read.bin").string();
+    ASSERT_TRUE(ReadHexFile(*device, prompts, path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> dump{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(dump, code);
+    EXPECT_EQ(prompts.messages.back(), "Hex file successfully downloaded.");
+}
+
+TEST_F(Maintenance, LcuConfigurationTexts) {
+    std::vector<std::uint8_t> config(64, ' ');
+    std::memcpy(config.data(), "ZAQ LCU", 7);
+    std::memcpy(config.data() + 16, "8.10", 4);
+    logger.writeHeader(0x100, config);
+    std::vector<std::uint8_t> state(64, 0);
+    putU16(state, at::Clock, 125);
+    putU16(state, at::Gltn, 77);
+    putU16(state, at::Firmware, 5);
+    logger.writeHeader(6, std::span(state).subspan(6, 20));
+    goOnLine();
+    auto t = ReadLcuConfiguration(*device, prompts);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->configId, "ZAQ LCU");
+    EXPECT_EQ(t->version, "8.10");
+    EXPECT_EQ(t->checksum, "0000H");
+    EXPECT_EQ(t->clock, "2:5");
+    EXPECT_EQ(t->memory, "1024");
+    EXPECT_EQ(t->gltn, "77");
+    EXPECT_EQ(t->firmware, "5.0");
+    EXPECT_EQ(t->serial, "1234");
+
+    std::vector<std::uint8_t> letters(16, 'A');
+    logger.writeHeader(0x100, letters);
+    EXPECT_EQ(ReadLcuConfiguration(*device, prompts)->configId, std::string(15, 'A'));
+}
+
+TEST(MemoryView, RowsValuesAndPaging) {
+    EXPECT_EQ(memoryRowTexts(0x8100, 0x41), (std::array<std::string, 5>{"8100", "065", "41", "A", "01000001"}));
+    EXPECT_EQ(memoryRowTexts(0x0001, 0x07)[3], ".");
+    EXPECT_EQ(memoryRowCount(0xFFF8, 16), 8);
+    EXPECT_EQ(parseDataValue(DataFormat::Ascii, "A"), 0x0041);
+    EXPECT_EQ(parseDataValue(DataFormat::Bin, "101"), 0x0005);
+    EXPECT_EQ(parseDataValue(DataFormat::Hex, "1FFFF"), 0xFFFF);
+    EXPECT_EQ(parseDataValue(DataFormat::Hex, "0x1f"), 0x001F);
+    EXPECT_EQ(parseDataValue(DataFormat::Dec, " -1"), 0xFFFF);
+    EXPECT_EQ(parseDataValue(DataFormat::Ascii, ""), 0);
+    EXPECT_EQ(steppedStartAddress(0x0005, 16, 1), 0x0000);
+    EXPECT_EQ(steppedStartAddress(0xFFF5, 16, -1), 0xFFFF);
+    EXPECT_EQ(steppedStartAddress(0x8000, 16, -1), 0x8010);
+}
+
+TEST_F(Maintenance, WriteDataStopsAtTheFirstFailure) {
+    goOnLine();
+    logger.injectFault(loggersim::Outcome::Refused, 2);
+    const std::uint16_t addresses[] = {0x8100, 0x8101, 0x8102};
+    EXPECT_FALSE(WriteMemoryBytes(*device, prompts, addresses, 0x41));
+    EXPECT_EQ(logger.requests().size(), 2u);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"Failed to write data to LCU."});
+    EXPECT_EQ(logger.header()[0x100], 0x41);
+}
+
+}  // namespace
+}  // namespace logpull::test

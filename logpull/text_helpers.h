@@ -1,0 +1,18 @@
+#pragma once
+// Small text helpers of the download program.
+
+#include <span>
+#include <string>
+
+namespace logpull {
+
+/// Replaces the blanks at the end of a terminated text by terminators; the first character
+/// always stays, and an empty text stays empty.
+void TrimTrailingBlanks(std::span<char> text);
+/// The same on a string.
+std::string trimTrailingBlanks(std::string text);
+/// A terminated text of at most text.size() characters.
+std::string fixedText(std::span<const char> text);
+std::string fixedText(std::span<const unsigned char> text);
+
+}  // namespace logpull

@@ -1,0 +1,103 @@
+#include "logpull/workspace_file.h"
+
+#include <algorithm>
+
+#include "shared/byte_io.h"
+
+namespace logpull {
+
+namespace {
+
+constexpr std::size_t kMaxWindowName = 79;
+
+template <class Io, class P>
+void visitPlacement(Io& io, P& p) {
+    io(p.length, p.flags, p.showCmd, p.minX, p.minY, p.maxX, p.maxY, p.left, p.top, p.right, p.bottom);
+}
+
+struct Writer {
+    shared::ByteWriter& w;
+    void one(std::uint8_t v) { w.u8(v); }
+    void one(std::uint16_t v) { w.u16(v); }
+    void one(std::uint32_t v) { w.u32(v); }
+    void one(std::int32_t v) { w.i32(v); }
+    void one(char v) { w.u8(static_cast<std::uint8_t>(v)); }
+    template <class T, std::size_t N>
+    void one(const std::array<T, N>& a) {
+        for (const T& v : a) one(v);
+    }
+    template <class... T>
+    void operator()(const T&... v) {
+        (one(v), ...);
+    }
+};
+
+struct Reader {
+    shared::ByteReader& r;
+    void one(std::uint8_t& v) { v = r.u8(); }
+    void one(std::uint16_t& v) { v = r.u16(); }
+    void one(std::uint32_t& v) { v = r.u32(); }
+    void one(std::int32_t& v) { v = r.i32(); }
+    void one(char& v) { v = static_cast<char>(r.u8()); }
+    template <class T, std::size_t N>
+    void one(std::array<T, N>& a) {
+        for (T& v : a) one(v);
+    }
+    template <class... T>
+    void operator()(T&... v) {
+        (one(v), ...);
+    }
+};
+
+template <class Io, class F>
+void visitFont(Io& io, F& f) {
+    io(f.height, f.width, f.escapement, f.orientation, f.weight, f.italic, f.underline, f.strikeOut, f.charSet,
+       f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily, f.faceName);
+}
+
+template <class Io, class W>
+void visitWorkspace(Io& io, W& ws) {
+    io(ws.version, ws.reserved4, ws.recordCount, ws.reserved41, ws.settingByte, ws.reserved142);
+    visitPlacement(io, ws.mainPlacement);
+    for (auto& rec : ws.windows) {
+        visitPlacement(io, rec.placement);
+        io(rec.channels, rec.channelCount, rec.active, rec.name, rec.columnWidths, rec.columnReserved);
+        visitFont(io, rec.font);
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> WorkspaceFile::toBytes() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(kWorkspaceSize);
+    shared::ByteWriter w(out);
+    Writer io{w};
+    visitWorkspace(io, *this);
+    return out;
+}
+
+void WorkspaceFile::readOver(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> image = toBytes();
+    std::copy_n(bytes.begin(), std::min(bytes.size(), image.size()), image.begin());
+    shared::ByteReader r(image);
+    Reader io{r};
+    visitWorkspace(io, *this);
+}
+
+std::size_t WorkspaceFile::usableRecords() const {
+    return static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(
+        static_cast<std::int32_t>(recordCount), 0), kWorkspaceWindows));
+}
+
+std::array<char, 109> storedWindowName(const std::string& name) {
+    std::array<char, 109> stored{};
+    std::copy_n(name.begin(), std::min(name.size(), kMaxWindowName), stored.begin());
+    return stored;
+}
+
+std::string windowName(const std::array<char, 109>& stored) {
+    return std::string(stored.begin(), std::find(stored.begin(), stored.begin() + kMaxWindowName, '\0'));
+}
+
+}  // namespace logpull
