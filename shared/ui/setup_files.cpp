@@ -1,0 +1,99 @@
+#include "shared/ui/setup_files.h"
+
+#include <system_error>
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QProgressBar>
+
+#include "platform/core/install_paths.h"
+#include "platform/ui/message_box.h"
+#include "shared/dialog_values.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmMessage.h"
+
+namespace shared::ui {
+
+namespace {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+const QString kSetupFilter = QStringLiteral("Setup Files (*.STP)");
+
+void showError(std::string_view title, const std::string& text) {
+    platform::ui::msgBox(qs(text), Buttons::OkOnly, Icon::Exclamation, qs(title));
+}
+
+QString pathText(const std::filesystem::path& path) {
+    return qs(path.string());
+}
+
+}  // namespace
+
+QString fileDialogChooser(QWidget* parent, const SetupFileDialog& dialog) {
+    if (dialog.mode == SetupFileDialog::Mode::Save) {
+        return QFileDialog::getSaveFileName(parent, dialog.title, dialog.directory, dialog.filter);
+    }
+    return QFileDialog::getOpenFileName(parent, dialog.title, dialog.directory, dialog.filter);
+}
+
+bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDirectory, int currentCar) {
+    const auto status = store.LoadCarFile(setupDirectory, currentCar);
+    if (status.ok()) return true;
+    // Only a failed save of a converted file starts with the save's "Error : ".
+    const bool saveFailed = status.message().rfind("Error : ", 0) == 0;
+    std::string_view title = "File Open";
+    if (status.code() == platform::ErrorCode::NotFound) title = shared::kFileCreateTitle;
+    if (saveFailed) title = shared::kSaveFileTitle;
+    showError(title, status.message());
+    return false;
+}
+
+bool SaveCarFile(shared::CarStore& store) {
+    const auto status = store.SaveCarFile();
+    if (!status.ok()) showError(shared::kSaveFileTitle, status.message());
+    return status.ok();
+}
+
+bool ExportSetupFile(QWidget* parent, const shared::CarStore& store,
+                     const std::filesystem::path& libsDirectory, const SetupFileChooser& choose) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(libsDirectory, ec)) {
+        std::filesystem::create_directories(platform::mapWindowsPath("C:\\Quorvane\\Libs"), ec);
+    }
+    const QString chosen = choose(parent, {SetupFileDialog::Mode::Save, QStringLiteral("Export Setup"),
+                                           kSetupFilter, pathText(libsDirectory)});
+    if (chosen.isEmpty()) return false;
+
+    MessageText = "Exporting Setup File";
+    frmMessage progress(parent);
+    progress.prgMonitor->setMaximum(100);
+    progress.show();
+    QCoreApplication::processEvents();
+    const auto status = store.exportSetupFile(ss(chosen));
+    if (status.ok()) {
+        for (int value = 0; value <= 100; ++value) progress.prgMonitor->setValue(value);
+    }
+    progress.close();
+    if (!status.ok()) {
+        showError("Export Setup", "Error : " + status.message());
+        return false;
+    }
+    return true;
+}
+
+bool ImportSetupFile(QWidget* parent, shared::CarStore& store, const std::filesystem::path& libsDirectory,
+                     const SetupFileChooser& choose) {
+    const QString chosen = choose(parent, {SetupFileDialog::Mode::Open, QStringLiteral("Import Setup"),
+                                           kSetupFilter, pathText(libsDirectory)});
+    if (chosen.isEmpty()) return false;
+    const auto status = store.importSetupFile(ss(chosen));
+    if (!status.ok()) {
+        showError("Import Setup", "Error : " + status.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace shared::ui

@@ -1,0 +1,162 @@
+#include "shared/ui/setup_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/tests/gui_app.h"
+#include "tools/testdata/car_file_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using shared::ui::SetupFileDialog;
+
+class SetupFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        root = fs::temp_directory_path() /
+               ("quorvane-setup-files-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(std::random_device{}()));
+        setupDir = root / "Setup";
+        libsDir = root / "Libs";
+        fs::create_directories(setupDir);
+        fs::create_directories(libsDir);
+        ASSERT_TRUE(testdata::CarFileWriter().names("Current", "", "").write(carFile()).ok());
+        ASSERT_TRUE(store.LoadCarFile(setupDir, 1).ok());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    fs::path carFile() const { return setupDir / shared::carFileName(1); }
+    Bytes bytesOf(const fs::path& path) const {
+        auto bytes = platform::readFile(path.string());
+        return bytes.ok() ? bytes.value() : Bytes{};
+    }
+    // A chooser that records the dialog and answers with a path (empty = cancel).
+    shared::ui::SetupFileChooser answer(const fs::path& path) {
+        return [this, path](QWidget*, const SetupFileDialog& d) {
+            asked.push_back(d);
+            return QString::fromStdString(path.string());
+        };
+    }
+
+    fs::path root, setupDir, libsDir;
+    shared::CarStore store{"8.1.0"};
+    std::vector<SetupFileDialog> asked;
+};
+
+TEST_F(SetupFiles, ExportAsksForASetupFileInTheLibsFolderAndCopiesTheCar) {
+    platform::ui::ScopedMessageHandler messages;
+    const fs::path target = libsDir / "race.STP";
+    ASSERT_TRUE(shared::ui::ExportSetupFile(nullptr, store, libsDir, answer(target)));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mode, SetupFileDialog::Mode::Save);
+    EXPECT_EQ(asked[0].title, "Export Setup");
+    EXPECT_EQ(asked[0].filter, "Setup Files (*.STP)");
+    EXPECT_EQ(asked[0].directory, QString::fromStdString(libsDir.string()));
+    EXPECT_EQ(bytesOf(target), bytesOf(carFile()));
+    EXPECT_TRUE(messages.requests().empty());
+    // The progress window is gone afterwards.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(w->objectName() == "frmMessage" && w->isVisible());
+    }
+}
+
+TEST_F(SetupFiles, CancelledExportCopiesAndShowsNothing) {
+    platform::ui::ScopedMessageHandler messages;
+    EXPECT_FALSE(shared::ui::ExportSetupFile(nullptr, store, libsDir, answer({})));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(fs::is_empty(libsDir));
+}
+
+TEST_F(SetupFiles, ExportCreatesTheDefaultLibsFolderWhenTheConfiguredOneIsMissing) {
+    const fs::path home = root / "home";
+    ASSERT_EQ(::setenv("QUORVANE_HOME", home.c_str(), 1), 0);
+    platform::ui::ScopedMessageHandler messages;
+    EXPECT_FALSE(shared::ui::ExportSetupFile(nullptr, store, root / "elsewhere", answer({})));
+    EXPECT_TRUE(fs::is_directory(home / "Libs"));
+    EXPECT_FALSE(fs::exists(root / "elsewhere"));
+}
+
+TEST_F(SetupFiles, FailedExportIsReported) {
+    platform::ui::ScopedMessageHandler messages;
+    EXPECT_FALSE(shared::ui::ExportSetupFile(nullptr, store, libsDir, answer(root / "no-folder" / "x.STP")));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Export Setup");
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Error : "));
+}
+
+TEST_F(SetupFiles, ImportReplacesTheCarFileAndLoadsIt) {
+    const fs::path source = libsDir / "other.STP";
+    ASSERT_TRUE(testdata::CarFileWriter().names("Imported", "", "").write(source).ok());
+    platform::ui::ScopedMessageHandler messages;
+    ASSERT_TRUE(shared::ui::ImportSetupFile(nullptr, store, libsDir, answer(source)));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mode, SetupFileDialog::Mode::Open);
+    EXPECT_EQ(asked[0].title, "Import Setup");
+    EXPECT_EQ(asked[0].filter, "Setup Files (*.STP)");
+    EXPECT_EQ(bytesOf(carFile()), bytesOf(source));
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Imported");
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(SetupFiles, FailedImportIsReportedAndKeepsTheCarFile) {
+    const Bytes before = bytesOf(carFile());
+    const fs::path source = libsDir / "broken.STP";
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "not a car";
+    }
+    platform::ui::ScopedMessageHandler messages;
+    EXPECT_FALSE(shared::ui::ImportSetupFile(nullptr, store, libsDir, answer(source)));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Import Setup");
+    EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Exclamation);
+    EXPECT_EQ(bytesOf(carFile()), before);
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Current");
+}
+
+TEST_F(SetupFiles, CancelledImportChangesNothing) {
+    const Bytes before = bytesOf(carFile());
+    platform::ui::ScopedMessageHandler messages;
+    EXPECT_FALSE(shared::ui::ImportSetupFile(nullptr, store, libsDir, answer({})));
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(bytesOf(carFile()), before);
+}
+
+TEST_F(SetupFiles, LoadAndSaveShowTheirMessages) {
+    platform::ui::ScopedMessageHandler messages;
+    fs::remove(carFile());
+    EXPECT_FALSE(shared::ui::LoadCarFile(store, setupDir, 5));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "File Create");
+    EXPECT_EQ(messages.requests()[0].text,
+              QString::fromStdString("Can't create file: " + (setupDir / "@LCU5.Cal").string()));
+    EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Exclamation);
+
+    fs::remove_all(setupDir);
+    EXPECT_FALSE(shared::ui::SaveCarFile(store));
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[1].title, "Save File");
+    EXPECT_TRUE(messages.requests()[1].text.startsWith("Error : "));
+}
+
+}  // namespace
