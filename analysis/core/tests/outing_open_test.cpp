@@ -1,0 +1,307 @@
+#include "analysis/core/outing_open.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/cp1252.h"
+#include "outing_fixture.h"
+#include "shared/channel_descriptors.h"
+
+namespace analysis::core {
+namespace {
+
+using test::OutingFixture;
+using testdata::LoggerDataWriter;
+
+testdata::DescriptorSpec spec(const char* name, std::int16_t colour = 0, std::int16_t screenMax = 100,
+                              std::int16_t type = 0, const char* units = "") {
+    testdata::DescriptorSpec d;
+    d.name = name;
+    d.units = units;
+    d.colourIndex = colour;
+    d.screenMax = screenMax;
+    d.channelType = type;
+    return d;
+}
+
+LoggerDataWriter oneChannel() {
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(500, 1))).loggedTime(5000);
+    return w;
+}
+
+class OutingOpenTest : public OutingFixture {};
+
+TEST_F(OutingOpenTest, CopiesTheHeaderIntoTheOuting) {
+    session->MathDefinitionNames = {"Math A", "Math B"};
+    LoggerDataWriter w;
+    for (int k = 0; k < 20; ++k) w.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1, 2}));
+    w.loggedTime(5000).edit([](shared::CarConfig& c) {
+        c.SessionNumber = 0;
+        c.OutingNumber = 4;
+        c.LapNumber = 11;
+        c.PaceLaps = 2;
+        c.LoggerClock = 125;
+        c.LoggerSerial = 40000;
+        c.SplitRecordCount = 9;
+        platform::storeText(c.DriverName, "Ann");
+    });
+    const auto result = open(w, 3);
+    ASSERT_TRUE(result.Opened);
+    const OutingRecord& o = outing(3);
+    EXPECT_EQ(o.Loaded, kTrue);
+    EXPECT_EQ(o.OutingLabel, "[001.005.012]");
+    EXPECT_EQ(o.ClockText, "02:05");
+    EXPECT_EQ(o.LoggerSerial, 40000);
+    EXPECT_EQ(o.CountedLaps, 10);
+    EXPECT_EQ(o.SplitRecordCount, 0);
+    EXPECT_EQ(platform::fetchText(o.Driver), "Ann");
+    EXPECT_EQ(o.LoggedChannelCount, 20);
+    EXPECT_EQ(o.ChannelCount, 25);
+    EXPECT_EQ(o.Channels.size(), 26u);
+    EXPECT_EQ(o.Channels[23].ChannelId, 1027);
+    EXPECT_EQ(o.Channels[24].ChannelId, 1028);
+    EXPECT_EQ(o.DataFilePath, path("RUN.DAT"));
+    EXPECT_EQ(o.FileSizeText, "16KB");
+    EXPECT_EQ(folder().ReportsOutOfDate, kTrue);
+    EXPECT_TRUE(IsOutingLoaded(folder()));
+    EXPECT_FALSE(IsOutingLoaded(session->Folders[1]));
+}
+
+TEST_F(OutingOpenTest, ClockOfManyHours) {
+    auto w = oneChannel();
+    w.edit([](shared::CarConfig& c) { c.LoggerClock = 6000; });
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(outing().ClockText, "100:00");
+}
+
+TEST_F(OutingOpenTest, EmptyLoggingTableHasOnlyTheCalculatedChannels) {
+    LoggerDataWriter w;
+    w.loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(outing().ChannelCount, 3);
+    EXPECT_EQ(outing().Channels.size(), 4u);
+    EXPECT_EQ(outing().SampleDataEnd, 16385);
+    EXPECT_EQ(outing().Channels[0].ChannelId, 1024);
+}
+
+TEST_F(OutingOpenTest, BeaconCountIsLimitedTo255) {
+    auto w = oneChannel();
+    w.edit([](shared::CarConfig& c) {
+        c.BeaconCount = 300;
+        c.LoggedTime = 1000000;
+        for (int i = 0; i < 256; ++i) c.BeaconTimes[static_cast<std::size_t>(i)] = 1000 * (i + 1);
+    });
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(session->LoadedHeader.BeaconCount, 255);
+    EXPECT_EQ(outing().Laps.size(), 257u);
+    EXPECT_EQ(outing().LapCount, 256);
+}
+
+TEST_F(OutingOpenTest, MissingFileGivesOneMessage) {
+    const auto result = OpenOutingFile(*session, path("NONE.DAT"), services);
+    EXPECT_FALSE(result.Opened);
+    ASSERT_EQ(result.Messages.size(), 1u);
+    EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Unable to open file " + path("NONE.DAT")}));
+}
+
+TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
+    ASSERT_TRUE(open(oneChannel()).Opened);
+    const std::size_t channels = outing().Channels.size();
+
+    struct Case { const char* name; std::function<void(shared::CarConfig&)> spoil; } cases[] = {
+        {"version not a digit", [](shared::CarConfig& c) { platform::storeText(c.FileVersion, "X.1"); }},
+        {"logging table count 200", [](shared::CarConfig& c) { c.LoggingTableCount = 200; }},
+        {"negative beacon count", [](shared::CarConfig& c) { c.BeaconCount = -4; }},
+        {"block ending before it starts", [](shared::CarConfig& c) { c.LoggingTable[0].EndPage = 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoggerDataWriter bad;
+        for (int k = 0; k < 4; ++k) bad.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1}));
+        bad.loggedTime(100000).edit(c.spoil);
+        const auto result = open(bad, 0, "BAD.DAT");
+        EXPECT_FALSE(result.Opened);
+        ASSERT_EQ(result.Messages.size(), 2u);
+        EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header"}));
+        EXPECT_EQ(result.Messages[1], (UserMessage{"Process header", "Unable to process header"}));
+        EXPECT_EQ(outing().Loaded, kTrue);
+        EXPECT_EQ(outing().DataFilePath, path("RUN.DAT"));
+        EXPECT_EQ(outing().Channels.size(), channels);
+    }
+}
+
+TEST_F(OutingOpenTest, ShortHeaderIsRefused) {
+    {
+        std::ofstream out(path("SHORT.DAT"), std::ios::binary);
+        out << std::string(1000, 'x');
+    }
+    EXPECT_TRUE(descriptors.write(std::filesystem::path(path("CHANNEL.DSC"))).ok());
+    const auto result = OpenOutingFile(*session, path("SHORT.DAT"), services);
+    EXPECT_FALSE(result.Opened);
+    EXPECT_EQ(result.Messages.size(), 2u);
+    EXPECT_EQ(outing().Loaded, kFalse);
+}
+
+TEST_F(OutingOpenTest, OldHeaderIsConvertedAndWrittenOnlyWhenAccepted) {
+    auto w = oneChannel();
+    w.edit([](shared::CarConfig& c) {
+        platform::storeText(c.FileVersion, "7.3");
+        // The old entry head: channel byte, bytes per sample, rate code.
+        c.LoggingTable[0].ChannelId = static_cast<std::int16_t>(2 | (2 << 8));  // channel 2, 2 bytes
+        c.LoggingTable[0].RateCode = 3;
+        c.LoggingTable[0].SampleBytes = 0;
+    });
+    int alerts = 0;
+    services.ShowAlert = [&alerts](const std::string& caption, const std::string& text) {
+        ++alerts;
+        EXPECT_EQ(caption, "Convert Outing");
+        EXPECT_EQ(text, "Convert RUN.DAT Outing to 8.0 format ?");
+        return AlertAnswer{false, false};
+    };
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(platform::fetchText(outing().DataVersion), "8.1.0");
+    EXPECT_EQ(outing().Channels[0].ChannelId, 2);
+    EXPECT_EQ(outing().Channels[0].BytesPerSample, 2);  // the old head's second byte
+    auto onDisk = shared::readCarImage(path("RUN.DAT"));
+    ASSERT_TRUE(onDisk.ok());
+    EXPECT_EQ(platform::fetchText(onDisk->FileVersion), "7.3");
+
+    services.ShowAlert = [](const std::string&, const std::string&) { return AlertAnswer{true, true}; };
+    session->CurrentOuting = 1;
+    ASSERT_TRUE(OpenOutingFile(*session, path("RUN.DAT"), services).Opened);
+    EXPECT_TRUE(session->AlwaysConvert);
+    onDisk = shared::readCarImage(path("RUN.DAT"));
+    ASSERT_TRUE(onDisk.ok());
+    EXPECT_EQ(platform::fetchText(onDisk->FileVersion), "8.1.0");
+}
+
+TEST_F(OutingOpenTest, OldDataVersionIsComparedAsNumbers) {
+    struct Case { const char* version; std::int32_t serial; bool old; } cases[] = {
+        {"5.0", 1, true},      {"5.1.4", 1, true},   {"5.2.3   ", 1, true}, {"5.2.7", 1, false},
+        {"15.0", 1, false},    {"8.5.1", 1, false},  {"8.1.0", 1, false},   {"5.0", 9999, false},
+        {"5.2", 1, false},     {"25.1.0", 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        OutingRecord o;
+        platform::storeText(o.DataVersion, c.version);
+        o.LoggerSerial = c.serial;
+        EXPECT_EQ(CheckOldDataVersion(o), c.old);
+    }
+}
+
+TEST_F(OutingOpenTest, ChannelSettingsComeFromTheirDescriptors) {
+    descriptors.descriptor(spec("OIL TEMP", 25, 0, 0, "C"));
+    descriptors.descriptor(spec("Oil Temperature Sensor"));
+    descriptors.replace(300, spec("Speed Sensor", -3, 150));
+    LoggerDataWriter w;
+    w.channel(4, 3, 2, testdata::samplesI16({1})).tagId(4, "Oil Temp")
+        .channel(5, 3, 2, testdata::samplesI16({1})).tagId(5, "Oil Temperature")
+        .channel(300, 3, 2, testdata::samplesI16({1}))
+        .loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    const auto& oil = outing().Channels[0];
+    EXPECT_EQ(oil.DescriptorIndex, 1027);
+    EXPECT_EQ(platform::fetchText(oil.Units), "C");
+    EXPECT_EQ(oil.ColourIndex, 19);
+    EXPECT_EQ(oil.TileTopPercent, 100);
+    // "Oil Temperature Sensor" cut to 16 characters ends in a blank and does not match.
+    const auto& temp = outing().Channels[1];
+    EXPECT_EQ(temp.DescriptorIndex, 1029);
+    EXPECT_EQ(platform::fetchText(temp.ChannelName), "Oil Temperature");
+    EXPECT_EQ(platform::fetchText(temp.ShortName), "Oil Temperature");
+    const auto& speed = outing().Channels[2];
+    EXPECT_EQ(speed.DescriptorIndex, 300);
+    EXPECT_EQ(speed.ColourIndex, 0);
+    EXPECT_EQ(speed.TileTopPercent, 100);
+    EXPECT_EQ(session->Descriptors.Descriptors.size(), 1030u);
+
+    // Opening again finds the appended descriptor and appends nothing.
+    session->CurrentOuting = 1;
+    ASSERT_TRUE(OpenOutingFile(*session, path("RUN.DAT"), services).Opened);
+    EXPECT_EQ(session->Descriptors.Descriptors.size(), 1030u);
+}
+
+TEST_F(OutingOpenTest, SpecialChannelsByName) {
+    LoggerDataWriter w;
+    const char* names[] = {"System Speed", "LATERAL G", "distance   ", "FUEL", " DISTANCE", "Distance (km)", "DIST",
+                           "ECU LAT G",    "FUEL USED"};
+    for (std::size_t k = 0; k < std::size(names); ++k) {
+        w.channel(static_cast<std::int16_t>(k), 3, 2, testdata::samplesI16({1})).tagId(k, names[k]);
+    }
+    descriptors.replace(5, spec("Distance (km)", 0, 100, 5));
+    w.loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    const auto& o = outing();
+    EXPECT_EQ(o.specialChannel(ChannelType::SystemSpeed), 0);
+    EXPECT_EQ(o.specialChannel(ChannelType::Distance), 2);
+    EXPECT_EQ(o.specialChannel(ChannelType::LateralG), 7);
+    EXPECT_EQ(o.specialChannel(ChannelType::FuelUsed), 8);
+    EXPECT_EQ(o.Channels[3].ChannelType, 3);
+    EXPECT_EQ(o.Channels[4].ChannelType, 0);
+    EXPECT_EQ(o.Channels[5].ChannelType, 0);
+    EXPECT_EQ(o.Channels[6].ChannelType, 0);
+    EXPECT_EQ(o.specialChannel(ChannelType::Rpm), -1);
+    EXPECT_EQ(o.specialChannel(ChannelType::GpsAlt), -1);
+}
+
+TEST_F(OutingOpenTest, RateCodesAndTheFastRateFlag) {
+    struct Case { std::int16_t code; std::int16_t flag; float rate; } cases[] = {
+        {0, 0, 1.0f}, {2, 0, 0.2f}, {2, 1, 0.25f}, {2, 128, 0.25f}, {2, -1, 0.25f},
+        {9, 0, 0.001f}, {10, 0, 0.0f}, {255, 0, 0.0f}, {-1, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(RateCodeToSampleRate(c.code, c.flag), c.rate);
+    }
+}
+
+TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
+    LoggerDataWriter w;
+    std::vector<int> raw(2000);
+    for (int i = 0; i < 2000; ++i) raw[static_cast<std::size_t>(i)] = i * 3;
+    // 2-byte Distance channel, 100 a second, calibrated x 0.5.
+    w.channel(6, 3, 2, testdata::samplesI16(raw)).tagId(6, "Distance").loggedTime(20000).beacons({5005, 10000});
+    w.edit([](shared::CarConfig& c) {
+        c.AnalogCalibrations[6].CalMethod = 1;
+        c.AnalogCalibrations[6].CoeffB = 0.5f;
+    });
+    session->Track = {kTrue, 740};
+    folder().TrackCorrectionPercent = 5;
+    ASSERT_TRUE(open(w).Opened);
+    const auto& laps = outing().Laps;
+    EXPECT_FLOAT_EQ(laps[0].BeaconDistance, 0.0f);
+    EXPECT_FLOAT_EQ(laps[1].BeaconDistance, 750.75f);  // sample 500.5: 1501.5 x 0.5
+    EXPECT_FLOAT_EQ(laps[2].BeaconDistance, 1500.0f);
+    EXPECT_FLOAT_EQ(laps[3].BeaconDistance, 2925.0f);  // closing record at 19,500 ms
+    EXPECT_NEAR(laps[0].DistanceCorrection, 740.0f / 750.75f, 1e-6);
+    EXPECT_NEAR(laps[1].DistanceCorrection, 740.0f / 749.25f, 1e-6);
+    EXPECT_FLOAT_EQ(laps[2].DistanceCorrection, 1.0f);     // 1,425 measured: far off
+}
+
+TEST_F(OutingOpenTest, OutingConstantsOverrideTheGlobalValues) {
+    session->GlobalConstants = {{"Wheelbase", 2.5f}, {"Mass", 600.0f}};
+    auto w = oneChannel();
+    w.constants({{"Mass", 640.0f}, {"Other", 1.0f}});
+    ASSERT_TRUE(open(w).Opened);
+    ASSERT_EQ(outing().Constants.size(), 2u);
+    EXPECT_FLOAT_EQ(outing().Constants[0].Value, 2.5f);
+    EXPECT_FLOAT_EQ(outing().Constants[1].Value, 640.0f);
+}
+
+TEST_F(OutingOpenTest, LapColoursAreEachChannelsOwn) {
+    descriptors.replace(300, spec("Speed", 7));
+    auto w = oneChannel();
+    w.beacons({1000, 2000});
+    ASSERT_TRUE(open(w).Opened);
+    for (int k = 0; k < outing().LapCount; ++k) {
+        EXPECT_EQ(outing().Laps[static_cast<std::size_t>(k)].LapColourIndex, kOwnChannelColours);
+        EXPECT_EQ(lapChannel(static_cast<std::int16_t>(k), 0).ColourIndex, 7);
+    }
+}
+
+}  // namespace
+}  // namespace analysis::core
