@@ -1,0 +1,97 @@
+#pragma once
+// The telemetry packet file "MTELEM.DSC" of the setup folder: a 128-byte header, then for
+// each car 1..10 a table of 256 four-byte elements naming the channels the logger sends by
+// radio, with their rate codes and sample sizes. The first TelemetryChannelCount elements
+// of a car's table (a field of the car configuration record) are in use.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "shared/car_config.h"
+#include "shared/car_field_io.h"
+#include "shared/channel_descriptors.h"
+
+namespace shared {
+
+inline constexpr std::string_view kTelemetryPacketFileName = "MTELEM.DSC";
+inline constexpr std::size_t kTelemetryPacketElements = 256;
+inline constexpr std::uint8_t kTelemetryRateOff = 255;
+
+/// One channel of a car's telemetry list, 4 bytes.
+struct TelemetryPacketElement {
+    std::int16_t ChannelId = 0;                 // +0 0..1023
+    std::uint8_t RateCode = kTelemetryRateOff;  // +2 0..9 (1000 down to 1 per second)
+    std::uint8_t SampleBytes = 0;               // +3 the channel's DataLength
+
+    template <class V, class S>
+    static constexpr void visit(V& v, S& s) {
+        v(s.ChannelId, s.RateCode, s.SampleBytes);
+    }
+    bool operator==(const TelemetryPacketElement&) const = default;
+};
+static_assert(storedSize<TelemetryPacketElement>() == 4);
+
+/// The file header: the descriptor file's magic and version as last read, 104 bytes kept.
+struct TelemetryPacketHeader {
+    static constexpr std::size_t kSize = 128;
+    std::array<char, 16> PacketFileMagic{};     // 0
+    std::array<char, 8> PacketFileVersion{};    // 16
+    std::array<std::uint8_t, 104> Reserved{};   // 24 written back as last read
+
+    template <class V, class S>
+    static constexpr void visit(V& v, S& s) {
+        v(s.PacketFileMagic, s.PacketFileVersion, s.Reserved);
+    }
+    bool operator==(const TelemetryPacketHeader&) const = default;
+};
+static_assert(storedSize<TelemetryPacketHeader>() == TelemetryPacketHeader::kSize);
+
+/// The one in-memory telemetry table of the configuration program, shared by all cars, with
+/// the header last read or written.
+struct TelemetryPacketTable {
+    TelemetryPacketHeader Header;
+    std::array<TelemetryPacketElement, kTelemetryPacketElements> Elements{};
+};
+
+/// Byte offset of car n's table (n = 1..10).
+constexpr std::uint64_t telemetryTableOffset(std::int16_t car) {
+    return TelemetryPacketHeader::kSize + 1024u * static_cast<std::uint64_t>(car - 1);
+}
+
+std::string TelemetryPacketPath(std::string_view setupDirectory);
+
+/// Loads car n's table (1..10) into the in-memory table and returns how many of its
+/// elements the file holds. Elements the file lacks, and all of them when the file is
+/// missing, are cleared (rate off), so no other car's list remains. On a read error the
+/// table is kept and the error is given as "Error : " and its description.
+platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
+                                                   TelemetryPacketTable& table);
+
+/// Writes the header (magic and version from the descriptor file as last read, the reserved
+/// bytes as held) and the in-memory table as car n's table, creating the file when missing;
+/// the other cars' tables are kept. Title "Save File".
+platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
+                                       TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors);
+
+/// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from
+/// them: off, except for the channels of the first `telemetryChannelCount` elements (at most
+/// 256) that are available on the car and visible at the access level. Elements with an id
+/// outside 0..1023 are passed over.
+std::vector<std::uint8_t> TelemetryRatesFromPackets(const TelemetryPacketTable& table,
+                                                    std::int16_t telemetryChannelCount,
+                                                    const CarChannelTable& channels, const CarConfig& car,
+                                                    std::int16_t accessLevel);
+
+/// Rebuilds the elements from the rate codes of the channel ids (walked in ascending order,
+/// codes below 10 taken, at most 256) with each channel's DataLength as its sample size, and
+/// returns the number of elements for TelemetryChannelCount. Later elements are kept.
+std::int16_t BuildTelemetryPackets(std::span<const std::uint8_t> rates, const CarChannelTable& channels,
+                                   TelemetryPacketTable& table);
+
+}  // namespace shared

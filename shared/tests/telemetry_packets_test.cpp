@@ -1,0 +1,185 @@
+#include "shared/telemetry_packets.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TelemetryPacketsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_setup = fs::temp_directory_path() / ("qv-mtelem-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_setup);
+        fs::create_directories(m_setup);
+        platform::storeText(m_descriptors.DscMagic, "ZAQ V8.0 DEF");
+        platform::storeText(m_descriptors.DscVersion, "8.1.0");
+    }
+    void TearDown() override { fs::remove_all(m_setup); }
+
+    std::string setup() const { return m_setup.string(); }
+    std::vector<std::uint8_t> fileBytes() const { return *platform::readFile((m_setup / "MTELEM.DSC").string()); }
+    static shared::TelemetryPacketTable tableOf(std::int16_t firstId, std::size_t count) {
+        shared::TelemetryPacketTable t;
+        for (std::size_t k = 0; k < count; ++k)
+            t.Elements[k] = {static_cast<std::int16_t>(firstId + k), static_cast<std::uint8_t>(k % 10), 2};
+        return t;
+    }
+
+    fs::path m_setup;
+    shared::ChannelDescriptorTable m_descriptors;
+};
+
+TEST_F(TelemetryPacketsTest, WritingACarIntoANewFilePlacesItsTable) {
+    auto table = tableOf(100, 3);
+    table.Elements[0] = {-2, 0x12, 0x34};  // bytes laid out little-endian: FE FF 12 34
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 3, table, m_descriptors).ok());
+    const auto bytes = fileBytes();
+    ASSERT_EQ(bytes.size(), 3200u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 24), "ZAQ V8.0 DEF    8.1.0   ");
+    for (std::size_t i = 24; i < 2176; ++i) ASSERT_EQ(bytes[i], 0) << i;
+    EXPECT_EQ(bytes[2176], 0xFE);
+    EXPECT_EQ(bytes[2177], 0xFF);
+    EXPECT_EQ(bytes[2178], 0x12);
+    EXPECT_EQ(bytes[2179], 0x34);
+    EXPECT_EQ(bytes[2180], 101);
+    EXPECT_EQ(bytes[2182], 1);
+    EXPECT_EQ(bytes[2183], 2);
+}
+
+TEST_F(TelemetryPacketsTest, EachCarKeepsItsOwnTable) {
+    auto car2 = tableOf(10, 5);
+    auto car7 = tableOf(500, 9);
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 7, car7, m_descriptors).ok());
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 2, car2, m_descriptors).ok());
+    EXPECT_EQ(fileBytes().size(), 128u + 7u * 1024u);
+
+    shared::TelemetryPacketTable read;
+    auto held = shared::ReadTelemetryPackets(setup(), 7, read);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 256u);
+    EXPECT_EQ(read.Elements, car7.Elements);
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 2, read).ok());
+    EXPECT_EQ(read.Elements, car2.Elements);
+}
+
+TEST_F(TelemetryPacketsTest, ShorterListLeavesTheOldElementsBehindIt) {
+    auto longList = tableOf(10, 8);
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, longList, m_descriptors).ok());
+    auto shortList = tableOf(20, 3);
+    for (std::size_t k = 3; k < 8; ++k) shortList.Elements[k] = longList.Elements[k];
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, shortList, m_descriptors).ok());
+    shared::TelemetryPacketTable read;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, read).ok());
+    EXPECT_EQ(read.Elements[2].ChannelId, 22);
+    EXPECT_EQ(read.Elements[5].ChannelId, 15);
+}
+
+TEST_F(TelemetryPacketsTest, MissingFileOrTableClearsThePreviousCarsList) {
+    shared::TelemetryPacketTable table = tableOf(100, 20);
+    auto held = shared::ReadTelemetryPackets(setup(), 4, table);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 0u);
+    for (const auto& e : table.Elements) ASSERT_EQ(e.RateCode, shared::kTelemetryRateOff);
+    EXPECT_FALSE(fs::exists(m_setup / "MTELEM.DSC"));
+
+    // The file ends inside car 2's table: the elements it holds are read, the rest cleared.
+    auto car2 = tableOf(40, 256);
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 2, car2, m_descriptors).ok());
+    fs::resize_file(m_setup / "MTELEM.DSC", 128 + 1024 + 4 * 10 + 2);
+    table = tableOf(900, 50);
+    held = shared::ReadTelemetryPackets(setup(), 2, table);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 10u);
+    EXPECT_EQ(table.Elements[9].ChannelId, 49);
+    EXPECT_EQ(table.Elements[10], shared::TelemetryPacketElement{});
+    EXPECT_EQ(table.Elements[30].RateCode, shared::kTelemetryRateOff);
+
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 9, table).ok());
+    EXPECT_EQ(table.Elements[0].RateCode, shared::kTelemetryRateOff);
+}
+
+TEST_F(TelemetryPacketsTest, ReservedHeaderBytesAreWrittenBackAsRead) {
+    std::vector<std::uint8_t> file(128 + 1024, 0);
+    file[0] = 'X';
+    file[60] = 0xAB;
+    file[127] = 0xCD;
+    ASSERT_TRUE(platform::writeFileAtomically((m_setup / "mtelem.dsc").string(), file).ok());
+    shared::TelemetryPacketTable table;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, table).ok());
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, table, m_descriptors).ok());
+    const auto bytes = *platform::readFile((m_setup / "mtelem.dsc").string());
+    EXPECT_EQ(bytes[0], 'Z');
+    EXPECT_EQ(bytes[60], 0xAB);
+    EXPECT_EQ(bytes[127], 0xCD);
+}
+
+TEST_F(TelemetryPacketsTest, CarNumberOutsideTheTenIsRefused) {
+    shared::TelemetryPacketTable table;
+    EXPECT_EQ(shared::ReadTelemetryPackets(setup(), 0, table).code(), platform::ErrorCode::OutOfRange);
+    EXPECT_EQ(shared::WriteTelemetryPackets(setup(), 11, table, m_descriptors).code(),
+              platform::ErrorCode::OutOfRange);
+    EXPECT_FALSE(fs::exists(m_setup / "MTELEM.DSC"));
+}
+
+TEST(TelemetryRates, OnlyAvailableVisibleChannelsOfTheUsedElementsGetARate) {
+    auto car = std::make_unique<shared::CarConfig>();
+    car->EcuCalibrations[0].LogEnable = 0;  // channel 128 is hidden below Supervisor
+    car->EcuCalibrations[1].LogEnable = 1;
+    shared::CarChannelTable channels;
+    for (int id : {5, 6, 128, 129}) channels.Entries[static_cast<std::size_t>(id)].Available = -1;
+    shared::TelemetryPacketTable table;
+    table.Elements[0] = {5, 3, 2};
+    table.Elements[1] = {7, 4, 2};      // not available
+    table.Elements[2] = {128, 5, 2};    // not visible
+    table.Elements[3] = {129, 6, 2};
+    table.Elements[4] = {2000, 1, 2};   // damaged id
+    table.Elements[5] = {-1, 1, 2};
+    table.Elements[6] = {6, 2, 2};      // beyond the count
+
+    auto rates = shared::TelemetryRatesFromPackets(table, 6, channels, *car, 2);
+    ASSERT_EQ(rates.size(), 1024u);
+    EXPECT_EQ(rates[5], 3);
+    EXPECT_EQ(rates[7], 255);
+    EXPECT_EQ(rates[128], 255);
+    EXPECT_EQ(rates[129], 6);
+    EXPECT_EQ(rates[6], 255);
+    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, 6, channels, *car, 3)[128], 5);
+    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, 30000, channels, *car, 2)[6], 2);
+    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, -4, channels, *car, 2)[5], 255);
+}
+
+TEST(TelemetryRates, RebuiltListHoldsTheLowest256ChannelIds) {
+    shared::CarChannelTable channels;
+    for (auto& e : channels.Entries) e.DataLength = 2;
+    channels.Entries[3].DataLength = 4;
+    std::vector<std::uint8_t> rates(1024, 255);
+    for (int id = 3; id < 303; ++id) rates[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(id % 10);
+    rates[1000] = 10;  // not a telemetry rate
+    shared::TelemetryPacketTable table;
+    EXPECT_EQ(shared::BuildTelemetryPackets(rates, channels, table), 256);
+    EXPECT_EQ(table.Elements[0], (shared::TelemetryPacketElement{3, 3, 4}));
+    EXPECT_EQ(table.Elements[255].ChannelId, 258);
+
+    table.Elements[5] = {777, 1, 1};
+    std::vector<std::uint8_t> few(1024, 255);
+    few[900] = 9;
+    few[12] = 0;
+    EXPECT_EQ(shared::BuildTelemetryPackets(few, channels, table), 2);
+    EXPECT_EQ(table.Elements[0].ChannelId, 12);
+    EXPECT_EQ(table.Elements[1], (shared::TelemetryPacketElement{900, 9, 2}));
+    EXPECT_EQ(table.Elements[5].ChannelId, 777);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#pragma once
+// The tyre-sensor registration file "TMSREG.DEF" of the setup folder: a 128-byte header and
+// for each car 1..10 a block of 64 eight-byte sensor entries (5,248 bytes in all).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+#include "shared/car_field_io.h"
+
+namespace shared {
+
+inline constexpr std::string_view kTmsRegistrationFileName = "TMSREG.DEF";
+inline constexpr std::string_view kTmsMagic = "ZAQ TMS Setup";
+inline constexpr std::int16_t kTmsVersion = 5;
+inline constexpr std::size_t kTyreSensorsPerCar = 64;
+inline constexpr std::size_t kTmsCars = 10;
+/// A sensor offset is stored plus 128; the editors offer -4..4.
+inline constexpr int kSensorOffsetBias = 128;
+
+/// One registered tyre sensor, 8 bytes.
+struct TyreSensorEntry {
+    std::array<std::uint8_t, 4> SensorId{};   // +0 shown from byte +3 down to +0
+    std::uint8_t SensorLocation = 0;          // +4 0 L Front, 1 R Front, 2 L Rear, 3 R Rear
+    std::uint8_t SensorOffset = 0;            // +5 offset + 128; 0 counts as offset 0
+    std::array<std::uint8_t, 2> Spare{};      // +6 kept as read
+
+    template <class V, class S>
+    static constexpr void visit(V& v, S& s) {
+        v(s.SensorId, s.SensorLocation, s.SensorOffset, s.Spare);
+    }
+    bool operator==(const TyreSensorEntry&) const = default;
+};
+static_assert(storedSize<TyreSensorEntry>() == 8);
+
+using TmsRegistrationBlock = std::array<TyreSensorEntry, kTyreSensorsPerCar>;
+
+/// The header of the file.
+struct TmsHeader {
+    static constexpr std::size_t kSize = 128;
+    std::array<char, 32> TmsMagic{};          // 0 "ZAQ TMS Setup", blank padded
+    std::int16_t TmsVersion = 0;              // 32 5
+    std::array<std::uint8_t, 94> Reserved{};  // 34 zeros
+
+    template <class V, class S>
+    static constexpr void visit(V& v, S& s) {
+        v(s.TmsMagic, s.TmsVersion, s.Reserved);
+    }
+};
+static_assert(storedSize<TmsHeader>() == TmsHeader::kSize);
+
+/// The registration blocks of cars 1..10 at indexes 0..9, byte for byte as in the file.
+struct TmsRegistration {
+    std::array<TmsRegistrationBlock, kTmsCars> Blocks{};
+};
+
+/// The setup folder as it stands, "/" and the file name.
+std::string TmsRegistrationPath(std::string_view setupDirectory);
+
+/// Loads the blocks of all cars; a missing file gives all zeros. The magic and version are
+/// not checked. On a read error the registration is kept and "Error : " and the
+/// description is given.
+platform::Status ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration);
+
+/// Writes the header and all ten blocks (creating the file when missing; bytes after the
+/// blocks of a longer file stay). A failure gives "Error : " and its description, title
+/// "Save File".
+platform::Status WriteTmsRegistration(std::string_view setupDirectory, const TmsRegistration& registration);
+
+/// The sensor id as four groups of three digits joined by "-", byte +3 first.
+std::string FormatSensorId(const TyreSensorEntry& entry);
+/// "L Front", "R Front", "L Rear", "R Rear" for 0..3; empty for any other value.
+std::string GetSensorLocationName(std::uint8_t location);
+/// The offset a stored byte stands for: byte - 128, and 0 for the byte 0.
+int SensorOffsetValue(std::uint8_t stored);
+/// Gives every entry whose offset byte is 0 the byte of offset 0 (128), as listing does.
+void NormaliseSensorOffsets(TmsRegistrationBlock& block);
+/// The barometer entry in psi as stored in TmsBarometer: times 10, rounded half to even,
+/// 0 when negative, at most 32767.
+std::int16_t BarometerToStored(double psi);
+
+}  // namespace shared
