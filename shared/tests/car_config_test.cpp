@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/file_util.h"
-#include "shared/tests/car_test_support.h"
+#include "shared/tests/scratch_dir.h"
 
 namespace {
 
@@ -364,8 +364,8 @@ TEST(FileVersions, MajorNumberDecidesTheOldLayout) {
 }
 
 TEST(CarImageFiles, ReadAndWriteAtAOneBasedPosition) {
-    car_test::TempDir dir;
-    const auto path = dir / "library.lib";
+    test_support::ScratchDir dir;
+    const auto path = dir.path() / "library.lib";
     // A file longer than the image: writing never truncates it.
     const Bytes original = randomImage(100 + CarConfig::kSize + 50, 7);
     {
@@ -389,9 +389,9 @@ TEST(CarImageFiles, ReadAndWriteAtAOneBasedPosition) {
 }
 
 TEST(CarImageFiles, ShortOrMissingFileIsAnError) {
-    car_test::TempDir dir;
-    EXPECT_FALSE(shared::readCarImage(dir / "missing.cal").ok());
-    const auto path = dir / "short.cal";
+    test_support::ScratchDir dir;
+    EXPECT_FALSE(shared::readCarImage(dir.path() / "missing.cal").ok());
+    const auto path = dir.path() / "short.cal";
     {
         std::ofstream out(path, std::ios::binary);
         out << "ZAQ LCU";

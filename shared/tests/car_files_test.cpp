@@ -10,7 +10,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/byte_io.h"
-#include "shared/tests/car_test_support.h"
+#include "shared/tests/scratch_dir.h"
 #include "tools/testdata/car_file_writer.h"
 
 namespace {
@@ -61,9 +61,9 @@ testdata::CarFileWriter loggedCar() {
 
 class CarFiles : public ::testing::Test {
 protected:
-    car_test::TempDir dir;
+    test_support::ScratchDir dir;
     fs::path setup() const { return dir.path(); }
-    fs::path carFile(int n) const { return dir / shared::carFileName(n); }
+    fs::path carFile(int n) const { return dir.path() / shared::carFileName(n); }
 };
 
 TEST_F(CarFiles, SaveStampsMagicVersionAndResetsTheLoggingState) {
@@ -132,11 +132,11 @@ TEST_F(CarFiles, NeitherCarNorCarOneLeavesTheLoadedRecord) {
 }
 
 TEST_F(CarFiles, CarFileIsFoundWithoutRegardToCase) {
-    ASSERT_TRUE(testdata::CarFileWriter().names("Lower", "", "").write(dir / "@lcu3.cal").ok());
+    ASSERT_TRUE(testdata::CarFileWriter().names("Lower", "", "").write(dir.path() / "@lcu3.cal").ok());
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Lower");
-    EXPECT_EQ(store.currentCarFilePath(), dir / "@lcu3.cal");
+    EXPECT_EQ(store.currentCarFilePath(), dir.path() / "@lcu3.cal");
 }
 
 TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
@@ -212,7 +212,7 @@ TEST_F(CarFiles, TruncatedCarFileIsRefused) {
 }
 
 TEST_F(CarFiles, FailedSaveReportsTheErrorAndKeepsTheStampedRecord) {
-    const fs::path setupDir = dir / "Setup";
+    const fs::path setupDir = dir.path() / "Setup";
     fs::create_directories(setupDir);
     ASSERT_TRUE(loggedCar().write(setupDir / shared::carFileName(1)).ok());
     shared::CarStore store(kVersion);
@@ -280,7 +280,7 @@ TEST_F(CarFiles, ExportCopiesTheCarFileByteForByte) {
     ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
-    const fs::path stp = dir / "export.STP";
+    const fs::path stp = dir.path() / "export.STP";
     putFile(stp, Bytes(40000, 0xEE));  // an older, longer setup file is replaced whole
     ASSERT_TRUE(store.exportSetupFile(stp).ok());
     EXPECT_EQ(fileBytes(stp), fileBytes(carFile(1)));
@@ -288,7 +288,7 @@ TEST_F(CarFiles, ExportCopiesTheCarFileByteForByte) {
 
 TEST_F(CarFiles, ImportReplacesTheCarFileAndLoadsIt) {
     ASSERT_TRUE(testdata::CarFileWriter().names("Old", "", "").write(carFile(2)).ok());
-    const fs::path stp = dir / "setup.STP";
+    const fs::path stp = dir.path() / "setup.STP";
     ASSERT_TRUE(loggedCar().write(stp).ok());
     shared::CarStore store(kVersion);
     int rebuilds = 0;
@@ -307,14 +307,14 @@ TEST_F(CarFiles, FailedImportKeepsTheOldCarFile) {
     ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
     const Bytes before = fileBytes(carFile(2));
 
-    const fs::path garbage = dir / "garbage.STP";
+    const fs::path garbage = dir.path() / "garbage.STP";
     putFile(garbage, Bytes(100, 0x41));
-    const fs::path badCount = dir / "badcount.STP";
+    const fs::path badCount = dir.path() / "badcount.STP";
     ASSERT_TRUE(testdata::CarFileWriter()
                     .edit([](shared::CarConfig& c) { c.LoggingTableCount = 999; })
                     .write(badCount)
                     .ok());
-    for (const auto& source : {garbage, badCount, dir / "missing.STP"}) {
+    for (const auto& source : {garbage, badCount, dir.path() / "missing.STP"}) {
         SCOPED_TRACE(source.string());
         EXPECT_FALSE(store.importSetupFile(source).ok());
         EXPECT_EQ(fileBytes(carFile(2)), before);
@@ -333,7 +333,7 @@ TEST_F(CarFiles, ImportOfAnOldSetupFileConvertsIt) {
     ASSERT_TRUE(testdata::CarFileWriter().write(carFile(1)).ok());
     Bytes old = testdata::oldCarImage("6.0.0");
     shared::ByteWriter(old, 0x9AB).i16(4500);  // tell-tale RPM in the old place
-    const fs::path stp = dir / "old.STP";
+    const fs::path stp = dir.path() / "old.STP";
     putFile(stp, old);
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
