@@ -1,5 +1,6 @@
 #include "analysis/core/outing_open.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,15 @@ std::string threeDigits(int v) {
     std::string s = std::to_string(v < 0 ? -v : v);
     while (s.size() < 3) s.insert(s.begin(), '0');
     return v < 0 ? "-" + s : s;
+}
+
+// Only the header's bytes: a data file can hold 64 MB of samples behind it.
+platform::Result<shared::CarConfig> readHeader(const std::string& fileName) {
+    std::vector<std::uint8_t> bytes(shared::CarConfig::kSize);
+    std::ifstream in(fileName, std::ios::binary);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return shared::CarConfig::fromBytes(bytes);
 }
 
 // Re-reads an old-layout header from the file and converts it; the file is rewritten when
@@ -117,7 +127,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     if (auto st = shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors); !st) {
         messages.push_back({std::string(shared::kReadChannelsTitle), st.message()});
     }
-    auto header = shared::readCarImage(fileName, 1);
+    auto header = readHeader(fileName);
     if (!header) return header.error();
     session.LoadedHeader = *header;
     const char first = session.LoadedHeader.FileVersion[0];
