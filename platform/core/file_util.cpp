@@ -13,7 +13,8 @@ namespace platform {
 namespace {
 
 Error ioError(const std::string& what, const std::string& path, int err = errno) {
-    return Error{err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io, what + " " + path + ": " + std::strerror(err)};
+    const ErrorCode code = err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io;
+    return Error{code, what + " " + path + ": " + std::strerror(err)};
 }
 
 std::string folderOf(const std::string& path) {
@@ -110,7 +111,8 @@ Status replaceFileAtomically(const std::string& tempPath, const std::string& fin
     return syncFolder(finalPath);
 }
 
-Result<FileLock> FileLock::acquire(const std::string& lockPath, std::optional<std::chrono::milliseconds> timeout) {
+Result<FileLock> FileLock::acquire(const std::string& lockPath,
+                                   std::optional<std::chrono::milliseconds> timeout) {
     UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd) fd.reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return ioError("Cannot open the lock file", lockPath);

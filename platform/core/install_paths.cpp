@@ -17,7 +17,8 @@ constexpr std::string_view kWindowsRoot = "C:/Quorvane";
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -59,8 +60,10 @@ std::string installRoot() {
 std::string mapWindowsPath(std::string_view path) {
     std::string out = withSlashes(path);
     const std::string_view text(out);
-    if (text.size() >= kWindowsRoot.size() && equalsNoCase(text.substr(0, kWindowsRoot.size()), kWindowsRoot) &&
-        (text.size() == kWindowsRoot.size() || text[kWindowsRoot.size()] == '/')) {
+    const std::size_t n = kWindowsRoot.size();
+    const bool underRoot = text.size() >= n && equalsNoCase(text.substr(0, n), kWindowsRoot) &&
+                           (text.size() == n || text[n] == '/');
+    if (underRoot) {
         return installRoot() + out.substr(kWindowsRoot.size());
     }
     return out;

@@ -292,13 +292,15 @@ LocalTime localTimeNow() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     localtime_r(&seconds, &tm);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+    const auto ms = sinceEpoch.count() % 1000;
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
                      static_cast<int>(ms < 0 ? ms + 1000 : ms)};
 }
 
 std::uint64_t windowsFileTime(const LocalTime& t) {
-    const std::int64_t days = daysFrom1601(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
+    const std::int64_t days =
+        daysFrom1601(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day));
     const std::int64_t ms =
         ((static_cast<std::int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
     const std::int64_t ticks = days * static_cast<std::int64_t>(kTicksPerDay) + ms * 10'000;

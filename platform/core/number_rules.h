@@ -34,7 +34,8 @@ std::int16_t wrapInt16(std::int32_t value);
 /// The number at the start of a text: blanks, tabs and line feeds are skipped anywhere; an
 /// optional sign, digits, one point and an exponent (E or D) are read; "&H" and "&O" (or "&")
 /// read hexadecimal and octal whole numbers, up to &HFFFF as 16-bit and beyond as 32-bit
-/// ("&HFFFF" is -1, "&H10000" is 65536). Reading stops at the first character that cannot continue the number.
+/// ("&HFFFF" is -1, "&H10000" is 65536). Reading stops at the first character that cannot
+/// continue the number.
 /// 0 when there is no number, and when the number lies beyond the range of a double.
 double Val(std::string_view text);
 

@@ -96,7 +96,8 @@ std::vector<Answer> answersOf(Buttons buttons) {
     return {Answer::Ok};
 }
 
-Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, DefaultButton defaultButton) {
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+              DefaultButton defaultButton) {
     MessageRequest request;
     request.kind = MessageRequest::Kind::Message;
     request.title = title;

@@ -13,7 +13,14 @@
 namespace platform::ui {
 
 /// Button sets, numbered as the message box of the original runtime numbers them.
-enum class Buttons { OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5 };
+enum class Buttons {
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+};
 enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
 /// Which button of the set Enter presses.
 enum class DefaultButton { First = 0, Second = 256, Third = 512 };

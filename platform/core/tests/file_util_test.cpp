@@ -33,7 +33,8 @@ protected:
         return read.ok() ? *read : Bytes{};
     }
     std::size_t entries() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()));
+        const auto count = std::distance(fs::directory_iterator(m_dir), fs::directory_iterator());
+        return static_cast<std::size_t>(count);
     }
 
     fs::path m_dir;
