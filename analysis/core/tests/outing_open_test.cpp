@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
 #include "outing_fixture.h"
 #include "shared/channel_descriptors.h"
 
@@ -301,6 +302,22 @@ TEST_F(OutingOpenTest, LapColoursAreEachChannelsOwn) {
         EXPECT_EQ(outing().Laps[static_cast<std::size_t>(k)].LapColourIndex, kOwnChannelColours);
         EXPECT_EQ(lapChannel(static_cast<std::int16_t>(k), 0).ColourIndex, 7);
     }
+}
+
+}  // namespace
+}  // namespace analysis::core
+
+namespace analysis::core {
+namespace {
+
+TEST(OutingDateText, StampedVersionsUseTheDownloadTime) {
+    const auto t = platform::splitFileTime(platform::windowsFileTime({2024, 3, 5, 14, 7, 9, 0}));
+    std::array<char, 8> version{};
+    platform::storeText(version, "8.1.0");
+    EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, false), "05/03/2024  02:07:09 PM");
+    EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, true), "Tuesday, 5 March 2024  02:07:09 PM");
+    platform::storeText(version, "6.1.9");
+    EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, false), "05/03/2024  02:07:09 PM");
 }
 
 }  // namespace
