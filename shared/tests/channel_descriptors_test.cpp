@@ -14,6 +14,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "shared/tests/scratch_dir.h"
 #include "tools/testdata/descriptor_file_writer.h"
 
 namespace fs = std::filesystem;
@@ -40,14 +41,6 @@ std::array<char, 16> tag(std::string_view text) {
 
 class ChannelDescriptorsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_setup = fs::temp_directory_path() / ("qv-dsc-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_setup);
-        fs::create_directories(m_setup);
-    }
-    void TearDown() override { fs::remove_all(m_setup); }
-
     std::string setup() const { return m_setup.string(); }
     fs::path dsc() const { return m_setup / "CHANNEL.DSC"; }
     std::vector<std::uint8_t> fileBytes() const { return *platform::readFile(dsc().string()); }
@@ -59,7 +52,8 @@ protected:
         return table;
     }
 
-    fs::path m_setup;
+    test_support::ScratchDir m_scratch;
+    fs::path m_setup = m_scratch.path();
 };
 
 TEST_F(ChannelDescriptorsTest, FieldsSitAtTheirOffsetsAndWriteBackUnchanged) {

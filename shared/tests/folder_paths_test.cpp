@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include "shared/tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,25 +19,19 @@ namespace {
 class FolderPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qv-paths-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = m_scratch.path();
         m_root = m_dir / "Quorvane";
         ::setenv("QUORVANE_HOME", m_root.c_str(), 1);
         auto opened = platform::SettingsStore::open((m_dir / "settings.db").string());
         ASSERT_TRUE(opened.ok()) << opened.message();
         m_store = std::move(opened.value());
     }
-    void TearDown() override {
-        m_store.reset();
-        fs::remove_all(m_dir);
-    }
     void touch(const fs::path& p) {
         fs::create_directories(p.parent_path());
         std::ofstream(p) << "x";
     }
 
+    test_support::ScratchDir m_scratch;
     fs::path m_dir;
     fs::path m_root;
     std::unique_ptr<platform::SettingsStore> m_store;

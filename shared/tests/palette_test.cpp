@@ -2,31 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "shared/tests/scratch_dir.h"
 
 namespace {
 
 class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qv-palette-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        auto opened = platform::SettingsStore::open((m_dir / "settings.db").string());
+        auto opened = platform::SettingsStore::open(m_dir.file("settings.db"));
         ASSERT_TRUE(opened.ok()) << opened.message();
         m_store = std::move(opened.value());
     }
-    void TearDown() override {
-        m_store.reset();
-        std::filesystem::remove_all(m_dir);
-    }
 
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_dir;
     std::unique_ptr<platform::SettingsStore> m_store;
 };
 

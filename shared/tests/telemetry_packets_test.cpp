@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "shared/tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +18,9 @@ namespace {
 class TelemetryPacketsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_setup = fs::temp_directory_path() / ("qv-mtelem-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_setup);
-        fs::create_directories(m_setup);
         platform::storeText(m_descriptors.DscMagic, "ZAQ V8.0 DEF");
         platform::storeText(m_descriptors.DscVersion, "8.1.0");
     }
-    void TearDown() override { fs::remove_all(m_setup); }
 
     std::string setup() const { return m_setup.string(); }
     std::vector<std::uint8_t> fileBytes() const { return *platform::readFile((m_setup / "MTELEM.DSC").string()); }
@@ -37,7 +31,8 @@ protected:
         return t;
     }
 
-    fs::path m_setup;
+    test_support::ScratchDir m_scratch;
+    fs::path m_setup = m_scratch.path();
     shared::ChannelDescriptorTable m_descriptors;
 };
 

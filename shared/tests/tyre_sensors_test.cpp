@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "shared/tests/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -17,17 +16,11 @@ namespace {
 
 class TyreSensorsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_setup = fs::temp_directory_path() / ("qv-tms-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_setup);
-        fs::create_directories(m_setup);
-    }
-    void TearDown() override { fs::remove_all(m_setup); }
     std::string setup() const { return m_setup.string(); }
     fs::path file() const { return m_setup / "TMSREG.DEF"; }
 
-    fs::path m_setup;
+    test_support::ScratchDir m_scratch;
+    fs::path m_setup = m_scratch.path();
 };
 
 TEST_F(TyreSensorsTest, WrittenFileHasTheHeaderAndEveryCarsBlock) {
