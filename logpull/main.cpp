@@ -1,0 +1,46 @@
+// Logpull, the logger download program.
+
+#include <QApplication>
+#include <QFile>
+#include <QLockFile>
+#include <QTextStream>
+
+#include <memory>
+
+#include "logpull/ui/CLogpullApp.h"
+#include "logpull/ui/CMainFrame.h"
+#include "platform/ui/message_box.h"
+#include "platform/usb/usb_link.h"
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Logpull"));
+    auto store = platform::SettingsStore::open();
+    if (!store) {
+        return 1;
+    }
+    // One instance per user: the lock lies beside the user's settings store.
+    QLockFile instance(QString::fromStdString(store.value()->path()) + ".Logpull.lock");
+    if (!instance.tryLock(0)) {
+        return 0;
+    }
+    // Unattended runs (the end-to-end tests) write each message box to a file and answer it
+    // as Enter would, instead of waiting for a user.
+    std::unique_ptr<platform::ui::ScopedMessageHandler> unattended;
+    const QString messageLog = qEnvironmentVariable("QUORVANE_MESSAGE_LOG");
+    if (!messageLog.isEmpty()) {
+        unattended = std::make_unique<platform::ui::ScopedMessageHandler>(
+            [messageLog](const platform::ui::MessageRequest& request) {
+                QFile log(messageLog);
+                if (log.open(QIODevice::Append | QIODevice::Text)) {
+                    QTextStream(&log) << request.text.simplified() << "\n";
+                }
+                return platform::ui::MessageReply{platform::ui::answersOf(request.buttons).front(), request.defaultText};
+            });
+    }
+    logpull::ui::CLogpullApp app(std::move(store.value()),
+                                 std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));
+    logpull::ui::CMainFrame frame(app);
+    frame.start();
+    return qapp.exec();
+}

@@ -1,0 +1,62 @@
+#include "logpull/ui/CChildFrame.h"
+
+#include "logpull/ui/dialogs.h"
+
+namespace logpull::ui {
+
+namespace {
+
+constexpr int kMaxWindowName = 79;
+
+}  // namespace
+
+CChildFrame::CChildFrame(QWidget* view, const QString& name, QWidget* parent) : QMdiSubWindow(parent) {
+    setWidget(view);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowName(name);
+}
+
+void CChildFrame::setWindowName(const QString& name) {
+    m_windowName = name.left(kMaxWindowName);
+    setWindowTitle(m_windowName);
+}
+
+void CChildFrame::OnWindowName() {
+    CWindowTitleDlg dlg(this);
+    dlg.setWindowNameText(m_windowName);
+    if (dlg.exec() == QDialog::Accepted) {
+        setWindowName(dlg.windowNameText());
+    }
+}
+
+void CChildFrame::OnCloseWindow() { close(); }
+
+WindowPlacement CChildFrame::placement() const { return placementOf(*this); }
+
+void CChildFrame::setPlacement(const WindowPlacement& placement) { applyPlacement(*this, placement); }
+
+WindowPlacement placementOf(const QWidget& window) {
+    WindowPlacement p;
+    const QRect r = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    p.left = r.left();
+    p.top = r.top();
+    p.right = r.left() + r.width();
+    p.bottom = r.top() + r.height();
+    p.showCmd = window.isMinimized() ? 2 : window.isMaximized() ? 3 : 1;
+    return p;
+}
+
+void applyPlacement(QWidget& window, const WindowPlacement& p) {
+    if (p.right > p.left && p.bottom > p.top) {
+        window.setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+    }
+    if (p.showCmd == 2) {
+        window.showMinimized();
+    } else if (p.showCmd == 3) {
+        window.showMaximized();
+    } else {
+        window.showNormal();
+    }
+}
+
+}  // namespace logpull::ui

@@ -1,0 +1,178 @@
+#include "logpull/ui/CLogpullApp.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <fstream>
+
+#include "logpull/car_files.h"
+#include "logpull/config_upload.h"
+#include "logpull/logpull_settings.h"
+#include "logpull/ui/CChildFrame.h"
+#include "logpull/ui/CMainFrame.h"
+#include "logpull/ui/CMonitorView.h"
+#include "logpull/ui/ProgressDlg.h"
+#include "platform/core/file_util.h"
+
+namespace logpull::ui {
+
+namespace s = logpull::settings;
+
+/// The progress window and the message pump of a running download.
+class CLogpullApp::Progress final : public DownloadProgress {
+public:
+    explicit Progress(CLogpullApp& app) : m_app(app) {}
+    void open(int count) override {
+        m_app.m_stop = false;
+        m_dialog = std::make_unique<ProgressDlg>([this] { m_app.setStopFlag(); });
+        m_dialog->setRange(count);
+        m_dialog->show();
+    }
+    void step() override {
+        if (m_dialog) m_dialog->stepIt();
+    }
+    void close() override { m_dialog.reset(); }
+    bool pumpMessages() override {
+        m_app.m_pumping = true;
+        QCoreApplication::processEvents();
+        m_app.m_pumping = false;
+        return !m_app.m_closing;
+    }
+    bool stopRequested() const override { return m_app.m_stop; }
+
+private:
+    CLogpullApp& m_app;
+    std::unique_ptr<ProgressDlg> m_dialog;
+};
+
+CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::unique_ptr<CUsbDevice> device,
+                         QObject* parent)
+    : QObject(parent), m_store(std::move(store)), m_device(std::move(device)) {
+    m_autoDownload = m_store->getInt(s::kSettings, s::kAutoDownload, 0) != 0;
+    m_preserveBuffer = m_store->getInt(s::kSettings, s::kPreserveBuffer, 0) != 0;
+    m_preserveQmt = m_store->getInt(s::kSettings, s::kPreserveQmt, 0) != 0;
+}
+
+CLogpullApp::~CLogpullApp() = default;
+
+QString CLogpullApp::GetProductVersion() { return QStringLiteral("8.1.0"); }
+
+QString CLogpullApp::programTitle() { return QStringLiteral("Logpull - ") + GetProductVersion(); }
+
+namespace {
+
+bool toggleSetting(platform::SettingsStore& store, const char* name, bool& flag) {
+    flag = !flag;
+    (void)store.saveInt(s::kSettings, name, flag ? 1 : 0);
+    return flag;
+}
+
+}  // namespace
+
+void CLogpullApp::toggleAutoDownload() { toggleSetting(*m_store, s::kAutoDownload, m_autoDownload); }
+void CLogpullApp::togglePreserveBuffer() { toggleSetting(*m_store, s::kPreserveBuffer, m_preserveBuffer); }
+void CLogpullApp::togglePreserveQmt() { toggleSetting(*m_store, s::kPreserveQmt, m_preserveQmt); }
+
+void CLogpullApp::DownloadOuting() {
+    Progress progress(*this);
+    logpull::DownloadOuting(*m_device, m_prompts, progress, *m_store, m_carRecord, m_dataFilePath);
+}
+
+void CLogpullApp::AutoDownload() {
+    if (!m_autoDownload) return;
+    if (m_device->IsLogging()) {
+        m_prompts.message("Cannot download while logging is in progress !");
+        return;
+    }
+    DownloadOuting();
+}
+
+bool CLogpullApp::LoadChannelDefinitions() {
+    return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carRecord, m_definitions);
+}
+
+void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord); }
+
+void CLogpullApp::RefreshCalibration() {
+    if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carRecord)) {
+        m_prompts.message("Could not load calibration data");
+    }
+}
+
+void CLogpullApp::BuildAvailableChannels() {
+    m_available = AvailableChannels(m_store->getString(s::kHardware, s::kLevel, s::kLevelDefault));
+}
+
+void CLogpullApp::setWorkspace(const QString& path) {
+    m_workspacePath = path;
+    m_workspaceName = QFileInfo(path).fileName();
+}
+
+void CLogpullApp::clearWorkspace() {
+    m_workspacePath.clear();
+    m_workspaceName.clear();
+}
+
+void CLogpullApp::WriteSettingsFile(const QString& path) {
+    WorkspaceFile image = m_workspace;
+    image.version = 2;
+    image.mainPlacement = m_mainFrame->placement();
+    std::size_t filled = 0;
+    for (CChildFrame* frame : m_mainFrame->childFrames()) {
+        auto* view = qobject_cast<CMonitorView*>(frame->view());
+        if (!view || filled >= kWorkspaceWindows) continue;
+        WindowRecord& rec = image.windows[filled++];
+        rec.placement = frame->placement();
+        rec.name = storedWindowName(frame->windowName().toStdString());
+        const auto& channels = view->channelList();
+        rec.channelCount = static_cast<std::uint32_t>(channels.size());
+        rec.channels.fill(0);
+        std::copy_n(channels.begin(), std::min(channels.size(), kWorkspaceChannels), rec.channels.begin());
+        rec.font = view->GetListFont();
+        rec.columnWidths = view->GetColumnWidths();
+        rec.active = frame == m_mainFrame->activeChildFrame() ? 1 : 0;
+    }
+    image.recordCount = static_cast<std::uint32_t>(filled);
+    if (!platform::writeFileAtomically(path.toStdString(), image.toBytes())) {
+        m_prompts.message("Failed to open a file");
+        return;
+    }
+    (void)m_store->saveString(s::kSettings, s::kMonitor, path.toStdString());
+    m_workspace = image;
+}
+
+void CLogpullApp::LoadSettingsFile(bool reportMissingFile) {
+    std::ifstream in(m_workspacePath.toStdString(), std::ios::binary);
+    if (!in) {
+        if (reportMissingFile) m_prompts.message("Failed to open settings file");
+        return;
+    }
+    m_mainFrame->setWindowTitle(programTitle() + " - " + m_workspaceName);
+    std::vector<std::uint8_t> bytes(kWorkspaceSize);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        m_prompts.message("Failed to read settings file.\nThe file cannot be read.");
+        return;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    m_workspace.readOver(bytes);
+    m_mainFrame->setPlacement(m_workspace.mainPlacement);
+    CChildFrame* activate = nullptr;
+    for (std::size_t r = 0; r < m_workspace.usableRecords(); ++r) {
+        const WindowRecord& rec = m_workspace.windows[r];
+        CChildFrame* frame = m_mainFrame->openMonitor(QString::fromStdString(windowName(rec.name)));
+        frame->setPlacement(rec.placement);
+        auto* view = qobject_cast<CMonitorView*>(frame->view());
+        const std::size_t count = std::min<std::size_t>(rec.channelCount, kWorkspaceChannels);
+        view->setChannelList({rec.channels.begin(), rec.channels.begin() + static_cast<std::ptrdiff_t>(count)});
+        if (count > 0) view->ShowChannels();
+        if (rec.active) activate = frame;
+        if (m_workspace.version > 1) {
+            view->SetListFont(rec.font);
+            view->SetColumnWidths(rec.columnWidths);
+        }
+    }
+    if (activate) m_mainFrame->activateChildFrame(activate);
+}
+
+}  // namespace logpull::ui

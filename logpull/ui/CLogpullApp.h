@@ -1,0 +1,100 @@
+#pragma once
+// The download program's application object: the logger device, the car record and channel
+// definitions of the logger on line, the settings it keeps, the download flags and the
+// monitor workspace. The main frame and the views reach the engine through it.
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "logpull/channel_definitions.h"
+#include "logpull/logger_image.h"
+#include "logpull/outing_download.h"
+#include "logpull/usb_device.h"
+#include "logpull/workspace_file.h"
+#include "logpull/ui/qt_prompts.h"
+#include "platform/core/settings_store.h"
+
+namespace logpull::ui {
+
+class CMainFrame;
+
+class CLogpullApp : public QObject {
+    Q_OBJECT
+public:
+    CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::unique_ptr<CUsbDevice> device,
+                QObject* parent = nullptr);
+    ~CLogpullApp() override;
+
+    /// "Logpull - <version>".
+    static QString programTitle();
+    static QString GetProductVersion();
+
+    platform::SettingsStore& settings() { return *m_store; }
+    CUsbDevice& device() { return *m_device; }
+    UserPrompts& prompts() { return m_prompts; }
+    std::vector<std::uint8_t>& carRecord() { return m_carRecord; }
+    const ChannelDefinitions& definitions() const { return m_definitions; }
+    const std::vector<std::uint32_t>& availableChannels() const { return m_available; }
+    void setMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
+    CMainFrame* mainFrame() const { return m_mainFrame; }
+
+    // Flags of the Logger and Syscon menus, mirrored in settings.
+    bool autoDownload() const { return m_autoDownload; }
+    bool preserveBuffer() const { return m_preserveBuffer; }
+    bool preserveQmt() const { return m_preserveQmt; }
+    void toggleAutoDownload();
+    void togglePreserveBuffer();
+    void togglePreserveQmt();
+    bool startLoggerState() const { return m_startLogger; }
+    void setStartLoggerState(bool on) { m_startLogger = on; }
+
+    bool messagePumpActive() const { return m_pumping; }
+    void setStopFlag() { m_stop = true; }
+    const std::string& dataFilePath() const { return m_dataFilePath; }
+    /// Set while the program is closing, so that a download between regions stops.
+    void setClosing() { m_closing = true; }
+
+    // Commands.
+    void DownloadOuting();
+    void AutoDownload();
+    bool LoadChannelDefinitions();
+    void OnSendConfig();
+    void RefreshCalibration();
+    void BuildAvailableChannels();
+
+    // Monitor workspace.
+    const QString& workspacePath() const { return m_workspacePath; }
+    const QString& workspaceName() const { return m_workspaceName; }
+    void setWorkspace(const QString& path);
+    void clearWorkspace();
+    void WriteSettingsFile(const QString& path);
+    void LoadSettingsFile(bool reportMissingFile);
+
+private:
+    class Progress;
+
+    std::unique_ptr<platform::SettingsStore> m_store;
+    std::unique_ptr<CUsbDevice> m_device;
+    QtPrompts m_prompts;
+    CMainFrame* m_mainFrame = nullptr;
+    std::vector<std::uint8_t> m_carRecord = blankHeader();
+    ChannelDefinitions m_definitions;
+    std::vector<std::uint32_t> m_available;
+    bool m_autoDownload = false;
+    bool m_preserveBuffer = false;
+    bool m_preserveQmt = false;
+    bool m_startLogger = false;
+    bool m_stop = false;
+    bool m_pumping = false;
+    bool m_closing = false;
+    std::string m_dataFilePath;
+    QString m_workspacePath;
+    QString m_workspaceName;
+    WorkspaceFile m_workspace;
+};
+
+}  // namespace logpull::ui

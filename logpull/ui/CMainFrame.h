@@ -1,0 +1,91 @@
+#pragma once
+// The download program's main window: menus, a status bar of five panes, the MDI area of
+// monitor and memory windows, and the timer that polls the logger, shows its state, answers
+// the live value exchange and, on the second tick on line, runs the automatic download and
+// loads the logger's definitions.
+
+#include <QMainWindow>
+
+#include <vector>
+
+#include "logpull/workspace_file.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QTimer;
+
+namespace logpull::ui {
+
+class CLogpullApp;
+class CChildFrame;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CLogpullApp& app, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// Shows the window in the remembered state and runs the remaining start-up steps.
+    void start();
+
+    std::vector<CChildFrame*> childFrames() const;
+    CChildFrame* activeChildFrame() const;
+    void activateChildFrame(CChildFrame* frame);
+    CChildFrame* openMonitor(const QString& name = QStringLiteral("Monitor"));
+    CChildFrame* openMemoryView();
+    void setMemoryViewOpen(bool open);
+
+    WindowPlacement placement() const;
+    void setPlacement(const WindowPlacement& placement);
+
+    QString paneText(int pane) const;
+    int timerInterval() const;
+
+public slots:
+    void onTimer();
+    void OnPassword();
+    void OnSaveWorkspace();
+    void OnSaveWorkspaceAs();
+    void OnOpenWorkspace();
+    void OnCloseWorkspace();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void saveWindowState();
+    void setPanes(const QString& state, const QString& lcu, const QString& mem, const QString& clock);
+    bool chooseSavePath();
+    void setWorkspaceTitle();
+
+    // Commands of the File, Logger and Syscon menus that need the window.
+    void OnLcuConfiguration();
+    void OnInitializeLcu();
+    void OnResetLogbook();
+    void OnSessionData();
+    void OnExtractSetup();
+    void OnLoadHexFile();
+    void OnReadHexFile();
+    void OnStartLogger();
+
+    CLogpullApp& m_app;
+    QMdiArea* m_mdi;
+    QTimer* m_timer;
+    QLabel* m_panes[5] = {};
+    QAction* m_initialize = nullptr;
+    QAction* m_readHex = nullptr;
+    QAction* m_readWrite = nullptr;
+    QAction* m_autoDownload = nullptr;
+    QAction* m_protectData = nullptr;
+    QAction* m_preserveQmt = nullptr;
+    QAction* m_startLogger = nullptr;
+    bool m_unlocked = false;
+    bool m_memoryViewOpen = false;
+    bool m_wasOnLine = false;
+    int m_connectCount = 0;
+    QString m_password;
+};
+
+}  // namespace logpull::ui

@@ -1,0 +1,244 @@
+#include "logpull/ui/CMonitorView.h"
+
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "logpull/car_files.h"
+#include "logpull/channel_definitions.h"
+#include "logpull/live_values.h"
+#include "logpull/logpull_settings.h"
+#include "logpull/ui/CChanSelectionDlg.h"
+#include "logpull/ui/CChildFrame.h"
+#include "logpull/ui/CLogpullApp.h"
+#include "logpull/ui/dialogs.h"
+#include "platform/core/cp1252.h"
+
+namespace logpull::ui {
+
+namespace {
+
+std::string fixedFace(const FontDescription& d) {
+    return platform::toUtf8(std::string(d.faceName.data(), strnlen(d.faceName.data(), d.faceName.size())));
+}
+
+}  // namespace
+
+int ChannelClassImage(std::uint32_t id) {
+    if (id <= 63) return 0;
+    if (id <= 111) return 1;
+    if (id <= 127) return 3;
+    if (id <= 191) return 2;
+    if (id <= 255) return 4;
+    if (id <= 287) return 5;
+    if (id <= 351) return 6;
+    return 0;
+}
+
+CMonitorView::CMonitorView(CLogpullApp& app, QWidget* parent) : QTreeWidget(parent), m_app(app) {
+    setObjectName(QStringLiteral("CMonitorView"));
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setColumnCount(5);
+    setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Channel"), QStringLiteral("Value"), QStringLiteral("Units"),
+                     QStringLiteral("Raw")});
+    header()->setSectionsClickable(false);
+    SetColumnWidths({50, 115, 60, 60, 50});
+    m_timer = new QTimer(this);
+    m_timer->setInterval(200);
+    connect(m_timer, &QTimer::timeout, this, &CMonitorView::refresh);
+}
+
+void CMonitorView::setChannelList(std::vector<std::uint16_t> ids) {
+    if (ids.size() > kChannelIds) ids.resize(kChannelIds);
+    m_channels = std::move(ids);
+}
+
+void CMonitorView::rebuildRows() {
+    clear();
+    const auto& defs = m_app.definitions();
+    for (std::uint16_t id : m_channels) {
+        auto* item = new QTreeWidgetItem(this);
+        char text[8];
+        std::snprintf(text, sizeof(text), "%3.3hu", id);
+        item->setText(0, QString::fromLatin1(text));
+        item->setData(0, Qt::UserRole, ChannelClassImage(id));
+        item->setText(1, QString::fromStdString(platform::toUtf8(defs.name(id))));
+        item->setText(3, QString::fromStdString(platform::toUtf8(defs.units(id))));
+        for (int c : {0, 2, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void CMonitorView::ShowChannels() {
+    rebuildRows();
+    if (!m_timerStarted) {
+        m_timer->start();
+        m_timerStarted = true;
+    }
+}
+
+void CMonitorView::RefreshChannelRows() {
+    if (m_timerStarted) rebuildRows();
+}
+
+void CMonitorView::refresh() {
+    if (m_app.messagePumpActive()) return;
+    CUsbDevice& device = m_app.device();
+    if (device.onLine() && m_app.definitions().generation != m_generationSeen) {
+        RefreshChannelRows();
+        m_generationSeen = m_app.definitions().generation;
+    }
+    std::vector<std::uint32_t> samples;
+    if (!RequestChannelSamples(device, m_channels, samples)) return;
+    const auto& defs = m_app.definitions();
+    for (int i = 0; i < topLevelItemCount() && i < static_cast<int>(samples.size()); ++i) {
+        const std::uint16_t id = m_channels[static_cast<std::size_t>(i)];
+        QTreeWidgetItem* row = topLevelItem(i);
+        row->setText(4, QString::number(static_cast<std::uint16_t>(samples[static_cast<std::size_t>(i)])));
+        const double value = ConvertChannelValue(m_app.carRecord(), samples[static_cast<std::size_t>(i)], id);
+        const int decimals = defs.decimals(id) < 0 ? 6 : defs.decimals(id);
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+        row->setText(2, QString::fromLatin1(text));
+    }
+}
+
+void CMonitorView::zeroRows(const std::vector<int>& rows) {
+    CEntOffset dlg(this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    for (int row : rows) {
+        float shown = 0.0f;
+        const QByteArray text = topLevelItem(row)->text(2).left(80).toLatin1();
+        if (std::sscanf(text.constData(), "%f", &shown) != 1) shown = 0.0f;
+        AddZeroOffset(m_app.carRecord(), m_channels[static_cast<std::size_t>(row)],
+                      static_cast<double>(dlg.target() - shown));
+    }
+    WriteCarFile(m_app.settings(), m_app.device().serialNumber(), m_app.carRecord());
+    (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");
+    m_app.OnSendConfig();
+}
+
+void CMonitorView::OnZeroAllChannels() {
+    if (!m_app.device().onLine()) {
+        m_app.prompts().message("LCU is off-line");
+        return;
+    }
+    std::vector<int> rows;
+    for (int i = 0; i < topLevelItemCount(); ++i) rows.push_back(i);
+    zeroRows(rows);
+}
+
+int CMonitorView::ZeroSelectedChannels() {
+    std::vector<int> rows;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        if (topLevelItem(i)->isSelected()) rows.push_back(i);
+    }
+    if (rows.empty()) return 0;
+    if (!m_app.device().onLine()) {
+        m_app.prompts().message("LCU is off-line");
+        return 1;
+    }
+    zeroRows(rows);
+    return 1;
+}
+
+void CMonitorView::OnEditChannels() {
+    CChanSelectionDlg dlg(m_app, m_channels, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    m_channels = dlg.channelList();
+    if (!m_channels.empty()) {
+        ShowChannels();
+    } else {
+        clear();
+    }
+}
+
+void CMonitorView::OnSetFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font(), this);
+    if (ok) setFont(chosen);
+}
+
+void CMonitorView::SetListFont(const FontDescription& d) {
+    QFont f(font());
+    const std::string face = fixedFace(d);
+    if (!face.empty()) f.setFamily(QString::fromStdString(face));
+    if (d.height != 0) f.setPixelSize(std::abs(d.height));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(d.weight == 0 ? 400 : d.weight, 100, 900)));
+    f.setItalic(d.italic != 0);
+    f.setUnderline(d.underline != 0);
+    f.setStrikeOut(d.strikeOut != 0);
+    setFont(f);
+}
+
+FontDescription CMonitorView::GetListFont() const {
+    FontDescription d;
+    const QFont f = font();
+    d.height = -QFontInfo(f).pixelSize();
+    d.weight = f.weight();
+    d.italic = f.italic() ? 1 : 0;
+    d.underline = f.underline() ? 1 : 0;
+    d.strikeOut = f.strikeOut() ? 1 : 0;
+    const std::string face = platform::fromUtf8(f.family().toStdString());
+    std::copy_n(face.begin(), std::min<std::size_t>(face.size(), d.faceName.size() - 1), d.faceName.begin());
+    return d;
+}
+
+std::array<std::uint16_t, 5> CMonitorView::GetColumnWidths() const {
+    std::array<std::uint16_t, 5> widths{};
+    for (int c = 0; c < 5; ++c) widths[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(columnWidth(c));
+    return widths;
+}
+
+void CMonitorView::SetColumnWidths(const std::array<std::uint16_t, 5>& widths) {
+    for (int c = 0; c < 5; ++c) setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+}
+
+void CMonitorView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        if (ZeroSelectedChannels() == 0) showContextMenu(event->globalPosition().toPoint());
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CMonitorView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        ZeroSelectedChannels();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void CMonitorView::showContextMenu(const QPoint& globalPos) {
+    auto* frame = qobject_cast<CChildFrame*>(parentWidget());
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rightclick"));
+    QAction* name = menu.addAction(QStringLiteral("Window Name"));
+    name->setStatusTip(QStringLiteral("Set Window Name"));
+    menu.addAction(QStringLiteral("Set Font"), this, &CMonitorView::OnSetFont);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Edit Channels"), this, &CMonitorView::OnEditChannels)
+        ->setStatusTip(QStringLiteral("Select channels to monitor"));
+    menu.addAction(QStringLiteral("Zero All Channels"), this, &CMonitorView::OnZeroAllChannels)
+        ->setStatusTip(QStringLiteral("Zero All Channels"));
+    menu.addSeparator();
+    QAction* close = menu.addAction(QStringLiteral("Close"));
+    close->setStatusTip(QStringLiteral("Close monitor window"));
+    if (frame) {
+        connect(name, &QAction::triggered, frame, &CChildFrame::OnWindowName);
+        connect(close, &QAction::triggered, frame, &CChildFrame::OnCloseWindow);
+    }
+    menu.exec(globalPos);
+}
+
+}  // namespace logpull::ui
