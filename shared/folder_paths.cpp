@@ -59,6 +59,16 @@ bool isHidden(std::string_view name) {
 
 bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+// Only "*" and "?" are wildcards in a file name; brackets and backslashes match themselves.
+std::string fnmatchPattern(std::string_view name) {
+    std::string pattern;
+    for (char c : name) {
+        if (c == '[' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
 }  // namespace
 
 FolderPaths DefaultFolderPaths() {
@@ -113,9 +123,10 @@ bool FileExists(std::string_view pathIn) {
     }
     std::error_code ec;
     const std::string dir = p.has_parent_path() ? platform::resolveExisting(p.parent_path().string()) : ".";
+    const std::string pattern = fnmatchPattern(name);
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (isHidden(entry) || ::fnmatch(name.c_str(), entry.c_str(), FNM_CASEFOLD) != 0) continue;
+        if (isHidden(entry) || ::fnmatch(pattern.c_str(), entry.c_str(), FNM_CASEFOLD) != 0) continue;
         std::error_code typeEc;
         if (it->is_regular_file(typeEc)) return true;
     }

@@ -101,6 +101,7 @@ TEST_F(FolderPathsTest, SavingAfterLoadingKeepsStoredValuesAndAddsDefaults) {
 TEST_F(FolderPathsTest, FileAndFolderTests) {
     touch(m_root / "Setup" / "@LCU1.Cal");
     touch(m_root / "Setup" / ".hidden");
+    touch(m_root / "Setup" / "run[1].DAT");
     fs::create_directories(m_root / "Setup" / "Old");
     const std::string setup = (m_root / "Setup").string();
 
@@ -109,6 +110,8 @@ TEST_F(FolderPathsTest, FileAndFolderTests) {
     EXPECT_TRUE(shared::FileExists(setup + "/*.CAL"));
     EXPECT_TRUE(shared::FileExists(setup + "/@LCU?.Cal"));
     EXPECT_FALSE(shared::FileExists(setup + "/*.STP"));
+    EXPECT_TRUE(shared::FileExists(setup + "/run[1]*"));
+    EXPECT_FALSE(shared::FileExists(setup + "/run[0-9]*"));
     EXPECT_FALSE(shared::FileExists(setup + "/Old"));
     EXPECT_FALSE(shared::FileExists(setup + "/O*"));
     EXPECT_FALSE(shared::FileExists(setup + "/.hidden"));
