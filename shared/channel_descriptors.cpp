@@ -78,7 +78,8 @@ platform::Result<std::int64_t> appendIndex(const std::string& path) {
     auto length = fileLength(path);
     if (!length) return length.error();
     if (*length < ChannelDescriptorHeader::kSize)
-        return platform::Result<std::int64_t>::fail(ErrorCode::BadFormat, "Channel descriptor file too short");
+        return platform::Result<std::int64_t>::fail(ErrorCode::BadFormat,
+                                                    "Channel descriptor file too short");
     const std::int64_t n = descriptorCountOfLength(*length);
     if (n >= kMaxDescriptors)
         return platform::Result<std::int64_t>::fail(ErrorCode::OutOfRange, "Channel descriptor file is full");
@@ -91,8 +92,8 @@ Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, st
 
 // Writes car channel table entries at their descriptor indexes under the lock, then reads
 // the file again.
-Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& table, const CarChannelTable& car,
-                    std::int16_t firstId, std::int16_t lastId) {
+Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                    const CarChannelTable& car, std::int16_t firstId, std::int16_t lastId) {
     if (firstId < 0 || lastId >= static_cast<std::int16_t>(kChannelIdCount) ||
         car.Entries.size() != kChannelIdCount) {
         return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
@@ -227,7 +228,8 @@ Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescript
     ChannelDescriptorHeader header;
     header.DscMagic = table.DscMagic;
     header.DscVersion = table.DscVersion;
-    for (std::size_t i = 0; i < kChannelGroupCount; ++i) platform::storeText(header.GroupNames[i], table.GroupNames[i]);
+    for (std::size_t i = 0; i < kChannelGroupCount; ++i)
+        platform::storeText(header.GroupNames[i], table.GroupNames[i]);
     std::vector<std::uint8_t> bytes;
     writeRecord(bytes, 0, header);
 
@@ -248,8 +250,8 @@ Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptor
     return writeEntries(setupDirectory, table, car, 0, 63);
 }
 
-Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
-                               std::int16_t id) {
+Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                               CarChannelTable& car, std::int16_t id) {
     if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
         return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
     const std::string path = ChannelDescriptorPath(setupDirectory);
@@ -267,7 +269,8 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
 Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                    ChannelDescriptor& buffer) {
     const auto failure = [](ErrorCode code) {
-        return Status::fail(code, "Error adding configuration - " + platform::Format(errorNumber(code), "000"));
+        return Status::fail(code,
+                            "Error adding configuration - " + platform::Format(errorNumber(code), "000"));
     };
     SetDefaultDescriptorSettings(buffer);
     const std::string path = ChannelDescriptorPath(setupDirectory);
@@ -282,8 +285,8 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     return {};
 }
 
-Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
-                            std::span<const std::array<char, 16>, 64> tagIds,
+Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                            CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
                             std::span<const std::string> onboardMathNames) {
     if (table.Descriptors.size() < kChannelIdCount) {
         return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file holds " +
@@ -343,7 +346,8 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
 Status ConvertChannelDef(std::string_view setupDirectory) {
     const std::string defPath = FolderFile(setupDirectory, kChannelDefinitionFileName);
     if (!FileExists(defPath))
-        return Status::fail(ErrorCode::NotFound, "Can't create file : " + std::string(kChannelDescriptorFileName));
+        return Status::fail(ErrorCode::NotFound,
+                            "Can't create file : " + std::string(kChannelDescriptorFileName));
     auto old = platform::readFile(defPath);
     if (!old) return old.error();
     if (old->size() < ChannelDescriptorHeader::kSize)
@@ -374,7 +378,8 @@ Status ConvertChannelDef(std::string_view setupDirectory) {
         d.DescriptorIndex = static_cast<std::int16_t>(id);
         writeRecord(out, descriptorOffset(id), d);
     }
-    for (std::int64_t k = 256; k < oldCount; ++k) writeRecord(out, descriptorOffset(k + 768), oldDescriptor(k));
+    for (std::int64_t k = 256; k < oldCount; ++k)
+        writeRecord(out, descriptorOffset(k + 768), oldDescriptor(k));
     return platform::writeFileAtomically(ChannelDescriptorPath(setupDirectory), out);
 }
 

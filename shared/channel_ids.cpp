@@ -101,7 +101,8 @@ std::string GetInputName(std::int16_t id) {
 }
 
 float RateHz(std::int16_t rateCode) {
-    static constexpr float kRates[] = {1000.0f, 500.0f, 200.0f, 100.0f, 50.0f, 20.0f, 10.0f, 5.0f, 2.0f, 1.0f};
+    static constexpr float kRates[] = {1000.0f, 500.0f, 200.0f, 100.0f, 50.0f,
+                                       20.0f,   10.0f,  5.0f,   2.0f,   1.0f};
     return rateCode >= 0 && rateCode <= 9 ? kRates[rateCode] : 0.0f;
 }
 
@@ -177,7 +178,8 @@ std::int16_t ChannelTypeOfName(std::string_view name) {
 }
 
 void SetChannelTypes(CarChannelTable& car) {
-    for (auto& entry : car.Entries) entry.ChannelType = ChannelTypeOfName(platform::fetchText(entry.ChannelName));
+    for (auto& entry : car.Entries)
+        entry.ChannelType = ChannelTypeOfName(platform::fetchText(entry.ChannelName));
 }
 
 float ChannelToUnits(const CarConfig& car, std::int16_t id, std::int32_t x) {

@@ -80,8 +80,8 @@ std::size_t LoadPalette(const platform::SettingsStore& store, Palette& PaletteCo
 
 platform::Status SavePalette(platform::SettingsStore& store, const Palette& PaletteColors) {
     for (std::size_t i = 0; i < kPaletteSize; ++i) {
-        if (auto s = store.saveString(kPaletteSection, PaletteValueName(i), std::to_string(PaletteColors[i])); !s)
-            return s;
+        const std::string value = std::to_string(PaletteColors[i]);
+        if (auto s = store.saveString(kPaletteSection, PaletteValueName(i), value); !s) return s;
     }
     return {};
 }

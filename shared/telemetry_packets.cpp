@@ -44,14 +44,16 @@ platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirecto
                                                           kTelemetryPacketElements);
     const std::span<const std::uint8_t> all(bytes);
     for (std::size_t k = 0; k < kTelemetryPacketElements; ++k) {
-        table.Elements[k] = k < held ? readRecord<TelemetryPacketElement>(all.subspan(start + kElementSize * k))
-                                     : TelemetryPacketElement{};
+        table.Elements[k] = k < held
+                                ? readRecord<TelemetryPacketElement>(all.subspan(start + kElementSize * k))
+                                : TelemetryPacketElement{};
     }
     return held;
 }
 
 platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
-                                       TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors) {
+                                       TelemetryPacketTable& table,
+                                       const ChannelDescriptorTable& descriptors) {
     if (auto s = checkCar(car); !s) return s;
     table.Header.PacketFileMagic = descriptors.DscMagic;
     table.Header.PacketFileVersion = descriptors.DscVersion;
@@ -60,7 +62,8 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
     writeRecord(header, 0, table.Header);
     std::vector<std::uint8_t> elements;
     writeRecord(elements, 0, table.Elements);
-    if (auto s = platform::writeFileAt(path, 0, header); !s) return platform::Status::fail(s.code(), "Error : " + s.message());
+    if (auto s = platform::writeFileAt(path, 0, header); !s)
+        return platform::Status::fail(s.code(), "Error : " + s.message());
     if (auto s = platform::writeFileAt(path, telemetryTableOffset(car), elements); !s)
         return platform::Status::fail(s.code(), "Error : " + s.message());
     return {};

@@ -77,7 +77,8 @@ platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirecto
 /// bytes as held) and the in-memory table as car n's table, creating the file when missing;
 /// the other cars' tables are kept. Title "Save File".
 platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
-                                       TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors);
+                                       TelemetryPacketTable& table,
+                                       const ChannelDescriptorTable& descriptors);
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from
 /// them: off, except for the channels of the first `telemetryChannelCount` elements (at most

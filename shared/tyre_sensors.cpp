@@ -12,7 +12,8 @@
 namespace shared {
 
 std::string TmsRegistrationPath(std::string_view setupDirectory) {
-    return platform::resolveExisting(std::string(setupDirectory) + "/" + std::string(kTmsRegistrationFileName));
+    return platform::resolveExisting(std::string(setupDirectory) + "/" +
+                                     std::string(kTmsRegistrationFileName));
 }
 
 platform::Status ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration) {

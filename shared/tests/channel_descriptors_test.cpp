@@ -375,7 +375,8 @@ TEST_F(CarChannelTableTest, WriteReplacesOnlyTheEntrysRecord) {
     EXPECT_EQ(table.Descriptors[300].UpperScale, 42.0f);
     EXPECT_EQ(table.Descriptors[300].Available, -1);
 
-    EXPECT_EQ(shared::WriteChannelDescriptor(setup(), table, car, 1024).code(), platform::ErrorCode::OutOfRange);
+    EXPECT_EQ(shared::WriteChannelDescriptor(setup(), table, car, 1024).code(),
+              platform::ErrorCode::OutOfRange);
     car.Entries[5].DescriptorIndex = -3;
     EXPECT_EQ(shared::WriteChannelDescriptor(setup(), table, car, 5).code(), platform::ErrorCode::OutOfRange);
     car.Entries[5].DescriptorIndex = 5000;
@@ -414,12 +415,14 @@ TEST_F(ChannelDescriptorsTest, ConvertingTheOldFileAddsTheGpsAndPcuChannels) {
         const char* name;
         std::int16_t bytes;
     } cases[] = {
-        {256, "GPS_Speed", 4},     {257, "GPS_Long_Accel", 2}, {258, "GPS_Lat_Accel", 2}, {259, "GPS_Status", 1},
-        {260, "GPS_Version", 2},   {261, "GPS_Satellites", 1}, {262, "GPS_Source", 1},    {263, "GPS_millisec", 4},
-        {279, "GPS_Reserved", 4},  {280, "GPS24", 2},          {287, "GPS31", 2},         {288, "PCU_PreLogic", 4},
-        {289, "PCU_PostLogic", 4}, {290, "PCU_ST1", 1},        {313, "PCU_ST24", 1},      {314, "PCU_CUR1", 1},
-        {337, "PCU_CUR24", 1},     {338, "PCU_BT", 2},         {339, "PCU_VBAT", 2},      {340, "PCU52", 2},
-        {351, "PCU63", 2},         {352, "Undefined", 2},      {1023, "Undefined", 2},
+        {256, "GPS_Speed", 4},     {257, "GPS_Long_Accel", 2}, {258, "GPS_Lat_Accel", 2},
+        {259, "GPS_Status", 1},    {260, "GPS_Version", 2},    {261, "GPS_Satellites", 1},
+        {262, "GPS_Source", 1},    {263, "GPS_millisec", 4},   {279, "GPS_Reserved", 4},
+        {280, "GPS24", 2},         {287, "GPS31", 2},          {288, "PCU_PreLogic", 4},
+        {289, "PCU_PostLogic", 4}, {290, "PCU_ST1", 1},        {313, "PCU_ST24", 1},
+        {314, "PCU_CUR1", 1},      {337, "PCU_CUR24", 1},      {338, "PCU_BT", 2},
+        {339, "PCU_VBAT", 2},      {340, "PCU52", 2},          {351, "PCU63", 2},
+        {352, "Undefined", 2},     {1023, "Undefined", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);

@@ -52,7 +52,8 @@ TEST_F(FolderPathsTest, NoStoredPathsGiveTheDefaultsAndCreateTheFolders) {
     EXPECT_EQ(paths.MathDirectory, r + "/Math");
     EXPECT_EQ(paths.TelemDirectory, r + "/Data/Telem");
     EXPECT_EQ(paths, shared::DefaultFolderPaths());
-    for (const char* sub : {"", "Data", "Setup", "Track", "Reports", "Sample", "Maps", "Libs", "Math", "Data/Telem"})
+    for (const char* sub :
+         {"", "Data", "Setup", "Track", "Reports", "Sample", "Maps", "Libs", "Math", "Data/Telem"})
         EXPECT_TRUE(fs::is_directory(m_root / sub)) << sub;
 }
 

@@ -23,7 +23,9 @@ protected:
     }
 
     std::string setup() const { return m_setup.string(); }
-    std::vector<std::uint8_t> fileBytes() const { return *platform::readFile((m_setup / "MTELEM.DSC").string()); }
+    std::vector<std::uint8_t> fileBytes() const {
+        return *platform::readFile((m_setup / "MTELEM.DSC").string());
+    }
     static shared::TelemetryPacketTable tableOf(std::int16_t firstId, std::size_t count) {
         shared::TelemetryPacketTable t;
         for (std::size_t k = 0; k < count; ++k)

@@ -12,14 +12,16 @@ namespace shared::ui {
 std::optional<QString> SetHelpFile(const QString& programTitle) {
     auto found = FindHelpFile(ss(programTitle));
     if (!found) {
-        platform::ui::msgBox(qs(kNoHelpFileText), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             qs(kLoadHelpTitle));
+        platform::ui::msgBox(qs(kNoHelpFileText), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, qs(kLoadHelpTitle));
         return std::nullopt;
     }
     return qs(*found);
 }
 
-bool OpenHelpFile(const QString& helpFile) { return QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)); }
+bool OpenHelpFile(const QString& helpFile) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+}
 
 void OpenSupportEmail(QWidget* /*owner: the desktop places the mail window itself*/, const QString& address) {
     QDesktopServices::openUrl(QUrl(qs(SupportEmailLink(ss(address)))));

@@ -8,8 +8,8 @@ namespace shared::ui {
 
 bool HasIllegalCharacters(const QString& name) {
     if (!shared::HasIllegalCharacters(ss(name))) return false;
-    platform::ui::msgBox(qs(kIllegalCharacterText), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                         qs(kCheckStringTitle));
+    platform::ui::msgBox(qs(kIllegalCharacterText), platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, qs(kCheckStringTitle));
     return true;
 }
 
