@@ -7,13 +7,14 @@
 #include "beamhub/value_conversion.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
-#include "shared/byte_io.h"
+#include "shared/car_field_io.h"
+#include "shared/channel_descriptors.h"
 
 namespace beamhub {
 namespace {
 
-constexpr std::size_t kDescriptorHeaderSize = 256;
-constexpr std::size_t kDescriptorRecordSize = 128;
+constexpr std::size_t kDescriptorHeaderSize = shared::ChannelDescriptorHeader::kSize;
+constexpr std::size_t kDescriptorRecordSize = shared::ChannelDescriptor::kSize;
 constexpr std::size_t kTagLength = 16;
 constexpr std::uint16_t kIdMask = 0x03FF;
 constexpr std::uint16_t kSizeMask = 0x1C00;
@@ -87,10 +88,10 @@ platform::Status ChannelConfiguration::readDescriptors(const std::string& path) 
             }
         }
         if (target == kChannelIds) continue;
-        shared::ByteReader reader(record);
+        const auto descriptor = shared::readRecord<shared::ChannelDescriptor>(record);
         auto& naming = m_naming[target];
-        naming.Name = reader.chars<32>();
-        naming.Units = reader.chars<16>();
+        naming.Name = descriptor.ChannelName;
+        naming.Units = descriptor.ChannelUnits;
         naming.Name.back() = '\0';
         naming.Units.back() = '\0';
         TrimTrailingBlanks(naming.Name);
