@@ -11,3 +11,19 @@ if [ ${#programs[@]} -eq 0 ]; then
     exit 0
 fi
 echo "Built programs: ${programs[*]}"
+
+# A sample install folder with its own settings, so the user's own are never touched. On its
+# first start the configuration program makes the folders, the channel descriptor file and car 1.
+export QUORVANE_HOME="$build/sample-home"
+export QUORVANE_SETTINGS="$build/sample-home/settings.db"
+mkdir -p "$QUORVANE_HOME"
+
+if [ -x "$build/bin/config" ]; then
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Starting config on $QUORVANE_HOME"
+        "$build/bin/config" &
+    else
+        echo "No display: start config with"
+        echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS xvfb-run -a $build/bin/config"
+    fi
+fi

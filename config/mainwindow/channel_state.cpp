@@ -1,0 +1,41 @@
+#include "config/mainwindow/channel_state.h"
+
+#include "shared/channel_descriptors.h"
+#include "shared/telemetry_packets.h"
+
+namespace config {
+
+struct ChannelState::Tables {
+    shared::ChannelDescriptorTable descriptors;
+    shared::CarChannelTable carChannels;
+    shared::TelemetryPacketTable telemetry;
+};
+
+ChannelState::ChannelState() : m(std::make_unique<Tables>()) {}
+ChannelState::~ChannelState() = default;
+
+platform::Status ChannelState::read(const std::string& setupDirectory) {
+    return shared::ReadChannelDescriptors(setupDirectory, m->descriptors);
+}
+
+platform::Status ChannelState::convert(const std::string& setupDirectory) {
+    return shared::ConvertChannelDef(setupDirectory);
+}
+
+std::string ChannelState::dscVersion() const {
+    return std::string(m->descriptors.DscVersion.begin(), m->descriptors.DscVersion.end());
+}
+
+platform::Status ChannelState::buildCarChannels(const std::string& setupDirectory,
+                                                const std::array<std::array<char, 16>, 64>& tagIds) {
+    return shared::BuildCarChannelTable(setupDirectory, m->descriptors, m->carChannels, tagIds, {});
+}
+
+platform::Status ChannelState::copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar) {
+    auto read = shared::ReadTelemetryPackets(setupDirectory, static_cast<std::int16_t>(fromCar), m->telemetry);
+    if (!read) return read.error();
+    return shared::WriteTelemetryPackets(setupDirectory, static_cast<std::int16_t>(toCar), m->telemetry,
+                                         m->descriptors);
+}
+
+}  // namespace config

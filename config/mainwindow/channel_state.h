@@ -1,0 +1,37 @@
+#pragma once
+// The channel descriptors the configuration program holds for its whole run: the table of
+// "CHANNEL.DSC", the car channel table of the loaded car and the telemetry packet table.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/core/result.h"
+
+namespace config {
+
+class ChannelState {
+public:
+    ChannelState();
+    ~ChannelState();
+    ChannelState(const ChannelState&) = delete;
+    ChannelState& operator=(const ChannelState&) = delete;
+
+    /// Reads "CHANNEL.DSC" of the setup folder.
+    platform::Status read(const std::string& setupDirectory);
+    /// Converts an old "CHANNEL.DEF" into "CHANNEL.DSC".
+    static platform::Status convert(const std::string& setupDirectory);
+    /// The 8-character version text of the file as last read.
+    std::string dscVersion() const;
+    /// Builds the car channel table of a car from its analog tag ids.
+    platform::Status buildCarChannels(const std::string& setupDirectory,
+                                      const std::array<std::array<char, 16>, 64>& tagIds);
+    /// Copies one car's telemetry packet table to another car.
+    platform::Status copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar);
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> m;
+};
+
+}  // namespace config

@@ -1,0 +1,120 @@
+#include "config/mainwindow/config_values.h"
+
+#include <filesystem>
+
+#include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_config.h"
+#include "shared/car_files.h"
+#include "shared/car_tree_settings.h"
+
+namespace config {
+
+std::string versionText() {
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+           std::to_string(kVersionRevision);
+}
+
+std::string basicCaption() {
+    return "Vantrel 2 - Config - (" + versionText() + ")";
+}
+
+namespace {
+
+std::int16_t readInt16(const platform::SettingsStore& s, std::string_view section, std::string_view name,
+                       std::int16_t def) {
+    return platform::wrapInt16(s.getInt(section, name, def));
+}
+
+bool readBool(const platform::SettingsStore& s, std::string_view name, bool def) {
+    return shared::parseBoolText(s.getString(kHardwareSection, name, shared::boolText(def)), def);
+}
+
+platform::Status saveAll(platform::SettingsStore& s, std::string_view section,
+                         std::initializer_list<std::pair<std::string_view, std::string>> values) {
+    for (const auto& [name, text] : values) {
+        auto st = s.saveString(section, name, text);
+        if (!st) return st;
+    }
+    return platform::Status::success();
+}
+
+}  // namespace
+
+HardwareSettings loadHardwareSettings(const platform::SettingsStore& settings) {
+    HardwareSettings hw;
+    hw.Level = readInt16(settings, kHardwareSection, "Level", hw.Level);
+    hw.ECUChannels = readBool(settings, "ECUChannels", hw.ECUChannels);
+    hw.HideAnalogs = readBool(settings, "HideAnalogs", hw.HideAnalogs);
+    hw.ECUChannelCount = readInt16(settings, kHardwareSection, "ECUChannelCount", hw.ECUChannelCount);
+    hw.DefaultDash = readInt16(settings, kHardwareSection, "DefaultDash", hw.DefaultDash);
+    return hw;
+}
+
+platform::Status saveHardwareSettings(platform::SettingsStore& settings, const HardwareSettings& hw) {
+    return saveAll(settings, kHardwareSection,
+                   {{"Level", std::to_string(hw.Level)},
+                    {"ECUChannels", shared::boolText(hw.ECUChannels)},
+                    {"HideAnalogs", shared::boolText(hw.HideAnalogs)},
+                    {"ECUChannelCount", std::to_string(hw.ECUChannelCount)},
+                    {"DefaultDash", std::to_string(hw.DefaultDash)}});
+}
+
+BrowserPlacement loadBrowserPlacement(const platform::SettingsStore& settings) {
+    BrowserPlacement p;
+    p.top = settings.getInt(kCalsSection, "Top", p.top);
+    p.left = settings.getInt(kCalsSection, "Left", p.left);
+    p.height = settings.getInt(kCalsSection, "Height", p.height);
+    p.width = settings.getInt(kCalsSection, "Width", p.width);
+    p.state = readInt16(settings, kCalsSection, "State", p.state);
+    return p;
+}
+
+platform::Status saveBrowserPlacement(platform::SettingsStore& settings, const BrowserPlacement& p) {
+    return saveAll(settings, kCalsSection,
+                   {{"Top", std::to_string(p.top)},
+                    {"Left", std::to_string(p.left)},
+                    {"Height", std::to_string(p.height)},
+                    {"Width", std::to_string(p.width)},
+                    {"State", std::to_string(p.state)}});
+}
+
+std::string defPaneText(std::string_view dscVersion) {
+    return "Def : " + std::string(dscVersion);
+}
+
+std::string levelPaneText(int level) {
+    return "Level : " + platform::Format(level, "0.0");
+}
+
+std::string accessPaneText(std::string_view levelName) {
+    return "Access : " + std::string(levelName);
+}
+
+bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDirectory, int currentCar,
+                    shared::CarConfig& loaded) {
+    const std::string flag = settings.getString(kChannelDataSection, "ZeroFlag", "False");
+    // A text that is neither true nor false leaves the flag for the next tick.
+    const bool isTrue = shared::parseBoolText(flag, false);
+    const bool isFalse = !shared::parseBoolText(flag, true);
+    if (!isTrue || isFalse) return false;
+
+    bool applied = false;
+    const auto path = shared::carFilePath(std::string(setupDirectory), currentCar);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        auto bytes = platform::readFile(path.string());
+        if (!bytes) return false;
+        auto scratch = shared::CarConfig::fromBytes(*bytes);
+        if (!scratch) return false;
+        for (std::size_t id = 0; id < loaded.AnalogCalibrations.size(); ++id) {
+            loaded.AnalogCalibrations[id].ZeroOffset = scratch->AnalogCalibrations[id].ZeroOffset;
+        }
+        applied = true;
+    }
+    (void)settings.saveString(kChannelDataSection, "ZeroFlag", "False");
+    return applied;
+}
+
+}  // namespace config

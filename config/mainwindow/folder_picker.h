@@ -1,0 +1,17 @@
+#pragma once
+// The rule of the folder chooser's OK: an existing folder is taken as it is; a missing one
+// is created, every missing level from the left, when the user agrees.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace config {
+
+/// The chosen folder for a typed path (right-trimmed): the path when it is a folder or when
+/// `agreeToCreate` answers yes and the folders could be made; empty otherwise. A folder that
+/// cannot be made is reported through `failed` with its reason.
+std::string pickerResultForOk(std::string_view typedPath, const std::function<bool()>& agreeToCreate,
+                              const std::function<void(const std::string&)>& failed);
+
+}  // namespace config

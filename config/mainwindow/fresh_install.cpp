@@ -1,0 +1,55 @@
+#include "config/mainwindow/fresh_install.h"
+
+#include <filesystem>
+
+#include "config/mainwindow/fresh_descriptors.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "shared/car_config.h"
+#include "shared/car_files.h"
+#include "shared/folder_paths.h"
+
+namespace config {
+
+namespace {
+
+constexpr int kAnalogChannels = 64;
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+}  // namespace
+
+bool isFreshInstall(const std::string& setupDirectory) {
+    if (exists(shared::FolderFile(setupDirectory, "CHANNEL.DSC"))) return false;
+    if (exists(shared::FolderFile(setupDirectory, "CHANNEL.DEF"))) return false;
+    for (int car = 1; car <= 10; ++car) {
+        if (exists(shared::carFilePath(setupDirectory, car).string())) return false;
+    }
+    return true;
+}
+
+platform::Status prepareFreshInstall(const std::string& setupDirectory, const std::string& programVersion) {
+    if (!isFreshInstall(setupDirectory)) return platform::Status::success();
+    auto st = writeFreshDescriptorFile(setupDirectory, programVersion, kAnalogChannels);
+    if (!st) return st;
+
+    shared::CarConfig car{};
+    platform::storeText(car.FileMagic, "ZAQ LCU");
+    platform::storeText(car.FileVersion, programVersion);
+    car.MemorySizeCode = 4;
+    for (int id = 0; id < kAnalogChannels; ++id) {
+        platform::storeText(car.TagIds[static_cast<std::size_t>(id)], freshAnalogName(id));
+    }
+    for (auto* text : {&car.DriverName, &car.TrackName, &car.EngineName}) platform::storeText(*text, "");
+    platform::storeText(car.CarName, "");
+    platform::storeText(car.Comment1, "");
+    platform::storeText(car.Comment2, "");
+    for (auto& frame : car.TelemetryFrames) frame.fill(shared::kEmptyTelemetrySlot);
+    car.TelemetryCheck = static_cast<std::int16_t>(0xFE00);  // the sum of 512 empty slots
+    return platform::writeFileAtomically(shared::carFilePath(setupDirectory, 1).string(), car.toBytes());
+}
+
+}  // namespace config

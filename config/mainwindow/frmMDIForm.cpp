@@ -1,0 +1,339 @@
+#include "config/mainwindow/frmMDIForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+#include "config/mainwindow/fresh_install.h"
+#include "config/mainwindow/frmAbout.h"
+#include "config/mainwindow/frmTrackData.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_tree_settings.h"
+#include "shared/login.h"
+#include "shared/stored_password.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmCfgTree.h"
+#include "shared/ui/frmCurrentCar.h"
+#include "shared/ui/frmEditPalette.h"
+#include "shared/ui/frmLCUPaths.h"
+#include "shared/ui/frmLogin.h"
+#include "shared/ui/frmSetPassword.h"
+#include "shared/ui/setup_files.h"
+
+namespace config {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::msgBox;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent)
+    : QMainWindow(parent), m_settings(std::move(settings)), m_cars(versionText()) {
+    setObjectName("frmMDIForm");
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName("mdiArea");
+    setCentralWidget(m_mdi);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName("stbSetup");
+    setStatusBar(bar);
+    const char* initial[] = {"File : ", "Config :", "Level : ", "Access : Anyone"};
+    for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        m_panes[i] = new QLabel(initial[i], bar);
+        m_panes[i]->setObjectName(QStringLiteral("pane%1").arg(i + 1));
+        m_panes[i]->setMinimumWidth(shared::ui::px(2400));
+        bar->addWidget(m_panes[i]);
+    }
+
+    buildMenus();
+    buildToolbar();
+
+    m_cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) {
+        auto st = m_channels.buildCarChannels(setupDirectory(), record.TagIds);
+        if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
+    });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(2000);
+    connect(Timer1, &QTimer::timeout, this, &frmMDIForm::Timer1_Timer);
+    Timer1->start();
+}
+
+frmMDIForm::~frmMDIForm() = default;
+
+void frmMDIForm::buildMenus() {
+    auto* file = menuBar()->addMenu("&File");
+    file->setObjectName("mnuFile");
+    file->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); })->setObjectName("mnuAddCar");
+    file->addAction("Set &Current Car", this, &frmMDIForm::SetCurrentCar)->setObjectName("mnuSetCurrent");
+    file->addSeparator();
+    auto* reg = file->addAction("&Register LCU(s)", this, &frmMDIForm::RegisterLcus);
+    reg->setObjectName("mnuRegister");
+    reg->setShortcut(QKeySequence("Ctrl+R"));
+    file->addSeparator();
+    file->addAction("User &Login", this, &frmMDIForm::UserLogin)->setObjectName("mnuLogin");
+    mnuChangePassword = file->addAction("C&hange Password", this, &frmMDIForm::ChangePassword);
+    mnuChangePassword->setObjectName("mnuChangePassword");
+    file->addSeparator();
+    auto* exitItem = file->addAction("E&xit", this, &QWidget::close);
+    exitItem->setObjectName("mnuExit");
+    exitItem->setShortcut(QKeySequence("Ctrl+Q"));
+
+    auto* logger = menuBar()->addMenu("&Logger");
+    logger->addAction("Outing &Data", this, &frmMDIForm::TrackData)->setObjectName("mnuOutingData");
+
+    auto* display = menuBar()->addMenu("&Display");
+    display->addAction("Color &Palette", this, &frmMDIForm::EditPalette)->setObjectName("mnuPalette");
+
+    auto* window = menuBar()->addMenu("&Window");
+    window->addAction("&Cascade", m_mdi, &QMdiArea::cascadeSubWindows);
+    window->addAction("Tile &Horizontal", m_mdi, &QMdiArea::tileSubWindows);
+    window->addAction("Tile &Vertical", m_mdi, &QMdiArea::tileSubWindows);
+    window->addAction("&Arrange Icons", m_mdi, &QMdiArea::cascadeSubWindows);
+
+    auto* help = menuBar()->addMenu("&Help");
+    help->addAction("A&bout Config", this, &frmMDIForm::About)->setObjectName("mnuAbout");
+
+    // The two context menus of the car tree; never shown in the menu bar.
+    mnuCars = new QMenu("Cars", this);
+    mnuCars->setObjectName("mnuCars");
+    auto* addCar = mnuCars->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); });
+    auto* setCurrent = mnuCars->addAction("Set &Current Car", this, &frmMDIForm::SetCurrentCar);
+    mnuCars->setDefaultAction(setCurrent);
+    (void)addCar;
+    mnuCars->addSeparator();
+    mnuDelete = mnuCars->addAction("&Delete", this, [this] { m_tree->DeleteCurrentCar(); });
+
+    mnuSetupS = new QMenu("Setups", this);
+    mnuSetupS->setObjectName("mnuSetupS");
+    mnuOpen = mnuSetupS->addAction("&Open");
+    mnuSetupS->addSeparator();
+    mnuCopy = mnuSetupS->addAction("&Copy");
+    mnuPaste = mnuSetupS->addAction("&Paste");
+    mnuSetupS->addSeparator();
+    mnuSetupS->addAction("&Select All")->setEnabled(false);
+    mnuSetupS->setDefaultAction(mnuOpen);
+}
+
+void frmMDIForm::buildToolbar() {
+    Toolbar1 = addToolBar("Toolbar1");
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setMovable(false);
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon), "Register LCU(s)", this,
+                        &frmMDIForm::RegisterLcus);
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_DriveHDIcon), "Current Car", this,
+                        &frmMDIForm::SetCurrentCar);
+    Toolbar1->addSeparator();
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Outing Data", this,
+                        &frmMDIForm::TrackData);
+}
+
+void frmMDIForm::SetBasicVersion() {
+    setWindowTitle(qs(basicCaption()));
+    mnuChangePassword->setVisible(false);
+}
+
+bool frmMDIForm::readDescriptors() {
+    auto st = m_channels.read(setupDirectory());
+    if (st) return true;
+    msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Read Channels");
+    auto converted = ChannelState::convert(setupDirectory());
+    if (!converted) {
+        msgBox(qs(converted.message()), Buttons::OkOnly, Icon::Exclamation, "Convert Definitions");
+        return false;
+    }
+    if (!m_channels.read(setupDirectory())) {
+        msgBox("Can't open file : CHANNEL.DSC", Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+        return false;
+    }
+    return true;
+}
+
+bool frmMDIForm::MDIForm_Load() {
+    if (!shared::FindHelpFile(kProgramTitle)) {
+        msgBox(qs(shared::kNoHelpFileText), Buttons::OkOnly, Icon::Exclamation, qs(shared::kLoadHelpTitle));
+    }
+    SetBasicVersion();
+    if (auto st = shared::LoadDirectorySettings(*m_settings, m_paths); !st) {
+        msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+    }
+    m_browser = loadBrowserPlacement(*m_settings);
+
+    if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
+        msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+    }
+    if (!readDescriptors()) return false;
+
+    m_currentCar = shared::loadCurrentCar(*m_settings);
+    m_hardware = loadHardwareSettings(*m_settings);
+    setStatusPane(2, qs(defPaneText(dscVersion())));
+    setStatusPane(3, qs(levelPaneText(m_hardware.Level)));
+
+    shared::LoadPalette(*m_settings, PaletteColors);
+    shared::LoadAccessNames();
+
+    m_tree = new shared::ui::frmCfgTree(*this);
+    auto* sub = m_mdi->addSubWindow(m_tree);
+    sub->setWindowFlags(sub->windowFlags() & ~Qt::WindowCloseButtonHint);
+    sub->show();
+    m_tree->applyPlacement();
+    m_tree->LoadCarData();
+    return true;
+}
+
+std::string frmMDIForm::dscVersion() const {
+    return m_channels.dscVersion();
+}
+
+void frmMDIForm::setCurrentCar(int car) {
+    m_currentCar = car;
+    (void)shared::saveCurrentCar(*m_settings, car);
+}
+
+void frmMDIForm::LoadCarFile() {
+    shared::ui::LoadCarFile(m_cars, setupDirectory(), m_currentCar);
+}
+
+void frmMDIForm::SaveCarFile() {
+    shared::ui::SaveCarFile(m_cars);
+}
+
+void frmMDIForm::copyTelemetryPackets(int fromCar) {
+    auto st = m_channels.copyTelemetryPackets(setupDirectory(), fromCar, m_currentCar);
+    if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
+}
+
+void frmMDIForm::setStatusPane(int pane, const QString& text) {
+    if (pane >= 1 && pane <= static_cast<int>(m_panes.size())) m_panes[static_cast<std::size_t>(pane - 1)]->setText(text);
+}
+
+QString frmMDIForm::statusPane(int pane) const {
+    if (pane < 1 || pane > static_cast<int>(m_panes.size())) return {};
+    return m_panes[static_cast<std::size_t>(pane - 1)]->text();
+}
+
+bool frmMDIForm::refusedWithoutCar(const char* title) {
+    if (m_cars.carLoaded()) return false;
+    msgBox("No Config File Loaded", Buttons::OkOnly, Icon::Exclamation, title);
+    return true;
+}
+
+void frmMDIForm::openSetupItem(shared::SetupItem item) {
+    // The editors of the other setup items come with the logger features and calibrations.
+    if (item == shared::SetupItem::OutingData) TrackData();
+}
+
+void frmMDIForm::openSupportItem(shared::SupportItem item) {
+    if (item == shared::SupportItem::LcuRegistration) RegisterLcus();
+}
+
+int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) {
+    mnuOpen->setEnabled(true);
+    mnuCopy->setEnabled(true);
+    mnuPaste->setEnabled(pasteEnabled);
+    QAction* chosen = mnuSetupS->exec(globalPos);
+    mnuOpen->setEnabled(false);
+    mnuCopy->setEnabled(false);
+    mnuPaste->setEnabled(false);
+    if (chosen == mnuOpen) return 0;
+    if (chosen == mnuCopy) return 1;
+    if (chosen == mnuPaste) return 2;
+    return -1;
+}
+
+void frmMDIForm::popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) {
+    mnuDelete->setEnabled(deleteEnabled);
+    mnuCars->exec(globalPos);
+}
+
+void frmMDIForm::TrackData() {
+    if (refusedWithoutCar("Track Data")) return;
+    frmTrackData dialog(*this, this);
+    dialog.exec();
+}
+
+void frmMDIForm::SetCurrentCar() {
+    shared::ui::frmCurrentCar dialog(*this, *m_tree, this);
+    dialog.exec();
+}
+
+void frmMDIForm::RegisterLcus() {
+    shared::ui::frmLCUPaths dialog(*m_settings, m_paths.DataDirectory, folderChooser, this);
+    dialog.exec();
+}
+
+void frmMDIForm::UserLogin() {
+    shared::ui::frmLogin dialog(shared::loadLoginPasswords(*m_settings), this);
+    dialog.exec();
+    setStatusPane(4, qs(accessPaneText(shared::AccessNames[static_cast<std::size_t>(shared::AccessLevel)])));
+}
+
+void frmMDIForm::ChangePassword() {
+    shared::ui::frmSetPassword dialog(*this, shared::loadLoginPasswords(*m_settings),
+                                      shared::loadScrambleKey(*m_settings), this);
+    dialog.exec();
+}
+
+void frmMDIForm::EditPalette() {
+    shared::ui::frmEditPalette dialog(
+        PaletteColors, *m_settings, [this](shared::ColorValue old) { return GetPaletteColor(old); }, this);
+    dialog.exec();
+}
+
+void frmMDIForm::About() {
+    frmAbout dialog(this);
+    dialog.exec();
+}
+
+shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
+    const QColor start(m_lastColour & 0xFF, (m_lastColour >> 8) & 0xFF, (m_lastColour >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, this);
+    if (!chosen.isValid()) return oldColour;
+    m_lastColour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+    return m_lastColour;
+}
+
+void frmMDIForm::Timer1_Timer() {
+    if (!m_cars.carLoaded()) {
+        // Without a loaded record the offsets have nowhere to go; the flag is still answered.
+        shared::CarConfig scratch{};
+        zeroNoticeTick(*m_settings, setupDirectory(), m_currentCar, scratch);
+        return;
+    }
+    zeroNoticeTick(*m_settings, setupDirectory(), m_currentCar, m_cars.record());
+}
+
+void frmMDIForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+}
+
+void frmMDIForm::closeEvent(QCloseEvent* event) {
+    m_closing = true;
+    MDIForm_Unload();
+    event->accept();
+}
+
+void frmMDIForm::MDIForm_Unload() {
+    Timer1->stop();
+    if (m_tree) {
+        m_tree->storePlacement();
+        m_mdi->closeAllSubWindows();
+    }
+    (void)saveBrowserPlacement(*m_settings, m_browser);
+    (void)shared::saveCurrentCar(*m_settings, m_currentCar);
+    (void)saveHardwareSettings(*m_settings, m_hardware);
+    (void)shared::SaveDirectorySettings(*m_settings, m_paths);
+}
+
+}  // namespace config

@@ -1,0 +1,122 @@
+#pragma once
+// The configuration program's main window: a multiple-document frame with the menus, the
+// toolbar strip, the status bar and the "Setup Folder" car tree as its child. It loads the
+// folders, the channel descriptors, the palette and the current car at start-up, polls the
+// zero notice of the download program every two seconds and writes its settings at exit.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <QMainWindow>
+
+#include "config/mainwindow/config_values.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_files.h"
+#include "config/mainwindow/channel_state.h"
+#include "shared/folder_paths.h"
+#include "shared/palette.h"
+#include "shared/ui/car_tree_host.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace shared::ui {
+class frmCfgTree;
+}
+
+namespace config {
+
+class frmMDIForm : public QMainWindow, public shared::ui::CarTreeHost {
+    Q_OBJECT
+public:
+    explicit frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent = nullptr);
+    ~frmMDIForm() override;
+
+    /// The start-up steps; false when the program must end (no channel descriptor file).
+    bool MDIForm_Load();
+    void SetBasicVersion();
+    /// Shows the colour dialog at the colour last chosen; the old colour when cancelled.
+    shared::ColorValue GetPaletteColor(shared::ColorValue oldColour);
+
+    // Command methods of the menus, the toolbar and the car tree.
+    void TrackData();
+    void SetCurrentCar();
+    void RegisterLcus();
+    void UserLogin();
+    void ChangePassword();
+    void EditPalette();
+    void About();
+    void Timer1_Timer();
+
+    shared::ui::frmCfgTree* carTree() const { return m_tree; }
+    QMenu* carsMenu() const { return mnuCars; }
+    QMenu* setupsMenu() const { return mnuSetupS; }
+    QString statusPane(int pane) const;
+    const HardwareSettings& hardware() const { return m_hardware; }
+    shared::FolderPaths& paths() { return m_paths; }
+    shared::Palette& paletteColors() { return PaletteColors; }
+    /// The folder chooser of the logger registration; the program shows frmSetPath.
+    std::function<std::string()> folderChooser;
+
+    // CarTreeHost
+    platform::SettingsStore& settings() override { return *m_settings; }
+    shared::CarStore& carStore() override { return m_cars; }
+    std::string setupDirectory() const override { return m_paths.SetupDirectory; }
+    std::string libsDirectory() const override { return m_paths.LibsDirectory; }
+    std::string dataDirectory() const override { return m_paths.DataDirectory; }
+    std::string dscVersion() const override;
+    int currentCar() const override { return m_currentCar; }
+    void setCurrentCar(int car) override;
+    void LoadCarFile() override;
+    void SaveCarFile() override;
+    void copyTelemetryPackets(int fromCar) override;
+    void setStatusPane(int pane, const QString& text) override;
+    void openSetupItem(shared::SetupItem item) override;
+    void openSupportItem(shared::SupportItem item) override;
+    int popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) override;
+    void popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) override;
+    bool closing() const override { return m_closing; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    bool readDescriptors();
+    void MDIForm_Unload();
+    /// Shows "No Config File Loaded" under `title` when no car is loaded; true then.
+    bool refusedWithoutCar(const char* title);
+
+    std::unique_ptr<platform::SettingsStore> m_settings;
+    shared::FolderPaths m_paths;
+    shared::CarStore m_cars;
+    ChannelState m_channels;
+    shared::Palette PaletteColors{};
+    HardwareSettings m_hardware;
+    BrowserPlacement m_browser;
+    int m_currentCar = 1;
+    bool m_closing = false;
+    shared::ColorValue m_lastColour = 0;
+
+    QMdiArea* m_mdi;
+    shared::ui::frmCfgTree* m_tree = nullptr;
+    std::array<QLabel*, 4> m_panes{};
+    QTimer* Timer1;
+    QToolBar* Toolbar1;
+    QMenu* mnuCars;
+    QMenu* mnuSetupS;
+    QAction* mnuChangePassword;
+    QAction* mnuOpen;
+    QAction* mnuCopy;
+    QAction* mnuPaste;
+    QAction* mnuDelete;
+};
+
+}  // namespace config

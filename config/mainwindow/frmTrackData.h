@@ -1,0 +1,43 @@
+#pragma once
+// "Outing Data (n)": the driver, car name, comments, track name, track length and beacon
+// mask of the loaded car.
+
+#include <array>
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace config {
+
+class frmMDIForm;
+
+class frmTrackData : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTrackData(frmMDIForm& main, QWidget* parent = nullptr);
+
+    void txtLength_LostFocus();
+    void txtMask_LostFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdOK_Click();
+
+    frmMDIForm& m_main;
+    QLineEdit* txtDriver;
+    QLineEdit* txtCar;
+    std::array<QLineEdit*, 2> txtComment{};
+    QLineEdit* txtName;
+    QLineEdit* txtLength;
+    QLineEdit* txtMask;
+    QLabel* lblLength;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+}  // namespace config

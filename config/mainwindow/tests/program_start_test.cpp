@@ -1,0 +1,86 @@
+// Starts the real program on an empty install folder, offscreen, and closes it again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/core/settings_store.h"
+#include "shared/tests/scratch_dir.h"
+
+namespace {
+
+TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    std::filesystem::create_directories(home);
+    std::ofstream(home + "/Vantrel2.chm") << "help";  // no help warning to answer
+
+    QProcess program;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVANE_HOME", QString::fromStdString(home));
+    env.insert("QUORVANE_SETTINGS", QString::fromStdString(settingsPath));
+    program.setProcessEnvironment(env);
+    program.start(CONFIG_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+
+    // The main window is up once the car tree has made car 1 current.
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto store = platform::SettingsStore::open(settingsPath);
+        up = store.ok() && (*store)->find("Config\\LCUs\\CurrentCar", "CurrentCar").has_value();
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(up);
+    EXPECT_TRUE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC"));
+    EXPECT_EQ(std::filesystem::file_size(home + "/Setup/@LCU1.Cal"), 16384u);
+    EXPECT_TRUE(std::filesystem::is_directory(home + "/Data/Telem"));
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+
+    auto store = platform::SettingsStore::open(settingsPath);
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ((*store)->getString("Paths", "SetupDirectory"), home + "/Setup");
+    EXPECT_EQ((*store)->getString("Config\\Hardware", "Level"), "5");
+    EXPECT_TRUE((*store)->find("Config\\Setups", "vDivider").has_value());
+}
+
+TEST(ConfigProgram, SecondInstanceEndsAtOnce) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    std::filesystem::create_directories(home);
+    std::ofstream(home + "/Vantrel2.chm") << "help";
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVANE_HOME", QString::fromStdString(home));
+    env.insert("QUORVANE_SETTINGS", QString::fromStdString(dir.file("settings.db")));
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(CONFIG_PROGRAM, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(CONFIG_PROGRAM, {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(20000));
+}
+
+}  // namespace

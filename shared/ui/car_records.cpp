@@ -1,0 +1,33 @@
+#include "shared/ui/car_records.h"
+
+#include <filesystem>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "shared/car_files.h"
+
+namespace shared::ui {
+
+CarPresence carFilesPresent(const std::string& setupDirectory) {
+    CarPresence present{};
+    for (int car = 1; car <= kCarCount; ++car) {
+        std::error_code ec;
+        present[static_cast<std::size_t>(car - 1)] =
+            std::filesystem::is_regular_file(carFilePath(setupDirectory, car), ec);
+    }
+    return present;
+}
+
+std::optional<CarConfig> readCarRecord(const std::string& setupDirectory, int car) {
+    auto bytes = platform::readFile(carFilePath(setupDirectory, car).string());
+    if (!bytes) return std::nullopt;
+    auto record = parseCarFile(*bytes);
+    if (!record) return std::nullopt;
+    return std::move(record.value());
+}
+
+std::string carEntryOf(int car, const CarConfig& record) {
+    return carEntryText(car, platform::fetchText(record.CarName), platform::fetchText(record.DriverName));
+}
+
+}  // namespace shared::ui

@@ -1,0 +1,19 @@
+#pragma once
+// Reading the car files of the setup folder for the car list and the car dialogs.
+
+#include <optional>
+#include <string>
+
+#include "shared/car_config.h"
+#include "shared/car_tree_logic.h"
+
+namespace shared::ui {
+
+/// Which of the car files 1..10 exist in the setup folder.
+CarPresence carFilesPresent(const std::string& setupDirectory);
+/// The record of car n's file, nothing when it is missing or cannot be read.
+std::optional<CarConfig> readCarRecord(const std::string& setupDirectory, int car);
+/// "Car 03 - <car name> - <driver>" of a record.
+std::string carEntryOf(int car, const CarConfig& record);
+
+}  // namespace shared::ui

@@ -1,0 +1,94 @@
+#pragma once
+// "Setup Folder": the car list, the tree of the current car's setup items with the "Support"
+// branch, and the details grid of the current car file, split by a movable bar. Also the
+// car management the main window's menus call.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include <QWidget>
+
+#include "shared/car_tree_logic.h"
+#include "shared/car_tree_settings.h"
+#include "shared/setup_clipboard.h"
+
+class QComboBox;
+class QFrame;
+class QStatusBar;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace shared::ui {
+
+class CarTreeHost;
+
+class frmCfgTree : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCfgTree(CarTreeHost& host, QWidget* parent = nullptr);
+
+    void LoadCarData();
+    void AddNewCar();
+    void DeleteCurrentCar();
+    std::int16_t NextAvailableCar() const;
+    std::int16_t GetCurrentCar() const;
+    void LoadSetupNames();
+    void LoadTreeData();
+    void UpdateDetails();
+    void OpenSelectedSetup();
+    void OpenSupportSetup();
+    void CopyThisSetup();
+    void PasteThisSetup();
+
+    /// Selects entry `position` of the car list, which makes that car current and loads it.
+    void selectCarEntry(int position);
+    /// Which car files exist.
+    CarPresence carPresence() const;
+
+    /// Places the window (its MDI frame when it has one) from the remembered values.
+    void applyPlacement();
+    /// Stores the window's placement in the remembered values.
+    void storePlacement();
+
+    /// A click on the node with this tag, as the tree reports it.
+    void nodeClick(const std::string& tag);
+    /// The action of "Setups" on the selected item: 0 open, 1 copy, 2 paste.
+    void runMenuChoice(int menuChoice);
+    /// Releasing the right mouse button over the tree.
+    void rightButtonUp(const QPoint& globalPos);
+
+    std::int16_t selectedItemType() const { return SelectedItemType; }
+    const SetupClipboard& clipboard() const { return m_clipboard; }
+    double vDivider() const { return m_placement.vDivider; }
+    void setDivider(double divider);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cboCar_Click(int position);
+    void tvwChannels_DblClick();
+    void grdDetails_Click(int row);
+    void layoutControls();
+    void endSplitDrag(int releaseY);
+
+    CarTreeHost& m_host;
+    CarTreePlacement m_placement;
+    SetupClipboard m_clipboard;
+    std::string SelectedNodeTag;
+    std::int16_t SelectedItemType = -1;
+    std::array<std::string, kSetupItemCount> SetupItemNames;
+    int m_dragStartY = 2147483647;  // no drag in progress
+
+    QComboBox* cboCar;
+    QTreeWidget* tvwChannels;
+    QTableWidget* grdDetails;
+    QFrame* picSplit;
+    QStatusBar* stbFiles;
+};
+
+}  // namespace shared::ui

@@ -1,0 +1,135 @@
+#include "shared/ui/frmCreateCar.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_files.h"
+#include "shared/dialog_values.h"
+#include "shared/ui/car_records.h"
+#include "shared/ui/car_tree_host.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmCfgTree.h"
+
+namespace shared::ui {
+
+frmCreateCar::frmCreateCar(CarTreeHost& host, frmCfgTree& tree, QWidget* parent)
+    : QDialog(parent), m_host(host), m_tree(tree) {
+    setObjectName("frmCreateCar");
+    setWindowTitle("Add New Car");
+    setFixedSize(px(6000), px(3600));
+
+    auto* label = new QLabel("&Select Template :", this);
+    place(label, 120, 120, 2400, 255);
+    lvwCreate = new QTreeWidget(this);
+    lvwCreate->setObjectName("lvwCreate");
+    lvwCreate->setRootIsDecorated(false);
+    lvwCreate->setHeaderLabels({"Car #", "Name", "Driver"});
+    lvwCreate->setColumnWidth(0, px(900));
+    lvwCreate->setColumnWidth(1, px(1400));
+    lvwCreate->setColumnWidth(2, px(1600));
+    lvwCreate->setSortingEnabled(true);
+    lvwCreate->sortByColumn(0, Qt::AscendingOrder);
+    place(lvwCreate, 120, 420, 4200, 3000);
+    label->setBuddy(lvwCreate);
+
+    cmdImport = new QPushButton("Import", this);
+    cmdImport->setObjectName("cmdImport");
+    cmdImport->setAutoDefault(false);
+    place(cmdImport, 4560, 420, 1215, 360);
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    place(cmdOK, 4560, 2520, 1215, 360);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 4560, 3000, 1215, 360);
+
+    setupFileDialog = [this](const std::string& folder) {
+        return ss(QFileDialog::getOpenFileName(this, "Import Setup", qs(folder), "Setup Files (*.STP)", nullptr,
+                                               QFileDialog::ReadOnly));
+    };
+
+    m_templateCar = 1;
+    LoadChannelData();
+    connect(lvwCreate, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { m_templateCar = item->data(0, Qt::UserRole).toInt(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmCreateCar::cmdOK_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmCreateCar::cmdImport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCreateCar::reject);
+}
+
+void frmCreateCar::LoadChannelData() {
+    lvwCreate->clear();
+    QTreeWidgetItem* current = nullptr;
+    for (int car = 1; car <= kCarCount; ++car) {
+        auto record = readCarRecord(m_host.setupDirectory(), car);
+        if (!record) continue;
+        auto* item = new QTreeWidgetItem(lvwCreate, QStringList{QStringLiteral("%1  ").arg(car, 3, 10, QChar('0')),
+                                                                qs(platform::fetchText(record->CarName)),
+                                                                qs(platform::fetchText(record->DriverName))});
+        item->setData(0, Qt::UserRole, car);
+        item->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
+        if (car == m_host.currentCar()) {
+            m_templateCar = car;
+            current = item;
+        }
+    }
+    if (current) {
+        lvwCreate->scrollToItem(current);
+        lvwCreate->setCurrentItem(current);
+    }
+}
+
+bool frmCreateCar::createFrom(const std::string& sourcePath) {
+    const int car = m_tree.NextAvailableCar();
+    auto st = copyFileAtomically(sourcePath, carFilePath(m_host.setupDirectory(), car));
+    if (!st) {
+        platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Add New Car");
+        return false;
+    }
+    DialogAccepted2 = kTrue;
+    accept();
+    return true;
+}
+
+namespace {
+
+bool refuseWhenFull(std::int16_t next) {
+    if (next != -1) return false;
+    platform::ui::msgBox("Maximum number of cars already defined", platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, "Add New Car");
+    return true;
+}
+
+}  // namespace
+
+void frmCreateCar::cmdOK_Click() {
+    if (refuseWhenFull(m_tree.NextAvailableCar())) return;
+    createFrom(carFilePath(m_host.setupDirectory(), m_templateCar).string());
+}
+
+std::string frmCreateCar::GetSetupFile() {
+    return setupFileDialog ? setupFileDialog(m_host.libsDirectory()) : std::string();
+}
+
+void frmCreateCar::cmdImport_Click() {
+    if (refuseWhenFull(m_tree.NextAvailableCar())) return;
+    const std::string path = GetSetupFile();
+    if (path.empty()) return;
+    createFrom(path);
+}
+
+void frmCreateCar::reject() {
+    DialogAccepted2 = kFalse;
+    QDialog::reject();
+}
+
+}  // namespace shared::ui

@@ -1,0 +1,148 @@
+#include "shared/ui/frmLCUPaths.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui/message_box.h"
+#include "shared/car_registration.h"
+#include "shared/folder_paths.h"
+#include "shared/ui/form_util.h"
+
+namespace shared::ui {
+
+namespace {
+
+constexpr int kRowTop = 600;
+constexpr int kRowStep = 375;
+constexpr int kPathLeft = 1560;
+constexpr int kFocusedPathWidth = 3700;
+constexpr int kPathWidth = 4080;
+
+}  // namespace
+
+frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDirectory, FolderChooser chooseFolder,
+                         QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_chooseFolder(std::move(chooseFolder)) {
+    setObjectName("frmLCUPaths");
+    setWindowTitle("Register LCU(s)");
+    setFixedSize(px(7320), px(4800));
+
+    auto* frame = new QGroupBox("Download", this);
+    place(frame, 120, 60, 5880, 4560);
+    place(new QLabel("Car :", frame), 120, 300, 500, 255);
+    auto* serialHeading = new QLabel("&LCU # :", frame);
+    place(serialHeading, 660, 300, 800, 255);
+    auto* pathHeading = new QLabel("&Download Path :", frame);
+    place(pathHeading, kPathLeft, 300, 2000, 255);
+
+    const LcuRows rows = loadLcuRows(settings, dataDirectory);
+    for (int r = 0; r < kCarCount; ++r) {
+        const auto i = static_cast<std::size_t>(r);
+        const int top = kRowTop + r * kRowStep;
+        place(new QLabel(QStringLiteral("%1").arg(r + 1, 2, 10, QChar('0')), frame), 120, top + 30, 400, 255);
+        txtLCU[i] = new QLineEdit(qs(rows[i].serial), frame);
+        txtLCU[i]->setObjectName(QStringLiteral("txtLCU_%1").arg(r));
+        place(txtLCU[i], 660, top, 800, 315);
+        txtPath[i] = new QLineEdit(qs(rows[i].path), frame);
+        txtPath[i]->setObjectName(QStringLiteral("txtPath_%1").arg(r));
+        place(txtPath[i], kPathLeft, top, kPathWidth, 315);
+        selectWhole(txtLCU[i]);
+        selectWhole(txtPath[i]);
+        txtLCU[i]->installEventFilter(this);
+        txtPath[i]->installEventFilter(this);
+    }
+    serialHeading->setBuddy(txtLCU[0]);
+    pathHeading->setBuddy(txtPath[0]);
+
+    cmdBrowse = new QPushButton("...", frame);
+    cmdBrowse->setObjectName("cmdBrowse");
+    cmdBrowse->setAutoDefault(false);
+    cmdBrowse->setFocusPolicy(Qt::NoFocus);
+    cmdBrowse->hide();
+
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    place(cmdOK, 6120, 180, 1095, 360);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 6120, 660, 1095, 360);
+
+    m_row = 0;
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmLCUPaths::cmdBrowse_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLCUPaths::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLCUPaths::reject);
+}
+
+void frmLCUPaths::txtLCU_LostFocus(int row) {
+    auto* box = txtLCU[static_cast<std::size_t>(row)];
+    box->setText(qs(formatSerialText(ss(box->text()))));
+}
+
+void frmLCUPaths::txtPath_GotFocus(int row) {
+    for (int r = 0; r < kCarCount; ++r) {
+        auto* box = txtPath[static_cast<std::size_t>(r)];
+        box->resize(px(r == row ? kFocusedPathWidth : kPathWidth), box->height());
+    }
+    auto* box = txtPath[static_cast<std::size_t>(row)];
+    selectWhole(box);
+    m_row = row;
+    cmdBrowse->setGeometry(box->x() + box->width(), box->y(), px(kPathWidth - kFocusedPathWidth), box->height());
+    cmdBrowse->show();
+}
+
+void frmLCUPaths::txtPath_LostFocus(int row) {
+    auto* box = txtPath[static_cast<std::size_t>(row)];
+    const std::string folder = ss(box->text());
+    auto exists = DirectoryExists(folder);
+    if (exists.ok() && *exists) return;
+    const auto answer = platform::ui::msgBox(box->text() + " - Not found : OK to create", platform::ui::Buttons::YesNo,
+                                             platform::ui::Icon::Question, "Create");
+    if (answer != platform::ui::Answer::Yes || !createFolderPath(folder)) box->clear();
+}
+
+void frmLCUPaths::cmdBrowse_Click() {
+    const std::string folder = m_chooseFolder ? m_chooseFolder() : std::string();
+    if (!folder.empty()) txtPath[static_cast<std::size_t>(m_row)]->setText(qs(folder));
+}
+
+void frmLCUPaths::cmdOK_Click() {
+    LcuRows rows;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rows[r].serial = ss(txtLCU[r]->text());
+        rows[r].path = ss(txtPath[r]->text());
+    }
+    if (hasDuplicateSerial(rows)) {
+        platform::ui::msgBox("Duplicate serial number found in registration", platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Register");
+        return;
+    }
+    if (auto st = saveLcuRows(m_settings, rows); !st) {
+        platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Register");
+        return;
+    }
+    accept();
+}
+
+bool frmLCUPaths::eventFilter(QObject* watched, QEvent* event) {
+    const bool in = event->type() == QEvent::FocusIn;
+    // A box keeps the focus while another window (a message box) is active.
+    const bool out = event->type() == QEvent::FocusOut &&
+                     static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+                     static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    if (in || out) {
+        for (int r = 0; r < kCarCount; ++r) {
+            if (out && watched == txtLCU[static_cast<std::size_t>(r)]) txtLCU_LostFocus(r);
+            if (in && watched == txtPath[static_cast<std::size_t>(r)]) txtPath_GotFocus(r);
+            if (out && watched == txtPath[static_cast<std::size_t>(r)]) txtPath_LostFocus(r);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace shared::ui

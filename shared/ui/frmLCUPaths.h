@@ -1,0 +1,56 @@
+#pragma once
+// "Register LCU(s)": for each car 1..10 the serial number of its logger and the folder the
+// download program writes that logger's data files into.
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <QDialog>
+
+#include "shared/car_tree_logic.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace shared::ui {
+
+class frmLCUPaths : public QDialog {
+    Q_OBJECT
+public:
+    /// Shows the folder chooser; the chosen folder, or empty when cancelled.
+    using FolderChooser = std::function<std::string()>;
+
+    frmLCUPaths(platform::SettingsStore& settings, std::string dataDirectory, FolderChooser chooseFolder,
+                QWidget* parent = nullptr);
+
+    QLineEdit* serialBox(int row) const { return txtLCU[static_cast<std::size_t>(row)]; }
+    QLineEdit* pathBox(int row) const { return txtPath[static_cast<std::size_t>(row)]; }
+    int rememberedRow() const { return m_row; }
+
+    void txtLCU_LostFocus(int row);
+    void txtPath_GotFocus(int row);
+    void txtPath_LostFocus(int row);
+    void cmdBrowse_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdOK_Click();
+
+    platform::SettingsStore& m_settings;
+    FolderChooser m_chooseFolder;
+    int m_row = 0;
+    std::array<QLineEdit*, kCarCount> txtLCU{};
+    std::array<QLineEdit*, kCarCount> txtPath{};
+    QPushButton* cmdBrowse;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+}  // namespace shared::ui

@@ -1,0 +1,101 @@
+#include "shared/ui/frmSetPassword.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui/message_box.h"
+#include "shared/car_files.h"
+#include "shared/stored_password.h"
+#include "shared/ui/car_tree_host.h"
+#include "shared/ui/form_util.h"
+
+namespace shared::ui {
+
+namespace {
+
+QLineEdit* passwordBox(QWidget* parent, const char* name, int top) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setEchoMode(QLineEdit::Password);
+    box->setMaxLength(8);
+    place(box, 2040, top, 1800, 330);
+    return box;
+}
+
+}  // namespace
+
+frmSetPassword::frmSetPassword(CarTreeHost& host, LoginPasswords passwords, std::string scrambleKey,
+                               QWidget* parent)
+    : QDialog(parent), m_host(host), m_passwords(std::move(passwords)), m_key(std::move(scrambleKey)) {
+    setObjectName("frmSetPassword");
+    setWindowTitle(QStringLiteral("Change Password (%1)").arg(m_host.currentCar()));
+    setFixedSize(px(5400), px(2700));
+
+    place(new QLabel("User &Name :", this), 120, 180, 1800, 255);
+    cboName = new QComboBox(this);
+    cboName->setObjectName("cboName");
+    for (const auto& name : AccessNames) cboName->addItem(qs(name));
+    cboName->setCurrentIndex(0);
+    place(cboName, 2040, 120, 1800, 330);
+
+    place(new QLabel("&Old Password :", this), 120, 720, 1800, 255);
+    txtOldPassword = passwordBox(this, "txtOldPassword", 660);
+    place(new QLabel("&New Password :", this), 120, 1260, 1800, 255);
+    txtPassword[0] = passwordBox(this, "txtPassword_0", 1200);
+    place(new QLabel("&Verification :", this), 120, 1800, 1800, 255);
+    txtPassword[1] = passwordBox(this, "txtPassword_1", 1740);
+
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    place(cmdOK, 4080, 120, 1095, 360);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 4080, 600, 1095, 360);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmSetPassword::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetPassword::reject);
+}
+
+void frmSetPassword::InvalidOldPassword() {
+    platform::ui::msgBox("Incorrect old password, try again !", platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, "Password");
+    txtOldPassword->setFocus();
+    selectWhole(txtOldPassword);
+}
+
+void frmSetPassword::VerifyFailed() {
+    platform::ui::msgBox("Password verification failed, re-enter !", platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, "Password");
+    txtPassword[0]->setFocus();
+    selectWhole(txtPassword[0]);
+}
+
+void frmSetPassword::cmdOK_Click() {
+    auto& record = m_host.carStore().record();
+    const std::string stored = GetStoredPassword(record, m_key);
+    if (!checkOldPassword(cboName->currentIndex(), ss(txtOldPassword->text().toUpper()), stored, m_passwords)) {
+        InvalidOldPassword();
+        return;
+    }
+    const QString newPassword = txtPassword[0]->text().toUpper();
+    if (!verifyNewPassword(ss(newPassword), ss(txtPassword[1]->text().toUpper()))) {
+        VerifyFailed();
+        return;
+    }
+    SetStoredPassword(record, ss(newPassword), m_key);
+    const auto failed = UpdateAllPasswords(m_host.setupDirectory(), record.StoredPassword);
+    if (!failed.empty()) {
+        QString cars;
+        for (int car : failed) cars += (cars.isEmpty() ? "" : ", ") + QString::number(car);
+        platform::ui::msgBox("Error updating passwords\nCars not updated: " + cars, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Passwords");
+    }
+    m_host.SaveCarFile();
+    accept();
+}
+
+}  // namespace shared::ui
