@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_files.h"
+#include "shared/car_tree_settings.h"
+#include "shared/dialog_values.h"
+#include "shared/tests/scratch_dir.h"
+#include "shared/ui/car_tree_host.h"
+#include "shared/ui/frmCfgTree.h"
+#include "shared/ui/frmCreateCar.h"
+#include "shared/ui/frmCurrentCar.h"
+#include "shared/ui/frmLCUPaths.h"
+#include "shared/ui/setup_files.h"
+#include "shared/ui/tests/gui_app.h"
+
+namespace {
+
+using namespace shared;
+
+// The main window's part, over a private setup folder and settings.
+class FakeHost : public ui::CarTreeHost {
+public:
+    explicit FakeHost(const test_support::ScratchDir& dir) : m_setup(dir.str()), m_cars("8.0.22") {
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        EXPECT_TRUE(opened.ok());
+        m_settings = std::move(*opened);
+    }
+    platform::SettingsStore& settings() override { return *m_settings; }
+    CarStore& carStore() override { return m_cars; }
+    std::string setupDirectory() const override { return m_setup; }
+    std::string libsDirectory() const override { return m_setup; }
+    std::string dataDirectory() const override { return m_setup; }
+    std::string dscVersion() const override { return "8.0.22  "; }
+    int currentCar() const override { return m_current; }
+    void setCurrentCar(int car) override {
+        m_current = car;
+        (void)saveCurrentCar(*m_settings, car);
+    }
+    void LoadCarFile() override { ui::LoadCarFile(m_cars, m_setup, m_current); }
+    void SaveCarFile() override { ui::SaveCarFile(m_cars); }
+    void copyTelemetryPackets(int) override {}
+    void setStatusPane(int pane, const QString& text) override { panes[pane] = text; }
+    void openSetupItem(SetupItem item) override { opened = static_cast<int>(item); }
+    void openSupportItem(SupportItem) override {}
+    int popupSetupsMenu(const QPoint&, bool pasteEnabled) override {
+        lastPasteEnabled = pasteEnabled;
+        return menuChoice;
+    }
+    void popupCarsMenu(const QPoint&, bool) override {}
+    bool closing() const override { return false; }
+
+    std::map<int, QString> panes;
+    int opened = -1;
+    int menuChoice = -1;
+    bool lastPasteEnabled = false;
+    int m_current = 1;
+
+private:
+    std::string m_setup;
+    std::unique_ptr<platform::SettingsStore> m_settings;
+    CarStore m_cars;
+};
+
+void writeCar(const test_support::ScratchDir& dir, int car, const char* name, const char* driver) {
+    CarConfig record{};
+    platform::storeText(record.FileMagic, "ZAQ LCU");
+    platform::storeText(record.FileVersion, "8.0.22");
+    platform::storeText(record.CarName, name);
+    platform::storeText(record.DriverName, driver);
+    ASSERT_TRUE(platform::writeFileAtomically(carFilePath(dir.str(), car).string(), record.toBytes()));
+}
+
+struct CarTreeFixture : ::testing::Test {
+    void SetUp() override { test_support::guiApp(); }
+    void cars(std::initializer_list<int> numbers) {
+        for (int n : numbers) writeCar(dir, n, ("GT" + std::to_string(n)).c_str(), "Ann");
+    }
+    test_support::ScratchDir dir;
+    FakeHost host{dir};
+};
+
+TEST_F(CarTreeFixture, CarListAndCarNumbers) {
+    cars({1, 2, 5});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    auto* list = tree.findChild<QComboBox*>("cboCar");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemData(0).toInt(), 0);
+    EXPECT_EQ(list->itemData(1).toInt(), 1);
+    EXPECT_EQ(list->itemData(2).toInt(), 4);
+    EXPECT_EQ(list->itemText(2), "Car 05 - GT5 - Ann");
+    EXPECT_EQ(tree.NextAvailableCar(), 3);
+    EXPECT_EQ(tree.GetCurrentCar(), 1);
+    EXPECT_EQ(host.panes[1], "Current Car : 001");
+    EXPECT_TRUE(host.carStore().carLoaded());
+    auto* view = tree.findChild<QTreeWidget*>("tvwChannels");
+    auto* root = view->topLevelItem(0);
+    EXPECT_EQ(root->text(0), "My Setups");
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(0)->childCount(), 16);
+    EXPECT_EQ(root->child(0)->child(8)->text(0), "Analog Cals ..");
+    EXPECT_EQ(root->child(1)->text(0), "Support");
+}
+
+TEST_F(CarTreeFixture, MissingCurrentCarShowsOnlyTheBranches) {
+    cars({2});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    EXPECT_EQ(tree.findChild<QComboBox*>("cboCar")->currentIndex(), -1);
+    auto* root = tree.findChild<QTreeWidget*>("tvwChannels")->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->text(0), "Support");
+}
+
+TEST_F(CarTreeFixture, DeletingCars) {
+    cars({1, 2, 4});
+    host.m_current = 4;
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    {
+        platform::ui::ScopedMessageHandler messages;
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        tree.DeleteCurrentCar();
+        ASSERT_EQ(messages.requests().size(), 1u);
+        EXPECT_EQ(messages.requests()[0].title, "Delete Car");
+        EXPECT_EQ(messages.requests()[0].text, "OK to delete the Current Car");
+    }
+    EXPECT_FALSE(std::filesystem::exists(carFilePath(dir.str(), 4)));
+    EXPECT_EQ(host.currentCar(), 1);
+    EXPECT_EQ(host.settings().getString("Config\\LCUs\\CurrentCar", "CurrentCar"), "1");
+    platform::ui::ScopedMessageHandler messages;
+    tree.DeleteCurrentCar();  // car 1 cannot be deleted, and nothing is asked
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_TRUE(std::filesystem::exists(carFilePath(dir.str(), 1)));
+}
+
+TEST_F(CarTreeFixture, CopyAndPasteThroughTheSetupsMenu) {
+    cars({1, 2});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    tree.nodeClick("CAR:000");
+    host.menuChoice = 1;  // "&Copy"
+    tree.rightButtonUp({});
+    EXPECT_FALSE(host.lastPasteEnabled);
+    EXPECT_EQ(tree.clipboard().ClipboardItemType, 0);
+    tree.nodeClick("CAR:001");
+    host.menuChoice = -1;
+    tree.rightButtonUp({});
+    EXPECT_FALSE(host.lastPasteEnabled);
+
+    // Paste the outing data of car 1 into car 2, which is saved.
+    tree.selectCarEntry(1);
+    EXPECT_EQ(host.currentCar(), 2);
+    tree.nodeClick("CAR:000");
+    host.menuChoice = 2;
+    tree.rightButtonUp({});
+    EXPECT_TRUE(host.lastPasteEnabled);
+    auto bytes = platform::readFile(carFilePath(dir.str(), 2).string());
+    ASSERT_TRUE(bytes.ok());
+    auto saved = CarConfig::fromBytes(*bytes);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(platform::fetchText(saved->CarName), "GT1");
+
+    tree.nodeClick("CAR:015");
+    host.menuChoice = 1;
+    tree.rightButtonUp({});
+    EXPECT_EQ(tree.clipboard().ClipboardItemType, -1);
+    host.menuChoice = 0;  // "&Open"
+    tree.nodeClick("CAR:007");
+    tree.rightButtonUp({});
+    EXPECT_EQ(host.opened, 7);
+}
+
+TEST_F(CarTreeFixture, CreateCarCopiesTheCurrentCarAsTemplate) {
+    cars({1, 2, 4});
+    host.m_current = 2;
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    DialogAccepted2 = kFalse;
+    ui::frmCreateCar dialog(host, tree);
+    dialog.show();
+    EXPECT_EQ(dialog.templateCar(), 2);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(DialogAccepted2, kTrue);
+    auto copy = platform::readFile(carFilePath(dir.str(), 3).string());
+    auto original = platform::readFile(carFilePath(dir.str(), 2).string());
+    ASSERT_TRUE(copy.ok() && original.ok());
+    EXPECT_EQ(*copy, *original);
+    EXPECT_EQ(host.currentCar(), 2);
+}
+
+TEST_F(CarTreeFixture, CreateCarRefusalsAndCancelledImport) {
+    cars({1});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    {
+        ui::frmCreateCar dialog(host, tree);
+        dialog.setupFileDialog = [](const std::string&) { return std::string(); };
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdImport"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(std::filesystem::exists(carFilePath(dir.str(), 2)));
+    }
+    cars({2, 3, 4, 5, 6, 7, 8, 9, 10});
+    platform::ui::ScopedMessageHandler messages;
+    ui::frmCreateCar dialog(host, tree);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Add New Car");
+    EXPECT_EQ(messages.requests()[0].text, "Maximum number of cars already defined");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(CarTreeFixture, CurrentCarDialogChoosesByPosition) {
+    cars({1, 3, 7});
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    ui::frmCurrentCar dialog(host, tree);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeWidget*>("tvwChannels");
+    auto* root = view->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    auto* ok = dialog.findChild<QPushButton*>("cmdOK");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(root).center());
+    EXPECT_FALSE(ok->isEnabled());
+    view->scrollToItem(root->child(2));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(root->child(2)).center());
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_EQ(host.currentCar(), 7);
+    EXPECT_EQ(host.panes[1], "Current Car : 007");
+}
+
+struct LcuFixture : ::testing::Test {
+    void SetUp() override {
+        test_support::guiApp();
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+    }
+    test_support::ScratchDir dir;
+    std::unique_ptr<platform::SettingsStore> store;
+};
+
+TEST_F(LcuFixture, DuplicateSerialsAreRefusedBeforeAnythingIsWritten) {
+    platform::ui::ScopedMessageHandler messages;
+    ui::frmLCUPaths dialog(*store, dir.str(), {});
+    dialog.show();
+    dialog.serialBox(0)->setText("12");
+    dialog.serialBox(3)->setText("012");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Register");
+    EXPECT_EQ(messages.requests()[0].text, "Duplicate serial number found in registration");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(store->find("Config\\LCUs\\Serial1", "Serial").has_value());
+}
+
+TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
+    platform::ui::ScopedMessageHandler messages;
+    ui::frmLCUPaths dialog(*store, dir.str(), [] { return std::string("/chosen/folder"); });
+    dialog.show();
+    EXPECT_EQ(dialog.serialBox(0)->text(), "000");
+    dialog.serialBox(0)->setText("7");
+    dialog.txtLCU_LostFocus(0);
+    EXPECT_EQ(dialog.serialBox(0)->text(), "007");
+
+    const std::string missing = dir.str() + "/new/one";
+    dialog.pathBox(1)->setText(QString::fromStdString(missing));
+    messages.queueAnswer(platform::ui::Answer::No);
+    dialog.txtPath_LostFocus(1);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Create");
+    EXPECT_EQ(messages.requests()[0].text.toStdString(), missing + " - Not found : OK to create");
+    EXPECT_EQ(dialog.pathBox(1)->text(), "");
+
+    dialog.pathBox(2)->setText(QString::fromStdString(missing));
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    dialog.txtPath_LostFocus(2);
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
+    EXPECT_EQ(dialog.pathBox(2)->text().toStdString(), missing);
+
+    dialog.txtPath_GotFocus(4);
+    EXPECT_EQ(dialog.rememberedRow(), 4);
+    dialog.cmdBrowse_Click();
+    EXPECT_EQ(dialog.pathBox(4)->text(), "/chosen/folder");
+
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial1", "Serial"), "7");
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial2", "Download", "unset"), "");
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial5", "Download"), "/chosen/folder");
+}
+
+}  // namespace
