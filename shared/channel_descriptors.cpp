@@ -44,18 +44,6 @@ Status saveError(const Status& cause) {
     return Status::fail(cause.code(), "Error : " + cause.message());
 }
 
-// Run-time error numbers that the "Add Configuration" message shows.
-int errorNumber(ErrorCode code) {
-    switch (code) {
-        case ErrorCode::NotFound: return 53;   // file not found
-        case ErrorCode::Busy:
-        case ErrorCode::Refused: return 70;    // permission denied
-        case ErrorCode::BadFormat:
-        case ErrorCode::OutOfRange: return 63; // bad record number
-        default: return 75;                    // path/file access error
-    }
-}
-
 std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
     std::vector<std::uint8_t> out;
     writeRecord(out, 0, d);
@@ -268,9 +256,10 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
 
 Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                    ChannelDescriptor& buffer) {
-    const auto failure = [](ErrorCode code) {
-        return Status::fail(code,
-                            "Error adding configuration - " + platform::Format(errorNumber(code), "000"));
+    // The message names the record being added, "000" when the failure came before it was taken.
+    int record = 0;
+    const auto failure = [&record](ErrorCode code) {
+        return Status::fail(code, "Error adding configuration - " + platform::Format(record, "000"));
     };
     SetDefaultDescriptorSettings(buffer);
     const std::string path = ChannelDescriptorPath(setupDirectory);
@@ -279,6 +268,7 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     if (!lock) return failure(lock.code());
     auto index = appendIndex(path);
     if (!index) return failure(index.code());
+    record = static_cast<int>(*index);
     buffer.DescriptorIndex = static_cast<std::int16_t>(*index);
     if (auto s = writeDescriptorAt(path, buffer, *index); !s) return failure(s.code());
     if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code());

@@ -169,7 +169,7 @@ platform::Status AppendChannelDescriptor(std::string_view setupDirectory, Channe
 /// Appends a descriptor named as the buffer's ChannelName with the default settings behind
 /// the file's last one (the buffer keeps what was written, its DescriptorIndex the new index)
 /// and reads the file again, so the new descriptor is the table's last. On failure the text
-/// is "Error adding configuration - " and the error number as three digits, title
+/// is "Error adding configuration - " and the record number as three digits, title
 /// kAddConfigurationTitle, and the table is not read again.
 platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                              ChannelDescriptor& buffer);

@@ -243,13 +243,13 @@ TEST_F(ChannelDescriptorsTest, AddingAfterAnotherProgramAppendedKeepsItsDescript
     EXPECT_EQ(stale.Descriptors[41].DescriptorIndex, 41);
 }
 
-TEST_F(ChannelDescriptorsTest, FailedAddShowsTheErrorNumberAndKeepsTheTable) {
+TEST_F(ChannelDescriptorsTest, FailedAddShowsTheRecordNumberAndKeepsTheTable) {
     shared::ChannelDescriptorTable table;
     table.Descriptors.resize(7);
     shared::ChannelDescriptor buffer;
     auto s = shared::AddDefaultChannelDescriptor(setup(), table, buffer);
     EXPECT_FALSE(s.ok());
-    EXPECT_EQ(s.message(), "Error adding configuration - 053");
+    EXPECT_EQ(s.message(), "Error adding configuration - 000");  // failed before a record was taken
     EXPECT_EQ(table.DescriptorCount(), 7);
     EXPECT_FALSE(fs::exists(dsc()));
 }
