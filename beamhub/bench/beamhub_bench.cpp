@@ -1,0 +1,77 @@
+// Frames per second: through the parser and unpacking alone, and through the whole radio
+// server (pseudo-terminal in, UDP datagrams out to loopback).
+
+#include <benchmark/benchmark.h>
+
+#include <thread>
+#include <vector>
+
+#include "beamhub/bench/bench_fixture.h"
+
+namespace {
+
+std::vector<std::uint8_t> frameStream(int frames) {
+    std::vector<std::uint8_t> bytes;
+    for (int n = 0; n < frames; ++n) {
+        std::array<std::uint8_t, 16> payload{};
+        for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(n + i);
+        auto f = beamhub::EncodeRadioFrame(static_cast<std::uint8_t>(n % beamhub::bench::kLayouts), payload);
+        bytes.insert(bytes.end(), f.begin(), f.end());
+    }
+    return bytes;
+}
+
+void BM_ParseAndUnpack(benchmark::State& state) {
+    beamhub::bench::ServerFolder folder(9);
+    beamhub::ChannelConfiguration config;
+    if (!config.LoadChannelConfiguration(beamhub::ReadSetupFolder(folder.store()), 1, true)) {
+        state.SkipWithError("configuration");
+        return;
+    }
+    const auto stream = frameStream(1000);
+    std::array<float, beamhub::kMaxTelemetryChannels> values{};
+    beamhub::FrameParser parser;
+    for (auto _ : state) {
+        for (auto b : stream) {
+            if (auto f = parser.feed(b)) config.UnpackFrame(f->FrameIndex, f->Payload, values);
+        }
+        benchmark::DoNotOptimize(values);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_ParseAndUnpack);
+
+void BM_FramesThroughServer(benchmark::State& state) {
+    auto listener = beamhub::UdpSocket::create();
+    (void)listener->bindAny(0);
+    beamhub::bench::ServerFolder folder(listener->localPort());
+    auto server = beamhub::RadioServer::Start(folder.store(), [](std::string_view) {});
+    if (!server) {
+        state.SkipWithError("start-up");
+        return;
+    }
+    (*server)->startReceiving();
+    // One frame first: the server pauses a second after its first descriptions.
+    (void)folder.radio().write(beamhub::EncodeRadioFrame(0, {}));
+    while ((*server)->goodFrames() < 1) std::this_thread::yield();
+    const int batch = static_cast<int>(state.range(0));
+    const auto stream = frameStream(batch);
+    std::vector<std::uint8_t> sink(65536);
+    for (auto _ : state) {
+        const auto target = (*server)->goodFrames() + static_cast<std::uint64_t>(batch);
+        (void)folder.radio().write(stream);
+        // Drain the datagrams so the socket buffer never drops them.
+        while ((*server)->goodFrames() < target) {
+            int err = 0;
+            while (listener->receive(sink, err)) {
+            }
+            std::this_thread::yield();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+BENCHMARK(BM_FramesThroughServer)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
