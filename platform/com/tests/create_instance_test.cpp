@@ -1,11 +1,8 @@
 #include "platform/com/create_instance.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "platform/com/tests/library_fixture.h"
 #include "platform/com/tests/test_thing.h"
 
 namespace platform::com {
@@ -13,31 +10,9 @@ namespace {
 
 using com_test::ITestThing;
 
-// Each test process gets a private registry file through QUORVANE_COMPONENTS.
-class CreateInstance : public ::testing::Test {
+class CreateInstance : public test_support::LibraryFixture {
 protected:
-    void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("com_create_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_dir);
-        m_registry = (m_dir / "components.reg").string();
-        setenv("QUORVANE_COMPONENTS", m_registry.c_str(), 1);
-        auto lib = LoadedLibrary::open(COM_TEST_COMPONENT_PATH);
-        ASSERT_TRUE(lib) << lib.message();
-        m_library = *lib;
-    }
-    void TearDown() override {
-        m_library.reset();
-        std::filesystem::remove_all(m_dir);
-    }
-    ComponentRegistry registry() const {
-        auto reg = ComponentRegistry::load(m_registry);
-        EXPECT_TRUE(reg) << reg.message();
-        return reg ? std::move(*reg) : ComponentRegistry();
-    }
-
-    std::filesystem::path m_dir;
-    std::string m_registry;
-    std::shared_ptr<LoadedLibrary> m_library;
+    CreateInstance() : LibraryFixture(COM_TEST_COMPONENT_PATH) {}
 };
 
 TEST_F(CreateInstance, ByEitherClassNameAfterRegistration) {
@@ -45,7 +20,7 @@ TEST_F(CreateInstance, ByEitherClassNameAfterRegistration) {
     const auto reg = registry();
     EXPECT_EQ(reg.value("Quorvane.TestThing\\CurVer"), "Quorvane.TestThing.1");
     EXPECT_EQ(reg.value("CLSID\\{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\InprocServer32"),
-              std::filesystem::canonical(COM_TEST_COMPONENT_PATH).string());
+              libraryFile());
     EXPECT_EQ(reg.value("AppID\\{3C1A9E22-5B7D-4E61-9F0A-1D2B3C4D5E6F}"), "TestThing");
     EXPECT_EQ(reg.value("TypeLib\\{3C1A9E23-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\1.0"), "TestThing 1.0 Type Library");
     EXPECT_EQ(reg.value("Interface\\{3C1A9E21-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\TypeLib", "Version"), "1.0");

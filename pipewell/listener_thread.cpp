@@ -1,0 +1,246 @@
+#include "pipewell/listener_thread.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "pipewell/link_message.h"
+#include "platform/core/cp1252.h"
+#include "platform/net/socket_errors.h"
+
+namespace pipewell {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace net = platform::net;
+
+// How long the rest of a message may take to arrive once its header is in.
+constexpr std::chrono::milliseconds kRemainderDeadline{2000};
+
+enum class Wake { Stop, Ready, Timeout, Failed };
+
+// Waits for fd to become readable or the stop event to be set (stop wins when both are).
+Wake waitReadable(int fd, int stopFd, std::optional<Clock::time_point> deadline, int& error) {
+    for (;;) {
+        int timeoutMs = -1;
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0) return Wake::Timeout;
+            timeoutMs = static_cast<int>(left);
+        }
+        std::array<pollfd, 2> fds{pollfd{stopFd, POLLIN, 0}, pollfd{fd, POLLIN, 0}};
+        const int r = ::poll(fds.data(), fds.size(), timeoutMs);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            error = net::lastSocketError();
+            return Wake::Failed;
+        }
+        if (r == 0) continue;  // the deadline check above decides
+        if (fds[0].revents != 0) return Wake::Stop;
+        return Wake::Ready;
+    }
+}
+
+enum class Read { Done, Ended, Failed, Timeout, Stop };
+
+// Reads exactly out.size() bytes from the non-blocking socket fd, waking on its data and on
+// the stop event; error holds the socket error number of a failed read.
+Read readExact(int fd, int stopFd, std::span<std::uint8_t> out, std::optional<Clock::time_point> deadline,
+               int& error) {
+    std::size_t have = 0;
+    while (have < out.size()) {
+        const ssize_t n = ::recv(fd, out.data() + have, out.size() - have, 0);
+        if (n > 0) {
+            have += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) return Read::Ended;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            error = net::lastSocketError();
+            return error == net::kWsaEconnreset ? Read::Ended : Read::Failed;
+        }
+        switch (waitReadable(fd, stopFd, deadline, error)) {
+            case Wake::Stop: return Read::Stop;
+            case Wake::Timeout: error = net::kWsaEwouldblock; return Read::Timeout;
+            case Wake::Failed: return Read::Failed;
+            case Wake::Ready: break;
+        }
+    }
+    return Read::Done;
+}
+
+bool transientAcceptError(int err) {
+    switch (err) {
+        case EAGAIN:
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+        case EPERM:
+        case ENETDOWN:
+        case ENOPROTOOPT:
+        case EHOSTDOWN:
+        case ENONET:
+        case EHOSTUNREACH:
+        case EOPNOTSUPP:
+        case ENETUNREACH: return true;
+        default: return false;
+    }
+}
+
+platform::UniqueFd openListeningSocket(std::uint16_t port) {
+    platform::UniqueFd sock(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+    if (!sock) return {};
+    const int on = 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::setsockopt(sock.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(sock.get(), reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+        ::listen(sock.get(), SOMAXCONN) != 0) {
+        return {};
+    }
+    return sock;
+}
+
+// One listening session: the listening socket, the client in hand and its receive buffers.
+class Session {
+public:
+    Session(ListenerShared& shared, platform::UniqueFd listener)
+        : m_shared(shared), m_stopFd(shared.stopEvent.get()), m_listener(std::move(listener)) {}
+
+    void run() {
+        for (;;) {
+            const bool keepGoing = m_client ? serveMessage() : acceptClient();
+            if (!keepGoing) break;
+        }
+        dropClient();
+    }
+
+private:
+    // Waits for the next client; false when the thread must end.
+    bool acceptClient() {
+        int error = 0;
+        if (waitReadable(m_listener.get(), m_stopFd, std::nullopt, error) != Wake::Ready) return false;
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        platform::UniqueFd client(
+            ::accept4(m_listener.get(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!client) return transientAcceptError(errno);
+        std::array<char, INET_ADDRSTRLEN> text{};
+        ::inet_ntop(AF_INET, &peer.sin_addr, text.data(), text.size());
+        m_client = std::move(client);
+        m_shared.connected = true;
+        const std::string address(text.data());
+        raise([&](_IZaqDataListenerEvents& sink) { sink.OnConnectionAccepted(address); });
+        return true;
+    }
+
+    // Reads and hands over one message of the client in hand; false when the thread must end.
+    bool serveMessage() {
+        int error = 0;
+        std::array<std::uint8_t, LinkHeader::kSize> head{};
+        // The header may come in pieces and take its time: the client is idle until it is in.
+        Read got = readExact(m_client.get(), m_stopFd, head, std::nullopt, error);
+        if (got != Read::Done) return endConnection(got, error);
+
+        const LinkHeader header = decodeLinkHeader(head);
+        if (!withinLinkLimits(header)) return closeClient(net::kWsaEinval);
+
+        const auto tagSize = static_cast<std::size_t>(header.tagLength);
+        const auto body = std::span(m_body).first(tagSize + static_cast<std::size_t>(header.dataLength));
+        got = readExact(m_client.get(), m_stopFd, body, Clock::now() + kRemainderDeadline, error);
+        if (got != Read::Done) return endConnection(got, error);
+
+        const auto tag = tagOfField(body.first(tagSize));
+        if (!tag) return closeClient(net::kWsaEinval);
+        const std::string tagText = platform::toUtf8(*tag);
+        const auto data = body.subspan(tagSize);
+        raise([&](_IZaqDataListenerEvents& sink) { sink.OnDataReceived(data, tagText); });
+        return true;
+    }
+
+    bool endConnection(Read got, int error) {
+        switch (got) {
+            case Read::Stop: return false;
+            case Read::Ended: return closeClient(net::kWsaEconnreset);
+            default: return closeClient(error);
+        }
+    }
+
+    // Ends the client's connection and tells the sinks why; the listener goes on.
+    bool closeClient(int reasonCode) {
+        dropClient();
+        const std::string reason = net::socketErrorReason(reasonCode);
+        raise([&](_IZaqDataListenerEvents& sink) { sink.OnConnectionClosed(reason, reasonCode); });
+        return true;
+    }
+
+    void dropClient() {
+        m_client.reset();
+        m_shared.connected = false;
+    }
+
+    // Raises one event to every sink; a sink's failure, even a thrown one, is not looked at.
+    template <class Call>
+    void raise(Call&& call) {
+        m_shared.sinks->raise([&](_IZaqDataListenerEvents& sink) {
+            try {
+                call(sink);
+            } catch (...) {
+            }
+        });
+    }
+
+    ListenerShared& m_shared;
+    int m_stopFd;
+    platform::UniqueFd m_listener;
+    platform::UniqueFd m_client;
+    // Tag (at most 80 bytes) and data (at most 4,096 bytes) of the message in hand.
+    std::array<std::uint8_t, kMaxTagLength + kMaxDataLength> m_body{};
+};
+
+}  // namespace
+
+void ListenerShared::signalStop() const {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(stopEvent.get(), &one, sizeof one);
+}
+
+void ListenerShared::resetStop() const {
+    std::uint64_t value = 0;
+    [[maybe_unused]] const auto n = ::read(stopEvent.get(), &value, sizeof value);
+}
+
+bool ListenerShared::waitDone(int timeoutMs) {
+    std::unique_lock lock(doneMutex);
+    return doneChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return threadDone; });
+}
+
+void runListeningThread(std::shared_ptr<ListenerShared> shared, std::uint16_t port) {
+    try {
+        if (platform::UniqueFd listener = openListeningSocket(port)) {
+            Session session(*shared, std::move(listener));
+            session.run();
+        }
+    } catch (...) {
+        // Out of memory in the thread: it ends like any other failure of the listener.
+    }
+    shared->connected = false;
+    shared->running = false;
+    std::lock_guard lock(shared->doneMutex);
+    shared->threadDone = true;
+    shared->doneChanged.notify_all();
+}
+
+}  // namespace pipewell

@@ -1,0 +1,290 @@
+#include "pipewell/zaq_data_listener.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "pipewell/link_message.h"
+#include "pipewell/pipewell_module.h"
+#include "pipewell/tests/loopback.h"
+#include "platform/com/com_ptr.h"
+#include "platform/net/socket_errors.h"
+#include "shared/byte_io.h"
+
+namespace pipewell {
+namespace {
+
+using namespace std::chrono_literals;
+
+using platform::com::ComPtr;
+using platform::com::S_OK;
+using platform::com::VARIANT_FALSE;
+using platform::com::VARIANT_TRUE;
+using test::Event;
+using Kind = Event::Kind;
+
+const std::string kReset = "An existing connection was forcibly closed by the remote host.";
+
+std::vector<std::uint8_t> message(std::string_view tag, std::vector<std::uint8_t> data) {
+    return encodeLinkMessage(tag, data);
+}
+
+std::vector<std::uint8_t> header(std::int32_t tagLength, std::int32_t dataLength) {
+    std::vector<std::uint8_t> out;
+    shared::ByteWriter w(out);
+    w.i32(tagLength);
+    w.i32(dataLength);
+    return out;
+}
+
+std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class Listener : public ::testing::Test {
+protected:
+    void SetUp() override { makeListener(); }
+    void TearDown() override {
+        m_listener.reset();
+        m_sink.reset();
+    }
+
+    template <class Sink = test::RecordingSink>
+    void makeListener() {
+        ASSERT_EQ(platform::com::createObject<CZaqDataListener>(pipewellModule(), IZaqDataListener::iid,
+                                                                m_listener.putVoid()),
+                  S_OK);
+        m_sink = ComPtr<test::RecordingSink>(new Sink(m_sinkModule));
+        m_sink->watch(m_listener.get());
+        auto container = m_listener.as<platform::com::IConnectionPointContainer>();
+        ASSERT_TRUE(container);
+        ComPtr<platform::com::IConnectionPoint> point;
+        ASSERT_EQ(container->FindConnectionPoint(_IZaqDataListenerEvents::iid, point.put()), S_OK);
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(point->Advise(m_sink.get(), &cookie), S_OK);
+    }
+
+    VARIANT_BOOL listen(std::int32_t port) {
+        return test::boolResult(m_listener.get(), &IZaqDataListener::Listen, port);
+    }
+    VARIANT_BOOL closeConnection() { return test::boolResult(m_listener.get(), &IZaqDataListener::CloseConnection); }
+    VARIANT_BOOL isConnected() { return test::boolResult(m_listener.get(), &IZaqDataListener::get_IsConnected); }
+
+    // Listens on a fresh port and connects a raw client to it.
+    platform::UniqueFd listenAndConnect() {
+        m_port = test::freePort();
+        EXPECT_EQ(listen(m_port), VARIANT_TRUE);
+        return test::connectRaw(m_port);
+    }
+
+    // A well-formed client after a hostile one: it must be accepted and heard.
+    void expectNextClientServed(std::size_t eventsSoFar) {
+        auto next = test::connectRaw(m_port);
+        ASSERT_TRUE(next);
+        ASSERT_TRUE(test::sendRaw(next.get(), message("next", {42})));
+        const auto events = m_sink->waitFor(eventsSoFar + 2);
+        ASSERT_EQ(events.size(), eventsSoFar + 2);
+        EXPECT_EQ(events[eventsSoFar].kind, Kind::Accepted);
+        EXPECT_EQ(events[eventsSoFar + 1].kind, Kind::Data);
+        EXPECT_EQ(events[eventsSoFar + 1].text, "next");
+        EXPECT_EQ(events[eventsSoFar + 1].data, std::vector<std::uint8_t>{42});
+    }
+
+    platform::com::Module m_sinkModule;
+    ComPtr<IZaqDataListener> m_listener;
+    ComPtr<test::RecordingSink> m_sink;
+    std::uint16_t m_port = 0;
+};
+
+TEST_F(Listener, RaisesAcceptDataAndCloseInOrderAndServesTheNextClient) {
+    auto client = listenAndConnect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(test::sendRaw(client.get(), message("abc", {1, 2, 3}) + message("\xF6l", {4})));
+    auto events = m_sink->waitFor(3);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Kind::Accepted);
+    EXPECT_EQ(events[0].text, "127.0.0.1");
+    EXPECT_TRUE(events[0].connectedDuring);
+    EXPECT_EQ(events[1].kind, Kind::Data);
+    EXPECT_EQ(events[1].text, "abc");
+    EXPECT_EQ(events[1].data, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(events[2].text, "\xC3\xB6l");  // 1252 on the wire, UTF-8 to the sink
+    EXPECT_EQ(events[2].data, std::vector<std::uint8_t>{4});
+    EXPECT_EQ(isConnected(), VARIANT_TRUE);
+
+    client.reset();
+    events = m_sink->waitFor(4);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[3].kind, Kind::Closed);
+    EXPECT_EQ(events[3].code, 10054);
+    EXPECT_EQ(events[3].text, kReset);
+    EXPECT_FALSE(events[3].connectedDuring);
+    expectNextClientServed(4);
+}
+
+TEST_F(Listener, ClosesAClientThatBreaksTheLinkLimitsAndGoesOnListening) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"zero tag length", header(0, 1) + std::vector<std::uint8_t>{7}},
+        {"zero data length", header(4, 0) + std::vector<std::uint8_t>{'a', 'b', 'c', 0}},
+        {"negative tag length", header(-1, 1)},
+        {"tag length 81", header(81, 1) + std::vector<std::uint8_t>(82, 'x')},
+        {"data length 4097", header(2, 4097) + std::vector<std::uint8_t>(4099, 0)},
+        {"tag without its NUL", header(3, 1) + std::vector<std::uint8_t>{'a', 'b', 'c', 9}},
+    };
+    m_port = test::freePort();
+    ASSERT_EQ(listen(m_port), VARIANT_TRUE);
+    std::size_t seen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto client = test::connectRaw(m_port);
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(test::sendRaw(client.get(), c.bytes));
+        const auto events = m_sink->waitFor(seen + 2);
+        ASSERT_EQ(events.size(), seen + 2);
+        EXPECT_EQ(events[seen].kind, Kind::Accepted);
+        EXPECT_EQ(events[seen + 1].kind, Kind::Closed);
+        EXPECT_EQ(events[seen + 1].code, 10022);
+        EXPECT_EQ(events[seen + 1].text, "An invalid argument was supplied.");
+        EXPECT_FALSE(events[seen + 1].connectedDuring);
+        seen += 2;
+    }
+    expectNextClientServed(seen);
+}
+
+TEST_F(Listener, CollectsAMessageThatArrivesInPieces) {
+    auto client = listenAndConnect();
+    const auto whole = message("split", {1, 2, 3, 4, 5});
+    const auto part = [&](std::size_t from, std::size_t to) {
+        return std::span<const std::uint8_t>(whole).subspan(from, to - from);
+    };
+    // Less than a header raises nothing; the pieces then make one message.
+    ASSERT_TRUE(test::sendRaw(client.get(), part(0, 3)));
+    ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::sendRaw(client.get(), part(3, 10)));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(test::sendRaw(client.get(), part(10, whole.size())));
+    const auto events = m_sink->waitFor(2);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].kind, Kind::Data);
+    EXPECT_EQ(events[1].text, "split");
+    EXPECT_EQ(events[1].data, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(Listener, DropsAClientWhoseMessageStallsAfterItsHeader) {
+    auto client = listenAndConnect();
+    const auto whole = message("stall", {1, 2, 3});
+    ASSERT_TRUE(test::sendRaw(client.get(), std::span<const std::uint8_t>(whole).first(11)));
+    const auto start = std::chrono::steady_clock::now();
+    const auto events = m_sink->waitFor(2, 5000ms);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);
+    EXPECT_EQ(events[1].kind, Kind::Closed);
+    EXPECT_EQ(events[1].code, 10035);
+    EXPECT_EQ(events[1].text, "A non-blocking socket operation could not be completed immediately.");
+    expectNextClientServed(2);
+}
+
+TEST_F(Listener, HoldsTheNextClientBackWhileASilentOneIsConnected) {
+    auto silent = listenAndConnect();
+    ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
+    auto waiting = test::connectRaw(m_port);  // lands in the backlog: neither accepted nor refused
+    ASSERT_TRUE(waiting);
+    ASSERT_TRUE(test::sendRaw(waiting.get(), message("queued", {8})));
+    EXPECT_EQ(m_sink->waitFor(2, 300ms).size(), 1u);
+
+    silent.reset();
+    const auto events = m_sink->waitFor(4);
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[1].kind, Kind::Closed);
+    EXPECT_EQ(events[1].code, 10054);
+    EXPECT_EQ(events[2].kind, Kind::Accepted);
+    EXPECT_EQ(events[3].kind, Kind::Data);
+    EXPECT_EQ(events[3].text, "queued");
+}
+
+TEST_F(Listener, ListensOnceOnThePortModulo65536AndClosesWithoutAnEvent) {
+    m_port = test::freePort();
+    ASSERT_EQ(listen(m_port + 65536), VARIANT_TRUE);
+    EXPECT_EQ(listen(m_port), VARIANT_FALSE);
+    auto client = test::connectRaw(m_port);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
+    EXPECT_EQ(isConnected(), VARIANT_TRUE);
+
+    EXPECT_EQ(closeConnection(), VARIANT_TRUE);
+    EXPECT_EQ(isConnected(), VARIANT_FALSE);
+    EXPECT_EQ(closeConnection(), VARIANT_FALSE);
+    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the client sees its connection end
+    EXPECT_EQ(m_sink->events().size(), 1u);                       // and no OnConnectionClosed came
+
+    // The same object listens again on the same port.
+    ASSERT_EQ(listen(m_port), VARIANT_TRUE);
+    expectNextClientServed(1);
+}
+
+TEST_F(Listener, TwoQuickListenCallsStartOneThread) {
+    m_port = test::freePort();
+    std::atomic<int> started{0};
+    std::thread other([&] {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        m_listener->Listen(m_port, &ok);
+        if (ok) ++started;
+    });
+    if (listen(m_port)) ++started;
+    other.join();
+    EXPECT_EQ(started, 1);
+    expectNextClientServed(0);
+}
+
+TEST_F(Listener, ReleasingWhileAClientIsConnectedStopsTheThread) {
+    auto client = listenAndConnect();
+    ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
+    m_listener.reset();
+    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);
+    EXPECT_EQ(m_sink->events().size(), 1u);
+    auto late = test::connectRaw(m_port);
+    EXPECT_FALSE(late);  // nobody listens any more
+}
+
+// A sink that closes or releases the listener from inside its own event call.
+class ClosingSink : public test::RecordingSink {
+public:
+    using RecordingSink::RecordingSink;
+    std::function<void()> onData;
+
+protected:
+    void afterEvent(const Event& e) override {
+        if (e.kind == Kind::Data && onData) onData();
+    }
+};
+
+TEST_F(Listener, CanBeClosedAndReleasedFromInsideAnEventCall) {
+    makeListener<ClosingSink>();
+    auto* sink = static_cast<ClosingSink*>(m_sink.get());
+    std::atomic<int> closedResult{0};
+    IZaqDataListener* raw = m_listener.detach();  // the sink holds the last reference
+    sink->onData = [&] {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        raw->CloseConnection(&ok);
+        closedResult = ok;
+        raw->Release();
+    };
+    m_port = test::freePort();
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    ASSERT_EQ(raw->Listen(m_port, &ok), S_OK);
+    ASSERT_EQ(ok, VARIANT_TRUE);
+    auto client = test::connectRaw(m_port);
+    ASSERT_TRUE(test::sendRaw(client.get(), message("bye", {1})));
+    ASSERT_EQ(m_sink->waitFor(2).size(), 2u);
+    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the thread ended after the call
+    EXPECT_EQ(closedResult, VARIANT_TRUE);
+    EXPECT_EQ(m_sink->events().size(), 2u);
+}
+
+}  // namespace
+}  // namespace pipewell
