@@ -65,6 +65,7 @@ void CMonitorView::setChannelList(std::vector<std::uint16_t> ids) {
 
 void CMonitorView::rebuildRows() {
     clear();
+    m_valuesRead = false;
     const auto& defs = m_app.definitions();
     for (std::uint16_t id : m_channels) {
         auto* item = new QTreeWidgetItem(this);
@@ -110,9 +111,15 @@ void CMonitorView::refresh() {
         std::snprintf(text, sizeof(text), "%.*f", decimals, value);
         row->setText(2, QString::fromLatin1(text));
     }
+    m_valuesRead = true;
 }
 
 void CMonitorView::zeroRows(const std::vector<int>& rows) {
+    // An empty Value column would count as 0 and shift every offset by the whole target.
+    if (!m_valuesRead) {
+        m_app.prompts().message("The channel values have not been read yet.");
+        return;
+    }
     CEntOffset dlg(this);
     if (dlg.exec() != QDialog::Accepted) return;
     for (int row : rows) {
@@ -122,7 +129,10 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
         AddZeroOffset(m_app.carRecord(), m_channels[static_cast<std::size_t>(row)],
                       static_cast<double>(dlg.target() - shown));
     }
-    WriteCarFile(m_app.settings(), m_app.device().serialNumber(), m_app.carRecord());
+    if (!WriteCarFile(m_app.settings(), m_app.device().serialNumber(), m_app.carRecord())) {
+        m_app.prompts().message("Could not write calibration file");
+        return;
+    }
     (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");
     m_app.OnSendConfig();
 }

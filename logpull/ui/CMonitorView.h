@@ -56,6 +56,7 @@ private:
     std::uint32_t m_generationSeen = 0;
     std::vector<std::uint16_t> m_channels;
     bool m_timerStarted = false;
+    bool m_valuesRead = false;  // the Value column holds values read from the logger
     QTimer* m_timer;
 };
 

@@ -63,6 +63,11 @@ void Logger::setPlugged(bool plugged) {
     m_plugged = plugged;
 }
 
+void Logger::failDataReadsFrom(std::size_t position, Outcome outcome) {
+    std::lock_guard lock(m_mutex);
+    m_dataReadFault.emplace(position, outcome);
+}
+
 std::vector<LoggedRequest> Logger::requests() const {
     std::lock_guard lock(m_mutex);
     return m_log;
@@ -185,6 +190,11 @@ Answer Logger::bulkRead(std::uint32_t length) {
     Answer answer;
     if (!m_readCursor) {
         answer.outcome = Outcome::Refused;
+        return answer;
+    }
+    if (!m_readCursor->code && m_dataReadFault &&
+        m_readCursor->position + length > m_dataReadFault->first) {
+        answer.outcome = m_dataReadFault->second;
         return answer;
     }
     const std::vector<std::uint8_t>& source = m_readCursor->code ? m_code : m_data;

@@ -64,6 +64,9 @@ public:
     // Faults: the n-th request from now (1 = the next one) gets the outcome; Done clears.
     void injectFault(Outcome outcome, std::uint64_t nthRequestFromNow);
     void setPlugged(bool plugged);
+    /// Every bulk read of data memory that reaches the position gets the outcome (a damaged
+    /// memory: each download fails there).
+    void failDataReadsFrom(std::size_t position, Outcome outcome);
 
     std::vector<LoggedRequest> requests() const;
     void clearRequests();
@@ -121,6 +124,7 @@ private:
     WriteTarget m_writeTarget = WriteTarget::None;
     std::size_t m_writePosition = 0;
     bool m_plugged = true;
+    std::optional<std::pair<std::size_t, Outcome>> m_dataReadFault;
     std::uint64_t m_requestCount = 0;
     std::vector<std::pair<std::uint64_t, Outcome>> m_faults;
     std::vector<LoggedRequest> m_log;

@@ -2,9 +2,11 @@
 //
 //   loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]
 //             [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,MS,...]
-//             [--live ID=VALUE,...] [--logging] [--fault KIND --at N] [--quiet]
+//             [--live ID=VALUE,...] [--logging] [--fault KIND (--at N | --fail-data-from B)]
+//             [--quiet]
 //
-// KIND is refuse, short, stall or disconnect; N counts requests from the start. Every
+// KIND is refuse, short, stall or disconnect; N counts requests from the start; with
+// --fail-data-from every read of sample memory reaching byte B fails so. Every
 // request is printed to standard error unless --quiet is given. Runs until SIGINT/SIGTERM.
 
 #include <array>
@@ -42,7 +44,8 @@ unsigned long number(const std::string& text) { return std::strtoul(text.c_str()
 int usage() {
     std::cerr << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"
                  "       [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,...]\n"
-                 "       [--live ID=VALUE,...] [--logging] [--fault refuse|short|stall|disconnect --at N]\n"
+                 "       [--live ID=VALUE,...] [--logging]\n"
+                 "       [--fault refuse|short|stall|disconnect (--at N | --fail-data-from BYTES)]\n"
                  "       [--quiet]\n";
     return 2;
 }
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     unsigned long clock = 0;
     unsigned long logMs = 0;
     unsigned long faultAt = 0;
+    unsigned long failDataFrom = 0;
     bool logging = false;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
@@ -76,6 +80,7 @@ int main(int argc, char** argv) {
         else if (arg == "--logging") logging = true;
         else if (arg == "--fault") fault = next();
         else if (arg == "--at") faultAt = number(next());
+        else if (arg == "--fail-data-from") failDataFrom = number(next());
         else if (arg == "--quiet") quiet = true;
         else return usage();
     }
@@ -105,8 +110,9 @@ int main(int argc, char** argv) {
                                            : fault == "stall"      ? loggersim::Outcome::Stall
                                            : fault == "disconnect" ? loggersim::Outcome::Disconnect
                                                                    : loggersim::Outcome::Done;
-        if (outcome == loggersim::Outcome::Done || faultAt == 0) return usage();
-        logger.injectFault(outcome, faultAt);
+        if (outcome == loggersim::Outcome::Done || (faultAt == 0) == (failDataFrom == 0)) return usage();
+        if (faultAt != 0) logger.injectFault(outcome, faultAt);
+        if (failDataFrom != 0) logger.failDataReadsFrom(failDataFrom, outcome);
     }
 
     std::signal(SIGINT, onSignal);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/usb/emulator_link.h"
@@ -11,6 +13,17 @@
 namespace loggersim {
 namespace {
 
+constexpr int kReplugMs = 200;
+
+// Opens the link, retrying for a bounded time while the logger is unplugged.
+bool openWithin(platform::usb::EmulatorLink& link, int ms) {
+    for (int waited = 0; waited <= ms; waited += 20) {
+        if (link.open()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 class SocketLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -18,7 +31,7 @@ protected:
                 ("loggersim-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
-        auto server = SocketServer::start(m_logger, (m_dir / "logger.sock").string());
+        auto server = SocketServer::start(m_logger, (m_dir / "logger.sock").string(), kReplugMs);
         ASSERT_TRUE(server) << server.message();
         m_server = std::move(server.value());
     }
@@ -54,7 +67,10 @@ TEST_F(SocketLinkTest, FailuresCloseTheLinkAndAReconnectFindsTheLoggerAgain) {
         ASSERT_TRUE(link.controlOut('E', 0x8000, 0, {}));
         EXPECT_FALSE(link.bulkRead(header));
         EXPECT_FALSE(link.isOpen());
-        ASSERT_TRUE(link.open());
+        if (fault == Outcome::Disconnect) {
+            EXPECT_FALSE(link.open());  // unplugged for the replug delay
+        }
+        ASSERT_TRUE(openWithin(link, 5000));
         std::array<std::uint8_t, 64> block{};
         EXPECT_TRUE(link.controlIn('A', 0x8000, 0, block));
         link.close();
