@@ -134,8 +134,8 @@ private:
         if (waitReadable(m_listener.get(), m_stopFd, std::nullopt, error) != Wake::Ready) return false;
         sockaddr_in peer{};
         socklen_t len = sizeof peer;
-        platform::UniqueFd client(
-            ::accept4(m_listener.get(), reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        platform::UniqueFd client(::accept4(m_listener.get(), reinterpret_cast<sockaddr*>(&peer), &len,
+                                            SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!client) return transientAcceptError(errno);
         std::array<char, INET_ADDRSTRLEN> text{};
         ::inet_ntop(AF_INET, &peer.sin_addr, text.data(), text.size());

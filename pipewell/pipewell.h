@@ -32,7 +32,8 @@ PIPEWELL_API void pipewell_sender_release(PipewellSender* sender);
 PIPEWELL_API int pipewell_sender_connect(PipewellSender* sender, const char* ipaddress, int32_t port);
 PIPEWELL_API int pipewell_sender_is_connected(PipewellSender* sender);
 /* Sends size bytes of data (null data counts as empty) with the tag. */
-PIPEWELL_API int pipewell_sender_send_data(PipewellSender* sender, const uint8_t* data, int32_t size, const char* tag);
+PIPEWELL_API int pipewell_sender_send_data(PipewellSender* sender, const uint8_t* data, int32_t size,
+                                           const char* tag);
 PIPEWELL_API int pipewell_sender_close_connection(PipewellSender* sender);
 /* Copies the last error text, NUL-terminated and cut to size bytes, into buffer (which may
  * be null when size is 0) and returns the text's whole length in bytes. */
@@ -42,7 +43,8 @@ PIPEWELL_API int32_t pipewell_sender_last_error(PipewellSender* sender, char* bu
 PIPEWELL_API PipewellListener* pipewell_listener_create(void);
 PIPEWELL_API void pipewell_listener_release(PipewellListener* listener);
 /* Subscribes the callbacks (copied); returns the subscription's cookie, 0 on failure. */
-PIPEWELL_API uint32_t pipewell_listener_advise(PipewellListener* listener, const PipewellListenerEvents* events);
+PIPEWELL_API uint32_t pipewell_listener_advise(PipewellListener* listener,
+                                               const PipewellListenerEvents* events);
 PIPEWELL_API int pipewell_listener_unadvise(PipewellListener* listener, uint32_t cookie);
 PIPEWELL_API int pipewell_listener_listen(PipewellListener* listener, int32_t port);
 PIPEWELL_API int pipewell_listener_close_connection(PipewellListener* listener);

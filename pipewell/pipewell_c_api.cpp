@@ -50,10 +50,12 @@ int callBool(Object* object, Method method, Args&&... args) {
 // A listener sink that forwards the events to C callbacks.
 class CallbackSink final : public ObjectBase<_IZaqDataListenerEvents> {
 public:
-    CallbackSink(Module& module, const PipewellListenerEvents& events) : ObjectBase(module), m_events(events) {}
+    CallbackSink(Module& module, const PipewellListenerEvents& events)
+        : ObjectBase(module), m_events(events) {}
 
     HRESULT OnConnectionAccepted(std::string_view ipaddr) override {
-        if (m_events.on_connection_accepted) m_events.on_connection_accepted(m_events.context, std::string(ipaddr).c_str());
+        if (m_events.on_connection_accepted)
+            m_events.on_connection_accepted(m_events.context, std::string(ipaddr).c_str());
         return S_OK;
     }
     HRESULT OnConnectionClosed(std::string_view reason_msg, std::int32_t reason_code) override {
@@ -98,7 +100,8 @@ void pipewell_sender_release(PipewellSender* sender) {
 }
 
 int pipewell_sender_connect(PipewellSender* sender, const char* ipaddress, int32_t port) {
-    return callBool(asSender(sender), &IZaqDataSender::Connect, std::string_view(ipaddress ? ipaddress : ""), port);
+    return callBool(asSender(sender), &IZaqDataSender::Connect, std::string_view(ipaddress ? ipaddress : ""),
+                    port);
 }
 
 int pipewell_sender_is_connected(PipewellSender* sender) {
@@ -138,7 +141,8 @@ uint32_t pipewell_listener_advise(PipewellListener* listener, const PipewellList
     try {
         const ComPtr<IConnectionPoint> point = eventPoint(listener);
         if (!point) return 0;
-        const auto sink = ComPtr<_IZaqDataListenerEvents>(new CallbackSink(pipewell::pipewellModule(), *events));
+        const auto sink =
+            ComPtr<_IZaqDataListenerEvents>(new CallbackSink(pipewell::pipewellModule(), *events));
         std::uint32_t cookie = 0;
         return succeeded(point->Advise(sink.get(), &cookie)) ? cookie : 0;
     } catch (...) {

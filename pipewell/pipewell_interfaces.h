@@ -33,7 +33,8 @@ struct IZaqDataSender : platform::com::IUnknown {
     /// True while connected and the peer's address can still be read.
     virtual HRESULT get_IsConnected(VARIANT_BOOL* pVal) = 0;
     /// Sends one link message: the tag (up to its first NUL) and the data bytes.
-    virtual HRESULT SendData(std::span<const std::uint8_t> data, std::string_view tag, VARIANT_BOOL* retval) = 0;
+    virtual HRESULT SendData(std::span<const std::uint8_t> data, std::string_view tag,
+                             VARIANT_BOOL* retval) = 0;
     virtual HRESULT CloseConnection(VARIANT_BOOL* retval) = 0;
     /// The text of the most recent failure; empty until the first one.
     virtual HRESULT get_LastError(std::string* pVal) = 0;

@@ -21,7 +21,9 @@ constexpr int kStopWaitMs = 1000;
 }  // namespace
 
 CZaqDataListener::CZaqDataListener(platform::com::Module& module)
-    : ObjectBase(module), m_shared(std::make_shared<ListenerShared>(module)), m_point(static_cast<IZaqDataListener&>(*this), m_shared->sinks) {}
+    : ObjectBase(module),
+      m_shared(std::make_shared<ListenerShared>(module)),
+      m_point(static_cast<IZaqDataListener&>(*this), m_shared->sinks) {}
 
 CZaqDataListener::~CZaqDataListener() {
     // Releasing stops a running thread. Released from one of its own event calls, the thread

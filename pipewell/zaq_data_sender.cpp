@@ -70,12 +70,14 @@ HRESULT CZaqDataSender::get_IsConnected(VARIANT_BOOL* pVal) {
     }
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
-    if (::getpeername(m_socket.get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0) return failAndClose(pVal);
+    if (::getpeername(m_socket.get(), reinterpret_cast<sockaddr*>(&peer), &len) != 0)
+        return failAndClose(pVal);
     *pVal = VARIANT_TRUE;
     return S_OK;
 }
 
-HRESULT CZaqDataSender::SendData(std::span<const std::uint8_t> data, std::string_view tag, VARIANT_BOOL* retval) {
+HRESULT CZaqDataSender::SendData(std::span<const std::uint8_t> data, std::string_view tag,
+                                 VARIANT_BOOL* retval) {
     if (!retval) return E_POINTER;
     if (!m_socket) return fail(retval, kConnectionClosed);
 

@@ -46,7 +46,8 @@ void linkThroughput(benchmark::State& state) {
     platform::com::Module sinkModule;
     ComPtr<IZaqDataListener> listener;
     ComPtr<IZaqDataSender> sender;
-    platform::com::createObject<CZaqDataListener>(pipewellModule(), IZaqDataListener::iid, listener.putVoid());
+    platform::com::createObject<CZaqDataListener>(pipewellModule(), IZaqDataListener::iid,
+                                                  listener.putVoid());
     platform::com::createObject<CZaqDataSender>(pipewellModule(), IZaqDataSender::iid, sender.putVoid());
     auto sink = ComPtr<CountingSink>(new CountingSink(sinkModule));
     ComPtr<platform::com::IConnectionPoint> point;

@@ -10,7 +10,8 @@ import threading
 
 ACCEPTED = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p)
 CLOSED = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int32)
-DATA = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint8), ctypes.c_int32, ctypes.c_char_p)
+DATA = ctypes.CFUNCTYPE(None, ctypes.c_void_p, ctypes.POINTER(ctypes.c_uint8), ctypes.c_int32,
+                        ctypes.c_char_p)
 
 
 class Events(ctypes.Structure):

@@ -18,8 +18,8 @@ TEST(LinkMessage, HeaderLimitsAreThoseOfTheListener) {
         std::int32_t tag, data;
         bool ok;
     } cases[] = {
-        {1, 1, true},     {80, 4096, true},  {0, 1, false},  {1, 0, false},         {81, 1, false},
-        {1, 4097, false}, {-1, 1, false},    {1, -5, false}, {INT32_MIN, 1, false},
+        {1, 1, true},     {80, 4096, true}, {0, 1, false},  {1, 0, false},         {81, 1, false},
+        {1, 4097, false}, {-1, 1, false},   {1, -5, false}, {INT32_MIN, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.tag) + "/" + std::to_string(c.data));

@@ -68,8 +68,12 @@ protected:
     VARIANT_BOOL listen(std::int32_t port) {
         return test::boolResult(m_listener.get(), &IZaqDataListener::Listen, port);
     }
-    VARIANT_BOOL closeConnection() { return test::boolResult(m_listener.get(), &IZaqDataListener::CloseConnection); }
-    VARIANT_BOOL isConnected() { return test::boolResult(m_listener.get(), &IZaqDataListener::get_IsConnected); }
+    VARIANT_BOOL closeConnection() {
+        return test::boolResult(m_listener.get(), &IZaqDataListener::CloseConnection);
+    }
+    VARIANT_BOOL isConnected() {
+        return test::boolResult(m_listener.get(), &IZaqDataListener::get_IsConnected);
+    }
 
     // Listens on a fresh port and connects a raw client to it.
     platform::UniqueFd listenAndConnect() {
@@ -220,7 +224,7 @@ TEST_F(Listener, ListensOnceOnThePortModulo65536AndClosesWithoutAnEvent) {
     EXPECT_EQ(isConnected(), VARIANT_FALSE);
     EXPECT_EQ(closeConnection(), VARIANT_FALSE);
     EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the client sees its connection end
-    EXPECT_EQ(m_sink->events().size(), 1u);                       // and no OnConnectionClosed came
+    EXPECT_EQ(m_sink->events().size(), 1u);                        // and no OnConnectionClosed came
 
     // The same object listens again on the same port.
     ASSERT_EQ(listen(m_port), VARIANT_TRUE);

@@ -97,15 +97,17 @@ TEST_F(ComponentModule, CreatesEachClassByEitherNameAndStaysLoadedWhileObjectsLi
               S_OK);
     EXPECT_EQ(m_library->canUnloadNow(), S_FALSE);
     ComPtr<IUnknown> aggregated;
-    EXPECT_EQ(factory->CreateInstance(factory.get(), IUnknown::iid, aggregated.putVoid()), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(factory->CreateInstance(factory.get(), IUnknown::iid, aggregated.putVoid()),
+              CLASS_E_NOAGGREGATION);
     factory.reset();
     EXPECT_EQ(m_library->canUnloadNow(), S_OK);
 }
 
 TEST_F(ComponentModule, ServesNoOtherClass) {
     void* out = reinterpret_cast<void*>(1);
-    EXPECT_EQ(m_library->getClassObject(guidOf("{00000000-0000-0000-0000-000000000001}"), IClassFactory::iid, &out),
-              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(
+        m_library->getClassObject(guidOf("{00000000-0000-0000-0000-000000000001}"), IClassFactory::iid, &out),
+        CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(out, nullptr);
 }
 

@@ -59,8 +59,8 @@ TEST_F(Sender, PutsExactlyTheLinkMessageOnTheConnection) {
     EXPECT_EQ(send(one, std::string_view("ab\0cd", 5)), VARIANT_TRUE);
     EXPECT_EQ(send(one, "\xC3\xB6l"), VARIANT_TRUE);  // "öl"
     EXPECT_EQ(test::readRaw(peer.get(), 10 + 12 + 12),
-              (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 0, 7,                   //
-                                         3, 0, 0, 0, 1, 0, 0, 0, 'a', 'b', 0, 7,          //
+              (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 0,    7,          //
+                                         3, 0, 0, 0, 1, 0, 0, 0, 'a',  'b', 0, 7,  //
                                          3, 0, 0, 0, 1, 0, 0, 0, 0xF6, 'l', 0, 7}));
 }
 

@@ -20,7 +20,9 @@ using Node = ComponentRegistry::Node;
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        const auto lower = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
@@ -159,8 +161,8 @@ Result<ComponentRegistry> ComponentRegistry::parse(std::string_view text, const 
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == ';') continue;
         const auto bad = [&] {
-            return Result<ComponentRegistry>::fail(ErrorCode::BadFormat,
-                                                   origin + ": line " + std::to_string(lineNo) + " is garbled");
+            return Result<ComponentRegistry>::fail(
+                ErrorCode::BadFormat, origin + ": line " + std::to_string(lineNo) + " is garbled");
         };
         if (line[0] == '[') {
             if (line.back() != ']' || line.size() < 3) return bad();
@@ -212,7 +214,8 @@ bool ComponentRegistry::keyExists(std::string_view keyPath) const {
     return true;
 }
 
-std::optional<std::string> ComponentRegistry::value(std::string_view keyPath, std::string_view valueName) const {
+std::optional<std::string> ComponentRegistry::value(std::string_view keyPath,
+                                                    std::string_view valueName) const {
     const Node* node = m_root.get();
     for (auto part : splitPath(keyPath)) {
         node = child(*node, part);
@@ -248,7 +251,8 @@ void ComponentRegistry::createKey(std::string_view keyPath) {
     }
 }
 
-void ComponentRegistry::setValue(std::string_view keyPath, std::string_view valueName, std::string_view data) {
+void ComponentRegistry::setValue(std::string_view keyPath, std::string_view valueName,
+                                 std::string_view data) {
     createKey(keyPath);
     Node* node = m_root.get();
     for (auto part : splitPath(keyPath)) node = child(*node, part);
@@ -278,12 +282,14 @@ bool ComponentRegistry::deleteTree(std::string_view keyPath) {
         parent = child(*parent, parts[i]);
         if (!parent) return false;
     }
-    const auto erased = std::erase_if(parent->children, [&](const auto& c) { return sameName(c->name, parts.back()); });
+    const auto erased =
+        std::erase_if(parent->children, [&](const auto& c) { return sameName(c->name, parts.back()); });
     return erased > 0;
 }
 
 void ComponentRegistry::applyScript(const RegistryScript& script, const Replacements& replacements) {
-    const auto apply = [&](const auto& self, const std::vector<ScriptKey>& keys, const std::string& parent) -> void {
+    const auto apply = [&](const auto& self, const std::vector<ScriptKey>& keys,
+                           const std::string& parent) -> void {
         for (const auto& key : keys) {
             const std::string path = joinPath(parent, replace(key.name, replacements));
             if (key.rule == KeyRule::ForceRemove) deleteTree(path);
@@ -296,7 +302,8 @@ void ComponentRegistry::applyScript(const RegistryScript& script, const Replacem
 }
 
 void ComponentRegistry::removeScript(const RegistryScript& script, const Replacements& replacements) {
-    const auto remove = [&](const auto& self, const std::vector<ScriptKey>& keys, const std::string& parent) -> void {
+    const auto remove = [&](const auto& self, const std::vector<ScriptKey>& keys,
+                            const std::string& parent) -> void {
         for (const auto& key : keys) {
             const std::string path = joinPath(parent, replace(key.name, replacements));
             if (key.rule == KeyRule::ForceRemove) {

@@ -96,7 +96,8 @@ public:
         if (!sink || !cookie) return E_POINTER;
         *cookie = 0;
         ComPtr<Sink> typed;
-        if (failed(sink->QueryInterface(Sink::iid, typed.putVoid())) || !typed) return CONNECT_E_CANNOTCONNECT;
+        if (failed(sink->QueryInterface(Sink::iid, typed.putVoid())) || !typed)
+            return CONNECT_E_CANNOTCONNECT;
         *cookie = m_sinks->add(std::move(typed));
         return S_OK;
     }

@@ -16,7 +16,8 @@ Result<std::shared_ptr<LoadedLibrary>> LoadedLibrary::open(const std::string& pa
     lib->m_canUnloadNow = reinterpret_cast<PlainFn>(entry("DllCanUnloadNow"));
     lib->m_registerServer = reinterpret_cast<PlainFn>(entry("DllRegisterServer"));
     lib->m_unregisterServer = reinterpret_cast<PlainFn>(entry("DllUnregisterServer"));
-    if (!lib->m_getClassObject || !lib->m_canUnloadNow || !lib->m_registerServer || !lib->m_unregisterServer) {
+    if (!lib->m_getClassObject || !lib->m_canUnloadNow || !lib->m_registerServer ||
+        !lib->m_unregisterServer) {
         return Result<std::shared_ptr<LoadedLibrary>>::fail(ErrorCode::BadFormat,
                                                             path + " lacks the component entry points");
     }
@@ -39,7 +40,8 @@ HRESULT classIdFromName(const ComponentRegistry& registry, std::string_view clas
     const std::string name(className);
     auto text = registry.value(name + "\\CLSID");
     if (!text) {
-        if (const auto current = registry.value(name + "\\CurVer")) text = registry.value(*current + "\\CLSID");
+        if (const auto current = registry.value(name + "\\CurVer"))
+            text = registry.value(*current + "\\CLSID");
     }
     const auto parsed = parseGuid(text ? *text : name);
     if (!parsed) return CO_E_CLASSSTRING;

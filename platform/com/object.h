@@ -78,7 +78,8 @@ private:
         using First = std::tuple_element_t<0, std::tuple<Interfaces...>>;
         if (iid == IUnknown::iid) return static_cast<IUnknown*>(static_cast<First*>(this));
         void* found = nullptr;
-        ((found = (found == nullptr && iid == Interfaces::iid) ? static_cast<Interfaces*>(this) : found), ...);
+        ((found = (found == nullptr && iid == Interfaces::iid) ? static_cast<Interfaces*>(this) : found),
+         ...);
         return found ? found : findExtraInterface(iid);
     }
 

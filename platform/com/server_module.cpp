@@ -65,7 +65,8 @@ RegistryScript typeLibScript(const TypeLibInfo& typeLib) {
     ScriptKey locale{"0", KeyRule::Normal, {}, {win32}};
     ScriptKey flags{"FLAGS", KeyRule::Normal, {{"", "0"}}, {}};
     ScriptKey helpDir{"HELPDIR", KeyRule::Normal, {{"", "%MODULE_DIR%"}}, {}};
-    ScriptKey version{typeLib.version, KeyRule::ForceRemove, {{"", typeLib.helpString}}, {locale, flags, helpDir}};
+    ScriptKey version{
+        typeLib.version, KeyRule::ForceRemove, {{"", typeLib.helpString}}, {locale, flags, helpDir}};
     ScriptKey lib{libid, KeyRule::Normal, {}, {version}};
     ScriptKey interfaces{"Interface", KeyRule::NoRemove, {}, {}};
     for (const auto& itf : typeLib.interfaces) {

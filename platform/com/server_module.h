@@ -43,7 +43,8 @@ RegistryScript typeLibScript(const TypeLibInfo& typeLib);
 
 class ServerModule : public Module {
 public:
-    ServerModule(Guid appId, RegistryScript appScript, std::vector<ClassEntry> objectMap, TypeLibInfo typeLib);
+    ServerModule(Guid appId, RegistryScript appScript, std::vector<ClassEntry> objectMap,
+                 TypeLibInfo typeLib);
     ~ServerModule();
     ServerModule(const ServerModule&) = delete;
     ServerModule& operator=(const ServerModule&) = delete;

@@ -60,12 +60,14 @@ constexpr MessageText kTexts[] = {
     {kWsaEintr, "A blocking operation was interrupted by a call to WSACancelBlockingCall."},
     {kWsaEbadf, "The file handle supplied is not valid."},
     {kWsaEacces, "An attempt was made to access a socket in a way forbidden by its access permissions."},
-    {kWsaEfault, "The system detected an invalid pointer address in attempting to use a pointer argument in a call."},
+    {kWsaEfault,
+     "The system detected an invalid pointer address in attempting to use a pointer argument in a call."},
     {kWsaEinval, "An invalid argument was supplied."},
     {kWsaEmfile, "Too many open sockets."},
     {kWsaEwouldblock, "A non-blocking socket operation could not be completed immediately."},
     {kWsaEinprogress, "A blocking operation is currently executing."},
-    {kWsaEalready, "An operation was attempted on a non-blocking socket that already had an operation in progress."},
+    {kWsaEalready,
+     "An operation was attempted on a non-blocking socket that already had an operation in progress."},
     {kWsaEnotsock, "An operation was attempted on something that is not a socket."},
     {kWsaEdestaddrreq, "A required address was omitted from an operation on a socket."},
     {kWsaEmsgsize,
@@ -80,12 +82,14 @@ constexpr MessageText kTexts[] = {
      "The requested protocol has not been configured into the system, or no implementation for it exists."},
     {kWsaEopnotsupp, "The attempted operation is not supported for the type of object referenced."},
     {kWsaEafnosupport, "An address incompatible with the requested protocol was used."},
-    {kWsaEaddrinuse, "Only one usage of each socket address (protocol/network address/port) is normally permitted."},
+    {kWsaEaddrinuse,
+     "Only one usage of each socket address (protocol/network address/port) is normally permitted."},
     {kWsaEaddrnotavail, "The requested address is not valid in its context."},
     {kWsaEnetdown, "A socket operation encountered a dead network."},
     {kWsaEnetunreach, "A socket operation was attempted to an unreachable network."},
     {kWsaEnetreset,
-     "The connection has been broken due to keep-alive activity detecting a failure while the operation was in "
+     "The connection has been broken due to keep-alive activity detecting a failure while the operation was "
+     "in "
      "progress."},
     {kWsaEconnaborted, "An established connection was aborted by the software in your host machine."},
     {kWsaEconnreset, "An existing connection was forcibly closed by the remote host."},
@@ -94,13 +98,15 @@ constexpr MessageText kTexts[] = {
      "because a queue was full."},
     {kWsaEisconn, "A connect request was made on an already connected socket."},
     {kWsaEnotconn,
-     "A request to send or receive data was disallowed because the socket is not connected and (when sending on "
+     "A request to send or receive data was disallowed because the socket is not connected and (when sending "
+     "on "
      "a datagram socket using a sendto call) no address was supplied."},
     {kWsaEshutdown,
      "A request to send or receive data was disallowed because the socket had already been shut down in that "
      "direction with a previous shutdown call."},
     {kWsaEtimedout,
-     "A connection attempt failed because the connected party did not properly respond after a period of time, "
+     "A connection attempt failed because the connected party did not properly respond after a period of "
+     "time, "
      "or established connection failed because connected host has failed to respond."},
     {kWsaEconnrefused, "No connection could be made because the target machine actively refused it."},
     {kWsaEhostdown, "A socket operation failed because the destination host was down."},

@@ -26,10 +26,7 @@ TEST(ComponentRegistry, TextRoundTripsKeysValuesAndEscapes) {
 
 TEST(ComponentRegistry, GarbledTextIsAnErrorNamingTheLine) {
     const char* garbled[] = {
-        "@=\"value before any key\"\n",
-        "[Key]\n@=unquoted\n",
-        "[Key]\n\"name\"=\"open\n",
-        "[Key\n",
+        "@=\"value before any key\"\n", "[Key]\n@=unquoted\n", "[Key]\n\"name\"=\"open\n", "[Key\n",
         "[Key]\n\"\"=\"empty name\"\n",
     };
     for (const char* text : garbled) {
@@ -44,8 +41,10 @@ TEST(ComponentRegistry, GarbledTextIsAnErrorNamingTheLine) {
 RegistryScript sampleScript() {
     ScriptKey server{"InprocServer32", KeyRule::Normal, {{"", "%MODULE%"}, {"ThreadingModel", "Free"}}, {}};
     ScriptKey programmable{"Programmable", KeyRule::ForceRemove, {}, {}};
-    ScriptKey cls{"{C}", KeyRule::ForceRemove, {{"", "Thing Class"}, {"AppID", "%APPID%"}}, {server, programmable}};
-    ScriptKey progId{"Thing.1", KeyRule::Normal, {{"", "Thing Class"}}, {{"CLSID", KeyRule::Normal, {{"", "{C}"}}, {}}}};
+    ScriptKey cls{
+        "{C}", KeyRule::ForceRemove, {{"", "Thing Class"}, {"AppID", "%APPID%"}}, {server, programmable}};
+    ScriptKey progId{
+        "Thing.1", KeyRule::Normal, {{"", "Thing Class"}}, {{"CLSID", KeyRule::Normal, {{"", "{C}"}}, {}}}};
     return {progId, ScriptKey{"CLSID", KeyRule::NoRemove, {}, {cls}}};
 }
 
@@ -79,9 +78,7 @@ TEST(ComponentRegistry, UpdateKeepsAGarbledFileUntouched) {
     const auto dir = std::filesystem::temp_directory_path() / ("com_reg_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "components.reg").string();
-    {
-        std::ofstream(path) << "[Key]\nnot a value line\n";
-    }
+    { std::ofstream(path) << "[Key]\nnot a value line\n"; }
     bool changed = false;
     const Status st = updateRegistryFile(path, [&](ComponentRegistry&) { changed = true; });
     EXPECT_FALSE(st);

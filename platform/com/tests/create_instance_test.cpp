@@ -19,13 +19,14 @@ TEST_F(CreateInstance, ByEitherClassNameAfterRegistration) {
     ASSERT_EQ(m_library->registerServer(), S_OK);
     const auto reg = registry();
     EXPECT_EQ(reg.value("Quorvane.TestThing\\CurVer"), "Quorvane.TestThing.1");
-    EXPECT_EQ(reg.value("CLSID\\{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\InprocServer32"),
-              libraryFile());
+    EXPECT_EQ(reg.value("CLSID\\{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\InprocServer32"), libraryFile());
     EXPECT_EQ(reg.value("AppID\\{3C1A9E22-5B7D-4E61-9F0A-1D2B3C4D5E6F}"), "TestThing");
-    EXPECT_EQ(reg.value("TypeLib\\{3C1A9E23-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\1.0"), "TestThing 1.0 Type Library");
+    EXPECT_EQ(reg.value("TypeLib\\{3C1A9E23-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\1.0"),
+              "TestThing 1.0 Type Library");
     EXPECT_EQ(reg.value("Interface\\{3C1A9E21-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\TypeLib", "Version"), "1.0");
 
-    for (const char* name : {"Quorvane.TestThing", "Quorvane.TestThing.1", "{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}"}) {
+    for (const char* name :
+         {"Quorvane.TestThing", "Quorvane.TestThing.1", "{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}"}) {
         SCOPED_TRACE(name);
         Instance<ITestThing> thing;
         ASSERT_EQ(createInstance(name, thing), S_OK);
@@ -60,7 +61,8 @@ TEST_F(CreateInstance, UnregistrationLeavesOnlyTheSharedKeys) {
 TEST_F(CreateInstance, ReportsAMissingLibraryAndAMissingServerEntry) {
     ASSERT_EQ(m_library->registerServer(), S_OK);
     ASSERT_TRUE(updateRegistryFile(m_registry, [](ComponentRegistry& reg) {
-        reg.setValue("CLSID\\{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\InprocServer32", "", "/nonexistent/libNone.so");
+        reg.setValue("CLSID\\{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}\\InprocServer32", "",
+                     "/nonexistent/libNone.so");
     }));
     Instance<ITestThing> thing;
     EXPECT_EQ(createInstance("Quorvane.TestThing", thing), CO_E_DLLNOTFOUND);

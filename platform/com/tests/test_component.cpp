@@ -22,23 +22,29 @@ constexpr const char* kClsid = "{3C1A9E20-5B7D-4E61-9F0A-1D2B3C4D5E6F}";
 
 RegistryScript thingScript() {
     const std::vector<ScriptValue> name{{"", "TestThing Class"}};
-    ScriptKey versioned{"Quorvane.TestThing.1", KeyRule::Normal, name, {{"CLSID", KeyRule::Normal, {{"", kClsid}}, {}}}};
-    ScriptKey independent{"Quorvane.TestThing", KeyRule::Normal, name,
+    ScriptKey versioned{
+        "Quorvane.TestThing.1", KeyRule::Normal, name, {{"CLSID", KeyRule::Normal, {{"", kClsid}}, {}}}};
+    ScriptKey independent{"Quorvane.TestThing",
+                          KeyRule::Normal,
+                          name,
                           {{"CLSID", KeyRule::Normal, {{"", kClsid}}, {}},
                            {"CurVer", KeyRule::Normal, {{"", "Quorvane.TestThing.1"}}, {}}}};
-    ScriptKey clsid{kClsid, KeyRule::ForceRemove, name,
-                    {{"InprocServer32", KeyRule::Normal, {{"", "%MODULE%"}, {"ThreadingModel", "Free"}}, {}}}};
+    ScriptKey clsid{
+        kClsid,
+        KeyRule::ForceRemove,
+        name,
+        {{"InprocServer32", KeyRule::Normal, {{"", "%MODULE%"}, {"ThreadingModel", "Free"}}, {}}}};
     return {versioned, independent, ScriptKey{"CLSID", KeyRule::NoRemove, {}, {clsid}}};
 }
 
-ServerModule g_module(guidOf("{3C1A9E22-5B7D-4E61-9F0A-1D2B3C4D5E6F}"),
-                      {ScriptKey{"AppID", KeyRule::NoRemove, {},
-                                 {{"%APPID%", KeyRule::Normal, {{"", "TestThing"}}, {}}}}},
-                      {ClassEntry{com_test::kClsidThing, &createObject<TestThing>, thingScript()}},
-                      TypeLibInfo{guidOf("{3C1A9E23-5B7D-4E61-9F0A-1D2B3C4D5E6F}"),
-                                  "1.0",
-                                  "TestThing 1.0 Type Library",
-                                  {{ITestThing::iid, "ITestThing"}}});
+ServerModule g_module(
+    guidOf("{3C1A9E22-5B7D-4E61-9F0A-1D2B3C4D5E6F}"),
+    {ScriptKey{"AppID", KeyRule::NoRemove, {}, {{"%APPID%", KeyRule::Normal, {{"", "TestThing"}}, {}}}}},
+    {ClassEntry{com_test::kClsidThing, &createObject<TestThing>, thingScript()}},
+    TypeLibInfo{guidOf("{3C1A9E23-5B7D-4E61-9F0A-1D2B3C4D5E6F}"),
+                "1.0",
+                "TestThing 1.0 Type Library",
+                {{ITestThing::iid, "ITestThing"}}});
 
 }  // namespace
 

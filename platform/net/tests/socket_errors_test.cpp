@@ -27,7 +27,8 @@ TEST(SocketErrors, ErrnoValuesMapToTheWindowsSocketNumbers) {
 TEST(SocketErrors, TextsEndWithTheSystemLineBreakAndReasonsWithout) {
     EXPECT_EQ(socketErrorText(10054), "An existing connection was forcibly closed by the remote host.\r\n");
     EXPECT_EQ(socketErrorReason(10054), "An existing connection was forcibly closed by the remote host.");
-    EXPECT_EQ(socketErrorReason(10035), "A non-blocking socket operation could not be completed immediately.");
+    EXPECT_EQ(socketErrorReason(10035),
+              "A non-blocking socket operation could not be completed immediately.");
     EXPECT_EQ(socketErrorReason(10022), "An invalid argument was supplied.");
     const std::string unknown = socketErrorText(ENOENT);
     ASSERT_GE(unknown.size(), 3u);
