@@ -27,3 +27,22 @@ if [ -x "$build/bin/config" ]; then
         echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS xvfb-run -a $build/bin/config"
     fi
 fi
+
+# Logpull against the logger emulator: an emulated logger (serial 1) holding a 60-second
+# outing of four channels, served on a local socket that Logpull reaches in place of USB.
+if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
+    socket="$QUORVANE_HOME/logger.sock"
+    mkdir -p "$QUORVANE_HOME/Sample" "$QUORVANE_HOME/Setup"
+    "$build/bin/loggersim" --socket "$socket" --serial 1 --clock 600 \
+        --table 3:3:2,4:3:2,64:6:4,200:4:4 --log-ms 60000 --beacons 20000,40000 --quiet &
+    echo "Logger emulator serving on $socket"
+    export QUORVANE_LOGGER_EMULATOR="$socket"
+    if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+        echo "Starting Logpull on $QUORVANE_HOME (Logger > Download fetches the outing into Sample)"
+        "$build/bin/Logpull" &
+    else
+        echo "No display: start Logpull with"
+        echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS" \
+             "QUORVANE_LOGGER_EMULATOR=$socket xvfb-run -a $build/bin/Logpull"
+    fi
+fi
