@@ -110,79 +110,52 @@ constexpr std::size_t kMaxControlLength = std::numeric_limits<std::uint16_t>::ma
 
 }  // namespace
 
-Status LibusbLink::controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
-                             std::span<std::uint8_t> data) {
+// One control transfer of either direction; libusb takes a non-const buffer for both, an OUT
+// transfer only reads it.
+Status LibusbLink::control(std::uint8_t type, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                           unsigned char* data, std::size_t length) {
     if (!isOpen()) {
         return Status::fail(ErrorCode::Disconnected, "The logger is not connected.");
     }
-    if (data.size() > kMaxControlLength) {
+    if (length > kMaxControlLength) {
         return Status::fail(ErrorCode::OutOfRange, "Control transfer too long.");
     }
-    const int n = libusb_control_transfer(m_handle, kVendorIn, request, value, index, data.data(),
-                                          static_cast<std::uint16_t>(data.size()),
-                                          static_cast<unsigned>(timeoutMs()));
+    const int n = libusb_control_transfer(m_handle, type, request, value, index, data,
+                                          static_cast<std::uint16_t>(length), static_cast<unsigned>(timeoutMs()));
     if (n < 0) {
         return transferFailed(n);
     }
-    if (static_cast<std::size_t>(n) != data.size()) {
-        return transferFailed(LIBUSB_ERROR_IO);
+    return static_cast<std::size_t>(n) == length ? Status{} : transferFailed(LIBUSB_ERROR_IO);
+}
+
+// One bulk transfer; fewer bytes than asked for is a failure.
+Status LibusbLink::bulk(unsigned char endpoint, unsigned char* data, std::size_t length) {
+    if (!isOpen()) {
+        return Status::fail(ErrorCode::Disconnected, "The logger is not connected.");
     }
-    return {};
+    int transferred = 0;
+    const int rc = libusb_bulk_transfer(m_handle, endpoint, data, static_cast<int>(length), &transferred,
+                                        static_cast<unsigned>(timeoutMs()));
+    if (rc != 0) {
+        return transferFailed(rc);
+    }
+    return static_cast<std::size_t>(transferred) == length ? Status{} : transferFailed(LIBUSB_ERROR_IO);
+}
+
+Status LibusbLink::controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                             std::span<std::uint8_t> data) {
+    return control(kVendorIn, request, value, index, data.data(), data.size());
 }
 
 Status LibusbLink::controlOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                               std::span<const std::uint8_t> data) {
-    if (!isOpen()) {
-        return Status::fail(ErrorCode::Disconnected, "The logger is not connected.");
-    }
-    if (data.size() > kMaxControlLength) {
-        return Status::fail(ErrorCode::OutOfRange, "Control transfer too long.");
-    }
-    // libusb takes a non-const buffer for both directions; an OUT transfer only reads it.
-    auto* bytes = const_cast<unsigned char*>(data.data());
-    const int n = libusb_control_transfer(m_handle, kVendorOut, request, value, index, bytes,
-                                          static_cast<std::uint16_t>(data.size()),
-                                          static_cast<unsigned>(timeoutMs()));
-    if (n < 0) {
-        return transferFailed(n);
-    }
-    if (static_cast<std::size_t>(n) != data.size()) {
-        return transferFailed(LIBUSB_ERROR_IO);
-    }
-    return {};
+    return control(kVendorOut, request, value, index, const_cast<unsigned char*>(data.data()), data.size());
 }
 
-Status LibusbLink::bulkRead(std::span<std::uint8_t> buffer) {
-    if (!isOpen()) {
-        return Status::fail(ErrorCode::Disconnected, "The logger is not connected.");
-    }
-    int transferred = 0;
-    const int rc = libusb_bulk_transfer(m_handle, m_bulkIn, buffer.data(), static_cast<int>(buffer.size()),
-                                        &transferred, static_cast<unsigned>(timeoutMs()));
-    if (rc != 0) {
-        return transferFailed(rc);
-    }
-    if (static_cast<std::size_t>(transferred) != buffer.size()) {
-        return transferFailed(LIBUSB_ERROR_IO);
-    }
-    return {};
-}
+Status LibusbLink::bulkRead(std::span<std::uint8_t> buffer) { return bulk(m_bulkIn, buffer.data(), buffer.size()); }
 
 Status LibusbLink::bulkWrite(std::span<const std::uint8_t> buffer) {
-    if (!isOpen()) {
-        return Status::fail(ErrorCode::Disconnected, "The logger is not connected.");
-    }
-    int transferred = 0;
-    auto* bytes = const_cast<unsigned char*>(buffer.data());
-    const int rc = libusb_bulk_transfer(m_handle, m_bulkOut, bytes, static_cast<int>(buffer.size()),
-                                        &transferred, static_cast<unsigned>(timeoutMs()));
-    if (rc != 0) {
-        return transferFailed(rc);
-    }
-    if (static_cast<std::size_t>(transferred) != buffer.size()) {
-        return transferFailed(LIBUSB_ERROR_IO);
-    }
-    return {};
+    return bulk(m_bulkOut, const_cast<unsigned char*>(buffer.data()), buffer.size());
 }
 
 }  // namespace platform::usb

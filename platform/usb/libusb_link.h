@@ -36,6 +36,9 @@ private:
     };
 
     Status transferFailed(int code);
+    Status control(std::uint8_t type, std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                   unsigned char* data, std::size_t length);
+    Status bulk(unsigned char endpoint, unsigned char* data, std::size_t length);
 
     std::unique_ptr<libusb_context, ContextDeleter> m_context;
     std::unique_ptr<libusb_device_handle, HandleDeleter> m_handleOwner;
