@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <new>
 #include <tuple>
 #include <type_traits>
 
@@ -93,8 +92,12 @@ template <class T>
 HRESULT createObject(Module& module, const Guid& iid, void** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
-    T* object = new (std::nothrow) T(module);
-    if (!object) return E_OUTOFMEMORY;
+    T* object = nullptr;
+    try {
+        object = new T(module);
+    } catch (...) {  // no exception leaves a component
+        return E_OUTOFMEMORY;
+    }
     object->AddRef();
     HRESULT hr = object->finalConstruct();
     if (succeeded(hr)) hr = object->QueryInterface(iid, out);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <new>
 
 namespace platform::com {
 
@@ -104,9 +105,10 @@ HRESULT ServerModule::getClassObject(const Guid* clsid, const Guid* iid, void** 
         Factory* factory = nullptr;
         {
             std::lock_guard lock(m_factoryMutex);
-            if (!m_factories[i]) m_factories[i] = new Factory(*this, m_objectMap[i].create);
+            if (!m_factories[i]) m_factories[i] = new (std::nothrow) Factory(*this, m_objectMap[i].create);
             factory = m_factories[i];
         }
+        if (!factory) return E_OUTOFMEMORY;
         return factory->QueryInterface(*iid, out);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
@@ -121,6 +123,14 @@ Replacements ServerModule::replacements() const {
 }
 
 HRESULT ServerModule::registerServer(const std::string& registryPath) {
+    try {
+        return writeRegistration(registryPath);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT ServerModule::writeRegistration(const std::string& registryPath) {
     const Replacements repl = replacements();
     std::vector<const RegistryScript*> steps{&m_appScript};
     for (const auto& entry : m_objectMap) steps.push_back(&entry.script);
@@ -135,6 +145,14 @@ HRESULT ServerModule::registerServer(const std::string& registryPath) {
 }
 
 HRESULT ServerModule::unregisterServer(const std::string& registryPath) {
+    try {
+        return removeRegistration(registryPath);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT ServerModule::removeRegistration(const std::string& registryPath) {
     const Replacements repl = replacements();
     const RegistryScript typeLib = typeLibScript(m_typeLib);
     const Status written = updateRegistryFile(registryPath, [&](ComponentRegistry& reg) {

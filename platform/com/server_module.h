@@ -66,6 +66,8 @@ public:
 private:
     class Factory;
     Replacements replacements() const;
+    HRESULT writeRegistration(const std::string& registryPath);
+    HRESULT removeRegistration(const std::string& registryPath);
 
     Guid m_appId;
     RegistryScript m_appScript;
