@@ -25,9 +25,10 @@ std::vector<std::uint8_t> encodeLinkMessage(std::string_view tag8bit, std::span<
     shared::ByteWriter w(out);
     w.i32(static_cast<std::int32_t>(tag8bit.size() + 1));
     w.i32(static_cast<std::int32_t>(data.size()));
-    w.bytes(std::span(reinterpret_cast<const std::uint8_t*>(tag8bit.data()), tag8bit.size()));
-    w.u8(0);
-    w.bytes(data);
+    // Tag and data are plain bytes: appended whole.
+    out.insert(out.end(), tag8bit.begin(), tag8bit.end());
+    out.push_back(0);
+    out.insert(out.end(), data.begin(), data.end());
     return out;
 }
 
