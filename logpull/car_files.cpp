@@ -12,7 +12,9 @@ namespace logpull {
 
 namespace {
 
-std::string carFileName(int n) { return "@LCU" + std::to_string(n) + ".cal"; }
+std::string carFileName(int n) {
+    return "@LCU" + std::to_string(n) + ".cal";
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, std
 bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial,
                   std::span<const std::uint8_t> buffer) {
     if (buffer.size() < kHeaderSize) return false;
-    return static_cast<bool>(platform::writeFileAtomically(FindCarFile(store, serial), buffer.first(kHeaderSize)));
+    return static_cast<bool>(
+        platform::writeFileAtomically(FindCarFile(store, serial), buffer.first(kHeaderSize)));
 }
 
 }  // namespace logpull

@@ -14,6 +14,7 @@ std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t seri
 /// True only when all 16,384 bytes were read.
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, std::span<std::uint8_t> buffer);
 /// Replaces the car file with the 16,384 bytes; the old file stays whole when writing fails.
-bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial, std::span<const std::uint8_t> buffer);
+bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial,
+                  std::span<const std::uint8_t> buffer);
 
 }  // namespace logpull

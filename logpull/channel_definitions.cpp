@@ -65,13 +65,15 @@ std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
     return id < descriptors.size() ? shared::ByteReader(descriptors[id], kDecimalsAt).i16() : std::int16_t{0};
 }
 
-bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, const platform::SettingsStore& store,
-                            std::span<std::uint8_t> carRecord, ChannelDefinitions& defs) {
+bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
+                            const platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                            ChannelDefinitions& defs) {
     if (!ReadCarFile(store, device.serialNumber(), carRecord)) {
         prompts.message("Could not load calibration data");
         return false;
     }
-    std::ifstream in(platform::resolveExisting(settings::setupFolder(store) + "/channel.dsc"), std::ios::binary);
+    std::ifstream in(platform::resolveExisting(settings::setupFolder(store) + "/channel.dsc"),
+                     std::ios::binary);
     if (!in) {
         prompts.message("Could not open channel definition file");
         return false;
@@ -83,10 +85,12 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, cons
     }
     in.read(reinterpret_cast<char*>(defs.fileHeader.data()), kDescriptorHeaderSize);
     if (in.gcount() != static_cast<std::streamsize>(kDescriptorHeaderSize)) {
-        prompts.message("Failed to read header from channel definition file.\nThe file is shorter than its header.");
+        prompts.message(
+            "Failed to read header from channel definition file.\nThe file is shorter than its header.");
         return false;
     }
-    const auto tags = std::span<const std::uint8_t>(carRecord).subspan(at::TagIds, kAnalogChannels * kTagSize);
+    const auto tags =
+        std::span<const std::uint8_t>(carRecord).subspan(at::TagIds, kAnalogChannels * kTagSize);
     std::array<std::uint8_t, kDescriptorSize> record{};
     for (std::size_t i = 0;; ++i) {
         in.read(reinterpret_cast<char*>(record.data()), kDescriptorSize);
@@ -107,7 +111,8 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, cons
         }
     }
     if (in.bad()) {
-        prompts.message(std::string("Failed while reading channel definition file.\n") + std::strerror(errno));
+        prompts.message(std::string("Failed while reading channel definition file.\n") +
+                        std::strerror(errno));
         return false;
     }
     ++defs.generation;
@@ -116,7 +121,9 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, cons
 
 namespace {
 
-float f32At(std::span<const std::uint8_t> record, std::size_t at) { return shared::ByteReader(record, at).f32(); }
+float f32At(std::span<const std::uint8_t> record, std::size_t at) {
+    return shared::ByteReader(record, at).f32();
+}
 
 // Analog calibration of channel k; nullopt when no case applies.
 std::optional<float> analogValue(std::span<const std::uint8_t> record, std::size_t k, std::uint16_t raw) {
@@ -129,32 +136,32 @@ std::optional<float> analogValue(std::span<const std::uint8_t> record, std::size
     const float slope = f32At(record, base + 90);
     const float constant = f32At(record, base + 94);
     switch (method) {
-    case 0:
-        if (raw <= point(0)) return eng(0);
-        if (raw >= point(n)) return eng(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (point(i) < raw && raw <= point(i + 1)) {
-                const float step = (eng(i + 1) - eng(i)) / static_cast<float>(point(i + 1) - point(i));
-                return eng(i) + step * static_cast<float>(raw - point(i));
+        case 0:
+            if (raw <= point(0)) return eng(0);
+            if (raw >= point(n)) return eng(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (point(i) < raw && raw <= point(i + 1)) {
+                    const float step = (eng(i + 1) - eng(i)) / static_cast<float>(point(i + 1) - point(i));
+                    return eng(i) + step * static_cast<float>(raw - point(i));
+                }
             }
+            return std::nullopt;
+        case 1:
+        case 8:
+            return slope * static_cast<float>(raw) + constant;
+        case 2: {
+            const double r = raw;
+            return static_cast<float>(static_cast<double>(quadratic) * (r * r) +
+                                      static_cast<double>(slope) * r + static_cast<double>(constant));
         }
-        return std::nullopt;
-    case 1:
-    case 8:
-        return slope * static_cast<float>(raw) + constant;
-    case 2: {
-        const double r = raw;
-        return static_cast<float>(static_cast<double>(quadratic) * (r * r) + static_cast<double>(slope) * r +
-                                  static_cast<double>(constant));
-    }
-    case 4:
-        if (raw >= point(n)) return eng(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (raw < point(i + 1)) return eng(i);
-        }
-        return std::nullopt;
-    default:
-        return std::nullopt;
+        case 4:
+            if (raw >= point(n)) return eng(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (raw < point(i + 1)) return eng(i);
+            }
+            return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

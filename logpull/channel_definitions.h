@@ -34,11 +34,13 @@ struct ChannelDefinitions {
 };
 
 /// Reads the logger's car file into carRecord and the descriptor file of the setup folder.
-bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts, const platform::SettingsStore& store,
-                            std::span<std::uint8_t> carRecord, ChannelDefinitions& defs);
+bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
+                            const platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                            ChannelDefinitions& defs);
 
 /// The engineering value of a 4-byte sample of a channel, by the car record's calibrations.
-double ConvertChannelValue(std::span<const std::uint8_t> carRecord, std::uint32_t sample, std::uint32_t channelId);
+double ConvertChannelValue(std::span<const std::uint8_t> carRecord, std::uint32_t sample,
+                           std::uint32_t channelId);
 
 /// Adds delta to the zero offset of analog channel 0..63; false (and no change) otherwise.
 bool AddZeroOffset(std::span<std::uint8_t> carRecord, std::uint32_t channel, double delta);

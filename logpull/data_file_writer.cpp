@@ -48,7 +48,9 @@ DataFileWriter::DataFileWriter(std::string folder, std::string tempPath, platfor
     : m_folder(std::move(folder)), m_tempPath(std::move(tempPath)), m_fd(std::move(fd)) {}
 
 DataFileWriter::DataFileWriter(DataFileWriter&& other) noexcept
-    : m_folder(std::move(other.m_folder)), m_tempPath(std::move(other.m_tempPath)), m_fd(std::move(other.m_fd)) {
+    : m_folder(std::move(other.m_folder)),
+      m_tempPath(std::move(other.m_tempPath)),
+      m_fd(std::move(other.m_fd)) {
     other.m_tempPath.clear();
 }
 

@@ -22,12 +22,19 @@ void putLe(std::span<std::uint8_t> image, std::size_t offset, std::uint64_t valu
 
 }  // namespace
 
-void putU16(std::span<std::uint8_t> image, std::size_t offset, std::uint16_t value) { putLe(image, offset, value, 2); }
-void putU32(std::span<std::uint8_t> image, std::size_t offset, std::uint32_t value) { putLe(image, offset, value, 4); }
-void putU64(std::span<std::uint8_t> image, std::size_t offset, std::uint64_t value) { putLe(image, offset, value, 8); }
+void putU16(std::span<std::uint8_t> image, std::size_t offset, std::uint16_t value) {
+    putLe(image, offset, value, 2);
+}
+void putU32(std::span<std::uint8_t> image, std::size_t offset, std::uint32_t value) {
+    putLe(image, offset, value, 4);
+}
+void putU64(std::span<std::uint8_t> image, std::size_t offset, std::uint64_t value) {
+    putLe(image, offset, value, 8);
+}
 
 TablePosition TablePosition::at(std::uint32_t bytes) {
-    return {static_cast<std::uint16_t>(bytes % kPageSize + kOffsetBit), static_cast<std::uint16_t>(bytes / kPageSize)};
+    return {static_cast<std::uint16_t>(bytes % kPageSize + kOffsetBit),
+            static_cast<std::uint16_t>(bytes / kPageSize)};
 }
 
 TableEntry readTableEntry(std::span<const std::uint8_t> image, std::size_t k) {

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
                 if (log.open(QIODevice::Append | QIODevice::Text)) {
                     QTextStream(&log) << request.text.simplified() << "\n";
                 }
-                return platform::ui::MessageReply{platform::ui::answersOf(request.buttons).front(), request.defaultText};
+                return platform::ui::MessageReply{platform::ui::answersOf(request.buttons).front(),
+                                                  request.defaultText};
             });
     }
     logpull::ui::CLogpullApp app(std::move(store.value()),

@@ -24,11 +24,15 @@ std::array<std::string, 5> memoryRowTexts(std::uint16_t address, std::uint8_t by
     return {addressText(address), dec, hex, ascii, binary};
 }
 
-int memoryRowCount(std::uint16_t start, int range) { return std::min(range, 0x10000 - start); }
+int memoryRowCount(std::uint16_t start, int range) {
+    return std::min(range, 0x10000 - start);
+}
 
 std::uint16_t parseDataValue(DataFormat format, const std::string& text) {
     if (format == DataFormat::Ascii) {
-        return text.empty() ? 0 : static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(text[0])));
+        return text.empty()
+                   ? 0
+                   : static_cast<std::uint16_t>(static_cast<std::int16_t>(static_cast<signed char>(text[0])));
     }
     const int base = format == DataFormat::Hex ? 16 : format == DataFormat::Dec ? 10 : 2;
     return static_cast<std::uint16_t>(std::strtol(text.c_str(), nullptr, base));

@@ -65,9 +65,9 @@ Status CheckRegions(std::span<const std::uint8_t> header) {
         const bool positionsValid = e.start.valid() && e.end.valid() && next.start.valid();
         if (!positionsValid || e.start.bytes() < kPageSize || e.start.bytes() > e.end.bytes() ||
             e.end.bytes() > next.start.bytes() || next.start.bytes() > memory) {
-            return Status::fail(ErrorCode::BadFormat,
-                                "The logger header holds invalid memory positions (channel " +
-                                    std::to_string(k + 1) + ").");
+            return Status::fail(
+                ErrorCode::BadFormat,
+                "The logger header holds invalid memory positions (channel " + std::to_string(k + 1) + ").");
         }
     }
     return {};
@@ -98,8 +98,8 @@ bool writeSampleBlock(DataFileWriter& file, std::span<const std::uint8_t> header
 }  // namespace
 
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord, std::string& dataFilePath,
-                    const DownloadOptions& options) {
+                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                    std::string& dataFilePath, const DownloadOptions& options) {
     if (!device.onLine()) {
         prompts.message("LCU is off-line");
         return false;

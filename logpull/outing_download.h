@@ -55,7 +55,7 @@ std::uint32_t sampleBlockLength(std::span<const std::uint8_t> header, std::size_
 /// The Download command. `carRecord` receives the logger's car file after the download;
 /// `dataFilePath` the path of the new file.
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord, std::string& dataFilePath,
-                    const DownloadOptions& options = {});
+                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                    std::string& dataFilePath, const DownloadOptions& options = {});
 
 }  // namespace logpull

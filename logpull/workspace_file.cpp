@@ -51,8 +51,8 @@ struct Reader {
 
 template <class Io, class F>
 void visitFont(Io& io, F& f) {
-    io(f.height, f.width, f.escapement, f.orientation, f.weight, f.italic, f.underline, f.strikeOut, f.charSet,
-       f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily, f.faceName);
+    io(f.height, f.width, f.escapement, f.orientation, f.weight, f.italic, f.underline, f.strikeOut,
+       f.charSet, f.outPrecision, f.clipPrecision, f.quality, f.pitchAndFamily, f.faceName);
 }
 
 template <class Io, class W>
@@ -86,8 +86,8 @@ void WorkspaceFile::readOver(std::span<const std::uint8_t> bytes) {
 }
 
 std::size_t WorkspaceFile::usableRecords() const {
-    return static_cast<std::size_t>(std::min<std::int64_t>(std::max<std::int64_t>(
-        static_cast<std::int32_t>(recordCount), 0), kWorkspaceWindows));
+    return static_cast<std::size_t>(std::min<std::int64_t>(
+        std::max<std::int64_t>(static_cast<std::int32_t>(recordCount), 0), kWorkspaceWindows));
 }
 
 std::array<char, 109> storedWindowName(const std::string& name) {

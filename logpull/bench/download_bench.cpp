@@ -44,7 +44,8 @@ struct Bench {
         dir = fs::temp_directory_path() / ("lp-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir / "Data");
         store = std::move(platform::SettingsStore::open((dir / "settings.db").string()).value());
-        (void)store->saveString(logpull::settings::kPaths, logpull::settings::kDataDirectory, (dir / "Data").string());
+        (void)store->saveString(logpull::settings::kPaths, logpull::settings::kDataDirectory,
+                                (dir / "Data").string());
         (void)store->saveInt(logpull::settings::kSettings, logpull::settings::kPreserveBuffer, 1);
         std::array<std::array<std::uint16_t, 3>, 16> table{};
         for (std::uint16_t k = 0; k < 16; ++k) table[k] = {static_cast<std::uint16_t>(k + 3), 2, 2};

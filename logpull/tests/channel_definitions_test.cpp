@@ -79,7 +79,9 @@ TEST_F(ChannelDefinitionsTest, HeaderOnlyFileGivesDefaultNamesAndMissingFilesFai
     EXPECT_EQ(defs.generation, 1u);
 }
 
-void putF32(std::vector<std::uint8_t>& r, std::size_t at, float v) { putU32(r, at, std::bit_cast<std::uint32_t>(v)); }
+void putF32(std::vector<std::uint8_t>& r, std::size_t at, float v) {
+    putU32(r, at, std::bit_cast<std::uint32_t>(v));
+}
 
 TEST(ChannelValueConversion, AnalogCalibrationMethods) {
     std::vector<std::uint8_t> car(kHeaderSize, 0);
@@ -107,8 +109,7 @@ TEST(ChannelValueConversion, AnalogCalibrationMethods) {
         double expected;
     };
     const Case cases[] = {
-        {4, 150, 6.0}, {4, 50, 1.0}, {4, 250, 11.0},
-        {9, 60000, static_cast<float>(3600000000.0)},
+        {4, 150, 6.0},  {4, 50, 1.0},   {4, 250, 11.0}, {9, 60000, static_cast<float>(3600000000.0)},
         {10, 150, 3.0}, {10, 200, 7.0}, {10, 99, 3.0},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,8 @@ TEST(LoggingTableLayout, SharesMemoryInProportionToBytesPerSecond) {
         std::vector<std::uint8_t> record(kHeaderSize, 0);
         setTable(record, c.entries);
         ASSERT_TRUE(LayOutLoggingTable(record, 2));
-        for (std::size_t k = 0; k < c.regions.size(); ++k) EXPECT_EQ(regionLength(record, k), c.regions[k]) << k;
+        for (std::size_t k = 0; k < c.regions.size(); ++k)
+            EXPECT_EQ(regionLength(record, k), c.regions[k]) << k;
         EXPECT_EQ(getU16(record, at::FirstRegion), c.firstRegionWord);
         const TableEntry first = readTableEntry(record, 0);
         EXPECT_EQ(first.start.page, 1);

@@ -37,7 +37,8 @@ TEST_F(LiveValues, AFailedAnswerGivesMinusOneAndDropsTheLink) {
 }
 
 TEST_F(LiveValues, MonitorAsksInGroupsOfSixteenIncludingAnEmptyLastGroup) {
-    for (std::uint16_t id = 0; id < 16; ++id) logger.setLiveValue(static_cast<std::uint16_t>(100 + id), id * 10u);
+    for (std::uint16_t id = 0; id < 16; ++id)
+        logger.setLiveValue(static_cast<std::uint16_t>(100 + id), id * 10u);
     goOnLine();
     std::vector<std::uint16_t> ids(16);
     for (std::uint16_t i = 0; i < 16; ++i) ids[i] = static_cast<std::uint16_t>(100 + i);

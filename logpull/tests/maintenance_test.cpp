@@ -41,7 +41,8 @@ TEST_F(Maintenance, ResetLogbookClearsOnlyTheLogbook) {
     EXPECT_EQ(h[at::LogbookArea + 31], 0);
     EXPECT_EQ(h[at::LogbookEntries + 95], 0);
     EXPECT_EQ(getU32(h, at::LogbookValues + 12), 0u);
-    EXPECT_EQ(getU32(h, at::LogbookReset), static_cast<std::uint32_t>(platform::windowsFileTime({2026, 5, 6, 7, 8, 9, 0})));
+    EXPECT_EQ(getU32(h, at::LogbookReset),
+              static_cast<std::uint32_t>(platform::windowsFileTime({2026, 5, 6, 7, 8, 9, 0})));
 }
 
 TEST_F(Maintenance, SessionValuesShowCountsFromOneAndStoreNoNegatives) {
@@ -60,7 +61,8 @@ TEST_F(Maintenance, SessionValuesShowCountsFromOneAndStoreNoNegatives) {
 }
 
 std::string hexLine(std::uint16_t address, std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(address >> 8),
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
+                                    static_cast<std::uint8_t>(address >> 8),
                                     static_cast<std::uint8_t>(address), type};
     bytes.insert(bytes.end(), data.begin(), data.end());
     std::uint8_t sum = 0;
@@ -77,7 +79,8 @@ std::string hexLine(std::uint16_t address, std::uint8_t type, const std::vector<
 
 TEST(HexFile, FillsTheImageAndAddsTheChecksumWord) {
     std::string text;
-    for (std::uint32_t a = 0x2000; a < 0x7FF0; a += 16) text += hexLine(static_cast<std::uint16_t>(a), 0, std::vector<std::uint8_t>(16, 1));
+    for (std::uint32_t a = 0x2000; a < 0x7FF0; a += 16)
+        text += hexLine(static_cast<std::uint16_t>(a), 0, std::vector<std::uint8_t>(16, 1));
     text += hexLine(0x1FF0, 0, std::vector<std::uint8_t>(16, 9));  // below the image: skipped
     text += hexLine(0, 1, {});
     auto image = ParseHexFile(text);
@@ -154,7 +157,8 @@ TEST_F(Maintenance, LcuConfigurationTexts) {
 }
 
 TEST(MemoryView, RowsValuesAndPaging) {
-    EXPECT_EQ(memoryRowTexts(0x8100, 0x41), (std::array<std::string, 5>{"8100", "065", "41", "A", "01000001"}));
+    EXPECT_EQ(memoryRowTexts(0x8100, 0x41),
+              (std::array<std::string, 5>{"8100", "065", "41", "A", "01000001"}));
     EXPECT_EQ(memoryRowTexts(0x0001, 0x07)[3], ".");
     EXPECT_EQ(memoryRowCount(0xFFF8, 16), 8);
     EXPECT_EQ(parseDataValue(DataFormat::Ascii, "A"), 0x0041);

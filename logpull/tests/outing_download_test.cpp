@@ -172,8 +172,14 @@ TEST_F(DownloadTest, FailureOrStopHalfWayLeavesNoFileNoNoticeAndTheLoggerUntouch
     };
     // Requests from the start: status, 'E', header, then per region 'E' and its reads.
     const Case cases[] = {
-        {"disconnect in region 2", loggersim::Outcome::Disconnect, 0, {"", "ReadFile failed", "Failed to read channel data"}},
-        {"short read in region 2", loggersim::Outcome::ShortRead, 0, {"", "ReadFile failed", "Failed to read channel data"}},
+        {"disconnect in region 2",
+         loggersim::Outcome::Disconnect,
+         0,
+         {"", "ReadFile failed", "Failed to read channel data"}},
+        {"short read in region 2",
+         loggersim::Outcome::ShortRead,
+         0,
+         {"", "ReadFile failed", "Failed to read channel data"}},
         {"stop after region 1", loggersim::Outcome::Done, 1, {}},
     };
     for (const Case& c : cases) {

@@ -83,8 +83,8 @@ CAddressView::CAddressView(CLogpullApp& app, QWidget* parent) : QTreeWidget(pare
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setColumnCount(5);
-    setHeaderLabels({QStringLiteral("Addr"), QStringLiteral("Dec"), QStringLiteral("Hex"), QStringLiteral("ASCII"),
-                     QStringLiteral("Binary")});
+    setHeaderLabels({QStringLiteral("Addr"), QStringLiteral("Dec"), QStringLiteral("Hex"),
+                     QStringLiteral("ASCII"), QStringLiteral("Binary")});
     const int widths[5] = {50, 40, 40, 30, 80};
     for (int c = 0; c < 5; ++c) setColumnWidth(c, widths[c]);
     header()->setSectionsClickable(true);
@@ -114,8 +114,10 @@ void CAddressView::refresh() {
     std::array<std::uint8_t, 64> bytes{};
     if (!m_app.device().ControlIn('A', m_start, 0, 64, bytes.data())) return;
     for (int i = 0; i < topLevelItemCount(); ++i) {
-        const auto texts = memoryRowTexts(static_cast<std::uint16_t>(m_start + i), bytes[static_cast<std::size_t>(i)]);
-        for (int c = 1; c < 5; ++c) topLevelItem(i)->setText(c, QString::fromStdString(texts[static_cast<std::size_t>(c)]));
+        const auto texts =
+            memoryRowTexts(static_cast<std::uint16_t>(m_start + i), bytes[static_cast<std::size_t>(i)]);
+        for (int c = 1; c < 5; ++c)
+            topLevelItem(i)->setText(c, QString::fromStdString(texts[static_cast<std::size_t>(c)]));
     }
 }
 

@@ -26,7 +26,8 @@ CChanSelectionDlg::CChanSelectionDlg(const CLogpullApp& app, const std::vector<s
     m_list->setWrapping(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (std::uint32_t id : app.availableChannels()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(platform::toUtf8(app.definitions().name(id))), m_list);
+        auto* item =
+            new QListWidgetItem(QString::fromStdString(platform::toUtf8(app.definitions().name(id))), m_list);
         item->setData(Qt::UserRole, id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         const bool checked = std::find(channels.begin(), channels.end(), id) != channels.end();

@@ -16,7 +16,8 @@ class CLogpullApp;
 class CChanSelectionDlg : public QDialog {
     Q_OBJECT
 public:
-    CChanSelectionDlg(const CLogpullApp& app, const std::vector<std::uint16_t>& channels, QWidget* parent = nullptr);
+    CChanSelectionDlg(const CLogpullApp& app, const std::vector<std::uint16_t>& channels,
+                      QWidget* parent = nullptr);
     const std::vector<std::uint16_t>& channelList() const { return m_channels; }
     void accept() override;
 

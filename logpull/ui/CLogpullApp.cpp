@@ -55,9 +55,13 @@ CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::un
 
 CLogpullApp::~CLogpullApp() = default;
 
-QString CLogpullApp::GetProductVersion() { return QStringLiteral("8.1.0"); }
+QString CLogpullApp::GetProductVersion() {
+    return QStringLiteral("8.1.0");
+}
 
-QString CLogpullApp::programTitle() { return QStringLiteral("Logpull - ") + GetProductVersion(); }
+QString CLogpullApp::programTitle() {
+    return QStringLiteral("Logpull - ") + GetProductVersion();
+}
 
 namespace {
 
@@ -69,9 +73,15 @@ bool toggleSetting(platform::SettingsStore& store, const char* name, bool& flag)
 
 }  // namespace
 
-void CLogpullApp::toggleAutoDownload() { toggleSetting(*m_store, s::kAutoDownload, m_autoDownload); }
-void CLogpullApp::togglePreserveBuffer() { toggleSetting(*m_store, s::kPreserveBuffer, m_preserveBuffer); }
-void CLogpullApp::togglePreserveQmt() { toggleSetting(*m_store, s::kPreserveQmt, m_preserveQmt); }
+void CLogpullApp::toggleAutoDownload() {
+    toggleSetting(*m_store, s::kAutoDownload, m_autoDownload);
+}
+void CLogpullApp::togglePreserveBuffer() {
+    toggleSetting(*m_store, s::kPreserveBuffer, m_preserveBuffer);
+}
+void CLogpullApp::togglePreserveQmt() {
+    toggleSetting(*m_store, s::kPreserveQmt, m_preserveQmt);
+}
 
 void CLogpullApp::DownloadOuting() {
     Progress progress(*this);
@@ -91,7 +101,9 @@ bool CLogpullApp::LoadChannelDefinitions() {
     return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carRecord, m_definitions);
 }
 
-void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord); }
+void CLogpullApp::OnSendConfig() {
+    logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord);
+}
 
 void CLogpullApp::RefreshCalibration() {
     if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carRecord)) {
@@ -164,7 +176,8 @@ void CLogpullApp::LoadSettingsFile(bool reportMissingFile) {
         frame->setPlacement(rec.placement);
         auto* view = qobject_cast<CMonitorView*>(frame->view());
         const std::size_t count = std::min<std::size_t>(rec.channelCount, kWorkspaceChannels);
-        view->setChannelList({rec.channels.begin(), rec.channels.begin() + static_cast<std::ptrdiff_t>(count)});
+        view->setChannelList(
+            {rec.channels.begin(), rec.channels.begin() + static_cast<std::ptrdiff_t>(count)});
         if (count > 0) view->ShowChannels();
         if (rec.active) activate = frame;
         if (m_workspace.version > 1) {

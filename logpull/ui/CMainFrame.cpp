@@ -102,8 +102,8 @@ void CMainFrame::buildMenus() {
     file->addSeparator();
     add(file, QStringLiteral("&LCU Configuration\tCtrl+L"), QStringLiteral("Display LCU Configuration"),
         &CMainFrame::OnLcuConfiguration);
-    m_initialize = add(file, QStringLiteral("&Initialize LCU\tCtrl+I"), QStringLiteral("Initialize LCU/logger"),
-                       &CMainFrame::OnInitializeLcu);
+    m_initialize = add(file, QStringLiteral("&Initialize LCU\tCtrl+I"),
+                       QStringLiteral("Initialize LCU/logger"), &CMainFrame::OnInitializeLcu);
     m_initialize->setEnabled(false);
     file->addSeparator();
     add(file, QStringLiteral("&Password\tCtrl+P"), QStringLiteral("Enter password"), &CMainFrame::OnPassword);
@@ -115,9 +115,13 @@ void CMainFrame::buildMenus() {
     QMenu* logger = menuBar()->addMenu(QStringLiteral("&Logger"));
     add(logger, QStringLiteral("&Download\tCtrl+D"), QStringLiteral("Download data from logger"),
         [this] { m_app.DownloadOuting(); });
-    add(logger, QStringLiteral("&Stop Download"), QStringLiteral("Interrupt download"), [this] { m_app.setStopFlag(); });
-    m_autoDownload = add(logger, QStringLiteral("&Auto Download\tCtrl+A"), QStringLiteral("Auto download data on connect"),
-                         [this] { m_app.toggleAutoDownload(); m_autoDownload->setChecked(m_app.autoDownload()); });
+    add(logger, QStringLiteral("&Stop Download"), QStringLiteral("Interrupt download"),
+        [this] { m_app.setStopFlag(); });
+    m_autoDownload = add(logger, QStringLiteral("&Auto Download\tCtrl+A"),
+                         QStringLiteral("Auto download data on connect"), [this] {
+                             m_app.toggleAutoDownload();
+                             m_autoDownload->setChecked(m_app.autoDownload());
+                         });
     logger->addSeparator();
     add(logger, QStringLiteral("Send &Config\tCtrl+C"), QStringLiteral("Send configuration file to logger"),
         [this] { m_app.OnSendConfig(); });
@@ -126,8 +130,11 @@ void CMainFrame::buildMenus() {
     logger->addSeparator();
     add(logger, QStringLiteral("S&ession Data\tCtrl+E"), QStringLiteral("View/Edit Session Data"),
         &CMainFrame::OnSessionData);
-    m_preserveQmt = add(logger, QStringLiteral("&Preserve QMT data"), QStringLiteral("Preserve QMT data"),
-                        [this] { m_app.togglePreserveQmt(); m_preserveQmt->setChecked(m_app.preserveQmt()); });
+    m_preserveQmt =
+        add(logger, QStringLiteral("&Preserve QMT data"), QStringLiteral("Preserve QMT data"), [this] {
+            m_app.togglePreserveQmt();
+            m_preserveQmt->setChecked(m_app.preserveQmt());
+        });
 
     QMenu* syscon = menuBar()->addMenu(QStringLiteral("&Syscon"));
     add(syscon, QStringLiteral("Load &Hex File\tCtrl+H"), QStringLiteral("Load new hex file"),
@@ -142,11 +149,14 @@ void CMainFrame::buildMenus() {
     syscon->addSeparator();
     add(syscon, QStringLiteral("Refresh &Calibration\tCtrl+R"), QStringLiteral("Refresh Calibration"),
         [this] { m_app.RefreshCalibration(); });
-    m_protectData = add(syscon, QStringLiteral("&Protect Data"), QStringLiteral("Preserve Data after Download"),
-                        [this] { m_app.togglePreserveBuffer(); m_protectData->setChecked(m_app.preserveBuffer()); });
+    m_protectData =
+        add(syscon, QStringLiteral("&Protect Data"), QStringLiteral("Preserve Data after Download"), [this] {
+            m_app.togglePreserveBuffer();
+            m_protectData->setChecked(m_app.preserveBuffer());
+        });
     syscon->addSeparator();
-    m_startLogger = add(syscon, QStringLiteral("&Start Logger\tCtrl+M"), QStringLiteral("Start Manual Logging"),
-                        &CMainFrame::OnStartLogger);
+    m_startLogger = add(syscon, QStringLiteral("&Start Logger\tCtrl+M"),
+                        QStringLiteral("Start Manual Logging"), &CMainFrame::OnStartLogger);
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
     add(window, QStringLiteral("&New Window\tCtrl+N"), QStringLiteral("Open new monitor window"),
@@ -167,22 +177,28 @@ void CMainFrame::buildMenus() {
     m_preserveQmt->setChecked(m_app.preserveQmt());
 }
 
-void CMainFrame::setPanes(const QString& state, const QString& lcu, const QString& mem, const QString& clock) {
+void CMainFrame::setPanes(const QString& state, const QString& lcu, const QString& mem,
+                          const QString& clock) {
     m_panes[1]->setText(state);
     m_panes[2]->setText(lcu);
     m_panes[3]->setText(mem);
     m_panes[4]->setText(clock);
 }
 
-QString CMainFrame::paneText(int pane) const { return m_panes[pane]->text(); }
-int CMainFrame::timerInterval() const { return m_timer->interval(); }
+QString CMainFrame::paneText(int pane) const {
+    return m_panes[pane]->text();
+}
+int CMainFrame::timerInterval() const {
+    return m_timer->interval();
+}
 
 void CMainFrame::onTimer() {
     CUsbDevice& device = m_app.device();
     auto& store = m_app.settings();
     device.Poll();
     if (device.onLine()) {
-        const std::string answer = AnswerLiveValue(device, store.getString(s::kChannelData, s::kChannelId, "-1"));
+        const std::string answer =
+            AnswerLiveValue(device, store.getString(s::kChannelData, s::kChannelId, "-1"));
         (void)store.saveString(s::kChannelData, s::kChannelValue, answer);
         (void)store.saveString(s::kChannelData, s::kCurrentLcu, std::to_string(device.serialNumber()));
         std::uint16_t minutes = 0;
@@ -219,9 +235,13 @@ std::vector<CChildFrame*> CMainFrame::childFrames() const {
     return frames;
 }
 
-CChildFrame* CMainFrame::activeChildFrame() const { return qobject_cast<CChildFrame*>(m_mdi->activeSubWindow()); }
+CChildFrame* CMainFrame::activeChildFrame() const {
+    return qobject_cast<CChildFrame*>(m_mdi->activeSubWindow());
+}
 
-void CMainFrame::activateChildFrame(CChildFrame* frame) { m_mdi->setActiveSubWindow(frame); }
+void CMainFrame::activateChildFrame(CChildFrame* frame) {
+    m_mdi->setActiveSubWindow(frame);
+}
 
 CChildFrame* CMainFrame::openMonitor(const QString& name) {
     auto* frame = new CChildFrame(new CMonitorView(m_app), name);
@@ -235,11 +255,12 @@ CChildFrame* CMainFrame::openMemoryView() {
     if (m_memoryViewOpen) return nullptr;
     auto* frame = new CChildFrame(new CAddressView(m_app), QStringLiteral("Read/Write Memory"));
     m_mdi->addSubWindow(frame);
-    connect(frame, &QMdiSubWindow::windowStateChanged, frame, [frame](Qt::WindowStates, Qt::WindowStates now) {
-        if (auto* view = qobject_cast<CAddressView*>(frame->view())) {
-            view->OnFrameShowStateChanged((now & Qt::WindowMinimized) ? 2 : 1);
-        }
-    });
+    connect(frame, &QMdiSubWindow::windowStateChanged, frame,
+            [frame](Qt::WindowStates, Qt::WindowStates now) {
+                if (auto* view = qobject_cast<CAddressView*>(frame->view())) {
+                    view->OnFrameShowStateChanged((now & Qt::WindowMinimized) ? 2 : 1);
+                }
+            });
     frame->show();
     return frame;
 }
@@ -249,13 +270,19 @@ void CMainFrame::setMemoryViewOpen(bool open) {
     m_readWrite->setEnabled(m_unlocked && !open);
 }
 
-WindowPlacement CMainFrame::placement() const { return placementOf(*this); }
-void CMainFrame::setPlacement(const WindowPlacement& p) { applyPlacement(*this, p); }
+WindowPlacement CMainFrame::placement() const {
+    return placementOf(*this);
+}
+void CMainFrame::setPlacement(const WindowPlacement& p) {
+    applyPlacement(*this, p);
+}
 
 void CMainFrame::OnPassword() {
     auto& store = m_app.settings();
-    const QString code1 = QString::fromStdString(store.getString(s::kSettings, s::kAccessCode1, s::kAccessCode1Default));
-    const QString code2 = QString::fromStdString(store.getString(s::kSettings, s::kAccessCode2, s::kAccessCode2Default));
+    const QString code1 =
+        QString::fromStdString(store.getString(s::kSettings, s::kAccessCode1, s::kAccessCode1Default));
+    const QString code2 =
+        QString::fromStdString(store.getString(s::kSettings, s::kAccessCode2, s::kAccessCode2Default));
     for (;;) {
         CPasswordDlg dlg(this);
         dlg.setPasswordText(m_password);
@@ -289,7 +316,9 @@ void CMainFrame::OnInitializeLcu() {
     InitializeLcu(m_app.device(), m_app.prompts(), static_cast<std::uint16_t>(dlg.loggerNumber()));
 }
 
-void CMainFrame::OnResetLogbook() { ResetLogbook(m_app.device(), m_app.prompts(), platform::localTimeNow()); }
+void CMainFrame::OnResetLogbook() {
+    ResetLogbook(m_app.device(), m_app.prompts(), platform::localTimeNow());
+}
 
 void CMainFrame::OnSessionData() {
     auto block = ReadSessionData(m_app.device(), m_app.prompts());
@@ -302,8 +331,8 @@ void CMainFrame::OnSessionData() {
 }
 
 void CMainFrame::OnExtractSetup() {
-    ExtractSetup(m_app.device(), m_app.prompts(), platform::resolveExisting(platform::installRoot() + "/Libs") +
-                                                      "/extract.stp");
+    ExtractSetup(m_app.device(), m_app.prompts(),
+                 platform::resolveExisting(platform::installRoot() + "/Libs") + "/extract.stp");
 }
 
 void CMainFrame::OnLoadHexFile() {
@@ -347,9 +376,10 @@ void CMainFrame::setWorkspaceTitle() {
 }
 
 bool CMainFrame::chooseSavePath() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save Settings"), QString::fromStdString(platform::installRoot()) + "/Settings.nsb",
-        QStringLiteral("Settings Files (*.nsb)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Settings"),
+                                     QString::fromStdString(platform::installRoot()) + "/Settings.nsb",
+                                     QStringLiteral("Settings Files (*.nsb)"));
     if (path.isEmpty()) return false;
     m_app.setWorkspace(path.endsWith(QStringLiteral(".nsb"), Qt::CaseInsensitive) ? path : path + ".nsb");
     return true;

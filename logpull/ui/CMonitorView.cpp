@@ -49,8 +49,8 @@ CMonitorView::CMonitorView(CLogpullApp& app, QWidget* parent) : QTreeWidget(pare
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setColumnCount(5);
-    setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Channel"), QStringLiteral("Value"), QStringLiteral("Units"),
-                     QStringLiteral("Raw")});
+    setHeaderLabels({QStringLiteral("ID"), QStringLiteral("Channel"), QStringLiteral("Value"),
+                     QStringLiteral("Units"), QStringLiteral("Raw")});
     header()->setSectionsClickable(false);
     SetColumnWidths({50, 115, 60, 60, 50});
     m_timer = new QTimer(this);
@@ -205,7 +205,8 @@ FontDescription CMonitorView::GetListFont() const {
 
 std::array<std::uint16_t, 5> CMonitorView::GetColumnWidths() const {
     std::array<std::uint16_t, 5> widths{};
-    for (int c = 0; c < 5; ++c) widths[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(columnWidth(c));
+    for (int c = 0; c < 5; ++c)
+        widths[static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(columnWidth(c));
     return widths;
 }
 

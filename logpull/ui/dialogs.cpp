@@ -29,7 +29,8 @@ QDialogButtonBox* addButtons(QDialog* dialog, QLayout* layout, const QString& ok
     auto* ok = box->addButton(okText, QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("btnCancel"));
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(box);
@@ -60,8 +61,12 @@ CWindowTitleDlg::CWindowTitleDlg(QWidget* parent) : QDialog(parent) {
     addButtons(this, layout);
 }
 
-void CWindowTitleDlg::setWindowNameText(const QString& text) { m_edit->setText(text); }
-QString CWindowTitleDlg::windowNameText() const { return m_edit->text(); }
+void CWindowTitleDlg::setWindowNameText(const QString& text) {
+    m_edit->setText(text);
+}
+QString CWindowTitleDlg::windowNameText() const {
+    return m_edit->text();
+}
 
 CDatumDlg::CDatumDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Write Data"));
@@ -86,7 +91,9 @@ CDatumDlg::CDatumDlg(QWidget* parent) : QDialog(parent) {
     addButtons(this, layout);
 }
 
-void CDatumDlg::setFormat(DataFormat format) { m_buttons[static_cast<int>(format)]->setChecked(true); }
+void CDatumDlg::setFormat(DataFormat format) {
+    m_buttons[static_cast<int>(format)]->setChecked(true);
+}
 
 DataFormat CDatumDlg::format() const {
     for (int i = 0; i < 4; ++i) {
@@ -95,8 +102,12 @@ DataFormat CDatumDlg::format() const {
     return DataFormat::Hex;
 }
 
-void CDatumDlg::setDataText(const QString& text) { m_edit->setText(text); }
-QString CDatumDlg::dataText() const { return m_edit->text(); }
+void CDatumDlg::setDataText(const QString& text) {
+    m_edit->setText(text);
+}
+QString CDatumDlg::dataText() const {
+    return m_edit->text();
+}
 
 CInitLcuDlg::CInitLcuDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Initialize LCU"));
@@ -128,8 +139,12 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     addButtons(this, layout);
 }
 
-void CPasswordDlg::setPasswordText(const QString& text) { m_edit->setText(text); }
-QString CPasswordDlg::passwordText() const { return m_edit->text(); }
+void CPasswordDlg::setPasswordText(const QString& text) {
+    m_edit->setText(text);
+}
+QString CPasswordDlg::passwordText() const {
+    return m_edit->text();
+}
 
 CSessionData::CSessionData(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Session Data"));
@@ -138,7 +153,8 @@ CSessionData::CSessionData(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout(group);
     const char* labels[4] = {"Session :", "Outing :", "Lap Count :", "Pace Laps :"};
     for (int i = 0; i < 4; ++i) {
-        m_edits[i] = addEdit(form, QString::fromLatin1(labels[i]), QStringLiteral("edt%1").arg(1022 + i), group);
+        m_edits[i] =
+            addEdit(form, QString::fromLatin1(labels[i]), QStringLiteral("edt%1").arg(1022 + i), group);
     }
     layout->addWidget(group);
     addButtons(this, layout, QStringLiteral("Update"));
@@ -187,7 +203,8 @@ void CEntOffset::accept() {
     QDialog::accept();
 }
 
-CHexFileUploadDlg::CHexFileUploadDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+CHexFileUploadDlg::CHexFileUploadDlg(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Uploading Hex file .... Please wait."), this));
 }

@@ -21,7 +21,8 @@ std::vector<std::uint8_t> encodeRequest(const RequestHead& head, std::span<const
 bool decodeRequestHead(std::span<const std::uint8_t, kRequestHeadSize> bytes, RequestHead& head) {
     shared::ByteReader r(bytes);
     const std::uint8_t op = r.u8();
-    if (op < static_cast<std::uint8_t>(Operation::Describe) || op > static_cast<std::uint8_t>(Operation::BulkWrite)) {
+    if (op < static_cast<std::uint8_t>(Operation::Describe) ||
+        op > static_cast<std::uint8_t>(Operation::BulkWrite)) {
         return false;
     }
     head.operation = static_cast<Operation>(op);

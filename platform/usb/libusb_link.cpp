@@ -6,7 +6,9 @@
 
 namespace platform::usb {
 
-void LibusbLink::ContextDeleter::operator()(libusb_context* ctx) const { libusb_exit(ctx); }
+void LibusbLink::ContextDeleter::operator()(libusb_context* ctx) const {
+    libusb_exit(ctx);
+}
 
 void LibusbLink::HandleDeleter::operator()(libusb_device_handle* handle) const {
     libusb_release_interface(handle, 0);
@@ -20,7 +22,9 @@ LibusbLink::LibusbLink() {
     }
 }
 
-LibusbLink::~LibusbLink() { close(); }
+LibusbLink::~LibusbLink() {
+    close();
+}
 
 namespace {
 
@@ -98,7 +102,7 @@ void LibusbLink::close() {
 
 Status LibusbLink::transferFailed(int code) {
     close();
-    const ErrorCode ec = code == LIBUSB_ERROR_TIMEOUT   ? ErrorCode::Timeout
+    const ErrorCode ec = code == LIBUSB_ERROR_TIMEOUT     ? ErrorCode::Timeout
                          : code == LIBUSB_ERROR_NO_DEVICE ? ErrorCode::Disconnected
                                                           : ErrorCode::Io;
     return Status::fail(ec, libusb_strerror(code));
@@ -120,8 +124,9 @@ Status LibusbLink::control(std::uint8_t type, std::uint8_t request, std::uint16_
     if (length > kMaxControlLength) {
         return Status::fail(ErrorCode::OutOfRange, "Control transfer too long.");
     }
-    const int n = libusb_control_transfer(m_handle, type, request, value, index, data,
-                                          static_cast<std::uint16_t>(length), static_cast<unsigned>(timeoutMs()));
+    const int n =
+        libusb_control_transfer(m_handle, type, request, value, index, data,
+                                static_cast<std::uint16_t>(length), static_cast<unsigned>(timeoutMs()));
     if (n < 0) {
         return transferFailed(n);
     }
@@ -152,7 +157,9 @@ Status LibusbLink::controlOut(std::uint8_t request, std::uint16_t value, std::ui
     return control(kVendorOut, request, value, index, const_cast<unsigned char*>(data.data()), data.size());
 }
 
-Status LibusbLink::bulkRead(std::span<std::uint8_t> buffer) { return bulk(m_bulkIn, buffer.data(), buffer.size()); }
+Status LibusbLink::bulkRead(std::span<std::uint8_t> buffer) {
+    return bulk(m_bulkIn, buffer.data(), buffer.size());
+}
 
 Status LibusbLink::bulkWrite(std::span<const std::uint8_t> buffer) {
     return bulk(m_bulkOut, const_cast<unsigned char*>(buffer.data()), buffer.size());

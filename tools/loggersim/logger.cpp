@@ -81,8 +81,8 @@ void Logger::clearRequests() {
 Answer Logger::handle(const RequestHead& head, std::span<const std::uint8_t> payload) {
     std::lock_guard lock(m_mutex);
     ++m_requestCount;
-    m_log.push_back({head.operation, head.requestType, static_cast<char>(head.request), head.value, head.index,
-                     head.length});
+    m_log.push_back({head.operation, head.requestType, static_cast<char>(head.request), head.value,
+                     head.index, head.length});
     bool cutShort = false;
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
         if (it->first == m_requestCount) {
@@ -101,24 +101,24 @@ Answer Logger::handle(const RequestHead& head, std::span<const std::uint8_t> pay
         return answer;
     }
     switch (head.operation) {
-    case Operation::Describe: {
-        answer.data.assign(18, 0);
-        std::vector<std::uint8_t>& d = answer.data;
-        d[0] = 18;
-        d[1] = 1;        // device descriptor
-        d[10] = 1230 & 0xFF;
-        d[11] = 1230 >> 8;
-        break;
-    }
-    case Operation::Control:
-        answer = control(head, payload);
-        break;
-    case Operation::BulkRead:
-        answer = bulkRead(head.length);
-        break;
-    case Operation::BulkWrite:
-        answer = bulkWrite(payload);
-        break;
+        case Operation::Describe: {
+            answer.data.assign(18, 0);
+            std::vector<std::uint8_t>& d = answer.data;
+            d[0] = 18;
+            d[1] = 1;  // device descriptor
+            d[10] = 1230 & 0xFF;
+            d[11] = 1230 >> 8;
+            break;
+        }
+        case Operation::Control:
+            answer = control(head, payload);
+            break;
+        case Operation::BulkRead:
+            answer = bulkRead(head.length);
+            break;
+        case Operation::BulkWrite:
+            answer = bulkWrite(payload);
+            break;
     }
     if (cutShort && answer.outcome == Outcome::Done) {
         answer.outcome = Outcome::ShortRead;
@@ -131,56 +131,56 @@ Answer Logger::control(const RequestHead& head, std::span<const std::uint8_t> pa
     const bool in = (head.requestType & 0x80) != 0;
     Answer answer;
     switch (static_cast<char>(head.request)) {
-    case 'A':
-        if (!in) break;
-        answer.data.resize(head.length);
-        for (std::uint32_t i = 0; i < head.length; ++i) {
-            answer.data[i] = readAddress(static_cast<std::uint32_t>(head.value) + i);
+        case 'A':
+            if (!in) break;
+            answer.data.resize(head.length);
+            for (std::uint32_t i = 0; i < head.length; ++i) {
+                answer.data[i] = readAddress(static_cast<std::uint32_t>(head.value) + i);
+            }
+            return answer;
+        case 'G': {
+            if (!in) break;
+            std::vector<std::uint8_t> out;
+            shared::ByteWriter w(out);
+            for (std::uint16_t id : m_liveIds) {
+                w.u32(id < m_live.size() ? m_live[id] : 0);
+            }
+            out.resize(head.length, 0);
+            answer.data = std::move(out);
+            return answer;
         }
-        return answer;
-    case 'G': {
-        if (!in) break;
-        std::vector<std::uint8_t> out;
-        shared::ByteWriter w(out);
-        for (std::uint16_t id : m_liveIds) {
-            w.u32(id < m_live.size() ? m_live[id] : 0);
-        }
-        out.resize(head.length, 0);
-        answer.data = std::move(out);
-        return answer;
-    }
-    case 'D':
-        if (in) break;
-        writeAddress(head.value, static_cast<std::uint8_t>(head.index));
-        return answer;
-    case 'E':
-        if (in) break;
-        if (head.value >= 0x8000) {
-            if (head.value >= 0xC000) break;
-            m_readCursor = Cursor{false, toPosition(head.value, head.index)};
-        } else {
-            m_readCursor = Cursor{true, head.value};
-        }
-        return answer;
-    case 'F':
-        if (in) break;
-        if (head.value == kLiveRequestRegister) {
-            m_writeTarget = WriteTarget::LiveRequest;
-        } else if (head.value >= 0x8000 && head.value < 0xC000) {
-            m_writeTarget = WriteTarget::Data;
-            m_writePosition = toPosition(head.value, head.index);
-        } else {
+        case 'D':
+            if (in) break;
+            writeAddress(head.value, static_cast<std::uint8_t>(head.index));
+            return answer;
+        case 'E':
+            if (in) break;
+            if (head.value >= 0x8000) {
+                if (head.value >= 0xC000) break;
+                m_readCursor = Cursor{false, toPosition(head.value, head.index)};
+            } else {
+                m_readCursor = Cursor{true, head.value};
+            }
+            return answer;
+        case 'F':
+            if (in) break;
+            if (head.value == kLiveRequestRegister) {
+                m_writeTarget = WriteTarget::LiveRequest;
+            } else if (head.value >= 0x8000 && head.value < 0xC000) {
+                m_writeTarget = WriteTarget::Data;
+                m_writePosition = toPosition(head.value, head.index);
+            } else {
+                break;
+            }
+            (void)payload;
+            return answer;
+        case 'H':
+            if (in || head.value != kFirmwareBase || head.index != kFirmwareGuard) break;
+            m_writeTarget = WriteTarget::Code;
+            m_writePosition = kFirmwareBase;
+            return answer;
+        default:
             break;
-        }
-        (void)payload;
-        return answer;
-    case 'H':
-        if (in || head.value != kFirmwareBase || head.index != kFirmwareGuard) break;
-        m_writeTarget = WriteTarget::Code;
-        m_writePosition = kFirmwareBase;
-        return answer;
-    default:
-        break;
     }
     answer.outcome = Outcome::Refused;
     return answer;
@@ -192,8 +192,7 @@ Answer Logger::bulkRead(std::uint32_t length) {
         answer.outcome = Outcome::Refused;
         return answer;
     }
-    if (!m_readCursor->code && m_dataReadFault &&
-        m_readCursor->position + length > m_dataReadFault->first) {
+    if (!m_readCursor->code && m_dataReadFault && m_readCursor->position + length > m_dataReadFault->first) {
         answer.outcome = m_dataReadFault->second;
         return answer;
     }
@@ -211,23 +210,23 @@ Answer Logger::bulkRead(std::uint32_t length) {
 Answer Logger::bulkWrite(std::span<const std::uint8_t> payload) {
     Answer answer;
     switch (m_writeTarget) {
-    case WriteTarget::None:
-        answer.outcome = Outcome::Refused;
-        return answer;
-    case WriteTarget::LiveRequest: {
-        shared::ByteReader r(payload);
-        for (auto& id : m_liveIds) id = r.u16();
-        break;
-    }
-    case WriteTarget::Data:
-    case WriteTarget::Code: {
-        std::vector<std::uint8_t>& target = m_writeTarget == WriteTarget::Data ? m_data : m_code;
-        for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
-            target[m_writePosition + i] = payload[i];
+        case WriteTarget::None:
+            answer.outcome = Outcome::Refused;
+            return answer;
+        case WriteTarget::LiveRequest: {
+            shared::ByteReader r(payload);
+            for (auto& id : m_liveIds) id = r.u16();
+            break;
         }
-        m_writePosition += payload.size();
-        break;
-    }
+        case WriteTarget::Data:
+        case WriteTarget::Code: {
+            std::vector<std::uint8_t>& target = m_writeTarget == WriteTarget::Data ? m_data : m_code;
+            for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
+                target[m_writePosition + i] = payload[i];
+            }
+            m_writePosition += payload.size();
+            break;
+        }
     }
     m_writeTarget = WriteTarget::None;
     return answer;
@@ -381,7 +380,8 @@ std::vector<std::vector<std::uint8_t>> Logger::logOuting(std::uint32_t durationM
         bytes.reserve(samples * width);
         for (std::uint64_t i = 0; i < samples; ++i) {
             const std::uint64_t v = (k + 1) * 1000003u + i * 7u;
-            for (std::uint8_t b = 0; b < width; ++b) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (b % 8))));
+            for (std::uint8_t b = 0; b < width; ++b)
+                bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (b % 8))));
         }
         logBytes(k, bytes);
         logged.push_back(std::move(bytes));

@@ -27,7 +27,9 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+    g_stop = 1;
+}
 
 std::vector<std::string> splitList(const std::string& text, char sep) {
     std::vector<std::string> out;
@@ -39,7 +41,9 @@ std::vector<std::string> splitList(const std::string& text, char sep) {
     return out;
 }
 
-unsigned long number(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
+unsigned long number(const std::string& text) {
+    return std::strtoul(text.c_str(), nullptr, 0);
+}
 
 int usage() {
     std::cerr << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"
@@ -69,20 +73,34 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (arg == "--socket") socketPath = next();
-        else if (arg == "--serial") serial = number(next());
-        else if (arg == "--memory") memory = number(next());
-        else if (arg == "--clock") clock = number(next());
-        else if (arg == "--table") table = next();
-        else if (arg == "--log-ms") logMs = number(next());
-        else if (arg == "--beacons") beacons = next();
-        else if (arg == "--live") live = next();
-        else if (arg == "--logging") logging = true;
-        else if (arg == "--fault") fault = next();
-        else if (arg == "--at") faultAt = number(next());
-        else if (arg == "--fail-data-from") failDataFrom = number(next());
-        else if (arg == "--quiet") quiet = true;
-        else return usage();
+        if (arg == "--socket")
+            socketPath = next();
+        else if (arg == "--serial")
+            serial = number(next());
+        else if (arg == "--memory")
+            memory = number(next());
+        else if (arg == "--clock")
+            clock = number(next());
+        else if (arg == "--table")
+            table = next();
+        else if (arg == "--log-ms")
+            logMs = number(next());
+        else if (arg == "--beacons")
+            beacons = next();
+        else if (arg == "--live")
+            live = next();
+        else if (arg == "--logging")
+            logging = true;
+        else if (arg == "--fault")
+            fault = next();
+        else if (arg == "--at")
+            faultAt = number(next());
+        else if (arg == "--fail-data-from")
+            failDataFrom = number(next());
+        else if (arg == "--quiet")
+            quiet = true;
+        else
+            return usage();
     }
     if (socketPath.empty() || memory == 0 || memory > 64) return usage();
 
@@ -92,7 +110,8 @@ int main(int argc, char** argv) {
     for (const auto& item : splitList(table, ',')) {
         const auto parts = splitList(item, ':');
         if (parts.size() != 3) return usage();
-        entries.push_back({static_cast<std::uint16_t>(number(parts[0])), static_cast<std::uint16_t>(number(parts[1])),
+        entries.push_back({static_cast<std::uint16_t>(number(parts[0])),
+                           static_cast<std::uint16_t>(number(parts[1])),
                            static_cast<std::uint16_t>(number(parts[2]))});
     }
     if (!entries.empty()) logger.configureTable(entries);
@@ -101,7 +120,8 @@ int main(int argc, char** argv) {
     for (const auto& item : splitList(live, ',')) {
         const auto parts = splitList(item, '=');
         if (parts.size() != 2) return usage();
-        logger.setLiveValue(static_cast<std::uint16_t>(number(parts[0])), static_cast<std::uint32_t>(number(parts[1])));
+        logger.setLiveValue(static_cast<std::uint16_t>(number(parts[0])),
+                            static_cast<std::uint32_t>(number(parts[1])));
     }
     logger.setLogging(logging);
     if (!fault.empty()) {

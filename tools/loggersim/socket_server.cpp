@@ -54,16 +54,20 @@ Result<UniqueFd> listenAt(const std::string& path) {
 }  // namespace
 
 Result<std::unique_ptr<SocketServer>> SocketServer::start(Logger& logger, const std::string& path,
-                                                         int replugDelayMs) {
+                                                          int replugDelayMs) {
     auto fd = listenAt(path);
     if (!fd) {
         return Result<std::unique_ptr<SocketServer>>::fail(fd.code(), fd.message());
     }
-    return std::unique_ptr<SocketServer>(new SocketServer(logger, path, std::move(fd.value()), replugDelayMs));
+    return std::unique_ptr<SocketServer>(
+        new SocketServer(logger, path, std::move(fd.value()), replugDelayMs));
 }
 
 SocketServer::SocketServer(Logger& logger, std::string path, UniqueFd listener, int replugDelayMs)
-    : m_logger(logger), m_path(std::move(path)), m_listener(std::move(listener)), m_replugDelayMs(replugDelayMs) {
+    : m_logger(logger),
+      m_path(std::move(path)),
+      m_listener(std::move(listener)),
+      m_replugDelayMs(replugDelayMs) {
     m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }
 
@@ -99,25 +103,27 @@ bool SocketServer::serve(UniqueFd client, const std::stop_token& stop) {
         wire::RequestHead head;
         if (!wire::decodeRequestHead(headBytes, head)) return true;  // garbled: drop the client
         std::vector<std::uint8_t> payload;
-        const bool carriesData = head.operation == wire::Operation::BulkWrite ||
-                                 (head.operation == wire::Operation::Control && (head.requestType & 0x80) == 0);
+        const bool carriesData =
+            head.operation == wire::Operation::BulkWrite ||
+            (head.operation == wire::Operation::Control && (head.requestType & 0x80) == 0);
         if (carriesData) {
             payload.resize(head.length);
             if (!platform::usb::readFull(fd, payload, kIoTimeoutMs)) return true;
         }
         const Answer answer = m_logger.handle(head, payload);
         switch (answer.outcome) {
-        case Outcome::Done:
-        case Outcome::ShortRead:
-            if (!platform::usb::writeFull(fd, wire::encodeAnswer(0, answer.data), kIoTimeoutMs)) return true;
-            break;
-        case Outcome::Refused:
-            if (!platform::usb::writeFull(fd, wire::encodeAnswer(1, {}), kIoTimeoutMs)) return true;
-            break;
-        case Outcome::Stall:
-            break;  // no answer; the client gives up and hangs up
-        case Outcome::Disconnect:
-            return false;
+            case Outcome::Done:
+            case Outcome::ShortRead:
+                if (!platform::usb::writeFull(fd, wire::encodeAnswer(0, answer.data), kIoTimeoutMs))
+                    return true;
+                break;
+            case Outcome::Refused:
+                if (!platform::usb::writeFull(fd, wire::encodeAnswer(1, {}), kIoTimeoutMs)) return true;
+                break;
+            case Outcome::Stall:
+                break;  // no answer; the client gives up and hangs up
+            case Outcome::Disconnect:
+                return false;
         }
     }
     return true;

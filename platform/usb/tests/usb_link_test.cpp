@@ -18,17 +18,20 @@ TEST(EmulatorWire, RequestHeadRoundTripAndGarbledHeadsRefused) {
     ASSERT_EQ(frame.size(), wire::kRequestHeadSize + 3);
     EXPECT_EQ(frame[2], 'F');
     wire::RequestHead back;
-    ASSERT_TRUE(wire::decodeRequestHead(std::span<const std::uint8_t, wire::kRequestHeadSize>(frame.data(), 12), back));
+    ASSERT_TRUE(wire::decodeRequestHead(
+        std::span<const std::uint8_t, wire::kRequestHeadSize>(frame.data(), 12), back));
     EXPECT_EQ(back.value, 0x8040);
     EXPECT_EQ(back.index, 7);
     EXPECT_EQ(back.length, 3u);
 
     auto badOp = frame;
     badOp[0] = 9;
-    EXPECT_FALSE(wire::decodeRequestHead(std::span<const std::uint8_t, wire::kRequestHeadSize>(badOp.data(), 12), back));
+    EXPECT_FALSE(wire::decodeRequestHead(
+        std::span<const std::uint8_t, wire::kRequestHeadSize>(badOp.data(), 12), back));
     auto huge = frame;
     huge[11] = 0x7F;
-    EXPECT_FALSE(wire::decodeRequestHead(std::span<const std::uint8_t, wire::kRequestHeadSize>(huge.data(), 12), back));
+    EXPECT_FALSE(wire::decodeRequestHead(
+        std::span<const std::uint8_t, wire::kRequestHeadSize>(huge.data(), 12), back));
 }
 
 TEST(UsbLinkSelection, EmulatorVariableSelectsTheSocketBackEnd) {

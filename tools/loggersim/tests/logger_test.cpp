@@ -117,8 +117,9 @@ TEST(LoggerEmulator, LiveValueAnswerFollowsTheRequestedIds) {
     ASSERT_TRUE(link.bulkWrite(ids));
     std::array<std::uint8_t, 64> answer{};
     ASSERT_TRUE(link.controlIn('G', 0, 0, answer));
-    EXPECT_EQ(answer[0] | (answer[1] << 8) | (answer[2] << 16) | (static_cast<std::uint32_t>(answer[3]) << 24),
-              0xDEADBEEFu);
+    EXPECT_EQ(
+        answer[0] | (answer[1] << 8) | (answer[2] << 16) | (static_cast<std::uint32_t>(answer[3]) << 24),
+        0xDEADBEEFu);
     EXPECT_EQ(answer[4] | (answer[5] << 8), 1234);
 }
 
