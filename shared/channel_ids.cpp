@@ -56,10 +56,11 @@ float analogUnits(const AnalogCalibration& cal, std::int32_t x) {
     }
 }
 
-// Engineering value of the linear ECU and expansion tables, in 32-bit float arithmetic.
+// Engineering value of the linear ECU and expansion tables. A 32-bit raw value times a
+// float scale is worked in double precision and rounded to a float once, as the analog
+// methods are.
 float linearUnits(float scale, float offset, std::int32_t x) {
-    const float v = static_cast<float>(x) * scale + offset;
-    return std::isfinite(v) ? v : 0.0f;
+    return toUnits(static_cast<double>(x) * scale + offset);
 }
 
 bool ecuLoggingOff(const CarConfig& car, std::int16_t id) {

@@ -265,6 +265,21 @@ TEST_F(ChannelToUnitsTest, EcuAndExpansionChannelsAreLinear) {
     EXPECT_EQ(units(255, -8), 38.0f);
 }
 
+TEST_F(ChannelToUnitsTest, LinearChannelsRoundToAFloatOnce) {
+    // -1279 x 0.1f - 40 = -167.9000019...: the nearest float is -167.90000916; rounding the
+    // product to a float first would give -167.89999390.
+    m_car->EcuCalibrations[5].Scale = 0.1f;
+    m_car->EcuCalibrations[5].Offset = -40.0f;
+    m_car->ExpansionCalibrations[3].Scale = 0.1f;
+    m_car->ExpansionCalibrations[3].Offset = -40.0f;
+    for (const std::int16_t id : {std::int16_t{133}, std::int16_t{227}}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(units(id, -1279), -167.90000916f);
+    }
+    m_car->EcuCalibrations[5].Scale = 3.0e38f;
+    EXPECT_EQ(units(133, 1000), 0.0f);  // beyond a 32-bit float
+}
+
 TEST(ChannelMasks, EcuChannelsWithoutLoggingAreHiddenBelowSupervisor) {
     auto car = std::make_unique<shared::CarConfig>();
     car->EcuCalibrations[1].LogEnable = 1;
