@@ -89,6 +89,11 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
         return Status::fail(ErrorCode::OutOfRange, "Invalid car number " + std::to_string(currentCar));
     }
     const auto path = carFilePath(setupDirectory, currentCar);
+    // The path is the selected car's from here on, also when the load stops below: a following
+    // import or save must go to this car's file, never to the file of the car loaded before.
+    m_setupDirectory = setupDirectory;
+    m_currentCar = currentCar;
+    m_carFilePath = path;
     if (!fileExists(path)) {
         const auto firstCar = carFilePath(setupDirectory, 1);
         if (!fileExists(firstCar)) {
@@ -105,9 +110,6 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     const bool converted = isOldLayout(readRecord<CarConfig>(bytes.value()));
 
     m_record = record.value();
-    m_setupDirectory = setupDirectory;
-    m_currentCar = currentCar;
-    m_carFilePath = path;
     // A converted file is written back at once in the current layout and version.
     Status saved = converted ? SaveCarFile() : Status{};
     m_carLoaded = true;
@@ -160,6 +162,9 @@ Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& prec
     if (m_carFilePath.empty() || !fileExists(m_carFilePath)) return {};
     auto record = readCarImage(m_carFilePath);
     if (!record) return Status(record.error());
+    if (auto check = checkCarConfig(record.value()); !check) {
+        return Status::fail(check.code(), check.message() + " in " + m_carFilePath.string());
+    }
     m_record = record.value();
     computeDashPrecision(m_record, precisionOf);
     return writeCarImage(m_carFilePath, m_record);

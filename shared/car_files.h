@@ -48,8 +48,9 @@ public:
     void setDerivedTablesRebuild(DerivedTablesRebuild rebuild) { m_rebuild = std::move(rebuild); }
 
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when it
-    /// is missing; an old-layout file is converted and saved back at once. On failure the
-    /// loaded record and the derived tables stay as they were. A missing file that cannot be
+    /// is missing; an old-layout file is converted and saved back at once. The current car and
+    /// its file path change at once; on failure the loaded record and the derived tables stay
+    /// as they were. A missing file that cannot be
     /// created gives NotFound with "Can't create file: " and the path (title kFileCreateTitle).
     /// When only the save after a conversion fails, the converted record is loaded and the
     /// save's error is returned.
@@ -62,7 +63,8 @@ public:
 
     /// Reads the current car file into the record, recomputes DashPrecision from the channel
     /// precisions (`precisionOf(channel id 0..1023)`) and writes it back unstamped. Does
-    /// nothing when the file does not exist.
+    /// nothing when the file does not exist; a file with bad counts (checkCarConfig) is
+    /// refused and leaves the record and the file as they were.
     platform::Status SaveDashPrecision(const std::function<int(int channelId)>& precisionOf);
 
     /// Replaces the current car file by a byte copy of a setup file and loads it. The copy is

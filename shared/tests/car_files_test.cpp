@@ -119,16 +119,24 @@ TEST_F(CarFiles, NeitherCarNorCarOneLeavesTheLoadedRecord) {
     int rebuilds = 0;
     store.setDerivedTablesRebuild([&](const shared::CarConfig&) { ++rebuilds; });
     ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
-    fs::remove(carFile(2));
+    const Bytes carTwo = fileBytes(carFile(2));
 
     auto status = store.LoadCarFile(setup(), 5);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.code(), platform::ErrorCode::NotFound);
     EXPECT_EQ(status.message(), "Can't create file: " + carFile(5).string());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Kept");
-    EXPECT_EQ(store.currentCarFilePath(), carFile(2));
     EXPECT_EQ(rebuilds, 1);
     EXPECT_FALSE(fs::exists(carFile(5)));
+
+    // The selected car is car 5 now: an import creates its file and never touches car 2's.
+    const fs::path stp = dir.path() / "setup.STP";
+    ASSERT_TRUE(loggedCar().write(stp).ok());
+    ASSERT_TRUE(store.importSetupFile(stp).ok());
+    EXPECT_EQ(store.currentCarFilePath(), carFile(5));
+    EXPECT_EQ(fileBytes(carFile(5)), fileBytes(stp));
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Driver A");
+    EXPECT_EQ(fileBytes(carFile(2)), carTwo);
 }
 
 TEST_F(CarFiles, CarFileIsFoundWithoutRegardToCase) {
@@ -265,6 +273,26 @@ TEST_F(CarFiles, DashPrecisionIsRecomputedFromTheFile) {
     EXPECT_EQ(written[0x91C + 15 + 3], 3 + 16 * 2);
     EXPECT_EQ(shared::ByteReader(written, 0x40).i32(), 5);  // not stamped
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "");
+}
+
+TEST_F(CarFiles, DashPrecisionRefusesAFileWithBadCounts) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Loaded", "", "").write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    // Another program rewrote the file meanwhile with a table count the record cannot hold.
+    ASSERT_TRUE(testdata::CarFileWriter()
+                    .edit([](shared::CarConfig& c) {
+                        c.LoggingTableCount = 200;
+                        c.DashScreens[0][0] = 10;
+                    })
+                    .write(carFile(1))
+                    .ok());
+    const Bytes before = fileBytes(carFile(1));
+    auto status = store.SaveDashPrecision([](int) { return 2; });
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("logging table count"), std::string::npos) << status.message();
+    EXPECT_EQ(fileBytes(carFile(1)), before);
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Loaded");
 }
 
 TEST_F(CarFiles, DashPrecisionWithoutACarFileDoesNothing) {
