@@ -116,9 +116,10 @@ platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, st
 
 platform::Status CalibrateInto(const CalibrationPlan& p, std::span<const double> raw, std::span<float> out) {
     switch (p.kind) {
-    case Kind::Identity: convertEach(raw, out, [](double x) { return static_cast<float>(x); }); break;
-    case Kind::Divide10: convertEach(raw, out, [](double x) { return static_cast<float>(x / 10.0); }); break;
-    case Kind::Divide100: convertEach(raw, out, [](double x) { return static_cast<float>(x / 100.0); }); break;
+    // An 8-byte raw value can lie beyond the float range even where nothing is calibrated.
+    case Kind::Identity: convertEach(raw, out, [](double x) { return toFloat(x); }); break;
+    case Kind::Divide10: convertEach(raw, out, [](double x) { return toFloat(x / 10.0); }); break;
+    case Kind::Divide100: convertEach(raw, out, [](double x) { return toFloat(x / 100.0); }); break;
     case Kind::Zero: convertEach(raw, out, [](double) { return 0.0f; }); break;
     case Kind::ScaleOffset: {
         const double b = p.b, c = p.c;

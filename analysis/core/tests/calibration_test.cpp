@@ -110,6 +110,22 @@ TEST(SystemCalibration, DivisionsByChannelId) {
     }
 }
 
+TEST(SystemCalibration, RawValuesBeyondTheFloatRangeBecomeZero) {
+    // 8-byte samples: 1e300 fits no float, even divided by 10 or 100; 5e39 / 10 = 5e38 does
+    // not fit either. The samples beside them convert as usual.
+    struct Case { std::int16_t id; double raw; float neighbour; } cases[] = {
+        {300, 1.0e300, 123.0f}, {80, 1.0e300, 1.23f}, {82, 5.0e39, 12.3f}, {300, -1.0e300, 123.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "id " << c.id << " raw " << c.raw);
+        const auto out = convert(outingWith(c.id), {123, c.raw, 123});
+        ASSERT_EQ(out.size(), 3u);
+        EXPECT_FLOAT_EQ(out[0], c.neighbour);
+        EXPECT_EQ(out[1], 0.0f);
+        EXPECT_FLOAT_EQ(out[2], c.neighbour);
+    }
+}
+
 TEST(SystemCalibration, DivisionIsRoundedOnceFromDoublePrecision) {
     auto o = outingWith(80);
     EXPECT_EQ(convert(o, {7})[0], static_cast<float>(7.0 / 100.0));
