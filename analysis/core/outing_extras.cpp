@@ -74,6 +74,8 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
         if (!samples || (*samples)->empty()) return;
         const std::vector<float>& s = **samples;
         const double rate = outing.Channels[static_cast<std::size_t>(d)].SampleRate;
+        // A converted file's distance is the sample at or before the beacon, not interpolated.
+        const bool converted = outing.LoggerSerial == kConvertedSerial;
         const int closing = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
         for (int k = 0; k <= closing; ++k) {
             LapRecord& lap = outing.Laps[static_cast<std::size_t>(k)];
@@ -83,10 +85,14 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
             // Samples past the block's end hold its last sample.
             const auto j0 = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole), 0, last));
             const auto j1 = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole) + 1, 0, last));
-            const float f = static_cast<float>(x - whole);
             const float r0 = s[j0];
             const float r1 = s[j1];
-            lap.BeaconDistance = r1 - r0 < 0 ? 0.0f : r0 + f * (r1 - r0);
+            const float f = static_cast<float>(x - whole);
+            if (converted) {
+                lap.BeaconDistance = r0;
+            } else {
+                lap.BeaconDistance = r1 - r0 < 0 ? 0.0f : r0 + f * (r1 - r0);
+            }
         }
     }
     CalcLapDistanceCorrection(outing, track, trackCorrectionPercent);

@@ -283,6 +283,26 @@ TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
     EXPECT_FLOAT_EQ(laps[2].DistanceCorrection, 1.0f);     // 1,425 measured: far off
 }
 
+TEST_F(OutingOpenTest, ConvertedFileBeaconDistancesAreTheSampleAtTheBeacon) {
+    // Float distances at 100 a second, 10 a sample, with a dip at sample 3. A converted file
+    // takes the sample at or before the beacon as it stands: beacon 25 ms (sample 2.5) gives
+    // 20, not 0 for the falling pair; beacon 45 ms (sample 4.5) gives 40, not 45; the closing
+    // record at 500 ms gives sample 50, 500.
+    std::vector<float> distance(100);
+    for (std::size_t i = 0; i < distance.size(); ++i) distance[i] = 10.0f * static_cast<float>(i);
+    distance[3] = 15.0f;
+    LoggerDataWriter w;
+    w.converted().channel(6, 3, 4, testdata::samplesF32(distance)).tagId(6, "Distance");
+    w.loggedTime(1000).beacons({25, 45});
+    ASSERT_TRUE(open(w).Opened);
+    const auto& laps = outing().Laps;
+    ASSERT_EQ(outing().LapCount, 3);
+    EXPECT_EQ(laps[0].BeaconDistance, 0.0f);
+    EXPECT_EQ(laps[1].BeaconDistance, 20.0f);
+    EXPECT_EQ(laps[2].BeaconDistance, 40.0f);
+    EXPECT_EQ(laps[3].BeaconDistance, 500.0f);
+}
+
 TEST_F(OutingOpenTest, OutingConstantsOverrideTheGlobalValues) {
     session->GlobalConstants = {{"Wheelbase", 2.5f}, {"Mass", 600.0f}};
     auto w = oneChannel();
