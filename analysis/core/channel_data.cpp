@@ -26,8 +26,14 @@ platform::Result<SampleArray> filterSamples(const ChannelRecord& channel, Sample
     return SampleArray(std::move(*filtered));
 }
 
-// Common frame of every reader: the cache test, the window, and on failure n + 1 zeros
-// with the flag left clear.
+// What a reader made of one window, and whether the channel's filter still applies to it.
+struct Made {
+    SampleArray Samples;
+    bool Filter = true;
+};
+
+// Common frame of every reader: the cache test, the window, the channel's filter, and on
+// failure n + 1 zeros with the flag left clear.
 template <typename Make>
 void readChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel, Make make) {
     OutingRecord* outing = outingAt(folder, slot);
@@ -37,15 +43,22 @@ void readChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std:
     const ChannelRecord& rec = outing->Channels[static_cast<std::size_t>(channel)];
     auto window = LapSampleWindow(*outing, folder.LapsDisplayed, lap, rec.SampleRate);
     if (!window) return;
-    platform::Result<SampleArray> made = make(*outing, rec, *window);
-    if (made) made = filterSamples(rec, std::move(*made));
+    platform::Result<Made> made = make(*outing, rec, *window);
+    if (made && made->Filter) {
+        auto filtered = filterSamples(rec, std::move(made->Samples));
+        if (filtered) {
+            made->Samples = std::move(*filtered);
+        } else {
+            made = filtered.error();
+        }
+    }
     // The producer may have asked for other channels of this lap: look the record up again.
     record = lapChannelAt(*outing, lap, channel);
     if (!made) {
         record->Samples = SampleArray(std::vector<float>(static_cast<std::size_t>(window->Count) + 1, 0.0f));
         return;
     }
-    record->Samples = std::move(*made);
+    record->Samples = std::move(made->Samples);
     record->SamplesValid = kTrue;
 }
 
@@ -152,19 +165,21 @@ void GetChannelData(FolderRecord& folder, std::int16_t slot, std::int16_t lap, s
 
 void ReadLoggedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel) {
     readChannel(folder, slot, lap, channel,
-                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<SampleArray> {
+                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
                     if (channel >= outing.LoggedChannelCount) {
-                        return platform::Result<SampleArray>::fail(ErrorCode::OutOfRange, "not a logged channel");
+                        return platform::Result<Made>::fail(ErrorCode::OutOfRange, "not a logged channel");
                     }
                     const auto s0 = static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(rec.SampleRate)));
-                    return storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1);
+                    auto window = storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1);
+                    if (!window) return window.error();
+                    return Made{std::move(*window)};
                 });
 }
 
 void ReadCalculatedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
                            MathChannelEvaluator* math) {
     readChannel(folder, slot, lap, channel,
-                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<SampleArray> {
+                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
                     const float rate = rec.SampleRate;
                     platform::Result<std::vector<float>> work = std::vector<float>(static_cast<std::size_t>(w.Count) + 1);
                     if (channel == outing.calculatedTimeChannel()) {
@@ -175,21 +190,22 @@ void ReadCalculatedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t
                         work = calculatedLongG(folder, slot, lap, w, rate, math);
                     }
                     if (!work) return work.error();
-                    return SampleArray(std::move(*work));
+                    return Made{SampleArray(std::move(*work))};
                 });
 }
 
 void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
                      MathChannelEvaluator* math) {
     readChannel(folder, slot, lap, channel,
-                [&](OutingRecord&, const ChannelRecord&, const SampleWindow& w) -> platform::Result<SampleArray> {
+                [&](OutingRecord&, const ChannelRecord&, const SampleWindow& w) -> platform::Result<Made> {
                     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
                     MathEvaluationStack stack;  // this evaluation's own
                     const std::int16_t column = math ? math->ComputeMathChannel(folder, slot, lap, channel, w.Count, stack) : -1;
-                    if (column < 0 || column >= stack.Depth()) return SampleArray(std::move(work));
+                    // No result: the lap keeps n + 1 zeros, which the channel's filter does not touch.
+                    if (column < 0 || column >= stack.Depth()) return Made{SampleArray(std::move(work)), false};
                     const auto& values = stack.Columns[static_cast<std::size_t>(column)];
                     std::copy_n(values.begin(), std::min(values.size(), work.size()), work.begin());
-                    return SampleArray(std::move(work));
+                    return Made{SampleArray(std::move(work))};
                 });
 }
 

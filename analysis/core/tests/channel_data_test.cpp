@@ -246,6 +246,34 @@ TEST_F(ChannelDataTest, MathChannelsEvaluateOnTheirOwnStack) {
     EXPECT_EQ(lapChannel(0, a + 2).Samples[3], 0.0f);
 }
 
+TEST_F(ChannelDataTest, MathChannelWithoutAResultKeepsItsZerosUnfiltered) {
+    // Gamma's expression gives no column. At 0.01 samples per ms lap 0 (2,000 ms) has
+    // n = (2,000 + 5,000) x 0.01 = 70: every filter leaves the 71 zeros as they are and the
+    // flag is set, also a kernel of 200 that 71 samples could not feed.
+    struct Case { std::int16_t type; std::int16_t kernel; } cases[] = {{0, 0}, {1, 0}, {2, 10}, {3, 200}, {4, 10}};
+    session->MathDefinitionNames = {"Alpha", "Beta", "Gamma"};
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(5000).beacons({2000});
+    NestingEvaluator math;
+    services.Math = &math;
+    ASSERT_TRUE(open(w).Opened);
+    const auto gamma = static_cast<std::int16_t>(outing().LoggedChannelCount + 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "filter " << c.type << " kernel " << c.kernel);
+        auto& rec = outing().Channels[static_cast<std::size_t>(gamma)];
+        rec.SampleRate = 0.01f;
+        rec.FilterType = c.type;
+        rec.SmoothPoints = 2;
+        rec.KernelLength = c.kernel;
+        ClearChannelCache(folder(), 0, gamma);
+        GetChannelData(folder(), 0, 0, gamma, &math);
+        const auto& lap = lapChannel(0, gamma);
+        EXPECT_EQ(lap.SamplesValid, kTrue);
+        ASSERT_EQ(lap.Samples.size(), 71u);
+        for (float v : lap.Samples.view()) ASSERT_EQ(v, 0.0f);
+    }
+}
+
 TEST_F(ChannelDataTest, MathChannelTooShortForItsFilterFailsQuietly) {
     session->MathDefinitionNames = {"Alpha"};
     LoggerDataWriter w;
