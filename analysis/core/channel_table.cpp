@@ -69,12 +69,16 @@ std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8, 
     return static_cast<std::int32_t>(source.Table.Descriptors.size()) - 1;
 }
 
-std::int32_t findMathDescriptor(const shared::ChannelDescriptorTable& table, const std::string& mathName) {
-    std::array<char, 32> field{};
-    platform::storeText(field, mathName);
-    const std::string key = shared::DescriptorNameKey(field);
-    for (std::size_t k = kMathSearchStart; k < table.Descriptors.size(); ++k) {
-        if (shared::DescriptorNameKey(table.Descriptors[k].ChannelName) == key) return static_cast<std::int32_t>(k);
+// The first descriptor from `from` on whose name matches `name` (16 characters, trailing
+// blanks removed, any case); -1 when none does. Every descriptor visited on the way is given
+// its own table index as its descriptor index, so a stale index read from the file is never
+// used to write that descriptor back.
+std::int32_t findDescriptor(shared::ChannelDescriptorTable& table, std::span<const char> name, std::size_t from) {
+    const std::string key = shared::DescriptorNameKey(name);
+    for (std::size_t k = from; k < table.Descriptors.size(); ++k) {
+        shared::ChannelDescriptor& d = table.Descriptors[k];
+        d.DescriptorIndex = static_cast<std::int16_t>(k);
+        if (shared::DescriptorNameKey(d.ChannelName) == key) return static_cast<std::int32_t>(k);
     }
     return -1;
 }
@@ -160,14 +164,16 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
         std::int32_t d = 0;
         if (id <= 63) {
             const auto& tag = header.TagIds[static_cast<std::size_t>(id)];
-            d = shared::FindAnalogDescriptor(source.Table, tag);
+            d = findDescriptor(source.Table, tag, 0);
             if (d < 0) d = appendDefault(source, platform::fetchText(tag), messages);
         } else if (id <= kLastLoggerOrCalculatedId) {
             d = id;
         } else {
             const auto m = static_cast<std::size_t>(i - outing.LoggedChannelCount - 3);
             const std::string name = m < source.MathNames.size() ? source.MathNames[m] : std::string();
-            d = findMathDescriptor(source.Table, name);
+            std::array<char, 32> field{};
+            platform::storeText(field, name);
+            d = findDescriptor(source.Table, field, kMathSearchStart);
             if (d < 0) d = appendDefault(source, name, messages);
         }
         if (d < 0 || static_cast<std::size_t>(d) >= source.Table.Descriptors.size()) {

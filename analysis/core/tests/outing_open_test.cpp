@@ -226,6 +226,27 @@ TEST_F(OutingOpenTest, ChannelSettingsComeFromTheirDescriptors) {
     EXPECT_EQ(session->Descriptors.Descriptors.size(), 1030u);
 }
 
+TEST_F(OutingOpenTest, DescriptorSearchGivesEveryDescriptorItVisitsItsOwnIndex) {
+    // The file holds stale own-index fields in descriptors 3, 1027 and 1028. The search for the
+    // tag id "Oil Temp" visits 0 .. 1027 and stops at the match: those take their table index;
+    // 1028 lies behind the match and keeps what the file said.
+    auto stale = [](const char* name, std::int16_t index) {
+        auto d = spec(name);
+        d.descriptorIndex = index;
+        return d;
+    };
+    descriptors.replace(3, stale("Channel 3", 900));
+    descriptors.descriptor(stale("Oil Temp", 5)).descriptor(stale("Spare", 6));
+    LoggerDataWriter w;
+    w.channel(4, 3, 2, testdata::samplesI16({1})).tagId(4, "Oil Temp").loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    const auto& table = session->Descriptors.Descriptors;
+    EXPECT_EQ(outing().Channels[0].DescriptorIndex, 1027);
+    EXPECT_EQ(table[3].DescriptorIndex, 3);
+    EXPECT_EQ(table[1027].DescriptorIndex, 1027);
+    EXPECT_EQ(table[1028].DescriptorIndex, 6);
+}
+
 TEST_F(OutingOpenTest, SpecialChannelsByName) {
     LoggerDataWriter w;
     const char* names[] = {"System Speed", "LATERAL G", "distance   ", "FUEL", " DISTANCE", "Distance (km)", "DIST",
