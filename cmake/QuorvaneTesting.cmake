@@ -1,7 +1,7 @@
 # quorvane_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable per library, discovered into CTest. Every test runs with the
 # offscreen Qt platform, a private settings store and a private install folder inside the
-# build tree, so tests never touch the user's own settings or files.
+# build tree (cmake/test_environment.cpp), so tests never touch the user's own settings or files.
 if(BUILD_TESTING)
     find_package(GTest REQUIRED)
     include(GoogleTest)
@@ -17,9 +17,16 @@ function(quorvane_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     set(sandbox ${CMAKE_BINARY_DIR}/test-sandbox/${name})
     file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config)
+    # The sandbox reaches the tests through a static initialiser rather than a test property,
+    # so running a test executable by hand is sandboxed the same way as under CTest.
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
+    target_compile_definitions(${name} PRIVATE
+        QUORVANE_TEST_SANDBOX="${sandbox}"
+        QUORVANE_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}"
+        QUORVANE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUORVANE_HOME=${sandbox}/home;QUORVANE_SETTINGS=${sandbox}/config/settings.db;XDG_CONFIG_HOME=${sandbox}/config;QUORVANE_BUILD_DIR=${CMAKE_BINARY_DIR};QUORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
             TIMEOUT 300)
 endfunction()
