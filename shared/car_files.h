@@ -14,13 +14,12 @@
 
 #include "platform/core/result.h"
 #include "shared/car_config.h"
+#include "shared/message_titles.h"
 
 namespace shared {
 
 /// Title of the message for a car file that can be neither found nor created.
 inline constexpr std::string_view kFileCreateTitle = "File Create";
-/// Title of the message for a failed write of a car file.
-inline constexpr std::string_view kSaveFileTitle = "Save File";
 
 /// "@LCU" + car number + ".Cal".
 std::string carFileName(int carNumber);

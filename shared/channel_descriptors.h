@@ -19,6 +19,7 @@
 
 #include "platform/core/result.h"
 #include "shared/car_field_io.h"
+#include "shared/message_titles.h"
 
 namespace shared {
 
@@ -32,7 +33,6 @@ inline constexpr std::size_t kChannelIdCount = 1024;
 // Message titles and texts.
 inline constexpr std::string_view kReadChannelsTitle = "Read Channels";
 inline constexpr std::string_view kDescriptorFileMissingText = "Error: Channel descriptor file not found";
-inline constexpr std::string_view kSaveFileTitle = "Save File";
 inline constexpr std::string_view kAddConfigurationTitle = "Add Configuration";
 inline constexpr std::string_view kConvertDefinitionsTitle = "Convert Definitions";
 inline constexpr std::string_view kLoadConfigurationTitle = "Load Configuration";
