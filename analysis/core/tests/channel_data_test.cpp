@@ -20,6 +20,30 @@ std::vector<int> counting(int n, int from = 0) {
     return v;
 }
 
+TEST(LapSampleWindow, CountIsRoundedHalfToEvenAndEndsAtTheClosingLap) {
+    // Beacons at 0, 5 and 12 ms, closing record at 1,000 ms. Halves go to the even count:
+    // (5 + 5,000) x 0.5 = 2,502.5 gives 2,502; (7 + 5,000) x 0.5 = 2,503.5 gives 2,504.
+    // Lap 1 with 255 laps shown ends at the closing record: (995 + 5,000) x 0.5 = 2,997.5,
+    // 2,998. A window that ends 6,000 ms before it starts has no sample count.
+    OutingRecord o;
+    o.LapCount = 3;
+    o.Laps.resize(4);
+    const std::int32_t beacons[] = {0, 5, 12, 1000};
+    for (std::size_t k = 0; k < 4; ++k) o.Laps[k].BeaconTime = beacons[k];
+    struct Case { std::int16_t lap; std::int16_t shown; float rate; std::int32_t count; } cases[] = {
+        {0, 1, 0.5f, 2502}, {1, 1, 0.5f, 2504}, {1, kEntireOuting, 0.5f, 2998}, {0, 3, 0.5f, 3000},
+        {2, 1, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lap " << c.lap << " shown " << c.shown);
+        auto w = LapSampleWindow(o, c.shown, c.lap, c.rate);
+        ASSERT_TRUE(w.ok());
+        EXPECT_EQ(w->Count, c.count);
+    }
+    o.Laps[3].BeaconTime = -6000;
+    EXPECT_FALSE(LapSampleWindow(o, 1, 2, 0.5f).ok());
+}
+
 // System channels 300+ are read as they stand (no calibration), so raw values show through.
 class ChannelDataTest : public OutingFixture {};
 
