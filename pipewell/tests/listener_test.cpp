@@ -193,6 +193,18 @@ TEST_F(Listener, DropsAClientWhoseMessageStallsAfterItsHeader) {
     expectNextClientServed(2);
 }
 
+TEST_F(Listener, StopsAtOnceWhileWaitingForTheRestOfAMessage) {
+    auto client = listenAndConnect();
+    const auto whole = message("rest", {1, 2, 3});
+    ASSERT_TRUE(test::sendRaw(client.get(), std::span<const std::uint8_t>(whole).first(10)));
+    ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
+    EXPECT_EQ(closeConnection(), VARIANT_TRUE);
+    EXPECT_EQ(isConnected(), VARIANT_FALSE);
+    // The connection ends without an event, also once the message's deadline has passed.
+    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);
+    EXPECT_EQ(m_sink->waitFor(2, 2500ms).size(), 1u);
+}
+
 TEST_F(Listener, HoldsTheNextClientBackWhileASilentOneIsConnected) {
     auto silent = listenAndConnect();
     ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
