@@ -24,7 +24,8 @@ platform::Result<platform::SerialPort> OpenSerialPort(const platform::SettingsSt
 }
 
 std::string ReadSetupFolder(const platform::SettingsStore& store) {
-    return platform::mapWindowsPath(store.getString(kPathsSection, kSetupDirectoryValue, kSetupDirectoryDefault));
+    return platform::mapWindowsPath(
+        store.getString(kPathsSection, kSetupDirectoryValue, kSetupDirectoryDefault));
 }
 
 int ReadCurrentCar(const platform::SettingsStore& store) {
@@ -36,7 +37,7 @@ std::uint32_t ReadConfigStamp(const platform::SettingsStore& store) {
 }
 
 platform::Result<std::unique_ptr<RadioServer>> RadioServer::Start(platform::SettingsStore& store,
-                                                                   MessageReporter report) {
+                                                                  MessageReporter report) {
     auto sender = TelemetrySender::SetupMulticast(store);
     if (!sender) {
         report(kSetupMulticastFailed);
@@ -64,7 +65,9 @@ RadioServer::RadioServer(platform::SettingsStore& store, MessageReporter report,
                          platform::SerialPort port)
     : m_store(store), m_report(std::move(report)), m_sender(std::move(sender)), m_port(std::move(port)) {}
 
-RadioServer::~RadioServer() { stop(); }
+RadioServer::~RadioServer() {
+    stop();
+}
 
 void RadioServer::startReceiving() {
     if (!m_thread.joinable()) m_thread = std::thread([this] { RunReceiveLoop(); });
@@ -94,7 +97,6 @@ void RadioServer::sendRebuiltDescriptions() {
 void RadioServer::pollConfiguration() {
     const std::uint32_t stamp = ReadConfigStamp(m_store);
     const int car = ReadCurrentCar(m_store);
-    ++m_polls;
     if (car == m_lastCar && stamp == m_lastStamp) return;
     m_lastCar = car;
     m_lastStamp = stamp;
@@ -137,6 +139,7 @@ void RadioServer::RunReceiveLoop() {
             if (m_stopping) return;
         }
         pollConfiguration();
+        ++m_readsStarted;
         if (auto st = m_port.readExact(piece); !st) {
             if (st.code() == platform::ErrorCode::Refused) return;  // stop() cancelled the read
             // A receiver unplugged or a driver error: say so and open the port again.

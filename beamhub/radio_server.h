@@ -60,8 +60,8 @@ public:
 
     /// Good frames handled since the start.
     std::uint64_t goodFrames() const { return m_goodFrames.load(); }
-    /// Polls of "ConfigStamp" and the current car since the start; one before every read.
-    std::uint64_t configurationPolls() const { return m_polls.load(); }
+    /// 20-byte reads begun since the start; each after the settings were polled for it.
+    std::uint64_t readsStarted() const { return m_readsStarted.load(); }
     /// Reloads of the channel configuration since the start.
     std::uint64_t reloads() const { return m_reloads.load(); }
 
@@ -100,7 +100,7 @@ private:
 
     std::atomic<std::uint64_t> m_goodFrames{0};
     std::atomic<std::uint64_t> m_reloads{0};
-    std::atomic<std::uint64_t> m_polls{0};
+    std::atomic<std::uint64_t> m_readsStarted{0};
 };
 
 }  // namespace beamhub

@@ -31,9 +31,8 @@ public:
     }
     bool waitFor(std::string_view text, std::chrono::milliseconds limit = 5s) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] {
-            return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
-        });
+        return m_changed.wait_for(
+            lock, limit, [&] { return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end(); });
     }
 
 private:
@@ -71,7 +70,9 @@ public:
         setup.descriptors(descriptorFile(80, {{70, "RPM", "rpm"}}));
     }
 
-    platform::Result<std::unique_ptr<RadioServer>> start() { return RadioServer::Start(*store, messages.reporter()); }
+    platform::Result<std::unique_ptr<RadioServer>> start() {
+        return RadioServer::Start(*store, messages.reporter());
+    }
 
     void writeFrame(const std::array<std::uint8_t, 20>& frame) { ASSERT_TRUE(pty->write(frame).ok()); }
 
@@ -98,7 +99,9 @@ TEST_F(RadioServerTest, StartUpFailuresShowTheirMessages) {
          },
          {beamhub::kOpenPortFailed, beamhub::kSetupPortFailed}},
         {"baud rate the port cannot take",
-         [](RadioServerTest& t) { ASSERT_TRUE(t.store->saveString("Telemetry\\ComSettings", "Baud", "12345").ok()); },
+         [](RadioServerTest& t) {
+             ASSERT_TRUE(t.store->saveString("Telemetry\\ComSettings", "Baud", "12345").ok());
+         },
          {beamhub::kSetupPortFailed}},
         {"no car file",
          [](RadioServerTest& t) { std::filesystem::remove(t.setup.dir.path() / "@LCU1.cal"); },
@@ -158,15 +161,13 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
     (*server)->startReceiving();
     ASSERT_TRUE(listener.next());
     // Let one frame through, and wait until the thread has polled the settings after it and
-    // sits in the next read.
-    const auto polls = (*server)->configurationPolls();
+    // begun the second read.
     writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
     ASSERT_TRUE(listener.next());
     const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while ((*server)->configurationPolls() == polls && std::chrono::steady_clock::now() < deadline) {
+    while ((*server)->readsStarted() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    }
-    ASSERT_GT((*server)->configurationPolls(), polls);
+    ASSERT_EQ((*server)->readsStarted(), 2u);
 
     auto car = threeChannelCar();
     car.TelemetryFrames[0][3] = 80 | kTwoBytes;
@@ -216,6 +217,31 @@ TEST_F(RadioServerTest, ReportsALostPortAndOpensItAgain) {
     ASSERT_TRUE(values);
     EXPECT_EQ(values->size(), 20u);
     EXPECT_EQ(messages.texts().size(), 1u) << "one message for the lost port";
+}
+
+TEST_F(RadioServerTest, RepeatsTheDescriptionsEveryFiveSecondsWhileFramesArrive) {
+    auto server = start();
+    ASSERT_TRUE(server.ok()) << server.message();
+    const auto started = std::chrono::steady_clock::now();
+    (*server)->startReceiving();
+    ASSERT_TRUE(listener.next());
+    // Each value datagram is answered with the next frame, until the descriptions come again.
+    std::optional<std::vector<std::uint8_t>> repeat;
+    const auto deadline = started + 10s;
+    while (!repeat && std::chrono::steady_clock::now() < deadline) {
+        writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+        auto d = listener.next();
+        ASSERT_TRUE(d);
+        if (beamhub::ReadDatagramHeader(*d)->Type == 2) repeat = d;
+    }
+    ASSERT_TRUE(repeat);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(repeat->size(), 158u);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*repeat)->Sequence, 1) << "a repeat keeps the sequence value";
+    auto values = listener.next();
+    ASSERT_TRUE(values);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*values)->Type, 1)
+        << "the repeat goes just before a value datagram";
 }
 
 TEST_F(RadioServerTest, StopsWhileTheRadioIsSilent) {
