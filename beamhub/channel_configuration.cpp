@@ -19,7 +19,9 @@ constexpr std::size_t kTagLength = 16;
 constexpr std::uint16_t kIdMask = 0x03FF;
 constexpr std::uint16_t kSizeMask = 0x1C00;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLength>& tag) {
     for (std::size_t i = 0; i < kTagLength; ++i) {
@@ -28,7 +30,9 @@ bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLeng
     return true;
 }
 
-std::string existing(const std::string& path) { return platform::resolveExisting(path); }
+std::string existing(const std::string& path) {
+    return platform::resolveExisting(path);
+}
 
 }  // namespace
 
@@ -45,7 +49,8 @@ ChannelConfiguration::ChannelConfiguration() {
 
 std::string ChannelConfiguration::GetCarFilePath(const std::string& setupFolder, int car, bool sourceFlag) {
     auto lcuFile = [&](unsigned n) { return setupFolder + "/@LCU" + std::to_string(n) + ".cal"; };
-    std::string path = existing(sourceFlag ? lcuFile(static_cast<std::uint16_t>(car)) : setupFolder + "/ECU.cal");
+    std::string path =
+        existing(sourceFlag ? lcuFile(static_cast<std::uint16_t>(car)) : setupFolder + "/ECU.cal");
     if (!std::filesystem::is_regular_file(path)) path = existing(lcuFile(1));
     return path;
 }
@@ -77,8 +82,8 @@ platform::Status ChannelConfiguration::readDescriptors(const std::string& path) 
     // whose tag id it matches, or nothing. A short piece at the end is no record.
     const std::size_t records = (bytes->size() - kDescriptorHeaderSize) / kDescriptorRecordSize;
     for (std::size_t r = 0; r < records; ++r) {
-        auto record = std::span<const std::uint8_t>(*bytes).subspan(kDescriptorHeaderSize + r * kDescriptorRecordSize,
-                                                                    kDescriptorRecordSize);
+        auto record = std::span<const std::uint8_t>(*bytes).subspan(
+            kDescriptorHeaderSize + r * kDescriptorRecordSize, kDescriptorRecordSize);
         std::size_t target = kChannelIds;
         if (r >= 64 && r < kChannelIds) {
             target = r;
@@ -123,17 +128,18 @@ platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::strin
     return {};
 }
 
-void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex, std::span<const std::uint8_t, kPayloadSize> payload,
+void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex,
+                                       std::span<const std::uint8_t, kPayloadSize> payload,
                                        std::span<float, kMaxTelemetryChannels> values) {
     std::size_t pos = 0;
     for (std::uint16_t entry : m_car.TelemetryFrames[frameIndex % m_car.TelemetryFrames.size()]) {
         if (entry == shared::kEmptyTelemetrySlot) break;
         std::size_t size = 0;
         switch (entry & kSizeMask) {
-        case 0x0400: size = 1; break;
-        case 0x0800: size = 2; break;
-        case 0x1000: size = 4; break;
-        default: break;  // takes no payload bytes
+            case 0x0400: size = 1; break;
+            case 0x0800: size = 2; break;
+            case 0x1000: size = 4; break;
+            default: break;  // takes no payload bytes
         }
         // Fields beyond the 16 payload bytes read as zero bytes, never past the payload.
         std::uint32_t raw = 0;
@@ -143,10 +149,11 @@ void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex, std::span<const 
         }
         pos += size;
         const std::uint16_t id = entry & kIdMask;
-        if (int slot = m_slots[id]; slot >= 0) values[static_cast<std::size_t>(slot)] = ConvertRawValue(m_car, raw, id);
+        if (int slot = m_slots[id]; slot >= 0)
+            values[static_cast<std::size_t>(slot)] = ConvertRawValue(m_car, raw, id);
     }
-    m_channelCount = std::min<std::size_t>(static_cast<std::uint16_t>(m_car.TelemetryChannelCount),
-                                           kMaxTelemetryChannels);
+    m_channelCount =
+        std::min<std::size_t>(static_cast<std::uint16_t>(m_car.TelemetryChannelCount), kMaxTelemetryChannels);
 }
 
 std::vector<ChannelDescription> ChannelConfiguration::DescriptionsBySlot() const {

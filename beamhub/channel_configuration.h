@@ -19,7 +19,8 @@
 namespace beamhub {
 
 inline constexpr std::string_view kLoadCarFileFailed = "Application failed to load calibration file.";
-inline constexpr std::string_view kOpenDescriptorsFailed = "Application failed to open channel descriptor file.";
+inline constexpr std::string_view kOpenDescriptorsFailed =
+    "Application failed to open channel descriptor file.";
 
 /// Name and units of one channel id, NUL-terminated, without trailing blanks.
 struct ChannelNaming {

@@ -10,7 +10,8 @@ constexpr std::array<std::uint8_t, 256> makeTable() {
     for (unsigned i = 0; i < 256; ++i) {
         auto crc = static_cast<std::uint8_t>(i);
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1u) ? static_cast<std::uint8_t>((crc >> 1) ^ 0x8Cu) : static_cast<std::uint8_t>(crc >> 1);
+            crc = (crc & 1u) ? static_cast<std::uint8_t>((crc >> 1) ^ 0x8Cu)
+                             : static_cast<std::uint8_t>(crc >> 1);
         }
         table[i] = crc;
     }

@@ -18,7 +18,8 @@ namespace {
 // One copy per user: the lock lies beside the user's settings store and is released when
 // the process ends, however it ends.
 std::string instanceLockPath() {
-    return (std::filesystem::path(platform::SettingsStore::defaultPath()).parent_path() / "beamhub.lock").string();
+    return (std::filesystem::path(platform::SettingsStore::defaultPath()).parent_path() / "beamhub.lock")
+        .string();
 }
 
 }  // namespace

@@ -34,13 +34,15 @@ platform::Result<MulticastSettings> ReadMulticastSettings(const platform::Settin
     s.GroupMode = beginsWith(readLimited(store, kDefaultValue, 4), 'Y');
     s.SourceFlag = !beginsWith(readLimited(store, kSourceValue, 7), 'E');
     auto port = readLimited(store, kPortValue, 10);
-    if (!port) return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound, "no multicast port");
+    if (!port)
+        return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound, "no multicast port");
     s.Port = static_cast<std::uint16_t>(std::atoi(port->c_str()));
     s.Address = kBroadcastAddress;
     if (s.GroupMode) {
         auto address = readLimited(store, kAddressValue, 40);
         if (!address) {
-            return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound, "no multicast address");
+            return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound,
+                                                             "no multicast address");
         }
         if (!ParseIpv4(*address, s.Address)) s.Address = kBroadcastAddress;
     }

@@ -24,7 +24,8 @@ void WriteDescriptionsDatagram(std::int32_t sequence, std::span<const ChannelDes
     }
 }
 
-void WriteValuesDatagram(std::int32_t sequence, std::span<const float> values, std::vector<std::uint8_t>& out) {
+void WriteValuesDatagram(std::int32_t sequence, std::span<const float> values,
+                         std::vector<std::uint8_t>& out) {
     out.resize(kDatagramHeaderSize + 4 * values.size());
     shared::ByteWriter w(out);
     writeHeader(w, kValuesType, sequence);

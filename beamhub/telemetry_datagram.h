@@ -37,7 +37,8 @@ struct DatagramHeader {
 void WriteDescriptionsDatagram(std::int32_t sequence, std::span<const ChannelDescription> descriptions,
                                std::vector<std::uint8_t>& out);
 /// Fills `out` with a type 1 datagram of the given values.
-void WriteValuesDatagram(std::int32_t sequence, std::span<const float> values, std::vector<std::uint8_t>& out);
+void WriteValuesDatagram(std::int32_t sequence, std::span<const float> values,
+                         std::vector<std::uint8_t>& out);
 
 /// The type and sequence value; none for a datagram shorter than its 8-byte head.
 std::optional<DatagramHeader> ReadDatagramHeader(std::span<const std::uint8_t> datagram);

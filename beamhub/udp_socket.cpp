@@ -76,8 +76,8 @@ platform::Status UdpSocket::joinGroup(const std::string& group) {
 
 platform::Status UdpSocket::sendTo(std::span<const std::uint8_t> datagram, const UdpEndpoint& to) {
     sockaddr_in sa = toSockaddr(to);
-    ssize_t n = ::sendto(fd(), datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&sa),
-                         sizeof sa);
+    ssize_t n = ::sendto(fd(), datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
     if (n < 0) return errnoStatus("sendto");
     return {};
 }

@@ -48,9 +48,11 @@ DatagramOutcome ChannelTable::HandleDatagram(std::span<const std::uint8_t> datag
         m_sequence = header->Sequence;
         std::lock_guard lock(m_mutex);
         m_count = count;
-        for (std::size_t k = 0; k < count; ++k) m_descriptions[k] = beamhub::ReadChannelDescription(datagram, k);
+        for (std::size_t k = 0; k < count; ++k)
+            m_descriptions[k] = beamhub::ReadChannelDescription(datagram, k);
         out.kind = DatagramOutcome::Kind::Changed;
-        out.descriptions.assign(m_descriptions.begin(), m_descriptions.begin() + static_cast<std::ptrdiff_t>(count));
+        out.descriptions.assign(m_descriptions.begin(),
+                                m_descriptions.begin() + static_cast<std::ptrdiff_t>(count));
         return out;
     }
     return out;

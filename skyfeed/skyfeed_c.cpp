@@ -68,7 +68,8 @@ SKYFEED_EXPORT int32_t SkyfeedCreate(SkyfeedTelem** out) {
     *out = nullptr;
     auto* handle = new (std::nothrow) SkyfeedTelem;
     if (!handle) return E_OUTOFMEMORY;
-    const HRESULT hr = createObject<skyfeed::CTelem>(skyfeed::TelemModule(), ITelem::iid, handle->telem.putVoid());
+    const HRESULT hr =
+        createObject<skyfeed::CTelem>(skyfeed::TelemModule(), ITelem::iid, handle->telem.putVoid());
     if (failed(hr)) {
         delete handle;
         return hr;
@@ -77,9 +78,12 @@ SKYFEED_EXPORT int32_t SkyfeedCreate(SkyfeedTelem** out) {
     return S_OK;
 }
 
-SKYFEED_EXPORT void SkyfeedRelease(SkyfeedTelem* telem) { delete telem; }
+SKYFEED_EXPORT void SkyfeedRelease(SkyfeedTelem* telem) {
+    delete telem;
+}
 
-SKYFEED_EXPORT int32_t SkyfeedJoinMulticast(SkyfeedTelem* telem, const char* group, int32_t port, int16_t* retCode) {
+SKYFEED_EXPORT int32_t SkyfeedJoinMulticast(SkyfeedTelem* telem, const char* group, int32_t port,
+                                            int16_t* retCode) {
     if (!telem) return E_POINTER;
     return telem->telem->JoinMulticast(group, port, retCode);
 }

@@ -18,9 +18,13 @@ RegistryScript telemScript() {
     const std::vector<ScriptValue> display{{"", kDisplayText}};
     const ScriptKey clsidKey{"CLSID", KeyRule::Normal, {{"", kClsidText}}, {}};
     ScriptKey versioned{"Orvion.Telem.1", KeyRule::Normal, display, {clsidKey}};
-    ScriptKey independent{"Orvion.Telem", KeyRule::Normal, display,
+    ScriptKey independent{"Orvion.Telem",
+                          KeyRule::Normal,
+                          display,
                           {clsidKey, {"CurVer", KeyRule::Normal, {{"", "Orvion.Telem.1"}}, {}}}};
-    ScriptKey clsid{kClsidText, KeyRule::ForceRemove, display,
+    ScriptKey clsid{kClsidText,
+                    KeyRule::ForceRemove,
+                    display,
                     {{"ProgID", KeyRule::Normal, {{"", "Orvion.Telem.1"}}, {}},
                      {"VersionIndependentProgID", KeyRule::Normal, {{"", "Orvion.Telem"}}, {}},
                      {"Programmable", KeyRule::ForceRemove, {}, {}},
@@ -32,12 +36,13 @@ RegistryScript telemScript() {
 }  // namespace
 
 ServerModule& TelemModule() {
-    static ServerModule module(guidOf("{6F2B8C46-93D5-4A7E-B1C2-5D8E7F9A0B31}"), {},
-                               {ClassEntry{CLSID_Telem, &createObject<CTelem>, telemScript()}},
-                               TypeLibInfo{LIBID_SkyfeedLib,
-                                           "1.0",
-                                           "SkyfeedLib",
-                                           {{ITelem::iid, "ITelem"}, {IReceiveMessage::iid, "IReceiveMessage"}}});
+    static ServerModule module(
+        guidOf("{6F2B8C46-93D5-4A7E-B1C2-5D8E7F9A0B31}"), {},
+        {ClassEntry{CLSID_Telem, &createObject<CTelem>, telemScript()}},
+        TypeLibInfo{LIBID_SkyfeedLib,
+                    "1.0",
+                    "SkyfeedLib",
+                    {{ITelem::iid, "ITelem"}, {IReceiveMessage::iid, "IReceiveMessage"}}});
     return module;
 }
 
@@ -46,9 +51,15 @@ ServerModule& TelemModule() {
 using platform::com::Guid;
 using platform::com::HRESULT;
 
-PLATFORM_COM_EXPORT HRESULT DllCanUnloadNow() { return skyfeed::TelemModule().canUnloadNow(); }
+PLATFORM_COM_EXPORT HRESULT DllCanUnloadNow() {
+    return skyfeed::TelemModule().canUnloadNow();
+}
 PLATFORM_COM_EXPORT HRESULT DllGetClassObject(const Guid* clsid, const Guid* iid, void** out) {
     return skyfeed::TelemModule().getClassObject(clsid, iid, out);
 }
-PLATFORM_COM_EXPORT HRESULT DllRegisterServer() { return skyfeed::TelemModule().registerServer(); }
-PLATFORM_COM_EXPORT HRESULT DllUnregisterServer() { return skyfeed::TelemModule().unregisterServer(); }
+PLATFORM_COM_EXPORT HRESULT DllRegisterServer() {
+    return skyfeed::TelemModule().registerServer();
+}
+PLATFORM_COM_EXPORT HRESULT DllUnregisterServer() {
+    return skyfeed::TelemModule().unregisterServer();
+}

@@ -24,7 +24,8 @@ std::string nulText(const std::array<char, N>& field) {
 
 // Raises an event on every sink in connection order, unless release has begun.
 template <class Call>
-void raiseEvent(platform::com::SinkList<IReceiveMessage>& sinks, const std::atomic<bool>& released, Call&& call) {
+void raiseEvent(platform::com::SinkList<IReceiveMessage>& sinks, const std::atomic<bool>& released,
+                Call&& call) {
     sinks.raise([&](IReceiveMessage& sink) {
         if (!released.load()) call(sink);
     });
@@ -48,25 +49,25 @@ HRESULT CTelem::finalConstruct() {
     ReceiveEvents events;
     // The events hold the sink list and the release flag, never the object: an event may
     // outlive the object when a sink releases it from inside the event.
-    events.onChannelChange = [sinks = m_sinks, released = m_released](
-                                 std::span<const beamhub::ChannelDescription> descriptions) {
-        std::vector<std::string> texts;
-        texts.reserve(descriptions.size() * 2);
-        for (const auto& d : descriptions) {
-            texts.push_back(nulText(d.Label));
-            texts.push_back(nulText(d.Units));
-        }
-        std::vector<ChannelDesc> records(descriptions.size());
-        for (std::size_t k = 0; k < descriptions.size(); ++k) {
-            records[k] = {texts[2 * k].c_str(), descriptions[k].ChanId, texts[2 * k + 1].c_str()};
-        }
-        const ChannelDescArray array{static_cast<std::int32_t>(records.size()), records.data()};
-        raiseEvent(*sinks, *released, [&](IReceiveMessage& sink) { sink.OnChannelChange(&array); });
-    };
+    events.onChannelChange =
+        [sinks = m_sinks, released = m_released](std::span<const beamhub::ChannelDescription> descriptions) {
+            std::vector<std::string> texts;
+            texts.reserve(descriptions.size() * 2);
+            for (const auto& d : descriptions) {
+                texts.push_back(nulText(d.Label));
+                texts.push_back(nulText(d.Units));
+            }
+            std::vector<ChannelDesc> records(descriptions.size());
+            for (std::size_t k = 0; k < descriptions.size(); ++k) {
+                records[k] = {texts[2 * k].c_str(), descriptions[k].ChanId, texts[2 * k + 1].c_str()};
+            }
+            const ChannelDescArray array{static_cast<std::int32_t>(records.size()), records.data()};
+            raiseEvent(*sinks, *released, [&](IReceiveMessage& sink) { sink.OnChannelChange(&array); });
+        };
     // The receive thread keeps the library loaded until it has ended, also when it outlives
     // the object.
-    events.onChannelData = [sinks = m_sinks, released = m_released, lock = platform::com::ModuleLock(m_module)](
-                               std::span<const float> values) {
+    events.onChannelData = [sinks = m_sinks, released = m_released,
+                            lock = platform::com::ModuleLock(m_module)](std::span<const float> values) {
         const ChannelDataArray array{static_cast<std::int32_t>(values.size()), values.data()};
         raiseEvent(*sinks, *released, [&](IReceiveMessage& sink) { sink.OnChannelData(&array); });
     };
@@ -107,7 +108,9 @@ HRESULT CTelem::JoinMulticast(const char* multiaddr, std::int32_t port, VARIANT_
     return S_OK;
 }
 
-HRESULT CTelem::InterfaceSupportsErrorInfo(const Guid& riid) { return riid == ITelem::iid ? S_OK : S_FALSE; }
+HRESULT CTelem::InterfaceSupportsErrorInfo(const Guid& riid) {
+    return riid == ITelem::iid ? S_OK : S_FALSE;
+}
 
 HRESULT CTelem::FindConnectionPoint(const Guid& iid, platform::com::IConnectionPoint** out) {
     if (!out) return E_POINTER;

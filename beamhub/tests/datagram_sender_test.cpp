@@ -35,16 +35,44 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
         std::uint16_t port;
     };
     const Case cases[] = {
-        {"group", {{"Default", "Y"}, {"Address", "235.0.0.1"}, {"Port", "9090"}}, true, true, true, 0xEB000001u, 9090},
-        {"yes in three letters", {{"Default", "yes"}, {"Address", "127.0.0.1"}, {"Port", "9090"}}, true, true, true,
-         0x7F000001u, 9090},
-        {"four letters do not fit", {{"Default", "Yess"}, {"Address", "235.0.0.1"}, {"Port", "9090"}}, true, false,
-         true, 0xFFFFFFFFu, 9090},
+        {"group",
+         {{"Default", "Y"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
+         true,
+         true,
+         true,
+         0xEB000001u,
+         9090},
+        {"yes in three letters",
+         {{"Default", "yes"}, {"Address", "127.0.0.1"}, {"Port", "9090"}},
+         true,
+         true,
+         true,
+         0x7F000001u,
+         9090},
+        {"four letters do not fit",
+         {{"Default", "Yess"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
+         true,
+         false,
+         true,
+         0xFFFFFFFFu,
+         9090},
         {"broadcast", {{"Default", "No"}, {"Port", "9091"}}, true, false, true, 0xFFFFFFFFu, 9091},
         {"no Default is broadcast", {{"Port", "9092"}}, true, false, true, 0xFFFFFFFFu, 9092},
-        {"source ECU", {{"Default", "N"}, {"Source", "ECU"}, {"Port", "1"}}, true, false, false, 0xFFFFFFFFu, 1},
+        {"source ECU",
+         {{"Default", "N"}, {"Source", "ECU"}, {"Port", "1"}},
+         true,
+         false,
+         false,
+         0xFFFFFFFFu,
+         1},
         {"source too long", {{"Source", "ECUfile"}, {"Port", "1"}}, true, false, true, 0xFFFFFFFFu, 1},
-        {"bad address", {{"Default", "Y"}, {"Address", "no.where"}, {"Port", "5"}}, true, true, true, 0xFFFFFFFFu, 5},
+        {"bad address",
+         {{"Default", "Y"}, {"Address", "no.where"}, {"Port", "5"}},
+         true,
+         true,
+         true,
+         0xFFFFFFFFu,
+         5},
         {"port no number", {{"Default", "N"}, {"Port", "abc"}}, true, false, true, 0xFFFFFFFFu, 0},
         {"no port", {{"Default", "Y"}, {"Address", "235.0.0.1"}}, false, false, false, 0, 0},
         {"group without address", {{"Default", "Y"}, {"Port", "9090"}}, false, false, false, 0, 0},
@@ -54,7 +82,8 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         auto store = openStore(dir);
-        for (auto [name, value] : c.values) ASSERT_TRUE(store->saveString("Telemetry\\Multicast", name, value).ok());
+        for (auto [name, value] : c.values)
+            ASSERT_TRUE(store->saveString("Telemetry\\Multicast", name, value).ok());
         auto s = beamhub::ReadMulticastSettings(*store);
         ASSERT_EQ(s.ok(), c.ok);
         if (!c.ok) continue;

@@ -119,7 +119,9 @@ struct SetupFolder {
     void car(int n, const shared::CarConfig& car) const {
         writeBytes(dir.path() / ("@LCU" + std::to_string(n) + ".cal"), car.toBytes());
     }
-    void descriptors(const std::vector<std::uint8_t>& bytes) const { writeBytes(dir.path() / "CHANNEL.DSC", bytes); }
+    void descriptors(const std::vector<std::uint8_t>& bytes) const {
+        writeBytes(dir.path() / "CHANNEL.DSC", bytes);
+    }
 };
 
 /// Writes "Telemetry\Multicast" so that datagrams go to one loopback port.

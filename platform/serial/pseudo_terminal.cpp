@@ -13,7 +13,8 @@ Result<PseudoTerminal> PseudoTerminal::open() {
     UniqueFd fd(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (!fd) return Status::fail(ErrorCode::Io, std::string("posix_openpt: ") + std::strerror(errno)).error();
     char name[128] = {};
-    if (::grantpt(fd.get()) != 0 || ::unlockpt(fd.get()) != 0 || ::ptsname_r(fd.get(), name, sizeof name) != 0) {
+    if (::grantpt(fd.get()) != 0 || ::unlockpt(fd.get()) != 0 ||
+        ::ptsname_r(fd.get(), name, sizeof name) != 0) {
         return Status::fail(ErrorCode::Io, std::string("pseudo-terminal: ") + std::strerror(errno)).error();
     }
     // The master side passes bytes unchanged.

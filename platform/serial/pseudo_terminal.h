@@ -23,7 +23,8 @@ public:
     void close() { m_fd.reset(); }
 
 private:
-    PseudoTerminal(UniqueFd fd, std::string slavePath) : m_fd(std::move(fd)), m_slavePath(std::move(slavePath)) {}
+    PseudoTerminal(UniqueFd fd, std::string slavePath)
+        : m_fd(std::move(fd)), m_slavePath(std::move(slavePath)) {}
     UniqueFd m_fd;
     std::string m_slavePath;
 };

@@ -23,9 +23,9 @@ bool speedOf(int baud, speed_t& speed) {
         speed_t speed;
     };
     static constexpr Entry kSpeeds[] = {
-        {300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},     {4800, B4800},
-        {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200},
-        {230400, B230400},
+        {300, B300},     {600, B600},       {1200, B1200},     {2400, B2400},
+        {4800, B4800},   {9600, B9600},     {19200, B19200},   {38400, B38400},
+        {57600, B57600}, {115200, B115200}, {230400, B230400},
     };
     for (const auto& e : kSpeeds) {
         if (e.baud == baud) {
@@ -41,7 +41,8 @@ bool speedOf(int baud, speed_t& speed) {
 std::string SerialDevicePath(std::string_view portSetting) {
     if (portSetting.find('/') != std::string_view::npos) return std::string(portSetting);
     std::string_view digits = portSetting;
-    if (digits.size() >= 3 && (digits.substr(0, 3) == "COM" || digits.substr(0, 3) == "com")) digits.remove_prefix(3);
+    if (digits.size() >= 3 && (digits.substr(0, 3) == "COM" || digits.substr(0, 3) == "com"))
+        digits.remove_prefix(3);
     while (!digits.empty() && digits.back() == ':') digits.remove_suffix(1);
     int n = std::atoi(std::string(digits).c_str());
     if (n < 1) n = 1;
@@ -61,7 +62,8 @@ Result<SerialPort> SerialPort::open(const std::string& devicePath) {
 
 Status SerialPort::configure(int baud) {
     speed_t speed{};
-    if (!speedOf(baud, speed)) return Status::fail(ErrorCode::OutOfRange, "unsupported baud rate " + std::to_string(baud));
+    if (!speedOf(baud, speed))
+        return Status::fail(ErrorCode::OutOfRange, "unsupported baud rate " + std::to_string(baud));
     termios tio{};
     if (::tcgetattr(m_fd.get(), &tio) != 0) return errnoStatus(ErrorCode::Io, "tcgetattr " + m_path);
     const tcflag_t hardwareFlow = tio.c_cflag & CRTSCTS;

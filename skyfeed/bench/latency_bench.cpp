@@ -60,7 +60,8 @@ void BM_FrameToEventLatency(benchmark::State& state) {
             state.SkipWithError("no event");
             return;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         ++payload[0];
     }
 }

@@ -23,14 +23,16 @@ std::vector<std::uint8_t> descriptions(std::int32_t sequence, const std::vector<
     return out;
 }
 
-std::vector<std::uint8_t> values(std::int32_t sequence, const std::vector<float>& v, std::size_t extraBytes = 0) {
+std::vector<std::uint8_t> values(std::int32_t sequence, const std::vector<float>& v,
+                                 std::size_t extraBytes = 0) {
     std::vector<std::uint8_t> out;
     beamhub::WriteValuesDatagram(sequence, v, out);
     out.resize(out.size() + extraBytes, 0xEE);
     return out;
 }
 
-const std::vector<ChannelDescription> kThree = {describe(5, "Oil Press"), describe(70, "RPM"), describe(200, "Fuel")};
+const std::vector<ChannelDescription> kThree = {describe(5, "Oil Press"), describe(70, "RPM"),
+                                                describe(200, "Fuel")};
 
 TEST(ChannelTable, AcceptsValuesOnlyForTheDescriptionsHeld) {
     struct Step {
@@ -47,7 +49,13 @@ TEST(ChannelTable, AcceptsValuesOnlyForTheDescriptionsHeld) {
         {"four values", values(7, {1.0f, 2.0f, 3.0f, 4.0f}), Kind::Invalid, 3},
         {"values of another sequence", values(6, {9.0f, 9.0f, 9.0f}), Kind::Ignored, 3},
         {"three bytes beyond the last value", values(7, {4.0f, 5.0f, 6.0f}, 3), Kind::Data, 3},
-        {"another type", [] { auto d = values(7, {1.0f, 2.0f, 3.0f}); d[0] = 3; return d; }(), Kind::Ignored, 3},
+        {"another type",
+         [] {
+             auto d = values(7, {1.0f, 2.0f, 3.0f});
+             d[0] = 3;
+             return d;
+         }(),
+         Kind::Ignored, 3},
         {"shorter than the head", std::vector<std::uint8_t>{2, 0, 0, 0, 8, 0, 0}, Kind::Ignored, 3},
         {"no entries", descriptions(8, {}), Kind::Changed, 0},
         {"no values", values(8, {}), Kind::Data, 0},
@@ -80,7 +88,8 @@ TEST(ChannelTable, ReadsTheLatestValueByIdAndByName) {
     EXPECT_FALSE(table.ReadChannelById(71, v));
 
     // Labels that share their first 16 characters: the first in table order is found.
-    table.HandleDatagram(descriptions(9, {describe(1, "Front Left Wheel Speed"), describe(2, "front left wheel spin")}));
+    table.HandleDatagram(
+        descriptions(9, {describe(1, "Front Left Wheel Speed"), describe(2, "front left wheel spin")}));
     table.HandleDatagram(values(9, {10.0f, 20.0f}));
     ASSERT_TRUE(table.ReadChannelByName("FRONT LEFT WHEEL anything", v));
     EXPECT_EQ(v, 10.0f);

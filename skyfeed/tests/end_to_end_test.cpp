@@ -32,7 +32,8 @@ using beamhub::testing::kTwoBytes;
 // A program started for the test, ended and reaped when the test is done.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& env, const std::string& errorFile) {
+    ChildProcess(const std::string& program, const std::vector<std::string>& env,
+                 const std::string& errorFile) {
         // The given values replace inherited ones of the same name.
         std::vector<std::string> envText = env;
         for (char** e = environ; *e; ++e) {
@@ -93,7 +94,7 @@ shared::CarConfig carWithChannels(int extraChannel) {
     car.AnalogCalibrations[5].CalMethod = 1;
     car.AnalogCalibrations[5].CoeffB = 0.5f;
     car.TelemetryFrames[0] = {5 | kTwoBytes, 70 | kTwoBytes, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+                              0xFFFF,        0xFFFF,         0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     car.TelemetryFrames[1][0] = 200 | kFourBytes;
     car.TelemetryChannelCount = 3;
     if (extraChannel >= 0) {
@@ -196,9 +197,8 @@ TEST_F(EndToEnd, FramesBecomeEventsAndAConfigStampChangeBringsNewDescriptions) {
     payload2[4] = 4;
     writeFrame(1, payload2);
     // Channel 90 reads tenths; the slots are now 5, 70, 90, 200.
-    ASSERT_TRUE(sink->waitForData([](const std::vector<float>& v) {
-        return v.size() == 4 && v[2] == 0.4f && v[3] == 3.25f;
-    }));
+    ASSERT_TRUE(sink->waitForData(
+        [](const std::vector<float>& v) { return v.size() == 4 && v[2] == 0.4f && v[3] == 3.25f; }));
     float gear = 0.0f;
     ASSERT_EQ(telem->ReadChannelByName("GEAR", &gear), platform::com::S_OK);
     EXPECT_EQ(gear, 0.4f);
@@ -216,8 +216,9 @@ TEST_F(EndToEnd, ASecondCopyOfTheServerRefusesToStart) {
     int code = -1;
     ASSERT_TRUE(second->waitExit(10s, code));
     EXPECT_EQ(code, 0);
-    EXPECT_NE(readText(setup.dir.path() / "second.err").find("Another instance of the server is already running."),
-              std::string::npos);
+    EXPECT_NE(
+        readText(setup.dir.path() / "second.err").find("Another instance of the server is already running."),
+        std::string::npos);
     EXPECT_FALSE(first->waitExit(100ms, code)) << "the first copy keeps running";
 }
 

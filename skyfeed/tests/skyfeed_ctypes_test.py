@@ -84,7 +84,8 @@ def main(library_path):
     assert data[0] == [2.5, 6500.0], data
 
     assert lib.SkyfeedReadChannelById(telem, 70, ctypes.byref(value)) == S_OK and value.value == 6500.0
-    assert lib.SkyfeedReadChannelByName(telem, b"oil press", ctypes.byref(value)) == S_OK and value.value == 2.5
+    assert lib.SkyfeedReadChannelByName(telem, b"oil press", ctypes.byref(value)) == S_OK
+    assert value.value == 2.5
     assert lib.SkyfeedReadChannelByName(telem, b"Nothing", ctypes.byref(value)) == E_FAIL
 
     lib.SkyfeedRelease(telem)

@@ -47,7 +47,8 @@ public:
 
     platform::com::Instance<ITelem> create() const {
         platform::com::Instance<ITelem> telem;
-        EXPECT_EQ(platform::com::createInstance<ITelem>(kTelemClassName, telem, m_registry), platform::com::S_OK);
+        EXPECT_EQ(platform::com::createInstance<ITelem>(kTelemClassName, telem, m_registry),
+                  platform::com::S_OK);
         return telem;
     }
 
@@ -135,7 +136,8 @@ inline std::uint16_t freePort() {
 /// Sends datagrams to one loopback port.
 class LoopbackSender {
 public:
-    explicit LoopbackSender(std::uint16_t port) : m_port(port), m_socket(beamhub::UdpSocket::create().value()) {}
+    explicit LoopbackSender(std::uint16_t port)
+        : m_port(port), m_socket(beamhub::UdpSocket::create().value()) {}
     void send(const std::vector<std::uint8_t>& datagram) {
         EXPECT_TRUE(m_socket.sendTo(datagram, {0x7F000001u, m_port}).ok());
     }

@@ -108,6 +108,7 @@ int main(int argc, char* argv[]) {
         if (intervalMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(intervalMs));
     }
     const auto& c = feeder.counts();
-    std::cerr << "radiofeeder: sent " << c.Sent << ", garbled " << c.Garbled << ", dropped " << c.Dropped << "\n";
+    std::cerr << "radiofeeder: sent " << c.Sent << ", garbled " << c.Garbled << ", dropped " << c.Dropped
+              << "\n";
     return 0;
 }
