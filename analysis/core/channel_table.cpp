@@ -168,13 +168,17 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
             if (d < 0) d = appendDefault(source, platform::fetchText(tag), messages);
         } else if (id <= kLastLoggerOrCalculatedId) {
             d = id;
-        } else {
-            const auto m = static_cast<std::size_t>(i - outing.LoggedChannelCount - 3);
-            const std::string name = m < source.MathNames.size() ? source.MathNames[m] : std::string();
+        } else if (const int m = i - outing.LoggedChannelCount - 3;
+                   m >= 0 && static_cast<std::size_t>(m) < source.MathNames.size()) {
+            const std::string& name = source.MathNames[static_cast<std::size_t>(m)];
             std::array<char, 32> field{};
             platform::storeText(field, name);
             d = findDescriptor(source.Table, field, kMathSearchStart);
             if (d < 0) d = appendDefault(source, name, messages);
+        } else {
+            // An id above 1026 on a channel that has no math definition (a garbled logging
+            // table) names nothing: the set-up ends here and no descriptor is appended.
+            d = -1;
         }
         if (d < 0 || static_cast<std::size_t>(d) >= source.Table.Descriptors.size()) {
             return platform::Status::fail(platform::ErrorCode::OutOfRange,

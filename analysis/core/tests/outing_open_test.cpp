@@ -247,6 +247,25 @@ TEST_F(OutingOpenTest, DescriptorSearchGivesEveryDescriptorItVisitsItsOwnIndex) 
     EXPECT_EQ(table[1028].DescriptorIndex, 6);
 }
 
+TEST_F(OutingOpenTest, LoggedIdAbove1026EndsTheSetUpWithoutAppendingADescriptor) {
+    // Entry 1 of the logging table is garbled to id 1500: no math definition belongs to it,
+    // so the channel set-up stops there. Channel 0 has its settings, channels 1 and 2 keep the
+    // cleared record, and the descriptor file gains nothing.
+    descriptors.replace(300, spec("Speed", 7));
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16({1})).channel(301, 3, 2, testdata::samplesI16({1}));
+    w.channel(302, 3, 2, testdata::samplesI16({1})).loggedTime(1000);
+    w.edit([](shared::CarConfig& c) { c.LoggingTable[1].ChannelId = 1500; });
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(session->Descriptors.Descriptors.size(), 1027u);
+    EXPECT_EQ(outing().Channels[0].ColourIndex, 7);
+    EXPECT_EQ(outing().Channels[1].ChannelId, 1500);
+    EXPECT_EQ(outing().Channels[1].DescriptorIndex, 0);
+    EXPECT_EQ(outing().Channels[2].DescriptorIndex, 0);
+    // The calculated channels are set up by a call of their own.
+    EXPECT_EQ(outing().Channels[3].DescriptorIndex, 1024);
+}
+
 TEST_F(OutingOpenTest, SpecialChannelsByName) {
     LoggerDataWriter w;
     const char* names[] = {"System Speed", "LATERAL G", "distance   ", "FUEL", " DISTANCE", "Distance (km)", "DIST",
