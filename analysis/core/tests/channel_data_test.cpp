@@ -45,7 +45,17 @@ TEST(LapSampleWindow, CountIsRoundedHalfToEvenAndEndsAtTheClosingLap) {
 }
 
 // System channels 300+ are read as they stand (no calibration), so raw values show through.
-class ChannelDataTest : public OutingFixture {};
+class ChannelDataTest : public OutingFixture {
+protected:
+    // One logged channel, a beacon at 2,000 ms and the math channels Alpha, Beta and Gamma.
+    bool openWithMath(MathChannelEvaluator& math) {
+        session->MathDefinitionNames = {"Alpha", "Beta", "Gamma"};
+        LoggerDataWriter w;
+        w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(5000).beacons({2000});
+        services.Math = &math;
+        return open(w).Opened;
+    }
+};
 
 TEST_F(ChannelDataTest, LapWindowCountsAndStartSample) {
     LoggerDataWriter w;
@@ -247,12 +257,8 @@ public:
 };
 
 TEST_F(ChannelDataTest, MathChannelsEvaluateOnTheirOwnStack) {
-    session->MathDefinitionNames = {"Alpha", "Beta", "Gamma"};
-    LoggerDataWriter w;
-    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(5000).beacons({2000});
     NestingEvaluator math;
-    services.Math = &math;
-    ASSERT_TRUE(open(w).Opened);
+    ASSERT_TRUE(openWithMath(math));
     const std::int16_t a = static_cast<std::int16_t>(outing().LoggedChannelCount + 3);
     EXPECT_EQ(outing().Channels[static_cast<std::size_t>(a)].ChannelId, 1027);
     GetChannelData(folder(), 0, 0, a, &math);
@@ -275,12 +281,8 @@ TEST_F(ChannelDataTest, MathChannelWithoutAResultKeepsItsZerosUnfiltered) {
     // n = (2,000 + 5,000) x 0.01 = 70: every filter leaves the 71 zeros as they are and the
     // flag is set, also a kernel of 200 that 71 samples could not feed.
     struct Case { std::int16_t type; std::int16_t kernel; } cases[] = {{0, 0}, {1, 0}, {2, 10}, {3, 200}, {4, 10}};
-    session->MathDefinitionNames = {"Alpha", "Beta", "Gamma"};
-    LoggerDataWriter w;
-    w.channel(300, 3, 2, testdata::samplesI16(counting(100))).loggedTime(5000).beacons({2000});
     NestingEvaluator math;
-    services.Math = &math;
-    ASSERT_TRUE(open(w).Opened);
+    ASSERT_TRUE(openWithMath(math));
     const auto gamma = static_cast<std::int16_t>(outing().LoggedChannelCount + 5);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.type << " kernel " << c.kernel);
