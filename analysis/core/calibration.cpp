@@ -9,7 +9,9 @@ namespace {
 using Kind = CalibrationPlan::Kind;
 
 // A conversion whose value leaves the float range yields 0 for that sample.
-float toFloat(double v) { return std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f; }
+float toFloat(double v) {
+    return std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
+}
 
 bool digitalTypeDivides(std::int16_t digitalType) { return (digitalType & (2 | 8)) != 0; }
 
@@ -75,7 +77,8 @@ std::int16_t CalibrationChannelId(const OutingRecord& outing, std::int16_t id) {
     return id;
 }
 
-platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, std::int16_t lap, std::int16_t channel) {
+platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, std::int16_t lap,
+                                                  std::int16_t channel) {
     using R = platform::Result<CalibrationPlan>;
     if (channel < 0 || static_cast<std::size_t>(channel) >= outing.Channels.size()) {
         return R::fail(platform::ErrorCode::OutOfRange, "no such channel");
@@ -151,7 +154,8 @@ platform::Status CalibrateInto(const CalibrationPlan& p, std::span<const double>
     case Kind::TableWithHold: convertEach(raw, out, [&p](double x) { return holdTable(p, x); }); break;
     case Kind::Distance: {
         if (raw.size() < 2) {
-            return platform::Status::fail(platform::ErrorCode::OutOfRange, "too few samples to correct a distance");
+            return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                          "too few samples to correct a distance");
         }
         const double x0 = raw[0];
         const double g = static_cast<float>((raw[1] - x0) * p.fraction);
@@ -169,7 +173,8 @@ platform::Result<std::vector<float>> ApplyCalibration(const OutingRecord& outing
                                                       std::int16_t channel, std::span<const double> raw) {
     auto plan = PlanCalibration(outing, lap, channel);
     if (!plan) return plan.error();
-    if (raw.empty()) return platform::Result<std::vector<float>>::fail(platform::ErrorCode::OutOfRange, "no samples");
+    if (raw.empty())
+        return platform::Result<std::vector<float>>::fail(platform::ErrorCode::OutOfRange, "no samples");
     std::vector<float> out(raw.size());
     if (auto st = CalibrateInto(*plan, raw, out); !st) return st.error();
     return out;

@@ -57,12 +57,14 @@ struct CalibrationPlan {
 std::int16_t CalibrationChannelId(const OutingRecord& outing, std::int16_t channelId);
 
 /// Resolves the conversion of channel `channel` for lap `lap` of an outing.
-platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, std::int16_t lap, std::int16_t channel);
+platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, std::int16_t lap,
+                                                  std::int16_t channel);
 
 /// Converts raw values into `out` (same length). A value beyond the range of a float
 /// becomes 0. Fails for a last point index outside 0..12 and, for id 70, fewer than two
 /// values.
-platform::Status CalibrateInto(const CalibrationPlan& plan, std::span<const double> raw, std::span<float> out);
+platform::Status CalibrateInto(const CalibrationPlan& plan, std::span<const double> raw,
+                               std::span<float> out);
 
 /// The engineering values of raw samples of one lap of a logged channel.
 platform::Result<std::vector<float>> ApplyCalibration(const OutingRecord& outing, std::int16_t lap,

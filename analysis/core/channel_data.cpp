@@ -78,8 +78,9 @@ std::vector<float> calculatedTime(const SampleWindow& w, float rate) {
     return work;
 }
 
-platform::Result<std::vector<float>> calculatedDistance(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
-                                                        const SampleWindow& w, float rate, MathChannelEvaluator* math) {
+platform::Result<std::vector<float>> calculatedDistance(FolderRecord& folder, std::int16_t slot,
+                                                        std::int16_t lap, const SampleWindow& w, float rate,
+                                                        MathChannelEvaluator* math) {
     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
     OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
     const std::int16_t d = outing.specialChannel(ChannelType::Distance);
@@ -94,17 +95,20 @@ platform::Result<std::vector<float>> calculatedDistance(FolderRecord& folder, st
     for (std::int32_t i = 0; i < w.Count; ++i) {
         const double x = static_cast<double>(i) * q;
         const auto j = static_cast<std::int64_t>(std::floor(x));
-        if (j > upper) return platform::Result<std::vector<float>>::fail(ErrorCode::OutOfRange, "distance too short");
+        if (j > upper)
+            return platform::Result<std::vector<float>>::fail(ErrorCode::OutOfRange, "distance too short");
         const float f = static_cast<float>(x - static_cast<double>(j));
         float v = dist[static_cast<std::size_t>(j)] - beacon;
-        if (j < upper) v = v + (dist[static_cast<std::size_t>(j) + 1] - dist[static_cast<std::size_t>(j)]) * f;
+        if (j < upper)
+            v = v + (dist[static_cast<std::size_t>(j) + 1] - dist[static_cast<std::size_t>(j)]) * f;
         work[static_cast<std::size_t>(i)] = v;
     }
     return work;
 }
 
-platform::Result<std::vector<float>> calculatedLongG(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
-                                                     const SampleWindow& w, float rate, MathChannelEvaluator* math) {
+platform::Result<std::vector<float>> calculatedLongG(FolderRecord& folder, std::int16_t slot,
+                                                     std::int16_t lap, const SampleWindow& w, float rate,
+                                                     MathChannelEvaluator* math) {
     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
     OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
     const std::int16_t s = outing.specialChannel(ChannelType::SystemSpeed);
@@ -120,7 +124,8 @@ platform::Result<std::vector<float>> calculatedLongG(FolderRecord& folder, std::
         return platform::Result<std::vector<float>>::fail(ErrorCode::OutOfRange, "speed too short");
     }
     for (std::int64_t i = 0; i <= last; ++i) {
-        const float diff = speed[static_cast<std::size_t>(i + kSpeedSpan)] - speed[static_cast<std::size_t>(i)];
+        const float diff =
+            speed[static_cast<std::size_t>(i + kSpeedSpan)] - speed[static_cast<std::size_t>(i)];
         work[static_cast<std::size_t>(i)] =
             static_cast<float>(k * (diff * kMetresPerSecondPerMph / kMetresPerSecondSquaredPerG));
     }
@@ -143,8 +148,10 @@ platform::Result<SampleWindow> LapSampleWindow(const OutingRecord& outing, std::
     w.Start = outing.Laps[static_cast<std::size_t>(lap)].BeaconTime;
     // A wrapped sum of lap and laps shown lands below zero: take the closing record then too.
     w.End = outing.Laps[static_cast<std::size_t>(e < 0 ? lapCount : e)].BeaconTime;
-    const double n = std::nearbyint((static_cast<double>(w.End) - w.Start + kWindowTailMs) * static_cast<double>(rate));
-    if (!(n >= 0 && n < std::numeric_limits<std::int32_t>::max())) return R::fail(ErrorCode::OutOfRange, "bad sample count");
+    const double n =
+        std::nearbyint((static_cast<double>(w.End) - w.Start + kWindowTailMs) * static_cast<double>(rate));
+    if (!(n >= 0 && n < std::numeric_limits<std::int32_t>::max()))
+        return R::fail(ErrorCode::OutOfRange, "bad sample count");
     w.Count = static_cast<std::int32_t>(n);
     return w;
 }
@@ -164,34 +171,39 @@ void GetChannelData(FolderRecord& folder, std::int16_t slot, std::int16_t lap, s
 }
 
 void ReadLoggedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel) {
-    readChannel(folder, slot, lap, channel,
-                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
-                    if (channel >= outing.LoggedChannelCount) {
-                        return platform::Result<Made>::fail(ErrorCode::OutOfRange, "not a logged channel");
-                    }
-                    const auto s0 = static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(rec.SampleRate)));
-                    auto window = storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1);
-                    if (!window) return window.error();
-                    return Made{std::move(*window)};
-                });
+    readChannel(
+        folder, slot, lap, channel,
+        [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
+            if (channel >= outing.LoggedChannelCount) {
+                return platform::Result<Made>::fail(ErrorCode::OutOfRange, "not a logged channel");
+            }
+            const auto s0 =
+                static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(rec.SampleRate)));
+            auto window =
+                storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1);
+            if (!window) return window.error();
+            return Made{std::move(*window)};
+        });
 }
 
 void ReadCalculatedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
                            MathChannelEvaluator* math) {
-    readChannel(folder, slot, lap, channel,
-                [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
-                    const float rate = rec.SampleRate;
-                    platform::Result<std::vector<float>> work = std::vector<float>(static_cast<std::size_t>(w.Count) + 1);
-                    if (channel == outing.calculatedTimeChannel()) {
-                        work = calculatedTime(w, rate);
-                    } else if (channel == outing.calculatedDistanceChannel()) {
-                        work = calculatedDistance(folder, slot, lap, w, rate, math);
-                    } else if (channel == outing.calculatedLongGChannel()) {
-                        work = calculatedLongG(folder, slot, lap, w, rate, math);
-                    }
-                    if (!work) return work.error();
-                    return Made{SampleArray(std::move(*work))};
-                });
+    readChannel(
+        folder, slot, lap, channel,
+        [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
+            const float rate = rec.SampleRate;
+            platform::Result<std::vector<float>> work =
+                std::vector<float>(static_cast<std::size_t>(w.Count) + 1);
+            if (channel == outing.calculatedTimeChannel()) {
+                work = calculatedTime(w, rate);
+            } else if (channel == outing.calculatedDistanceChannel()) {
+                work = calculatedDistance(folder, slot, lap, w, rate, math);
+            } else if (channel == outing.calculatedLongGChannel()) {
+                work = calculatedLongG(folder, slot, lap, w, rate, math);
+            }
+            if (!work) return work.error();
+            return Made{SampleArray(std::move(*work))};
+        });
 }
 
 void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
@@ -200,9 +212,11 @@ void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, 
                 [&](OutingRecord&, const ChannelRecord&, const SampleWindow& w) -> platform::Result<Made> {
                     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
                     MathEvaluationStack stack;  // this evaluation's own
-                    const std::int16_t column = math ? math->ComputeMathChannel(folder, slot, lap, channel, w.Count, stack) : -1;
+                    const std::int16_t column =
+                        math ? math->ComputeMathChannel(folder, slot, lap, channel, w.Count, stack) : -1;
                     // No result: the lap keeps n + 1 zeros, which the channel's filter does not touch.
-                    if (column < 0 || column >= stack.Depth()) return Made{SampleArray(std::move(work)), false};
+                    if (column < 0 || column >= stack.Depth())
+                        return Made{SampleArray(std::move(work)), false};
                     const auto& values = stack.Columns[static_cast<std::size_t>(column)];
                     std::copy_n(values.begin(), std::min(values.size(), work.size()), work.begin());
                     return Made{SampleArray(std::move(work))};
@@ -239,7 +253,8 @@ float GetTimeAtDistance(FolderRecord& folder, std::int16_t slot, std::int16_t la
     if (j >= samples.size()) {
         position = static_cast<double>(samples.size() - 1);
     } else if (j > 0 && samples[j] != samples[j - 1]) {
-        position = (j - 1) + (static_cast<double>(target) - samples[j - 1]) / (static_cast<double>(samples[j]) - samples[j - 1]);
+        position = (j - 1) + (static_cast<double>(target) - samples[j - 1]) /
+                                 (static_cast<double>(samples[j]) - samples[j - 1]);
     } else {
         position = static_cast<double>(j);
     }

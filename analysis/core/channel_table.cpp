@@ -60,7 +60,8 @@ void takeDescriptor(ChannelRecord& r, const shared::ChannelDescriptor& d, std::i
 
 // Appends a default descriptor of this name; the channel then takes the table's last one,
 // also when the append failed.
-std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8, std::vector<UserMessage>& messages) {
+std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8,
+                           std::vector<UserMessage>& messages) {
     shared::ChannelDescriptor buffer;
     platform::storeText(buffer.ChannelName, nameUtf8);
     if (auto st = shared::AddDefaultChannelDescriptor(source.SetupDirectory, source.Table, buffer); !st) {
@@ -73,7 +74,8 @@ std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8, 
 // blanks removed, any case); -1 when none does. Every descriptor visited on the way is given
 // its own table index as its descriptor index, so a stale index read from the file is never
 // used to write that descriptor back.
-std::int32_t findDescriptor(shared::ChannelDescriptorTable& table, std::span<const char> name, std::size_t from) {
+std::int32_t findDescriptor(shared::ChannelDescriptorTable& table, std::span<const char> name,
+                            std::size_t from) {
     const std::string key = shared::DescriptorNameKey(name);
     for (std::size_t k = from; k < table.Descriptors.size(); ++k) {
         shared::ChannelDescriptor& d = table.Descriptors[k];
@@ -139,7 +141,8 @@ platform::Status SetUpLoggedChannels(OutingRecord& outing, const shared::CarConf
     if (!layout) return layout.error();
     if (layout->Blocks.size() != static_cast<std::size_t>(std::max<int>(outing.LoggedChannelCount, 0)) ||
         outing.Channels.size() < layout->Blocks.size()) {
-        return platform::Status::fail(platform::ErrorCode::OutOfRange, "channel table does not match the header");
+        return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                      "channel table does not match the header");
     }
     for (std::size_t k = 0; k < layout->Blocks.size(); ++k) {
         const auto& e = header.LoggingTable[k];
@@ -154,8 +157,9 @@ platform::Status SetUpLoggedChannels(OutingRecord& outing, const shared::CarConf
     return platform::Status::success();
 }
 
-platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConfig& header, DescriptorSource& source,
-                                     std::int16_t first, std::int16_t last, std::vector<UserMessage>& messages) {
+platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConfig& header,
+                                     DescriptorSource& source, std::int16_t first, std::int16_t last,
+                                     std::vector<UserMessage>& messages) {
     const int end = std::min<int>(last, static_cast<int>(outing.Channels.size()));
     for (int i = std::max<int>(first, 0); i < end; ++i) {
         ChannelRecord& r = outing.Channels[static_cast<std::size_t>(i)];
@@ -185,7 +189,8 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
                                           "no channel descriptor " + std::to_string(d) + " for channel id " +
                                               std::to_string(id));
         }
-        takeDescriptor(r, source.Table.Descriptors[static_cast<std::size_t>(d)], static_cast<std::int16_t>(d));
+        takeDescriptor(r, source.Table.Descriptors[static_cast<std::size_t>(d)],
+                       static_cast<std::int16_t>(d));
     }
     return platform::Status::success();
 }
@@ -199,7 +204,8 @@ void SetUpCalculatedChannels(OutingRecord& outing) {
     outing.Channels[l + 1].SampleRate = 0.1f;
     outing.Channels[l + 2].ChannelId = kCalculatedLongGId;
     const std::int16_t speed = outing.specialChannel(ChannelType::SystemSpeed);
-    outing.Channels[l + 2].SampleRate = speed >= 0 ? outing.Channels[static_cast<std::size_t>(speed)].SampleRate : 0.0f;
+    outing.Channels[l + 2].SampleRate =
+        speed >= 0 ? outing.Channels[static_cast<std::size_t>(speed)].SampleRate : 0.0f;
 }
 
 void FindSpecialChannels(OutingRecord& outing) {

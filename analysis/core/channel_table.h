@@ -47,8 +47,9 @@ struct DescriptorSource {
 /// descriptors; analog channels and math channels without a descriptor of their name get a
 /// new default one. Stops at the first channel that has no descriptor; messages of appends
 /// that failed go to `messages`.
-platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConfig& header, DescriptorSource& source,
-                                     std::int16_t first, std::int16_t last, std::vector<UserMessage>& messages);
+platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConfig& header,
+                                     DescriptorSource& source, std::int16_t first, std::int16_t last,
+                                     std::vector<UserMessage>& messages);
 
 /// Ids and rates of the calculated time, distance and longitudinal G channels.
 void SetUpCalculatedChannels(OutingRecord& outing);

@@ -23,7 +23,8 @@ float edgeOutput(std::span<const float> h, std::span<const float> x, long i, lon
     float sum = 0.0f;
     for (long j = 0; j < static_cast<long>(h.size()); ++j) {
         const long pos = i + j - centre;
-        if (pos >= 0 && pos <= last) sum = sum + h[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(pos)];
+        if (pos >= 0 && pos <= last)
+            sum = sum + h[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(pos)];
     }
     return sum;
 }
@@ -34,7 +35,8 @@ float edgeOutput(std::span<const float> h, std::span<const float> x, long i, lon
 void middleRun(std::span<const float> h, const float* x, float* y, long begin, long end, long centre) {
     float acc[kBlock];
     for (long i0 = begin; i0 < end; i0 += static_cast<long>(kBlock)) {
-        const std::size_t count = static_cast<std::size_t>(std::min<long>(static_cast<long>(kBlock), end - i0));
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<long>(static_cast<long>(kBlock), end - i0));
         std::fill(acc, acc + count, 0.0f);
         for (std::size_t j = 0; j < h.size(); ++j) {
             const float hj = h[j];
@@ -48,8 +50,9 @@ void middleRun(std::span<const float> h, const float* x, float* y, long begin, l
 }  // namespace
 
 FilterSettings FilterSettings::of(const ChannelRecord& channel) {
-    return FilterSettings{channel.FilterType,   channel.SmoothPoints, channel.FilterWindow, channel.KernelLength,
-                          channel.LowCutoff,    channel.HighCutoff,   channel.SampleRate};
+    return FilterSettings{channel.FilterType,   channel.SmoothPoints, channel.FilterWindow,
+                          channel.KernelLength, channel.LowCutoff,    channel.HighCutoff,
+                          channel.SampleRate};
 }
 
 bool SelectsFilter(std::int16_t filterType) { return filterType >= 1 && filterType <= 5; }
@@ -65,7 +68,8 @@ std::vector<float> ApplySmoothingFilter(const FilterSettings& settings, std::spa
     const float w = static_cast<float>(window);
     y[0] = sum / w;
     for (long i = 1; i <= last; ++i) {
-        sum = sum + samples[static_cast<std::size_t>(std::min(i + window, last))] - y[static_cast<std::size_t>(i - 1)];
+        sum = sum + samples[static_cast<std::size_t>(std::min(i + window, last))] -
+              y[static_cast<std::size_t>(i - 1)];
         y[static_cast<std::size_t>(i)] = sum / w;
     }
     return y;
@@ -120,14 +124,16 @@ platform::Result<std::vector<float>> Convolve(std::span<const float> h, std::spa
     return y;
 }
 
-platform::Result<std::vector<float>> ApplyLowHighPassFilter(const FilterSettings& s, std::span<const float> samples) {
+platform::Result<std::vector<float>> ApplyLowHighPassFilter(const FilterSettings& s,
+                                                            std::span<const float> samples) {
     const std::int16_t cutoff = s.FilterType == 2 ? s.LowCutoff : s.HighCutoff;
     std::vector<float> h = DesignLowPassKernel(cutoff, s.SampleRate, s.KernelLength, s.FilterWindow);
     if (s.FilterType == 3) InvertSpectrum(h);
     return Convolve(h, samples);
 }
 
-platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& s, std::span<const float> samples) {
+platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& s,
+                                                     std::span<const float> samples) {
     std::vector<float> a = DesignLowPassKernel(s.LowCutoff, s.SampleRate, s.KernelLength, s.FilterWindow);
     std::vector<float> b = DesignLowPassKernel(s.HighCutoff, s.SampleRate, s.KernelLength, s.FilterWindow);
     InvertSpectrum(b);
@@ -136,7 +142,8 @@ platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& s, st
     return Convolve(a, samples);
 }
 
-platform::Result<std::vector<float>> ApplyChannelFilter(const FilterSettings& s, std::span<const float> samples) {
+platform::Result<std::vector<float>> ApplyChannelFilter(const FilterSettings& s,
+                                                        std::span<const float> samples) {
     switch (s.FilterType) {
     case 1: return ApplySmoothingFilter(s, samples);
     case 2:

@@ -37,7 +37,8 @@ std::vector<float> ApplySmoothingFilter(const FilterSettings& settings, std::spa
 platform::Result<std::vector<float>> ApplyLowHighPassFilter(const FilterSettings& settings,
                                                             std::span<const float> samples);
 /// Band-pass (type 4) or band-reject (other types); one sample fewer than the input.
-platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& settings, std::span<const float> samples);
+platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& settings,
+                                                     std::span<const float> samples);
 /// The filter the type selects; a copy of the input when it selects none.
 platform::Result<std::vector<float>> ApplyChannelFilter(const FilterSettings& settings,
                                                         std::span<const float> samples);

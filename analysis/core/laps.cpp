@@ -12,7 +12,8 @@ constexpr std::int32_t kNoFastLapMs = 360000000;
 
 bool roundToInt32(double v, std::int32_t& out) {
     const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max())) return false;
+    if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
+        return false;
     out = static_cast<std::int32_t>(r);
     return true;
 }
@@ -32,7 +33,8 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
         const double retained = static_cast<double>(table.WrapTime) / outing.WrapFlag;
         std::int32_t logged = 0;
         if (!roundToInt32(table.LoggedTime - retained, offset) || !roundToInt32(retained, logged)) {
-            return platform::Status::fail(platform::ErrorCode::OutOfRange, "wrapped logged time out of range");
+            return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                          "wrapped logged time out of range");
         }
         table.LoggedTime = logged;
     }
@@ -48,14 +50,16 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
     }
     int n = 0;
     for (int i = 0; i < beaconCount; ++i) {
-        const std::int64_t t = static_cast<std::int64_t>(table.BeaconTimes[static_cast<std::size_t>(i)]) - offset;
+        const std::int64_t t =
+            static_cast<std::int64_t>(table.BeaconTimes[static_cast<std::size_t>(i)]) - offset;
         if (t <= loggedTime) {
             ++n;
             laps[static_cast<std::size_t>(n)].BeaconTime = t >= 1 ? static_cast<std::int32_t>(t) : 0;
         }
     }
     int lapCount = n;
-    if (static_cast<std::int64_t>(laps[static_cast<std::size_t>(n)].BeaconTime) + kClosingMarginMs < loggedTime) {
+    if (static_cast<std::int64_t>(laps[static_cast<std::size_t>(n)].BeaconTime) + kClosingMarginMs <
+        loggedTime) {
         lapCount = n + 1;
     }
     laps[static_cast<std::size_t>(lapCount)].BeaconTime = loggedTime - kClosingMarginMs;
@@ -71,8 +75,9 @@ void FindFastLap(OutingRecord& outing, std::int32_t minimumLapTimeS) {
     const std::int64_t minimumMs = static_cast<std::int64_t>(minimumLapTimeS) * 1000;
     std::int64_t best = kNoFastLapMs;
     for (int k = 1; k <= last; ++k) {
-        const std::int64_t t = static_cast<std::int64_t>(outing.Laps[static_cast<std::size_t>(k) + 1].BeaconTime) -
-                               outing.Laps[static_cast<std::size_t>(k)].BeaconTime;
+        const std::int64_t t =
+            static_cast<std::int64_t>(outing.Laps[static_cast<std::size_t>(k) + 1].BeaconTime) -
+            outing.Laps[static_cast<std::size_t>(k)].BeaconTime;
         if (t < best && t > minimumMs) {
             best = t;
             outing.FastLap = static_cast<std::int16_t>(k);
@@ -80,7 +85,8 @@ void FindFastLap(OutingRecord& outing, std::int32_t minimumLapTimeS) {
     }
 }
 
-void CalcLapDistanceCorrection(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent) {
+void CalcLapDistanceCorrection(OutingRecord& outing, const TrackState& track,
+                               std::int16_t trackCorrectionPercent) {
     const int lapCount = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
     for (int k = 0; k < lapCount; ++k) {
         LapRecord& lap = outing.Laps[static_cast<std::size_t>(k)];

@@ -31,6 +31,7 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
 void FindFastLap(OutingRecord& outing, std::int32_t minimumLapTimeS);
 
 /// Per-lap distance correction against the loaded track's length.
-void CalcLapDistanceCorrection(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent);
+void CalcLapDistanceCorrection(OutingRecord& outing, const TrackState& track,
+                               std::int16_t trackCorrectionPercent);
 
 }  // namespace analysis::core

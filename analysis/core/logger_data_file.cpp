@@ -6,8 +6,8 @@
 namespace analysis::core {
 namespace {
 
-std::int64_t blockLength(const shared::LoggingTableEntry& start, std::uint16_t endOffset, std::uint16_t endPage,
-                         std::int64_t pageSize) {
+std::int64_t blockLength(const shared::LoggingTableEntry& start, std::uint16_t endOffset,
+                         std::uint16_t endPage, std::int64_t pageSize) {
     return (static_cast<std::int64_t>(endPage) - start.StartPage) * pageSize - start.StartOffset + endOffset;
 }
 
@@ -24,7 +24,8 @@ T loadLittle(const std::uint8_t* p) {
 template <typename T>
 void decodeAs(std::span<const std::uint8_t> bytes, std::span<double> out) {
     const std::size_t n = std::min(out.size(), bytes.size() / sizeof(T));
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<double>(loadLittle<T>(bytes.data() + i * sizeof(T)));
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<double>(loadLittle<T>(bytes.data() + i * sizeof(T)));
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ bool CheckOldDataVersion(const OutingRecord& outing) {
 void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent) {
     const std::int16_t d = outing.specialChannel(ChannelType::Distance);
     if (d >= 0 && d < outing.LoggedChannelCount) {
-        if (!outing.SampleStore) outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
+        if (!outing.SampleStore)
+            outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
         auto samples = outing.SampleStore->WholeChannel(outing, d);
         if (!samples || (*samples)->empty()) return;
         const std::vector<float>& s = **samples;
@@ -83,8 +84,10 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
             const double whole = std::floor(x);
             const auto last = static_cast<std::int64_t>(s.size()) - 1;
             // Samples past the block's end hold its last sample.
-            const auto j0 = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole), 0, last));
-            const auto j1 = static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole) + 1, 0, last));
+            const auto j0 =
+                static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole), 0, last));
+            const auto j1 = static_cast<std::size_t>(
+                std::clamp<std::int64_t>(static_cast<std::int64_t>(whole) + 1, 0, last));
             const float r0 = s[j0];
             const float r1 = s[j1];
             const float f = static_cast<float>(x - whole);
@@ -112,7 +115,8 @@ void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
     const std::int16_t count = r.i16();
     for (int i = 0; i < count; ++i) {
         std::vector<std::uint8_t> entry(kConstantEntrySize);
-        if (!in.read(reinterpret_cast<char*>(entry.data()), static_cast<std::streamsize>(entry.size()))) return;
+        if (!in.read(reinterpret_cast<char*>(entry.data()), static_cast<std::streamsize>(entry.size())))
+            return;
         shared::ByteReader e(entry);
         const std::string name = platform::fetchText(e.chars<32>());
         const float value = e.f32();
@@ -139,8 +143,8 @@ bool IsOutingLoaded(const FolderRecord& folder) {
     return false;
 }
 
-std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version, std::uint32_t low,
-                                  std::uint32_t high, bool longForm) {
+std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version,
+                                  std::uint32_t low, std::uint32_t high, bool longForm) {
     const int major = version[0] - '0';
     const bool stamped = major > 6 || (major == 6 && version[2] >= '1' && version[4] >= '9');
     platform::LocalTime t;
@@ -153,7 +157,13 @@ std::string DefaultOutingDateText(const std::string& fileName, const std::array<
         const std::time_t secs = std::chrono::system_clock::to_time_t(sys);
         std::tm local{};
         localtime_r(&secs, &local);
-        t = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+        t = {local.tm_year + 1900,
+             local.tm_mon + 1,
+             local.tm_mday,
+             local.tm_hour,
+             local.tm_min,
+             local.tm_sec,
+             0};
     }
     std::string date;
     if (longForm) {
@@ -163,7 +173,8 @@ std::string DefaultOutingDateText(const std::string& fileName, const std::array<
         date = pad2(t.day) + "/" + pad2(t.month) + "/" + std::to_string(t.year);
     }
     const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-    return date + "  " + pad2(hour12) + ":" + pad2(t.minute) + ":" + pad2(t.second) + (t.hour < 12 ? " AM" : " PM");
+    return date + "  " + pad2(hour12) + ":" + pad2(t.minute) + ":" + pad2(t.second) +
+           (t.hour < 12 ? " AM" : " PM");
 }
 
 }  // namespace analysis::core

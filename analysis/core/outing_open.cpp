@@ -17,7 +17,9 @@ namespace {
 using platform::ErrorCode;
 constexpr std::int16_t kMaxBeacons = 255;
 
-platform::Status headerError(std::string detail) { return platform::Status::fail(ErrorCode::BadFormat, std::move(detail)); }
+platform::Status headerError(std::string detail) {
+    return platform::Status::fail(ErrorCode::BadFormat, std::move(detail));
+}
 
 std::string twoDigits(std::uint32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
 
@@ -59,7 +61,8 @@ void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
     bool write = session.AlwaysConvert;
     if (!write && services.ShowAlert) {
         const std::string name = std::filesystem::path(fileName).filename().string();
-        const AlertAnswer answer = services.ShowAlert("Convert Outing", "Convert " + name + " Outing to 8.0 format ?");
+        const AlertAnswer answer =
+            services.ShowAlert("Convert Outing", "Convert " + name + " Outing to 8.0 format ?");
         if (answer.Accepted) {
             if (answer.DontWarn) session.AlwaysConvert = true;
             write = true;
@@ -105,7 +108,8 @@ void CopyEngineLogBook(OutingRecord& o, const shared::CarConfig& h) {
     o.EngineLogEntries = h.LogbookEntries;
     o.EngineCounters = h.EngineLogbookTotals;
     o.EngineLogbookWord = static_cast<std::int16_t>(h.EngineLogbookWord);
-    for (std::size_t i = 0; i < o.EngineHistory.size(); ++i) o.EngineHistory[i].Counters = h.EngineLogbookCounters[i];
+    for (std::size_t i = 0; i < o.EngineHistory.size(); ++i)
+        o.EngineHistory[i].Counters = h.EngineLogbookCounters[i];
 }
 
 // Arrays of a fresh outing: channels 0 .. N, laps 0 .. B + 1 (the last without lap
@@ -179,7 +183,8 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     o.TellTales = h.Telltales;
     if (h.SplitRecordCount >= 0 && h.SplitRecordCount <= 8) {
         o.SplitRecordCount = h.SplitRecordCount;
-        for (int i = 0; i <= h.SplitRecordCount; ++i) o.SplitRecord[static_cast<std::size_t>(i)] = h.SplitRecords[1][static_cast<std::size_t>(i)];
+        for (int i = 0; i <= h.SplitRecordCount; ++i)
+            o.SplitRecord[static_cast<std::size_t>(i)] = h.SplitRecords[1][static_cast<std::size_t>(i)];
     } else {
         o.SplitRecordCount = 0;
     }
@@ -189,7 +194,8 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     return platform::Status::success();
 }
 
-OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services) {
+OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName,
+                           OutingOpenServices& services) {
     OpenOutcome outcome;
     if (session.CurrentFolder < 0 || session.CurrentFolder >= kFolderCount || session.CurrentOuting < 0 ||
         session.CurrentOuting >= kOutingSlots) {

@@ -27,8 +27,8 @@ struct AlertAnswer {
 /// What outing open uses of its neighbours; each has a working default.
 struct OutingOpenServices {
     /// The outing's date text (short or long form) from its file name, version and file time.
-    std::function<std::string(const std::string& fileName, const std::array<char, 8>& version, std::uint32_t low,
-                              std::uint32_t high, bool longForm)>
+    std::function<std::string(const std::string& fileName, const std::array<char, 8>& version,
+                              std::uint32_t low, std::uint32_t high, bool longForm)>
         GetOutingDateText;
     /// Adds a file to the recent-files list.
     std::function<void(const std::string& fileName)> AddRecentFile;
@@ -66,12 +66,14 @@ inline constexpr const char* kFileOpenTitle = "File Open";
 inline constexpr const char* kHeaderErrorText = "Error processing data file header";
 
 /// Opens a logger data file into the current outing slot of the current folder.
-OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services);
+OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName,
+                           OutingOpenServices& services);
 
 /// Reads the header of an open file into the session's loaded header and builds `outing`
 /// from it. Fails with kHeaderErrorText for a short or impossible header.
-platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName, OutingRecord& outing,
-                                       OutingOpenServices& services, std::vector<UserMessage>& messages);
+platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName,
+                                       OutingRecord& outing, OutingOpenServices& services,
+                                       std::vector<UserMessage>& messages);
 
 /// True when the data version is one of the old versions whose system channels are stored
 /// undivided: 5.0.x, 5.1.x and 5.2.0 .. 5.2.6; never for a converted data file.
@@ -93,7 +95,7 @@ bool IsOutingLoaded(const FolderRecord& folder);
 
 /// The date and time of an outing as the date, two blanks and "hh:mm:ss tt": from the file
 /// time for versions above 6 (and 6.x.9 on), else from the file's time on disk.
-std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version, std::uint32_t low,
-                                  std::uint32_t high, bool longForm);
+std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version,
+                                  std::uint32_t low, std::uint32_t high, bool longForm);
 
 }  // namespace analysis::core

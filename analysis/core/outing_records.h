@@ -226,7 +226,9 @@ struct OutingRecord {
     }
     /// The three calculated channels follow the logged ones.
     std::int16_t calculatedTimeChannel() const { return LoggedChannelCount; }
-    std::int16_t calculatedDistanceChannel() const { return static_cast<std::int16_t>(LoggedChannelCount + 1); }
+    std::int16_t calculatedDistanceChannel() const {
+        return static_cast<std::int16_t>(LoggedChannelCount + 1);
+    }
     std::int16_t calculatedLongGChannel() const { return static_cast<std::int16_t>(LoggedChannelCount + 2); }
 };
 

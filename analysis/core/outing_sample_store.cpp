@@ -19,15 +19,16 @@ constexpr double kWindowTailMs = 5000.0;
 bool isConverted(const OutingRecord& o) { return o.LoggerSerial == kConvertedSerial; }
 
 // Decodes and converts bytes chunk by chunk, so no whole-block array of doubles is made.
-platform::Status convertBlock(SampleEncoding enc, const CalibrationPlan* plan, std::span<const std::uint8_t> bytes,
-                              std::span<float> out) {
+platform::Status convertBlock(SampleEncoding enc, const CalibrationPlan* plan,
+                              std::span<const std::uint8_t> bytes, std::span<float> out) {
     const std::size_t size = EncodingSize(enc);
     double raw[kChunk];
     for (std::size_t i = 0; i < out.size(); i += kChunk) {
         const std::size_t n = std::min(kChunk, out.size() - i);
         DecodeSamples(enc, bytes.subspan(i * size, n * size), std::span<double>(raw, n));
         if (plan) {
-            if (auto st = CalibrateInto(*plan, std::span<const double>(raw, n), out.subspan(i, n)); !st) return st;
+            if (auto st = CalibrateInto(*plan, std::span<const double>(raw, n), out.subspan(i, n)); !st)
+                return st;
         } else {
             for (std::size_t k = 0; k < n; ++k) out[i + k] = static_cast<float>(raw[k]);
         }
@@ -86,27 +87,31 @@ platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(co
     const std::size_t count = bytes->size() / EncodingSize(enc);
     std::size_t padded = count;
     if (count > 0 && !outing.Laps.empty()) {
-        const auto closing = static_cast<std::size_t>(std::clamp<int>(outing.LapCount, 0, int(outing.Laps.size()) - 1));
-        const double end = (outing.Laps[closing].BeaconTime + kWindowTailMs) * static_cast<double>(rec.SampleRate);
+        const auto closing =
+            static_cast<std::size_t>(std::clamp<int>(outing.LapCount, 0, int(outing.Laps.size()) - 1));
+        const double end =
+            (outing.Laps[closing].BeaconTime + kWindowTailMs) * static_cast<double>(rec.SampleRate);
         if (end > 0 && end < 4.0e9) padded = std::max(count, static_cast<std::size_t>(std::ceil(end)) + 2);
     }
     auto values = std::make_shared<std::vector<float>>(padded);
-    if (auto st = convertBlock(enc, plan ? &*plan : nullptr, *bytes, std::span<float>(values->data(), count)); !st) {
+    if (auto st = convertBlock(enc, plan ? &*plan : nullptr, *bytes, std::span<float>(values->data(), count));
+        !st) {
         return st.error();
     }
-    if (count > 0) std::fill(values->begin() + static_cast<std::ptrdiff_t>(count), values->end(), (*values)[count - 1]);
+    if (count > 0)
+        std::fill(values->begin() + static_cast<std::ptrdiff_t>(count), values->end(), (*values)[count - 1]);
     auto [it, inserted] = m_channels.emplace(channel, Decoded{std::move(values), count});
     return &it->second;
 }
 
-platform::Result<std::shared_ptr<const std::vector<float>>> OutingSampleStore::WholeChannel(const OutingRecord& outing,
-                                                                                            std::int16_t channel) {
+platform::Result<std::shared_ptr<const std::vector<float>>> OutingSampleStore::WholeChannel(
+    const OutingRecord& outing, std::int16_t channel) {
     auto decoded = Decode(outing, channel);
     if (!decoded) return decoded.error();
     const auto& d = **decoded;
     if (d.values->size() == d.sampleCount) return d.values;
-    return std::make_shared<const std::vector<float>>(d.values->begin(),
-                                                      d.values->begin() + static_cast<std::ptrdiff_t>(d.sampleCount));
+    return std::make_shared<const std::vector<float>>(
+        d.values->begin(), d.values->begin() + static_cast<std::ptrdiff_t>(d.sampleCount));
 }
 
 platform::Result<std::vector<double>> OutingSampleStore::ReadRaw(const OutingRecord& outing,
@@ -114,7 +119,8 @@ platform::Result<std::vector<double>> OutingSampleStore::ReadRaw(const OutingRec
                                                                  std::size_t count) {
     const SampleEncoding enc = EncodingOf(rec.BytesPerSample, rec.ChannelId, isConverted(outing));
     if (enc == SampleEncoding::None) {
-        return platform::Result<std::vector<double>>::fail(ErrorCode::BadFormat, "channel has no readable samples");
+        return platform::Result<std::vector<double>>::fail(ErrorCode::BadFormat,
+                                                           "channel has no readable samples");
     }
     auto bytes = ReadBlock(rec);
     if (!bytes) return bytes.error();
@@ -123,13 +129,15 @@ platform::Result<std::vector<double>> OutingSampleStore::ReadRaw(const OutingRec
     DecodeSamples(enc, *bytes, all);
     std::vector<double> raw(count, 0.0);
     if (blockCount > 0) {
-        for (std::size_t k = 0; k < count; ++k) raw[k] = all[clampIndex(first + static_cast<std::int64_t>(k), blockCount)];
+        for (std::size_t k = 0; k < count; ++k)
+            raw[k] = all[clampIndex(first + static_cast<std::int64_t>(k), blockCount)];
     }
     return raw;
 }
 
 platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
-                                                        std::int16_t channel, std::int64_t s0, std::size_t count) {
+                                                        std::int16_t channel, std::int64_t s0,
+                                                        std::size_t count) {
     if (!isConverted(outing)) {
         auto plan = PlanCalibration(outing, lap, channel);
         if (!plan) return plan.error();
@@ -149,7 +157,8 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
         return SampleArray(d.values, static_cast<std::size_t>(s0), count);
     }
     std::vector<float> out(count);
-    for (std::size_t k = 0; k < count; ++k) out[k] = (*d.values)[clampIndex(s0 + static_cast<std::int64_t>(k), d.sampleCount)];
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = (*d.values)[clampIndex(s0 + static_cast<std::int64_t>(k), d.sampleCount)];
     return SampleArray(std::move(out));
 }
 

@@ -69,7 +69,8 @@ void ComputeRangeStatistics(std::span<const float> samples, std::int64_t first, 
     out.Average = static_cast<float>(sum / n);
     if (last - first > 0) {
         const double variance = (sumSquares - sum * sum / n) / static_cast<double>(last - first);
-        out.StandardDeviation = static_cast<float>(variance > 0 ? std::sqrt(variance) : -std::sqrt(std::fabs(variance)));
+        out.StandardDeviation =
+            static_cast<float>(variance > 0 ? std::sqrt(variance) : -std::sqrt(std::fabs(variance)));
     }
     out.MinimumIndex = minIndex;
     out.MaximumIndex = maxIndex;
@@ -77,7 +78,8 @@ void ComputeRangeStatistics(std::span<const float> samples, std::int64_t first, 
     out.Valid = kTrue;
 }
 
-void CalcTimeRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel) {
+void CalcTimeRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                             std::int16_t channel) {
     calcStatistics(folder, slot, lap, channel, &LapChannelRecord::TimeStatistics,
                    [&folder](const OutingRecord&, float rate) {
                        const double r = rate;
@@ -86,8 +88,8 @@ void CalcTimeRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16
                    });
 }
 
-void CalcDistanceRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
-                                 const TimeAtDistanceFn& timeAtDistance) {
+void CalcDistanceRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                 std::int16_t channel, const TimeAtDistanceFn& timeAtDistance) {
     calcStatistics(folder, slot, lap, channel, &LapChannelRecord::DistanceStatistics,
                    [&](const OutingRecord&, float rate) {
                        const float t0 = timeAtDistance(slot, lap, folder.DistanceZoomRange.Start);

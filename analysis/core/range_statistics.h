@@ -24,7 +24,7 @@ void CalcTimeRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16
 
 /// Distance-window statistics over the folder's distance zoom, turned into times by
 /// `timeAtDistance`.
-void CalcDistanceRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
-                                 const TimeAtDistanceFn& timeAtDistance);
+void CalcDistanceRangeStatistics(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                 std::int16_t channel, const TimeAtDistanceFn& timeAtDistance);
 
 }  // namespace analysis::core

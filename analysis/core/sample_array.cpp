@@ -9,7 +9,8 @@ SampleArray::SampleArray(std::vector<float> values)
       m_data(m_store->data()),
       m_size(m_store->size()) {}
 
-SampleArray::SampleArray(std::shared_ptr<const std::vector<float>> store, std::size_t offset, std::size_t count)
+SampleArray::SampleArray(std::shared_ptr<const std::vector<float>> store, std::size_t offset,
+                         std::size_t count)
     : m_store(std::move(store)) {
     if (m_store && offset + count <= m_store->size()) {
         m_data = m_store->data() + offset;

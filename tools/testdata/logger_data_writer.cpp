@@ -38,8 +38,8 @@ LoggerDataWriter::LoggerDataWriter() {
     m_car.edit([](shared::CarConfig& c) { c.LoggerSerial = 1234; });
 }
 
-LoggerDataWriter& LoggerDataWriter::channel(std::int16_t channelId, std::uint8_t rateCode, std::uint8_t sampleBytes,
-                                            std::vector<std::uint8_t> block) {
+LoggerDataWriter& LoggerDataWriter::channel(std::int16_t channelId, std::uint8_t rateCode,
+                                            std::uint8_t sampleBytes, std::vector<std::uint8_t> block) {
     // The region is laid out in whole samples; the block holds the region's bytes.
     const std::uint32_t count = sampleBytes ? static_cast<std::uint32_t>(block.size() / sampleBytes) : 0;
     block.resize(static_cast<std::size_t>(count) * sampleBytes);

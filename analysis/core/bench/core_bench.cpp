@@ -47,9 +47,11 @@ struct Outing {
             const bool fast = c < kFastChannels;
             const std::size_t n = static_cast<std::size_t>(kLoggedMs) / (fast ? 1 : 10);
             std::vector<int> v(n);
-            for (std::size_t i = 0; i < n; ++i) v[i] = c == 0 ? static_cast<int>(i / 40) : static_cast<int>((i * 7 + c) % 4000);
+            for (std::size_t i = 0; i < n; ++i)
+                v[i] = c == 0 ? static_cast<int>(i / 40) : static_cast<int>((i * 7 + c) % 4000);
             w.channel(static_cast<std::int16_t>(c), fast ? 0 : 3, 2, testdata::samplesI16(v));
-            w.tagId(static_cast<std::size_t>(c < 64 ? c : 0), c == 0 ? "Distance" : "Sensor " + std::to_string(c));
+            w.tagId(static_cast<std::size_t>(c < 64 ? c : 0),
+                    c == 0 ? "Distance" : "Sensor " + std::to_string(c));
         }
         w.edit([](shared::CarConfig& h) {
             for (auto& cal : h.AnalogCalibrations) {
@@ -57,7 +59,8 @@ struct Outing {
                 cal.CoeffB = 0.01f;
                 cal.CoeffC = -3.0f;
             }
-            for (std::size_t c = 64; c < kChannels; ++c) h.LoggingTable[c].ChannelId = static_cast<std::int16_t>(300 + c);
+            for (std::size_t c = 64; c < kChannels; ++c)
+                h.LoggingTable[c].ChannelId = static_cast<std::int16_t>(300 + c);
         });
         file = (dir / "BENCH.DAT").string();
         (void)w.write(file);

@@ -95,10 +95,15 @@ TEST(AnalogCalibration, PointIndexAbove12FailsTheConversion) {
 }
 
 TEST(SystemCalibration, DivisionsByChannelId) {
-    struct Case { std::int16_t id; std::int16_t digitalType; std::int16_t oldVersion; float expected; } cases[] = {
-        {64, 8, kFalse, 12.3f}, {64, 8, kTrue, 123.0f},  {64, 2, kFalse, 12.3f}, {64, 4, kFalse, 123.0f},
-        {83, 8, kTrue, 12.3f},  {84, 2, kFalse, 12.3f},  {73, 0, kFalse, 12.3f}, {73, 0, kTrue, 123.0f},
-        {80, 0, kFalse, 1.23f}, {100, 0, kFalse, 1.23f}, {82, 0, kFalse, 12.3f}, {90, 0, kFalse, 12.3f},
+    struct Case {
+        std::int16_t id;
+        std::int16_t digitalType;
+        std::int16_t oldVersion;
+        float expected;
+    } cases[] = {
+        {64, 8, kFalse, 12.3f},  {64, 8, kTrue, 123.0f},   {64, 2, kFalse, 12.3f},   {64, 4, kFalse, 123.0f},
+        {83, 8, kTrue, 12.3f},   {84, 2, kFalse, 12.3f},   {73, 0, kFalse, 12.3f},   {73, 0, kTrue, 123.0f},
+        {80, 0, kFalse, 1.23f},  {100, 0, kFalse, 1.23f},  {82, 0, kFalse, 12.3f},   {90, 0, kFalse, 12.3f},
         {71, 0, kFalse, 123.0f}, {200, 0, kFalse, 123.0f}, {300, 0, kFalse, 123.0f},
     };
     for (const auto& c : cases) {

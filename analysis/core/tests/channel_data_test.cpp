@@ -245,8 +245,9 @@ TEST_F(ChannelDataTest, CalculatedChannelsWithoutSourcesAreZero) {
 // its own evaluation, as a datum-lap reference does.
 class NestingEvaluator : public MathChannelEvaluator {
 public:
-    std::int16_t ComputeMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
-                                    std::int32_t n, MathEvaluationStack& stack) override {
+    std::int16_t ComputeMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                    std::int16_t channel, std::int32_t n,
+                                    MathEvaluationStack& stack) override {
         const std::int16_t a = static_cast<std::int16_t>(folder.Outings[0].LoggedChannelCount + 3);
         stack.Columns.emplace_back(static_cast<std::size_t>(n) + 1, channel == a ? 1.0f : 2.0f);
         if (channel == a) GetChannelData(folder, slot, static_cast<std::int16_t>(lap + 1), a + 1, this);
@@ -280,7 +281,10 @@ TEST_F(ChannelDataTest, MathChannelWithoutAResultKeepsItsZerosUnfiltered) {
     // Gamma's expression gives no column. At 0.01 samples per ms lap 0 (2,000 ms) has
     // n = (2,000 + 5,000) x 0.01 = 70: every filter leaves the 71 zeros as they are and the
     // flag is set, also a kernel of 200 that 71 samples could not feed.
-    struct Case { std::int16_t type; std::int16_t kernel; } cases[] = {{0, 0}, {1, 0}, {2, 10}, {3, 200}, {4, 10}};
+    struct Case {
+        std::int16_t type;
+        std::int16_t kernel;
+    } cases[] = {{0, 0}, {1, 0}, {2, 10}, {3, 200}, {4, 10}};
     NestingEvaluator math;
     ASSERT_TRUE(openWithMath(math));
     const auto gamma = static_cast<std::int16_t>(outing().LoggedChannelCount + 5);
@@ -319,7 +323,10 @@ TEST_F(ChannelDataTest, MathChannelTooShortForItsFilterFailsQuietly) {
 
 TEST_F(ChannelDataTest, TimeAtDistanceInterpolatesTheDistanceChannel) {
     LoggerDataWriter w;
-    w.channel(3, 3, 2, testdata::samplesI16(counting(1000))).tagId(3, "DISTANCE").loggedTime(10000).beacons({2000});
+    w.channel(3, 3, 2, testdata::samplesI16(counting(1000)))
+        .tagId(3, "DISTANCE")
+        .loggedTime(10000)
+        .beacons({2000});
     w.edit([](shared::CarConfig& c) {
         c.AnalogCalibrations[3].CalMethod = 1;
         c.AnalogCalibrations[3].CoeffB = 2.0f;  // 2 units a sample, 100 samples a second

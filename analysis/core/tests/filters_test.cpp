@@ -32,7 +32,8 @@ std::vector<float> plainConvolution(const std::vector<float>& h, const std::vect
         float sum = 0.0f;
         for (long j = 0; j < static_cast<long>(h.size()); ++j) {
             const long p = i + j - centre;
-            if (p >= 0 && p < static_cast<long>(x.size())) sum = sum + h[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(p)];
+            if (p >= 0 && p < static_cast<long>(x.size()))
+                sum = sum + h[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(p)];
         }
         y[static_cast<std::size_t>(i)] = sum;
     }
@@ -72,7 +73,10 @@ TEST(SmoothingFilter, ZeroSmoothPointsPassesSamples) {
 }
 
 TEST(FilterKernel, LengthIsLimitedToTenTo200) {
-    struct Case { std::int16_t length; std::size_t taps; } cases[] = {{0, 11}, {5, 11}, {10, 11}, {60, 61}, {250, 201}};
+    struct Case {
+        std::int16_t length;
+        std::size_t taps;
+    } cases[] = {{0, 11}, {5, 11}, {10, 11}, {60, 61}, {250, 201}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         const auto h = DesignLowPassKernel(500, 1.0f, c.length, 0);
@@ -160,8 +164,9 @@ TEST(FilterSelection, TypesPickTheirFilter) {
     const auto x = ramp(64);
     FilterSettings s = lowPass(500, 10);
     s.SmoothPoints = 2;
-    struct Case { std::int16_t type; std::size_t length; bool changes; } cases[] = {
-        {0, 64, false}, {1, 64, true}, {2, 63, true}, {3, 63, true}, {4, 63, true}, {5, 63, true}, {6, 64, false}};
+    struct Case { std::int16_t type; std::size_t length; bool changes;
+    } cases[] = {{0, 64, false}, {1, 64, true}, {2, 63, true}, {3, 63, true},
+                 {4, 63, true},  {5, 63, true}, {6, 64, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         s.FilterType = c.type;

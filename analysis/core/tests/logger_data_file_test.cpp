@@ -62,7 +62,8 @@ TEST(BlockLayout, EmptyTableEndsBehindTheHeader) {
 
 TEST(BlockLayout, FullWrappedTableEndsAtTheClosingEntryBehindTheTable) {
     testdata::LoggerDataWriter w;
-    for (int k = 0; k < 128; ++k) w.channel(static_cast<std::int16_t>(k), 3, 2, testdata::samplesI16({1, 2, 3}));
+    for (int k = 0; k < 128; ++k)
+        w.channel(static_cast<std::int16_t>(k), 3, 2, testdata::samplesI16({1, 2, 3}));
     w.edit([](shared::CarConfig& c) { c.WrapCount = 1; });
     const auto h = w.header();
     const auto bytes = h.toBytes();

@@ -19,8 +19,8 @@ class OutingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qv-core-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+        m_dir = std::filesystem::temp_directory_path() / ("qv-core-" + std::to_string(::getpid()) + "-" +
+                                                          info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir);
         descriptors.fillTo(1027);
@@ -32,7 +32,8 @@ protected:
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
     /// Writes the descriptor file and the data file, then opens it into slot `slot`.
-    OpenOutcome open(const testdata::LoggerDataWriter& data, std::int16_t slot = 0, const std::string& name = "RUN.DAT") {
+    OpenOutcome open(const testdata::LoggerDataWriter& data, std::int16_t slot = 0,
+                     const std::string& name = "RUN.DAT") {
         EXPECT_TRUE(descriptors.write(m_dir / "CHANNEL.DSC").ok());
         EXPECT_TRUE(data.write(m_dir / name).ok());
         session->CurrentOuting = slot;

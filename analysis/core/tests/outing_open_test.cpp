@@ -37,7 +37,8 @@ class OutingOpenTest : public OutingFixture {};
 TEST_F(OutingOpenTest, CopiesTheHeaderIntoTheOuting) {
     session->MathDefinitionNames = {"Math A", "Math B"};
     LoggerDataWriter w;
-    for (int k = 0; k < 20; ++k) w.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1, 2}));
+    for (int k = 0; k < 20; ++k)
+        w.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1, 2}));
     w.loggedTime(5000).edit([](shared::CarConfig& c) {
         c.SessionNumber = 0;
         c.OutingNumber = 4;
@@ -120,7 +121,8 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LoggerDataWriter bad;
-        for (int k = 0; k < 4; ++k) bad.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1}));
+        for (int k = 0; k < 4; ++k)
+            bad.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1}));
         bad.loggedTime(100000).edit(c.spoil);
         const auto result = open(bad, 0, "BAD.DAT");
         EXPECT_FALSE(result.Opened);
@@ -268,8 +270,8 @@ TEST_F(OutingOpenTest, LoggedIdAbove1026EndsTheSetUpWithoutAppendingADescriptor)
 
 TEST_F(OutingOpenTest, SpecialChannelsByName) {
     LoggerDataWriter w;
-    const char* names[] = {"System Speed", "LATERAL G", "distance   ", "FUEL", " DISTANCE", "Distance (km)", "DIST",
-                           "ECU LAT G",    "FUEL USED"};
+    const char* names[] = {"System Speed",  "LATERAL G", "distance   ", "FUEL",     " DISTANCE",
+                           "Distance (km)", "DIST",      "ECU LAT G",   "FUEL USED"};
     for (std::size_t k = 0; k < std::size(names); ++k) {
         w.channel(static_cast<std::int16_t>(k), 3, 2, testdata::samplesI16({1})).tagId(k, names[k]);
     }
@@ -305,7 +307,10 @@ TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
     std::vector<int> raw(2000);
     for (int i = 0; i < 2000; ++i) raw[static_cast<std::size_t>(i)] = i * 3;
     // 2-byte Distance channel, 100 a second, calibrated x 0.5.
-    w.channel(6, 3, 2, testdata::samplesI16(raw)).tagId(6, "Distance").loggedTime(20000).beacons({5005, 10000});
+    w.channel(6, 3, 2, testdata::samplesI16(raw))
+        .tagId(6, "Distance")
+        .loggedTime(20000)
+        .beacons({5005, 10000});
     w.edit([](shared::CarConfig& c) {
         c.AnalogCalibrations[6].CalMethod = 1;
         c.AnalogCalibrations[6].CoeffB = 0.5f;
@@ -375,7 +380,8 @@ TEST(OutingDateText, StampedVersionsUseTheDownloadTime) {
     std::array<char, 8> version{};
     platform::storeText(version, "8.1.0");
     EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, false), "05/03/2024  02:07:09 PM");
-    EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, true), "Tuesday, 5 March 2024  02:07:09 PM");
+    EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, true),
+              "Tuesday, 5 March 2024  02:07:09 PM");
     platform::storeText(version, "6.1.9");
     EXPECT_EQ(DefaultOutingDateText("unused", version, t.low, t.high, false), "05/03/2024  02:07:09 PM");
 }
