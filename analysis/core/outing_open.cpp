@@ -9,6 +9,7 @@
 #include "analysis/core/laps.h"
 #include "analysis/core/outing_sample_store.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
 
 namespace analysis::core {
@@ -194,8 +195,10 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     return platform::Status::success();
 }
 
-OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName,
+OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requestedName,
                            OutingOpenServices& services) {
+    // Data files come from other systems: a name that differs only in case still opens.
+    const std::string fileName = platform::resolveExisting(requestedName);
     OpenOutcome outcome;
     if (session.CurrentFolder < 0 || session.CurrentFolder >= kFolderCount || session.CurrentOuting < 0 ||
         session.CurrentOuting >= kOutingSlots) {
@@ -204,7 +207,7 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(fileName, ec)) {
-        outcome.Messages.push_back({kFileOpenTitle, "Unable to open file " + fileName});
+        outcome.Messages.push_back({kFileOpenTitle, "Unable to open file " + requestedName});
         return outcome;
     }
     OutingRecord fresh;

@@ -108,6 +108,14 @@ TEST_F(OutingOpenTest, MissingFileGivesOneMessage) {
     EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Unable to open file " + path("NONE.DAT")}));
 }
 
+TEST_F(OutingOpenTest, NameThatDiffersOnlyInCaseStillOpens) {
+    ASSERT_TRUE(open(oneChannel(), 0, "Run1.dat").Opened);
+    session->CurrentOuting = 1;
+    const auto result = OpenOutingFile(*session, path("RUN1.DAT"), services);
+    ASSERT_TRUE(result.Opened);
+    EXPECT_EQ(outing(1).DataFilePath, path("Run1.dat"));
+}
+
 TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
     ASSERT_TRUE(open(oneChannel()).Opened);
     const std::size_t channels = outing().Channels.size();
