@@ -2,12 +2,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTreeView>
 
 #include "config/mainwindow/folder_picker.h"
@@ -24,9 +21,10 @@ using shared::ui::ss;
 
 namespace {
 
-// The folder last confirmed on each entry of the drive list, for the run of the program.
-std::array<std::string, 33>& rememberedFolders() {
-    static std::array<std::string, 33> folders;
+// The folder confirmed last on each drive entry, for the run of the program; it changes
+// only at OK.
+RememberedFolders& confirmedFolders() {
+    static RememberedFolders folders;
     return folders;
 }
 
@@ -45,22 +43,9 @@ frmSetPath::frmSetPath(std::string& pathDirectory, QWidget* parent)
     place(txtPath, 120, 420, 4320, 315);
     label->setBuddy(txtPath);
 
-    m_model = new QFileSystemModel(this);
-    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_model->setRootPath("/");
-    Dir1 = new QTreeView(this);
-    Dir1->setObjectName("Dir1");
-    Dir1->setModel(m_model);
-    Dir1->setHeaderHidden(true);
-    for (int c = 1; c < m_model->columnCount(); ++c) Dir1->hideColumn(c);
-    place(Dir1, 120, 840, 4320, 2880);
-
-    Drive1 = new QComboBox(this);
-    Drive1->setObjectName("Drive1");
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady()) Drive1->addItem(volume.rootPath());
-    }
-    place(Drive1, 120, 3840, 4320, 315);
+    m_lists = new FolderLists(this, confirmedFolders());
+    place(m_lists->Dir1, 120, 840, 4320, 2880);
+    place(m_lists->Drive1, 120, 3840, 4320, 315);
 
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
@@ -71,33 +56,19 @@ frmSetPath::frmSetPath(std::string& pathDirectory, QWidget* parent)
     cmdCancel->setAutoDefault(false);
     place(cmdCancel, 4680, 900, 1095, 360);
 
-    // Open at the picker folder when it exists, else at the program's own drive.
-    QString start = qs(m_pathDirectory);
+    connect(m_lists, &FolderLists::folderChanged, txtPath, &QLineEdit::setText);
+
+    // The drive of the picker folder (of the program's own folder when there is none), and
+    // the picker folder itself when it exists, else that drive.
+    const QString picker = qs(m_pathDirectory);
+    m_lists->setDrive(picker.isEmpty() ? QCoreApplication::applicationDirPath() : picker);
     auto exists = shared::DirectoryExists(m_pathDirectory);
-    if (m_pathDirectory.empty() || !exists.ok() || !*exists) start = QStorageInfo(QCoreApplication::applicationDirPath()).rootPath();
-    const int drive = Drive1->findText(QStorageInfo(start).rootPath());
-    if (drive >= 0) Drive1->setCurrentIndex(drive);
-    setFolder(start);
+    const bool pickerExists = !m_pathDirectory.empty() && exists.ok() && *exists;
+    m_lists->setFolder(pickerExists ? picker : m_lists->Drive1->currentText());
     shared::ui::selectWhole(txtPath);
 
-    connect(Dir1, &QTreeView::clicked, this, [this](const QModelIndex& index) { setFolder(m_model->filePath(index)); });
-    connect(Drive1, &QComboBox::activated, this, &frmSetPath::Drive1_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmSetPath::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void frmSetPath::setFolder(const QString& folder) {
-    const QModelIndex index = m_model->index(folder);
-    Dir1->setCurrentIndex(index);
-    Dir1->scrollTo(index);
-    txtPath->setText(folder);
-}
-
-void frmSetPath::Drive1_Change(int index) {
-    const QString root = Drive1->itemText(index);
-    const std::string remembered = index >= 0 && index < 33 ? rememberedFolders()[static_cast<std::size_t>(index)] : "";
-    auto exists = shared::DirectoryExists(remembered);
-    setFolder(!remembered.empty() && exists.ok() && *exists ? qs(remembered) : root);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetPath::cmdCancel_Click);
 }
 
 void frmSetPath::cmdOK_Click() {
@@ -112,10 +83,14 @@ void frmSetPath::cmdOK_Click() {
                                  platform::ui::Icon::Exclamation, "Create");
         });
     if (m_result.empty()) return;
-    m_pathDirectory = ss(m_model->filePath(Dir1->currentIndex()));
-    const int drive = Drive1->currentIndex();
-    if (drive >= 0 && drive < 33) rememberedFolders()[static_cast<std::size_t>(drive)] = m_pathDirectory;
+    m_pathDirectory = ss(m_lists->folder());
+    m_lists->rememberFolder();
     accept();
+}
+
+void frmSetPath::cmdCancel_Click() {
+    m_result.clear();
+    reject();
 }
 
 std::string frmSetPath::choose(QWidget* parent, std::string& pathDirectory) {

@@ -1,0 +1,106 @@
+#include "config/mainwindow/folder_lists.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QTreeView>
+
+#include "platform/ui/message_box.h"
+#include "shared/folder_paths.h"
+#include "shared/ui/form_util.h"
+
+namespace config {
+
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+bool isFolder(const std::string& path) {
+    if (path.empty()) return false;
+    auto exists = shared::DirectoryExists(path);
+    return exists.ok() && *exists && QFileInfo(qs(path)).isDir();
+}
+
+}  // namespace
+
+QString driveOf(const QString& path) {
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo(existing).exists() && existing != QDir::rootPath()) {
+        existing = QFileInfo(existing).absolutePath();
+    }
+    const QStorageInfo volume(existing);
+    return volume.isValid() ? volume.rootPath() : QDir::rootPath();
+}
+
+FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
+    : QObject(parent), m_remembered(remembered) {
+    m_model = new QFileSystemModel(this);
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_model->setRootPath(QDir::rootPath());
+    Dir1 = new QTreeView(parent);
+    Dir1->setObjectName("Dir1");
+    Dir1->setModel(m_model);
+    Dir1->setHeaderHidden(true);
+    for (int c = 1; c < m_model->columnCount(); ++c) Dir1->hideColumn(c);
+
+    Drive1 = new QComboBox(parent);
+    Drive1->setObjectName("Drive1");
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && Drive1->findText(volume.rootPath()) < 0) Drive1->addItem(volume.rootPath());
+    }
+
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (index.isValid() && m_model->filePath(index) != m_folder) setFolder(m_model->filePath(index));
+    });
+    connect(Drive1, &QComboBox::activated, this, &FolderLists::Drive1_Change);
+}
+
+void FolderLists::setDrive(const QString& path) {
+    const QString root = driveOf(path);
+    int entry = Drive1->findText(root);
+    if (entry < 0) {
+        Drive1->addItem(root);
+        entry = Drive1->count() - 1;
+    }
+    const QSignalBlocker quiet(Drive1);
+    Drive1->setCurrentIndex(entry);
+}
+
+void FolderLists::setFolder(const QString& folder) {
+    m_folder = folder;
+    const QModelIndex index = m_model->index(folder);
+    {
+        const QSignalBlocker quiet(Dir1->selectionModel());
+        Dir1->setCurrentIndex(index);
+    }
+    Dir1->scrollTo(index);
+    emit folderChanged(m_folder);
+}
+
+void FolderLists::rememberFolder() {
+    const int entry = Drive1->currentIndex();
+    if (entry >= 0 && entry < static_cast<int>(m_remembered.size())) {
+        m_remembered[static_cast<std::size_t>(entry)] = ss(m_folder);
+    }
+}
+
+void FolderLists::Drive1_Change(int index) {
+    const QString root = Drive1->itemText(index);
+    const QDir drive(root);
+    if (!drive.exists() || !drive.isReadable()) {
+        platform::ui::msgBox("Disk or drive not ready", platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "File Open");
+        setDrive(m_folder);
+        return;
+    }
+    const std::string remembered =
+        index >= 0 && index < static_cast<int>(m_remembered.size()) ? m_remembered[static_cast<std::size_t>(index)]
+                                                                     : std::string();
+    setFolder(isFolder(remembered) ? qs(remembered) : root);
+}
+
+}  // namespace config

@@ -1,0 +1,59 @@
+#pragma once
+// The drive list and the folder list that both "Select Path" windows are made of. A drive
+// is a mounted file system, named by its root folder; each window keeps the folder last
+// remembered for each of the first 33 drive entries.
+
+#include <array>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+class QComboBox;
+class QFileSystemModel;
+class QTreeView;
+class QWidget;
+
+namespace config {
+
+inline constexpr std::size_t kRememberedDrives = 33;
+using RememberedFolders = std::array<std::string, kRememberedDrives>;
+
+/// The root folder of the file system that holds `path` (or its nearest existing parent).
+QString driveOf(const QString& path);
+
+class FolderLists : public QObject {
+    Q_OBJECT
+public:
+    /// Makes `Drive1` and `Dir1` on `parent`; `remembered` is the window's list of folders
+    /// per drive entry, which outlives the window.
+    FolderLists(QWidget* parent, RememberedFolders& remembered);
+
+    QComboBox* Drive1;
+    QTreeView* Dir1;
+
+    /// Selects the drive entry of the file system that holds `path`.
+    void setDrive(const QString& path);
+    /// Shows a folder in the folder list.
+    void setFolder(const QString& folder);
+    /// The folder the folder list shows.
+    const QString& folder() const { return m_folder; }
+    /// Remembers the folder list's folder for the selected drive entry.
+    void rememberFolder();
+
+    /// A new drive entry was chosen: its remembered folder when that still exists, else the
+    /// drive's root. A drive that cannot be read shows "Disk or drive not ready" and the
+    /// drive list goes back to the drive of the folder list.
+    void Drive1_Change(int index);
+
+signals:
+    /// The folder list's folder changed.
+    void folderChanged(const QString& folder);
+
+private:
+    RememberedFolders& m_remembered;
+    QFileSystemModel* m_model;
+    QString m_folder;
+};
+
+}  // namespace config

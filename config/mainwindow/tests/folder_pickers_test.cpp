@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "config/mainwindow/folder_lists.h"
+#include "config/mainwindow/frmGetPath.h"
+#include "config/mainwindow/frmSetPath.h"
+#include "platform/ui/message_box.h"
+#include "shared/tests/scratch_dir.h"
+#include "shared/ui/tests/gui_app.h"
+
+namespace {
+
+using platform::ui::Answer;
+using platform::ui::ScopedMessageHandler;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Shows `folder` in a picker's folder list as a click there would.
+void showInFolderList(QDialog& dialog, const std::string& folder) {
+    auto* view = dialog.findChild<QTreeView*>("Dir1");
+    auto* model = qobject_cast<QFileSystemModel*>(view->model());
+    view->setCurrentIndex(model->index(q(folder)));
+}
+
+// Chooses the drive entry that holds `folder` in the drive list, as the user would.
+void chooseDriveOf(QDialog& dialog, const std::string& folder) {
+    auto* drives = dialog.findChild<QComboBox*>("Drive1");
+    const int entry = drives->findText(config::driveOf(q(folder)));
+    ASSERT_GE(entry, 0);
+    drives->setCurrentIndex(entry);
+    emit drives->activated(entry);
+}
+
+struct FolderPickers : ::testing::Test {
+    void SetUp() override { test_support::guiApp(); }
+    test_support::ScratchDir dir;
+};
+
+TEST_F(FolderPickers, SetPathOpensAtThePickerFolderAndTakesAnExistingFolderWithoutAsking) {
+    std::string pickerFolder = dir.str();
+    std::filesystem::create_directories(dir.file("other"));
+    ScopedMessageHandler messages;
+    config::frmSetPath dialog(pickerFolder);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Select Path");
+    auto* path = dialog.findChild<QLineEdit*>("txtPath");
+    EXPECT_EQ(path->text(), q(dir.str()));
+    EXPECT_EQ(path->selectedText(), q(dir.str()));
+
+    path->setText(q(dir.file("other") + "   "));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(dialog.result(), dir.file("other"));
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(FolderPickers, SetPathCreatesBothLevelsOfANewFolderWhenTheUserAgrees) {
+    std::string pickerFolder = dir.str();
+    const std::string typed = dir.file("season/race1");
+    ScopedMessageHandler messages;
+    messages.queueAnswer(Answer::Yes);
+    config::frmSetPath dialog(pickerFolder);
+    dialog.show();
+    dialog.findChild<QLineEdit*>("txtPath")->setText(q(typed));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Create");
+    EXPECT_EQ(messages.requests()[0].text, "OK to create new Directory :");
+    EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Question);
+    EXPECT_TRUE(std::filesystem::is_directory(typed));
+    EXPECT_EQ(dialog.result(), typed);
+    // The picker folder is the folder the list shows, not the typed one.
+    EXPECT_EQ(pickerFolder, dir.str());
+}
+
+TEST_F(FolderPickers, SetPathAnsweredNoStaysOpenWithItsTextAndCancelGivesNothing) {
+    std::string pickerFolder = dir.str();
+    const std::string typed = dir.file("not/yet");
+    ScopedMessageHandler messages;
+    messages.queueAnswer(Answer::No);
+    config::frmSetPath dialog(pickerFolder);
+    dialog.show();
+    auto* path = dialog.findChild<QLineEdit*>("txtPath");
+    path->setText(q(typed));
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(path->text(), q(typed));
+    EXPECT_EQ(dialog.result(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("not")));
+
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), "");
+    EXPECT_EQ(pickerFolder, dir.str());
+}
+
+TEST_F(FolderPickers, SetPathRemembersAFolderPerDriveOnlyAtOk) {
+    const std::string first = dir.file("first");
+    const std::string second = dir.file("second");
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    ScopedMessageHandler messages;
+    {
+        std::string pickerFolder = first;
+        config::frmSetPath dialog(pickerFolder);
+        dialog.show();
+        // Nothing confirmed on this drive yet: back to the drive, not to the folder shown.
+        chooseDriveOf(dialog, first);
+        EXPECT_NE(dialog.findChild<QLineEdit*>("txtPath")->text(), q(first));
+        showInFolderList(dialog, first);
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), q(first));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(pickerFolder, first);
+    }
+    std::string pickerFolder = second;
+    config::frmSetPath dialog(pickerFolder);
+    dialog.show();
+    chooseDriveOf(dialog, second);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), q(first));
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(FolderPickers, ADriveThatCannotBeReadIsReportedAndTheListsAgreeAgain) {
+    std::string pickerFolder = dir.str();
+    ScopedMessageHandler messages;
+    config::frmSetPath dialog(pickerFolder);
+    dialog.show();
+    auto* drives = dialog.findChild<QComboBox*>("Drive1");
+    const QString before = drives->currentText();
+    drives->addItem(q(dir.file("unplugged")));
+    drives->setCurrentIndex(drives->count() - 1);
+    emit drives->activated(drives->count() - 1);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "File Open");
+    EXPECT_EQ(messages.requests()[0].text, "Disk or drive not ready");
+    EXPECT_EQ(drives->currentText(), before);
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), q(dir.str()));
+}
+
+TEST_F(FolderPickers, GetPathStartsAtTheGivenFolderOrTheProgramFolder) {
+    struct Case {
+        std::string initial;
+        std::string opensAt;
+    } cases[] = {
+        {dir.str(), dir.str()},
+        {"", QCoreApplication::applicationDirPath().toStdString()},
+        {dir.file("missing"), QCoreApplication::applicationDirPath().toStdString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initial);
+        config::frmGetPath dialog(c.initial);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), "Select Path");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), c.opensAt);
+    }
+    config::frmGetPath cancelled(dir.str());
+    cancelled.show();
+    QTest::keyClick(&cancelled, Qt::Key_Escape);
+    EXPECT_FALSE(cancelled.isVisible());
+    EXPECT_EQ(cancelled.result(), "");
+}
+
+TEST_F(FolderPickers, GetPathReturnsToTheFolderLastShownOnADrive) {
+    const std::string shown = dir.file("shown");
+    std::filesystem::create_directories(shown);
+    config::frmGetPath dialog(dir.str());
+    dialog.show();
+    showInFolderList(dialog, shown);
+    chooseDriveOf(dialog, shown);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), shown);
+}
+
+}  // namespace
