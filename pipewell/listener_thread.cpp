@@ -50,6 +50,12 @@ Wake waitReadable(int fd, int stopFd, std::optional<Clock::time_point> deadline,
     }
 }
 
+// True while the stop event is set.
+bool stopRequested(int stopFd) {
+    pollfd fd{stopFd, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+}
+
 enum class Read { Done, Ended, Failed, Timeout, Stop };
 
 // Reads exactly out.size() bytes from the non-blocking socket fd, waking on its data and on
@@ -120,7 +126,9 @@ public:
         : m_shared(shared), m_stopFd(shared.stopEvent.get()), m_listener(std::move(listener)) {}
 
     void run() {
-        for (;;) {
+        // The stop wins over a client's data: it is looked at before each client and each
+        // message, also while later messages already wait on the connection.
+        while (!stopRequested(m_stopFd)) {
             const bool keepGoing = m_client ? serveMessage() : acceptClient();
             if (!keepGoing) break;
         }
@@ -186,9 +194,11 @@ private:
         return true;
     }
 
+    // Connected is cleared first, so a client that sees its connection end never finds the
+    // listener still connected.
     void dropClient() {
-        m_client.reset();
         m_shared.connected = false;
+        m_client.reset();
     }
 
     // Raises one event to every sink; a sink's failure, even a thrown one, is not looked at.

@@ -302,5 +302,27 @@ TEST_F(Listener, CanBeClosedAndReleasedFromInsideAnEventCall) {
     EXPECT_EQ(m_sink->events().size(), 2u);
 }
 
+TEST_F(Listener, HandsOverNoWaitingMessageOnceClosedFromAnEventCall) {
+    makeListener<ClosingSink>();
+    auto* sink = static_cast<ClosingSink*>(m_sink.get());
+    std::atomic<int> firstClose{0};
+    std::atomic<int> closes{0};
+    sink->onData = [&] {
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        m_listener->CloseConnection(&ok);
+        if (closes++ == 0) firstClose = ok;
+    };
+    auto client = listenAndConnect();
+    ASSERT_TRUE(client);
+    // The later messages already wait on the connection when the first one's call closes.
+    ASSERT_TRUE(test::sendRaw(client.get(), message("a", {1}) + message("b", {2}) + message("c", {3})));
+    ASSERT_EQ(m_sink->waitFor(2).size(), 2u);
+    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the thread has ended
+    EXPECT_EQ(firstClose, VARIANT_TRUE);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(m_sink->events().size(), 2u);
+    EXPECT_EQ(isConnected(), VARIANT_FALSE);
+}
+
 }  // namespace
 }  // namespace pipewell
