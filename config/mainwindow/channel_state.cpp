@@ -1,6 +1,7 @@
 #include "config/mainwindow/channel_state.h"
 
 #include "shared/channel_descriptors.h"
+#include "shared/channel_ids.h"
 #include "shared/telemetry_packets.h"
 
 namespace config {
@@ -27,8 +28,25 @@ std::string ChannelState::dscVersion() const {
 }
 
 platform::Status ChannelState::buildCarChannels(const std::string& setupDirectory,
-                                                const std::array<std::array<char, 16>, 64>& tagIds) {
-    return shared::BuildCarChannelTable(setupDirectory, m->descriptors, m->carChannels, tagIds, {});
+                                                const std::array<std::array<char, 16>, 64>& tagIds,
+                                                std::span<const std::string> onboardMathNames,
+                                                const shared::AvailabilityOptions& availability) {
+    auto st = shared::BuildCarChannelTable(setupDirectory, m->descriptors, m->carChannels, tagIds,
+                                           onboardMathNames);
+    // The table is built also when a descriptor could not be written back.
+    shared::SetAvailableChannels(m->carChannels, availability);
+    shared::SetChannelTypes(m->carChannels);
+    return st;
+}
+
+void ChannelState::setAvailableChannels(const shared::AvailabilityOptions& availability) {
+    shared::SetAvailableChannels(m->carChannels, availability);
+}
+
+bool ChannelState::available(int id) const {
+    const auto& entries = m->carChannels.Entries;
+    if (id < 0 || id >= static_cast<int>(entries.size())) return false;
+    return entries[static_cast<std::size_t>(id)].Available != 0;
 }
 
 platform::Status ChannelState::copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar) {

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/core/result.h"
+#include "shared/channel_ids.h"
 
 namespace config {
 
@@ -23,9 +25,16 @@ public:
     static platform::Status convert(const std::string& setupDirectory);
     /// The 8-character version text of the file as last read.
     std::string dscVersion() const;
-    /// Builds the car channel table of a car from its analog tag ids.
+    /// Builds the car channel table of a car from its analog tag ids and the names of the
+    /// on-board math definitions, then which ids the car offers and their channel types.
     platform::Status buildCarChannels(const std::string& setupDirectory,
-                                      const std::array<std::array<char, 16>, 64>& tagIds);
+                                      const std::array<std::array<char, 16>, 64>& tagIds,
+                                      std::span<const std::string> onboardMathNames,
+                                      const shared::AvailabilityOptions& availability);
+    /// Recomputes which ids the loaded car offers.
+    void setAvailableChannels(const shared::AvailabilityOptions& availability);
+    /// Whether an id of the loaded car is offered.
+    bool available(int id) const;
     /// Copies one car's telemetry packet table to another car.
     platform::Status copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar);
 

@@ -60,7 +60,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     buildToolbar();
 
     m_cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) {
-        auto st = m_channels.buildCarChannels(setupDirectory(), record.TagIds);
+        auto st = m_channels.buildCarChannels(setupDirectory(), record.TagIds, m_onboardMath.names, availability());
         if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
     });
 
@@ -81,6 +81,11 @@ void frmMDIForm::buildMenus() {
     auto* reg = file->addAction("&Register LCU(s)", this, &frmMDIForm::RegisterLcus);
     reg->setObjectName("mnuRegister");
     reg->setShortcut(QKeySequence("Ctrl+R"));
+    mnuSetupFileSeparator = file->addSeparator();
+    mnuImport = file->addAction("&Import", this, &frmMDIForm::ImportSetupFile);
+    mnuImport->setObjectName("mnuImport");
+    mnuSaveAs = file->addAction("&Save Setup As", this, &frmMDIForm::ExportSetupFile);
+    mnuSaveAs->setObjectName("mnuSaveAs");
     file->addSeparator();
     file->addAction("User &Login", this, &frmMDIForm::UserLogin)->setObjectName("mnuLogin");
     mnuChangePassword = file->addAction("C&hange Password", this, &frmMDIForm::ChangePassword);
@@ -91,9 +96,15 @@ void frmMDIForm::buildMenus() {
     exitItem->setShortcut(QKeySequence("Ctrl+Q"));
 
     auto* logger = menuBar()->addMenu("&Logger");
+    logger->setObjectName("mnuLogger");
     logger->addAction("Outing &Data", this, &frmMDIForm::TrackData)->setObjectName("mnuOutingData");
+    logger->addSeparator();
+    mnuECUChannels = logger->addAction("&Hide ECU Channels", this, &frmMDIForm::HideEcuChannels);
+    mnuECUChannels->setObjectName("mnuECUChannels");
+    mnuECUChannels->setCheckable(true);
 
     auto* display = menuBar()->addMenu("&Display");
+    display->setObjectName("mnuDisplay");
     display->addAction("Color &Palette", this, &frmMDIForm::EditPalette)->setObjectName("mnuPalette");
 
     auto* window = menuBar()->addMenu("&Window");
@@ -108,12 +119,20 @@ void frmMDIForm::buildMenus() {
     // The two context menus of the car tree; never shown in the menu bar.
     mnuCars = new QMenu("Cars", this);
     mnuCars->setObjectName("mnuCars");
-    auto* addCar = mnuCars->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); });
+    mnuCars->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); });
     auto* setCurrent = mnuCars->addAction("Set &Current Car", this, &frmMDIForm::SetCurrentCar);
     mnuCars->setDefaultAction(setCurrent);
-    (void)addCar;
+    mnuCars->addSeparator();
+    mnuImportSetup = mnuCars->addAction("&Import", this, &frmMDIForm::ImportSetupFile);
+    mnuImportSetup->setObjectName("mnuImportSetup");
+    mnuSaveSetup = mnuCars->addAction("&Save Setup As", this, &frmMDIForm::ExportSetupFile);
+    mnuSaveSetup->setObjectName("mnuSaveSetup");
     mnuCars->addSeparator();
     mnuDelete = mnuCars->addAction("&Delete", this, [this] { m_tree->DeleteCurrentCar(); });
+    mnuDelete->setObjectName("mnuDelete");
+    // Both "&Import" entries wait for a setup file in the libs folder.
+    mnuImport->setEnabled(false);
+    mnuImportSetup->setEnabled(false);
 
     mnuSetupS = new QMenu("Setups", this);
     mnuSetupS->setObjectName("mnuSetupS");
@@ -141,7 +160,9 @@ void frmMDIForm::buildToolbar() {
 
 void frmMDIForm::SetBasicVersion() {
     setWindowTitle(qs(basicCaption()));
-    mnuChangePassword->setVisible(false);
+    for (QAction* hidden : {mnuSetupFileSeparator, mnuImport, mnuSaveAs, mnuChangePassword}) {
+        hidden->setVisible(false);
+    }
 }
 
 bool frmMDIForm::readDescriptors() {
@@ -177,11 +198,14 @@ bool frmMDIForm::MDIForm_Load() {
 
     m_currentCar = shared::loadCurrentCar(*m_settings);
     m_hardware = loadHardwareSettings(*m_settings);
+    mnuECUChannels->setChecked(m_hardware.ECUChannels);
     setStatusPane(2, qs(defPaneText(dscVersion())));
     setStatusPane(3, qs(levelPaneText(m_hardware.Level)));
+    if (shared::FileExists(shared::FolderFile(m_paths.LibsDirectory, "*.STP"))) enableImport();
 
     shared::LoadPalette(*m_settings, PaletteColors);
     shared::LoadAccessNames();
+    readOnboardMath();
 
     m_tree = new shared::ui::frmCfgTree(*this);
     auto* sub = m_mdi->addSubWindow(m_tree);
@@ -190,6 +214,41 @@ bool frmMDIForm::MDIForm_Load() {
     m_tree->applyPlacement();
     m_tree->LoadCarData();
     return true;
+}
+
+void frmMDIForm::readOnboardMath() {
+    auto read = ReadMathFile(m_paths.MathDirectory);
+    m_onboardMath = std::move(read.definitions);
+    if (!read.status) msgBox(qs(read.status.message()), Buttons::OkOnly, Icon::Exclamation, qs(kLoadMathTitle));
+}
+
+shared::AvailabilityOptions frmMDIForm::availability() const {
+    shared::AvailabilityOptions options;
+    options.Level = m_hardware.Level;
+    options.HideEcuChannels = m_hardware.ECUChannels;
+    options.EcuChannelCount = m_hardware.ECUChannelCount;
+    options.OnboardMathCount = static_cast<std::int16_t>(m_onboardMath.lines.size());
+    return options;
+}
+
+void frmMDIForm::HideEcuChannels() {
+    m_hardware.ECUChannels = !m_hardware.ECUChannels;
+    mnuECUChannels->setChecked(m_hardware.ECUChannels);
+    m_channels.setAvailableChannels(availability());
+}
+
+void frmMDIForm::enableImport() {
+    mnuImport->setEnabled(true);
+    mnuImportSetup->setEnabled(true);
+}
+
+void frmMDIForm::ExportSetupFile() {
+    if (shared::ui::ExportSetupFile(this, m_cars, m_paths.LibsDirectory, setupFileChooser)) enableImport();
+}
+
+void frmMDIForm::ImportSetupFile() {
+    // The import loads the car; the car list and tree then show its names.
+    if (shared::ui::ImportSetupFile(this, m_cars, m_paths.LibsDirectory, setupFileChooser)) m_tree->LoadCarData();
 }
 
 std::string frmMDIForm::dscVersion() const {

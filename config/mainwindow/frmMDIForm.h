@@ -10,13 +10,15 @@
 
 #include <QMainWindow>
 
+#include "config/mainwindow/channel_state.h"
 #include "config/mainwindow/config_values.h"
+#include "config/mainwindow/onboard_math_file.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
-#include "config/mainwindow/channel_state.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
 #include "shared/ui/car_tree_host.h"
+#include "shared/ui/setup_files.h"
 
 class QAction;
 class QLabel;
@@ -51,6 +53,10 @@ public:
     void ChangePassword();
     void EditPalette();
     void About();
+    void ExportSetupFile();
+    void ImportSetupFile();
+    /// "&Hide ECU Channels": inverts the setting and recomputes the ids the car offers.
+    void HideEcuChannels();
     void Timer1_Timer();
 
     shared::ui::frmCfgTree* carTree() const { return m_tree; }
@@ -58,10 +64,14 @@ public:
     QMenu* setupsMenu() const { return mnuSetupS; }
     QString statusPane(int pane) const;
     const HardwareSettings& hardware() const { return m_hardware; }
+    const ChannelState& channels() const { return m_channels; }
+    const OnboardMathDefinitions& onboardMath() const { return m_onboardMath; }
     shared::FolderPaths& paths() { return m_paths; }
     shared::Palette& paletteColors() { return PaletteColors; }
     /// The folder chooser of the logger registration; the program shows frmSetPath.
     std::function<std::string()> folderChooser;
+    /// The file dialog of the setup file export and import.
+    shared::ui::SetupFileChooser setupFileChooser = shared::ui::fileDialogChooser;
 
     // CarTreeHost
     platform::SettingsStore& settings() override { return *m_settings; }
@@ -93,11 +103,15 @@ private:
     void MDIForm_Unload();
     /// Shows "No Config File Loaded" under `title` when no car is loaded; true then.
     bool refusedWithoutCar(const char* title);
+    shared::AvailabilityOptions availability() const;
+    void readOnboardMath();
+    void enableImport();
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     shared::FolderPaths m_paths;
     shared::CarStore m_cars;
     ChannelState m_channels;
+    OnboardMathDefinitions m_onboardMath;
     shared::Palette PaletteColors{};
     HardwareSettings m_hardware;
     BrowserPlacement m_browser;
@@ -113,6 +127,12 @@ private:
     QMenu* mnuCars;
     QMenu* mnuSetupS;
     QAction* mnuChangePassword;
+    QAction* mnuImport;
+    QAction* mnuSaveAs;
+    QAction* mnuImportSetup;
+    QAction* mnuSaveSetup;
+    QAction* mnuSetupFileSeparator;
+    QAction* mnuECUChannels;
     QAction* mnuOpen;
     QAction* mnuCopy;
     QAction* mnuPaste;

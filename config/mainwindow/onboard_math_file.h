@@ -1,0 +1,45 @@
+#pragma once
+// What the configuration program reads of the on-board math definition file "OBMATH.DEF" at
+// start-up: the definition lines of the up to 32 on-board math channels (definition j is
+// channel id 192 + j) and the name of each. The math itself is compiled elsewhere.
+//
+//   [Onboard Math Definitions]
+//   Boost[002] = Map * 1.5
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/result.h"
+
+namespace config {
+
+inline constexpr std::size_t kOnboardMathChannels = 32;
+inline constexpr std::string_view kOnboardMathFile = "OBMATH.DEF";
+inline constexpr std::string_view kLoadMathTitle = "Load Math";
+
+struct OnboardMathDefinitions {
+    std::vector<std::string> lines;  // UTF-8, right-trimmed, position order
+    std::vector<std::string> names;  // the name of each line, at most 32 characters
+};
+
+/// The definitions read, and the failure to report (title kLoadMathTitle) when the file was
+/// not a math definition file ("Invalid Math definitions file", nothing read) or could not
+/// be read ("Error loading math definitions", what was read so far stays). A missing file
+/// gives no definitions and no failure.
+struct OnboardMathRead {
+    OnboardMathDefinitions definitions;
+    platform::Status status = platform::Status::success();
+};
+OnboardMathRead ReadMathFile(std::string_view mathDirectory);
+
+/// The items of a definition file after its heading line: separated by line ends and commas,
+/// leading blanks dropped, an item that starts with a double quote running to the next one.
+std::vector<std::string> splitDefinitionItems(std::string_view text);
+
+/// The name of a definition line: the text before its "[" when that stands at the second
+/// character or later, cut to 32 characters; "Undefined" otherwise.
+std::string definitionName(std::string_view line);
+
+}  // namespace config

@@ -1,0 +1,337 @@
+// The configuration main window started on a private setup folder: what start-up loads and
+// shows, the commands of its menus and the outing data dialog.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "config/mainwindow/frmMDIForm.h"
+#include "config/mainwindow/frmTrackData.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_config.h"
+#include "shared/car_files.h"
+#include "shared/folder_paths.h"
+#include "shared/login.h"
+#include "shared/tests/scratch_dir.h"
+#include "shared/ui/frmCfgTree.h"
+#include "shared/ui/tests/gui_app.h"
+
+namespace {
+
+using platform::ui::Answer;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// Runs `drive` on the modal dialog that the next command opens.
+void whenModal(const std::function<void(QWidget*)>& drive) {
+    QTimer::singleShot(0, [drive] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        drive(dialog);
+    });
+}
+
+shared::CarConfig readCar(const std::string& setup, int car) {
+    auto bytes = platform::readFile(shared::carFilePath(setup, car).string());
+    EXPECT_TRUE(bytes.ok());
+    auto record = shared::CarConfig::fromBytes(*bytes);
+    EXPECT_TRUE(record.ok());
+    return *record;
+}
+
+struct MainWindow : ::testing::Test {
+    void SetUp() override {
+        test_support::guiApp();
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+        // Every folder of the program in the test's own folder.
+        for (const char* name : {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory",
+                                 "ReportDirectory", "MapDirectory", "LibsDirectory", "PathDirectory",
+                                 "MathDirectory", "TelemDirectory"}) {
+            std::filesystem::create_directories(dir.file(name));
+            ASSERT_TRUE(store->saveString("Paths", name, dir.file(name)).ok());
+        }
+    }
+    std::string folder(const char* name) const { return dir.file(name); }
+    void setting(const char* section, const char* name, const char* value) {
+        ASSERT_TRUE(store->saveString(section, name, value).ok());
+    }
+    void writeFile(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // Builds and loads the main window; the store passes to it.
+    std::unique_ptr<config::frmMDIForm> start() {
+        settings = store.get();
+        auto window = std::make_unique<config::frmMDIForm>(std::move(store));
+        window->show();
+        EXPECT_TRUE(window->MDIForm_Load());
+        return window;
+    }
+    QAction* action(config::frmMDIForm& w, const char* name) {
+        auto* found = w.findChild<QAction*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    std::vector<platform::ui::MessageRequest> messagesTitled(const QString& title) const {
+        std::vector<platform::ui::MessageRequest> found;
+        for (const auto& r : messages.requests()) {
+            if (r.title == title) found.push_back(r);
+        }
+        return found;
+    }
+
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<platform::SettingsStore> store;
+    platform::SettingsStore* settings = nullptr;
+};
+
+TEST_F(MainWindow, StartsOnAFreshSetupFolderWithCaptionPanesAndTheBasicEdition) {
+    auto main = start();
+    EXPECT_EQ(main->windowTitle(), "Vantrel 2 - Config - (8.0.22)");
+    EXPECT_TRUE(std::filesystem::exists(folder("SetupDirectory") + "/CHANNEL.DSC"));
+    EXPECT_TRUE(main->carStore().carLoaded());
+    EXPECT_EQ(main->statusPane(1), "Current Car : 001");
+    EXPECT_EQ(main->statusPane(2), q("Def : " + main->dscVersion()));
+    EXPECT_EQ(main->statusPane(3), "Level : 5.0");
+    EXPECT_EQ(main->statusPane(4), "Access : Anyone");
+    EXPECT_EQ(main->carTree()->windowTitle(), "Setup Folder");
+
+    for (const char* hidden : {"mnuImport", "mnuSaveAs", "mnuChangePassword"}) {
+        SCOPED_TRACE(hidden);
+        EXPECT_FALSE(action(*main, hidden)->isVisible());
+    }
+    // No setup file in the libs folder: "&Import" stays disabled.
+    EXPECT_FALSE(action(*main, "mnuImportSetup")->isEnabled());
+    EXPECT_TRUE(action(*main, "mnuSaveSetup")->isEnabled());
+    EXPECT_FALSE(action(*main, "mnuECUChannels")->isChecked());
+    EXPECT_TRUE(messagesTitled("Load Math").empty());
+}
+
+TEST_F(MainWindow, ASetupFileInTheLibsFolderEnablesBothImportEntries) {
+    writeFile(folder("LibsDirectory") + "/Spare.stp", "x");
+    auto main = start();
+    // The File menu's entry is hidden in this edition; Qt reports a hidden action disabled.
+    EXPECT_TRUE(action(*main, "mnuImportSetup")->isEnabled());
+}
+
+TEST_F(MainWindow, HideEcuChannelsToggleAndIsWrittenAtExit) {
+    setting("Config\\Hardware", "ECUChannels", "True");
+    auto main = start();
+    auto* hide = action(*main, "mnuECUChannels");
+    EXPECT_EQ(hide->text(), "&Hide ECU Channels");
+    EXPECT_TRUE(hide->isChecked());
+    EXPECT_FALSE(main->channels().available(128));
+    hide->trigger();
+    EXPECT_FALSE(hide->isChecked());
+    EXPECT_TRUE(main->channels().available(128));
+    main->close();
+    EXPECT_EQ(settings->getString("Config\\Hardware", "ECUChannels"), "False");
+}
+
+TEST_F(MainWindow, ReadsTheOnboardMathNamesBeforeTheCarIsLoaded) {
+    setting("Config\\Hardware", "Level", "4");
+    writeFile(folder("MathDirectory") + "/OBMATH.DEF",
+              "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\n\r\nNoName = 2\r\n");
+    auto main = start();
+    ASSERT_EQ(main->onboardMath().names.size(), 2u);
+    EXPECT_EQ(main->onboardMath().names[0], "Boost");
+    EXPECT_EQ(main->onboardMath().names[1], "Undefined");
+    // Two definitions: math channels 192 and 193 exist on a level 4 system, 194 does not.
+    EXPECT_TRUE(main->channels().available(192));
+    EXPECT_TRUE(main->channels().available(193));
+    EXPECT_FALSE(main->channels().available(194));
+    EXPECT_EQ(main->statusPane(3), "Level : 4.0");
+}
+
+TEST_F(MainWindow, AMathFileWithoutItsHeadingIsReportedAndStartUpGoesOn) {
+    writeFile(folder("MathDirectory") + "/OBMATH.DEF", "Boost[000] = Map\r\n");
+    auto main = start();
+    const auto math = messagesTitled("Load Math");
+    ASSERT_EQ(math.size(), 1u);
+    EXPECT_EQ(math[0].text, "Invalid Math definitions file");
+    EXPECT_EQ(math[0].icon, platform::ui::Icon::Exclamation);
+    EXPECT_TRUE(main->onboardMath().names.empty());
+    EXPECT_TRUE(main->carStore().carLoaded());
+}
+
+TEST_F(MainWindow, GuardedCommandsRefuseWhileNoCarIsLoaded) {
+    setting("Config\\LCUs\\CurrentCar", "CurrentCar", "3");  // car 3 has no file
+    auto main = start();
+    EXPECT_FALSE(main->carStore().carLoaded());
+    action(*main, "mnuOutingData")->trigger();
+    const auto refusals = messagesTitled("Track Data");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].text, "No Config File Loaded");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindow, LoginLevelIsShownInTheStatusBar) {
+    shared::AccessLevel = 0;
+    auto main = start();
+    whenModal([](QWidget* login) {
+        EXPECT_EQ(login->windowTitle(), "User Login");
+        login->findChild<QComboBox*>("cboName")->setCurrentIndex(3);
+        auto* password = login->findChild<QLineEdit*>("txtPassword");
+        QTest::keyClicks(password, "qwelbrix");
+        QTest::keyClick(password, Qt::Key_Return);
+    });
+    action(*main, "mnuLogin")->trigger();
+    EXPECT_EQ(main->statusPane(4), "Access : Supervisor");
+    whenModal([](QWidget* login) {
+        QTest::mouseClick(login->findChild<QPushButton*>("cmdLogOut"), Qt::LeftButton);
+    });
+    action(*main, "mnuLogin")->trigger();
+    EXPECT_EQ(shared::AccessLevel, 0);
+    EXPECT_EQ(main->statusPane(4), "Access : Anyone");
+}
+
+TEST_F(MainWindow, SetupFileExportAndImportFromTheCarsMenu) {
+    auto main = start();
+    const std::string exported = folder("LibsDirectory") + "/Race.STP";
+    main->setupFileChooser = [&](QWidget*, const shared::ui::SetupFileDialog& d) {
+        EXPECT_EQ(d.title, "Export Setup");
+        EXPECT_EQ(d.filter, "Setup Files (*.STP)");
+        return q(exported);
+    };
+    action(*main, "mnuSaveSetup")->trigger();
+    auto carFile = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string());
+    auto setupFile = platform::readFile(exported);
+    ASSERT_TRUE(carFile.ok() && setupFile.ok());
+    EXPECT_EQ(*setupFile, *carFile);
+    EXPECT_TRUE(action(*main, "mnuImportSetup")->isEnabled());
+
+    // Another car's setup replaces the current car file; the car list shows its names.
+    shared::CarConfig other = readCar(folder("SetupDirectory"), 1);
+    platform::storeText(other.CarName, "GT7");
+    platform::storeText(other.DriverName, "Ann");
+    const std::string imported = folder("LibsDirectory") + "/Other.STP";
+    ASSERT_TRUE(platform::writeFileAtomically(imported, other.toBytes()).ok());
+    main->setupFileChooser = [&](QWidget*, const shared::ui::SetupFileDialog& d) {
+        EXPECT_EQ(d.title, "Import Setup");
+        return q(imported);
+    };
+    action(*main, "mnuImportSetup")->trigger();
+    EXPECT_EQ(platform::fetchText(readCar(folder("SetupDirectory"), 1).CarName), "GT7");
+    EXPECT_EQ(platform::fetchText(main->carStore().record().CarName), "GT7");
+    EXPECT_EQ(main->carTree()->findChild<QComboBox*>("cboCar")->itemText(0), "Car 01 - GT7 - Ann");
+
+    // A cancelled dialog writes nothing.
+    main->setupFileChooser = [](QWidget*, const shared::ui::SetupFileDialog&) { return QString(); };
+    std::filesystem::remove(exported);
+    action(*main, "mnuSaveSetup")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(exported));
+}
+
+struct OutingData : MainWindow {
+    void SetUp() override {
+        MainWindow::SetUp();
+        main = start();
+        auto& record = main->carStore().record();
+        platform::storeText(record.DriverName, "Ann Driver");
+        record.TrackLength = 3700;
+        record.BeaconMask = 15;
+    }
+    QLineEdit* box(config::frmTrackData& d, const char* name) { return d.findChild<QLineEdit*>(name); }
+    // Types into a box and leaves it with Tab, as the user would.
+    void typeAndLeave(config::frmTrackData& d, const char* name, const char* text) {
+        QLineEdit* edit = box(d, name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    std::unique_ptr<config::frmMDIForm> main;
+};
+
+TEST_F(OutingData, ShowsTheLoadedCarAndLimitsTheBoxesAsTheyAreLeft) {
+    config::frmTrackData dialog(*main);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Outing Data (1)");
+    EXPECT_EQ(box(dialog, "txtDriver")->text(), "Ann Driver");
+    EXPECT_EQ(box(dialog, "txtDriver")->selectedText(), "Ann Driver");
+    EXPECT_EQ(box(dialog, "txtLength")->text(), " 3.700");
+    EXPECT_EQ(box(dialog, "txtMask")->text(), " 1.500");
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblLength")->text(), "&Track Length (mile) :");
+
+    typeAndLeave(dialog, "txtDriver", "A driver name longer than sixteen");
+    EXPECT_EQ(box(dialog, "txtDriver")->text(), "A driver name lo");
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"txtMask", "0.5", " 0.750"},
+        {"txtMask", "30", " 25.00"},
+        {"txtLength", "0", " 3.700"},
+        {"txtLength", "65.535", " 65.54"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        typeAndLeave(dialog, c.box, c.typed);
+        EXPECT_EQ(box(dialog, c.box)->text(), c.shown);
+    }
+}
+
+TEST_F(OutingData, OkStoresSavesAndRefreshesTheCarList) {
+    config::frmTrackData dialog(*main);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    typeAndLeave(dialog, "txtCar", "GT3");
+    typeAndLeave(dialog, "txtMask", "1.23");
+    typeAndLeave(dialog, "txtLength", "70");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+
+    const auto saved = readCar(folder("SetupDirectory"), 1);
+    EXPECT_EQ(platform::fetchText(saved.CarName), "GT3");
+    EXPECT_EQ(platform::fetchText(saved.DriverName), "Ann Driver");
+    EXPECT_EQ(saved.BeaconMask, 12);
+    EXPECT_EQ(saved.TrackLength, -1);  // 65535 as an unsigned word
+    EXPECT_EQ(main->carTree()->findChild<QComboBox*>("cboCar")->itemText(0), "Car 01 - GT3 - Ann Driver");
+}
+
+TEST_F(OutingData, EscapeStoresNothingAndTheMetricLabel) {
+    main->carStore().record().UnitsFlags = 1;
+    const auto before = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string());
+    whenModal([](QWidget* dialog) {
+        EXPECT_EQ(dialog->findChild<QLabel*>("lblLength")->text(), "&Track Length (km) :");
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("txtLength")->text(), " 3.700");
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("txtCar"), "X");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    action(*main, "mnuOutingData")->trigger();
+    EXPECT_EQ(platform::fetchText(main->carStore().record().DriverName), "Ann Driver");
+    EXPECT_EQ(platform::fetchText(main->carStore().record().CarName), "");
+    const auto after = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string());
+    ASSERT_TRUE(before.ok() && after.ok());
+    EXPECT_EQ(*after, *before);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "config/mainwindow/onboard_math_file.h"
+#include "shared/tests/scratch_dir.h"
+
+namespace {
+
+void writeMathFile(const test_support::ScratchDir& dir, const std::string& text) {
+    std::ofstream(dir.file("OBMATH.DEF"), std::ios::binary) << text;
+}
+
+TEST(OnboardMathFile, ReadsAtMostThirtyTwoDefinitionsAndSkipsEmptyLines) {
+    test_support::ScratchDir dir;
+    std::string text = "[Onboard Math Definitions]\r\nFirst[000] = Map * 1.5\r\n\r\n";
+    for (int j = 1; j < 40; ++j) text += "Chan" + std::to_string(j) + "[" + std::to_string(j) + "] = 1\r\n";
+    writeMathFile(dir, text);
+    const auto read = config::ReadMathFile(dir.str());
+    ASSERT_TRUE(read.status.ok());
+    ASSERT_EQ(read.definitions.lines.size(), 32u);
+    EXPECT_EQ(read.definitions.lines[0], "First[000] = Map * 1.5");
+    EXPECT_EQ(read.definitions.names[1], "Chan1");
+    EXPECT_EQ(read.definitions.names[31], "Chan31");
+}
+
+TEST(OnboardMathFile, MissingAndForeignFiles) {
+    test_support::ScratchDir dir;
+    auto read = config::ReadMathFile(dir.str());
+    EXPECT_TRUE(read.status.ok());
+    EXPECT_TRUE(read.definitions.lines.empty());
+
+    writeMathFile(dir, "[Onboard Constant Definitions]\r\nGain = 2\r\n");
+    read = config::ReadMathFile(dir.str());
+    EXPECT_EQ(read.status.message(), "Invalid Math definitions file");
+    EXPECT_TRUE(read.definitions.lines.empty());
+}
+
+TEST(OnboardMathFile, NamesOfDefinitionLines) {
+    struct Case {
+        const char* line;
+        const char* name;
+    } cases[] = {
+        {"Boost[002] = Map * 1.5", "Boost"},
+        {"NoBracket = 2", "Undefined"},
+        {"[003] = 2", "Undefined"},
+        {"A name that is longer than thirty-two characters[004] = 1", "A name that is longer than thirt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(config::definitionName(c.line), c.name);
+    }
+}
+
+TEST(OnboardMathFile, ItemsSplitAtLineEndsAndCommasAndRunThroughQuotes) {
+    const auto items = config::splitDefinitionItems("  a = 1, b\r\n\"c, d\" tail,e\n\nf");
+    const std::vector<std::string> expected = {"a = 1", "b", "c, d", "e", "", "f"};
+    EXPECT_EQ(items, expected);
+}
+
+}  // namespace
