@@ -1,48 +1,35 @@
 #include "logpull/car_files.h"
 
 #include <filesystem>
-#include <fstream>
 
-#include "logpull/logger_image.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/file_util.h"
-#include "platform/core/install_paths.h"
+#include "shared/car_files.h"
 
 namespace logpull {
-
-namespace {
-
-std::string carFileName(int n) {
-    return "@LCU" + std::to_string(n) + ".cal";
-}
-
-}  // namespace
 
 std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial) {
     const std::string folder = settings::setupFolder(store);
     const auto matches = settings::registrationsOf(store, serial);
     const int n = matches.empty() ? 1 : matches.front();
-    const std::string path = platform::resolveExisting(folder + "/" + carFileName(n));
+    const std::filesystem::path path = shared::carFilePath(folder, n);
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
-        return path;
+        return path.string();
     }
-    return platform::resolveExisting(folder + "/" + carFileName(1));
+    return shared::carFilePath(folder, 1).string();
 }
 
-bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, std::span<std::uint8_t> buffer) {
-    if (buffer.size() < kHeaderSize) return false;
-    std::ifstream in(FindCarFile(store, serial), std::ios::binary);
-    if (!in) return false;
-    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(kHeaderSize));
-    return in.gcount() == static_cast<std::streamsize>(kHeaderSize);
+bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, shared::CarConfig& record) {
+    auto read = shared::readCarImage(FindCarFile(store, serial));
+    if (!read) return false;
+    record = read.value();
+    return true;
 }
 
 bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                  std::span<const std::uint8_t> buffer) {
-    if (buffer.size() < kHeaderSize) return false;
-    return static_cast<bool>(
-        platform::writeFileAtomically(FindCarFile(store, serial), buffer.first(kHeaderSize)));
+                  const shared::CarConfig& record) {
+    return static_cast<bool>(platform::writeFileAtomically(FindCarFile(store, serial), record.toBytes()));
 }
 
 }  // namespace logpull

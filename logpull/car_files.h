@@ -3,18 +3,20 @@
 // number names the car, else car 1; a car without a file falls back to car 1's file.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace logpull {
 
 std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
-/// True only when all 16,384 bytes were read.
-bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, std::span<std::uint8_t> buffer);
-/// Replaces the car file with the 16,384 bytes; the old file stays whole when writing fails.
+/// True only when all 16,384 bytes were read; the record is then replaced whole, and left
+/// as it was otherwise.
+bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, shared::CarConfig& record);
+/// Replaces the car file with the record's 16,384 bytes; the old file stays whole when
+/// writing fails.
 bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                  std::span<const std::uint8_t> buffer);
+                  const shared::CarConfig& record);
 
 }  // namespace logpull

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "logpull/car_files.h"
-#include "logpull/logger_image.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/text_helpers.h"
 #include "platform/core/install_paths.h"
@@ -40,10 +39,10 @@ void terminateAndStrip(std::array<std::uint8_t, kDescriptorSize>& d) {
 }
 
 // The first 16 characters of a record's name against an analog tag id, ignoring case.
-bool sameTag(const std::array<std::uint8_t, kDescriptorSize>& record, std::span<const std::uint8_t> tag) {
+bool sameTag(const std::array<std::uint8_t, kDescriptorSize>& record, const std::array<char, kTagSize>& tag) {
     for (std::size_t i = 0; i < kTagSize; ++i) {
         const int a = std::tolower(record[i]);
-        const int b = std::tolower(tag[i]);
+        const int b = std::tolower(static_cast<unsigned char>(tag[i]));
         if (a != b) return false;
         if (a == 0) return true;
     }
@@ -66,7 +65,7 @@ std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
 }
 
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
-                            const platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                            const platform::SettingsStore& store, shared::CarConfig& carRecord,
                             ChannelDefinitions& defs) {
     if (!ReadCarFile(store, device.serialNumber(), carRecord)) {
         prompts.message("Could not load calibration data");
@@ -89,8 +88,6 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
             "Failed to read header from channel definition file.\nThe file is shorter than its header.");
         return false;
     }
-    const auto tags =
-        std::span<const std::uint8_t>(carRecord).subspan(at::TagIds, kAnalogChannels * kTagSize);
     std::array<std::uint8_t, kDescriptorSize> record{};
     for (std::size_t i = 0;; ++i) {
         in.read(reinterpret_cast<char*>(record.data()), kDescriptorSize);
@@ -103,7 +100,7 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
             continue;
         }
         for (std::size_t k = 0; k < kAnalogChannels; ++k) {
-            if (sameTag(record, tags.subspan(k * kTagSize, kTagSize))) {
+            if (sameTag(record, carRecord.TagIds[k])) {
                 defs.descriptors[k] = record;
                 terminateAndStrip(defs.descriptors[k]);
                 break;
@@ -121,21 +118,12 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
 
 namespace {
 
-float f32At(std::span<const std::uint8_t> record, std::size_t at) {
-    return shared::ByteReader(record, at).f32();
-}
-
-// Analog calibration of channel k; nullopt when no case applies.
-std::optional<float> analogValue(std::span<const std::uint8_t> record, std::size_t k, std::uint16_t raw) {
-    const std::size_t base = at::AnalogCalibrations + 100 * k;
-    const std::uint16_t method = getU16(record, base);
-    const std::size_t n = std::min<std::size_t>(getU16(record, base + 6), 12);
-    auto point = [&](std::size_t i) { return getU16(record, base + 8 + 2 * i); };
-    auto eng = [&](std::size_t i) { return f32At(record, base + 34 + 4 * i); };
-    const float quadratic = f32At(record, base + 86);
-    const float slope = f32At(record, base + 90);
-    const float constant = f32At(record, base + 94);
-    switch (method) {
+// Analog calibration of channel k; nullopt when no case applies. Points compare unsigned.
+std::optional<float> analogValue(const shared::AnalogCalibration& cal, std::uint16_t raw) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::uint16_t>(cal.PointCount), 12);
+    auto point = [&](std::size_t i) { return static_cast<std::uint16_t>(cal.RawPoints[i]); };
+    auto eng = [&](std::size_t i) { return cal.EngPoints[i]; };
+    switch (static_cast<std::uint16_t>(cal.CalMethod)) {
         case 0:
             if (raw <= point(0)) return eng(0);
             if (raw >= point(n)) return eng(n);
@@ -148,11 +136,11 @@ std::optional<float> analogValue(std::span<const std::uint8_t> record, std::size
             return std::nullopt;
         case 1:
         case 8:
-            return slope * static_cast<float>(raw) + constant;
+            return cal.CoeffB * static_cast<float>(raw) + cal.CoeffC;
         case 2: {
             const double r = raw;
-            return static_cast<float>(static_cast<double>(quadratic) * (r * r) +
-                                      static_cast<double>(slope) * r + static_cast<double>(constant));
+            return static_cast<float>(static_cast<double>(cal.CoeffA) * (r * r) +
+                                      static_cast<double>(cal.CoeffB) * r + static_cast<double>(cal.CoeffC));
         }
         case 4:
             if (raw >= point(n)) return eng(n);
@@ -165,13 +153,14 @@ std::optional<float> analogValue(std::span<const std::uint8_t> record, std::size
     }
 }
 
-double digitalValue(std::span<const std::uint8_t> record, std::size_t j, std::uint16_t raw) {
-    const std::uint8_t flags = record[at::DigitalChannels + 6 * j + 4];
+// Digital channel record j: divided by 10 when its flag byte (the low byte at +4) asks so.
+double digitalValue(const shared::CarConfig& record, std::size_t j, std::uint16_t raw) {
+    const auto flags = static_cast<std::uint8_t>(record.DigitalChannels[j].DigitalType);
     return (flags & 0x0A) != 0 ? static_cast<double>(static_cast<float>(raw) / 10.0f) : raw;
 }
 
-double scaled(std::span<const std::uint8_t> record, std::size_t at, std::uint16_t raw) {
-    return static_cast<float>(f32At(record, at) * static_cast<float>(raw) + f32At(record, at + 4));
+double scaled(float scale, float offset, std::uint16_t raw) {
+    return static_cast<float>(scale * static_cast<float>(raw) + offset);
 }
 
 bool inList(std::uint32_t id, std::initializer_list<std::uint32_t> ids) {
@@ -180,17 +169,17 @@ bool inList(std::uint32_t id, std::initializer_list<std::uint32_t> ids) {
 
 }  // namespace
 
-double ConvertChannelValue(std::span<const std::uint8_t> record, std::uint32_t sample, std::uint32_t id) {
+double ConvertChannelValue(const shared::CarConfig& record, std::uint32_t sample, std::uint32_t id) {
     const auto raw = static_cast<std::uint16_t>(sample);
     if (id >= 112 && id <= 127) {
-        id = getU16(record, at::Telltales + 8 * (id - 112) + 2);
+        id = static_cast<std::uint16_t>(record.Telltales[id - 112].ChannelId);
         if (id >= 112 && id <= 127) return raw;
     }
     if (id < 64) {
-        const auto v = analogValue(record, id, raw);
+        const shared::AnalogCalibration& cal = record.AnalogCalibrations[id];
+        const auto v = analogValue(cal, raw);
         if (!v) return 0.0;
-        const float z = f32At(record, at::AnalogCalibrations + 100 * id + 2);
-        return static_cast<float>(*v + z);
+        return static_cast<float>(*v + cal.ZeroOffset);
     }
     if (id <= 69) return digitalValue(record, id - 64, raw);
     if (id == 83 || id == 84) return digitalValue(record, id - 77, raw);
@@ -198,20 +187,25 @@ double ConvertChannelValue(std::span<const std::uint8_t> record, std::uint32_t s
     if ((id >= 73 && id <= 78) || id == 82 || (id >= 85 && id <= 93)) return static_cast<float>(raw) / 10.0f;
     if (id == 98 || id == 100) return static_cast<float>(static_cast<std::int16_t>(raw)) / 100.0f;
     if (id <= 111) return static_cast<float>(raw) / 100.0f;  // 80, 81, 96, 97, 99, 101-111
-    if (id >= 128 && id <= 191) return scaled(record, at::EcuCalibrations + 16 * (id - 128), raw);
+    if (id >= 128 && id <= 191) {
+        const shared::EcuCalibration& cal = record.EcuCalibrations[id - 128];
+        return scaled(cal.Scale, cal.Offset, raw);
+    }
     if (id >= 192 && id <= 223) return std::bit_cast<float>(sample);
-    if (id >= 224 && id <= 255) return scaled(record, at::ExpansionCalibrations + 8 * (id - 224), raw);
+    if (id >= 224 && id <= 255) {
+        const shared::ExpansionCalibration& cal = record.ExpansionCalibrations[id - 224];
+        return scaled(cal.Scale, cal.Offset, raw);
+    }
     if (id == 256 || (id >= 264 && id <= 278)) return static_cast<std::int32_t>(sample);
     if (id == 257 || id == 258) return static_cast<std::int16_t>(raw);
     if (id >= 259) return sample;
     return raw;  // a tell-tale id whose source is itself out of the table's reach
 }
 
-bool AddZeroOffset(std::span<std::uint8_t> record, std::uint32_t channel, double delta) {
+bool AddZeroOffset(shared::CarConfig& record, std::uint32_t channel, double delta) {
     if (channel > 63) return false;
-    const std::size_t at = at::AnalogCalibrations + 100 * channel + 2;
-    const float offset = f32At(record, at) + static_cast<float>(delta);
-    putU32(record, at, std::bit_cast<std::uint32_t>(offset));
+    float& offset = record.AnalogCalibrations[channel].ZeroOffset;
+    offset = offset + static_cast<float>(delta);
     return true;
 }
 

@@ -5,13 +5,13 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace logpull {
 
@@ -35,15 +35,14 @@ struct ChannelDefinitions {
 
 /// Reads the logger's car file into carRecord and the descriptor file of the setup folder.
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
-                            const platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                            const platform::SettingsStore& store, shared::CarConfig& carRecord,
                             ChannelDefinitions& defs);
 
 /// The engineering value of a 4-byte sample of a channel, by the car record's calibrations.
-double ConvertChannelValue(std::span<const std::uint8_t> carRecord, std::uint32_t sample,
-                           std::uint32_t channelId);
+double ConvertChannelValue(const shared::CarConfig& carRecord, std::uint32_t sample, std::uint32_t channelId);
 
 /// Adds delta to the zero offset of analog channel 0..63; false (and no change) otherwise.
-bool AddZeroOffset(std::span<std::uint8_t> carRecord, std::uint32_t channel, double delta);
+bool AddZeroOffset(shared::CarConfig& carRecord, std::uint32_t channel, double delta);
 
 /// The channel ids offered for monitoring at a system level ("Config\Hardware" "Level").
 std::vector<std::uint32_t> AvailableChannels(const std::string& levelText);

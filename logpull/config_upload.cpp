@@ -1,10 +1,6 @@
 #include "logpull/config_upload.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "logpull/car_files.h"
-#include "logpull/logger_image.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 
@@ -13,92 +9,106 @@ namespace logpull {
 using platform::ErrorCode;
 using platform::Status;
 
-Status LayOutLoggingTable(std::span<std::uint8_t> record, std::uint16_t memorySizeCode) {
-    const std::size_t count = getU16(record, at::TableCount);
-    if (count > kMaxTableEntries) {
+namespace {
+
+// Start and end of an entry both at byte position p of data memory.
+void placeEntry(shared::LoggingTableEntry& entry, std::uint32_t p) {
+    const shared::MemoryPosition at = shared::encodeMemoryPosition(p, kPageSize);
+    entry.StartOffset = entry.EndOffset = at.Offset;
+    entry.StartPage = entry.EndPage = at.Page;
+}
+
+}  // namespace
+
+Status LayOutLoggingTable(shared::CarConfig& record, std::uint16_t memorySizeCode) {
+    const auto counted = record.checkedLoggingTableCount();
+    if (!counted) {
         return Status::fail(ErrorCode::OutOfRange, "The logging table holds more than 128 channels.");
     }
+    const std::size_t count = counted.value();
     std::uint32_t total = 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const TableEntry e = readTableEntry(record, k);
-        if (e.rateIndex >= std::size(kRateHz)) {
+        const shared::LoggingTableEntry& e = record.LoggingTable[k];
+        if (e.RateCode >= std::size(kRateHz)) {
             return Status::fail(ErrorCode::BadFormat, "The logging table holds an unknown logging rate.");
         }
-        total += e.sampleBytes * kRateHz[e.rateIndex];
+        total += e.SampleBytes * kRateHz[e.RateCode];
     }
     if (count > 0 && total == 0) {
         return Status::fail(ErrorCode::BadFormat, "The logging table logs no data.");
     }
     const std::uint32_t memory = static_cast<std::uint32_t>(memorySizeCode) * kMemoryUnit;
-    const std::uint32_t available = memory > kPageSize ? memory - static_cast<std::uint32_t>(kPageSize) : 0;
+    const std::uint32_t available = memory > kPageSize ? memory - kPageSize : 0;
     std::uint32_t p = kPageSize;
     for (std::size_t k = 0; k < count; ++k) {
-        const TableEntry e = readTableEntry(record, k);
-        putTablePosition(record, k, TablePosition::at(p));
-        const double bytesPerSecond = static_cast<double>(e.sampleBytes * kRateHz[e.rateIndex]);
+        shared::LoggingTableEntry& e = record.LoggingTable[k];
+        placeEntry(e, p);
+        const double bytesPerSecond = static_cast<double>(e.SampleBytes * kRateHz[e.RateCode]);
         const auto share = static_cast<std::uint32_t>(bytesPerSecond * available / total * 0.25);
         p += 4 * share;
     }
-    putTablePosition(record, count, TablePosition::at(p));
+    // The closing entry keeps its channel, rate and size bytes; with 128 entries it lies in
+    // the text behind the table.
+    shared::LoggingTableEntry closing = record.loggingEntry(count).value();
+    placeEntry(closing, p);
+    (void)record.setLoggingEntry(count, closing);
     const std::uint32_t firstRegion =
-        count == 0 ? 0 : readTableEntry(record, 1).start.bytes() - readTableEntry(record, 0).start.bytes();
-    putU16(record, at::FirstRegion, static_cast<std::uint16_t>(firstRegion >> 8));
+        count == 0 ? 0
+                   : static_cast<std::uint32_t>(regionStart(record.loggingEntry(1).value()) -
+                                                regionStart(record.LoggingTable[0]));
+    record.FirstRegionSize = static_cast<std::int16_t>(firstRegion >> 8);
     return {};
 }
 
-namespace {
+void CarryOverLoggingState(shared::CarConfig& record, const shared::CarConfig& header, bool afterDownload,
+                           bool preserveQmt) {
+    record.SessionNumber = header.SessionNumber;
+    record.OutingNumber = header.OutingNumber;
+    record.LoggerCounters = header.LoggerCounters;  // 0x56, 32 bytes
+    record.PaceLaps = header.PaceLaps;
+    // The log book: 0x80, the reset time at 0x88 and 0x8C, 0x90, 0x94, 0x98 and the entries;
+    // the total at 0x84 follows below.
+    for (std::size_t i : {0u, 2u, 3u, 4u, 5u}) {
+        record.EngineLogbookTotals[i] = header.EngineLogbookTotals[i];
+    }
+    record.EngineLogbookWord = header.EngineLogbookWord;
+    record.EngineLogbookCounters = header.EngineLogbookCounters;
 
-void copyBytes(std::span<std::uint8_t> record, std::span<const std::uint8_t> header, std::size_t offset,
-               std::size_t length) {
-    std::copy_n(header.begin() + static_cast<std::ptrdiff_t>(offset), length,
-                record.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
-}  // namespace
-
-void CarryOverLoggingState(std::span<std::uint8_t> record, std::span<const std::uint8_t> header,
-                           bool afterDownload, bool preserveQmt) {
-    copyBytes(record, header, at::Session, 2);
-    copyBytes(record, header, at::Outing, 2);
-    copyBytes(record, header, at::LogbookArea, 32);
-    copyBytes(record, header, at::PaceLaps, 2);
-    copyBytes(record, header, at::LogbookValue, 4);
-    copyBytes(record, header, at::LogbookReset, 8);
-    copyBytes(record, header, at::LogbookValues, 10);
-    copyBytes(record, header, at::LogbookEntries, 96);
-
-    putU32(record, at::LoggedTime, 0);
-    putU32(record, at::State44, 0);
-    putU16(record, at::WrapFlag, 0);
-    putU16(record, at::BeaconCount, 0);
-    putU32(record, at::State52, 0);
+    record.LoggedTime = 0;
+    record.StateLong44 = 0;
+    record.WrapCount = 0;
+    record.BeaconCount = 0;
+    record.WrapTime = 0;
 
     if (afterDownload) {
-        putU16(record, at::LapBase,
-               static_cast<std::uint16_t>(getU16(header, at::BeaconCount) + getU16(header, at::LapBase)));
-        putU32(record, at::LogbookTotal, getU32(header, at::RunningTotal) + getU32(header, at::LogbookTotal));
+        record.LapNumber = static_cast<std::int16_t>(static_cast<std::uint16_t>(header.BeaconCount) +
+                                                     static_cast<std::uint16_t>(header.LapNumber));
+        // The running total of the state block is added into the log book total.
+        const auto runningTotal = static_cast<std::uint32_t>(header.HeadLong12);
+        const auto logbookTotal = static_cast<std::uint32_t>(header.EngineLogbookTotals[1]);
+        record.EngineLogbookTotals[1] = static_cast<std::int32_t>(runningTotal + logbookTotal);
     } else {
-        copyBytes(record, header, at::LapBase, 2);
-        copyBytes(record, header, at::LogbookTotal, 4);
+        record.LapNumber = header.LapNumber;
+        record.EngineLogbookTotals[1] = header.EngineLogbookTotals[1];
     }
     if (afterDownload || preserveQmt) {
-        copyBytes(record, header, at::QualifyingWord, 2);
-        copyBytes(record, header, at::QualifyingBlock, 16);
+        record.QualifyingTarget = header.QualifyingTarget;  // 0x76
+        record.SplitTimes = header.SplitTimes;              // 0x1BCA, 16 bytes
     }
 }
 
 bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
-                       std::span<std::uint8_t> record, bool afterDownload) {
-    std::vector<std::uint8_t> header = blankHeader();
+                       shared::CarConfig& record, bool afterDownload) {
+    shared::CarConfig header{};
     if (!ReadHeader(device, header)) {
         prompts.message("Failed to read header.");
         return false;
     }
-    if (!afterDownload && getU32(header, at::LoggedTime) != 0 &&
+    if (!afterDownload && header.LoggedTime != 0 &&
         !prompts.askYesNo("LCU contains data. Do you want to continue ?")) {
         return false;
     }
-    if (auto st = LayOutLoggingTable(record, getU16(header, at::MemorySizeCode)); !st) {
+    if (auto st = LayOutLoggingTable(record, header.MemorySizeCode); !st) {
         prompts.message(st.message());
         return false;
     }
@@ -112,15 +122,15 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
         static_cast<std::uint32_t>(store.getInt(settings::kChannelData, settings::kConfigStamp, 0)) + 1u);
     if (stamp == 0) stamp = 1;
     (void)store.saveInt(settings::kChannelData, settings::kConfigStamp, stamp);
-    const std::string memoryCode = std::to_string(getU16(header, at::MemorySizeCode));
-    for (int n : settings::registrationsOf(store, getU16(header, at::Serial))) {
+    const std::string memoryCode = std::to_string(header.MemorySizeCode);
+    for (int n : settings::registrationsOf(store, header.LoggerSerial)) {
         (void)store.saveString(settings::registrationSection(n), "Memory", memoryCode);
     }
     return true;
 }
 
 bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
-                  std::span<std::uint8_t> carRecord) {
+                  shared::CarConfig& carRecord) {
     if (!device.onLine()) {
         prompts.message("LCU is off-line");
         return false;

@@ -4,12 +4,12 @@
 // is reset and the session, outing, lap and log book counters are carried over.
 
 #include <cstdint>
-#include <span>
 
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace logpull {
 
@@ -17,21 +17,21 @@ namespace logpull {
 inline constexpr std::uint32_t kRateHz[10] = {1000, 500, 200, 100, 50, 20, 10, 5, 2, 1};
 
 /// Lays out every region of the record's logging table over the logger memory of a memory
-/// size code, sets the terminator and the first-region word. A table of more than 128
+/// size code, sets the closing entry and the first-region word. A table of more than 128
 /// entries, a rate index above 9 or a table that logs nothing is refused unchanged.
-platform::Status LayOutLoggingTable(std::span<std::uint8_t> record, std::uint16_t memorySizeCode);
+platform::Status LayOutLoggingTable(shared::CarConfig& record, std::uint16_t memorySizeCode);
 
-/// Steps 8-10 of a send: copies the counters from the logger's header into the record and
-/// clears the logging state.
-void CarryOverLoggingState(std::span<std::uint8_t> record, std::span<const std::uint8_t> header,
-                           bool afterDownload, bool preserveQmt);
+/// Copies the counters from the logger's header into the record and clears the logging
+/// state.
+void CarryOverLoggingState(shared::CarConfig& record, const shared::CarConfig& header, bool afterDownload,
+                           bool preserveQmt);
 
 /// Sends the record (changed in place) to the logger on line. Shows its own messages.
 bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
-                       std::span<std::uint8_t> record, bool afterDownload);
+                       shared::CarConfig& record, bool afterDownload);
 
 /// The Send Config command: reads the logger's car file into `carRecord` and sends it.
 bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
-                  std::span<std::uint8_t> carRecord);
+                  shared::CarConfig& carRecord);
 
 }  // namespace logpull

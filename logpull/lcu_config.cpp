@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
-#include "logpull/logger_image.h"
 #include "logpull/text_helpers.h"
+#include "shared/byte_io.h"
 
 namespace logpull {
 
@@ -31,20 +31,20 @@ std::optional<LcuConfigTexts> ReadLcuConfiguration(CUsbDevice& device, UserPromp
     }
     t.configId = trimTrailingBlanks(fixedText(std::span(block).first(15)));
     t.version = trimTrailingBlanks(fixedText(std::span(block).subspan(16, 7)));
-    const auto& state = device.stateBlock();
-    t.serial = format("%hu", getU16(state, at::Serial));
+    const shared::CarConfig& state = device.state();
+    t.serial = format("%hu", state.LoggerSerial);
     if (!device.ControlIn('A', 0x7FFE, 0, 64, block.data())) {
         prompts.message("Failed to read LCU");
         return std::nullopt;
     }
-    t.checksum = format("%4.4XH", getU16(block, 0));
+    t.checksum = format("%4.4XH", shared::ByteReader(block).u16());
     std::uint16_t minutes = 0;
     std::uint16_t seconds = 0;
     device.GetClock(minutes, seconds);
     t.clock = format("%hu:%hu", minutes, seconds);
-    t.memory = format("%u", getU16(state, at::MemorySizeCode) * 512u);
-    t.gltn = format("%hu", getU16(state, at::Gltn));
-    t.firmware = format("%hu.0", getU16(state, at::Firmware));
+    t.memory = format("%u", state.MemorySizeCode * 512u);
+    t.gltn = format("%hu", state.HeadWord08);          // the word at 8
+    t.firmware = format("%hu.0", state.HeadWord16);    // the word at 22
     return t;
 }
 

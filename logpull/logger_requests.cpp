@@ -1,14 +1,44 @@
 #include "logpull/logger_requests.h"
 
-#include "logpull/logger_image.h"
+#include <algorithm>
 
 namespace logpull {
 
-bool ReadHeader(CUsbDevice& device, std::span<std::uint8_t> buffer) {
-    if (buffer.size() < kHeaderSize || !device.ControlOut('E', 0x8000, 0)) {
+std::int64_t regionStart(const shared::LoggingTableEntry& entry) {
+    return shared::decodeMemoryPosition({entry.StartOffset, entry.StartPage}, kPageSize);
+}
+
+std::array<std::int32_t, 2> fileTimeWords(std::uint64_t fileTime) {
+    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime)),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime >> 32))};
+}
+
+shared::CarConfig recordWithPart(std::span<const std::uint8_t> bytes, std::size_t offset) {
+    std::vector<std::uint8_t> image(kHeaderSize, 0);
+    if (offset < image.size()) {
+        std::copy_n(bytes.begin(), std::min(bytes.size(), image.size() - offset),
+                    image.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    // A full-size image always parses.
+    return shared::CarConfig::fromBytes(image).value();
+}
+
+std::vector<std::uint8_t> partOfRecord(const shared::CarConfig& record, std::size_t offset,
+                                       std::size_t length) {
+    const std::vector<std::uint8_t> image = record.toBytes();
+    offset = std::min(offset, image.size());
+    length = std::min(length, image.size() - offset);
+    return {image.begin() + static_cast<std::ptrdiff_t>(offset),
+            image.begin() + static_cast<std::ptrdiff_t>(offset + length)};
+}
+
+bool ReadHeader(CUsbDevice& device, shared::CarConfig& header) {
+    std::vector<std::uint8_t> page(kHeaderSize, 0);
+    if (!device.ControlOut('E', 0x8000, 0) || !device.BulkRead(page)) {
         return false;
     }
-    return device.BulkRead(buffer.first(kHeaderSize));
+    header = shared::CarConfig::fromBytes(page).value();
+    return true;
 }
 
 std::string withSystemText(const std::string& text, const CUsbDevice& device) {
@@ -37,11 +67,12 @@ bool ReadMemory(CUsbDevice& device, UserPrompts& prompts, std::span<std::uint8_t
     return true;
 }
 
-bool WriteConfiguration(CUsbDevice& device, std::span<const std::uint8_t> record) {
-    if (record.size() < kHeaderSize || !device.ControlOut('F', 0x8040, 0)) {
+bool WriteConfiguration(CUsbDevice& device, const shared::CarConfig& record) {
+    if (!device.ControlOut('F', 0x8040, 0)) {
         return false;
     }
-    return device.BulkWrite(record.subspan(kStateBlockSize, kHeaderSize - kStateBlockSize));
+    const std::vector<std::uint8_t> image = record.toBytes();
+    return device.BulkWrite(std::span(image).subspan(kStateBlockSize));
 }
 
 }  // namespace logpull

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <sstream>
 
-#include "logpull/logger_image.h"
 #include "logpull/logger_requests.h"
 #include "platform/core/file_util.h"
+#include "shared/byte_io.h"
 
 namespace logpull {
 
@@ -25,9 +25,10 @@ bool requireOnLine(const CUsbDevice& device, UserPrompts& prompts, const char* t
 }  // namespace
 
 bool InitializeLcu(CUsbDevice& device, UserPrompts& prompts, std::uint16_t number) {
-    std::array<std::uint8_t, kStateBlockSize> block{};
-    putU16(block, at::MemorySizeCode, 2);
-    putU16(block, at::Serial, number);
+    shared::CarConfig state{};
+    state.MemorySizeCode = 2;
+    state.LoggerSerial = number;
+    const std::vector<std::uint8_t> block = partOfRecord(state, 0, kStateBlockSize);
     if (!device.ControlOut('F', 0x8000, 0) || !device.BulkWrite(block)) {
         prompts.message(withSystemText("Failed to initialize LCU.", device));
         return false;
@@ -38,15 +39,16 @@ bool InitializeLcu(CUsbDevice& device, UserPrompts& prompts, std::uint16_t numbe
 bool ResetLogbook(CUsbDevice& device, UserPrompts& prompts, const platform::LocalTime& now) {
     if (!requireOnLine(device, prompts, "LCU is off-line.")) return false;
     if (!prompts.askYesNo("Reset engine logbook. Do you want to continue ?")) return false;
-    std::vector<std::uint8_t> header = blankHeader();
+    shared::CarConfig header{};
     bool ok = ReadHeader(device, header);
     if (ok) {
-        std::fill_n(header.begin() + at::LogbookArea, 32, 0);
-        putU32(header, at::LogbookValue, 0);
-        putU32(header, at::LogbookTotal, 0);
-        putU64(header, at::LogbookReset, platform::windowsFileTime(now));
-        std::fill_n(header.begin() + at::LogbookValues, 16, 0);
-        std::fill_n(header.begin() + at::LogbookEntries, 96, 0);
+        const auto resetTime = fileTimeWords(platform::windowsFileTime(now));
+        header.LoggerCounters = {};  // 0x56, 32 bytes
+        // 0x80 and 0x84 cleared, the reset time at 0x88, 0x90 and 0x94 cleared
+        header.EngineLogbookTotals = {0, 0, resetTime[0], resetTime[1], 0, 0};
+        header.EngineLogbookWord = 0;           // 0x98
+        header.EngineLogbookReserved = {};      // 0x9A
+        header.EngineLogbookCounters = {};      // 0xA0, 96 bytes
         ok = WriteConfiguration(device, header);
     }
     if (!ok) prompts.message("Failed to reset logbook");
@@ -55,25 +57,29 @@ bool ResetLogbook(CUsbDevice& device, UserPrompts& prompts, const platform::Loca
 
 namespace {
 
-// Offsets of the session block (header bytes 64..127).
-constexpr std::size_t kBlockBase = 0x40;
+// The session block is header bytes 64..127.
+constexpr std::size_t kSessionBlockAt = 0x40;
 
 }  // namespace
 
 SessionValues SessionBlock::shown() const {
-    return {getU16(bytes, at::Session - kBlockBase) + 1, getU16(bytes, at::Outing - kBlockBase) + 1,
-            getU16(bytes, at::BeaconCount - kBlockBase) + getU16(bytes, at::LapBase - kBlockBase) + 1,
-            getU16(bytes, at::PaceLaps - kBlockBase)};
+    const shared::CarConfig r = recordWithPart(bytes, kSessionBlockAt);
+    auto u16 = [](std::int16_t v) { return static_cast<int>(static_cast<std::uint16_t>(v)); };
+    return {u16(r.SessionNumber) + 1, u16(r.OutingNumber) + 1, u16(r.BeaconCount) + u16(r.LapNumber) + 1,
+            u16(r.PaceLaps)};
 }
 
 void SessionBlock::apply(const SessionValues& v) {
-    auto store = [this](std::size_t offset, int value) {
-        putU16(bytes, offset - kBlockBase, static_cast<std::uint16_t>(std::max(value, 0)));
+    shared::CarConfig r = recordWithPart(bytes, kSessionBlockAt);
+    auto word = [](int value) {
+        return static_cast<std::int16_t>(static_cast<std::uint16_t>(std::max(value, 0)));
     };
-    store(at::Session, v.session - 1);
-    store(at::Outing, v.outing - 1);
-    store(at::LapBase, v.lapCount - getU16(bytes, at::BeaconCount - kBlockBase) - 1);
-    store(at::PaceLaps, v.paceLaps);
+    r.SessionNumber = word(v.session - 1);
+    r.OutingNumber = word(v.outing - 1);
+    r.LapNumber = word(v.lapCount - static_cast<std::uint16_t>(r.BeaconCount) - 1);
+    r.PaceLaps = word(v.paceLaps);
+    const std::vector<std::uint8_t> part = partOfRecord(r, kSessionBlockAt, bytes.size());
+    std::copy(part.begin(), part.end(), bytes.begin());
 }
 
 std::optional<SessionBlock> ReadSessionData(CUsbDevice& device, UserPrompts& prompts) {
@@ -97,12 +103,12 @@ bool WriteSessionData(CUsbDevice& device, UserPrompts& prompts, const SessionBlo
 bool ExtractSetup(CUsbDevice& device, UserPrompts& prompts, const std::string& path) {
     if (!requireOnLine(device, prompts, "LCU is off-line.")) return false;
     if (!prompts.askYesNo("Extract logger setup. Do you want to continue ?")) return false;
-    std::vector<std::uint8_t> header = blankHeader();
+    shared::CarConfig header{};
     if (!ReadHeader(device, header)) {
         prompts.message("Failed to read header");
         return false;
     }
-    if (!platform::writeFileAtomically(path, header)) {
+    if (!platform::writeFileAtomically(path, header.toBytes())) {
         prompts.message("Failed to open output file");
         return false;
     }
@@ -166,9 +172,10 @@ platform::Result<std::vector<std::uint8_t>> ParseHexFile(const std::string& text
     }
     std::uint16_t checksum = 0;
     for (std::size_t i = 0; i + 1 < kFirmwareImageSize - 2; i += 2) {
-        checksum = static_cast<std::uint16_t>(checksum + getU16(image, i));
+        checksum = static_cast<std::uint16_t>(checksum + shared::ByteReader(image, i).u16());
     }
-    putU16(image, kFirmwareImageSize - 2, checksum);
+    image[kFirmwareImageSize - 2] = static_cast<std::uint8_t>(checksum);
+    image[kFirmwareImageSize - 1] = static_cast<std::uint8_t>(checksum >> 8);
     return image;
 }
 

@@ -10,7 +10,6 @@
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
 #include "logpull/data_file_writer.h"
-#include "logpull/logger_image.h"
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/install_paths.h"
@@ -47,24 +46,43 @@ std::uint32_t secondsOfDay(const platform::LocalTime& t) {
 
 }  // namespace
 
-std::string MakeDataFileName(const platform::SettingsStore& store, std::span<const std::uint8_t> header,
+std::string MakeDataFileName(const platform::SettingsStore& store, const shared::CarConfig& header,
                              const platform::LocalTime& now) {
-    return dataFileFolder(store, getU16(header, at::Serial)) + "/" +
+    return dataFileFolder(store, header.LoggerSerial) + "/" +
            dataFileName(now.month, now.day, secondsOfDay(now));
 }
 
-Status CheckRegions(std::span<const std::uint8_t> header) {
-    const std::size_t count = getU16(header, at::TableCount);
-    if (count > kMaxTableEntries) {
+namespace {
+
+// An in-page offset as the table stores it: bit 15 set, inside the page.
+bool validOffset(std::uint16_t offset) {
+    return offset >= shared::kOffsetBit && offset < shared::kOffsetBit + kPageSize;
+}
+
+std::int64_t endOf(const shared::LoggingTableEntry& e) {
+    return shared::decodeMemoryPosition({e.EndOffset, e.EndPage}, kPageSize);
+}
+
+// Entry k + 1, the closing entry after the last one.
+shared::LoggingTableEntry nextEntry(const shared::CarConfig& header, std::size_t k) {
+    return header.loggingEntry(k + 1).value();
+}
+
+}  // namespace
+
+Status CheckRegions(const shared::CarConfig& header) {
+    const auto counted = header.checkedLoggingTableCount();
+    if (!counted) {
         return Status::fail(ErrorCode::BadFormat, "The logger header lists more than 128 channels.");
     }
-    const std::uint64_t memory = static_cast<std::uint64_t>(getU16(header, at::MemorySizeCode)) * kMemoryUnit;
-    for (std::size_t k = 0; k < count; ++k) {
-        const TableEntry e = readTableEntry(header, k);
-        const TableEntry next = readTableEntry(header, k + 1);
-        const bool positionsValid = e.start.valid() && e.end.valid() && next.start.valid();
-        if (!positionsValid || e.start.bytes() < kPageSize || e.start.bytes() > e.end.bytes() ||
-            e.end.bytes() > next.start.bytes() || next.start.bytes() > memory) {
+    const std::int64_t memory = static_cast<std::int64_t>(header.MemorySizeCode) * kMemoryUnit;
+    for (std::size_t k = 0; k < counted.value(); ++k) {
+        const shared::LoggingTableEntry& e = header.LoggingTable[k];
+        const shared::LoggingTableEntry next = nextEntry(header, k);
+        const bool offsetsValid = validOffset(e.StartOffset) && validOffset(e.EndOffset) &&
+                                  validOffset(next.StartOffset);
+        if (!offsetsValid || regionStart(e) < kPageSize || regionStart(e) > endOf(e) ||
+            endOf(e) > regionStart(next) || regionStart(next) > memory) {
             return Status::fail(
                 ErrorCode::BadFormat,
                 "The logger header holds invalid memory positions (channel " + std::to_string(k + 1) + ").");
@@ -73,32 +91,31 @@ Status CheckRegions(std::span<const std::uint8_t> header) {
     return {};
 }
 
-std::uint32_t sampleBlockLength(std::span<const std::uint8_t> header, std::size_t k) {
-    const TableEntry e = readTableEntry(header, k);
-    if (getU16(header, at::WrapFlag) != 0) {
-        return readTableEntry(header, k + 1).start.bytes() - e.start.bytes();
+std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k) {
+    const shared::LoggingTableEntry& e = header.LoggingTable[k];
+    if (header.WrapCount != 0) {
+        return static_cast<std::uint32_t>(regionStart(nextEntry(header, k)) - regionStart(e));
     }
-    return e.end.bytes() - e.start.bytes();
+    return static_cast<std::uint32_t>(shared::regionByteLength(e, kPageSize));
 }
 
 namespace {
 
 // Writes a region read into `buffer`: as logged, or with wrap the older part (from the
 // write position to the region's end) first.
-bool writeSampleBlock(DataFileWriter& file, std::span<const std::uint8_t> header, std::size_t k,
+bool writeSampleBlock(DataFileWriter& file, const shared::CarConfig& header, std::size_t k,
                       std::span<const std::uint8_t> region) {
-    if (getU16(header, at::WrapFlag) == 0) {
+    if (header.WrapCount == 0) {
         return file.write(region);
     }
-    const TableEntry e = readTableEntry(header, k);
-    const std::size_t split = e.end.bytes() - e.start.bytes();
+    const auto split = static_cast<std::size_t>(shared::regionByteLength(header.LoggingTable[k], kPageSize));
     return file.write(region.subspan(split)) && file.write(region.first(split));
 }
 
 }  // namespace
 
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                    platform::SettingsStore& store, shared::CarConfig& carRecord,
                     std::string& dataFilePath, const DownloadOptions& options) {
     if (!device.onLine()) {
         prompts.message("LCU is off-line");
@@ -108,12 +125,12 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         prompts.message("Cannot download while logging is in progress !");
         return false;
     }
-    std::vector<std::uint8_t> header = blankHeader();
+    shared::CarConfig header{};
     if (!ReadHeader(device, header)) {
         prompts.message(withSystemText("Failed to read header", device));
         return false;
     }
-    if (getU32(header, at::LoggedTime) == 0) {
+    if (header.LoggedTime == 0) {
         prompts.message("LCU has no data to download");
         return false;
     }
@@ -122,21 +139,21 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         return false;
     }
     const platform::LocalTime now = platform::localTimeNow();
-    putU64(header, at::DownloadTime, platform::windowsFileTime(now));
+    header.DownloadTime = fileTimeWords(platform::windowsFileTime(now));
 
-    const std::string folder = dataFileFolder(store, getU16(header, at::Serial));
+    const std::string folder = dataFileFolder(store, header.LoggerSerial);
     auto created = DataFileWriter::create(folder);
     if (!created) {
         prompts.message("Failed to open output file");
         return false;
     }
     DataFileWriter& file = created.value();
-    if (!file.write(header)) {
+    if (!file.write(header.toBytes())) {
         prompts.message("Failed to write header to output file.");
         return false;
     }
 
-    const std::size_t count = getU16(header, at::TableCount);
+    const std::size_t count = header.checkedLoggingTableCount().value();
     progress.open(static_cast<int>(count));
     bool cancelled = false;
     for (std::size_t k = 0; k < count; ++k) {
@@ -157,8 +174,8 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
             return false;
         }
         progress.step();
-        const TableEntry e = readTableEntry(header, k);
-        if (!ReadMemory(device, prompts, buffer, n, e.start.offset, e.start.page)) {
+        const shared::LoggingTableEntry& e = header.LoggingTable[k];
+        if (!ReadMemory(device, prompts, buffer, n, e.StartOffset, e.StartPage)) {
             prompts.message("Failed to read channel data");
             progress.close();
             return false;
@@ -193,7 +210,7 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     (void)store.saveString(settings::kDownload, settings::kFile, dataFilePath);
     (void)store.saveString(settings::kDownload, settings::kNew, "TRUE");
 
-    if (!ReadCarFile(store, getU16(header, at::Serial), carRecord)) {
+    if (!ReadCarFile(store, header.LoggerSerial, carRecord)) {
         prompts.message("Error while resetting LCU.\nCould not read calibration file.");
         return true;
     }

@@ -4,7 +4,6 @@
 // when the regions wrapped); then the download notice and the logger's reset.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "logpull/usb_device.h"
@@ -12,6 +11,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace logpull {
 
@@ -42,20 +42,20 @@ std::string dataFileName(int month, int day, std::uint32_t secondsOfDay);
 std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// The path of a new data file for a header at a local time.
-std::string MakeDataFileName(const platform::SettingsStore& store, std::span<const std::uint8_t> header,
+std::string MakeDataFileName(const platform::SettingsStore& store, const shared::CarConfig& header,
                              const platform::LocalTime& now);
 
 /// Checks that every region of the header's logging table lies where the memory has room:
 /// start <= end <= next start <= memory size, in table order.
-platform::Status CheckRegions(std::span<const std::uint8_t> header);
+platform::Status CheckRegions(const shared::CarConfig& header);
 
-/// The byte length of entry k's sample block.
-std::uint32_t sampleBlockLength(std::span<const std::uint8_t> header, std::size_t k);
+/// The byte length of entry k's sample block (the whole region when the regions wrapped).
+std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k);
 
 /// The Download command. `carRecord` receives the logger's car file after the download;
 /// `dataFilePath` the path of the new file.
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, std::span<std::uint8_t> carRecord,
+                    platform::SettingsStore& store, shared::CarConfig& carRecord,
                     std::string& dataFilePath, const DownloadOptions& options = {});
 
 }  // namespace logpull

@@ -1,6 +1,6 @@
 #include "logpull/usb_device.h"
 
-#include "logpull/logger_image.h"
+#include "logpull/logger_requests.h"
 
 namespace logpull {
 
@@ -81,7 +81,11 @@ void CUsbDevice::Poll() {
             return;
         }
     }
-    m_onLine = ControlIn('A', 0x8000, 0, 64, m_stateBlock.data());
+    std::array<std::uint8_t, kStateBlockSize> block{};
+    m_onLine = ControlIn('A', 0x8000, 0, 64, block.data());
+    if (m_onLine) {
+        m_state = recordWithPart(block, 0);
+    }
 }
 
 bool CUsbDevice::IsLogging() {
@@ -93,13 +97,9 @@ bool CUsbDevice::IsLogging() {
 }
 
 void CUsbDevice::GetClock(std::uint16_t& minutes, std::uint16_t& seconds) const {
-    const std::uint16_t word = getU16(m_stateBlock, at::Clock);
+    const std::uint16_t word = m_state.LoggerClock;
     minutes = static_cast<std::uint16_t>(word / 60);
     seconds = static_cast<std::uint16_t>(word % 60);
 }
-
-std::uint16_t CUsbDevice::serialNumber() const { return getU16(m_stateBlock, at::Serial); }
-std::uint16_t CUsbDevice::memorySizeCode() const { return getU16(m_stateBlock, at::MemorySizeCode); }
-std::uint16_t CUsbDevice::memoryStatus() const { return getU16(m_stateBlock, at::MemoryStatus); }
 
 }  // namespace logpull

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/usb/usb_link.h"
+#include "shared/car_config.h"
 
 namespace logpull {
 
@@ -40,10 +41,12 @@ public:
     bool onLine() const { return m_onLine; }
     bool busy() const { return m_busy; }
     bool isOpen() const { return m_link->isOpen(); }
-    const std::array<std::uint8_t, 64>& stateBlock() const { return m_stateBlock; }
-    std::uint16_t serialNumber() const;
-    std::uint16_t memorySizeCode() const;
-    std::uint16_t memoryStatus() const;
+    /// The state block of the last successful poll, as the head of a header record.
+    const shared::CarConfig& state() const { return m_state; }
+    std::uint16_t serialNumber() const { return m_state.LoggerSerial; }
+    std::uint16_t memorySizeCode() const { return m_state.MemorySizeCode; }
+    /// The memory status word at 10.
+    std::uint16_t memoryStatus() const { return m_state.HeadWords0A[0]; }
     /// The text of the failure that last closed the link ("the system's message").
     const std::string& lastErrorText() const { return m_lastError; }
 
@@ -56,7 +59,7 @@ private:
     std::string m_lastError = "The device is not connected.";
     bool m_busy = false;
     bool m_onLine = false;
-    std::array<std::uint8_t, 64> m_stateBlock{};
+    shared::CarConfig m_state{};
 };
 
 }  // namespace logpull

@@ -9,13 +9,13 @@
 
 #include <unistd.h>
 
-#include "logpull/logger_image.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/settings_store.h"
 #include "platform/usb/emulator_link.h"
+#include "shared/car_config.h"
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/loggersim/socket_server.h"
@@ -57,7 +57,7 @@ struct Bench {
     void run(benchmark::State& state, logpull::CUsbDevice& device) {
         SilentPrompts prompts;
         NoProgress progress;
-        std::vector<std::uint8_t> car(logpull::kHeaderSize);
+        shared::CarConfig car{};
         std::string path;
         std::int64_t bytes = 0;
         for (auto _ : state) {

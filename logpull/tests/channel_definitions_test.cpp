@@ -18,9 +18,9 @@ std::array<std::uint8_t, kDescriptorSize> descriptor(const std::string& name, co
     return d;
 }
 
-void setTag(std::vector<std::uint8_t>& record, std::size_t k, const std::string& tag) {
-    std::memset(record.data() + at::TagIds + 16 * k, ' ', 16);
-    std::memcpy(record.data() + at::TagIds + 16 * k, tag.data(), tag.size());
+void setTag(shared::CarConfig& record, std::size_t k, const std::string& tag) {
+    record.TagIds[k].fill(' ');
+    std::copy(tag.begin(), tag.end(), record.TagIds[k].begin());
 }
 
 class ChannelDefinitionsTest : public EngineFixture {
@@ -36,12 +36,12 @@ protected:
     }
     bool load() { return LoadChannelDefinitions(*device, prompts, *store, car, defs); }
 
-    std::vector<std::uint8_t> car = std::vector<std::uint8_t>(kHeaderSize, 0);
+    shared::CarConfig car{};
     ChannelDefinitions defs;
 };
 
 TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersTheirRecordNumber) {
-    std::vector<std::uint8_t> carFile(kHeaderSize, 0);
+    shared::CarConfig carFile{};
     setTag(carFile, 7, "OIL PRESS");
     setTag(carFile, 5, "Brake F");
     writeCarFile(1, carFile);
@@ -63,7 +63,7 @@ TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersThe
 }
 
 TEST_F(ChannelDefinitionsTest, HeaderOnlyFileGivesDefaultNamesAndMissingFilesFail) {
-    writeCarFile(1, std::vector<std::uint8_t>(kHeaderSize, 0));
+    writeCarFile(1, shared::CarConfig{});
     writeDescriptors({});
     goOnLine();
     ASSERT_TRUE(load());
@@ -79,30 +79,25 @@ TEST_F(ChannelDefinitionsTest, HeaderOnlyFileGivesDefaultNamesAndMissingFilesFai
     EXPECT_EQ(defs.generation, 1u);
 }
 
-void putF32(std::vector<std::uint8_t>& r, std::size_t at, float v) {
-    putU32(r, at, std::bit_cast<std::uint32_t>(v));
+// A calibration over the two points (raw0, eng0) and (raw1, eng1).
+shared::AnalogCalibration twoPoints(std::int16_t method, std::uint16_t raw0, std::uint16_t raw1, float eng0,
+                                    float eng1) {
+    shared::AnalogCalibration cal{};
+    cal.CalMethod = method;
+    cal.PointCount = 1;
+    cal.RawPoints = {static_cast<std::int16_t>(raw0), static_cast<std::int16_t>(raw1)};
+    cal.EngPoints = {eng0, eng1};
+    return cal;
 }
 
 TEST(ChannelValueConversion, AnalogCalibrationMethods) {
-    std::vector<std::uint8_t> car(kHeaderSize, 0);
-    const std::size_t interp = at::AnalogCalibrations + 100 * 4;
-    putU16(car, interp, 0);
-    putF32(car, interp + 2, 1.0f);
-    putU16(car, interp + 6, 1);
-    putU16(car, interp + 8, 100);
-    putU16(car, interp + 10, 200);
-    putF32(car, interp + 34, 0.0f);
-    putF32(car, interp + 38, 10.0f);
-    const std::size_t quad = at::AnalogCalibrations + 100 * 9;
-    putU16(car, quad, 2);
-    putF32(car, quad + 86, 1.0f);
-    const std::size_t hold = at::AnalogCalibrations + 100 * 10;
-    putU16(car, hold, 4);
-    putU16(car, hold + 6, 1);
-    putU16(car, hold + 8, 100);
-    putU16(car, hold + 10, 200);
-    putF32(car, hold + 34, 3.0f);
-    putF32(car, hold + 38, 7.0f);
+    shared::CarConfig car{};
+    car.AnalogCalibrations[4] = twoPoints(0, 100, 200, 0.0f, 10.0f);
+    car.AnalogCalibrations[4].ZeroOffset = 1.0f;
+    car.AnalogCalibrations[9].CalMethod = 2;
+    car.AnalogCalibrations[9].CoeffA = 1.0f;
+    car.AnalogCalibrations[10] = twoPoints(4, 100, 200, 3.0f, 7.0f);
+    car.AnalogCalibrations[11] = twoPoints(0, 40000, 50000, 0.0f, 100.0f);  // points compare unsigned
     struct Case {
         std::uint32_t id;
         std::uint32_t raw;
@@ -110,7 +105,8 @@ TEST(ChannelValueConversion, AnalogCalibrationMethods) {
     };
     const Case cases[] = {
         {4, 150, 6.0},  {4, 50, 1.0},   {4, 250, 11.0}, {9, 60000, static_cast<float>(3600000000.0)},
-        {10, 150, 3.0}, {10, 200, 7.0}, {10, 99, 3.0},
+        {10, 150, 3.0}, {10, 200, 7.0}, {10, 99, 3.0},  {11, 45000, 50.0},
+        {11, 100, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id * 100000 + c.raw);
@@ -119,13 +115,14 @@ TEST(ChannelValueConversion, AnalogCalibrationMethods) {
 }
 
 TEST(ChannelValueConversion, FixedScalesCalibrationsAndWideSamples) {
-    std::vector<std::uint8_t> car(kHeaderSize, 0);
-    car[at::DigitalChannels + 6 * 2 + 4] = 0x02;
-    putF32(car, at::EcuCalibrations + 16 * 2, 0.5f);
-    putF32(car, at::EcuCalibrations + 16 * 2 + 4, -3.0f);
-    putF32(car, at::ExpansionCalibrations + 8 * 1, 2.0f);
-    putU16(car, at::Telltales + 8 * 3 + 2, 80);
-    putU16(car, at::Telltales + 8 * 4 + 2, 113);
+    shared::CarConfig car{};
+    car.DigitalChannels[2].DigitalType = 0x0102;  // flag byte 0x02: divided by 10
+    car.DigitalChannels[1].DigitalType = 0x0A00;  // only the high byte set: as it is
+    car.EcuCalibrations[2].Scale = 0.5f;
+    car.EcuCalibrations[2].Offset = -3.0f;
+    car.ExpansionCalibrations[1].Scale = 2.0f;
+    car.Telltales[3].ChannelId = 80;
+    car.Telltales[4].ChannelId = 113;
     struct Case {
         std::uint32_t id;
         std::uint32_t sample;
@@ -153,14 +150,14 @@ TEST(ChannelValueConversion, FixedScalesCalibrationsAndWideSamples) {
 }
 
 TEST(ChannelValueConversion, ZeroOffsetOnlyForAnalogChannels) {
-    std::vector<std::uint8_t> car(kHeaderSize, 0);
-    putU16(car, at::AnalogCalibrations + 100 * 3, 1);
-    putF32(car, at::AnalogCalibrations + 100 * 3 + 90, 1.0f);
+    shared::CarConfig car{};
+    car.AnalogCalibrations[3].CalMethod = 1;
+    car.AnalogCalibrations[3].CoeffB = 1.0f;
     EXPECT_TRUE(AddZeroOffset(car, 3, -12.35));
     EXPECT_EQ(ConvertChannelValue(car, 20, 3), static_cast<double>(20.0f + -12.35f));
-    const auto before = car;
+    const auto before = car.toBytes();
     EXPECT_FALSE(AddZeroOffset(car, 64, 1.0));
-    EXPECT_EQ(car, before);
+    EXPECT_EQ(car.toBytes(), before);
 }
 
 TEST(AvailableChannelList, ByLevel) {

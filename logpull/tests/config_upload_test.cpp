@@ -6,8 +6,9 @@
 namespace logpull::test {
 namespace {
 
-std::uint32_t regionLength(const std::vector<std::uint8_t>& record, std::size_t k) {
-    return readTableEntry(record, k + 1).start.bytes() - readTableEntry(record, k).start.bytes();
+std::uint32_t regionLength(const shared::CarConfig& record, std::size_t k) {
+    return static_cast<std::uint32_t>(regionStart(record.loggingEntry(k + 1).value()) -
+                                      regionStart(record.LoggingTable[k]));
 }
 
 TEST(LoggingTableLayout, SharesMemoryInProportionToBytesPerSecond) {
@@ -23,40 +24,40 @@ TEST(LoggingTableLayout, SharesMemoryInProportionToBytesPerSecond) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> record(kHeaderSize, 0);
+        shared::CarConfig record{};
         setTable(record, c.entries);
         ASSERT_TRUE(LayOutLoggingTable(record, 2));
         for (std::size_t k = 0; k < c.regions.size(); ++k)
             EXPECT_EQ(regionLength(record, k), c.regions[k]) << k;
-        EXPECT_EQ(getU16(record, at::FirstRegion), c.firstRegionWord);
-        const TableEntry first = readTableEntry(record, 0);
-        EXPECT_EQ(first.start.page, 1);
-        EXPECT_EQ(first.start.offset, 0x8000);
-        EXPECT_EQ(first.end.offset, first.start.offset);
-        EXPECT_EQ(first.end.page, first.start.page);
+        EXPECT_EQ(static_cast<std::uint16_t>(record.FirstRegionSize), c.firstRegionWord);
+        const shared::LoggingTableEntry& first = record.LoggingTable[0];
+        EXPECT_EQ(first.StartPage, 1);
+        EXPECT_EQ(first.StartOffset, 0x8000);
+        EXPECT_EQ(first.EndOffset, first.StartOffset);
+        EXPECT_EQ(first.EndPage, first.StartPage);
     }
-    std::vector<std::uint8_t> record(kHeaderSize, 0);
+    shared::CarConfig record{};
     setTable(record, {{3, 2}, {6, 4}});
     ASSERT_TRUE(LayOutLoggingTable(record, 2));
-    EXPECT_EQ(readTableEntry(record, 1).start.page, 53);
-    EXPECT_EQ(readTableEntry(record, 1).start.offset, 0xA000);
-    EXPECT_EQ(readTableEntry(record, 2).start.page, 64);
-    EXPECT_EQ(readTableEntry(record, 2).start.offset, 0x8000);
+    EXPECT_EQ(record.LoggingTable[1].StartPage, 53);
+    EXPECT_EQ(record.LoggingTable[1].StartOffset, 0xA000);
+    EXPECT_EQ(record.LoggingTable[2].StartPage, 64);
+    EXPECT_EQ(record.LoggingTable[2].StartOffset, 0x8000);
 }
 
 TEST(LoggingTableLayout, EmptyTablePutsTheTerminatorAtPageOneAndBadTablesAreRefused) {
-    std::vector<std::uint8_t> record(kHeaderSize, 0);
+    shared::CarConfig record{};
     ASSERT_TRUE(LayOutLoggingTable(record, 2));
-    EXPECT_EQ(readTableEntry(record, 0).start.page, 1);
-    EXPECT_EQ(readTableEntry(record, 0).start.offset, 0x8000);
+    EXPECT_EQ(record.LoggingTable[0].StartPage, 1);
+    EXPECT_EQ(record.LoggingTable[0].StartOffset, 0x8000);
 
-    std::vector<std::uint8_t> badRate(kHeaderSize, 0);
+    shared::CarConfig badRate{};
     setTable(badRate, {{12, 2}});
-    const auto untouched = badRate;
+    const auto untouched = badRate.toBytes();
     EXPECT_FALSE(LayOutLoggingTable(badRate, 2));
-    EXPECT_EQ(badRate, untouched);
-    std::vector<std::uint8_t> tooMany(kHeaderSize, 0);
-    putU16(tooMany, at::TableCount, 129);
+    EXPECT_EQ(badRate.toBytes(), untouched);
+    shared::CarConfig tooMany{};
+    tooMany.LoggingTableCount = 129;
     EXPECT_FALSE(LayOutLoggingTable(tooMany, 2));
 }
 
@@ -65,46 +66,43 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         // The logger's counters: beacon count 7, lap base 12, session 3, outing 4.
-        std::vector<std::uint8_t> state(kHeaderSize, 0);
-        putU32(state, at::LoggedTime, 5000);
-        putU16(state, at::WrapFlag, 1);
-        putU16(state, at::BeaconCount, 7);
-        putU16(state, at::Session, 3);
-        putU16(state, at::Outing, 4);
-        putU16(state, at::LapBase, 12);
-        putU32(state, at::LogbookTotal, 1000);
-        putU16(state, at::QualifyingWord, 0x55);
-        state[at::QualifyingBlock] = 0x77;
-        logger.writeHeader(64, std::span(state).subspan(64));
-        std::vector<std::uint8_t> stateBlock(kHeaderSize, 0);
-        putU32(stateBlock, at::RunningTotal, 250);
-        logger.writeHeader(at::RunningTotal, std::span(stateBlock).subspan(at::RunningTotal, 4));
+        editHeader(logger, [](shared::CarConfig& h) {
+            h.LoggedTime = 5000;
+            h.WrapCount = 1;
+            h.BeaconCount = 7;
+            h.SessionNumber = 3;
+            h.OutingNumber = 4;
+            h.LapNumber = 12;
+            h.EngineLogbookTotals[1] = 1000;  // the log book total at 0x84
+            h.HeadLong12 = 250;               // the running total of the state block
+            h.QualifyingTarget = 0x55;
+            h.SplitTimes[0] = 0x77;
+        });
 
-        record.assign(kHeaderSize, 0);
         setTable(record, {{3, 2}, {6, 4}});
-        putU16(record, at::QualifyingWord, 0x11);
-        putU32(record, at::LoggedTime, 99);
-        putU16(record, at::LapBase, 40);
+        record.QualifyingTarget = 0x11;
+        record.LoggedTime = 99;
+        record.LapNumber = 40;
         goOnLine();
     }
-    std::vector<std::uint8_t> record;
+    shared::CarConfig record{};
 };
 
 TEST_F(SendConfigurationTest, AfterADownloadTheLapBaseAdvancesAndTheStateIsCleared) {
     ASSERT_TRUE(SendConfiguration(*device, prompts, *store, record, true));
     EXPECT_TRUE(prompts.questions.empty());
-    const auto sent = logger.header();
-    EXPECT_EQ(getU16(sent, at::LapBase), 19);
-    EXPECT_EQ(getU16(sent, at::BeaconCount), 0);
-    EXPECT_EQ(getU32(sent, at::LoggedTime), 0u);
-    EXPECT_EQ(getU16(sent, at::WrapFlag), 0);
-    EXPECT_EQ(getU16(sent, at::Session), 3);
-    EXPECT_EQ(getU16(sent, at::Outing), 4);
-    EXPECT_EQ(getU32(sent, at::LogbookTotal), 1250u);
-    EXPECT_EQ(getU16(sent, at::QualifyingWord), 0x55);
-    EXPECT_EQ(sent[at::QualifyingBlock], 0x77);
-    EXPECT_EQ(getU16(sent, at::Serial), 1234);  // the state block is the logger's own
-    EXPECT_EQ(readTableEntry(sent, 1).start.page, 53);
+    const shared::CarConfig sent = logger.headerCopy();
+    EXPECT_EQ(sent.LapNumber, 19);
+    EXPECT_EQ(sent.BeaconCount, 0);
+    EXPECT_EQ(sent.LoggedTime, 0);
+    EXPECT_EQ(sent.WrapCount, 0);
+    EXPECT_EQ(sent.SessionNumber, 3);
+    EXPECT_EQ(sent.OutingNumber, 4);
+    EXPECT_EQ(sent.EngineLogbookTotals[1], 1250);
+    EXPECT_EQ(sent.QualifyingTarget, 0x55);
+    EXPECT_EQ(sent.SplitTimes[0], 0x77);
+    EXPECT_EQ(sent.LoggerSerial, 1234);  // the state block is the logger's own
+    EXPECT_EQ(sent.LoggingTable[1].StartPage, 53);
     EXPECT_EQ(store->getInt(settings::kChannelData, settings::kConfigStamp, 0), 1);
 }
 
@@ -112,17 +110,16 @@ TEST_F(SendConfigurationTest, FromTheCommandTheLapBaseIsKeptAndQualifyingOnlyWhe
     ASSERT_TRUE(SendConfiguration(*device, prompts, *store, record, false));
     ASSERT_EQ(prompts.questions.size(), 1u);
     EXPECT_EQ(prompts.questions[0], "LCU contains data. Do you want to continue ?");
-    auto sent = logger.header();
-    EXPECT_EQ(getU16(sent, at::LapBase), 12);
-    EXPECT_EQ(getU32(sent, at::LogbookTotal), 1000u);
-    EXPECT_EQ(getU16(sent, at::QualifyingWord), 0x11);
+    const shared::CarConfig sent = logger.headerCopy();
+    EXPECT_EQ(sent.LapNumber, 12);
+    EXPECT_EQ(sent.EngineLogbookTotals[1], 1000);
+    EXPECT_EQ(sent.QualifyingTarget, 0x11);
 
     // With "Preserve QMT" the logger's own qualifying data stays.
-    const std::vector<std::uint8_t> word{0x66, 0x00};
-    logger.writeHeader(at::QualifyingWord, word);
+    editHeader(logger, [](shared::CarConfig& h) { h.QualifyingTarget = 0x66; });
     ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveQmt, 1));
     ASSERT_TRUE(SendConfiguration(*device, prompts, *store, record, false));
-    EXPECT_EQ(getU16(logger.header(), at::QualifyingWord), 0x66);
+    EXPECT_EQ(logger.headerCopy().QualifyingTarget, 0x66);
 }
 
 TEST_F(SendConfigurationTest, DecliningTheDataQuestionSendsNothing) {
@@ -155,12 +152,12 @@ TEST_F(SendConfigurationTest, FailedUploadReportsAndChangesNoSettings) {
 
 TEST_F(SendConfigurationTest, SendConfigCommandReadsTheRegisteredCarFile) {
     registerSerial(3, 1234);
-    std::vector<std::uint8_t> car(kHeaderSize, 0);
+    shared::CarConfig car{};
     setTable(car, {{0, 2}});
     writeCarFile(3, car);
-    std::vector<std::uint8_t> app(kHeaderSize, 0);
+    shared::CarConfig app{};
     ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app));
-    EXPECT_EQ(getU16(app, at::TableCount), 1);
+    EXPECT_EQ(app.LoggingTableCount, 1);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages.back(), "LCU configuration successfully updated.");
 

@@ -7,13 +7,14 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-#include "logpull/logger_image.h"
+#include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
@@ -44,15 +45,21 @@ public:
 };
 
 /// Sets the entries (rate index, bytes per sample) of a logging table into a record.
-inline void setTable(std::vector<std::uint8_t>& record,
+inline void setTable(shared::CarConfig& record,
                      const std::vector<std::pair<std::uint8_t, std::uint8_t>>& entries) {
-    putU16(record, at::TableCount, static_cast<std::uint16_t>(entries.size()));
+    record.LoggingTableCount = static_cast<std::int16_t>(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const std::size_t base = at::Table + k * kTableEntrySize;
-        putU16(record, base, static_cast<std::uint16_t>(3 + k));
-        record[base + 2] = entries[k].first;
-        record[base + 3] = entries[k].second;
+        record.LoggingTable[k].ChannelId = static_cast<std::int16_t>(3 + k);
+        record.LoggingTable[k].RateCode = entries[k].first;
+        record.LoggingTable[k].SampleBytes = entries[k].second;
     }
+}
+
+/// Changes fields of an emulated logger's header page.
+inline void editHeader(loggersim::Logger& logger, const std::function<void(shared::CarConfig&)>& change) {
+    shared::CarConfig header = logger.headerCopy();
+    change(header);
+    logger.writeHeader(0, header.toBytes());
 }
 
 class EngineFixture : public ::testing::Test {
@@ -78,9 +85,10 @@ protected:
     }
 
     /// Writes a car file for car n.
-    void writeCarFile(int n, const std::vector<std::uint8_t>& record) {
+    void writeCarFile(int n, const shared::CarConfig& record) {
+        const auto bytes = record.toBytes();
         std::ofstream out(dir / "Setup" / ("@LCU" + std::to_string(n) + ".cal"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     /// Registers a logger serial number for car n.
     void registerSerial(int n, std::uint16_t serial) {

@@ -53,11 +53,11 @@ TEST_F(LoggerRequests, AFailedRequestClosesTheLinkAndTheNextPollFindsTheLoggerAg
 
 TEST_F(LoggerRequests, HeaderReadIsOneRequestAndOneFullPage) {
     goOnLine();
-    std::vector<std::uint8_t> header(kHeaderSize);
+    shared::CarConfig header{};
     ASSERT_TRUE(ReadHeader(*device, header));
     EXPECT_EQ(logger.requests(),
               (std::vector<LoggedRequest>{controlOut('E', 0x8000, 0), bulk(Operation::BulkRead, 16384)}));
-    EXPECT_EQ(header, logger.header());
+    EXPECT_EQ(header.toBytes(), logger.header());
 }
 
 TEST_F(LoggerRequests, ReadMemorySplitsIntoPagesAndARoundedRest) {
@@ -104,8 +104,8 @@ TEST_F(LoggerRequests, AShortReadIsAFailureNotData) {
 TEST_F(LoggerRequests, ConfigurationWriteNeverCarriesTheStateBlock) {
     goOnLine();
     const auto before = logger.header();
-    std::vector<std::uint8_t> record(kHeaderSize, 0xEE);
-    ASSERT_TRUE(WriteConfiguration(*device, record));
+    const std::vector<std::uint8_t> image(kHeaderSize, 0xEE);
+    ASSERT_TRUE(WriteConfiguration(*device, shared::CarConfig::fromBytes(image).value()));
     EXPECT_EQ(logger.requests(),
               (std::vector<LoggedRequest>{controlOut('F', 0x8040, 0), bulk(Operation::BulkWrite, 16320)}));
     const auto after = logger.header();

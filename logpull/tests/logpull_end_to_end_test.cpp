@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "analysis/core/logger_data_file.h"
-#include "logpull/logger_image.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
@@ -52,13 +51,14 @@ protected:
         ASSERT_TRUE(m_store->saveInt(s::kSettings, s::kAutoDownload, 1));
         ASSERT_TRUE(m_store->saveString(s::registrationSection(1), "Serial", "42"));
         // The car file sent back after the download, and a descriptor file of a header only.
-        std::vector<std::uint8_t> car(kHeaderSize, 0);
-        putU16(car, at::TableCount, kEntries.size());
+        shared::CarConfig record{};
+        record.LoggingTableCount = static_cast<std::int16_t>(kEntries.size());
         for (std::size_t k = 0; k < kEntries.size(); ++k) {
-            putU16(car, at::Table + k * kTableEntrySize, kEntries[k][0]);
-            car[at::Table + k * kTableEntrySize + 2] = static_cast<std::uint8_t>(kEntries[k][1]);
-            car[at::Table + k * kTableEntrySize + 3] = static_cast<std::uint8_t>(kEntries[k][2]);
+            record.LoggingTable[k].ChannelId = static_cast<std::int16_t>(kEntries[k][0]);
+            record.LoggingTable[k].RateCode = static_cast<std::uint8_t>(kEntries[k][1]);
+            record.LoggingTable[k].SampleBytes = static_cast<std::uint8_t>(kEntries[k][2]);
         }
+        const auto car = record.toBytes();
         std::ofstream(m_dir / "home" / "Setup" / "@LCU1.cal", std::ios::binary)
             .write(reinterpret_cast<const char*>(car.data()), static_cast<std::streamsize>(car.size()));
         std::ofstream(m_dir / "home" / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');

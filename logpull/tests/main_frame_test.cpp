@@ -46,7 +46,8 @@ protected:
         auto store = platform::SettingsStore::open((dir / "settings.db").string());
         ASSERT_TRUE(store);
         ASSERT_TRUE(store.value()->saveString(s::kPaths, s::kSetupDirectory, (dir / "Setup").string()));
-        std::ofstream(dir / "Setup" / "@LCU1.cal", std::ios::binary) << std::string(kHeaderSize, '\0');
+        std::ofstream(dir / "Setup" / "@LCU1.cal", std::ios::binary)
+            << std::string(shared::CarConfig::kSize, '\0');
         std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');
         logger.setClock(307);
         app = std::make_unique<CLogpullApp>(std::move(store.value()),

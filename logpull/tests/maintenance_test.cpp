@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -7,6 +8,7 @@
 #include "logpull/maintenance.h"
 #include "logpull/memory_view.h"
 #include "logpull/tests/engine_fixture.h"
+#include "shared/byte_io.h"
 
 namespace logpull::test {
 namespace {
@@ -33,31 +35,40 @@ TEST_F(Maintenance, ResetLogbookClearsOnlyTheLogbook) {
     logger.writeHeader(64, std::span(state).subspan(64));
     goOnLine();
     ASSERT_TRUE(ResetLogbook(*device, prompts, {2026, 5, 6, 7, 8, 9, 0}));
-    const auto h = logger.header();
-    EXPECT_EQ(getU16(h, at::Session), 0x1111);
-    EXPECT_EQ(getU16(h, at::LapBase), 0x1111);
-    EXPECT_EQ(h[at::Table], 0x11);
-    EXPECT_EQ(getU32(h, at::LogbookTotal), 0u);
-    EXPECT_EQ(h[at::LogbookArea + 31], 0);
-    EXPECT_EQ(h[at::LogbookEntries + 95], 0);
-    EXPECT_EQ(getU32(h, at::LogbookValues + 12), 0u);
-    EXPECT_EQ(getU32(h, at::LogbookReset),
-              static_cast<std::uint32_t>(platform::windowsFileTime({2026, 5, 6, 7, 8, 9, 0})));
+    const auto bytes = logger.header();
+    const shared::CarConfig h = logger.headerCopy();
+    EXPECT_EQ(h.SessionNumber, 0x1111);
+    EXPECT_EQ(h.LapNumber, 0x1111);
+    EXPECT_EQ(bytes[0xA00], 0x11);  // the logging table stays
+    // Cleared: 32 bytes at 0x56, 0x80, 0x84, 16 bytes at 0x90 and 96 bytes at 0xA0.
+    for (auto [from, to] : {std::pair{0x56, 0x76}, std::pair{0x80, 0x88}, std::pair{0x90, 0x100}}) {
+        const auto zero = [](std::uint8_t b) { return b == 0; };
+        EXPECT_TRUE(std::all_of(bytes.begin() + from, bytes.begin() + to, zero)) << from;
+    }
+    EXPECT_EQ(bytes[0x76], 0x11);
+    const std::uint64_t resetTime = platform::windowsFileTime({2026, 5, 6, 7, 8, 9, 0});
+    EXPECT_EQ(shared::ByteReader(bytes, 0x88).u32(), static_cast<std::uint32_t>(resetTime));
+    EXPECT_EQ(shared::ByteReader(bytes, 0x8C).u32(), static_cast<std::uint32_t>(resetTime >> 32));
 }
 
 TEST_F(Maintenance, SessionValuesShowCountsFromOneAndStoreNoNegatives) {
+    // Block offsets: beacon count 0x0A, session 0x0C, outing 0x0E, lap base 0x10, pace laps 0x3C.
+    auto word = [](const SessionBlock& b, std::size_t at) { return shared::ByteReader(b.bytes, at).u16(); };
     SessionBlock block;
-    putU16(block.bytes, at::BeaconCount - 0x40, 0);
     EXPECT_EQ(block.shown(), (SessionValues{1, 1, 1, 0}));
     block.apply({1, 1, 1, 0});
-    EXPECT_EQ(getU16(block.bytes, at::LapBase - 0x40), 0);
+    EXPECT_EQ(word(block, 0x10), 0);
     block.apply({0, 0, 0, 0});
-    EXPECT_EQ(getU16(block.bytes, at::LapBase - 0x40), 0);
-    EXPECT_EQ(getU16(block.bytes, at::Session - 0x40), 0);
-    putU16(block.bytes, at::BeaconCount - 0x40, 4);
+    EXPECT_EQ(word(block, 0x10), 0);
+    EXPECT_EQ(word(block, 0x0C), 0);
+    block.bytes[0x0A] = 4;
+    block.bytes[0x3F] = 0x99;  // bytes the block does not interpret stay
     block.apply({3, 9, 20, 2});
     EXPECT_EQ(block.shown(), (SessionValues{3, 9, 20, 2}));
-    EXPECT_EQ(getU16(block.bytes, at::LapBase - 0x40), 15);
+    EXPECT_EQ(word(block, 0x10), 15);
+    EXPECT_EQ(word(block, 0x0E), 8);
+    EXPECT_EQ(word(block, 0x3C), 2);
+    EXPECT_EQ(block.bytes[0x3F], 0x99);
 }
 
 std::string hexLine(std::uint16_t address, std::uint8_t type, const std::vector<std::uint8_t>& data) {
@@ -88,7 +99,7 @@ TEST(HexFile, FillsTheImageAndAddsTheChecksumWord) {
     EXPECT_EQ((*image)[24559], 1);
     EXPECT_EQ((*image)[24560], 0);
     // 24,560 bytes of 1 make 12,280 words of 0x0101
-    EXPECT_EQ(getU16(*image, 24574), static_cast<std::uint16_t>(12280u * 0x0101u));
+    EXPECT_EQ(shared::ByteReader(*image, 24574).u16(), static_cast<std::uint16_t>(12280u * 0x0101u));
 
     auto outside = ParseHexFile(hexLine(0x7FF0, 0, {5, 5}) + hexLine(0x1000, 0, {5}));
     ASSERT_TRUE(outside);
@@ -134,11 +145,11 @@ TEST_F(Maintenance, LcuConfigurationTexts) {
     std::memcpy(config.data(), "ZAQ LCU", 7);
     std::memcpy(config.data() + 16, "8.10", 4);
     logger.writeHeader(0x100, config);
-    std::vector<std::uint8_t> state(64, 0);
-    putU16(state, at::Clock, 125);
-    putU16(state, at::Gltn, 77);
-    putU16(state, at::Firmware, 5);
-    logger.writeHeader(6, std::span(state).subspan(6, 20));
+    editHeader(logger, [](shared::CarConfig& h) {
+        h.LoggerClock = 125;
+        h.HeadWord08 = 77;  // GLTN
+        h.HeadWord16 = 5;   // firmware
+    });
     goOnLine();
     auto t = ReadLcuConfiguration(*device, prompts);
     ASSERT_TRUE(t);

@@ -50,7 +50,7 @@ protected:
         logged = logger.logOuting(2000);
         logger.addBeacon(900);
         registerSerial(1, 1234);
-        std::vector<std::uint8_t> car(kHeaderSize, 0);
+        shared::CarConfig car{};
         setTable(car, {{3, 2}, {6, 4}, {9, 2}});
         writeCarFile(1, car);
         goOnLine();
@@ -59,7 +59,7 @@ protected:
 
     std::vector<std::vector<std::uint8_t>> logged;
     FakeProgress progress;
-    std::vector<std::uint8_t> carRecord = std::vector<std::uint8_t>(kHeaderSize, 0);
+    shared::CarConfig carRecord{};
     std::string path;
 };
 
@@ -76,7 +76,7 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     ASSERT_EQ(file.size(), expectedSize);
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + 24, loggerHeader.begin()));
     EXPECT_TRUE(std::equal(file.begin() + 32, file.begin() + kHeaderSize, loggerHeader.begin() + 32));
-    EXPECT_NE(getU32(file, at::DownloadTime + 4), 0u);
+    EXPECT_NE(shared::CarConfig::fromBytes(file)->DownloadTime[1], 0);
     std::size_t pos = kHeaderSize;
     for (const auto& block : logged) {
         EXPECT_TRUE(std::equal(block.begin(), block.end(), file.begin() + static_cast<std::ptrdiff_t>(pos)));
@@ -87,9 +87,9 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     EXPECT_EQ(store->getString(settings::kDownload, settings::kFile), path);
     EXPECT_EQ(store->getString(settings::kDownload, settings::kNew), "TRUE");
     EXPECT_EQ(store->getInt(settings::kChannelData, settings::kConfigStamp, 0), 1);
-    const auto after = logger.header();
-    EXPECT_EQ(getU32(after, at::LoggedTime), 0u);
-    EXPECT_EQ(getU16(after, at::LapBase), 1);  // beacon count 1 carried into the lap base
+    const shared::CarConfig after = logger.headerCopy();
+    EXPECT_EQ(after.LoggedTime, 0);
+    EXPECT_EQ(after.LapNumber, 1);  // beacon count 1 carried into the lap base
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -97,7 +97,7 @@ TEST_F(DownloadTest, PreservedBufferStillAnnouncesButKeepsTheLoggerData) {
     ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveBuffer, 1));
     ASSERT_TRUE(download());
     EXPECT_EQ(store->getString(settings::kDownload, settings::kNew), "TRUE");
-    EXPECT_EQ(getU32(logger.header(), at::LoggedTime), 2000u);
+    EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);
     // The data is downloaded again into a new file; the name that is taken counts up.
     const std::string first = path;
     ASSERT_TRUE(download());
@@ -132,18 +132,18 @@ TEST_F(DownloadTest, NoDataAndRefusalsCreateNoFile) {
          "Cannot download while logging is in progress !"},
         {"region past memory end",
          [](loggersim::Logger& l) {
-             std::vector<std::uint8_t> pos(4);
-             putU16(pos, 0, 0x8000);
-             putU16(pos, 2, 65);  // terminator beyond 1 MiB
-             l.writeHeader(at::Table + 3 * kTableEntrySize + 4, pos);
+             editHeader(l, [](shared::CarConfig& h) {
+                 h.LoggingTable[3].StartOffset = 0x8000;
+                 h.LoggingTable[3].StartPage = 65;  // terminator beyond 1 MiB
+             });
          },
          "The logger header holds invalid memory positions (channel 3)."},
         {"end before start",
          [](loggersim::Logger& l) {
-             std::vector<std::uint8_t> pos(4);
-             putU16(pos, 0, 0x8000);
-             putU16(pos, 2, 0);
-             l.writeHeader(at::Table + 8, pos);
+             editHeader(l, [](shared::CarConfig& h) {
+                 h.LoggingTable[0].EndOffset = 0x8000;
+                 h.LoggingTable[0].EndPage = 0;
+             });
          },
          "The logger header holds invalid memory positions (channel 1)."},
     };
@@ -206,12 +206,15 @@ TEST_F(DownloadTest, FailureOrStopHalfWayLeavesNoFileNoNoticeAndTheLoggerUntouch
 TEST_F(DownloadTest, WrappedRegionIsWrittenOldestDataFirst) {
     // One region of 10,000 bytes whose write position lies 4,000 bytes after its start.
     loggersim::Logger wrapped(1234, 2);
-    std::vector<std::uint8_t> table(kHeaderSize, 0);
-    setTable(table, {{3, 2}});
-    putTablePosition(table, 0, TablePosition::at(kPageSize));
-    putTablePosition(table, 1, TablePosition::at(kPageSize + 10000));
-    wrapped.writeHeader(at::TableCount, std::span(table).subspan(at::TableCount, 2));
-    wrapped.writeHeader(at::Table, std::span(table).subspan(at::Table, 2 * kTableEntrySize));
+    editHeader(wrapped, [](shared::CarConfig& h) {
+        setTable(h, {{3, 2}});
+        const auto start = shared::encodeMemoryPosition(kPageSize);
+        const auto next = shared::encodeMemoryPosition(kPageSize + 10000);
+        h.LoggingTable[0].StartOffset = h.LoggingTable[0].EndOffset = start.Offset;
+        h.LoggingTable[0].StartPage = h.LoggingTable[0].EndPage = start.Page;
+        h.LoggingTable[1].StartOffset = next.Offset;
+        h.LoggingTable[1].StartPage = next.Page;
+    });
     std::vector<std::uint8_t> stream(14000);
     for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i * 13 + i / 256);
     wrapped.logBytes(0, stream);

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "logpull/channel_definitions.h"
-#include "logpull/logger_image.h"
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
 #include "logpull/workspace_file.h"
 #include "logpull/ui/qt_prompts.h"
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace logpull::ui {
 
@@ -36,7 +36,7 @@ public:
     platform::SettingsStore& settings() { return *m_store; }
     CUsbDevice& device() { return *m_device; }
     UserPrompts& prompts() { return m_prompts; }
-    std::vector<std::uint8_t>& carRecord() { return m_carRecord; }
+    shared::CarConfig& carRecord() { return m_carRecord; }
     const ChannelDefinitions& definitions() const { return m_definitions; }
     const std::vector<std::uint32_t>& availableChannels() const { return m_available; }
     void setMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<CUsbDevice> m_device;
     QtPrompts m_prompts;
     CMainFrame* m_mainFrame = nullptr;
-    std::vector<std::uint8_t> m_carRecord = blankHeader();
+    shared::CarConfig m_carRecord{};
     ChannelDefinitions m_definitions;
     std::vector<std::uint32_t> m_available;
     bool m_autoDownload = false;

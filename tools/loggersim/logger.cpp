@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/byte_io.h"
+#include "shared/car_config.h"
 
 namespace loggersim {
 
@@ -10,19 +11,6 @@ namespace {
 
 using platform::usb::wire::Operation;
 using platform::usb::wire::RequestHead;
-
-// Header fields the logger keeps itself.
-constexpr std::size_t kMemoryCodeAt = 2;
-constexpr std::size_t kSerialAt = 4;
-constexpr std::size_t kClockAt = 6;
-constexpr std::size_t kLoggedTimeAt = 0x40;
-constexpr std::size_t kWrapFlagAt = 0x48;
-constexpr std::size_t kBeaconCountAt = 0x4A;
-constexpr std::size_t kBeaconTimesAt = 0x500;
-constexpr std::size_t kBeaconTimesMax = 256;
-constexpr std::size_t kTableCountAt = 0x900;
-constexpr std::size_t kTableAt = 0xA00;
-constexpr std::size_t kEntrySize = 12;
 
 constexpr std::uint16_t kRegistersBase = 0xC000;
 constexpr std::uint16_t kStatusRegister = 0xFE36;
@@ -33,7 +21,14 @@ constexpr std::uint16_t kFirmwareBase = 0x2000;
 constexpr std::array<std::uint32_t, 10> kRateHz{1000, 500, 200, 100, 50, 20, 10, 5, 2, 1};
 
 std::size_t toPosition(std::uint16_t offsetWord, std::uint16_t page) {
-    return static_cast<std::size_t>(page) * kPageSize + static_cast<std::uint16_t>(offsetWord - 0x8000u);
+    return static_cast<std::size_t>(page) * kPageSize +
+           static_cast<std::uint16_t>(offsetWord - shared::kOffsetBit);
+}
+
+void placeAt(shared::LoggingTableEntry& e, bool start, std::size_t position) {
+    const auto at = shared::encodeMemoryPosition(static_cast<std::uint32_t>(position), kPageSize);
+    (start ? e.StartOffset : e.EndOffset) = at.Offset;
+    (start ? e.StartPage : e.EndPage) = at.Page;
 }
 
 }  // namespace
@@ -45,8 +40,10 @@ Logger::Logger(std::uint16_t serial, std::uint16_t memorySizeCode)
     if (m_data.size() < 2 * kPageSize) {
         m_data.resize(2 * kPageSize, 0);
     }
-    setHeaderU16(kMemoryCodeAt, memorySizeCode);
-    setHeaderU16(kSerialAt, serial);
+    shared::CarConfig h = headerRecord();
+    h.MemorySizeCode = memorySizeCode;
+    h.LoggerSerial = serial;
+    storeHeader(h);
 }
 
 void Logger::injectFault(Outcome outcome, std::uint64_t nthRequestFromNow) {
@@ -272,7 +269,9 @@ void Logger::writeHeader(std::size_t offset, std::span<const std::uint8_t> bytes
 
 void Logger::setClock(std::uint16_t seconds) {
     std::lock_guard lock(m_mutex);
-    setHeaderU16(kClockAt, seconds);
+    shared::CarConfig h = headerRecord();
+    h.LoggerClock = seconds;
+    storeHeader(h);
 }
 
 void Logger::setLogging(bool logging) {
@@ -290,90 +289,93 @@ void Logger::setLiveValue(std::uint16_t channelId, std::uint32_t sample) {
     if (channelId < m_live.size()) m_live[channelId] = sample;
 }
 
-std::uint16_t Logger::headerU16(std::size_t offset) const {
-    return static_cast<std::uint16_t>(m_data[offset] | (m_data[offset + 1] << 8));
+shared::CarConfig Logger::headerRecord() const {
+    return shared::CarConfig::fromBytes(std::span(m_data).first(kPageSize)).value();
 }
 
-void Logger::setHeaderU16(std::size_t offset, std::uint16_t v) {
-    m_data[offset] = static_cast<std::uint8_t>(v);
-    m_data[offset + 1] = static_cast<std::uint8_t>(v >> 8);
+void Logger::storeHeader(const shared::CarConfig& header) {
+    const std::vector<std::uint8_t> bytes = header.toBytes();
+    std::copy(bytes.begin(), bytes.end(), m_data.begin());
 }
 
-void Logger::setHeaderU32(std::size_t offset, std::uint32_t v) {
-    setHeaderU16(offset, static_cast<std::uint16_t>(v));
-    setHeaderU16(offset + 2, static_cast<std::uint16_t>(v >> 16));
+shared::CarConfig Logger::headerCopy() const {
+    std::lock_guard lock(m_mutex);
+    return headerRecord();
 }
 
 void Logger::logBytes(std::size_t entry, std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(m_mutex);
-    const std::size_t at = kTableAt + entry * kEntrySize;
-    const std::size_t start = toPosition(headerU16(at + 4), headerU16(at + 6));
-    const std::size_t next = toPosition(headerU16(at + kEntrySize + 4), headerU16(at + kEntrySize + 6));
-    std::size_t end = toPosition(headerU16(at + 8), headerU16(at + 10));
-    if (next <= start || next > m_data.size()) return;
+    shared::CarConfig h = headerRecord();
+    auto current = h.loggingEntry(entry);
+    auto following = h.loggingEntry(entry + 1);
+    if (!current || !following) return;
+    shared::LoggingTableEntry e = current.value();
+    const std::size_t start = toPosition(e.StartOffset, e.StartPage);
+    const std::size_t next = toPosition(following->StartOffset, following->StartPage);
+    std::size_t end = toPosition(e.EndOffset, e.EndPage);
+    if (next <= start || next > m_data.size() || end < start || end >= next) return;
     for (std::uint8_t b : bytes) {
         m_data[end++] = b;
         if (end == next) {
             end = start;
-            setHeaderU16(kWrapFlagAt, 1);
+            h.WrapCount = 1;
         }
     }
-    setHeaderU16(at + 8, static_cast<std::uint16_t>(end % kPageSize + 0x8000));
-    setHeaderU16(at + 10, static_cast<std::uint16_t>(end / kPageSize));
+    placeAt(e, false, end);
+    (void)h.setLoggingEntry(entry, e);
+    storeHeader(h);
 }
 
 void Logger::configureTable(std::span<const std::array<std::uint16_t, 3>> entries) {
     std::lock_guard lock(m_mutex);
-    const std::size_t count = std::min<std::size_t>(entries.size(), 127);
+    shared::CarConfig h = headerRecord();
+    const std::size_t count = std::min<std::size_t>(entries.size(), shared::CarConfig::kLoggingTableEntries);
     const std::size_t share = count == 0 ? 0 : (m_data.size() - kPageSize) / count / 4 * 4;
     std::size_t p = kPageSize;
-    auto setPosition = [this](std::size_t at, std::size_t pos) {
-        for (std::size_t w : {std::size_t{4}, std::size_t{8}}) {
-            setHeaderU16(at + w, static_cast<std::uint16_t>(pos % kPageSize + 0x8000));
-            setHeaderU16(at + w + 2, static_cast<std::uint16_t>(pos / kPageSize));
+    for (std::size_t k = 0; k <= count; ++k) {
+        shared::LoggingTableEntry e = h.loggingEntry(k).value();
+        if (k < count) {
+            e.ChannelId = static_cast<std::int16_t>(entries[k][0]);
+            e.RateCode = static_cast<std::uint8_t>(entries[k][1]);
+            e.SampleBytes = static_cast<std::uint8_t>(entries[k][2]);
         }
-    };
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t at = kTableAt + k * kEntrySize;
-        setHeaderU16(at, entries[k][0]);
-        m_data[at + 2] = static_cast<std::uint8_t>(entries[k][1]);
-        m_data[at + 3] = static_cast<std::uint8_t>(entries[k][2]);
-        setPosition(at, p);
+        placeAt(e, true, p);
+        placeAt(e, false, p);
+        (void)h.setLoggingEntry(k, e);
         p += share;
     }
-    setPosition(kTableAt + count * kEntrySize, p);
-    setHeaderU16(kTableCountAt, static_cast<std::uint16_t>(count));
-    setHeaderU16(kWrapFlagAt, 0);
-    setHeaderU16(kBeaconCountAt, 0);
-    setHeaderU32(kLoggedTimeAt, 0);
+    h.LoggingTableCount = static_cast<std::int16_t>(count);
+    h.WrapCount = 0;
+    h.BeaconCount = 0;
+    h.LoggedTime = 0;
+    storeHeader(h);
 }
 
 void Logger::addBeacon(std::uint32_t timeMs) {
     std::lock_guard lock(m_mutex);
-    const std::uint16_t count = headerU16(kBeaconCountAt);
-    if (count >= kBeaconTimesMax) return;
-    setHeaderU32(kBeaconTimesAt + 4u * count, timeMs);
-    setHeaderU16(kBeaconCountAt, static_cast<std::uint16_t>(count + 1));
+    shared::CarConfig h = headerRecord();
+    const auto count = static_cast<std::uint16_t>(h.BeaconCount);
+    if (count >= shared::CarConfig::kBeaconTimes) return;
+    h.BeaconTimes[count] = static_cast<std::int32_t>(timeMs);
+    h.BeaconCount = static_cast<std::int16_t>(count + 1);
+    storeHeader(h);
 }
 
 void Logger::setLoggedTime(std::uint32_t ms) {
     std::lock_guard lock(m_mutex);
-    setHeaderU32(kLoggedTimeAt, ms);
+    shared::CarConfig h = headerRecord();
+    h.LoggedTime = static_cast<std::int32_t>(ms);
+    storeHeader(h);
 }
 
 std::vector<std::vector<std::uint8_t>> Logger::logOuting(std::uint32_t durationMs) {
     std::vector<std::vector<std::uint8_t>> logged;
-    std::size_t count = 0;
-    std::vector<std::pair<std::uint8_t, std::uint8_t>> rates;  // rate index, bytes per sample
-    {
-        std::lock_guard lock(m_mutex);
-        count = headerU16(kTableCountAt);
-        for (std::size_t k = 0; k < count; ++k) {
-            rates.emplace_back(m_data[kTableAt + k * kEntrySize + 2], m_data[kTableAt + k * kEntrySize + 3]);
-        }
-    }
+    const shared::CarConfig h = headerCopy();
+    const auto counted = h.checkedLoggingTableCount();
+    const std::size_t count = counted ? counted.value() : 0;
     for (std::size_t k = 0; k < count; ++k) {
-        const auto [rate, width] = rates[k];
+        const std::uint8_t rate = h.LoggingTable[k].RateCode;
+        const std::uint8_t width = h.LoggingTable[k].SampleBytes;
         const std::uint64_t hz = rate < kRateHz.size() ? kRateHz[rate] : 0;
         const std::uint64_t samples = hz * durationMs / 1000;
         std::vector<std::uint8_t> bytes;

@@ -22,6 +22,7 @@
 
 #include "platform/usb/emulator_wire.h"
 #include "platform/usb/usb_link.h"
+#include "shared/car_config.h"
 
 namespace loggersim {
 
@@ -74,6 +75,8 @@ public:
     /// A copy of data memory, or of a part of it.
     std::vector<std::uint8_t> dataMemory(std::size_t offset = 0, std::size_t length = SIZE_MAX) const;
     std::vector<std::uint8_t> header() const { return dataMemory(0, kPageSize); }
+    /// The header page as a record.
+    shared::CarConfig headerCopy() const;
     std::vector<std::uint8_t> codeMemory() const;
     /// Replaces bytes of the header page (e.g. a configuration written as config does).
     void writeHeader(std::size_t offset, std::span<const std::uint8_t> bytes);
@@ -110,9 +113,8 @@ private:
     Answer bulkWrite(std::span<const std::uint8_t> payload);
     std::uint8_t readAddress(std::uint32_t address) const;
     void writeAddress(std::uint16_t address, std::uint8_t byte);
-    std::uint16_t headerU16(std::size_t offset) const;
-    void setHeaderU16(std::size_t offset, std::uint16_t v);
-    void setHeaderU32(std::size_t offset, std::uint32_t v);
+    shared::CarConfig headerRecord() const;
+    void storeHeader(const shared::CarConfig& header);
 
     mutable std::mutex m_mutex;
     std::vector<std::uint8_t> m_data;
