@@ -22,72 +22,20 @@
 #include "shared/ui/frmCurrentCar.h"
 #include "shared/ui/frmLCUPaths.h"
 #include "shared/ui/setup_files.h"
+#include "shared/ui/tests/fake_car_tree_host.h"
 #include "shared/ui/tests/gui_app.h"
 
 namespace {
 
 using namespace shared;
 
-// The main window's part, over a private setup folder and settings.
-class FakeHost : public ui::CarTreeHost {
-public:
-    explicit FakeHost(const test_support::ScratchDir& dir) : m_setup(dir.str()), m_cars("8.0.22") {
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        EXPECT_TRUE(opened.ok());
-        m_settings = std::move(*opened);
-    }
-    platform::SettingsStore& settings() override { return *m_settings; }
-    CarStore& carStore() override { return m_cars; }
-    std::string setupDirectory() const override { return m_setup; }
-    std::string libsDirectory() const override { return m_setup; }
-    std::string dataDirectory() const override { return m_setup; }
-    std::string dscVersion() const override { return "8.0.22  "; }
-    int currentCar() const override { return m_current; }
-    void setCurrentCar(int car) override {
-        m_current = car;
-        (void)saveCurrentCar(*m_settings, car);
-    }
-    void LoadCarFile() override { ui::LoadCarFile(m_cars, m_setup, m_current); }
-    void SaveCarFile() override { ui::SaveCarFile(m_cars); }
-    void copyTelemetryPackets(int) override {}
-    void setStatusPane(int pane, const QString& text) override { panes[pane] = text; }
-    void openSetupItem(SetupItem item) override { opened = static_cast<int>(item); }
-    void openSupportItem(SupportItem) override {}
-    int popupSetupsMenu(const QPoint&, bool pasteEnabled) override {
-        lastPasteEnabled = pasteEnabled;
-        return menuChoice;
-    }
-    void popupCarsMenu(const QPoint&, bool) override {}
-    bool closing() const override { return false; }
-
-    std::map<int, QString> panes;
-    int opened = -1;
-    int menuChoice = -1;
-    bool lastPasteEnabled = false;
-    int m_current = 1;
-
-private:
-    std::string m_setup;
-    std::unique_ptr<platform::SettingsStore> m_settings;
-    CarStore m_cars;
-};
-
-void writeCar(const test_support::ScratchDir& dir, int car, const char* name, const char* driver) {
-    CarConfig record{};
-    platform::storeText(record.FileMagic, "ZAQ LCU");
-    platform::storeText(record.FileVersion, "8.0.22");
-    platform::storeText(record.CarName, name);
-    platform::storeText(record.DriverName, driver);
-    ASSERT_TRUE(platform::writeFileAtomically(carFilePath(dir.str(), car).string(), record.toBytes()));
-}
-
 struct CarTreeFixture : ::testing::Test {
     void SetUp() override { test_support::guiApp(); }
     void cars(std::initializer_list<int> numbers) {
-        for (int n : numbers) writeCar(dir, n, ("GT" + std::to_string(n)).c_str(), "Ann");
+        for (int n : numbers) test_support::writeCarFile(dir, n, ("GT" + std::to_string(n)).c_str(), "Ann");
     }
     test_support::ScratchDir dir;
-    FakeHost host{dir};
+    test_support::FakeCarTreeHost host{dir};
 };
 
 TEST_F(CarTreeFixture, CarListAndCarNumbers) {
