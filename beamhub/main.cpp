@@ -29,9 +29,8 @@ int main(int argc, char* argv[]) {
     app.setApplicationName("beamhub");
     app.setQuitOnLastWindowClosed(false);
 
-    const bool desktop = QSystemTrayIcon::isSystemTrayAvailable();
     QObject gui;
-    auto report = beamhub::ui::MakeMessageReporter(gui, desktop);
+    auto report = beamhub::ui::MakeMessageReporter(gui, beamhub::ui::CanShowMessageBoxes());
 
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(instanceLockPath()).parent_path(), ec);

@@ -2,11 +2,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "beamhub/ui/CAboutDlg.h"
 #include "beamhub/ui/beamhub_tray.h"
+#include "beamhub/ui/server_messages.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
@@ -59,6 +64,30 @@ TEST(BeamhubTray, MenuOffersAboutAsDefaultAndExit) {
     actions[2]->trigger();
     EXPECT_TRUE(exitAsked);
     EXPECT_FALSE(tray.show()) << "the offscreen desktop has no notification area";
+}
+
+TEST(ServerMessages, AReceiveThreadMessageBecomesABoxOnTheGuiThread) {
+    app();
+    QThread* boxThread = nullptr;
+    std::vector<platform::ui::MessageRequest> seen;
+    platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {
+        boxThread = QThread::currentThread();
+        seen.push_back(request);
+        return platform::ui::MessageReply{};
+    });
+    QObject context;
+    auto report = beamhub::ui::MakeMessageReporter(context, true);
+    std::thread receiveThread([&] { report(beamhub::kReadPortFailed); });
+    receiveThread.join();
+    QTRY_COMPARE(seen.size(), std::size_t{1});
+    EXPECT_EQ(boxThread, context.thread());
+    EXPECT_EQ(seen[0].title, "beamhub");
+    EXPECT_EQ(seen[0].text, QString::fromUtf8(beamhub::kReadPortFailed.data(),
+                                              static_cast<qsizetype>(beamhub::kReadPortFailed.size())));
+    EXPECT_EQ(seen[0].icon, platform::ui::Icon::Critical);
+
+    // Without a screen nobody could answer a box: the message goes to standard error only.
+    EXPECT_FALSE(beamhub::ui::CanShowMessageBoxes());
 }
 
 }  // namespace

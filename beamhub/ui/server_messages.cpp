@@ -1,5 +1,6 @@
 #include "beamhub/ui/server_messages.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QThread>
 
@@ -9,6 +10,11 @@
 #include "platform/ui/message_box.h"
 
 namespace beamhub::ui {
+
+bool CanShowMessageBoxes() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 MessageReporter MakeMessageReporter(QObject& context, bool showBoxes) {
     return [&context, showBoxes](std::string_view text) {
