@@ -79,7 +79,7 @@ HRESULT CTelem::finalConstruct() {
 }
 
 CTelem::~CTelem() {
-    TraceOutput("~CTelem() invoked.\n");
+    TraceOutput(TraceLine("~CTelem() invoked.\n"));
     m_released->store(true);
     if (m_receiver) m_receiver->stop();
     m_sinks->clear();

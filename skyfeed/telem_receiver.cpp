@@ -26,10 +26,20 @@ struct TelemReceiver::State {
     ChannelTable table;
     std::atomic<bool> stopping{false};
 
-    void trace(std::string_view text) const {
-        if (events.trace) events.trace(text);
+    void trace(std::string_view text, std::source_location where = std::source_location::current()) const {
+        if (events.trace) events.trace(TraceLine(text, where));
     }
 };
+
+std::string TraceLine(std::string_view text, std::source_location where) {
+    std::string_view file = where.file_name();
+    if (const auto slash = file.find_last_of('/'); slash != std::string_view::npos)
+        file.remove_prefix(slash + 1);
+    std::string line(file);
+    line += '(' + std::to_string(where.line()) + ") : ";
+    line += text;
+    return line;
+}
 
 platform::Result<std::unique_ptr<TelemReceiver>> TelemReceiver::create(ReceiveEvents events) {
     auto socket = beamhub::UdpSocket::create();

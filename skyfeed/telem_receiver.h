@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,9 +24,13 @@ namespace skyfeed {
 struct ReceiveEvents {
     std::function<void(std::span<const beamhub::ChannelDescription>)> onChannelChange;
     std::function<void(std::span<const float>)> onChannelData;
-    /// Diagnostic traces ("Exiting thread\n", "Invalid channel count\n", ...).
+    /// Diagnostic traces ("Exiting thread\n", "Invalid channel count\n", ...), each led by
+    /// the source file and line that wrote it (TraceLine).
     std::function<void(std::string_view)> trace;
 };
+
+/// A trace as the debugger output shows it: "<source file>(<line>) : <text>".
+std::string TraceLine(std::string_view text, std::source_location where = std::source_location::current());
 
 class TelemReceiver {
 public:
