@@ -121,7 +121,7 @@ CarTreeLayout computeCarTreeLayout(const CarTreeLayoutInput& in) {
     out.treeWidth = in.windowWidth - 125;
     out.listWidth = out.treeWidth;
     out.gridWidth = in.windowWidth - 125;
-    out.treeHeight = static_cast<int>(std::lrint(in.windowHeight * in.vDivider)) - in.listHeight - 60;
+    out.treeHeight = static_cast<int>(std::lrint(in.windowHeight * in.vDivider)) - in.listHeight - kTreeGap;
     out.gridTop = out.treeHeight + in.listHeight;
     out.gridHeight = in.windowHeight - out.treeHeight - in.treeTop - 800;
     out.gridColumn1 = out.gridWidth - in.gridLeft - 1500;
@@ -133,7 +133,7 @@ CarTreeLayout computeCarTreeLayout(const CarTreeLayoutInput& in) {
 std::optional<double> dividerAfterDrag(int barTop, int treeTop, int windowHeight) {
     if (windowHeight <= 0) return std::nullopt;
     if (barTop > treeTop + 250 && windowHeight - 1250 > barTop) {
-        return static_cast<double>(barTop) / windowHeight;
+        return static_cast<double>(barTop + kTreeGap) / windowHeight;
     }
     return std::nullopt;
 }

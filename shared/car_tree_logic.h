@@ -97,6 +97,9 @@ DetailRows buildDetailRows(const DetailsSource& source);
 /// The rows a click on a heading row folds or unfolds (first, last), nothing for other rows.
 std::optional<std::pair<int, int>> headingSection(int row);
 
+/// The space between the tree and the splitter bar below it.
+inline constexpr int kTreeGap = 60;
+
 /// Layout of the "Setup Folder" window for a given client size.
 struct CarTreeLayoutInput {
     int windowWidth = 0;
@@ -116,7 +119,8 @@ struct CarTreeLayout {
 CarTreeLayout computeCarTreeLayout(const CarTreeLayoutInput& in);
 
 /// The divider after the splitter bar was released at `barTop`, or nothing when the bar lies
-/// within 250 twips of the tree's top or 1250 twips of the window's bottom.
+/// within 250 twips of the tree's top or 1250 twips of the window's bottom. It is the one
+/// that lays the bar out at `barTop` again, so releasing the bar where it is keeps the split.
 std::optional<double> dividerAfterDrag(int barTop, int treeTop, int windowHeight);
 
 }  // namespace shared

@@ -90,7 +90,7 @@ TEST(CarTreeLayout, SplitterDragKeepsTheDividerNearTheEdges) {
     // Window 9000 high, tree at 400.
     EXPECT_FALSE(shared::dividerAfterDrag(650, 400, 9000).has_value());   // within 250 of the tree
     EXPECT_FALSE(shared::dividerAfterDrag(7750, 400, 9000).has_value());  // within 1250 of the bottom
-    auto d = shared::dividerAfterDrag(4500, 400, 9000);
+    auto d = shared::dividerAfterDrag(4440, 400, 9000);
     ASSERT_TRUE(d.has_value());
     EXPECT_DOUBLE_EQ(*d, 0.5);
     EXPECT_TRUE(shared::dividerAfterDrag(651, 400, 9000).has_value());
@@ -113,6 +113,23 @@ TEST(CarTreeLayout, SizesFollowTheDivider) {
     EXPECT_EQ(l.gridColumn1, 4125 - 1500);
     EXPECT_EQ(l.splitTop, l.gridTop);
     EXPECT_EQ(l.splitWidth, 4200);
+}
+
+TEST(CarTreeLayout, ReleasingTheBarWhereItIsKeepsTheSplit) {
+    shared::CarTreeLayoutInput in;
+    in.windowWidth = 4250;
+    in.windowHeight = 9000;
+    in.listHeight = 315;
+    in.treeTop = 315;
+    for (double divider : {0.3, 0.6, 0.75}) {
+        SCOPED_TRACE(divider);
+        in.vDivider = divider;
+        const auto before = shared::computeCarTreeLayout(in);
+        auto after = shared::dividerAfterDrag(before.splitTop, in.treeTop, in.windowHeight);
+        ASSERT_TRUE(after.has_value());
+        in.vDivider = *after;
+        EXPECT_EQ(shared::computeCarTreeLayout(in).splitTop, before.splitTop);
+    }
 }
 
 }  // namespace

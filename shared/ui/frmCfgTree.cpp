@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kListHeight = 315;
-constexpr int kTreeTop = 330;
+constexpr int kTreeTop = kListHeight;  // the tree right under the car list
 
 QIcon imageOf(const QWidget* w, int image) {
     // Images of the tree: 1 root, 2 car, 3 and 4 "Support", 5.. the items.
@@ -73,6 +73,7 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     picSplit = new QFrame(this);
     picSplit->setObjectName("picSplit");
     picSplit->setAutoFillBackground(true);
+    picSplit->setBackgroundRole(QPalette::Button);
     picSplit->setCursor(Qt::SizeVerCursor);
     picSplit->installEventFilter(this);
     stbFiles = new QStatusBar(this);
@@ -334,10 +335,12 @@ void frmCfgTree::layoutControls() {
     const CarTreeLayout l = computeCarTreeLayout(in);
     place(cboCar, 0, 0, l.listWidth, kListHeight);
     place(tvwChannels, 0, kTreeTop, l.treeWidth, std::max(l.treeHeight, 0));
-    place(grdDetails, 0, l.gridTop + 60, l.gridWidth, std::max(l.gridHeight, 0));
+    place(grdDetails, 0, l.gridTop, l.gridWidth, std::max(l.gridHeight, 0));
     grdDetails->setColumnWidth(0, px(l.gridColumn0));
     grdDetails->setColumnWidth(1, px(std::max(l.gridColumn1, 0)));
-    place(picSplit, l.splitLeft, l.splitTop + kTreeTop, l.splitWidth, l.splitHeight);
+    // The bar lies over the top edge of the grid, in front of it.
+    place(picSplit, l.splitLeft, l.splitTop, l.splitWidth, l.splitHeight);
+    picSplit->raise();
     stbFiles->setGeometry(0, height() - stbFiles->sizeHint().height(), width(), stbFiles->sizeHint().height());
 }
 
@@ -379,6 +382,15 @@ bool frmCfgTree::eventFilter(QObject* watched, QEvent* event) {
             } else if (e->button() == Qt::LeftButton) {
                 m_dragStartY = static_cast<int>(e->position().y());
                 picSplit->setStyleSheet("background-color: black;");
+            }
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove) {
+            // While the left button drags it, the bar follows the pointer.
+            auto* e = static_cast<QMouseEvent*>(event);
+            const int y = static_cast<int>(e->position().y());
+            if (m_dragStartY != 2147483647 && (e->buttons() & Qt::LeftButton) && y != m_dragStartY) {
+                picSplit->move(picSplit->x(), picSplit->y() + y - m_dragStartY);
             }
             return true;
         }

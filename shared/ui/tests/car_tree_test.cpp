@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -189,6 +191,47 @@ TEST_F(CarTreeFixture, CurrentCarDialogChoosesByPosition) {
     QTest::mouseClick(ok, Qt::LeftButton);
     EXPECT_EQ(host.currentCar(), 7);
     EXPECT_EQ(host.panes[1], "Current Car : 007");
+}
+
+// Sends one mouse event of the left button to a widget, at a height inside it.
+void mouseOn(QWidget* w, QEvent::Type type, int y, Qt::MouseButtons held) {
+    const QPointF local(10, y);
+    QMouseEvent event(type, local, w->mapToGlobal(local), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+TEST_F(CarTreeFixture, TheSplitterBarFollowsTheDragAndSetsTheDivider) {
+    cars({1});
+    ui::frmCfgTree tree(host);
+    tree.resize(300, 600);  // 9000 twips high
+    tree.show();
+    tree.LoadCarData();
+    auto* bar = tree.findChild<QWidget*>("picSplit");
+    const int start = bar->y();
+    const double divider = tree.vDivider();
+
+    // Pressed and released where it is: the split stays.
+    mouseOn(bar, QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    mouseOn(bar, QEvent::MouseButtonRelease, 1, Qt::NoButton);
+    EXPECT_EQ(bar->y(), start);
+    EXPECT_NEAR(tree.vDivider(), divider, 1e-6);
+
+    // The bar moves with the pointer while the button is held, and the split follows it.
+    mouseOn(bar, QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    mouseOn(bar, QEvent::MouseMove, 61, Qt::LeftButton);
+    EXPECT_EQ(bar->y(), start + 60);
+    mouseOn(bar, QEvent::MouseButtonRelease, 1, Qt::NoButton);
+    EXPECT_EQ(bar->y(), start + 60);
+    EXPECT_NEAR(tree.vDivider(), divider + 60.0 * 15 / 9000, 1e-6);
+
+    // Released near the top of the tree: the split is kept and the bar goes back.
+    const int before = bar->y();
+    const int treeTop = tree.findChild<QWidget*>("tvwChannels")->y();
+    mouseOn(bar, QEvent::MouseButtonPress, 1, Qt::LeftButton);
+    mouseOn(bar, QEvent::MouseMove, 1 + treeTop + 10 - before, Qt::LeftButton);
+    EXPECT_EQ(bar->y(), treeTop + 10);
+    mouseOn(bar, QEvent::MouseButtonRelease, 1, Qt::NoButton);
+    EXPECT_EQ(bar->y(), before);
 }
 
 struct LcuFixture : ::testing::Test {
