@@ -28,8 +28,10 @@ float signedHundredths(std::uint32_t raw) {
     return static_cast<float>(-((65536.0 - raw) / 100.0));
 }
 
-float linear(float scale, float offset, float raw) {
-    return raw * scale + offset;
+// The ECU and expansion tables: raw x scale + offset worked out in double precision and
+// rounded to a float once, as every other result.
+float linear(float scale, float offset, double raw) {
+    return static_cast<float>(raw * scale + offset);
 }
 
 float ecuValue(const shared::CarConfig& car, std::uint32_t id, std::uint32_t raw) {
@@ -37,9 +39,9 @@ float ecuValue(const shared::CarConfig& car, std::uint32_t id, std::uint32_t raw
     // Channels 157 and 162 carry signed 16-bit values: a negative value is scaled as such
     // and keeps the offset's sign.
     if ((id == 157 || id == 162) && raw > 0x7FFF) {
-        return linear(cal.Scale, cal.Offset, static_cast<float>(static_cast<std::int64_t>(raw) - 65536));
+        return linear(cal.Scale, cal.Offset, static_cast<double>(static_cast<std::int64_t>(raw) - 65536));
     }
-    return linear(cal.Scale, cal.Offset, static_cast<float>(raw));
+    return linear(cal.Scale, cal.Offset, static_cast<double>(raw));
 }
 
 }  // namespace
@@ -111,7 +113,7 @@ float ConvertRawValue(const shared::CarConfig& car, std::uint32_t raw, std::uint
     if (id <= 223) return std::bit_cast<float>(raw);
     if (id <= 255) {
         const auto& cal = car.ExpansionCalibrations[id - 224];
-        return linear(cal.Scale, cal.Offset, static_cast<float>(raw));
+        return linear(cal.Scale, cal.Offset, static_cast<double>(raw));
     }
     return static_cast<float>(static_cast<std::int32_t>(raw));
 }

@@ -23,6 +23,10 @@ TEST(ConvertRawValue, FollowsTheChannelClasses) {
     car.EcuCalibrations[0] = {0.5f, 2.0f, 0, 0, {}};
     car.EcuCalibrations[157 - 128] = {2.0f, 10.0f, 0, 0, {}};
     car.ExpansionCalibrations[1] = {0.25f, -1.0f};
+    // Scales of a tenth, whose products a float cannot hold: one rounding, of the whole result.
+    car.EcuCalibrations[1] = {0.1f, -40.0f, 0, 0, {}};
+    car.EcuCalibrations[162 - 128] = {0.1f, -40.0f, 0, 0, {}};
+    car.ExpansionCalibrations[2] = {0.1f, 0.5f};
     struct Case {
         std::uint32_t id;
         std::uint32_t raw;
@@ -36,6 +40,7 @@ TEST(ConvertRawValue, FollowsTheChannelClasses) {
         {108, 42, 42.0f},        {112, 250, 2.5f},      {113, 0xFFFFFFFF, -1.0f}, {128, 10, 7.0f},
         {157, 3, 16.0f},         {157, 0xFFFF, 8.0f},   {192, 0x3F800000, 1.0f}, {225, 8, 1.0f},
         {256, 0xFFFFFFFE, -2.0f}, {1000, 5, 5.0f},
+        {129, 84, -31.6f},       {162, 0xFFFF, -40.1f}, {226, 9, 1.4f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " raw " << c.raw);
