@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QThread>
 
 #include <chrono>
 #include <filesystem>
@@ -15,11 +13,15 @@
 
 #include <unistd.h>
 
-#include "analysis/core/logger_data_file.h"
+#include "analysis/core/channel_data.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/core/outing_records.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/settings_store.h"
+#include "shared/byte_io.h"
 #include "shared/car_config.h"
 #include "tools/loggersim/logger.h"
+#include "tools/testdata/descriptor_file_writer.h"
 
 namespace logpull {
 namespace {
@@ -27,9 +29,26 @@ namespace {
 namespace fs = std::filesystem;
 namespace s = logpull::settings;
 
-const char* kTable = "3:3:2,64:6:4,200:4:4";
-const std::array<std::array<std::uint16_t, 3>, 3> kEntries{{{3, 3, 2}, {64, 6, 4}, {200, 4, 4}}};
+// Channel id, rate index, bytes per sample: channels the outing data core serves as logged
+// (PCU words, long words and bytes, on-board math floats), so its samples equal the logger's.
+const char* kTable = "300:3:2,301:6:4,302:7:1,200:4:4";
+const std::array<std::array<std::uint16_t, 3>, 4> kEntries{
+    {{300, 3, 2}, {301, 6, 4}, {302, 7, 1}, {200, 4, 4}}};
 constexpr std::uint32_t kLoggedMs = 3000;
+
+// The samples of one logged block as the logger wrote them, little-endian.
+std::vector<float> decodeBlock(std::span<const std::uint8_t> bytes, std::uint16_t channelId,
+                               std::size_t width) {
+    std::vector<float> out;
+    shared::ByteReader r(bytes);
+    for (std::size_t i = 0; i + width <= bytes.size(); i += width) {
+        if (width == 1) out.push_back(r.u8());
+        if (width == 2) out.push_back(r.i16());
+        const bool onboardMath = channelId >= 192 && channelId <= 223;  // floats
+        if (width == 4) out.push_back(onboardMath ? r.f32() : static_cast<float>(r.i32()));
+    }
+    return out;
+}
 
 
 std::vector<std::uint8_t> readAll(const fs::path& p) {
@@ -61,7 +80,8 @@ protected:
         const auto car = record.toBytes();
         std::ofstream(m_dir / "home" / "Setup" / "@LCU1.cal", std::ios::binary)
             .write(reinterpret_cast<const char*>(car.data()), static_cast<std::streamsize>(car.size()));
-        std::ofstream(m_dir / "home" / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');
+        const fs::path descriptors = m_dir / "home" / "Setup" / "CHANNEL.DSC";
+        ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(1027).write(descriptors));
     }
 
     void TearDown() override {
@@ -121,7 +141,7 @@ protected:
     QProcess m_logpull;
 };
 
-TEST_F(LogpullEndToEnd, DownloadsTheOutingAnnouncesItAndTheDataCoreReadsTheSamples) {
+TEST_F(LogpullEndToEnd, DownloadsTheOutingAnnouncesItAndTheDataCoreServesTheLoggedSamples) {
     startEmulator();
     startLogpull();
     ASSERT_TRUE(waitFor([&] { return m_store->getString(s::kDownload, s::kNew, "") == "TRUE"; }, 30000))
@@ -139,35 +159,39 @@ TEST_F(LogpullEndToEnd, DownloadsTheOutingAnnouncesItAndTheDataCoreReadsTheSampl
     reference.configureTable(kEntries);
     const auto logged = reference.logOuting(kLoggedMs);
 
-    const auto bytes = readAll(file);
-    auto header = shared::CarConfig::fromBytes(bytes);
-    ASSERT_TRUE(header) << header.message();
-    EXPECT_EQ(header->LoggerSerial, 42);
-    EXPECT_EQ(header->BeaconCount, 2);
-    EXPECT_EQ(header->LoggedTime, static_cast<std::int32_t>(kLoggedMs));
-    auto layout = analysis::core::ComputeBlockLayout(*header);
-    ASSERT_TRUE(layout) << layout.message();
-    ASSERT_EQ(layout->Blocks.size(), kEntries.size());
-    EXPECT_EQ(static_cast<std::size_t>(layout->SampleDataEnd - 1), bytes.size());
+    // The analysis program's outing data core opens the file and serves the whole outing.
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (m_dir / "home" / "Setup").string();
+    analysis::core::OutingOpenServices services;
+    const auto opened = analysis::core::OpenOutingFile(session, file.string(), services);
+    ASSERT_TRUE(opened.Opened) << (opened.Messages.empty() ? "" : opened.Messages[0].Text);
+    EXPECT_EQ(session.LoadedHeader.LoggerSerial, 42);
+    EXPECT_EQ(session.LoadedHeader.LoggedTime, static_cast<std::int32_t>(kLoggedMs));
+    analysis::core::FolderRecord& folder = session.Folders[0];
+    folder.LapsDisplayed = analysis::core::kEntireOuting;
+    const analysis::core::OutingRecord& outing = folder.Outings[0];
+    EXPECT_EQ(outing.LapCount, 3);  // two beacons
+    ASSERT_EQ(outing.LoggedChannelCount, static_cast<std::int16_t>(kEntries.size()));
     for (std::size_t k = 0; k < kEntries.size(); ++k) {
-        SCOPED_TRACE(k);
-        const auto& block = layout->Blocks[k];
-        ASSERT_EQ(static_cast<std::size_t>(block.Length), logged[k].size());
-        const auto raw = std::span(bytes).subspan(static_cast<std::size_t>(block.Position - 1),
-                                                  static_cast<std::size_t>(block.Length));
-        const auto encoding = analysis::core::EncodingOf(static_cast<std::int16_t>(kEntries[k][2]),
-                                                   static_cast<std::int16_t>(kEntries[k][0]), false);
-        const std::size_t count = raw.size() / analysis::core::EncodingSize(encoding);
-        std::vector<double> served(count);
-        std::vector<double> expected(count);
-        analysis::core::DecodeSamples(encoding, raw, served);
-        analysis::core::DecodeSamples(encoding, logged[k], expected);
-        EXPECT_EQ(served, expected);
+        SCOPED_TRACE(kEntries[k][0]);
+        const auto channel = static_cast<std::int16_t>(k);
+        EXPECT_EQ(outing.Channels[k].ChannelId, kEntries[k][0]);
+        analysis::core::GetChannelData(folder, 0, 0, channel);
+        const auto& served = outing.Laps[0].Channels[k];
+        ASSERT_EQ(served.SamplesValid, analysis::core::kTrue);
+        const std::vector<float> expected = decodeBlock(logged[k], kEntries[k][0], kEntries[k][2]);
+        ASSERT_FALSE(expected.empty());
+        // The window runs 5 s past the outing's end, where the last sample is held.
+        ASSERT_GT(served.Samples.size(), expected.size());
+        for (std::size_t i = 0; i < served.Samples.size(); ++i) {
+            ASSERT_EQ(served.Samples[i], expected[std::min(i, expected.size() - 1)]) << "sample " << i;
+        }
     }
 }
 
 TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAgain) {
-    // Every read of sample memory past the first region's start fails by a disconnect.
+    // Every read of sample memory reaching byte 20,000 fails by a disconnect: the first
+    // region is read whole, the second is not.
     startEmulator({"--fault", "disconnect", "--fail-data-from", "20000"});
     startLogpull();
     ASSERT_TRUE(waitFor([&] { return currentLcu() == "42"; }, 20000));

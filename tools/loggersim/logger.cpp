@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/cp1252.h"
 #include "shared/byte_io.h"
 #include "shared/car_config.h"
 
@@ -345,6 +346,9 @@ void Logger::configureTable(std::span<const std::array<std::uint16_t, 3>> entrie
         p += share;
     }
     h.LoggingTableCount = static_cast<std::int16_t>(count);
+    // A sent configuration carries the configuration program's magic and version.
+    platform::storeText(h.FileMagic, "ZAQ LCU");
+    platform::storeText(h.FileVersion, "8.1.0");
     h.WrapCount = 0;
     h.BeaconCount = 0;
     h.LoggedTime = 0;

@@ -95,7 +95,8 @@ public:
     void addBeacon(std::uint32_t timeMs);
     void setLoggedTime(std::uint32_t ms);
     /// Lays out a logging table of (channel id, rate index, bytes per sample) entries with
-    /// equal regions over the sample memory, as a configuration sent to the logger would.
+    /// equal regions over the sample memory, with the magic and version of a configuration,
+    /// as a configuration sent to the logger would.
     void configureTable(std::span<const std::array<std::uint16_t, 3>> entries);
     /// Logs `durationMs` of every entry of the logging table at its rate with a counting
     /// pattern; returns what each entry logged, in table order.
