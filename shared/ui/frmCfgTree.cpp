@@ -91,6 +91,12 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     connect(tvwChannels, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { nodeClick(ss(item->data(0, kTagRole).toString())); });
     connect(tvwChannels, &QTreeWidget::itemDoubleClicked, this, [this] { tvwChannels_DblClick(); });
+    // "Support" shows image 4 while it is open, image 3 while it is closed.
+    auto supportImage = [this](QTreeWidgetItem* item, int image) {
+        if (ss(item->data(0, kTagRole).toString()) == kSupportTag) item->setIcon(0, imageOf(this, image));
+    };
+    connect(tvwChannels, &QTreeWidget::itemExpanded, this, [=](QTreeWidgetItem* item) { supportImage(item, 4); });
+    connect(tvwChannels, &QTreeWidget::itemCollapsed, this, [=](QTreeWidgetItem* item) { supportImage(item, 3); });
     connect(grdDetails, &QTableWidget::cellClicked, this, [this](int row, int) { grdDetails_Click(row); });
     setEnabled(true);
 }

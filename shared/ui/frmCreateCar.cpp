@@ -33,8 +33,14 @@ frmCreateCar::frmCreateCar(CarTreeHost& host, frmCfgTree& tree, QWidget* parent)
     lvwCreate->setColumnWidth(0, px(900));
     lvwCreate->setColumnWidth(1, px(1400));
     lvwCreate->setColumnWidth(2, px(1600));
-    lvwCreate->setSortingEnabled(true);
-    lvwCreate->sortByColumn(0, Qt::AscendingOrder);
+    // Each click on a column header sorts by that column and reverses the order of the list.
+    lvwCreate->header()->setSectionsClickable(true);
+    lvwCreate->header()->setSortIndicatorShown(true);
+    connect(lvwCreate->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        lvwCreate->sortItems(column, m_sortOrder);
+        lvwCreate->header()->setSortIndicator(column, m_sortOrder);
+    });
     place(lvwCreate, 120, 420, 4200, 3000);
     label->setBuddy(lvwCreate);
 

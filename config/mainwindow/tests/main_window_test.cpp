@@ -133,6 +133,22 @@ TEST_F(MainWindow, StartsOnAFreshSetupFolderWithCaptionPanesAndTheBasicEdition) 
     EXPECT_TRUE(messagesTitled("Load Math").empty());
 }
 
+TEST_F(MainWindow, EndsWithoutAChannelDescriptorFile) {
+    // Not a fresh install: a car file is there, but neither descriptor file.
+    shared::CarConfig car{};
+    ASSERT_TRUE(platform::writeFileAtomically(shared::carFilePath(folder("SetupDirectory"), 1).string(),
+                                              car.toBytes()).ok());
+    config::frmMDIForm window(std::move(store));
+    EXPECT_FALSE(window.MDIForm_Load());
+    const auto read = messagesTitled("Read Channels");
+    const auto convert = messagesTitled("Convert Definitions");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].text, "Error: Channel descriptor file not found");
+    ASSERT_EQ(convert.size(), 1u);
+    EXPECT_EQ(convert[0].text, "Can't create file : CHANNEL.DSC");
+    EXPECT_EQ(window.carTree(), nullptr);
+}
+
 TEST_F(MainWindow, ASetupFileInTheLibsFolderEnablesBothImportEntries) {
     writeFile(folder("LibsDirectory") + "/Spare.stp", "x");
     auto main = start();

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -148,6 +149,21 @@ TEST_F(CarTreeFixture, CreateCarCopiesTheCurrentCarAsTemplate) {
     ASSERT_TRUE(copy.ok() && original.ok());
     EXPECT_EQ(*copy, *original);
     EXPECT_EQ(host.currentCar(), 2);
+}
+
+TEST_F(CarTreeFixture, CreateCarHeaderClicksReverseTheOrder) {
+    cars({1, 2, 4});
+    ui::frmCfgTree tree(host);
+    ui::frmCreateCar dialog(host, tree);
+    dialog.show();
+    auto* list = dialog.findChild<QTreeWidget*>("lvwCreate");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "001  ");
+    const QPoint carColumn(list->header()->sectionPosition(0) + 5, list->header()->height() / 2);
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, carColumn);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "004  ");
+    QTest::mouseClick(list->header()->viewport(), Qt::LeftButton, {}, carColumn);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), "001  ");
 }
 
 TEST_F(CarTreeFixture, CreateCarRefusalsAndCancelledImport) {
