@@ -124,7 +124,12 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
     (void)store.saveInt(settings::kChannelData, settings::kConfigStamp, stamp);
     const std::string memoryCode = std::to_string(header.MemorySizeCode);
     for (int n : settings::registrationsOf(store, header.LoggerSerial)) {
-        (void)store.saveString(settings::registrationSection(n), "Memory", memoryCode);
+        // Only a registration that exists takes the value: a missing one reads as serial 0
+        // and must not be created by a logger numbered 0.
+        const std::string section = settings::registrationSection(n);
+        if (!store.getAllSettings(section).empty()) {
+            (void)store.saveString(section, "Memory", memoryCode);
+        }
     }
     return true;
 }

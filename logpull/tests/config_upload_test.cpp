@@ -73,10 +73,17 @@ protected:
             h.SessionNumber = 3;
             h.OutingNumber = 4;
             h.LapNumber = 12;
-            h.EngineLogbookTotals[1] = 1000;  // the log book total at 0x84
-            h.HeadLong12 = 250;               // the running total of the state block
+            h.HeadLong12 = 250;  // the running total of the state block
             h.QualifyingTarget = 0x55;
             h.SplitTimes[0] = 0x77;
+            h.LoggerCounters[7] = 31;                       // 0x72, end of the 32 bytes at 0x56
+            h.EngineLogbookTotals = {5, 1000, 6, 7, 8, 9};  // 0x80 .. 0x97; 0x84 is the total
+            h.EngineLogbookWord = 10;                       // 0x98
+            h.EngineLogbookReserved[0] = 11;                // 0x9A: not carried over
+            h.EngineLogbookCounters[7][2] = 12;             // 0xFC, end of the 96 bytes at 0xA0
+            h.PaceLaps = 13;
+            h.WrapTime = 14;                                // 0x52: cleared
+            h.StateLong44 = 15;                             // 0x44: cleared
         });
 
         setTable(record, {{3, 2}, {6, 4}});
@@ -104,6 +111,15 @@ TEST_F(SendConfigurationTest, AfterADownloadTheLapBaseAdvancesAndTheStateIsClear
     EXPECT_EQ(sent.LoggerSerial, 1234);  // the state block is the logger's own
     EXPECT_EQ(sent.LoggingTable[1].StartPage, 53);
     EXPECT_EQ(store->getInt(settings::kChannelData, settings::kConfigStamp, 0), 1);
+    // The log book is carried over; 0x9A keeps the car file's bytes; 0x44 and 0x52 are cleared.
+    EXPECT_EQ(sent.LoggerCounters[7], 31);
+    EXPECT_EQ(sent.EngineLogbookTotals, (std::array<std::int32_t, 6>{5, 1250, 6, 7, 8, 9}));
+    EXPECT_EQ(sent.EngineLogbookWord, 10);
+    EXPECT_EQ(sent.EngineLogbookReserved[0], 0);
+    EXPECT_EQ(sent.EngineLogbookCounters[7][2], 12);
+    EXPECT_EQ(sent.PaceLaps, 13);
+    EXPECT_EQ(sent.WrapTime, 0);
+    EXPECT_EQ(sent.StateLong44, 0);
 }
 
 TEST_F(SendConfigurationTest, FromTheCommandTheLapBaseIsKeptAndQualifyingOnlyWhenAsked) {
@@ -140,6 +156,21 @@ TEST_F(SendConfigurationTest, StampSkipsZeroAndEveryMatchingRegistrationGetsTheM
     EXPECT_EQ(store->getString(settings::registrationSection(2), "Memory"), "2");
     EXPECT_EQ(store->getString(settings::registrationSection(5), "Memory"), "2");
     EXPECT_FALSE(store->find(settings::registrationSection(6), "Memory").has_value());
+}
+
+TEST_F(SendConfigurationTest, ALoggerNumberedZeroCreatesNoRegistration) {
+    // A missing registration's "Serial" reads as 0; only an existing one may get "Memory".
+    loggersim::Logger fresh(0, 2);
+    CUsbDevice dev(std::make_unique<loggersim::InProcessLink>(fresh));
+    dev.Poll();
+    registerSerial(4, 0);
+    ASSERT_TRUE(SendConfiguration(dev, prompts, *store, record, true));
+    EXPECT_EQ(store->getString(settings::registrationSection(4), "Memory"), "2");
+    for (int n = 1; n <= settings::kRegistrations; ++n) {
+        if (n == 4) continue;
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(store->getAllSettings(settings::registrationSection(n)).empty());
+    }
 }
 
 TEST_F(SendConfigurationTest, FailedUploadReportsAndChangesNoSettings) {
