@@ -12,7 +12,6 @@
 namespace config {
 
 using shared::ui::place;
-using shared::ui::px;
 using shared::ui::qs;
 using shared::ui::ss;
 
@@ -27,27 +26,17 @@ RememberedFolders& shownFolders() {
 
 }  // namespace
 
-frmGetPath::frmGetPath(const std::string& initialFolder, QWidget* parent) : QDialog(parent) {
-    setObjectName("frmGetPath");
-    setWindowTitle("Select Path");
-    setFixedSize(px(6000), px(4500));
-
+frmGetPath::frmGetPath(const std::string& initialFolder, QWidget* parent)
+    : PickerWindow("frmGetPath", shownFolders(), parent) {
     auto* driveLabel = new QLabel("&Drive :", this);
     place(driveLabel, 120, 120, 1500, 255);
-    m_lists = new FolderLists(this, shownFolders());
     place(m_lists->Drive1, 120, 420, 4320, 315);
     driveLabel->setBuddy(m_lists->Drive1);
     place(new QLabel("Directory :", this), 120, 840, 1500, 255);
     place(m_lists->Dir1, 120, 1140, 4320, 3000);
-
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    place(cmdOK, 4680, 420, 1095, 360);
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setAutoDefault(false);
-    place(cmdCancel, 4680, 900, 1095, 360);
+    setTabOrder(m_lists->Drive1, m_lists->Dir1);
+    setTabOrder(m_lists->Dir1, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
 
     auto exists = shared::DirectoryExists(initialFolder);
     const bool usable = !initialFolder.empty() && exists.ok() && *exists;

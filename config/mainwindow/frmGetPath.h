@@ -4,15 +4,11 @@
 
 #include <string>
 
-#include <QDialog>
-
-#include "config/mainwindow/folder_lists.h"
-
-class QPushButton;
+#include "config/mainwindow/picker_window.h"
 
 namespace config {
 
-class frmGetPath : public QDialog {
+class frmGetPath : public PickerWindow {
     Q_OBJECT
 public:
     /// Opens at `initialFolder` when it is a folder, else at the program's own folder.
@@ -29,9 +25,6 @@ private:
     void cmdOK_Click();
 
     std::string m_result;
-    FolderLists* m_lists;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
 };
 
 }  // namespace config

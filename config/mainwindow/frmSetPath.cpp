@@ -15,7 +15,6 @@
 namespace config {
 
 using shared::ui::place;
-using shared::ui::px;
 using shared::ui::qs;
 using shared::ui::ss;
 
@@ -31,11 +30,7 @@ RememberedFolders& confirmedFolders() {
 }  // namespace
 
 frmSetPath::frmSetPath(std::string& pathDirectory, QWidget* parent)
-    : QDialog(parent), m_pathDirectory(pathDirectory) {
-    setObjectName("frmSetPath");
-    setWindowTitle("Select Path");
-    setFixedSize(px(6000), px(4500));
-
+    : PickerWindow("frmSetPath", confirmedFolders(), parent), m_pathDirectory(pathDirectory) {
     auto* label = new QLabel("&Path :", this);
     place(label, 120, 120, 1500, 255);
     txtPath = new QLineEdit(this);
@@ -43,19 +38,13 @@ frmSetPath::frmSetPath(std::string& pathDirectory, QWidget* parent)
     place(txtPath, 120, 420, 4320, 315);
     label->setBuddy(txtPath);
 
-    m_lists = new FolderLists(this, confirmedFolders());
     place(m_lists->Dir1, 120, 840, 4320, 2880);
     place(m_lists->Drive1, 120, 3840, 4320, 315);
 
-    cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    cmdOK->setDefault(true);
-    place(cmdOK, 4680, 420, 1095, 360);
-    cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setAutoDefault(false);
-    place(cmdCancel, 4680, 900, 1095, 360);
-
+    setTabOrder(txtPath, m_lists->Dir1);
+    setTabOrder(m_lists->Dir1, m_lists->Drive1);
+    setTabOrder(m_lists->Drive1, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
     connect(m_lists, &FolderLists::folderChanged, txtPath, &QLineEdit::setText);
 
     // The drive of the picker folder (of the program's own folder when there is none), and

@@ -4,16 +4,13 @@
 
 #include <string>
 
-#include <QDialog>
-
-#include "config/mainwindow/folder_lists.h"
+#include "config/mainwindow/picker_window.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace config {
 
-class frmSetPath : public QDialog {
+class frmSetPath : public PickerWindow {
     Q_OBJECT
 public:
     /// `pathDirectory` is the picker folder the chooser opens at; OK sets it to the folder
@@ -33,9 +30,6 @@ private:
     std::string& m_pathDirectory;
     std::string m_result;
     QLineEdit* txtPath;
-    FolderLists* m_lists;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
 };
 
 }  // namespace config
