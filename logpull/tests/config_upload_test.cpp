@@ -2,6 +2,7 @@
 
 #include "logpull/config_upload.h"
 #include "logpull/tests/engine_fixture.h"
+#include "shared/byte_io.h"
 
 namespace logpull::test {
 namespace {
@@ -59,6 +60,22 @@ TEST(LoggingTableLayout, EmptyTablePutsTheTerminatorAtPageOneAndBadTablesAreRefu
     shared::CarConfig tooMany{};
     tooMany.LoggingTableCount = 129;
     EXPECT_FALSE(LayOutLoggingTable(tooMany, 2));
+}
+
+TEST(LoggingTableLayout, AFullTablePutsItsClosingEntryBehindTheTable) {
+    // 128 entries of one byte a second share 1,032,192 bytes: 8,064 bytes each, and the
+    // closing entry, at 0x1000, marks the end of memory.
+    shared::CarConfig record{};
+    setTable(record, std::vector<std::pair<std::uint8_t, std::uint8_t>>(128, {9, 1}));
+    ASSERT_TRUE(LayOutLoggingTable(record, 2));
+    EXPECT_EQ(regionLength(record, 0), 8064u);
+    EXPECT_EQ(regionLength(record, 127), 8064u);
+    const auto bytes = record.toBytes();
+    shared::ByteReader r(bytes, 0x1004);
+    EXPECT_EQ(r.u16(), 0x8000);  // start offset
+    EXPECT_EQ(r.u16(), 64);      // start page
+    EXPECT_EQ(r.u16(), 0x8000);  // end offset
+    EXPECT_EQ(r.u16(), 64);      // end page
 }
 
 class SendConfigurationTest : public EngineFixture {

@@ -41,6 +41,37 @@ TEST(DataFileNames, MonthDayAndSecondsOfDayInHex) {
     EXPECT_EQ(dataFileName(1, 1, 0), "10100000.DAT");
 }
 
+using DataFileFolder = EngineFixture;
+
+TEST_F(DataFileFolder, TheFirstMatchingRegistrationsFolderWhenItExistsElseTheDataFolder) {
+    std::filesystem::create_directories(dir / "Car3");
+    ASSERT_TRUE(store->saveString(settings::registrationSection(2), "Serial", "77"));
+    ASSERT_TRUE(store->saveString(settings::registrationSection(2), "Download", (dir / "Gone").string()));
+    ASSERT_TRUE(store->saveString(settings::registrationSection(3), "Serial", "88"));
+    ASSERT_TRUE(store->saveString(settings::registrationSection(3), "Download", (dir / "Car3").string()));
+    ASSERT_TRUE(store->saveString(settings::registrationSection(5), "Serial", "88"));
+    ASSERT_TRUE(store->saveString(settings::registrationSection(5), "Download", (dir / "Data").string()));
+    ASSERT_TRUE(store->saveString(settings::registrationSection(6), "Serial", "99"));
+    struct Case {
+        std::uint16_t serial;
+        std::filesystem::path folder;
+    };
+    const Case cases[] = {
+        {88, dir / "Car3"},  // registrations 3 and 5 match: the first one decides
+        {77, dir / "Data"},  // its download folder does not exist
+        {99, dir / "Data"},  // no download folder set
+        {55, dir / "Data"},  // not registered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(std::filesystem::path(dataFileFolder(*store, c.serial)), c.folder);
+    }
+    shared::CarConfig header{};
+    header.LoggerSerial = 88;
+    EXPECT_EQ(MakeDataFileName(*store, header, {2026, 12, 31, 23, 59, 59, 0}),
+              (dir / "Car3" / "C1F1517F.DAT").string());
+}
+
 class DownloadTest : public EngineFixture {
 protected:
     void SetUp() override {
