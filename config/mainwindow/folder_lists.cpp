@@ -53,9 +53,10 @@ FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
         if (volume.isValid() && Drive1->findText(volume.rootPath()) < 0) Drive1->addItem(volume.rootPath());
     }
 
-    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
-        if (index.isValid() && m_model->filePath(index) != m_folder) setFolder(m_model->filePath(index));
-    });
+    connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& index) {
+                if (index.isValid() && m_model->filePath(index) != m_folder) setFolder(m_model->filePath(index));
+            });
     connect(Drive1, &QComboBox::activated, this, &FolderLists::Drive1_Change);
 }
 
@@ -97,9 +98,8 @@ void FolderLists::Drive1_Change(int index) {
         setDrive(m_folder);
         return;
     }
-    const std::string remembered =
-        index >= 0 && index < static_cast<int>(m_remembered.size()) ? m_remembered[static_cast<std::size_t>(index)]
-                                                                     : std::string();
+    const bool known = index >= 0 && index < static_cast<int>(m_remembered.size());
+    const std::string remembered = known ? m_remembered[static_cast<std::size_t>(index)] : std::string();
     setFolder(isFolder(remembered) ? qs(remembered) : root);
 }
 

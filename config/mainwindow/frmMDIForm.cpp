@@ -59,10 +59,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     buildMenus();
     buildToolbar();
 
-    m_cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) {
-        auto st = m_channels.buildCarChannels(setupDirectory(), record.TagIds, m_onboardMath.names, availability());
-        if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
-    });
+    m_cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) { rebuildDerivedTables(record); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
@@ -219,7 +216,20 @@ bool frmMDIForm::MDIForm_Load() {
 void frmMDIForm::readOnboardMath() {
     auto read = ReadMathFile(m_paths.MathDirectory);
     m_onboardMath = std::move(read.definitions);
-    if (!read.status) msgBox(qs(read.status.message()), Buttons::OkOnly, Icon::Exclamation, qs(kLoadMathTitle));
+    if (!read.status) {
+        msgBox(qs(read.status.message()), Buttons::OkOnly, Icon::Exclamation, qs(kLoadMathTitle));
+    }
+}
+
+void frmMDIForm::rebuildDerivedTables(const shared::CarConfig& record) {
+    auto st = m_channels.buildCarChannels(setupDirectory(), record.TagIds, m_onboardMath.names,
+                                          availability());
+    if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
+    auto constants = ReadCarConstants(m_paths.MathDirectory, m_currentCar);
+    m_carConstants = std::move(constants.constants);
+    if (!constants.status) {
+        msgBox(qs(constants.status.message()), Buttons::OkOnly, Icon::Exclamation, qs(kLoadConstantsTitle));
+    }
 }
 
 shared::AvailabilityOptions frmMDIForm::availability() const {
@@ -248,7 +258,9 @@ void frmMDIForm::ExportSetupFile() {
 
 void frmMDIForm::ImportSetupFile() {
     // The import loads the car; the car list and tree then show its names.
-    if (shared::ui::ImportSetupFile(this, m_cars, m_paths.LibsDirectory, setupFileChooser)) m_tree->LoadCarData();
+    if (shared::ui::ImportSetupFile(this, m_cars, m_paths.LibsDirectory, setupFileChooser)) {
+        m_tree->LoadCarData();
+    }
 }
 
 std::string frmMDIForm::dscVersion() const {

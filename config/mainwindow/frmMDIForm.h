@@ -66,6 +66,8 @@ public:
     const HardwareSettings& hardware() const { return m_hardware; }
     const ChannelState& channels() const { return m_channels; }
     const OnboardMathDefinitions& onboardMath() const { return m_onboardMath; }
+    /// The on-board constants of the loaded car.
+    const std::vector<OnboardConstant>& carConstants() const { return m_carConstants; }
     shared::FolderPaths& paths() { return m_paths; }
     shared::Palette& paletteColors() { return PaletteColors; }
     /// The folder chooser of the logger registration; the program shows frmSetPath.
@@ -105,6 +107,7 @@ private:
     bool refusedWithoutCar(const char* title);
     shared::AvailabilityOptions availability() const;
     void readOnboardMath();
+    void rebuildDerivedTables(const shared::CarConfig& record);
     void enableImport();
 
     std::unique_ptr<platform::SettingsStore> m_settings;
@@ -112,6 +115,7 @@ private:
     shared::CarStore m_cars;
     ChannelState m_channels;
     OnboardMathDefinitions m_onboardMath;
+    std::vector<OnboardConstant> m_carConstants;
     shared::Palette PaletteColors{};
     HardwareSettings m_hardware;
     BrowserPlacement m_browser;

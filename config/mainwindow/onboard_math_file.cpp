@@ -1,5 +1,6 @@
 #include "config/mainwindow/onboard_math_file.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/cp1252.h"
@@ -44,42 +45,84 @@ std::vector<std::string> splitDefinitionItems(std::string_view text) {
     return items;
 }
 
-std::string definitionName(std::string_view line) {
-    const std::size_t bracket = line.find('[');
-    if (bracket == std::string_view::npos || bracket == 0) return "Undefined";
-    std::string name(line.substr(0, bracket));
-    // The field holds 32 characters of the file's code page.
+namespace {
+
+// The field holds 32 characters of the file's code page.
+std::string cutName(std::string_view name) {
     std::string cp = platform::fromUtf8(name);
     if (cp.size() > kNameLength) cp.resize(kNameLength);
     return platform::toUtf8(cp);
 }
 
-OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
-    OnboardMathRead read;
-    const std::string path = shared::FolderFile(mathDirectory, kOnboardMathFile);
+// A definition file: a heading line that must hold `headingMark`, then items.
+struct DefinitionFile {
+    std::vector<std::string> items;
+    platform::Status status = platform::Status::success();
+};
+
+DefinitionFile readDefinitionFile(const std::string& path, std::string_view headingMark,
+                                  std::string_view invalidText, std::string_view errorText) {
+    DefinitionFile file;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return read;
+    if (!std::filesystem::is_regular_file(path, ec)) return file;
     auto bytes = platform::readFile(path);
     if (!bytes) {
-        read.status = platform::Status::fail(platform::ErrorCode::Io, "Error loading math definitions");
-        return read;
+        file.status = platform::Status::fail(platform::ErrorCode::Io, std::string(errorText));
+        return file;
     }
     const std::string text = platform::toUtf8(std::string(bytes->begin(), bytes->end()));
     const std::size_t lineEnd = text.find_first_of("\r\n");
-    const std::string_view heading = std::string_view(text).substr(0, lineEnd);
-    if (heading.find("Onboard Math") == std::string_view::npos) {
-        read.status = platform::Status::fail(platform::ErrorCode::BadFormat, "Invalid Math definitions file");
-        return read;
+    if (std::string_view(text).substr(0, lineEnd).find(headingMark) == std::string_view::npos) {
+        file.status = platform::Status::fail(platform::ErrorCode::BadFormat, std::string(invalidText));
+        return file;
     }
-    if (lineEnd == std::string::npos) return read;
+    if (lineEnd == std::string::npos) return file;
     std::size_t rest = lineEnd + 1;
     if (text[lineEnd] == '\r' && rest < text.size() && text[rest] == '\n') ++rest;
-    for (const std::string& item : splitDefinitionItems(std::string_view(text).substr(rest))) {
+    file.items = splitDefinitionItems(std::string_view(text).substr(rest));
+    return file;
+}
+
+}  // namespace
+
+std::string definitionName(std::string_view line) {
+    const std::size_t bracket = line.find('[');
+    if (bracket == std::string_view::npos || bracket == 0) return "Undefined";
+    return cutName(line.substr(0, bracket));
+}
+
+OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
+    OnboardMathRead read;
+    const DefinitionFile file = readDefinitionFile(shared::FolderFile(mathDirectory, kOnboardMathFile),
+                                                   "Onboard Math", "Invalid Math definitions file",
+                                                   "Error loading math definitions");
+    read.status = file.status;
+    for (const std::string& item : file.items) {
         if (read.definitions.lines.size() == kOnboardMathChannels) break;
         const std::string_view line = rightTrimmed(item);
         if (line.empty()) continue;
         read.definitions.lines.emplace_back(line);
         read.definitions.names.push_back(definitionName(line));
+    }
+    return read;
+}
+
+CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
+    CarConstantsRead read;
+    const std::string path = shared::FolderFile(mathDirectory, "OBCONST" + std::to_string(car) + ".DEF");
+    const DefinitionFile file = readDefinitionFile(path, "Onboard Constant",
+                                                   "Invalid Constant definitions file",
+                                                   "Error loading constant definitions");
+    read.status = file.status;
+    // At most 63 items after the heading; those without a name and a value count as well.
+    const std::size_t items = std::min(file.items.size(), kCarConstants - 1);
+    for (std::size_t i = 0; i < items; ++i) {
+        const std::string& item = file.items[i];
+        const std::size_t equals = item.find('=');
+        if (equals == std::string::npos || equals == 0) continue;
+        std::string_view value = std::string_view(item).substr(equals + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        read.constants.push_back({cutName(std::string_view(item).substr(0, equals)), std::string(value)});
     }
     return read;
 }

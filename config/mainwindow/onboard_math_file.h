@@ -1,10 +1,11 @@
 #pragma once
-// What the configuration program reads of the on-board math definition file "OBMATH.DEF" at
-// start-up: the definition lines of the up to 32 on-board math channels (definition j is
-// channel id 192 + j) and the name of each. The math itself is compiled elsewhere.
+// What the configuration program reads of the on-board math files as it starts and loads a
+// car: the definition lines of the up to 32 on-board math channels in "OBMATH.DEF"
+// (definition j is channel id 192 + j) with the name of each, and the current car's
+// constants in "OBCONST<car>.DEF". The math itself is compiled elsewhere.
 //
-//   [Onboard Math Definitions]
-//   Boost[002] = Map * 1.5
+//   [Onboard Math Definitions]        [Onboard Constant Definitions]
+//   Boost[002] = Map * 1.5            Gain = 2
 
 #include <cstddef>
 #include <string>
@@ -33,6 +34,26 @@ struct OnboardMathRead {
     platform::Status status = platform::Status::success();
 };
 OnboardMathRead ReadMathFile(std::string_view mathDirectory);
+
+inline constexpr std::size_t kCarConstants = 64;
+inline constexpr std::string_view kLoadConstantsTitle = "Load Constants";
+
+struct OnboardConstant {
+    std::string name;   // at most 32 characters
+    std::string value;  // the value text as written
+};
+
+/// The constants read, and the failure to report (title kLoadConstantsTitle) when the file
+/// was not a constant file ("Invalid Constant definitions file", nothing read) or could not
+/// be read ("Error loading constant definitions"). A missing file gives no constants and no
+/// failure.
+struct CarConstantsRead {
+    std::vector<OnboardConstant> constants;
+    platform::Status status = platform::Status::success();
+};
+/// Reads the car constant file "OBCONST" + car + ".DEF" of the math folder: at most 63 items
+/// after the heading, each "name = value" with its "=" after the first character.
+CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car);
 
 /// The items of a definition file after its heading line: separated by line ends and commas,
 /// leading blanks dropped, an item that starts with a double quote running to the next one.

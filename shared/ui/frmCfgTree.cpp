@@ -95,8 +95,10 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     auto supportImage = [this](QTreeWidgetItem* item, int image) {
         if (ss(item->data(0, kTagRole).toString()) == kSupportTag) item->setIcon(0, imageOf(this, image));
     };
-    connect(tvwChannels, &QTreeWidget::itemExpanded, this, [=](QTreeWidgetItem* item) { supportImage(item, 4); });
-    connect(tvwChannels, &QTreeWidget::itemCollapsed, this, [=](QTreeWidgetItem* item) { supportImage(item, 3); });
+    connect(tvwChannels, &QTreeWidget::itemExpanded, this,
+            [=](QTreeWidgetItem* item) { supportImage(item, 4); });
+    connect(tvwChannels, &QTreeWidget::itemCollapsed, this,
+            [=](QTreeWidgetItem* item) { supportImage(item, 3); });
     connect(grdDetails, &QTableWidget::cellClicked, this, [this](int row, int) { grdDetails_Click(row); });
     setEnabled(true);
 }

@@ -185,6 +185,13 @@ TEST_F(MainWindow, ReadsTheOnboardMathNamesBeforeTheCarIsLoaded) {
     EXPECT_EQ(main->statusPane(3), "Level : 4.0");
 }
 
+TEST_F(MainWindow, LoadingACarReadsItsOnboardConstants) {
+    writeFile(folder("MathDirectory") + "/OBCONST1.DEF", "[Onboard Constant Definitions]\r\nGain = 2\r\n");
+    auto main = start();
+    ASSERT_EQ(main->carConstants().size(), 1u);
+    EXPECT_EQ(main->carConstants()[0].value, "2");
+}
+
 TEST_F(MainWindow, AMathFileWithoutItsHeadingIsReportedAndStartUpGoesOn) {
     writeFile(folder("MathDirectory") + "/OBMATH.DEF", "Boost[000] = Map\r\n");
     auto main = start();

@@ -59,3 +59,36 @@ TEST(OnboardMathFile, ItemsSplitAtLineEndsAndCommasAndRunThroughQuotes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CarConstantsFile, ReadsNamedValuesAndSkipsTheRest) {
+    test_support::ScratchDir dir;
+    std::ofstream(dir.file("OBCONST3.DEF"), std::ios::binary)
+        << "[Onboard Constant Definitions]\r\nGain=2\r\n  = 5\r\nOffset =   -1.5\r\nno value line\r\n";
+    const auto read = config::ReadCarConstants(dir.str(), 3);
+    ASSERT_TRUE(read.status.ok());
+    ASSERT_EQ(read.constants.size(), 2u);
+    EXPECT_EQ(read.constants[0].name, "Gain");
+    EXPECT_EQ(read.constants[0].value, "2");
+    EXPECT_EQ(read.constants[1].name, "Offset ");
+    EXPECT_EQ(read.constants[1].value, "-1.5");
+    EXPECT_TRUE(config::ReadCarConstants(dir.str(), 4).constants.empty());
+}
+
+TEST(CarConstantsFile, AtMostSixtyThreeItemsAfterTheHeadingAndTheHeadingIsChecked) {
+    test_support::ScratchDir dir;
+    std::string text = "[Onboard Constant Definitions]\r\n\r\n";  // the empty item counts
+    for (int k = 0; k < 70; ++k) text += "K" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+    std::ofstream(dir.file("OBCONST1.DEF"), std::ios::binary) << text;
+    auto read = config::ReadCarConstants(dir.str(), 1);
+    ASSERT_EQ(read.constants.size(), 62u);
+    EXPECT_EQ(read.constants.back().name, "K61 ");
+
+    std::ofstream(dir.file("OBCONST2.DEF"), std::ios::binary) << "[ZAQ Global Constants]\r\nK = 1\r\n";
+    read = config::ReadCarConstants(dir.str(), 2);
+    EXPECT_EQ(read.status.message(), "Invalid Constant definitions file");
+    EXPECT_TRUE(read.constants.empty());
+}
+
+}  // namespace

@@ -69,7 +69,8 @@ inline void writeCarFile(const ScratchDir& dir, int car, const char* name, const
     platform::storeText(record.FileVersion, "8.0.22");
     platform::storeText(record.CarName, name);
     platform::storeText(record.DriverName, driver);
-    ASSERT_TRUE(platform::writeFileAtomically(shared::carFilePath(dir.str(), car).string(), record.toBytes()));
+    const std::string path = shared::carFilePath(dir.str(), car).string();
+    ASSERT_TRUE(platform::writeFileAtomically(path, record.toBytes()));
 }
 
 }  // namespace test_support
