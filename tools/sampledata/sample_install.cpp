@@ -1,0 +1,133 @@
+#include "tools/sampledata/sample_install.h"
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shared/car_files.h"
+#include "tools/testdata/car_file_writer.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testdata/logger_data_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLapMs = 20000;
+constexpr int kLaps = 3;
+constexpr int kOutingMs = kLapMs * kLaps;
+constexpr int kRateHz = 100;  // rate code 3
+constexpr std::uint8_t kRateCode = 3;
+
+struct SampleChannel {
+    std::int16_t id;
+    std::uint8_t sampleBytes;
+    const char* name;
+    const char* units;
+    std::int16_t channelType;
+    float upper;
+};
+
+// Analog 3 and 4, digital input 0 as engine speed, on-board math 200 as speed.
+const SampleChannel kChannels[] = {
+    {3, 2, "Throttle", "%", 13, 100.0f},
+    {4, 2, "Brake Press", "bar", 0, 120.0f},
+    {64, 4, "Engine RPM", "rpm", 10, 12000.0f},
+    {200, 4, "Speed", "km/h", 0, 300.0f},
+};
+
+// One lap of a short circuit: full throttle, a brake zone, a slow corner, repeated.
+double lapPhase(int ms) { return static_cast<double>(ms % kLapMs) / kLapMs; }
+
+double throttle(int ms) {
+    const double p = lapPhase(ms);
+    if (p < 0.35) return 100.0;
+    if (p < 0.45) return 0.0;
+    if (p < 0.6) return 100.0 * (p - 0.45) / 0.15;
+    return 100.0;
+}
+
+double brake(int ms) {
+    const double p = lapPhase(ms);
+    return (p >= 0.35 && p < 0.45) ? 80.0 * std::sin((p - 0.35) / 0.1 * 3.14159265) : 0.0;
+}
+
+double speed(int ms) {
+    const double p = lapPhase(ms);
+    return 160.0 + 90.0 * std::cos(2.0 * 3.14159265 * (p - 0.3));
+}
+
+std::vector<std::uint8_t> block(const SampleChannel& c) {
+    const int n = kOutingMs * kRateHz / 1000;
+    std::vector<int> ints;
+    std::vector<float> floats;
+    for (int i = 0; i < n; ++i) {
+        const int ms = i * 1000 / kRateHz;
+        switch (c.id) {
+            case 3: ints.push_back(static_cast<int>(throttle(ms) * 40.95)); break;  // 12-bit counts
+            case 4: ints.push_back(static_cast<int>(brake(ms) * 34.0)); break;
+            case 64: ints.push_back(static_cast<int>(speed(ms) * 40.0)); break;
+            default: floats.push_back(static_cast<float>(speed(ms))); break;
+        }
+    }
+    if (c.id == 200) return testdata::samplesF32(floats);
+    if (c.sampleBytes == 4) {
+        std::vector<std::int32_t> wide(ints.begin(), ints.end());
+        return testdata::samplesI32(wide);
+    }
+    return testdata::samplesI16(ints);
+}
+
+platform::Status fail(const fs::path& what, const std::string& why) {
+    return platform::Status::fail(platform::ErrorCode::Io, what.string() + ": " + why);
+}
+
+}  // namespace
+
+namespace sampledata {
+
+platform::Status writeSampleInstall(const fs::path& root) {
+    const fs::path setup = root / "Setup";
+    const fs::path data = root / "Data";
+    std::error_code ec;
+    fs::create_directories(setup, ec);
+    fs::create_directories(data, ec);
+    if (ec) return fail(root, ec.message());
+
+    const fs::path dsc = setup / "CHANNEL.DSC";
+    if (!fs::exists(dsc)) {
+        testdata::DescriptorFileWriter descriptors;
+        descriptors.fillTo(1024);
+        for (const auto& c : kChannels) {
+            testdata::DescriptorSpec spec;
+            spec.name = c.name;
+            spec.units = c.units;
+            spec.channelType = c.channelType;
+            spec.upperScale = c.upper;
+            descriptors.replace(static_cast<std::size_t>(c.id), spec);
+        }
+        if (auto s = descriptors.write(dsc); !s) return fail(dsc, s.message());
+    }
+
+    const std::vector<std::int32_t> beacons = {kLapMs, 2 * kLapMs};
+    const fs::path car = shared::carFilePath(setup, 1);
+    if (!fs::exists(car)) {
+        testdata::CarFileWriter writer;
+        writer.names("Sample Driver", "Sample Circuit", "Car 1");
+        for (const auto& c : kChannels) writer.channel({c.id, kRateCode, c.sampleBytes, 0});
+        writer.tagId(3, "Throttle").tagId(4, "Brake Press");
+        if (auto s = writer.write(car); !s) return fail(car, s.message());
+    }
+
+    const fs::path outing = data / "SAMPLE01.DAT";
+    if (!fs::exists(outing)) {
+        testdata::LoggerDataWriter writer;
+        for (const auto& c : kChannels) writer.channel(c.id, kRateCode, c.sampleBytes, block(c));
+        writer.loggedTime(kOutingMs).beacons(beacons).tagId(3, "Throttle").tagId(4, "Brake Press");
+        if (auto s = writer.write(outing); !s) return fail(outing, s.message());
+    }
+    return {};
+}
+
+}  // namespace sampledata
