@@ -49,8 +49,10 @@ bool ChannelState::available(int id) const {
     return entries[static_cast<std::size_t>(id)].Available != 0;
 }
 
-platform::Status ChannelState::copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar) {
-    auto read = shared::ReadTelemetryPackets(setupDirectory, static_cast<std::int16_t>(fromCar), m->telemetry);
+platform::Status ChannelState::copyTelemetryPackets(const std::string& setupDirectory, int fromCar,
+                                                    int toCar) {
+    auto read = shared::ReadTelemetryPackets(setupDirectory, static_cast<std::int16_t>(fromCar),
+                                             m->telemetry);
     if (!read) return read.error();
     return shared::WriteTelemetryPackets(setupDirectory, static_cast<std::int16_t>(toCar), m->telemetry,
                                          m->descriptors);

@@ -55,7 +55,8 @@ FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
 
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
-                if (index.isValid() && m_model->filePath(index) != m_folder) setFolder(m_model->filePath(index));
+                const QString path = index.isValid() ? m_model->filePath(index) : QString();
+                if (!path.isEmpty() && path != m_folder) setFolder(path);
             });
     connect(Drive1, &QComboBox::activated, this, &FolderLists::Drive1_Change);
 }

@@ -286,7 +286,9 @@ void frmMDIForm::copyTelemetryPackets(int fromCar) {
 }
 
 void frmMDIForm::setStatusPane(int pane, const QString& text) {
-    if (pane >= 1 && pane <= static_cast<int>(m_panes.size())) m_panes[static_cast<std::size_t>(pane - 1)]->setText(text);
+    if (pane >= 1 && pane <= static_cast<int>(m_panes.size())) {
+        m_panes[static_cast<std::size_t>(pane - 1)]->setText(text);
+    }
 }
 
 QString frmMDIForm::statusPane(int pane) const {

@@ -38,7 +38,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // A second instance ends at once, without a message.
-    auto instance = platform::FileLock::acquire((*settings)->path() + ".config.lock", std::chrono::milliseconds(0));
+    auto instance =
+        platform::FileLock::acquire((*settings)->path() + ".config.lock", std::chrono::milliseconds(0));
     if (!instance) return 0;
 
     std::signal(SIGTERM, requestTermination);
@@ -49,7 +50,9 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<config::frmMDIForm> main;
     QTimer::singleShot(1000, [&] {
         main = std::make_unique<config::frmMDIForm>(std::move(*settings));
-        main->folderChooser = [&] { return config::frmSetPath::choose(main.get(), main->paths().PathDirectory); };
+        main->folderChooser = [&] {
+            return config::frmSetPath::choose(main.get(), main->paths().PathDirectory);
+        };
         splash.close();
         main->show();
         if (!main->MDIForm_Load()) {

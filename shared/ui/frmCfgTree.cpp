@@ -44,7 +44,8 @@ QIcon imageOf(const QWidget* w, int image) {
     }
 }
 
-QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const std::string& tag, const QIcon& icon) {
+QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const std::string& tag,
+                         const QIcon& icon) {
     auto* item = new QTreeWidgetItem(parent, QStringList{text});
     item->setData(0, kTagRole, qs(tag));
     item->setIcon(0, icon);
@@ -184,7 +185,8 @@ void frmCfgTree::UpdateDetails() {
     source.car = m_host.currentCar();
     source.dscVersion = m_host.dscVersion();
     if (auto record = readCarRecord(m_host.setupDirectory(), source.car)) {
-        const QFileInfo info(QString::fromStdString(carFilePath(m_host.setupDirectory(), source.car).string()));
+        const auto path = carFilePath(m_host.setupDirectory(), source.car);
+        const QFileInfo info(QString::fromStdString(path.string()));
         source.fileDate = ss(info.lastModified().toString("dd/MM/yyyy hh:mm:ss"));
         source.fileVersion = platform::fetchText(record->FileVersion);
         source.driver = platform::fetchText(record->DriverName);
@@ -213,7 +215,9 @@ void frmCfgTree::UpdateDetails() {
 void frmCfgTree::grdDetails_Click(int row) {
     const auto section = headingSection(row);
     if (!section) return;
-    for (int r = section->first; r <= section->second; ++r) grdDetails->setRowHidden(r, !grdDetails->isRowHidden(r));
+    for (int r = section->first; r <= section->second; ++r) {
+        grdDetails->setRowHidden(r, !grdDetails->isRowHidden(r));
+    }
 }
 
 void frmCfgTree::nodeClick(const std::string& tag) {
@@ -349,7 +353,8 @@ void frmCfgTree::layoutControls() {
     // The bar lies over the top edge of the grid, in front of it.
     place(picSplit, l.splitLeft, l.splitTop, l.splitWidth, l.splitHeight);
     picSplit->raise();
-    stbFiles->setGeometry(0, height() - stbFiles->sizeHint().height(), width(), stbFiles->sizeHint().height());
+    const int statusHeight = stbFiles->sizeHint().height();
+    stbFiles->setGeometry(0, height() - statusHeight, width(), statusHeight);
 }
 
 void frmCfgTree::resizeEvent(QResizeEvent* event) {

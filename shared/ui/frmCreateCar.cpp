@@ -58,8 +58,8 @@ frmCreateCar::frmCreateCar(CarTreeHost& host, frmCfgTree& tree, QWidget* parent)
     place(cmdCancel, 4560, 3000, 1215, 360);
 
     setupFileDialog = [this](const std::string& folder) {
-        return ss(QFileDialog::getOpenFileName(this, "Import Setup", qs(folder), "Setup Files (*.STP)", nullptr,
-                                               QFileDialog::ReadOnly));
+        return ss(QFileDialog::getOpenFileName(this, "Import Setup", qs(folder), "Setup Files (*.STP)",
+                                               nullptr, QFileDialog::ReadOnly));
     };
 
     m_templateCar = 1;
@@ -77,9 +77,10 @@ void frmCreateCar::LoadChannelData() {
     for (int car = 1; car <= kCarCount; ++car) {
         auto record = readCarRecord(m_host.setupDirectory(), car);
         if (!record) continue;
-        auto* item = new QTreeWidgetItem(lvwCreate, QStringList{QStringLiteral("%1  ").arg(car, 3, 10, QChar('0')),
-                                                                qs(platform::fetchText(record->CarName)),
-                                                                qs(platform::fetchText(record->DriverName))});
+        const QStringList columns{QStringLiteral("%1  ").arg(car, 3, 10, QChar('0')),
+                                  qs(platform::fetchText(record->CarName)),
+                                  qs(platform::fetchText(record->DriverName))};
+        auto* item = new QTreeWidgetItem(lvwCreate, columns);
         item->setData(0, Qt::UserRole, car);
         item->setIcon(0, style()->standardIcon(QStyle::SP_DriveHDIcon));
         if (car == m_host.currentCar()) {

@@ -23,7 +23,8 @@ constexpr int kPathWidth = 4080;
 
 }  // namespace
 
-frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDirectory, FolderChooser chooseFolder,
+frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDirectory,
+                         FolderChooser chooseFolder,
                          QWidget* parent)
     : QDialog(parent), m_settings(settings), m_chooseFolder(std::move(chooseFolder)) {
     setObjectName("frmLCUPaths");
@@ -91,7 +92,8 @@ void frmLCUPaths::txtPath_GotFocus(int row) {
     auto* box = txtPath[static_cast<std::size_t>(row)];
     selectWhole(box);
     m_row = row;
-    cmdBrowse->setGeometry(box->x() + box->width(), box->y(), px(kPathWidth - kFocusedPathWidth), box->height());
+    cmdBrowse->setGeometry(box->x() + box->width(), box->y(), px(kPathWidth - kFocusedPathWidth),
+                           box->height());
     cmdBrowse->show();
 }
 
@@ -100,8 +102,9 @@ void frmLCUPaths::txtPath_LostFocus(int row) {
     const std::string folder = ss(box->text());
     auto exists = DirectoryExists(folder);
     if (exists.ok() && *exists) return;
-    const auto answer = platform::ui::msgBox(box->text() + " - Not found : OK to create", platform::ui::Buttons::YesNo,
-                                             platform::ui::Icon::Question, "Create");
+    const auto answer = platform::ui::msgBox(box->text() + " - Not found : OK to create",
+                                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
+                                             "Create");
     if (answer != platform::ui::Answer::Yes || !createFolderPath(folder)) box->clear();
 }
 

@@ -33,7 +33,8 @@ frmLogin::frmLogin(LoginPasswords passwords, QWidget* parent)
     place(txtPassword, 1800, 720, 1800, 330);
     passwordLabel->setBuddy(txtPassword);
 
-    const auto level = static_cast<std::size_t>(AccessLevel >= 0 && AccessLevel < kAccessLevelCount ? AccessLevel : 0);
+    const bool known = AccessLevel >= 0 && AccessLevel < kAccessLevelCount;
+    const auto level = static_cast<std::size_t>(known ? AccessLevel : 0);
     lblAccess = new QLabel("Current Access :  " + qs(AccessNames[level]), this);
     lblAccess->setObjectName("lblAccess");
     place(lblAccess, 240, 1560, 3400, 300);

@@ -77,7 +77,8 @@ void frmSetPassword::VerifyFailed() {
 void frmSetPassword::cmdOK_Click() {
     auto& record = m_host.carStore().record();
     const std::string stored = GetStoredPassword(record, m_key);
-    if (!checkOldPassword(cboName->currentIndex(), ss(txtOldPassword->text().toUpper()), stored, m_passwords)) {
+    const std::string oldEntry = ss(txtOldPassword->text().toUpper());
+    if (!checkOldPassword(cboName->currentIndex(), oldEntry, stored, m_passwords)) {
         InvalidOldPassword();
         return;
     }
@@ -91,8 +92,8 @@ void frmSetPassword::cmdOK_Click() {
     if (!failed.empty()) {
         QString cars;
         for (int car : failed) cars += (cars.isEmpty() ? "" : ", ") + QString::number(car);
-        platform::ui::msgBox("Error updating passwords\nCars not updated: " + cars, platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "Passwords");
+        platform::ui::msgBox("Error updating passwords\nCars not updated: " + cars,
+                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Passwords");
     }
     m_host.SaveCarFile();
     accept();

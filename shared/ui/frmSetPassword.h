@@ -20,7 +20,8 @@ class CarTreeHost;
 class frmSetPassword : public QDialog {
     Q_OBJECT
 public:
-    frmSetPassword(CarTreeHost& host, LoginPasswords passwords, std::string scrambleKey, QWidget* parent = nullptr);
+    frmSetPassword(CarTreeHost& host, LoginPasswords passwords, std::string scrambleKey,
+                   QWidget* parent = nullptr);
 
     void InvalidOldPassword();
     void VerifyFailed();

@@ -51,7 +51,8 @@ struct ZeroNotice : ::testing::Test {
         CarConfig file{};
         for (auto& cal : file.AnalogCalibrations) cal.ZeroOffset = offset;
         platform::storeText(file.DriverName, "From File");
-        ASSERT_TRUE(platform::writeFileAtomically(dir.file("@LCU" + std::to_string(car) + ".Cal"), file.toBytes()));
+        const std::string path = dir.file("@LCU" + std::to_string(car) + ".Cal");
+        ASSERT_TRUE(platform::writeFileAtomically(path, file.toBytes()));
     }
     test_support::ScratchDir dir;
     std::unique_ptr<platform::SettingsStore> store;
