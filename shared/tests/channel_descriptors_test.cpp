@@ -26,11 +26,11 @@ namespace {
 std::string name(const shared::ChannelDescriptor& d) { return platform::fetchText(d.ChannelName); }
 
 DescriptorSpec named(std::string text, std::int16_t colourIndex = 0, std::int16_t screenMax = 100) {
-    DescriptorSpec spec;
-    spec.name = std::move(text);
-    spec.colourIndex = colourIndex;
-    spec.screenMax = screenMax;
-    return spec;
+    DescriptorSpec settings;
+    settings.name = std::move(text);
+    settings.colourIndex = colourIndex;
+    settings.screenMax = screenMax;
+    return settings;
 }
 
 std::array<char, 16> tag(std::string_view text) {
@@ -57,29 +57,29 @@ protected:
 };
 
 TEST_F(ChannelDescriptorsTest, FieldsSitAtTheirOffsetsAndWriteBackUnchanged) {
-    DescriptorSpec spec;
-    spec.name = "Oil Temp";
-    spec.units = "degC";
-    spec.lowerScale = -10.5f;
-    spec.upperScale = 150.0f;
-    spec.groupIndex = 4;
-    spec.smoothPoints = 7;
-    spec.channelType = 10;
-    spec.decimals = 2;
-    spec.colourIndex = 13;
-    spec.dataLength = 4;
-    spec.descriptorIndex = 1;
-    spec.eventLimit = 120.25f;
-    spec.eventFlag = -1;
-    spec.eventCondition = 1 | 256;
-    spec.filterType = 3;
-    spec.lowCutoff = 250;
-    spec.highCutoff = 4000;
-    spec.dashPrecision = 2;
-    spec.screenMin = 20;
-    spec.screenMax = 80;
+    DescriptorSpec settings;
+    settings.name = "Oil Temp";
+    settings.units = "degC";
+    settings.lowerScale = -10.5f;
+    settings.upperScale = 150.0f;
+    settings.groupIndex = 4;
+    settings.smoothPoints = 7;
+    settings.channelType = 10;
+    settings.decimals = 2;
+    settings.colourIndex = 13;
+    settings.dataLength = 4;
+    settings.descriptorIndex = 1;
+    settings.eventLimit = 120.25f;
+    settings.eventFlag = -1;
+    settings.eventCondition = 1 | 256;
+    settings.filterType = 3;
+    settings.lowCutoff = 250;
+    settings.highCutoff = 4000;
+    settings.dashPrecision = 2;
+    settings.screenMin = 20;
+    settings.screenMax = 80;
     DescriptorFileWriter writer;
-    writer.fillTo(1).descriptor(spec);
+    writer.fillTo(1).descriptor(settings);
     write(writer);
 
     auto table = read();

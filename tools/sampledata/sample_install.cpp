@@ -100,12 +100,12 @@ platform::Status writeSampleInstall(const fs::path& root) {
         testdata::DescriptorFileWriter descriptors;
         descriptors.fillTo(1024);
         for (const auto& c : kChannels) {
-            testdata::DescriptorSpec spec;
-            spec.name = c.name;
-            spec.units = c.units;
-            spec.channelType = c.channelType;
-            spec.upperScale = c.upper;
-            descriptors.replace(static_cast<std::size_t>(c.id), spec);
+            testdata::DescriptorSpec settings;
+            settings.name = c.name;
+            settings.units = c.units;
+            settings.channelType = c.channelType;
+            settings.upperScale = c.upper;
+            descriptors.replace(static_cast<std::size_t>(c.id), settings);
         }
         if (auto s = descriptors.write(dsc); !s) return fail(dsc, s.message());
     }

@@ -33,22 +33,22 @@ DescriptorFileWriter& DescriptorFileWriter::group(std::size_t index, std::string
     return *this;
 }
 
-DescriptorFileWriter& DescriptorFileWriter::descriptor(const DescriptorSpec& spec) {
-    m_specs.push_back(spec);
+DescriptorFileWriter& DescriptorFileWriter::descriptor(const DescriptorSpec& settings) {
+    m_specs.push_back(settings);
     return *this;
 }
 
 DescriptorFileWriter& DescriptorFileWriter::fillTo(std::size_t count) {
     while (m_specs.size() < count) {
-        DescriptorSpec spec;
-        spec.name = "Channel " + std::to_string(m_specs.size());
-        m_specs.push_back(spec);
+        DescriptorSpec settings;
+        settings.name = "Channel " + std::to_string(m_specs.size());
+        m_specs.push_back(settings);
     }
     return *this;
 }
 
-DescriptorFileWriter& DescriptorFileWriter::replace(std::size_t k, const DescriptorSpec& spec) {
-    m_specs.at(k) = spec;
+DescriptorFileWriter& DescriptorFileWriter::replace(std::size_t k, const DescriptorSpec& settings) {
+    m_specs.at(k) = settings;
     return *this;
 }
 

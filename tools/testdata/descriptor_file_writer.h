@@ -47,11 +47,11 @@ public:
     DescriptorFileWriter& version(std::string_view text);
     DescriptorFileWriter& group(std::size_t index, std::string_view name);
     /// Appends one descriptor.
-    DescriptorFileWriter& descriptor(const DescriptorSpec& spec);
+    DescriptorFileWriter& descriptor(const DescriptorSpec& settings);
     /// Appends descriptors up to a count, descriptor k named "Channel k".
     DescriptorFileWriter& fillTo(std::size_t count);
     /// Replaces descriptor k (which must exist).
-    DescriptorFileWriter& replace(std::size_t k, const DescriptorSpec& spec);
+    DescriptorFileWriter& replace(std::size_t k, const DescriptorSpec& settings);
 
     std::size_t count() const { return m_specs.size(); }
     std::vector<std::uint8_t> bytes() const;

@@ -15,7 +15,7 @@ namespace {
 using test::OutingFixture;
 using testdata::LoggerDataWriter;
 
-testdata::DescriptorSpec spec(const char* name, std::int16_t colour = 0, std::int16_t screenMax = 100,
+testdata::DescriptorSpec settings(const char* name, std::int16_t colour = 0, std::int16_t screenMax = 100,
                               std::int16_t type = 0, const char* units = "") {
     testdata::DescriptorSpec d;
     d.name = name;
@@ -205,9 +205,9 @@ TEST_F(OutingOpenTest, OldDataVersionIsComparedAsNumbers) {
 }
 
 TEST_F(OutingOpenTest, ChannelSettingsComeFromTheirDescriptors) {
-    descriptors.descriptor(spec("OIL TEMP", 25, 0, 0, "C"));
-    descriptors.descriptor(spec("Oil Temperature Sensor"));
-    descriptors.replace(300, spec("Speed Sensor", -3, 150));
+    descriptors.descriptor(settings("OIL TEMP", 25, 0, 0, "C"));
+    descriptors.descriptor(settings("Oil Temperature Sensor"));
+    descriptors.replace(300, settings("Speed Sensor", -3, 150));
     LoggerDataWriter w;
     w.channel(4, 3, 2, testdata::samplesI16({1})).tagId(4, "Oil Temp")
         .channel(5, 3, 2, testdata::samplesI16({1})).tagId(5, "Oil Temperature")
@@ -241,7 +241,7 @@ TEST_F(OutingOpenTest, DescriptorSearchGivesEveryDescriptorItVisitsItsOwnIndex) 
     // tag id "Oil Temp" visits 0 .. 1027 and stops at the match: those take their table index;
     // 1028 lies behind the match and keeps what the file said.
     auto stale = [](const char* name, std::int16_t index) {
-        auto d = spec(name);
+        auto d = settings(name);
         d.descriptorIndex = index;
         return d;
     };
@@ -261,7 +261,7 @@ TEST_F(OutingOpenTest, LoggedIdAbove1026EndsTheSetUpWithoutAppendingADescriptor)
     // Entry 1 of the logging table is garbled to id 1500: no math definition belongs to it,
     // so the channel set-up stops there. Channel 0 has its settings, channels 1 and 2 keep the
     // cleared record, and the descriptor file gains nothing.
-    descriptors.replace(300, spec("Speed", 7));
+    descriptors.replace(300, settings("Speed", 7));
     LoggerDataWriter w;
     w.channel(300, 3, 2, testdata::samplesI16({1})).channel(301, 3, 2, testdata::samplesI16({1}));
     w.channel(302, 3, 2, testdata::samplesI16({1})).loggedTime(1000);
@@ -283,7 +283,7 @@ TEST_F(OutingOpenTest, SpecialChannelsByName) {
     for (std::size_t k = 0; k < std::size(names); ++k) {
         w.channel(static_cast<std::int16_t>(k), 3, 2, testdata::samplesI16({1})).tagId(k, names[k]);
     }
-    descriptors.replace(5, spec("Distance (km)", 0, 100, 5));
+    descriptors.replace(5, settings("Distance (km)", 0, 100, 5));
     w.loggedTime(1000);
     ASSERT_TRUE(open(w).Opened);
     const auto& o = outing();
@@ -367,7 +367,7 @@ TEST_F(OutingOpenTest, OutingConstantsOverrideTheGlobalValues) {
 }
 
 TEST_F(OutingOpenTest, LapColoursAreEachChannelsOwn) {
-    descriptors.replace(300, spec("Speed", 7));
+    descriptors.replace(300, settings("Speed", 7));
     auto w = oneChannel();
     w.beacons({1000, 2000});
     ASSERT_TRUE(open(w).Opened);
