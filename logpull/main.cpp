@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QTextStream>
 
+#include <clocale>
 #include <memory>
 
 #include "logpull/ui/CLogpullApp.h"
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // Values are shown and read back with a decimal point whatever the user's locale: the
+    // zero commands parse the Value column they formatted.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Logpull"));
     auto store = platform::SettingsStore::open();
     if (!store) {

@@ -1,72 +1,20 @@
 // The program window over an emulated logger in process, offscreen.
 
-#include <gtest/gtest.h>
+#include <QAction>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QTest>
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QTimer>
-
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
-
-#include "logpull/logpull_settings.h"
+#include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CChildFrame.h"
-#include "logpull/ui/CLogpullApp.h"
-#include "logpull/ui/CMainFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
-#include "platform/ui/message_box.h"
 #include "shared/byte_io.h"
-#include "tools/loggersim/in_process_link.h"
 
 namespace logpull::ui {
 namespace {
 
-namespace fs = std::filesystem;
-namespace s = logpull::settings;
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "logpull_program_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-class MainFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        application();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("lp-ui-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "Setup");
-        auto store = platform::SettingsStore::open((dir / "settings.db").string());
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(store.value()->saveString(s::kPaths, s::kSetupDirectory, (dir / "Setup").string()));
-        std::ofstream(dir / "Setup" / "@LCU1.cal", std::ios::binary)
-            << std::string(shared::CarConfig::kSize, '\0');
-        std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');
-        logger.setClock(307);
-        app = std::make_unique<CLogpullApp>(std::move(store.value()),
-                                            std::make_unique<CUsbDevice>(
-                                                std::make_unique<loggersim::InProcessLink>(logger)));
-        frame = std::make_unique<CMainFrame>(*app);
-    }
-    void TearDown() override {
-        frame.reset();
-        app.reset();
-        fs::remove_all(dir);
-    }
-
-    platform::ui::ScopedMessageHandler messages;
-    fs::path dir;
-    loggersim::Logger logger{1234, 2};
-    std::unique_ptr<CLogpullApp> app;
-    std::unique_ptr<CMainFrame> frame;
-};
+using namespace logpull::ui::test;
 
 TEST_F(MainFrameTest, TicksShowTheLoggerAndLoadItsDefinitionsOnTheSecondTick) {
     EXPECT_EQ(frame->paneText(1), "OFF LINE");
@@ -108,16 +56,6 @@ TEST_F(MainFrameTest, AnswersTheLiveValueExchangeEveryTick) {
     EXPECT_EQ(app->settings().getString(s::kChannelData, s::kChannelValue), "-1");
 }
 
-// Answers the next modal dialog: types into its first line edit and presses OK or Cancel.
-void answerDialog(const QString& text, bool ok) {
-    QTimer::singleShot(0, [text, ok] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setText(text);
-        ok ? dialog->accept() : dialog->reject();
-    });
-}
-
 TEST_F(MainFrameTest, AccessCodeInAnyCaseUnlocksAndAWrongOneAsksAgain) {
     ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kAccessCode1, "secretone"));
     answerDialog("wrong", true);
@@ -130,6 +68,69 @@ TEST_F(MainFrameTest, AccessCodeInAnyCaseUnlocksAndAWrongOneAsksAgain) {
         if (a->text() == "&Initialize LCU") unlocked = a->isEnabled();
     }
     EXPECT_TRUE(unlocked);
+}
+
+QAction* menuAction(QWidget& window, const QString& text) {
+    for (QAction* a : window.findChildren<QAction*>()) {
+        if (a->text() == text) return a;
+    }
+    return nullptr;
+}
+
+TEST_F(MainFrameTest, PasswordEntryIsNotKeptForTheNextCommand) {
+    answerDialog("QWELBRIX", true);
+    frame->OnPassword();
+    ASSERT_TRUE(menuAction(*frame, "&Initialize LCU")->isEnabled());
+    QString shown = "unread";
+    withNextDialog([&shown](QDialog* dialog) {
+        shown = dialog->findChild<QLineEdit*>("edt1025")->text();
+        dialog->reject();
+    });
+    frame->OnPassword();
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(MainFrameTest, SaveAsReplacesAnExistingWorkspaceWithoutAsking) {
+    const fs::path path = dir / "Pit.nsb";
+    std::ofstream(path) << "an older workspace";
+    bool confirms = true;
+    withNextDialog([&confirms, &path](QDialog* dialog) {
+        auto* chooser = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(chooser, nullptr);
+        confirms = !chooser->testOption(QFileDialog::DontConfirmOverwrite);
+        if (confirms) return dialog->reject();  // a question box would wait here
+        chooser->selectFile(QString::fromStdString(path.string()));
+        dialog->accept();
+    });
+    frame->OnSaveWorkspaceAs();
+    EXPECT_FALSE(confirms);
+    EXPECT_EQ(fs::file_size(path), kWorkspaceSize);
+    EXPECT_TRUE(frame->windowTitle().endsWith(" - Pit.nsb"));
+}
+
+TEST_F(MainFrameTest, ArrangeIconsMovesOnlyMinimisedWindows) {
+    frame->resize(800, 600);
+    frame->show();
+    CChildFrame* normal = frame->openMonitor();
+    normal->setGeometry(40, 30, 300, 200);
+    CChildFrame* icon = frame->openMonitor();
+    icon->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([icon] { return icon->isMinimized(); }));
+    menuAction(*frame, "&Arrange Icons")->trigger();
+    EXPECT_EQ(normal->geometry(), QRect(40, 30, 300, 200));
+    const QWidget* area = frame->findChild<QMdiArea*>("mdiArea")->viewport();
+    EXPECT_EQ(icon->geometry().left(), 0);
+    EXPECT_EQ(icon->geometry().bottom() + 1, area->height());
+}
+
+TEST_F(MainFrameTest, AboutShowsTheVersionAndTheLegalWarning) {
+    menuAction(*frame, "About")->trigger();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    const QString text = messages.requests()[0].text;
+    EXPECT_TRUE(text.startsWith("Logpull\nVersion " + CLogpullApp::GetProductVersion()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Warning: ")) << text.toStdString();
 }
 
 TEST_F(MainFrameTest, WorkspaceKeepsMonitorWindowsButNotTheMemoryView) {

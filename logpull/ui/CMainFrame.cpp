@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,14 @@
 namespace logpull::ui {
 
 namespace s = logpull::settings;
+
+namespace {
+
+constexpr const char* kLegalWarning =
+    "Warning: this program is protected by copyright law. Copying or passing on this program, "
+    "or any part of it, without permission is not allowed.";
+
+}  // namespace
 
 CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
     setObjectName(QStringLiteral("CMainFrame"));
@@ -162,15 +171,20 @@ void CMainFrame::buildMenus() {
     add(window, QStringLiteral("&New Window\tCtrl+N"), QStringLiteral("Open new monitor window"),
         [this] { openMonitor(); });
     window->addSeparator();
-    add(window, QStringLiteral("&Cascade"), {}, [this] { m_mdi->cascadeSubWindows(); });
-    add(window, QStringLiteral("&Tile"), {}, [this] { m_mdi->tileSubWindows(); });
-    add(window, QStringLiteral("&Arrange Icons"), {}, [this] { m_mdi->tileSubWindows(); });
+    add(window, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows so they overlap"),
+        [this] { m_mdi->cascadeSubWindows(); });
+    add(window, QStringLiteral("&Tile"), QStringLiteral("Arrange windows as non-overlapping tiles"),
+        [this] { m_mdi->tileSubWindows(); });
+    add(window, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange icons at the bottom of the window"),
+        &CMainFrame::arrangeIcons);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("About"), {}, [this] {
-        platform::ui::msgBox(QStringLiteral("Logpull\nVersion ") + CLogpullApp::GetProductVersion(),
-                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Information,
-                             QStringLiteral("About Logpull"));
-    });
+    add(help, QStringLiteral("About"),
+        QStringLiteral("Display program information, version number and copyright"), [] {
+            platform::ui::msgBox(QStringLiteral("Logpull\nVersion ") + CLogpullApp::GetProductVersion() +
+                                     QStringLiteral("\n\n") + QLatin1String(kLegalWarning),
+                                 platform::ui::Buttons::OkOnly, platform::ui::Icon::Information,
+                                 QStringLiteral("About Logpull"));
+        });
     for (QAction* a : {m_autoDownload, m_protectData, m_preserveQmt, m_startLogger}) a->setCheckable(true);
     m_autoDownload->setChecked(m_app.autoDownload());
     m_protectData->setChecked(m_app.preserveBuffer());
@@ -262,7 +276,29 @@ CChildFrame* CMainFrame::openMemoryView() {
                 }
             });
     frame->show();
+    m_mdi->setActiveSubWindow(frame);
     return frame;
+}
+
+void CMainFrame::arrangeIcons() {
+    // Only minimised windows move: they line up along the bottom, left to right, a row
+    // above the last when one is full.
+    const QSize area = m_mdi->viewport()->size();
+    int x = 0;
+    int bottom = area.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized()) continue;
+        const QSize size = w->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            bottom -= rowHeight;
+            rowHeight = 0;
+        }
+        w->move(x, bottom - size.height());
+        x += size.width();
+        rowHeight = std::max(rowHeight, size.height());
+    }
 }
 
 void CMainFrame::setMemoryViewOpen(bool open) {
@@ -279,16 +315,20 @@ void CMainFrame::setPlacement(const WindowPlacement& p) {
 
 void CMainFrame::OnPassword() {
     auto& store = m_app.settings();
-    const QString code1 =
-        QString::fromStdString(store.getString(s::kSettings, s::kAccessCode1, s::kAccessCode1Default));
-    const QString code2 =
-        QString::fromStdString(store.getString(s::kSettings, s::kAccessCode2, s::kAccessCode2Default));
+    // The entry is lowered before it is compared, so the codes count in lower case too.
+    auto code = [&store](const char* name, const char* fallback) {
+        return QString::fromStdString(store.getString(s::kSettings, name, fallback)).toLower();
+    };
+    const QString code1 = code(s::kAccessCode1, s::kAccessCode1Default);
+    const QString code2 = code(s::kAccessCode2, s::kAccessCode2Default);
+    // One dialog for the whole command: a repeated entry shows the lowered text, and the
+    // entry is gone once the command ends.
+    CPasswordDlg dlg(this);
     for (;;) {
-        CPasswordDlg dlg(this);
-        dlg.setPasswordText(m_password);
         if (dlg.exec() != QDialog::Accepted) return;
-        m_password = dlg.passwordText().toLower();
-        if (m_password == code1 || m_password == code2) {
+        const QString entry = dlg.passwordText().toLower();
+        dlg.setPasswordText(entry);
+        if (entry == code1 || entry == code2) {
             m_unlocked = true;
             m_initialize->setEnabled(true);
             m_readHex->setEnabled(true);
@@ -379,7 +419,8 @@ bool CMainFrame::chooseSavePath() {
     const QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("Save Settings"),
                                      QString::fromStdString(platform::installRoot()) + "/Settings.nsb",
-                                     QStringLiteral("Settings Files (*.nsb)"));
+                                     QStringLiteral("Settings Files (*.nsb)"), nullptr,
+                                     QFileDialog::DontConfirmOverwrite);  // a workspace is replaced
     if (path.isEmpty()) return false;
     m_app.setWorkspace(path.endsWith(QStringLiteral(".nsb"), Qt::CaseInsensitive) ? path : path + ".nsb");
     return true;

@@ -49,6 +49,8 @@ public slots:
     void OnSaveWorkspaceAs();
     void OnOpenWorkspace();
     void OnCloseWorkspace();
+    /// Lines up the minimised monitor and memory windows at the bottom of the window.
+    void arrangeIcons();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,7 +87,6 @@ private:
     bool m_memoryViewOpen = false;
     bool m_wasOnLine = false;
     int m_connectCount = 0;
-    QString m_password;
 };
 
 }  // namespace logpull::ui

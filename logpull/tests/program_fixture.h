@@ -1,0 +1,83 @@
+#pragma once
+// The program window over an emulated logger in process, offscreen, with a private settings
+// store and setup folder, and a way to answer the next modal dialog.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include "logpull/logpull_settings.h"
+#include "logpull/ui/CLogpullApp.h"
+#include "logpull/ui/CMainFrame.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/tests/test_application.h"
+#include "tools/loggersim/in_process_link.h"
+
+namespace logpull::ui::test {
+
+namespace fs = std::filesystem;
+namespace s = logpull::settings;
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::ui::test_support::application();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("lp-ui-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "Setup");
+        auto store = platform::SettingsStore::open((dir / "settings.db").string());
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store.value()->saveString(s::kPaths, s::kSetupDirectory, (dir / "Setup").string()));
+        std::ofstream(dir / "Setup" / "@LCU1.cal", std::ios::binary)
+            << std::string(shared::CarConfig::kSize, '\0');
+        std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');
+        logger.setClock(307);
+        app = std::make_unique<CLogpullApp>(std::move(store.value()),
+                                            std::make_unique<CUsbDevice>(
+                                                std::make_unique<loggersim::InProcessLink>(logger)));
+        frame = std::make_unique<CMainFrame>(*app);
+    }
+    void TearDown() override {
+        frame.reset();
+        app.reset();
+        fs::remove_all(dir);
+    }
+
+    platform::ui::ScopedMessageHandler messages;
+    fs::path dir;
+    loggersim::Logger logger{1234, 2};
+    std::unique_ptr<CLogpullApp> app;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+/// Works the next modal dialog once it is open: `act` gets it (a failed check should
+/// reject it so that nothing waits).
+inline void withNextDialog(std::function<void(QDialog*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(dialog);
+    });
+}
+
+// Answers the next modal dialog: types into its first line edit and presses OK or Cancel.
+inline void answerDialog(const QString& text, bool ok) {
+    QTimer::singleShot(0, [text, ok] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setText(text);
+        ok ? dialog->accept() : dialog->reject();
+    });
+}
+
+}  // namespace logpull::ui::test
