@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/CMainFrame.h"
 #include "logpull/ui/dialogs.h"
+#include "platform/core/cp1252.h"
 
 namespace logpull::ui {
 
@@ -33,6 +35,7 @@ CAddressDlg::CAddressDlg(CAddressView& view, QWidget* parent) : QDialog(parent),
     auto* form = new QFormLayout;
     m_address = new QLineEdit(this);
     m_address->setObjectName(QStringLiteral("edt1032"));
+    m_address->installEventFilter(this);
     auto* up = new QPushButton(QStringLiteral("\u25B2"), this);
     auto* down = new QPushButton(QStringLiteral("\u25BC"), this);
     up->setObjectName(QStringLiteral("spn1034up"));
@@ -61,15 +64,22 @@ void CAddressDlg::showAddress() {
 }
 
 void CAddressDlg::accept() {
-    bool ok = false;
-    const int range = m_range->text().trimmed().toInt(&ok);
-    if (!ok || range < 1 || range > 64) {
-        refuseInteger(this, 1, 64);
-        return;
-    }
-    m_view.setRange(range);
+    const auto range = integerField(m_range->text(), std::pair(1, 64));
+    if (!range) return;
+    m_view.setRange(*range);
     m_view.setStartAddress(parseDataValue(DataFormat::Hex, m_address->text().toStdString()));
     m_view.ShowAddresses();
+}
+
+bool CAddressDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_address && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            step(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CAddressDlg::step(int delta) {
@@ -141,7 +151,9 @@ void CAddressView::OnWriteData() {
     dlg.setDataText(g_lastFormat == DataFormat::Ascii ? QStringLiteral(" ") : QStringLiteral("0"));
     if (dlg.exec() != QDialog::Accepted) return;
     g_lastFormat = dlg.format();
-    const std::uint16_t value = parseDataValue(dlg.format(), dlg.dataText().toStdString());
+    // ASCII takes the code of the first character as the logger's 8-bit text has it.
+    const std::string data = platform::fromUtf8(dlg.dataText().toStdString());
+    const std::uint16_t value = parseDataValue(dlg.format(), data);
     std::vector<std::uint16_t> addresses;
     for (int i = 0; i < topLevelItemCount(); ++i) {
         if (topLevelItem(i)->isSelected()) {

@@ -24,6 +24,10 @@ public:
     /// The up-down control's step: +1 one page back, -1 one page forward.
     void step(int delta);
 
+protected:
+    /// The arrow keys in the Address field work the up-down control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showAddress();
 

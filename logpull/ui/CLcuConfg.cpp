@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/core/cp1252.h"
+
 namespace logpull::ui {
 
 CLcuConfg::CLcuConfg(const LcuConfigTexts& t, QWidget* parent) : QDialog(parent) {
@@ -20,7 +22,7 @@ CLcuConfg::CLcuConfg(const LcuConfigTexts& t, QWidget* parent) : QDialog(parent)
         {"Memory :", {1020, &t.memory}},      {"GLTN :", {1021, &t.gltn}},
     };
     for (const auto& [label, field] : rows) {
-        auto* value = new QLabel(QString::fromStdString(*field.second), group);
+        auto* value = new QLabel(QString::fromStdString(platform::toUtf8(*field.second)), group);
         value->setObjectName(QStringLiteral("txt%1").arg(field.first));
         form->addRow(QString::fromLatin1(label), value);
     }

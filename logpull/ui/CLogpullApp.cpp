@@ -47,7 +47,8 @@ private:
 
 CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::unique_ptr<CUsbDevice> device,
                          QObject* parent)
-    : QObject(parent), m_store(std::move(store)), m_device(std::move(device)) {
+    : QObject(parent), m_store(std::move(store)), m_device(std::move(device)),
+      m_classImages(buildClassImages()) {
     m_autoDownload = m_store->getInt(s::kSettings, s::kAutoDownload, 0) != 0;
     m_preserveBuffer = m_store->getInt(s::kSettings, s::kPreserveBuffer, 0) != 0;
     m_preserveQmt = m_store->getInt(s::kSettings, s::kPreserveQmt, 0) != 0;

@@ -14,6 +14,7 @@
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
 #include "logpull/workspace_file.h"
+#include "logpull/ui/class_images.h"
 #include "logpull/ui/qt_prompts.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
@@ -39,6 +40,8 @@ public:
     shared::CarConfig& carRecord() { return m_carRecord; }
     const ChannelDefinitions& definitions() const { return m_definitions; }
     const std::vector<std::uint32_t>& availableChannels() const { return m_available; }
+    /// The monitor windows' channel class image of an image-list index.
+    const QIcon& classImage(int index) const { return m_classImages.at(static_cast<std::size_t>(index)); }
     void setMainFrame(CMainFrame* frame) { m_mainFrame = frame; }
     CMainFrame* mainFrame() const { return m_mainFrame; }
 
@@ -84,6 +87,7 @@ private:
     shared::CarConfig m_carRecord{};
     ChannelDefinitions m_definitions;
     std::vector<std::uint32_t> m_available;
+    std::array<QIcon, kClassImages> m_classImages;
     bool m_autoDownload = false;
     bool m_preserveBuffer = false;
     bool m_preserveQmt = false;

@@ -72,7 +72,7 @@ void CMonitorView::rebuildRows() {
         char text[8];
         std::snprintf(text, sizeof(text), "%3.3hu", id);
         item->setText(0, QString::fromLatin1(text));
-        item->setData(0, Qt::UserRole, ChannelClassImage(id));
+        item->setIcon(0, m_app.classImage(ChannelClassImage(id)));
         item->setText(1, QString::fromStdString(platform::toUtf8(defs.name(id))));
         item->setText(3, QString::fromStdString(platform::toUtf8(defs.units(id))));
         for (int c : {0, 2, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);

@@ -37,19 +37,23 @@ QDialogButtonBox* addButtons(QDialog* dialog, QLayout* layout, const QString& ok
     return box;
 }
 
-std::optional<int> wholeNumber(const QString& text, int low, int high) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < low || v > high) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
-void refuseInteger(QWidget*, int low, int high) {
-    platform::ui::msgBox(QStringLiteral("Please enter an integer between %1 and %2.").arg(low).arg(high),
-                         platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                         QStringLiteral("Logpull"));
+std::optional<int> integerField(const QString& text, std::optional<std::pair<int, int>> range) {
+    auto refuse = [](const QString& message) {
+        platform::ui::msgBox(message, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             QStringLiteral("Logpull"));
+        return std::nullopt;
+    };
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok) return refuse(QStringLiteral("Please enter an integer."));
+    if (range && (v < range->first || v > range->second)) {
+        return refuse(QStringLiteral("Please enter an integer between %1 and %2.")
+                          .arg(range->first)
+                          .arg(range->second));
+    }
+    return v;
 }
 
 CWindowTitleDlg::CWindowTitleDlg(QWidget* parent) : QDialog(parent) {
@@ -120,11 +124,8 @@ CInitLcuDlg::CInitLcuDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void CInitLcuDlg::accept() {
-    const auto v = wholeNumber(m_edit->text(), 0, 65535);
-    if (!v) {
-        refuseInteger(this, 0, 65535);
-        return;
-    }
+    const auto v = integerField(m_edit->text(), std::pair(0, 65535));
+    if (!v) return;
     m_number = *v;
     QDialog::accept();
 }
@@ -170,11 +171,8 @@ void CSessionData::setValues(const SessionValues& v) {
 void CSessionData::accept() {
     int values[4] = {};
     for (int i = 0; i < 4; ++i) {
-        const auto v = wholeNumber(m_edits[i]->text(), -2147483647 - 1, 2147483647);
-        if (!v) {
-            refuseInteger(this, -2147483647 - 1, 2147483647);
-            return;
-        }
+        const auto v = integerField(m_edits[i]->text());
+        if (!v) return;
         values[i] = *v;
     }
     m_values = {values[0], values[1], values[2], values[3]};

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <optional>
+#include <utility>
+
 #include "logpull/maintenance.h"
 #include "logpull/memory_view.h"
 
@@ -98,7 +101,8 @@ public:
     explicit CHexFileUploadDlg(QWidget* parent = nullptr);
 };
 
-/// The message the class library shows for a field that is not a whole number in range.
-void refuseInteger(QWidget* parent, int low, int high);
+/// The whole number of a field, or nothing after the class library's message: "Please enter
+/// an integer." for other text, the range message for a number outside the range.
+std::optional<int> integerField(const QString& text, std::optional<std::pair<int, int>> range = {});
 
 }  // namespace logpull::ui

@@ -1,0 +1,170 @@
+// The monitor and memory windows and the small dialogs, over an emulated logger, offscreen.
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include "logpull/tests/program_fixture.h"
+#include "logpull/ui/CAddressView.h"
+#include "logpull/ui/CChildFrame.h"
+#include "logpull/ui/CMonitorView.h"
+#include "logpull/ui/dialogs.h"
+
+namespace logpull::ui {
+namespace {
+
+using namespace logpull::ui::test;
+
+/// A text typed into a dialog field and the message that refuses it.
+struct Refusal {
+    const char* text;
+    const char* message;
+};
+
+class ViewsTest : public MainFrameTest {
+protected:
+    /// Types each text into the field and presses OK; each is refused with its message.
+    void expectRefused(QDialog& dialog, QLineEdit& field, std::initializer_list<Refusal> refusals) {
+        for (const Refusal& r : refusals) {
+            SCOPED_TRACE(r.text);
+            field.setText(r.text);
+            dialog.accept();
+            ASSERT_FALSE(messages.requests().empty());
+            EXPECT_EQ(messages.requests().back().text, r.message);
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+        }
+    }
+    std::vector<loggersim::LoggedRequest> requestsOf(char letter) const {
+        std::vector<loggersim::LoggedRequest> found;
+        for (const auto& r : logger.requests()) {
+            if (r.request == letter) found.push_back(r);
+        }
+        return found;
+    }
+    CAddressView* openMemoryView() {
+        CChildFrame* f = frame->openMemoryView();
+        return f ? qobject_cast<CAddressView*>(f->view()) : nullptr;
+    }
+};
+
+TEST_F(ViewsTest, WriteDataSendsTheAsciiCodeOfTheLoggersTextToEachSelectedRow) {
+    frame->onTimer();
+    CAddressView* view = openMemoryView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(frame->activeChildFrame()->view(), view);
+    view->topLevelItem(0)->setSelected(true);
+    view->topLevelItem(2)->setSelected(true);
+    logger.clearRequests();
+    withNextDialog([](QDialog* dialog) {
+        dialog->findChild<QRadioButton*>("opt1036")->setChecked(true);
+        dialog->findChild<QLineEdit*>("edt1035")->setText(QStringLiteral("\u00E9"));  // 0xE9 in the logger
+        dialog->accept();
+    });
+    view->OnWriteData();
+    const auto writes = requestsOf('D');
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].value, 0x8000);
+    EXPECT_EQ(writes[1].value, 0x8002);
+    EXPECT_EQ(writes[0].index, 0xFFE9);  // sign-extended
+    EXPECT_EQ(writes[1].index, 0xFFE9);
+
+    // The next Write Data opens in the format chosen last, with a blank as data.
+    bool ascii = false;
+    QString data;
+    withNextDialog([&](QDialog* dialog) {
+        ascii = dialog->findChild<QRadioButton*>("opt1036")->isChecked();
+        data = dialog->findChild<QLineEdit*>("edt1035")->text();
+        dialog->reject();
+    });
+    view->OnWriteData();
+    EXPECT_TRUE(ascii);
+    EXPECT_EQ(data, " ");
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(ViewsTest, AddressWindowPagesWithTheArrowKeysAndRefusesABadRange) {
+    frame->show();
+    CAddressView* view = openMemoryView();
+    ASSERT_NE(view, nullptr);
+    QHeaderView* header = view->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionPosition(0) + 5, 5));
+    CAddressDlg* dlg = view->addressWindow();
+    ASSERT_NE(dlg, nullptr);
+    auto* address = dlg->findChild<QLineEdit*>("edt1032");
+    auto* range = dlg->findChild<QLineEdit*>("edt1033");
+    EXPECT_EQ(address->text(), "8000");
+    EXPECT_EQ(range->text(), "16");
+
+    QTest::keyClick(address, Qt::Key_Up);
+    EXPECT_EQ(view->startAddress(), 0x8010);
+    EXPECT_EQ(address->text(), "8010");
+    QTest::keyClick(address, Qt::Key_Down);
+    QTest::keyClick(address, Qt::Key_Down);
+    EXPECT_EQ(view->startAddress(), 0x7FF0);
+
+    expectRefused(*dlg, *range,
+                  {{"abc", "Please enter an integer."},
+                   {"65", "Please enter an integer between 1 and 64."},
+                   {"0", "Please enter an integer between 1 and 64."}});
+    EXPECT_EQ(view->range(), 16);
+    range->setText("8");
+    address->setText("FFFC");
+    dlg->accept();
+    EXPECT_EQ(view->startAddress(), 0xFFFC);
+    EXPECT_EQ(view->topLevelItemCount(), 4);  // up to 0xFFFF only
+    EXPECT_TRUE(dlg->isVisible());
+
+    // The address window follows its memory window into and out of the minimised state.
+    CChildFrame* memoryFrame = frame->activeChildFrame();
+    memoryFrame->showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([dlg] { return !dlg->isVisible(); }));
+    memoryFrame->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([dlg] { return dlg->isVisible(); }));
+}
+
+TEST_F(ViewsTest, InitializeLcuRefusesTextAndNumbersOutOfRange) {
+    CInitLcuDlg dlg(frame.get());
+    auto* edit = dlg.findChild<QLineEdit*>("edt1026");
+    EXPECT_EQ(edit->text(), "0");
+    expectRefused(dlg, *edit,
+                  {{"12a", "Please enter an integer."},
+                   {"65536", "Please enter an integer between 0 and 65535."},
+                   {"-1", "Please enter an integer between 0 and 65535."}});
+    edit->setText(" 4321 ");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.loggerNumber(), 4321);
+}
+
+TEST_F(ViewsTest, LcuConfigurationShowsTheLoggersTextInItsCodePage) {
+    const std::string id = "ZAQ\xC9LCU         ";  // 0xC9 is É in the logger's code page
+    logger.writeHeader(0x100, std::vector<std::uint8_t>(id.begin(), id.end()));
+    frame->onTimer();
+    QString shown;
+    withNextDialog([&shown](QDialog* dialog) {
+        shown = dialog->findChild<QLabel*>("txt1015")->text();
+        dialog->accept();
+    });
+    for (QAction* a : frame->findChildren<QAction*>()) {
+        if (a->text() == "&LCU Configuration") a->trigger();
+    }
+    EXPECT_EQ(shown, QStringLiteral("ZAQ\u00C9LCU"));
+    EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(ViewsTest, MonitorRowsCarryTheirChannelClassImage) {
+    CChildFrame* f = frame->openMonitor();
+    auto* view = qobject_cast<CMonitorView*>(f->view());
+    view->setChannelList({3, 120, 200});
+    view->ShowChannels();
+    const int expected[] = {0, 3, 4};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(view->topLevelItem(row)->icon(0).cacheKey(), app->classImage(expected[row]).cacheKey());
+    }
+}
+
+}  // namespace
+}  // namespace logpull::ui
