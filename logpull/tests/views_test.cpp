@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <array>
+
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CAddressView.h"
 #include "logpull/ui/CChildFrame.h"
@@ -164,6 +166,32 @@ TEST_F(ViewsTest, MonitorRowsCarryTheirChannelClassImage) {
         SCOPED_TRACE(row);
         EXPECT_EQ(view->topLevelItem(row)->icon(0).cacheKey(), app->classImage(expected[row]).cacheKey());
     }
+}
+
+TEST_F(ViewsTest, CtrlSInTheProgressWindowStopsTheDownload) {
+    const fs::path data = dir / "Data";
+    fs::create_directories(data);
+    ASSERT_TRUE(app->settings().saveString(s::kPaths, s::kDataDirectory, data.string()));
+    const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 3, 2}, {4, 3, 2}, {5, 3, 2}}};
+    logger.configureTable(table);
+    logger.logOuting(1000);
+    frame->onTimer();
+    bool pressed = false;
+    // Runs in the message pump after the first region: the progress window is open then.
+    QTimer::singleShot(0, [&pressed] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != "ProgressDlg" || !w->isVisible()) continue;
+            EXPECT_NE(w->findChild<QLabel*>("ico135"), nullptr);
+            QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+            pressed = true;
+        }
+    });
+    app->DownloadOuting();
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(fs::is_empty(data));
+    EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
+    EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);  // the logger keeps its data
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 }  // namespace

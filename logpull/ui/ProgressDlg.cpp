@@ -5,18 +5,23 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "logpull/ui/dialogs.h"
+
 namespace logpull::ui {
 
 ProgressDlg::ProgressDlg(std::function<void()> onStop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_onStop(std::move(onStop)) {
     setObjectName(QStringLiteral("ProgressDlg"));
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(noticeIcon(this));
+    auto* column = new QVBoxLayout;
     auto* text = new QLabel(QStringLiteral("Downloading Logger"), this);
     text->setObjectName(QStringLiteral("txt1010"));
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("prg1002"));
-    layout->addWidget(text);
-    layout->addWidget(m_bar);
+    column->addWidget(text);
+    column->addWidget(m_bar);
+    layout->addLayout(column);
 }
 
 void ProgressDlg::setRange(int count) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -201,9 +202,17 @@ void CEntOffset::accept() {
     QDialog::accept();
 }
 
+QLabel* noticeIcon(QWidget* parent) {
+    auto* icon = new QLabel(parent);
+    icon->setObjectName(QStringLiteral("ico135"));
+    icon->setPixmap(parent->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    return icon;
+}
+
 CHexFileUploadDlg::CHexFileUploadDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(noticeIcon(this));
     layout->addWidget(new QLabel(QStringLiteral("Uploading Hex file .... Please wait."), this));
 }
 

@@ -10,6 +10,7 @@
 #include "logpull/maintenance.h"
 #include "logpull/memory_view.h"
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -93,6 +94,9 @@ private:
     QLineEdit* m_edit;
     float m_target = 0.0f;
 };
+
+/// The icon beside the text of the caption-less notices (firmware upload, download progress).
+QLabel* noticeIcon(QWidget* parent);
 
 /// The caption-less notice shown while a firmware image is uploaded.
 class CHexFileUploadDlg : public QDialog {
