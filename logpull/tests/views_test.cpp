@@ -13,6 +13,7 @@
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
+#include "shared/car_config.h"
 
 namespace logpull::ui {
 namespace {
@@ -192,6 +193,56 @@ TEST_F(ViewsTest, CtrlSInTheProgressWindowStopsTheDownload) {
     EXPECT_FALSE(app->settings().find(s::kDownload, s::kNew).has_value());
     EXPECT_EQ(logger.headerCopy().LoggedTime, 1000);  // the logger keeps its data
     EXPECT_TRUE(messages.requests().empty());
+}
+
+TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileIsWritten) {
+    // Analog input 3 reads a constant 12.345 shown with two decimals.
+    shared::CarConfig car{};
+    const std::string tag = "OILP            ";
+    std::copy(tag.begin(), tag.end(), car.TagIds[3].begin());
+    car.AnalogCalibrations[3].CalMethod = 1;
+    car.AnalogCalibrations[3].CoeffC = 12.345f;
+    const auto carBytes = car.toBytes();
+    const fs::path carFile = dir / "Setup" / "@LCU1.cal";
+    std::ofstream(carFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(carBytes.data()), static_cast<std::streamsize>(carBytes.size()));
+    std::string descriptor(128, '\0');
+    descriptor.replace(0, 32, "OILP" + std::string(28, ' '));
+    descriptor[66] = 2;  // decimal places
+    std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ') << descriptor;
+    frame->onTimer();
+    frame->onTimer();
+
+    CChildFrame* f = frame->openMonitor();
+    auto* view = qobject_cast<CMonitorView*>(f->view());
+    view->setChannelList({3});
+    view->ShowChannels();
+    view->refresh();
+    ASSERT_EQ(view->topLevelItem(0)->text(2), "12.35");
+    ASSERT_EQ(view->topLevelItem(0)->text(1), "OILP");
+
+    answerDialog("0", true);
+    view->OnZeroAllChannels();
+    auto storedOffset = [&carFile] {
+        std::ifstream in(carFile, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        return shared::CarConfig::fromBytes(bytes).value().AnalogCalibrations[3].ZeroOffset;
+    };
+    EXPECT_EQ(storedOffset(), -12.35f);  // the shown 12.35, not 12.345
+    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "TRUE");
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().text, "LCU configuration successfully updated.");
+
+    // A car file that cannot be written raises no notice and sends nothing.
+    ASSERT_TRUE(app->settings().saveString(s::kChannelData, s::kZeroFlag, "FALSE"));
+    fs::remove(carFile);
+    fs::create_directory(carFile);
+    logger.clearRequests();
+    answerDialog("0", true);
+    view->OnZeroAllChannels();
+    EXPECT_EQ(messages.requests().back().text, "Could not write calibration file");
+    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "FALSE");
+    EXPECT_TRUE(requestsOf('F').empty());
 }
 
 }  // namespace
