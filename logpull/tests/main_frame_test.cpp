@@ -170,12 +170,7 @@ TEST_F(MainFrameTest, WorkspaceKeepsMonitorWindowsButNotTheMemoryView) {
 }
 
 TEST_F(MainFrameTest, ZeroingBeforeAnyValueWasReadIsRefused) {
-    frame->onTimer();
-    frame->onTimer();
-    CChildFrame* f = frame->openMonitor();
-    auto* view = qobject_cast<CMonitorView*>(f->view());
-    view->setChannelList({3});
-    view->ShowChannels();
+    CMonitorView* view = onLineMonitor({3});
     view->OnZeroAllChannels();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].text, "The channel values have not been read yet.");

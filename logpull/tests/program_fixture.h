@@ -16,8 +16,10 @@
 #include <unistd.h>
 
 #include "logpull/logpull_settings.h"
+#include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/CMainFrame.h"
+#include "logpull/ui/CMonitorView.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/tests/test_application.h"
 #include "tools/loggersim/in_process_link.h"
@@ -51,6 +53,16 @@ protected:
         frame.reset();
         app.reset();
         fs::remove_all(dir);
+    }
+
+    /// Brings the logger on line (definitions loaded) and opens a monitor of the channels.
+    CMonitorView* onLineMonitor(std::vector<std::uint16_t> channels) {
+        frame->onTimer();
+        frame->onTimer();
+        auto* view = qobject_cast<CMonitorView*>(frame->openMonitor()->view());
+        view->setChannelList(std::move(channels));
+        view->ShowChannels();
+        return view;
     }
 
     platform::ui::ScopedMessageHandler messages;

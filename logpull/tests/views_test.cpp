@@ -158,10 +158,7 @@ TEST_F(ViewsTest, LcuConfigurationShowsTheLoggersTextInItsCodePage) {
 }
 
 TEST_F(ViewsTest, MonitorRowsCarryTheirChannelClassImage) {
-    CChildFrame* f = frame->openMonitor();
-    auto* view = qobject_cast<CMonitorView*>(f->view());
-    view->setChannelList({3, 120, 200});
-    view->ShowChannels();
+    CMonitorView* view = onLineMonitor({3, 120, 200});
     const int expected[] = {0, 3, 4};
     for (int row = 0; row < 3; ++row) {
         SCOPED_TRACE(row);
@@ -210,13 +207,7 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
     descriptor.replace(0, 32, "OILP" + std::string(28, ' '));
     descriptor[66] = 2;  // decimal places
     std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ') << descriptor;
-    frame->onTimer();
-    frame->onTimer();
-
-    CChildFrame* f = frame->openMonitor();
-    auto* view = qobject_cast<CMonitorView*>(f->view());
-    view->setChannelList({3});
-    view->ShowChannels();
+    CMonitorView* view = onLineMonitor({3});
     view->refresh();
     ASSERT_EQ(view->topLevelItem(0)->text(2), "12.35");
     ASSERT_EQ(view->topLevelItem(0)->text(1), "OILP");
