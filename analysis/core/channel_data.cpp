@@ -78,17 +78,27 @@ std::vector<float> calculatedTime(const SampleWindow& w, float rate) {
     return work;
 }
 
+// The samples of the outing's special channel of a type over the lap, served first; null when
+// the outing has no such channel.
+const SampleArray* specialChannelSamples(FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                         ChannelType type, MathChannelEvaluator* math) {
+    OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+    const std::int16_t c = outing.specialChannel(type);
+    if (c < 0) return nullptr;
+    GetChannelData(folder, slot, lap, c, math);
+    const LapChannelRecord* source = lapChannelAt(outing, lap, c);
+    return source ? &source->Samples : nullptr;
+}
+
 platform::Result<std::vector<float>> calculatedDistance(FolderRecord& folder, std::int16_t slot,
                                                         std::int16_t lap, const SampleWindow& w, float rate,
                                                         MathChannelEvaluator* math) {
     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+    const SampleArray* source = specialChannelSamples(folder, slot, lap, ChannelType::Distance, math);
+    if (!source) return work;
+    const SampleArray& dist = *source;
     OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
     const std::int16_t d = outing.specialChannel(ChannelType::Distance);
-    if (d < 0) return work;
-    GetChannelData(folder, slot, lap, d, math);
-    const LapChannelRecord* source = lapChannelAt(outing, lap, d);
-    if (!source) return work;
-    const SampleArray& dist = source->Samples;
     const float q = outing.Channels[static_cast<std::size_t>(d)].SampleRate / rate;
     const float beacon = outing.Laps[static_cast<std::size_t>(lap)].BeaconDistance;
     const std::int64_t upper = dist.upperBound();
@@ -110,13 +120,9 @@ platform::Result<std::vector<float>> calculatedLongG(FolderRecord& folder, std::
                                                      std::int16_t lap, const SampleWindow& w, float rate,
                                                      MathChannelEvaluator* math) {
     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
-    OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
-    const std::int16_t s = outing.specialChannel(ChannelType::SystemSpeed);
-    if (s < 0) return work;
-    GetChannelData(folder, slot, lap, s, math);
-    const LapChannelRecord* source = lapChannelAt(outing, lap, s);
+    const SampleArray* source = specialChannelSamples(folder, slot, lap, ChannelType::SystemSpeed, math);
     if (!source) return work;
-    const SampleArray& speed = source->Samples;
+    const SampleArray& speed = *source;
     // Samples a second over the three intervals that the difference spans.
     const float k = rate * 1000.0f / static_cast<float>(kSpeedSpan);
     const std::int64_t last = static_cast<std::int64_t>(w.Count) - 1 - kSpeedSpan;
