@@ -1,0 +1,41 @@
+#pragma once
+// A drawing surface on printer pages; with no printer installed the pages go to a PDF file.
+
+#include "platform/ui/painter_surface.h"
+
+#include <QPrinter>
+#include <QString>
+
+#include <optional>
+
+namespace platform::ui {
+
+/// Sends `printer` to a PDF file at `pdfPath` when no printer is installed; true when it did.
+bool printToPdfWhenNoPrinter(QPrinter& printer, const QString& pdfPath);
+
+class PrinterSurface : public PainterSurface {
+public:
+    /// Draws on `printer` (which must outlive the surface); the first page opens on the first drawing.
+    explicit PrinterSurface(QPrinter& printer);
+    ~PrinterSurface() override;
+
+    /// Size of the printable area of a page in twips.
+    double Width() const override;
+    double Height() const override;
+
+    /// Ends the page and starts the next one.
+    void NewPage();
+    /// Ends the document; false when the printer (or the PDF file) refused it.
+    bool EndDoc();
+
+protected:
+    QPainter& painter() override;
+    QPaintDevice* device() const override { return &m_printer; }
+
+private:
+    QPrinter& m_printer;
+    std::optional<QPainter> m_painter;
+    bool m_failed = false;
+};
+
+}  // namespace platform::ui
