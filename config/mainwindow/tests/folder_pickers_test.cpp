@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "config/mainwindow/folder_lists.h"
-#include "config/mainwindow/frmGetPath.h"
-#include "config/mainwindow/frmSetPath.h"
+#include "config/mainwindow/ui/folder_lists.h"
+#include "config/mainwindow/ui/frmGetPath.h"
+#include "config/mainwindow/ui/frmSetPath.h"
 #include "platform/ui/message_box.h"
 #include "shared/tests/scratch_dir.h"
 #include "shared/ui/tests/gui_app.h"

@@ -17,8 +17,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "config/mainwindow/frmMDIForm.h"
-#include "config/mainwindow/frmTrackData.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"

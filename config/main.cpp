@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "config/mainwindow/config_values.h"
-#include "config/mainwindow/frmMDIForm.h"
-#include "config/mainwindow/frmSetPath.h"
-#include "config/mainwindow/frmSplash.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/mainwindow/ui/frmSetPath.h"
+#include "config/mainwindow/ui/frmSplash.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"

@@ -1,4 +1,4 @@
-#include "config/mainwindow/frmTrackData.h"
+#include "config/mainwindow/ui/frmTrackData.h"
 
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "config/mainwindow/frmMDIForm.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/track_data.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmCfgTree.h"

@@ -1,4 +1,4 @@
-#include "config/mainwindow/folder_lists.h"
+#include "config/mainwindow/ui/folder_lists.h"
 
 #include <QComboBox>
 #include <QDir>

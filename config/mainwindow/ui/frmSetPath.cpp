@@ -1,4 +1,4 @@
-#include "config/mainwindow/frmSetPath.h"
+#include "config/mainwindow/ui/frmSetPath.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "config/mainwindow/folder_lists.h"
+#include "config/mainwindow/ui/folder_lists.h"
 
 class QPushButton;
 

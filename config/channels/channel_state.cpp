@@ -1,4 +1,4 @@
-#include "config/mainwindow/channel_state.h"
+#include "config/channels/channel_state.h"
 
 #include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/mainwindow/picker_window.h"
+#include "config/mainwindow/ui/picker_window.h"
 
 namespace config {
 

@@ -1,4 +1,4 @@
-#include "config/mainwindow/picker_window.h"
+#include "config/mainwindow/ui/picker_window.h"
 
 #include <QPushButton>
 

@@ -1,4 +1,4 @@
-#include "config/mainwindow/frmSplash.h"
+#include "config/mainwindow/ui/frmSplash.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "config/mainwindow/onboard_math_file.h"
+#include "config/obmath/onboard_math_file.h"
 #include "shared/tests/scratch_dir.h"
 
 namespace {

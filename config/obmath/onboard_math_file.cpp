@@ -1,4 +1,4 @@
-#include "config/mainwindow/onboard_math_file.h"
+#include "config/obmath/onboard_math_file.h"
 
 #include <algorithm>
 #include <filesystem>

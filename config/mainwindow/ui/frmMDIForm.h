@@ -10,9 +10,9 @@
 
 #include <QMainWindow>
 
-#include "config/mainwindow/channel_state.h"
+#include "config/channels/channel_state.h"
 #include "config/mainwindow/config_values.h"
-#include "config/mainwindow/onboard_math_file.h"
+#include "config/obmath/onboard_math_file.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"

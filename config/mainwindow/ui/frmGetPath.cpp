@@ -1,4 +1,4 @@
-#include "config/mainwindow/frmGetPath.h"
+#include "config/mainwindow/ui/frmGetPath.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "config/mainwindow/frmMDIForm.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,8 +14,8 @@
 #include <QToolBar>
 
 #include "config/mainwindow/fresh_install.h"
-#include "config/mainwindow/frmAbout.h"
-#include "config/mainwindow/frmTrackData.h"
+#include "config/mainwindow/ui/frmAbout.h"
+#include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_tree_settings.h"

@@ -1,4 +1,4 @@
-#include "config/mainwindow/frmAbout.h"
+#include "config/mainwindow/ui/frmAbout.h"
 
 #include <QLabel>
 #include <QPushButton>
