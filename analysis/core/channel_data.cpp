@@ -13,6 +13,8 @@ namespace {
 
 using platform::ErrorCode;
 constexpr std::int32_t kWindowTailMs = 5000;
+// The closing lap record ends the outing this long before the end of the logged data.
+constexpr double kClosingMarginMs = 500.0;
 constexpr double kMetresPerSecondPerMph = 0.447;
 constexpr double kMetresPerSecondSquaredPerG = 9.8065;
 // Longitudinal G differences speed samples three intervals apart.
@@ -154,6 +156,14 @@ platform::Result<SampleWindow> LapSampleWindow(const OutingRecord& outing, std::
     w.Start = outing.Laps[static_cast<std::size_t>(lap)].BeaconTime;
     // A wrapped sum of lap and laps shown lands below zero: take the closing record then too.
     w.End = outing.Laps[static_cast<std::size_t>(e < 0 ? lapCount : e)].BeaconTime;
+    // No window spans more than the whole outing: beacon times edited or read from a file may
+    // lie anywhere, and the window sizes the arrays of every request.
+    const double outingMs =
+        std::max(0.0, static_cast<double>(outing.Laps[static_cast<std::size_t>(lapCount)].BeaconTime)) +
+        kClosingMarginMs;
+    if (static_cast<double>(w.End) - w.Start > outingMs) {
+        return R::fail(ErrorCode::OutOfRange, "lap beyond the outing");
+    }
     const double n =
         std::nearbyint((static_cast<double>(w.End) - w.Start + kWindowTailMs) * static_cast<double>(rate));
     if (!(n >= 0 && n < std::numeric_limits<std::int32_t>::max()))

@@ -7,7 +7,7 @@
 namespace analysis::core {
 namespace {
 
-constexpr std::int32_t kClosingMarginMs = 500;
+constexpr std::int64_t kClosingMarginMs = 500;
 constexpr std::int32_t kNoFastLapMs = 360000000;
 
 bool roundToInt32(double v, std::int32_t& out) {
@@ -29,22 +29,27 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
         return platform::Status::fail(platform::ErrorCode::OutOfRange, "lap records cannot hold the beacons");
     }
     std::int32_t offset = 0;
+    std::int32_t logged = table.LoggedTime;
     if (outing.WrapFlag > 0) {
         const double retained = static_cast<double>(table.WrapTime) / outing.WrapFlag;
-        std::int32_t logged = 0;
         if (!roundToInt32(table.LoggedTime - retained, offset) || !roundToInt32(retained, logged)) {
             return platform::Status::fail(platform::ErrorCode::OutOfRange,
                                           "wrapped logged time out of range");
         }
-        table.LoggedTime = logged;
     }
-    const std::int32_t loggedTime = table.LoggedTime;
+    // Laps end before the logged time: a negative one has no lap to build.
+    if (logged < 0) {
+        return platform::Status::fail(platform::ErrorCode::OutOfRange, "negative logged time");
+    }
+    table.LoggedTime = logged;
+    const std::int64_t loggedTime = logged;
+    const auto closing = static_cast<std::int32_t>(loggedTime - kClosingMarginMs);
     auto& laps = outing.Laps;
     laps[0].BeaconTime = 0;
     if (!processBeacon) {
         outing.LapNumber = 1;
         outing.LapCount = 1;
-        laps[1].BeaconTime = loggedTime - kClosingMarginMs;
+        laps[1].BeaconTime = closing;
         FindFastLap(outing, minimumLapTimeS);
         return platform::Status::success();
     }
@@ -62,7 +67,7 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
         loggedTime) {
         lapCount = n + 1;
     }
-    laps[static_cast<std::size_t>(lapCount)].BeaconTime = loggedTime - kClosingMarginMs;
+    laps[static_cast<std::size_t>(lapCount)].BeaconTime = closing;
     outing.LapCount = static_cast<std::int16_t>(lapCount);
     FindFastLap(outing, minimumLapTimeS);
     return platform::Status::success();

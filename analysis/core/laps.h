@@ -22,7 +22,8 @@ struct BeaconTable {
 /// Lap records' beacon times, lap count and fast lap. For a wrapped outing (positive wrap
 /// flag) the beacon times move onto the time base of the samples the file holds and
 /// `table.LoggedTime` becomes the retained logged time. Fails, leaving the laps as they
-/// were, when the lap records cannot hold the lap list.
+/// were, when the lap records cannot hold the lap list or the (retained) logged time is
+/// negative.
 platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool processBeacon,
                               std::int32_t minimumLapTimeS);
 

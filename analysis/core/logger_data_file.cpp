@@ -1,6 +1,8 @@
 #include "analysis/core/logger_data_file.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <limits>
 
 namespace analysis::core {
@@ -58,6 +60,13 @@ platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header
     }
     layout.SampleDataEnd = static_cast<std::int32_t>(p);
     return layout;
+}
+
+std::int64_t HeldBlockLength(std::int32_t position, std::int32_t length, std::uint64_t fileSize) {
+    const auto size = static_cast<std::int64_t>(std::min<std::uint64_t>(fileSize, INT64_MAX));
+    const std::int64_t offset = static_cast<std::int64_t>(position) - 1;
+    if (offset < 0 || length <= 0) return 0;
+    return std::clamp<std::int64_t>(size - offset, 0, length);
 }
 
 SampleEncoding EncodingOf(std::int16_t bytesPerSample, std::int16_t channelId, bool convertedFile) {

@@ -31,6 +31,10 @@ struct BlockLayout {
 };
 platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header);
 
+/// Bytes of a block at a 1-based position that a file of `fileSize` bytes really holds: a
+/// truncated file holds its block only as far as the file goes.
+std::int64_t HeldBlockLength(std::int32_t position, std::int32_t length, std::uint64_t fileSize);
+
 /// How a channel's raw samples are stored.
 enum class SampleEncoding { UInt8, Int16, Int32, Float32, Float64, None };
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "analysis/core/laps.h"
+#include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_sample_store.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
@@ -113,6 +114,32 @@ void CopyEngineLogBook(OutingRecord& o, const shared::CarConfig& h) {
         o.EngineHistory[i].Counters = h.EngineLogbookCounters[i];
 }
 
+// A little time past the samples held is allowed: the logger may stop its clock just after
+// the last sample of a slow channel.
+constexpr double kLoggedTimeSlackMs = 5000.0;
+
+// The logged time sizes every sample request, so it must be backed by the samples the file
+// holds: by each channel whose block the file holds whole, or within the slack when none is
+// whole (blocks cut short by a truncated file and empty blocks back nothing).
+platform::Status checkLoggedTimeBacked(const OutingRecord& o, std::int32_t loggedTimeMs,
+                                       std::uint64_t fileLength) {
+    double backedMs = std::numeric_limits<double>::infinity();
+    const std::size_t logged = std::min<std::size_t>(static_cast<std::size_t>(o.LoggedChannelCount),
+                                                     o.Channels.size());
+    for (std::size_t k = 0; k < logged; ++k) {
+        const ChannelRecord& r = o.Channels[k];
+        const std::int64_t held = HeldBlockLength(r.SampleBlockPosition, r.SampleBlockLength, fileLength);
+        if (!(r.SampleRate > 0.0f) || held <= 0 || held < r.SampleBlockLength) continue;
+        const std::int64_t samples = held / std::max<std::int64_t>(r.BytesPerSample, 1);
+        backedMs = std::min(backedMs, static_cast<double>(samples + 1) / r.SampleRate);
+    }
+    if (backedMs == std::numeric_limits<double>::infinity()) backedMs = 0.0;
+    if (static_cast<double>(loggedTimeMs) > backedMs + kLoggedTimeSlackMs) {
+        return headerError("logged time beyond the samples the file holds");
+    }
+    return platform::Status::success();
+}
+
 // Arrays of a fresh outing: channels 0 .. N, laps 0 .. B + 1 (the last without lap
 // channels), compiled math 0 .. math count.
 void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCount) {
@@ -180,6 +207,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     const FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     if (auto st = BuildLapList(o, beacons, session.ProcessBeacon, folder.MinimumLapTime); !st) return st;
     h.LoggedTime = beacons.LoggedTime;
+    if (auto st = checkLoggedTimeBacked(o, h.LoggedTime, ec ? 0 : fileLength); !st) return st;
     ResetLapColors(o);
     o.TellTales = h.Telltales;
     if (h.SplitRecordCount >= 0 && h.SplitRecordCount <= 8) {

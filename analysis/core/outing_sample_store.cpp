@@ -49,8 +49,8 @@ platform::Result<std::vector<std::uint8_t>> OutingSampleStore::ReadBlock(const C
     in.seekg(0, std::ios::end);
     const std::int64_t fileSize = in.tellg();
     const std::int64_t offset = static_cast<std::int64_t>(channel.SampleBlockPosition) - 1;
-    // A truncated file holds its block only as far as the file goes.
-    const std::int64_t length = std::clamp<std::int64_t>(fileSize - offset, 0, channel.SampleBlockLength);
+    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 0));
+    const std::int64_t length = HeldBlockLength(channel.SampleBlockPosition, channel.SampleBlockLength, size);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     if (length > 0) {
         in.seekg(offset);
@@ -86,12 +86,15 @@ platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(co
     if (!bytes) return bytes.error();
     const std::size_t count = bytes->size() / EncodingSize(enc);
     std::size_t padded = count;
-    if (count > 0 && !outing.Laps.empty()) {
+    if (count > 0 && !outing.Laps.empty() && rec.SampleRate > 0.0f) {
         const auto closing =
             static_cast<std::size_t>(std::clamp<int>(outing.LapCount, 0, int(outing.Laps.size()) - 1));
-        const double end =
-            (outing.Laps[closing].BeaconTime + kWindowTailMs) * static_cast<double>(rec.SampleRate);
-        if (end > 0 && end < 4.0e9) padded = std::max(count, static_cast<std::size_t>(std::ceil(end)) + 2);
+        const double rate = rec.SampleRate;
+        // Up to the last window's end, but never more than one tail behind the samples held:
+        // the lap times come from the header, the samples from the file.
+        const double end = (outing.Laps[closing].BeaconTime + kWindowTailMs) * rate;
+        const double held = static_cast<double>(count) + std::ceil(kWindowTailMs * rate);
+        if (end > 0) padded = std::max(count, static_cast<std::size_t>(std::ceil(std::min(end, held))) + 2);
     }
     auto values = std::make_shared<std::vector<float>>(padded);
     if (auto st = convertBlock(enc, plan ? &*plan : nullptr, *bytes, std::span<float>(values->data(), count));
@@ -100,8 +103,21 @@ platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(co
     }
     if (count > 0)
         std::fill(values->begin() + static_cast<std::ptrdiff_t>(count), values->end(), (*values)[count - 1]);
+    m_keptValues += values->size();
     auto [it, inserted] = m_channels.emplace(channel, Decoded{std::move(values), count});
     return &it->second;
+}
+
+void OutingSampleStore::Forget(std::int16_t channel) {
+    if (auto it = m_channels.find(channel); it != m_channels.end()) {
+        m_keptValues -= it->second.values->size();
+        m_channels.erase(it);
+    }
+}
+
+void OutingSampleStore::ForgetAll() {
+    m_channels.clear();
+    m_keptValues = 0;
 }
 
 platform::Result<std::shared_ptr<const std::vector<float>>> OutingSampleStore::WholeChannel(

@@ -30,11 +30,13 @@ public:
                                                                              std::int16_t channel);
 
     /// Drops the decoded copy of one channel (after its calibration changed).
-    void Forget(std::int16_t channel) { m_channels.erase(channel); }
-    void ForgetAll() { m_channels.clear(); }
+    void Forget(std::int16_t channel);
+    void ForgetAll();
 
     /// How many times a block was read from the file.
     std::size_t BlockReads() const { return m_blockReads; }
+    /// Values kept for the decoded channels, padding included.
+    std::size_t KeptValues() const { return m_keptValues; }
 
 private:
     struct Decoded {
@@ -50,6 +52,7 @@ private:
     std::string m_path;
     std::map<std::int16_t, Decoded> m_channels;
     std::size_t m_blockReads = 0;
+    std::size_t m_keptValues = 0;
 };
 
 }  // namespace analysis::core

@@ -44,6 +44,23 @@ TEST(LapSampleWindow, CountIsRoundedHalfToEvenAndEndsAtTheClosingLap) {
     EXPECT_FALSE(LapSampleWindow(o, 1, 2, 0.5f).ok());
 }
 
+TEST(LapSampleWindow, NoWindowSpansMoreThanTheOuting) {
+    // The closing record at 1,000 ms; a garbled beacon time must not size a request by itself.
+    struct Case { const char* name; std::int32_t lap1; std::int16_t lap; } cases[] = {
+        {"beacon far past the end", 2000000000, 0},
+        {"beacon far before the start", -2000000000, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutingRecord o;
+        o.LapCount = 2;
+        o.Laps.resize(3);
+        o.Laps[1].BeaconTime = c.lap1;
+        o.Laps[2].BeaconTime = 1000;
+        EXPECT_FALSE(LapSampleWindow(o, 1, c.lap, 0.5f).ok());
+    }
+}
+
 // System channels 300+ are read as they stand (no calibration), so raw values show through.
 class ChannelDataTest : public OutingFixture {
 protected:
@@ -56,6 +73,26 @@ protected:
         return open(w).Opened;
     }
 };
+
+TEST_F(ChannelDataTest, DecodedPaddingFollowsTheSamplesHeld) {
+    // Ten samples at 1,000 a second; the closing lap record then moved to 2,000,000 ms, as
+    // an edited beacon table may do. The padding runs one window tail past the samples held,
+    // not to the lap end the header claims.
+    LoggerDataWriter w;
+    w.channel(300, 0, 1, testdata::samplesU8(counting(10, 1))).loggedTime(10);
+    ASSERT_TRUE(open(w).Opened);
+    outing().Laps[static_cast<std::size_t>(outing().LapCount)].BeaconTime = 2000000;
+    OutingSampleStore& store = *outing().SampleStore;
+    store.ForgetAll();
+    auto whole = store.WholeChannel(outing(), 0);
+    ASSERT_TRUE(whole.ok());
+    EXPECT_EQ((*whole)->size(), 10u);
+    EXPECT_LE(store.KeptValues(), 10u + 5000u + 2u);
+    auto window = store.Window(outing(), 0, 0, 8, 4);
+    ASSERT_TRUE(window.ok());
+    EXPECT_EQ(window->view()[0], 9.0f);
+    EXPECT_EQ(window->view()[3], 10.0f);
+}
 
 TEST_F(ChannelDataTest, LapWindowCountsAndStartSample) {
     LoggerDataWriter w;
@@ -138,7 +175,7 @@ TEST_F(ChannelDataTest, EntireOutingWindowEndsAtTheClosingLap) {
 
 TEST_F(ChannelDataTest, RateZeroGivesTheFirstSampleAlone) {
     LoggerDataWriter w;
-    w.channel(300, 255, 2, testdata::samplesI16({42, 43})).loggedTime(10000);
+    w.channel(300, 255, 2, testdata::samplesI16({42, 43})).loggedTime(4000);
     ASSERT_TRUE(open(w).Opened);
     GetChannelData(folder(), 0, 0, 0);
     ASSERT_EQ(lapChannel(0, 0).Samples.size(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <limits>
 
 namespace analysis::core {
 namespace {
@@ -77,6 +78,37 @@ TEST(BuildLapList, RefusesLapRecordsTooSmallForTheBeacons) {
     t.BeaconCount = 3;
     EXPECT_FALSE(BuildLapList(o, t, true, 0).ok());
     EXPECT_EQ(o.LapCount, 7);
+}
+
+TEST(BuildLapList, RefusesANegativeLoggedTimeAndKeepsTheLaps) {
+    struct Case {
+        const char* name;
+        std::int32_t logged;
+        std::int16_t wrap;
+        std::int32_t wrapTime;
+        bool processBeacon;
+    } cases[] = {
+        {"lowest logged time", std::numeric_limits<std::int32_t>::min(), 0, 0, true},
+        {"lowest logged time, beacons ignored", std::numeric_limits<std::int32_t>::min(), 0, 0, false},
+        {"one millisecond short", -1, 0, 0, true},
+        {"wrapped, negative wrap time", 100000, 1, -400000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutingRecord o;
+        o.WrapFlag = c.wrap;
+        o.Laps.resize(3);
+        o.Laps[1].BeaconTime = 1234;
+        o.LapCount = 1;
+        BeaconTable t;
+        t.LoggedTime = c.logged;
+        t.WrapTime = c.wrapTime;
+        t.BeaconCount = 1;
+        t.BeaconTimes[0] = 1000;
+        EXPECT_FALSE(BuildLapList(o, t, c.processBeacon, 0).ok());
+        EXPECT_EQ(o.LapCount, 1);
+        EXPECT_EQ(o.Laps[1].BeaconTime, 1234);
+    }
 }
 
 TEST(FindFastLap, MinimumLapTimeExcludesShortLaps) {

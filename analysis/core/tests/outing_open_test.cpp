@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -89,7 +91,9 @@ TEST_F(OutingOpenTest, EmptyLoggingTableHasOnlyTheCalculatedChannels) {
 }
 
 TEST_F(OutingOpenTest, BeaconCountIsLimitedTo255) {
-    auto w = oneChannel();
+    LoggerDataWriter w;
+    // 1,000 samples at one a second back the 1,000,000 ms the beacons need.
+    w.channel(300, 9, 1, testdata::samplesU8(std::vector<int>(1000, 1)));
     w.edit([](shared::CarConfig& c) {
         c.BeaconCount = 300;
         c.LoggedTime = 1000000;
@@ -131,7 +135,7 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
         LoggerDataWriter bad;
         for (int k = 0; k < 4; ++k)
             bad.channel(static_cast<std::int16_t>(300 + k), 3, 2, testdata::samplesI16({1}));
-        bad.loggedTime(100000).edit(c.spoil);
+        bad.loggedTime(1000).edit(c.spoil);
         const auto result = open(bad, 0, "BAD.DAT");
         EXPECT_FALSE(result.Opened);
         ASSERT_EQ(result.Messages.size(), 2u);
@@ -141,6 +145,67 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
         EXPECT_EQ(outing().DataFilePath, path("RUN.DAT"));
         EXPECT_EQ(outing().Channels.size(), channels);
     }
+}
+
+TEST_F(OutingOpenTest, LoggedTimeTheSamplesCannotBackIsAHeaderError) {
+    // Channel 300 holds 2,000 samples at 1,000 a second: 2,000 ms, and 5,000 ms of slack.
+    const auto samples = testdata::samplesU8(std::vector<int>(2000, 7));
+    struct Case {
+        const char* name;
+        std::function<void(LoggerDataWriter&)> make;
+    } cases[] = {
+        {"logged time at its maximum",
+         [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(2147483647); }},
+        {"lowest logged time",
+         [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(-2147483647 - 1); }},
+        {"negative logged time", [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(-1); }},
+        {"negative logged time, beacons ignored",
+         [&](LoggerDataWriter& w) {
+             session->ProcessBeacon = false;
+             w.channel(300, 0, 1, samples).loggedTime(-600);
+         }},
+        {"a minute past the samples",
+         [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(62000); }},
+        {"a second channel too short",
+         [&](LoggerDataWriter& w) {
+             w.channel(300, 0, 1, samples).channel(301, 0, 1, testdata::samplesU8({1, 2, 3}));
+             w.loggedTime(6000);
+         }},
+        {"no channel and a long logged time", [](LoggerDataWriter& w) { w.loggedTime(100000); }},
+        {"wrapped, retained time past the samples",
+         [&](LoggerDataWriter& w) {
+             w.channel(300, 0, 1, samples).loggedTime(100000).edit([](shared::CarConfig& c) {
+                 c.WrapCount = 1;
+                 c.WrapTime = 90000;
+             });
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->ProcessBeacon = true;
+        LoggerDataWriter w;
+        c.make(w);
+        const auto result = open(w);
+        EXPECT_FALSE(result.Opened);
+        ASSERT_EQ(result.Messages.size(), 2u);
+        EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header"}));
+        EXPECT_EQ(result.Messages[1], (UserMessage{"Process header", "Unable to process header"}));
+        EXPECT_EQ(outing().Loaded, kFalse);
+    }
+}
+
+TEST_F(OutingOpenTest, TruncatedFileOpensWhenAWholeBlockBacksTheLoggedTime) {
+    // The second block is cut by the end of the file; the first still backs 2,000 ms.
+    LoggerDataWriter w;
+    w.channel(300, 0, 1, testdata::samplesU8(std::vector<int>(2000, 7)))
+        .channel(301, 0, 1, testdata::samplesU8(std::vector<int>(2000, 9)))
+        .loggedTime(2000);
+    ASSERT_TRUE(w.write(path("CUT.DAT")).ok());
+    std::filesystem::resize_file(path("CUT.DAT"), 16384 + 2000 + 10);
+    ASSERT_TRUE(descriptors.write(std::filesystem::path(path("CHANNEL.DSC"))).ok());
+    const auto result = OpenOutingFile(*session, path("CUT.DAT"), services);
+    EXPECT_TRUE(result.Opened);
+    EXPECT_EQ(outing().Loaded, kTrue);
 }
 
 TEST_F(OutingOpenTest, ShortHeaderIsRefused) {
