@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libsqlite3-dev
     libusb-1.0-0-dev
+    libfreexl-dev libzip-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     python3
     xvfb xauth

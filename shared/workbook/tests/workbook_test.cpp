@@ -1,0 +1,105 @@
+// The three workbook formats read from files the tests write: the same sheets must come back
+// cell for cell, in sheet order.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "shared/tests/scratch_dir.h"
+#include "shared/workbook/xlsx_workbook.h"
+#include "tools/workbooks/workbook_writer.h"
+
+namespace {
+
+using shared::workbook::Sheet;
+using shared::workbook::Workbook;
+
+std::vector<Sheet> librarySheets() {
+    Sheet a;
+    a.Name = "Pressures";
+    a.setCell(2, 2, "Sensor Library");
+    a.setCell(3, 2, "1.4");
+    a.setCell(5, 2, "2");
+    a.setCell(12, 2, "Oil Pressure");
+    a.setCell(17, 2, "3");
+    a.setCell(20, 2, "410");
+    a.setCell(20, 3, "0.5");
+    a.setCell(21, 3, "-12.25");
+    a.setCell(12, 5, "Fuel, \"rail\"");
+    Sheet b;
+    b.Name = "Temperatures";
+    b.setCell(5, 2, "0");
+    b.setCell(1, 30, "far column");
+    return {a, b};
+}
+
+void expectSameCells(const Sheet& want, const Sheet& got) {
+    SCOPED_TRACE(want.Name);
+    EXPECT_EQ(got.Cells, want.Cells);
+}
+
+TEST(WorkbookFiles, EveryFormatGivesBackTheCellsItWasWritten) {
+    test_support::ScratchDir dir;
+    const auto sheets = librarySheets();
+    ASSERT_TRUE(testdata::writeXlsWorkbook(dir.file("lib.xls"), sheets));
+    ASSERT_TRUE(testdata::writeXlsxWorkbook(dir.file("lib.XLSX"), sheets));
+    ASSERT_TRUE(testdata::writeCsvWorkbook(dir.file("lib.csv"), sheets[0]));
+
+    for (const char* name : {"lib.xls", "lib.XLSX"}) {
+        SCOPED_TRACE(name);
+        auto book = shared::workbook::readWorkbook(dir.file(name));
+        ASSERT_TRUE(book.ok()) << book.message();
+        ASSERT_EQ(book->Sheets.size(), 2u);
+        EXPECT_EQ(book->Sheets[0].Name, "Pressures");
+        EXPECT_EQ(book->Sheets[1].Name, "Temperatures");
+        expectSameCells(sheets[0], book->Sheets[0]);
+        expectSameCells(sheets[1], book->Sheets[1]);
+        EXPECT_EQ(book->Sheets[0].cell(99, 99), "");
+    }
+    auto csv = shared::workbook::readWorkbook(dir.file("lib.csv"));
+    ASSERT_TRUE(csv.ok()) << csv.message();
+    ASSERT_EQ(csv->Sheets.size(), 1u);
+    expectSameCells(sheets[0], csv->Sheets[0]);
+}
+
+TEST(WorkbookFiles, MissingForeignAndGarbledFilesAreRefused) {
+    test_support::ScratchDir dir;
+    for (const char* name : {"none.xls", "none.xlsx", "none.csv"}) {
+        SCOPED_TRACE(name);
+        auto book = shared::workbook::readWorkbook(dir.file(name));
+        EXPECT_EQ(book.code(), platform::ErrorCode::NotFound);
+    }
+    {
+        std::ofstream(dir.file("junk.xls"), std::ios::binary) << "not a compound file at all";
+        std::ofstream(dir.file("junk.xlsx"), std::ios::binary) << "PK\x03\x04 garbled";
+    }
+    for (const char* name : {"junk.xls", "junk.xlsx"}) {
+        SCOPED_TRACE(name);
+        auto book = shared::workbook::readWorkbook(dir.file(name));
+        EXPECT_FALSE(book.ok());
+        EXPECT_NE(book.code(), platform::ErrorCode::NotFound);
+    }
+    EXPECT_FALSE(shared::workbook::readWorkbook(dir.file("lib.txt")).ok());
+
+    // A truncated compound file never reads as a workbook.
+    auto bytes = testdata::xlsWorkbookBytes(librarySheets());
+    bytes.resize(bytes.size() / 2);
+    {
+        std::ofstream out(dir.file("cut.xls"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_FALSE(shared::workbook::readWorkbook(dir.file("cut.xls")).ok());
+}
+
+TEST(CsvCells, QuotesLineEndsAndEmptyFields) {
+    const Sheet s = shared::workbook::parseCsv("a,,\"b,c\"\r\n\"say \"\"hi\"\"\",\"two\nlines\"\n,x");
+    EXPECT_EQ(s.cell(1, 1), "a");
+    EXPECT_EQ(s.cell(1, 2), "");
+    EXPECT_EQ(s.cell(1, 3), "b,c");
+    EXPECT_EQ(s.cell(2, 1), "say \"hi\"");
+    EXPECT_EQ(s.cell(2, 2), "two\nlines");
+    EXPECT_EQ(s.cell(3, 1), "");
+    EXPECT_EQ(s.cell(3, 2), "x");
+}
+
+}  // namespace

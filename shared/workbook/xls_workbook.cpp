@@ -1,0 +1,89 @@
+// ".xls" workbooks through FreeXL, which reads BIFF8 (and older BIFF) compound files.
+#include <freexl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "shared/workbook/workbook.h"
+
+namespace shared::workbook {
+
+namespace {
+
+struct XlsCloser {
+    void operator()(const void* handle) const { freexl_close(handle); }
+};
+using XlsHandle = std::unique_ptr<const void, XlsCloser>;
+
+platform::Result<Workbook> fail(const std::string& path, int code) {
+    return platform::Result<Workbook>::fail(platform::ErrorCode::BadFormat,
+                                            "Unable to read workbook " + path + " (" + std::to_string(code) + ")");
+}
+
+// A compound file is whole sectors behind its 512-byte header; FreeXL reads a file cut inside
+// a sector without complaint, so a cut file is refused here.
+bool wholeSectors(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[32] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const unsigned shift = header[30] | (header[31] << 8);
+    if (shift != 9 && shift != 12) return false;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size < 512) return false;
+    const std::uintmax_t sector = 1u << shift;
+    return (size - (shift == 12 ? sector : 512)) % sector == 0;
+}
+
+std::string cellText(const FreeXL_CellValue& value) {
+    switch (value.type) {
+    case FREEXL_CELL_INT: return std::to_string(value.value.int_value);
+    case FREEXL_CELL_DOUBLE: return numberCellText(value.value.double_value);
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: return value.value.text_value ? std::string(value.value.text_value) : std::string();
+    default: return {};
+    }
+}
+
+}  // namespace
+
+platform::Result<Workbook> readXlsWorkbook(const std::string& path) {
+    const void* raw = nullptr;
+    int rc = freexl_open(path.c_str(), &raw);
+    XlsHandle handle(raw);
+    if (rc == FREEXL_FILE_NOT_FOUND) {
+        return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
+    }
+    if (rc != FREEXL_OK) return fail(path, rc);
+    if (!wholeSectors(path)) return fail(path, FREEXL_CFBF_READ_ERROR);
+    unsigned int sheetCount = 0;
+    rc = freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount);
+    if (rc != FREEXL_OK) return fail(path, rc);
+    Workbook book;
+    for (unsigned short s = 0; s < sheetCount; ++s) {
+        Sheet sheet;
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle.get(), s, &name) == FREEXL_OK && name) sheet.Name = name;
+        rc = freexl_select_active_worksheet(handle.get(), s);
+        if (rc != FREEXL_OK) return fail(path, rc);
+        unsigned int rows = 0;
+        unsigned short columns = 0;
+        rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns);
+        if (rc != FREEXL_OK) return fail(path, rc);
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue value;
+                if (freexl_get_cell_value(handle.get(), r, c, &value) != FREEXL_OK) continue;
+                sheet.setCell(static_cast<std::int32_t>(r) + 1, c + 1, cellText(value));
+            }
+        }
+        book.Sheets.push_back(std::move(sheet));
+    }
+    return book;
+}
+
+}  // namespace shared::workbook
