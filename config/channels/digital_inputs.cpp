@@ -1,0 +1,189 @@
+#include "config/channels/digital_inputs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace config::channels {
+
+namespace {
+
+constexpr double kPi = 3.141592;
+constexpr double kMmPerInch = 25.4;
+
+}  // namespace
+
+std::vector<DigitalRowSpec> digitalRowSpecs(bool eightInputs) {
+    std::vector<DigitalRowSpec> specs;
+    for (std::int16_t r = 0; r < 6; ++r) {
+        const bool limited = !eightInputs && r >= 4;
+        specs.push_back({r, static_cast<std::int16_t>(64 + r), static_cast<std::int16_t>(limited ? 5 : 0), !limited});
+    }
+    if (eightInputs) {
+        specs.push_back({6, 83, 0, true});
+        specs.push_back({7, 84, 0, true});
+    }
+    return specs;
+}
+
+std::string digitalRowLabel(const DigitalRowSpec& spec) {
+    return "ID" + std::to_string(spec.ChannelId) + ":";
+}
+
+std::vector<std::string_view> digitalTypeItems(const DigitalRowSpec& spec) {
+    return {kDigitalTypeNames.begin() + spec.FirstBit, kDigitalTypeNames.end()};
+}
+
+std::int16_t typeBitOfItem(const DigitalRowSpec& spec, std::int16_t item) {
+    if (item < 0 || spec.FirstBit + item > 7) return -1;
+    return static_cast<std::int16_t>(spec.FirstBit + item);
+}
+
+std::string diameterText(std::int16_t storedCircumference, bool metric) {
+    const double circ = shared::WordToUnsigned(storedCircumference);
+    return platform::Format(metric ? circ / kPi : circ / kMmPerInch / kPi, "0.00");
+}
+
+std::int16_t circumferenceOf(std::string_view diameter, bool metric) {
+    const double d = platform::Val(diameter);
+    return shared::UnsignedToWord(metric ? d * kPi : d * kMmPerInch * kPi);
+}
+
+std::string diameterHeading(bool metric) {
+    return metric ? "Tire Dia. (mm)" : "Tire Dia. (in)";
+}
+
+DigitalRow loadDigitalRow(const DigitalRowSpec& spec, const shared::CarConfig& record,
+                          const shared::CarChannelTable& car) {
+    const auto& d = record.DigitalChannels[static_cast<std::size_t>(spec.Record)];
+    const bool metric = (record.UnitsFlags & 1) != 0;
+    DigitalRow row;
+    row.Name = trimmedName(car.Entries[static_cast<std::size_t>(spec.ChannelId)]);
+    for (int bit = 0; bit < 8; ++bit) {
+        if (d.DigitalType & (1 << bit)) {
+            row.TypeItem = bit >= spec.FirstBit ? static_cast<std::int16_t>(bit - spec.FirstBit) : -1;
+            break;
+        }
+    }
+    row.Teeth = std::to_string(d.Teeth);
+    row.Diameter = diameterText(d.TyreCircumference, metric);
+    row.TriggerItem = (d.DigitalType & 0x200) && !(d.DigitalType & 0x100) ? 1 : 0;
+    return row;
+}
+
+DigitalBoxes digitalBoxes(const DigitalRowSpec& spec, std::int16_t item) {
+    if (!spec.Speeds) return {};
+    switch (typeBitOfItem(spec, item)) {
+    case 0:
+    case 2: return {true, false};
+    case 1:
+    case 3: return {true, true};
+    default: return {};
+    }
+}
+
+TeethEntry teethOnLeave(std::string_view text, std::int16_t storedTeeth) {
+    const double v = platform::Val(text);
+    if (!(v > 0)) return {std::to_string(storedTeeth), false};
+    if (platform::roundHalfEven(v) > 32767.0) return {std::to_string(storedTeeth), true};
+    return {platform::cstr(v), false};
+}
+
+std::string diameterOnLeave(std::string_view text) {
+    const double v = platform::Val(text);
+    return v > 0 ? platform::cstr(v) : "1";
+}
+
+bool systemSpeedButtonEnabled(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows) {
+    for (std::size_t i = 0; i < specs.size() && i < rows.size(); ++i) {
+        if (specs[i].Speeds && typeBitOfItem(specs[i], rows[i].TypeItem) == kSystemSpeedBit) return false;
+    }
+    return true;
+}
+
+platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,
+                                        DigitalRefusal& refusal) {
+    int rpm = 0, speed = 0;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        if (!specs[i].Speeds) continue;
+        const auto bit = typeBitOfItem(specs[i], rows[i].TypeItem);
+        rpm += bit == kSystemRpmBit;
+        speed += bit == kSystemSpeedBit;
+    }
+    auto refuse = [&](std::string title, std::string text) {
+        refusal = {std::move(title), std::move(text)};
+        return platform::Result<bool>::fail(platform::ErrorCode::Refused, refusal.Text);
+    };
+    if (rpm >= 2) return refuse("System RPM", "Only one  'System RPM'  type allowed");
+    if (speed >= 2) return refuse("System Speed", "Only one  'System Speed'  type allowed");
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const double teeth = platform::roundHalfEven(platform::Val(rows[i].Teeth));
+        if (teeth > 32767.0 || teeth < -32768.0) {
+            return refuse(std::string(kDigitalTitle), digitalRowLabel(specs[i]) + " " + std::string(kTeethLimitText));
+        }
+    }
+    return true;
+}
+
+void storeDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,
+                      shared::CarConfig& record, shared::CarChannelTable& car) {
+    const bool metric = (record.UnitsFlags & 1) != 0;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        auto& d = record.DigitalChannels[static_cast<std::size_t>(specs[i].Record)];
+        const auto bit = typeBitOfItem(specs[i], rows[i].TypeItem);
+        std::int32_t word = bit >= 0 ? (1 << bit) : 0;
+        word += rows[i].TriggerItem == 1 ? 512 : 256;
+        d.DigitalType = static_cast<std::int16_t>(word);
+        d.TyreCircumference = circumferenceOf(rows[i].Diameter, metric);
+        d.Teeth = static_cast<std::int16_t>(
+            std::clamp(platform::roundHalfEven(platform::Val(rows[i].Teeth)), -32768.0, 32767.0));
+        auto& entry = car.Entries[static_cast<std::size_t>(specs[i].ChannelId)];
+        platform::storeText(entry.ChannelName, rows[i].Name);
+    }
+}
+
+SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared::CarChannelTable& car,
+                                  std::int16_t accessLevel) {
+    SystemSpeedFields f;
+    for (int k = 0; k < 6; ++k) {
+        f.Captions[static_cast<std::size_t>(k)] =
+            shared::ShortenText(fullName(car.Entries[static_cast<std::size_t>(64 + k)]), 14);
+    }
+    f.Captions[6] = "Digital 8";
+    f.Captions[7] = "Digital 7";
+    const auto word = static_cast<std::uint16_t>(record.SystemSpeedMode);
+    for (int k = 0; k < 4; ++k) f.Inputs[static_cast<std::size_t>(k)] = (word >> (8 + k)) & 1;
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((word >> bit) & 1) f.Mode = static_cast<std::int16_t>(bit);
+    }
+    f.EcuItems = visibleChannelItems(record, car, accessLevel, 128, 191);
+    if (f.EcuItems.empty()) {
+        f.NoneDefined = true;
+        f.EcuItems.push_back({"None Defined", 0});
+        f.EcuItem = 0;
+    } else {
+        f.EcuItem = itemOfData(f.EcuItems, record.SystemSpeedChannel, 0);
+    }
+    f.EcuListEnabled = ecuListEnabled(f, f.Mode);
+    return f;
+}
+
+bool ecuListEnabled(const SystemSpeedFields& f, std::int16_t mode) {
+    return mode == 3 && !f.NoneDefined;
+}
+
+void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f) {
+    std::int32_t word = 0;
+    for (int k = 0; k < 4; ++k) {
+        if (f.Inputs[static_cast<std::size_t>(k)]) word += 1 << (8 + k);
+    }
+    word += 1 << std::clamp<int>(f.Mode, 0, 3);
+    record.SystemSpeedMode = static_cast<std::int16_t>(word);
+    record.SystemSpeedChannel =
+        f.EcuItem >= 0 && static_cast<std::size_t>(f.EcuItem) < f.EcuItems.size() ? f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Data : 0;
+}
+
+}  // namespace config::channels

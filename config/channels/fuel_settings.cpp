@@ -1,0 +1,64 @@
+#include "config/channels/fuel_settings.h"
+
+#include <algorithm>
+
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace config::channels {
+
+namespace {
+
+std::string quantityText(std::int16_t word) {
+    return shared::FormatValue(static_cast<float>(shared::WordToUnsigned(word) / 100.0));
+}
+
+std::int16_t quantityWord(std::string_view text) {
+    return shared::UnsignedToWord(std::max(0.0, platform::Val(text) * 100.0));
+}
+
+}  // namespace
+
+FuelFields loadFuelFields(const shared::CarConfig& record, const shared::CarChannelTable& car,
+                          std::int16_t accessLevel) {
+    FuelFields f;
+    f.Total = quantityText(record.TotalFuel);
+    f.Tank = quantityText(record.TankSize);
+    f.PerSegment = quantityText(record.GalsPerSegment);
+    f.Correction = shared::FormatValue(record.FuelCorrection);
+    f.PulseCalibration = platform::cstr(record.FuelCalibration);
+    for (auto& item : visibleChannelItems(record, car, accessLevel, 0, 1023)) {
+        if (item.Data < 112 || item.Data > 127) f.Channels.push_back(std::move(item));
+    }
+    f.ChannelItem = itemOfData(f.Channels, record.FuelChannel, -1);
+    f.CountUp = (record.FuelCountMode & 1) != 0;
+    return f;
+}
+
+bool pulseCalibrationEnabled(std::int16_t channelId) {
+    return channelId >= 64 && channelId <= 69;
+}
+
+FuelEntry fuelQuantityOnLeave(std::string_view text) {
+    const double v = platform::Val(text);
+    if (v < 0.0) return {shared::FormatValue(0.0f), true};
+    return {shared::FormatValue(static_cast<float>(v)), false};
+}
+
+std::string correctionOnLeave(std::string_view text) {
+    return shared::FormatValue(static_cast<float>(platform::Val(text)));
+}
+
+void storeFuelFields(shared::CarConfig& record, const FuelFields& f) {
+    record.TotalFuel = quantityWord(f.Total);
+    record.TankSize = quantityWord(f.Tank);
+    record.GalsPerSegment = quantityWord(f.PerSegment);
+    record.FuelCorrection = static_cast<float>(platform::Val(f.Correction));
+    record.FuelCalibration = static_cast<float>(platform::Val(f.PulseCalibration));
+    if (f.ChannelItem >= 0 && static_cast<std::size_t>(f.ChannelItem) < f.Channels.size()) {
+        record.FuelChannel = f.Channels[static_cast<std::size_t>(f.ChannelItem)].Data;
+    }
+    record.FuelCountMode = f.CountUp ? 1 : 0;
+}
+
+}  // namespace config::channels

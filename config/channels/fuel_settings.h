@@ -1,0 +1,49 @@
+#pragma once
+// The fuel calibration of a car: fuel channel, pulse calibration, allocated fuel with its
+// count direction, tank size, quantity per dash segment and correction. The three quantities
+// are unsigned 16-bit hundredths (0 to 655.35).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/channels/channel_lists.h"
+#include "shared/car_config.h"
+#include "shared/channel_descriptors.h"
+
+namespace config::channels {
+
+inline constexpr std::string_view kFuelTitle = "Fuel Calibration";
+inline constexpr std::string_view kFuelNegativeText = "A fuel quantity cannot be negative; the value was set to 0.";
+
+struct FuelFields {
+    std::vector<PickItem> Channels;
+    int ChannelItem = -1;  // -1: none selected
+    std::string Total;
+    std::string Tank;
+    std::string PerSegment;
+    std::string Correction;
+    std::string PulseCalibration;
+    bool CountUp = false;
+};
+
+FuelFields loadFuelFields(const shared::CarConfig& record, const shared::CarChannelTable& car,
+                          std::int16_t accessLevel);
+/// The pulse calibration box is open for the digital inputs 64..69.
+bool pulseCalibrationEnabled(std::int16_t channelId);
+
+/// A quantity box left: FormatValue of its number; a negative number gives FormatValue(0)
+/// with `negative` set (the form shows kFuelNegativeText).
+struct FuelEntry {
+    std::string Text;
+    bool Negative = false;
+};
+FuelEntry fuelQuantityOnLeave(std::string_view text);
+/// The correction box left: FormatValue of its number.
+std::string correctionOnLeave(std::string_view text);
+
+/// OK: the fields into the record; quantities limited to 0..655.35.
+void storeFuelFields(shared::CarConfig& record, const FuelFields& f);
+
+}  // namespace config::channels

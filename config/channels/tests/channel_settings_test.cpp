@@ -1,0 +1,374 @@
+// Channel definition, filter, digital input, system speed, fuel and ECU settings as their
+// dialogs load and store them.
+#include <gtest/gtest.h>
+
+#include "config/channels/channel_edit.h"
+#include "config/channels/channel_rows.h"
+#include "config/channels/digital_inputs.h"
+#include "config/channels/ecu_calibrations.h"
+#include "config/channels/filter_settings.h"
+#include "config/channels/fuel_settings.h"
+#include "platform/core/cp1252.h"
+#include "shared/channel_ids.h"
+#include "shared/filter_lists.h"
+#include "shared/format_helpers.h"
+
+namespace {
+
+namespace cc = config::channels;
+
+shared::CarChannelTable namedTable() {
+    shared::CarChannelTable t;
+    for (std::size_t id = 0; id < t.Entries.size(); ++id) {
+        platform::storeText(t.Entries[id].ChannelName, "Chan " + std::to_string(id));
+        t.Entries[id].Available = -1;
+    }
+    return t;
+}
+
+TEST(FilterSettings, LoadShowsCutoffsAndFallsBackToFirstItems) {
+    shared::ChannelDescriptor e;
+    e.FilterType = 9;
+    e.FilterWindow = 7;
+    e.FilterKernel = 200;
+    e.SmoothPoints = 15;
+    e.LowCutoff = 1250;
+    e.HighCutoff = 10;
+    auto f = cc::loadFilterFields(e);
+    EXPECT_EQ(f.TypeItem, 0);
+    EXPECT_EQ(f.WindowItem, 0);
+    EXPECT_EQ(f.KernelItem, 6);
+    EXPECT_EQ(f.PointsItem, 6);
+    EXPECT_EQ(f.LowText, "12.5");
+    EXPECT_EQ(f.HighText, "0.1");
+    e.FilterKernel = 5;  // not a length the lists offer
+    EXPECT_EQ(cc::loadFilterFields(e).KernelItem, 0);
+
+    const auto band = cc::ValidateFilter(4);
+    EXPECT_TRUE(band.Window && band.Kernel && band.Low && band.High && !band.Points);
+    const auto none = cc::ValidateFilter(0);
+    EXPECT_FALSE(none.Window || none.Kernel || none.Points || none.Low || none.High);
+}
+
+// The descriptor's kernel field is read by the analysis program's filters as the kernel
+// length in points; the dialog stores the length of the chosen item, never its position.
+TEST(FilterSettings, OkStoresTheKernelLengthAndDisabledFields) {
+    shared::ChannelDescriptor e;
+    e.FilterType = 4;
+    e.LowCutoff = 500;
+    e.HighCutoff = 1000;
+    auto f = cc::loadFilterFields(e);
+    f.TypeItem = 0;  // switched to None: the rest is stored as shown
+    f.KernelItem = 6;
+    f.PointsItem = 3;
+    cc::storeFilterFields(e, f);
+    EXPECT_EQ(e.FilterType, 0);
+    EXPECT_EQ(e.FilterKernel, 200);
+    EXPECT_EQ(e.SmoothPoints, 4);
+    EXPECT_EQ(e.LowCutoff, 500);
+    EXPECT_EQ(e.HighCutoff, 1000);
+}
+
+// The old dialog let a cut-off up to 500 Hz through, which overflows the signed field of
+// hundredths; it is now limited to 327.67 Hz where it is typed.
+TEST(FilterSettings, CutoffsAreLimitedToWhatTheFieldHolds) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool limited;
+        std::int16_t stored;
+    };
+    const Case cases[] = {
+        {"0.3", "0.1", false, 10},        {"0.7", "0.7", false, 70},         {"abc", "0.1", false, 10},
+        {"327.67", "327.67", false, 32767}, {"400", "327.67", true, 32767}, {"500.4", "327.67", true, 32767},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto entry = cc::cutoffOnLeave(c.typed);
+        EXPECT_EQ(entry.Text, c.shown);
+        EXPECT_EQ(entry.Limited, c.limited);
+        shared::ChannelDescriptor e;
+        auto f = cc::loadFilterFields(e);
+        f.LowText = entry.Text;
+        cc::storeFilterFields(e, f);
+        EXPECT_EQ(e.LowCutoff, c.stored);
+    }
+    // Even a text that never left its box cannot wrap the field.
+    shared::ChannelDescriptor e;
+    auto f = cc::loadFilterFields(e);
+    f.HighText = "450";
+    cc::storeFilterFields(e, f);
+    EXPECT_EQ(e.HighCutoff, shared::kMaxCutoffHundredths);
+}
+
+TEST(ChannelEdit, LoadStoreAndTheTwinsDifferences) {
+    shared::ChannelDescriptor e;
+    platform::storeText(e.ChannelName, "Oil Pressure");
+    e.GroupIndex = 12;
+    e.DataLength = 3;
+    e.Security = -1;
+    e.AutoScale = -1;
+    e.GraphDecimals = 7;
+    auto f = cc::loadChannelEditFields(e, 10);
+    EXPECT_EQ(f.Name, "Oil Pressure");
+    EXPECT_EQ(f.GroupItem, -1);
+    EXPECT_EQ(f.LengthItem, 1);  // "2"
+    EXPECT_EQ(f.DecimalsItem, -1);
+    EXPECT_TRUE(f.Auto);
+    f.Auto = false;
+    f.ScreenMax = cc::screenPercentOnLeave("150");
+    f.ScreenMin = cc::screenPercentOnLeave("-5");
+    EXPECT_EQ(f.ScreenMax, shared::FormatValue(100.0f));
+    f.LengthItem = 2;
+    cc::storeChannelEditFields(e, f, cc::ChannelEditor::ChlEdit);
+    EXPECT_EQ(e.GroupIndex, -1);
+    EXPECT_EQ(e.AutoScale, 0);
+    EXPECT_EQ(e.ScreenMax, 100);
+    EXPECT_EQ(e.ScreenMin, 0);
+    EXPECT_EQ(e.Security, 0);
+    EXPECT_EQ(e.DataLength, 4);
+    e.Security = -1;
+    cc::storeChannelEditFields(e, f, cc::ChannelEditor::CalEdit);
+    EXPECT_EQ(e.Security, -1);
+    EXPECT_EQ(e.DataLength, 2);
+
+    EXPECT_EQ(cc::channelEditorCaption(cc::ChannelEditor::ChlEdit, 7), "Edit Channel - ID007");
+    EXPECT_EQ(cc::channelEditorCaption(cc::ChannelEditor::CalEdit, 7), "Channel Parameters - ID(007)");
+    EXPECT_TRUE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 0, 289));
+    EXPECT_FALSE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 0, 5));
+    EXPECT_TRUE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 1, 130));
+    EXPECT_FALSE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 1, 5));
+    EXPECT_TRUE(cc::channelNameEditable(cc::ChannelEditor::CalEdit, 0, 5));
+    EXPECT_EQ(cc::tagIdOfName("A very long channel name"), "A very long chan");
+}
+
+TEST(ChannelRows, ColumnsRowsAndCellsByAccessLevel) {
+    shared::CarConfig record;
+    auto car = namedTable();
+    car.Entries[130].Available = -1;  // ECU channel with logging off
+    car.Entries[5].GroupIndex = 11;
+    car.Entries[5].FilterType = 2;
+    shared::Palette colours = shared::DefaultPalette();
+    std::array<std::string, shared::kChannelGroupCount> groups{"Engine"};
+    cc::ChannelRowContext low{record, car, colours, groups, 1};
+    cc::ChannelRowContext high{record, car, colours, groups, 3};
+    EXPECT_EQ(cc::channelRowCells(low, 5).size(), 12u);
+    const auto cells = cc::channelRowCells(high, 5);
+    ASSERT_EQ(cells.size(), 16u);
+    EXPECT_EQ(cells[0], "Chan 5");
+    EXPECT_EQ(cells[2], "");
+    EXPECT_EQ(cells[5], "Low-pass");
+    EXPECT_EQ(cells[11], "0005");
+    EXPECT_FALSE(cc::channelRowShown(low, 130, ""));
+    EXPECT_TRUE(cc::channelRowShown(high, 130, ""));
+    EXPECT_EQ(cc::channelRowCells(high, 130)[12], "Y");
+    EXPECT_TRUE(cc::channelRowIds(low, "NOTHING").empty());
+    EXPECT_EQ(cc::filterPaneText(""), "Filter: (None)");
+    EXPECT_TRUE(cc::tagIdEditable(2, 63));
+    EXPECT_FALSE(cc::tagIdEditable(1, 3));
+
+    shared::ChannelDescriptor chosen;
+    platform::storeText(chosen.ChannelName, "Water Temperature Sensor");
+    cc::setTagIdFromDescriptor(record, 4, chosen);
+    EXPECT_EQ(platform::fetchText(record.TagIds[4]), "Water Temperatur");
+}
+
+TEST(ChannelLists, PickersFilterAndNotSelected) {
+    auto car = namedTable();
+    car.Entries[3].Available = 0;
+    EXPECT_EQ(cc::analogPickItems(car, "").size(), 63u);
+    const auto picked = cc::channelPickItems(car, "NOTHING");
+    ASSERT_EQ(picked.size(), 1u);
+    EXPECT_EQ(picked[0].Text, "[Not Selected]");
+    EXPECT_EQ(cc::itemOfData(cc::channelPickItems(car, ""), 3, 0), 0);  // not available: "[Not Selected]"
+    shared::ChannelDescriptorTable table;
+    table.Descriptors.resize(2);
+    platform::storeText(table.Descriptors[1].ChannelName, "Oil");
+    EXPECT_EQ(cc::definitionPickItems(table, "O")[0].Text, "1 - Oil");
+}
+
+TEST(DigitalInputs, TyreSizesInBothUnits) {
+    struct Case {
+        bool metric;
+        std::int16_t stored;
+        const char* shown;
+        const char* typed;
+        std::int16_t storedBack;
+    };
+    const Case cases[] = {
+        {false, 2000, "25.06", "25.06", 2000},
+        {true, 2000, "636.62", "636.62", 2000},
+        {false, 0, "0.00", "1", 80},
+        {true, 0, "0.00", "1", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(cc::diameterText(c.stored, c.metric), c.shown);
+        EXPECT_EQ(cc::circumferenceOf(c.typed, c.metric), c.storedBack);
+    }
+    EXPECT_EQ(cc::diameterOnLeave("0"), "1");
+    EXPECT_EQ(cc::diameterOnLeave(""), "1");
+}
+
+TEST(DigitalInputs, LoadAndStoreRows) {
+    shared::CarConfig record;
+    auto car = namedTable();
+    record.DigitalChannels[0].DigitalType = 0x0208;  // Speed, falling
+    record.DigitalChannels[4].DigitalType = 0x0040;  // Fuel Used
+    record.DigitalChannels[5].DigitalType = 0x0001;  // System RPM: not offered on row 5 of frmDigital
+    record.DigitalChannels[6].Teeth = 9;
+    const auto specs = cc::digitalRowSpecs(false);
+    ASSERT_EQ(specs.size(), 6u);
+    std::vector<cc::DigitalRow> rows;
+    for (const auto& s : specs) rows.push_back(cc::loadDigitalRow(s, record, car));
+    EXPECT_EQ(rows[0].TypeItem, 3);
+    EXPECT_EQ(rows[0].TriggerItem, 1);
+    EXPECT_EQ(rows[4].TypeItem, 1);
+    EXPECT_EQ(rows[5].TypeItem, -1);
+    EXPECT_TRUE(cc::digitalBoxes(specs[0], 3).Diameter);
+    EXPECT_FALSE(cc::digitalBoxes(specs[4], 0).Teeth);
+
+    rows[1].TypeItem = 1;  // System Speed
+    EXPECT_FALSE(cc::systemSpeedButtonEnabled(specs, rows));
+    rows[0].Name = "Wheel FL";
+    rows[0].Teeth = "48";
+    cc::DigitalRefusal refusal;
+    ASSERT_TRUE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    cc::storeDigitalRows(specs, rows, record, car);
+    EXPECT_EQ(record.DigitalChannels[0].DigitalType, 0x0208);
+    EXPECT_EQ(record.DigitalChannels[0].Teeth, 48);
+    EXPECT_EQ(record.DigitalChannels[1].DigitalType, 0x0102);
+    EXPECT_EQ(record.DigitalChannels[6].Teeth, 9);  // frmDigital leaves records 6 and 7
+    EXPECT_EQ(platform::fetchText(car.Entries[64].ChannelName), "Wheel FL");
+    EXPECT_EQ(platform::fetchText(car.Entries[83].ChannelName), "Chan 83");
+
+    rows[2].TypeItem = 1;
+    ASSERT_FALSE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    EXPECT_EQ(refusal.Title, "System Speed");
+    EXPECT_EQ(refusal.Text, "Only one  'System Speed'  type allowed");
+    rows[2].TypeItem = 0;
+    rows[3].TypeItem = 0;
+    ASSERT_FALSE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    EXPECT_EQ(refusal.Title, "System RPM");
+}
+
+// Teeth beyond 32767 used to wrap in the signed field; they are refused where typed and at OK.
+TEST(DigitalInputs, TeethThatDoNotFitAreRefused) {
+    const auto typed = cc::teethOnLeave("40000", 60);
+    EXPECT_TRUE(typed.Refused);
+    EXPECT_EQ(typed.Text, "60");
+    EXPECT_EQ(cc::teethOnLeave("36.0x", 60).Text, "36");
+    EXPECT_EQ(cc::teethOnLeave("0", 60).Text, "60");
+    EXPECT_FALSE(cc::teethOnLeave("0", 60).Refused);
+
+    shared::CarConfig record;
+    auto car = namedTable();
+    const auto specs = cc::digitalRowSpecs(true);
+    std::vector<cc::DigitalRow> rows;
+    for (const auto& s : specs) rows.push_back(cc::loadDigitalRow(s, record, car));
+    rows[7].Teeth = "40000";
+    cc::DigitalRefusal refusal;
+    ASSERT_FALSE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    EXPECT_EQ(refusal.Title, cc::kDigitalTitle);
+    EXPECT_NE(refusal.Text.find("ID84:"), std::string::npos);
+}
+
+TEST(SystemSpeed, WordAndEcuList) {
+    shared::CarConfig record;
+    auto car = namedTable();
+    record.SystemSpeedMode = 0x0004 | 0x0100;
+    record.SystemSpeedChannel = 140;
+    for (int i = 0; i < 64; ++i) record.EcuCalibrations[static_cast<std::size_t>(i)].LogEnable = i >= 10 ? 1 : 0;
+    auto f = cc::loadSystemSpeed(record, car, 0);
+    EXPECT_EQ(f.Mode, 2);
+    EXPECT_TRUE(f.Inputs[0]);
+    EXPECT_EQ(f.Captions[6], "Digital 8");
+    EXPECT_EQ(f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Data, 140);
+    EXPECT_FALSE(f.EcuListEnabled);
+    f.Inputs = {true, false, true, false};
+    f.Mode = 1;
+    cc::storeSystemSpeed(record, f);
+    EXPECT_EQ(record.SystemSpeedMode, 1282);
+
+    for (auto& c : record.EcuCalibrations) c.LogEnable = 0;
+    const auto none = cc::loadSystemSpeed(record, car, 0);
+    EXPECT_TRUE(none.NoneDefined);
+    EXPECT_EQ(none.EcuItems[0].Text, "None Defined");
+    EXPECT_FALSE(cc::ecuListEnabled(none, 3));
+}
+
+TEST(FuelSettings, LoadStoreAndLimits) {
+    shared::CarConfig record;
+    auto car = namedTable();
+    record.FuelChannel = 64;
+    record.TankSize = 1234;
+    record.FuelCountMode = 1;
+    auto f = cc::loadFuelFields(record, car, 3);
+    EXPECT_EQ(f.Tank, cc::fuelQuantityOnLeave("12.34").Text);
+    EXPECT_TRUE(f.CountUp);
+    EXPECT_EQ(f.Channels[static_cast<std::size_t>(f.ChannelItem)].Data, 64);
+    for (const auto& item : f.Channels) EXPECT_TRUE(item.Data < 112 || item.Data > 127);
+    EXPECT_TRUE(cc::pulseCalibrationEnabled(64));
+    EXPECT_FALSE(cc::pulseCalibrationEnabled(70));
+
+    f.Total = "700";
+    f.Tank = "12.345";
+    f.CountUp = false;
+    cc::storeFuelFields(record, f);
+    EXPECT_EQ(shared::WordToUnsigned(record.TotalFuel), 65535);
+    EXPECT_EQ(record.TankSize, 1234);
+    EXPECT_EQ(record.FuelCountMode, 0);
+
+    // A stored fuel channel no longer listed leaves no selection and OK keeps it.
+    record.FuelChannel = 120;
+    auto g = cc::loadFuelFields(record, car, 3);
+    EXPECT_EQ(g.ChannelItem, -1);
+    cc::storeFuelFields(record, g);
+    EXPECT_EQ(record.FuelChannel, 120);
+}
+
+// A negative quantity was stored as the word of its negative hundredths (-1 showed as 654.36
+// the next time); it is set to 0 where typed and never stored below 0.
+TEST(FuelSettings, NegativeQuantitiesBecomeZero) {
+    const auto typed = cc::fuelQuantityOnLeave("-1");
+    EXPECT_TRUE(typed.Negative);
+    EXPECT_EQ(typed.Text, shared::FormatValue(0.0f));
+    shared::CarConfig record;
+    auto car = namedTable();
+    auto f = cc::loadFuelFields(record, car, 3);
+    f.Total = "-1";
+    f.PerSegment = "-0.5";
+    cc::storeFuelFields(record, f);
+    EXPECT_EQ(record.TotalFuel, 0);
+    EXPECT_EQ(record.GalsPerSegment, 0);
+}
+
+TEST(EcuCalibrations, LimitsOnLoadAndWriteBack) {
+    shared::CarConfig record;
+    record.EcuCalibrations[0].EcuRate = 10;
+    record.EcuCalibrations[1].LogEnable = 5;
+    record.EcuCalibrations[2].LogEnable = -1;
+    record.EcuCalibrations[3].EcuRate = -2;
+    auto set = cc::loadEcuCalibrations(record, cc::EcuSet::Ecu);
+    EXPECT_EQ(set.Rate[0], 8);
+    EXPECT_EQ(set.Flag[1], 1);
+    EXPECT_EQ(set.Flag[2], 0);
+    EXPECT_EQ(set.Rate[3], 0);
+    set.Scale[5] = 2.5f;
+    set.Rate[6] = 10;  // chosen in the list: "1000Hz"
+    cc::storeEcuCalibrations(record, set);
+    EXPECT_EQ(record.EcuCalibrations[0].EcuRate, 8);
+    EXPECT_EQ(record.EcuCalibrations[2].LogEnable, 0);
+    EXPECT_EQ(record.EcuCalibrations[5].Scale, 2.5f);
+    EXPECT_EQ(record.EcuCalibrations[6].EcuRate, 10);
+
+    auto car = namedTable();
+    EXPECT_TRUE(cc::ecuChannelItems(record, car, 0, cc::EcuSet::Ecu).size() < 64u);
+    EXPECT_EQ(cc::ecuChannelItems(record, car, 0, cc::EcuSet::Expansion).size(), 32u);
+    EXPECT_EQ(cc::ecuIdLabel(cc::EcuSet::Expansion, 0), "ID - (224)");
+    EXPECT_EQ(cc::ecuCaption(cc::EcuSet::Ecu, 3), "ECU Calibration (3)");
+    EXPECT_EQ(cc::Validate(-4, 8), 0);
+    EXPECT_EQ(cc::Validate(9, 8), 8);
+}
+
+}  // namespace
