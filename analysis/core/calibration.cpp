@@ -1,16 +1,25 @@
 #include "analysis/core/calibration.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+
+#include "platform/core/vector_clones.h"
 
 namespace analysis::core {
 namespace {
 
 using Kind = CalibrationPlan::Kind;
 
-// A conversion whose value leaves the float range yields 0 for that sample.
+// A conversion whose value leaves the float range yields 0 for that sample. The range is tested
+// on the bits (magnitude not above FLT_MAX, which also rules out NaN), so the test raises no
+// floating-point exception and a run of samples converts side by side.
 float toFloat(double v) {
-    return std::fabs(v) <= static_cast<double>(FLT_MAX) ? static_cast<float>(v) : 0.0f;
+    constexpr std::uint64_t kMagnitude = 0x7FFF'FFFF'FFFF'FFFFu;
+    constexpr std::uint64_t kLimit = std::bit_cast<std::uint64_t>(static_cast<double>(FLT_MAX));
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t keep = (bits & kMagnitude) <= kLimit ? ~std::uint64_t{0} : 0;
+    return static_cast<float>(std::bit_cast<double>(bits & keep));
 }
 
 bool digitalTypeDivides(std::int16_t digitalType) { return (digitalType & (2 | 8)) != 0; }
@@ -70,6 +79,55 @@ void convertEach(std::span<const double> raw, std::span<float> out, F f) {
     for (std::size_t i = 0; i < raw.size(); ++i) out[i] = f(raw[i]);
 }
 
+// Every conversion over a run of samples; id 70 needs at least two of them.
+QUORVANE_VECTOR_CLONES
+void convertRun(const CalibrationPlan& p, std::span<const double> raw, std::span<float> out) {
+    switch (p.kind) {
+    // An 8-byte raw value can lie beyond the float range even where nothing is calibrated.
+    case Kind::Identity: convertEach(raw, out, [](double x) { return toFloat(x); }); break;
+    case Kind::Divide10: convertEach(raw, out, [](double x) { return toFloat(x / 10.0); }); break;
+    case Kind::Divide100: convertEach(raw, out, [](double x) { return toFloat(x / 100.0); }); break;
+    case Kind::Zero: convertEach(raw, out, [](double) { return 0.0f; }); break;
+    case Kind::ScaleOffset: {
+        const double b = p.b, c = p.c;
+        convertEach(raw, out, [b, c](double x) { return toFloat(x * b + c); });
+        break;
+    }
+    case Kind::ScaleOffsetUnsignedWord: {
+        const double b = p.b, c = p.c;
+        convertEach(raw, out, [b, c](double x) {
+            double w = std::nearbyint(x);
+            if (w < 0) w += 65536.0;
+            return toFloat(w * b + c);
+        });
+        break;
+    }
+    case Kind::Linear: {
+        const double b = p.b, c = p.c;
+        const float zo = p.zeroOffset;
+        convertEach(raw, out, [b, c, zo](double x) { return toFloat(b * x + c) + zo; });
+        break;
+    }
+    case Kind::Quadratic: {
+        const double a = p.a, b = p.b, c = p.c;
+        const float zo = p.zeroOffset;
+        convertEach(raw, out, [a, b, c, zo](double x) { return toFloat(a * x * x + b * x + c) + zo; });
+        break;
+    }
+    case Kind::Interpolation: convertEach(raw, out, [&p](double x) { return interpolate(p, x); }); break;
+    case Kind::TableWithHold: convertEach(raw, out, [&p](double x) { return holdTable(p, x); }); break;
+    case Kind::Distance: {
+        const double x0 = raw[0];
+        const double g = static_cast<float>((raw[1] - x0) * p.fraction);
+        const double d = p.correction;
+        convertEach(raw, out, [x0, g, d](double x) {
+            return toFloat(x0 + static_cast<double>(static_cast<float>((x - x0) * d)) + g);
+        });
+        break;
+    }
+    }
+}
+
 }  // namespace
 
 std::int16_t CalibrationChannelId(const OutingRecord& outing, std::int16_t id) {
@@ -118,54 +176,11 @@ platform::Result<CalibrationPlan> PlanCalibration(const OutingRecord& outing, st
 }
 
 platform::Status CalibrateInto(const CalibrationPlan& p, std::span<const double> raw, std::span<float> out) {
-    switch (p.kind) {
-    // An 8-byte raw value can lie beyond the float range even where nothing is calibrated.
-    case Kind::Identity: convertEach(raw, out, [](double x) { return toFloat(x); }); break;
-    case Kind::Divide10: convertEach(raw, out, [](double x) { return toFloat(x / 10.0); }); break;
-    case Kind::Divide100: convertEach(raw, out, [](double x) { return toFloat(x / 100.0); }); break;
-    case Kind::Zero: convertEach(raw, out, [](double) { return 0.0f; }); break;
-    case Kind::ScaleOffset: {
-        const double b = p.b, c = p.c;
-        convertEach(raw, out, [b, c](double x) { return toFloat(x * b + c); });
-        break;
+    if (p.kind == Kind::Distance && raw.size() < 2) {
+        return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                      "too few samples to correct a distance");
     }
-    case Kind::ScaleOffsetUnsignedWord: {
-        const double b = p.b, c = p.c;
-        convertEach(raw, out, [b, c](double x) {
-            double w = std::nearbyint(x);
-            if (w < 0) w += 65536.0;
-            return toFloat(w * b + c);
-        });
-        break;
-    }
-    case Kind::Linear: {
-        const double b = p.b, c = p.c;
-        const float zo = p.zeroOffset;
-        convertEach(raw, out, [b, c, zo](double x) { return toFloat(b * x + c) + zo; });
-        break;
-    }
-    case Kind::Quadratic: {
-        const double a = p.a, b = p.b, c = p.c;
-        const float zo = p.zeroOffset;
-        convertEach(raw, out, [a, b, c, zo](double x) { return toFloat(a * x * x + b * x + c) + zo; });
-        break;
-    }
-    case Kind::Interpolation: convertEach(raw, out, [&p](double x) { return interpolate(p, x); }); break;
-    case Kind::TableWithHold: convertEach(raw, out, [&p](double x) { return holdTable(p, x); }); break;
-    case Kind::Distance: {
-        if (raw.size() < 2) {
-            return platform::Status::fail(platform::ErrorCode::OutOfRange,
-                                          "too few samples to correct a distance");
-        }
-        const double x0 = raw[0];
-        const double g = static_cast<float>((raw[1] - x0) * p.fraction);
-        const double d = p.correction;
-        convertEach(raw, out, [x0, g, d](double x) {
-            return toFloat(x0 + static_cast<double>(static_cast<float>((x - x0) * d)) + g);
-        });
-        break;
-    }
-    }
+    convertRun(p, raw, out);
     return platform::Status::success();
 }
 

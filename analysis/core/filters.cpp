@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/vector_clones.h"
 
 namespace analysis::core {
 namespace {
@@ -32,6 +33,7 @@ float edgeOutput(std::span<const float> h, std::span<const float> x, long i, lon
 // Outputs [begin, end) where every tap meets a sample. Each output's partial sums are still
 // added tap by tap in ascending order; the block layout only lets the compiler run several
 // outputs side by side.
+QUORVANE_VECTOR_CLONES
 void middleRun(std::span<const float> h, const float* x, float* y, long begin, long end, long centre) {
     float acc[kBlock];
     for (long i0 = begin; i0 < end; i0 += static_cast<long>(kBlock)) {

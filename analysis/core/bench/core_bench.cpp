@@ -1,24 +1,32 @@
 // Opening and serving a logger data file the size real loggers produce: 64 MB of logger
-// memory, 128 channels (16 at 1,000 samples a second, the rest at 100), 40 laps.
+// memory, 128 channels (16 at 1,000 samples a second, the rest at 100), 40 laps. Each
+// benchmark times its path ("path") and plain references in turns in the same run and prints
+// the ratios (see tools/benchsupport/paired_timing.h).
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <unistd.h>
 
+#include "analysis/core/bench/reference_convolution.h"
 #include "analysis/core/calibration.h"
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_data.h"
+#include "analysis/core/filters.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/range_statistics.h"
-#include "platform/core/cp1252.h"
+#include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
 
 namespace {
 
 using namespace analysis::core;
+using benchsupport::PairedTiming;
 
 constexpr int kFastChannels = 16;
 constexpr int kChannels = 128;
@@ -26,6 +34,9 @@ constexpr int kLaps = 40;
 constexpr std::int32_t kLapMs = 30700;
 constexpr std::int32_t kLoggedMs = kLapMs * kLaps;  // 1,228 s: 64 MB at 53.6 KB a second
 constexpr std::int16_t kFastChannel = 1;            // a calibrated 1 kHz analog channel
+constexpr std::int16_t kLap = 5;
+constexpr std::int16_t kKernelLength = 200;
+constexpr std::int16_t kCutoff = 2000;
 
 struct Outing {
     std::filesystem::path dir;
@@ -73,6 +84,7 @@ struct Outing {
     bool open() { return OpenOutingFile(*session, file, services).Opened; }
     FolderRecord& folder() { return session->Folders[0]; }
     OutingRecord& outing() { return folder().Outings[0]; }
+    ChannelRecord& fastChannel() { return outing().Channels[kFastChannel]; }
 };
 
 Outing& bench() {
@@ -80,89 +92,225 @@ Outing& bench() {
     return outing;
 }
 
+// ---- plain references ----
+
+std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset, std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(offset);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+    return bytes;
+}
+
+// The channel's block read whole, its 16-bit samples decoded and calibrated by b x + c.
+std::vector<float> plainDecodeAndCalibrate(const std::string& file, const ChannelRecord& channel) {
+    const auto bytes = readBytes(file, channel.SampleBlockPosition - 1,
+                                 static_cast<std::size_t>(channel.SampleBlockLength));
+    std::vector<float> out(bytes.size() / 2);
+    const double b = channel.CoefficientB, c = channel.CoefficientC;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto raw = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        out[i] = static_cast<float>(raw * b + c);
+    }
+    return out;
+}
+
+// The convolution as defined: every output summed tap by tap with a bounds test.
+std::vector<float> plainConvolution(std::span<const float> h, std::span<const float> x) {
+    const long centre = static_cast<long>(std::nearbyint(static_cast<double>(h.size() - 1) / 2.0));
+    std::vector<float> y(x.size() - 1);
+    for (long i = 0; i < static_cast<long>(y.size()); ++i) {
+        float sum = 0.0f;
+        for (long j = 0; j < static_cast<long>(h.size()); ++j) {
+            const long p = i + j - centre;
+            if (p >= 0 && p < static_cast<long>(x.size()))
+                sum = sum + h[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(p)];
+        }
+        y[static_cast<std::size_t>(i)] = sum;
+    }
+    return y;
+}
+
+FilterSettings lapFilter() {
+    FilterSettings s;
+    s.FilterType = 2;
+    s.KernelLength = kKernelLength;
+    s.LowCutoff = kCutoff;
+    s.SampleRate = 1.0f;
+    return s;
+}
+
+// The unfiltered samples of the benchmark lap.
+std::vector<float> lapSamples() {
+    auto& b = bench();
+    b.folder().LapsDisplayed = 1;
+    b.fastChannel().FilterType = 0;
+    ClearChannelCache(b.folder(), 0, kFastChannel);
+    GetChannelData(b.folder(), 0, kLap, kFastChannel);
+    const auto view = b.outing().Laps[kLap].Channels[kFastChannel].Samples.view();
+    return {view.begin(), view.end()};
+}
+
+// ---- benchmarks ----
+
+// The open beside reading the file's header.
 void BM_OpenOuting(benchmark::State& state) {
     auto& b = bench();
-    for (auto _ : state) benchmark::DoNotOptimize(b.open());
+    PairedTiming timing;
+    for (auto _ : state) {
+        timing.round({{"path", [&] { benchmark::DoNotOptimize(b.open()); }},
+                      {"read_header", [&] {
+                           auto header = readBytes(b.file, 0, shared::CarConfig::kSize);
+                           benchmark::DoNotOptimize(header.data());
+                       }}});
+    }
+    timing.report(state);
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(b.file)) / 1.0e6;
 }
 BENCHMARK(BM_OpenOuting)->Unit(benchmark::kMillisecond);
 
-// Reads, decodes and calibrates the whole 1 kHz block, then serves one lap from it.
-void BM_DecodeChannelAndServeLap(benchmark::State& state) {
-    auto& b = bench();
-    b.folder().LapsDisplayed = 1;
-    for (auto _ : state) {
-        ClearChannelCache(b.folder(), 0, kFastChannel);
-        GetChannelData(b.folder(), 0, 5, kFastChannel);
+// The 200-tap low-pass over one lap of the 1 kHz channel, beside the plain convolution and the
+// block loop as it was, in the plain release build and in the fastest build that keeps its bits.
+void BM_FilterLap(benchmark::State& state) {
+    const auto x = lapSamples();
+    const auto settings = lapFilter();
+    const auto h = DesignLowPassKernel(kCutoff, 1.0f, kKernelLength, 0);
+    const auto expected = plainConvolution(h, x);
+    const bool avx2 = __builtin_cpu_supports("avx2");
+    std::vector<float> y(x.size() - 1);
+    const auto same = [&](const std::vector<float>& v) {
+        return v.size() == expected.size() && std::memcmp(v.data(), expected.data(), v.size() * 4) == 0;
+    };
+    if (!same(*ApplyChannelFilter(settings, x))) return state.SkipWithError("filter differs from plain sums");
+    bench::convolveBlockedPlainBuild(h, x, y);
+    if (!same(y)) return state.SkipWithError("plain build differs");
+    if (avx2) {
+        bench::convolveBlockedAvx2Build(h, x, y);
+        if (!same(y)) return state.SkipWithError("AVX2 build differs");
     }
-    state.SetItemsProcessed(state.iterations() * kLoggedMs);
+    std::vector<std::pair<std::string, std::function<void()>>> works = {
+        {"path", [&] { benchmark::DoNotOptimize(ApplyChannelFilter(settings, x)); }},
+        {"plain_convolution", [&] { benchmark::DoNotOptimize(plainConvolution(h, x)); }},
+        {"blocked_plain_build", [&] { bench::convolveBlockedPlainBuild(h, x, y); }},
+    };
+    if (avx2) works.push_back({"blocked_avx2_build", [&] { bench::convolveBlockedAvx2Build(h, x, y); }});
+    PairedTiming timing;
+    for (auto _ : state) {
+        timing.round(works);
+        benchmark::DoNotOptimize(y.data());
+    }
+    timing.report(state);
+    state.counters["samples"] = static_cast<double>(x.size());
 }
-BENCHMARK(BM_DecodeChannelAndServeLap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterLap)->Unit(benchmark::kMicrosecond);
 
+// A million raw values through the channel's linear calibration, beside float(b x + c).
 void BM_CalibrateSamples(benchmark::State& state) {
     auto& b = bench();
     std::vector<double> raw(1 << 20);
     std::iota(raw.begin(), raw.end(), -1000.0);
     auto plan = PlanCalibration(b.outing(), 0, kFastChannel);
+    if (!plan || plan->kind != CalibrationPlan::Kind::Linear) return state.SkipWithError("not linear");
     std::vector<float> out(raw.size());
+    std::vector<float> plain(raw.size());
+    const double cb = plan->b, cc = plan->c;
+    PairedTiming timing;
     for (auto _ : state) {
-        (void)CalibrateInto(*plan, raw, out);
+        timing.round({{"path", [&] { (void)CalibrateInto(*plan, raw, out); }},
+                      {"plain_loop", [&] {
+                           for (std::size_t i = 0; i < raw.size(); ++i)
+                               plain[i] = static_cast<float>(raw[i] * cb + cc);
+                       }}});
         benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(plain.data());
     }
+    timing.report(state);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(raw.size()));
 }
-BENCHMARK(BM_CalibrateSamples);
+BENCHMARK(BM_CalibrateSamples)->Unit(benchmark::kMicrosecond);
 
-// One lap of the decoded channel, unfiltered (a slice) or through a 200-tap low-pass.
-void BM_ServeLap(benchmark::State& state) {
+// The first serve of a lap (argument 1: filtered) after the channel's cache was cleared: the
+// block is read, decoded and calibrated, then the lap is cut (and filtered). Beside it the
+// block read and calibrated by a plain loop (and the lap through the plain convolution).
+void BM_ServeLapAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
-    b.folder().LapsDisplayed = 1;
-    auto& channel = b.outing().Channels[kFastChannel];
-    channel.FilterType = static_cast<std::int16_t>(state.range(0) ? 2 : 0);
-    channel.KernelLength = 200;
-    channel.LowCutoff = 2000;
-    GetChannelData(b.folder(), 0, 5, kFastChannel);
-    auto& record = b.outing().Laps[5].Channels[kFastChannel];
+    const bool filtered = state.range(0) != 0;
+    const auto x = lapSamples();
+    const auto h = DesignLowPassKernel(kCutoff, 1.0f, kKernelLength, 0);
+    auto& channel = b.fastChannel();
+    channel.FilterType = static_cast<std::int16_t>(filtered ? 2 : 0);
+    channel.KernelLength = kKernelLength;
+    channel.LowCutoff = kCutoff;
+    auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
+    PairedTiming timing;
     for (auto _ : state) {
-        record.SamplesValid = kFalse;
-        GetChannelData(b.folder(), 0, 5, kFastChannel);
-        benchmark::DoNotOptimize(record.Samples.data());
+        timing.round({{"path", [&] {
+                           ClearChannelCache(b.folder(), 0, kFastChannel);
+                           GetChannelData(b.folder(), 0, kLap, kFastChannel);
+                           benchmark::DoNotOptimize(record.Samples.data());
+                       }},
+                      {"plain_read_calibrate", [&] {
+                           auto all = plainDecodeAndCalibrate(b.file, channel);
+                           benchmark::DoNotOptimize(all.data());
+                           if (filtered) benchmark::DoNotOptimize(plainConvolution(h, x));
+                       }}});
     }
-    const auto taps = state.range(0) ? 201 : 1;
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(record.Samples.size()) * taps);
+    timing.report(state);
     state.counters["samples"] = static_cast<double>(record.Samples.size());
     channel.FilterType = 0;
 }
-BENCHMARK(BM_ServeLap)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServeLapAfterCacheClear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-void BM_ServeEntireOuting(benchmark::State& state) {
+// The Entire Outing window's first serve after a cache clear, beside the plain block read.
+void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
     b.folder().LapsDisplayed = kEntireOuting;
     auto& record = b.outing().Laps[0].Channels[kFastChannel];
-    record.SamplesValid = kFalse;
-    GetChannelData(b.folder(), 0, 0, kFastChannel);
+    PairedTiming timing;
     for (auto _ : state) {
-        record.SamplesValid = kFalse;
-        GetChannelData(b.folder(), 0, 0, kFastChannel);
-        benchmark::DoNotOptimize(record.Samples.data());
+        timing.round({{"path", [&] {
+                           ClearChannelCache(b.folder(), 0, kFastChannel);
+                           GetChannelData(b.folder(), 0, 0, kFastChannel);
+                           benchmark::DoNotOptimize(record.Samples.data());
+                       }},
+                      {"plain_read_calibrate", [&] {
+                           auto all = plainDecodeAndCalibrate(b.file, b.fastChannel());
+                           benchmark::DoNotOptimize(all.data());
+                       }}});
     }
+    timing.report(state);
     state.counters["samples"] = static_cast<double>(record.Samples.size());
     b.folder().LapsDisplayed = 1;
 }
-BENCHMARK(BM_ServeEntireOuting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ServeEntireOutingAfterCacheClear)->Unit(benchmark::kMillisecond);
 
+// Statistics of a 10-second zoom of one lap, beside a plain pass over the same samples.
 void BM_RangeStatisticsZoomed(benchmark::State& state) {
     auto& b = bench();
-    b.folder().LapsDisplayed = 1;
-    GetChannelData(b.folder(), 0, 5, kFastChannel);
+    const auto x = lapSamples();
+    GetChannelData(b.folder(), 0, kLap, kFastChannel);
     b.folder().TimeZoomRange = {5000, 15000};
-    auto& record = b.outing().Laps[5].Channels[kFastChannel];
+    auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
+    PairedTiming timing;
     for (auto _ : state) {
-        record.TimeStatistics.Valid = kFalse;
-        CalcTimeRangeStatistics(b.folder(), 0, 5, kFastChannel);
-        benchmark::DoNotOptimize(record.TimeStatistics.Average);
+        timing.round({{"path", [&] {
+                           record.TimeStatistics.Valid = kFalse;
+                           CalcTimeRangeStatistics(b.folder(), 0, kLap, kFastChannel);
+                           benchmark::DoNotOptimize(record.TimeStatistics.Average);
+                       }},
+                      {"plain_loop", [&] {
+            double sum = 0.0, squares = 0.0;
+            float lo = x[5000], hi = x[5000];
+            for (std::size_t i = 5000; i <= 15000; ++i) {
+                lo = std::min(lo, x[i]);
+                hi = std::max(hi, x[i]);
+                sum += x[i];
+                squares += static_cast<double>(x[i]) * x[i];
+            }
+            benchmark::DoNotOptimize(sum + squares + lo + hi);
+        }}});
     }
-    state.SetItemsProcessed(state.iterations() * 10001);
+    timing.report(state);
 }
 BENCHMARK(BM_RangeStatisticsZoomed)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,61 @@
+#pragma once
+// Times a measured path and its plain references in turns within one benchmark run, so both
+// see the same machine load, and reports each median (µs) and the path's ratio to each
+// reference as counters: "<name>_us" and "path_per_<name>" (below 1 means the path is faster).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace benchsupport {
+
+class PairedTiming {
+public:
+    /// Runs `work` once and keeps its time under `name`; "path" is the measured path.
+    template <class Work>
+    void time(const std::string& name, Work&& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const auto end = std::chrono::steady_clock::now();
+        m_samples[name].push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+
+    /// Runs each named work once, starting one further along the list every round, so no work
+    /// always finds the caches as the same other work left them.
+    void round(const std::vector<std::pair<std::string, std::function<void()>>>& works) {
+        for (std::size_t k = 0; k < works.size(); ++k) {
+            const auto& [name, work] = works[(k + m_rounds) % works.size()];
+            time(name, work);
+        }
+        ++m_rounds;
+    }
+
+    /// Median time of `name` in µs; 0 when it never ran.
+    double medianUs(const std::string& name) const {
+        const auto it = m_samples.find(name);
+        if (it == m_samples.end() || it->second.empty()) return 0.0;
+        std::vector<double> v = it->second;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+
+    void report(benchmark::State& state) const {
+        const double path = medianUs("path");
+        for (const auto& [name, samples] : m_samples) {
+            const double us = medianUs(name);
+            state.counters[name + "_us"] = us;
+            if (name != "path" && us > 0.0) state.counters["path_per_" + name] = path / us;
+        }
+    }
+
+private:
+    std::map<std::string, std::vector<double>> m_samples;
+    std::size_t m_rounds = 0;
+};
+
+}  // namespace benchsupport
