@@ -1,5 +1,7 @@
 #include "analysis/core/channel_data.h"
 
+#include "analysis/core/reference_lap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -251,31 +253,51 @@ float GetTimeAtDistance(FolderRecord& folder, std::int16_t slot, std::int16_t la
     OutingRecord* outing = outingAt(folder, slot);
     if (!outing) return 0.0f;
     const std::int16_t d = outing->specialChannel(ChannelType::Distance);
-    const LapRecord* lr = lapAt(*outing, lap);
-    if (d < 0 || !lr) return 0.0f;
+    if (d < 0) return 0.0f;
+    const float reference = GetReferenceLapTime(folder);
     GetChannelData(folder, slot, lap, d, math);
+    const LapRecord* lr = lapAt(*outing, lap);
     const LapChannelRecord* source = lapChannelAt(*outing, lap, d);
+    if (!lr || !source || source->Samples.empty()) return 0.0f;
     const float rate = outing->Channels[static_cast<std::size_t>(d)].SampleRate;
-    if (!source || source->Samples.empty() || rate <= 0.0f) return 0.0f;
     const auto samples = source->Samples.view();
-    const float target = lr->BeaconDistance + distance;
-    // Coarse steps of a twentieth of the lap, then sample by sample.
-    const std::size_t step = std::max<std::size_t>(1, samples.size() / 20);
-    std::size_t from = 0;
-    while (from + step < samples.size() && samples[from + step] < target) from += step;
-    std::size_t j = from;
-    while (j < samples.size() && samples[j] < target) ++j;
-    double position = 0.0;
-    if (j >= samples.size()) {
-        position = static_cast<double>(samples.size() - 1);
-    } else if (j > 0 && samples[j] != samples[j - 1]) {
-        position = (j - 1) + (static_cast<double>(target) - samples[j - 1]) /
-                                 (static_cast<double>(samples[j]) - samples[j - 1]);
-    } else {
-        position = static_cast<double>(j);
+    const auto target = static_cast<float>(static_cast<double>(distance) + lr->BeaconDistance);
+    const std::int64_t last = source->Samples.upperBound();
+    const auto indexOf = [rate](float t) { return static_cast<std::int64_t>(std::floor(static_cast<double>(t) * rate)); };
+
+    // Twenty probes over the reference span find the twentieth in which the target lies; the
+    // fine scan then looks at its samples only.
+    std::int64_t first = 0;
+    std::int64_t end = indexOf(reference);
+    const auto step = static_cast<float>(reference / 20.0);
+    float from = 0.0f;
+    float probe = step;
+    for (int k = 1; k <= 20; ++k) {
+        const std::int64_t index = std::min(indexOf(probe), last);
+        if (index >= 0 && samples[static_cast<std::size_t>(index)] >= target) {
+            first = indexOf(from);
+            end = indexOf(probe);
+            break;
+        }
+        from = static_cast<float>(static_cast<double>(from) + step);
+        probe = static_cast<float>(static_cast<double>(probe) + step);
     }
-    const float t = static_cast<float>(position / rate);
-    return std::clamp(t, 0.0f, GetLapTimeSpan(folder, slot, lap));
+    first = std::min(first, last);
+    end = std::min(end, last);
+    const float span = GetLapTimeSpan(folder, slot, lap);
+    for (std::int64_t i = std::max<std::int64_t>(first + 1, 1); i <= end; ++i) {
+        const float s = samples[static_cast<std::size_t>(i)];
+        if (s < target) continue;
+        auto offset = static_cast<float>(static_cast<double>(target) - s);
+        const auto difference = static_cast<float>(static_cast<double>(s) - samples[static_cast<std::size_t>(i - 1)]);
+        if (difference > 0) offset = static_cast<float>(offset / static_cast<double>(difference));
+        const auto position = static_cast<float>(static_cast<double>(i) + offset);
+        auto result = static_cast<float>(position / static_cast<double>(rate));
+        if (result > span) result = span;
+        if (result < 0) result = 0;
+        return result;
+    }
+    return span;
 }
 
 }  // namespace analysis::core

@@ -196,6 +196,8 @@ struct OutingRecord {
     std::int16_t ChannelCount = 0;
     std::int16_t FastLap = 0;
     std::int16_t CurrentLap = 0;
+    /// The lap that was current when the folder entered Entire Outing.
+    std::int16_t RememberedLap = 0;
     /// Channel index of each special channel type 1..16 (element type - 1); -1 for none.
     std::array<std::int16_t, kSpecialChannelTypes> SpecialChannels{};
     std::int16_t UnitsFlag = 0;
@@ -255,8 +257,17 @@ struct FolderRecord {
     std::int16_t TimeZoomUndoCount = 0;
     std::array<DistanceZoom, kZoomUndoDepth> DistanceZoomUndo{};
     std::int16_t DistanceZoomUndoCount = 0;
-    std::int32_t CursorTime = 0;
+    float CursorTime = 0.0f;  // ms from the start of every lap
     float CursorDistance = 0.0f;
+    /// The axis channel's value at the cursor, in its units.
+    float CursorValue = 0.0f;
+    /// The shown lap with the longest span over LapsDisplayed laps: the end of both zoom windows.
+    std::int16_t ReferenceOuting = 0;
+    std::int16_t ReferenceLap = 0;
+    /// The frequency window's range, twice the frequency in Hz, and whether the user chose it.
+    float FreqRangeStart = 0.0f;
+    float FreqRangeEnd = 0.0f;
+    std::int16_t FreqRangeSet = kFalse;
     std::int16_t DatumOuting = 0;
     std::int16_t DatumLap = 0;
     std::int16_t LapsDisplayed = 1;  // kEntireOuting for Entire Outing
@@ -268,6 +279,9 @@ struct FolderRecord {
     std::int16_t ReportsOutOfDate = kFalse;
     std::int32_t MinimumLapTime = 0;          // seconds
     std::int16_t TrackCorrectionPercent = 0;  // percent
+    /// The outing slot, and the channel index, the folder's commands act on.
+    std::int16_t CurrentOuting = 0;
+    std::int16_t CurrentChannel = 0;
 };
 
 /// The loaded track map as the laps read it.

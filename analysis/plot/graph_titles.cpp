@@ -1,0 +1,279 @@
+#include "analysis/plot/graph_titles.h"
+
+#include <cmath>
+
+#include "analysis/core/range_statistics.h"
+#include "analysis/core/channel_data.h"
+#include "analysis/plot/tiles.h"
+#include "analysis/plot/trace_colours.h"
+#include "analysis/plot/value_text.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::plot {
+
+using platform::ui::DrawStyle;
+using platform::ui::kButtonShadow;
+
+namespace {
+
+std::int32_t rounded(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
+
+// 16-bit rounding, as the tick positions are kept.
+std::int16_t rounded16(double value) { return static_cast<std::int16_t>(platform::roundHalfEven(value)); }
+
+template <std::size_t N>
+std::string textOf(const std::array<char, N>& field) {
+    return platform::toUtf8(std::string_view(field.data(), field.size()));
+}
+
+std::string trimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::pair<float, float> scaleOf(const core::ChannelRecord& record, bool distance) {
+    return distance ? std::pair{record.DistanceScaleMinimum, record.DistanceScaleMaximum}
+                    : std::pair{record.TimeScaleMinimum, record.TimeScaleMaximum};
+}
+
+}  // namespace
+
+GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& picture, GraphKind kind,
+                            std::int16_t xyAxisIndex) {
+    GraphTitles titles;
+    const std::int16_t slot = context.session.CurrentOuting;
+    core::OutingRecord* outing = context.outing(slot);
+    core::ChannelRecord* record = channelOf(context, slot, context.folder().CurrentChannel);
+    if (!outing || !record) return titles;
+    const std::int16_t lap = outing->CurrentLap;
+    const std::int16_t ch = context.folder().CurrentChannel;
+    const double H = picture.Height();
+    const double W = picture.Width();
+    const double R = context.globals.GraphRightMargin;
+    const double plotHeight = H - kPlotBottomMargin - kPlotTop;
+    const bool bandTiles = context.tiled() && !context.autoTiles();
+    std::int32_t tileOffset = 0;
+    std::int16_t tick49 = 0;
+
+    if (!(context.tiled() && context.autoTiles())) {
+        const shared::ColorValue colour = GetTraceColor(context, slot, lap, ch);
+        picture.Box(0, 0, kPlotLeft, H - kPlotBottomMargin, context.options.GraphBackColor, true);
+        const auto [minimum, maximum] = scaleOf(*record, kind == GraphKind::Distance);
+        const auto valueStep = static_cast<float>((static_cast<double>(maximum) - minimum) / 50.0);
+        std::int16_t tickStep = rounded16(plotHeight / 50.0);
+        const auto offset = GetTileOffset(context, slot, lap, ch, rounded(plotHeight));
+        if (!offset) return titles;
+        tileOffset = *offset;
+        if (context.tiled()) {
+            tickStep = rounded16(static_cast<double>(record->TileTopPercent - record->TileBottomPercent) * tickStep / 100.0);
+        }
+        picture.setForeColor(colour);
+        const std::int32_t labelX = rounded(kPlotLeft - picture.TextWidth("00.00") - 250);
+        for (int i = 0; i < 50; ++i) {
+            const std::int16_t y = rounded16(H - kPlotBottomMargin - tileOffset - static_cast<double>(i) * tickStep);
+            picture.setCurrentY(y - picture.TextHeight("0"));
+            picture.setCurrentX(labelX);
+            if (i % 5 == 0) {
+                const auto value = static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
+                picture.Print(shared::FormatValue(value));
+                picture.Line(600, y, kPlotLeft, y, colour);
+                if (context.options.HorizontalGrid != 0) {
+                    picture.setDrawStyle(DrawStyle::Dot);
+                    if (i != 0) picture.Line(kPlotLeft, y, W - R, y, kButtonShadow);
+                    picture.setDrawStyle(DrawStyle::Solid);
+                }
+            } else {
+                picture.Line(675, y, kPlotLeft, y, colour);
+            }
+            tick49 = y;
+        }
+        picture.setCurrentX(labelX + 75);
+        picture.setCurrentY(tick49 - 100);
+        picture.Print(textOf(record->Units));
+        picture.Line(kPlotLeft, kPlotTop, kPlotLeft, H - kPlotBottomMargin, colour);
+        picture.setForeColor(platform::ui::kBlack);
+    }
+
+    const auto handles = [&]() {
+        std::array<BandHandle, 2> placed{};
+        if (bandTiles) {
+            placed[0] = BandHandle{775, static_cast<double>(tick49), W - kPlotLeft, 35};
+            placed[1] = BandHandle{775, H - kPlotBottomMargin - tileOffset, W - kPlotLeft, 35};
+        }
+        return placed;
+    };
+    const std::string name = trimmedRight(textOf(record->ChannelName));
+    switch (kind) {
+    case GraphKind::Time:
+        core::CalcTimeRangeStatistics(context.folder(), slot, lap, ch);
+        titles.Caption = name + " vs Time";
+        titles.Handles = handles();
+        break;
+    case GraphKind::Distance: {
+        core::FolderRecord& folder = context.folder();
+        core::CalcDistanceRangeStatistics(folder, slot, lap, ch, [&folder](std::int16_t s, std::int16_t l, float d) {
+            return core::GetTimeAtDistance(folder, s, l, d);
+        });
+        titles.Caption = name + " vs Distance";
+        titles.Handles = handles();
+        break;
+    }
+    case GraphKind::XY: {
+        core::ChannelRecord* xRecord = channelOf(context, slot, xyAxisIndex);
+        if (xyAxisIndex < 0 || !xRecord) break;
+        titles.Caption = name + " vs " + trimmedRight(textOf(xRecord->ChannelName));
+        titles.Handles = handles();
+        break;
+    }
+    }
+    return titles;
+}
+
+std::int16_t FindFirstTrace(const PlotContext& context, const std::array<std::int16_t, 3>& skip,
+                            std::int16_t& slot, std::int16_t& lap) {
+    const std::int16_t axis = context.folder().CurrentChannel;
+    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+        core::OutingRecord* outing = context.outing(s);
+        if (outing->Loaded == 0) continue;
+        for (std::int16_t l = 0; l <= outing->LapCount; ++l) {
+            core::LapRecord* lapRecord = core::lapAt(*outing, l);
+            if (!lapRecord || lapRecord->Shown == 0) continue;
+            for (std::int16_t c = 0; c < outing->ChannelCount; ++c) {
+                core::LapChannelRecord* lapChannel = core::lapChannelAt(*outing, l, c);
+                if (!lapChannel || lapChannel->Shown == 0) continue;
+                if (c == axis || c == skip[0] || c == skip[1] || c == skip[2]) continue;
+                slot = s;
+                lap = l;
+                return c;
+            }
+        }
+    }
+    return -1;
+}
+
+void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& picture, bool distance) {
+    const double H = picture.Height();
+    const double W = picture.Width();
+    const double R = context.globals.GraphRightMargin;
+    const double plotHeight = H - kPlotBottomMargin - kPlotTop;
+    std::array<std::int16_t, 3> axisTraces{-1, -1, -1};
+    for (int k = 1; k <= 3; ++k) {
+        std::int16_t slot = 0;
+        std::int16_t lap = 0;
+        std::int16_t ch = FindFirstTrace(context, axisTraces, slot, lap);
+        if (ch < 0) {
+            if (k > 1) return;
+            ch = context.folder().CurrentChannel;
+            slot = context.session.CurrentOuting;
+            core::OutingRecord* outing = context.outing(slot);
+            if (!outing) return;
+            lap = outing->CurrentLap;
+        }
+        axisTraces[static_cast<std::size_t>(k - 1)] = ch;
+        core::ChannelRecord* record = channelOf(context, slot, ch);
+        if (!record) return;
+        const shared::ColorValue colour = GetTraceColor(context, slot, lap, ch);
+        const std::int16_t tickStep = rounded16(plotHeight / 50.0);
+        const auto offset = GetTileOffset(context, slot, lap, ch, rounded(plotHeight));
+        if (!offset) return;
+        const auto [minimum, maximum] = scaleOf(*record, distance);
+        const auto valueStep = static_cast<float>((static_cast<double>(maximum) - minimum) / 50.0);
+        picture.setForeColor(colour);
+        double labelX = 0;
+        double unitsX = 0;
+        double majorEnd = 0;
+        double minorEnd = 0;
+        double tickFrom = 0;
+        if (k == 1) {
+            tickFrom = W - R;
+            labelX = W - R + 100;
+            majorEnd = W - R + 150;
+            minorEnd = W - R + 75;
+            unitsX = W - R + 175;
+        } else if (k == 2) {
+            tickFrom = 900;
+            labelX = 875;
+            majorEnd = kPlotLeft;
+            minorEnd = kPlotLeft;
+            unitsX = 925;
+        } else {
+            tickFrom = W - R;
+            labelX = W - R - picture.TextWidth("00.00") - 200;
+            majorEnd = W - R - 150;
+            minorEnd = W - R - 75;
+            unitsX = labelX;
+        }
+        std::int32_t y = 0;
+        for (int i = 0; i < 50; ++i) {
+            y = rounded(H - kPlotBottomMargin - *offset - static_cast<double>(i) * tickStep);
+            picture.setCurrentY(y - picture.TextHeight("0"));
+            picture.setCurrentX(labelX);
+            if (i % 5 == 0) {
+                const auto value = static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
+                picture.Print(k == 1 ? shared::FormatValue(value) : FormatChannelValue(context, slot, ch, value));
+                picture.Line(tickFrom, y, majorEnd, y, colour);
+            } else if (k == 2) {
+                picture.Line(825, y, minorEnd, y, colour);
+            } else {
+                picture.Line(tickFrom, y, minorEnd, y, colour);
+            }
+        }
+        picture.setCurrentX(unitsX);
+        picture.setCurrentY(y - 100);
+        picture.Print(trimmedRight(textOf(record->Units)));
+        if (k == 1) picture.Line(W - R, kPlotTop, W - R, H - kPlotBottomMargin, colour);
+        if (k == 3) picture.setForeColor(platform::ui::kBlack);
+    }
+}
+
+void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                       platform::ui::DrawSurface& picture, bool distance) {
+    if (!context.tiled() || !context.autoTiles()) return;
+    core::ChannelRecord* record = channelOf(context, slot, channel);
+    core::LapChannelRecord* lapChannel = lapChannelOf(context, slot, lap, channel);
+    const std::int16_t tiles = context.globals.TileCount;
+    if (!record || !lapChannel || tiles == 0) return;
+    if (lapChannel->ColourIndex < 0 || lapChannel->ColourIndex >= static_cast<std::int32_t>(context.palette.size()))
+        return;
+    const shared::ColorValue colour = context.palette[static_cast<std::size_t>(lapChannel->ColourIndex)];
+    const double H = picture.Height();
+    const double W = picture.Width();
+    const double R = context.globals.GraphRightMargin;
+    const double plotHeight = H - kPlotBottomMargin - kPlotTop;
+    const auto [minimum, maximum] = scaleOf(*record, distance);
+    const auto valueStep = static_cast<float>((static_cast<double>(maximum) - minimum) / 25.0);
+    const auto tickStep = static_cast<float>(plotHeight / (static_cast<double>(tiles) * 25.0));
+    const auto offset = GetTileOffset(context, slot, lap, channel, rounded(plotHeight));
+    if (!offset) return;
+    picture.setForeColor(colour);
+    const std::int32_t labelX = rounded(kPlotLeft - picture.TextWidth("00.00") - 250);
+    std::int16_t y = 0;
+    for (int i = 0; i < 25; ++i) {
+        y = rounded16(H - kPlotBottomMargin - *offset - static_cast<double>(i) * tickStep);
+        picture.setCurrentY(y - picture.TextHeight("0"));
+        picture.setCurrentX(labelX);
+        if (i % 5 != 0) {
+            picture.Line(675, y, kPlotLeft, y, colour);
+            continue;
+        }
+        const auto value = static_cast<float>(static_cast<double>(i) * valueStep + minimum);
+        picture.Print(shared::FormatValue(value));
+        picture.Line(600, y, kPlotLeft, y, colour);
+        if (context.options.HorizontalGrid != 0) {
+            picture.setDrawStyle(DrawStyle::Dot);
+            if (i > 0) picture.Line(kPlotLeft, y, W - R, y, kButtonShadow);
+            picture.setDrawStyle(DrawStyle::Solid);
+        }
+    }
+    picture.setCurrentX(labelX + 750);
+    picture.setCurrentY(y - 50);
+    picture.Print(textOf(record->ChannelName));
+    const double bottom = H - kPlotBottomMargin - *offset;
+    picture.Line(kPlotLeft, y - tickStep, kPlotLeft, bottom, colour);
+    picture.Line(kPlotLeft, bottom, W - R, bottom, platform::ui::kBlack);
+    picture.setForeColor(platform::ui::kBlack);
+}
+
+}  // namespace analysis::plot

@@ -1,0 +1,28 @@
+#pragma once
+// Channel values, spectrum values and lap times as the graph windows, read-outs and reports
+// show them.
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/plot/plot_context.h"
+
+namespace analysis::plot {
+
+/// The loaded track's lap display: by average speed over its official length, or by time.
+struct LapDisplay {
+    float TrackLength = 0;
+    bool AvgSpeedDisplay = false;
+};
+
+/// A value with the channel's decimals (0 to 3, any other count 4), a blank in front when not
+/// negative; " - " when the channel does not exist.
+std::string FormatChannelValue(const PlotContext& context, std::int16_t outing, std::int16_t channel,
+                               float value);
+/// The same with the channel's spectrum decimals.
+std::string FormatFftValue(const PlotContext& context, std::int16_t outing, std::int16_t channel, float value);
+/// A lap time as minutes and seconds, or as the average speed when the track asks for it;
+/// without leading blanks.
+std::string FormatLapTimeOrSpeed(const LapDisplay& display, std::int32_t timeMs);
+
+}  // namespace analysis::plot
