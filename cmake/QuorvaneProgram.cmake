@@ -50,7 +50,7 @@ function(quorvane_add_program)
     endif()
     if(ARG_GUI_TESTS AND BUILD_TESTING)
         quorvane_add_test(${ARG_GUI_TESTS} SOURCES ${ARG_GUI_TEST_SOURCES}
-            LIBS ${ARG_FORMS} ${ARG_GUI_TEST_LIBS} Qt6::Test)
+            LIBS ${ARG_FORMS} ${ARG_GUI_TEST_LIBS} testsupport_gui Qt6::Test)
         if(ARG_EXECUTABLE)
             add_dependencies(${ARG_GUI_TESTS} ${ARG_EXECUTABLE})
         endif()

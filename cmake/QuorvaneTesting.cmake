@@ -1,7 +1,9 @@
 # quorvane_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per library, discovered into CTest. Every test runs with the
-# offscreen Qt platform, a private settings store and a private install folder inside the
-# build tree (cmake/test_environment.cpp), so tests never touch the user's own settings or files.
+# One GoogleTest executable per library, discovered into CTest, with the test support of
+# tools/testsupport (scratch folders, loopback sockets; Qt tests add testsupport_gui). Every
+# test runs with the offscreen Qt platform, a private settings store and a private install
+# folder inside the build tree (cmake/test_environment.cpp), so tests never touch the user's
+# own settings or files.
 if(BUILD_TESTING)
     find_package(GTest REQUIRED)
     include(GoogleTest)
@@ -14,7 +16,7 @@ function(quorvane_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     quorvane_warnings(${name})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     set(sandbox ${CMAKE_BINARY_DIR}/test-sandbox/${name})
     file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config)
     # The sandbox reaches the tests through a static initialiser rather than a test property,

@@ -12,20 +12,12 @@
 #include "beamhub/ui/beamhub_tray.h"
 #include "beamhub/ui/server_messages.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "beamhub_ui_tests";
-    static char* argv[] = {name, nullptr};
-    // Lives to the end of the process: destroying it among the static objects crashes.
-    static auto* instance = new QApplication(argc, argv);
-    return *instance;
-}
-
 TEST(CAboutDlg, ShowsProductVersionAndNoticeAndHidesOnOkAndEscape) {
-    app();
+    test_support::guiApp();
     beamhub::ui::CAboutDlg about;
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), "About");
@@ -46,7 +38,7 @@ TEST(CAboutDlg, ShowsProductVersionAndNoticeAndHidesOnOkAndEscape) {
 }
 
 TEST(BeamhubTray, MenuOffersAboutAsDefaultAndExit) {
-    app();
+    test_support::guiApp();
     beamhub::ui::CAboutDlg about;
     beamhub::ui::BeamhubTray tray(about);
     EXPECT_EQ(tray.icon().toolTip(), "beamhub");
@@ -67,7 +59,7 @@ TEST(BeamhubTray, MenuOffersAboutAsDefaultAndExit) {
 }
 
 TEST(ServerMessages, AReceiveThreadMessageBecomesABoxOnTheGuiThread) {
-    app();
+    test_support::guiApp();
     QThread* boxThread = nullptr;
     std::vector<platform::ui::MessageRequest> seen;
     platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {

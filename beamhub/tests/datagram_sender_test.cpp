@@ -80,7 +80,7 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        test_support::ScratchDir dir;
         auto store = openStore(dir);
         for (auto [name, value] : c.values)
             ASSERT_TRUE(store->saveString("Telemetry\\Multicast", name, value).ok());
@@ -95,7 +95,7 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
 }
 
 TEST(TelemetrySender, SetsUpGroupAndBroadcastDestinations) {
-    TempDir dir;
+    test_support::ScratchDir dir;
     auto store = openStore(dir);
     sendToLoopback(*store, 9090);
     auto group = TelemetrySender::SetupMulticast(*store);
@@ -110,9 +110,9 @@ TEST(TelemetrySender, SetsUpGroupAndBroadcastDestinations) {
 }
 
 TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
-    TempDir dir;
+    test_support::ScratchDir dir;
     auto store = openStore(dir);
-    LoopbackListener listener;
+    test_support::UdpReceiver listener;
     sendToLoopback(*store, listener.port());
     auto sender = TelemetrySender::SetupMulticast(*store);
     ASSERT_TRUE(sender.ok()) << sender.message();
@@ -158,9 +158,9 @@ TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
 }
 
 TEST(TelemetrySender, SendsAtMost256Channels) {
-    TempDir dir;
+    test_support::ScratchDir dir;
     auto store = openStore(dir);
-    LoopbackListener listener;
+    test_support::UdpReceiver listener;
     sendToLoopback(*store, listener.port());
     auto sender = TelemetrySender::SetupMulticast(*store);
     ASSERT_TRUE(sender.ok()) << sender.message();

@@ -79,7 +79,7 @@ public:
     SetupFolder setup;
     std::unique_ptr<platform::SettingsStore> store;
     std::optional<platform::PseudoTerminal> pty;
-    LoopbackListener listener;
+    test_support::UdpReceiver listener;
     MessageLog messages;
 };
 

@@ -1,9 +1,8 @@
 #pragma once
-// Helpers of the radio server's tests: a private folder with its own settings store, and a
-// loopback receiver that waits a bounded time for each datagram.
+// Helpers of the radio server's tests: a settings store in a scratch folder, car and channel
+// descriptor files, and settings that send datagrams to a loopback port.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,64 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "beamhub/udp_socket.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "tools/testsupport/loopback.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace beamhub::testing {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "beamhub-test-XXXXXX").string();
-        char* made = ::mkdtemp(templ.data());
-        EXPECT_NE(made, nullptr);
-        m_path = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline std::unique_ptr<platform::SettingsStore> openStore(const TempDir& dir) {
+inline std::unique_ptr<platform::SettingsStore> openStore(const test_support::ScratchDir& dir) {
     auto store = platform::SettingsStore::open((dir.path() / "settings.db").string());
     EXPECT_TRUE(store.ok()) << store.message();
     return std::move(*store);
 }
-
-/// A UDP socket on a free loopback port that collects datagrams.
-class LoopbackListener {
-public:
-    LoopbackListener() {
-        auto s = UdpSocket::create();
-        EXPECT_TRUE(s.ok());
-        m_socket.emplace(std::move(*s));
-        EXPECT_TRUE(m_socket->bindAny(0).ok());
-    }
-    std::uint16_t port() const { return m_socket->localPort(); }
-
-    /// The next datagram, or none when nothing arrives within the time-out.
-    std::optional<std::vector<std::uint8_t>> next(int timeoutMs = 3000) {
-        pollfd p{m_socket->fd(), POLLIN, 0};
-        if (::poll(&p, 1, timeoutMs) <= 0) return std::nullopt;
-        std::vector<std::uint8_t> buf(65536);
-        int err = 0;
-        auto n = m_socket->receive(buf, err);
-        if (!n) return std::nullopt;
-        buf.resize(*n);
-        return buf;
-    }
-
-private:
-    std::optional<UdpSocket> m_socket;
-};
 
 inline constexpr std::uint16_t kOneByte = 0x0400;
 inline constexpr std::uint16_t kTwoBytes = 0x0800;
@@ -114,7 +67,7 @@ inline std::vector<std::uint8_t> descriptorFile(std::size_t records, const std::
 
 /// A setup folder of its own with car files and a channel descriptor file.
 struct SetupFolder {
-    TempDir dir;
+    test_support::ScratchDir dir;
     std::string path() const { return dir.path().string(); }
     void car(int n, const shared::CarConfig& car) const {
         writeBytes(dir.path() / ("@LCU" + std::to_string(n) + ".cal"), car.toBytes());

@@ -21,6 +21,7 @@
 #include "platform/core/settings_store.h"
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace logpull::test {
 
@@ -65,10 +66,6 @@ inline void editHeader(loggersim::Logger& logger, const std::function<void(share
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("logpull-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Setup");
         std::filesystem::create_directories(dir / "Data");
         auto opened = platform::SettingsStore::open((dir / "settings.db").string());
@@ -81,7 +78,6 @@ protected:
     void TearDown() override {
         device.reset();
         store.reset();
-        std::filesystem::remove_all(dir);
     }
 
     /// Writes a car file for car n.
@@ -105,7 +101,8 @@ protected:
         return files;
     }
 
-    std::filesystem::path dir;
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
     loggersim::Logger logger{1234, 2};
     std::unique_ptr<platform::SettingsStore> store;
     std::unique_ptr<CUsbDevice> device;

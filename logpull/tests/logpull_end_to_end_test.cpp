@@ -22,6 +22,7 @@
 #include "shared/car_config.h"
 #include "tools/loggersim/logger.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace logpull {
 namespace {
@@ -59,9 +60,6 @@ std::vector<std::uint8_t> readAll(const fs::path& p) {
 class LogpullEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("lp-e2e-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "home" / "Setup");
         fs::create_directories(m_dir / "home" / "Sample");
         auto store = platform::SettingsStore::open((m_dir / "settings.db").string());
@@ -93,7 +91,6 @@ protected:
             }
         }
         m_store.reset();
-        fs::remove_all(m_dir);
     }
 
     void startEmulator(const QStringList& extra = {}) {
@@ -135,7 +132,8 @@ protected:
 
     std::string currentLcu() const { return m_store->getString(s::kChannelData, s::kCurrentLcu, ""); }
 
-    fs::path m_dir;
+    test_support::ScratchDir m_scratch;
+    fs::path m_dir = m_scratch.path();
     std::unique_ptr<platform::SettingsStore> m_store;
     QProcess m_sim;
     QProcess m_logpull;

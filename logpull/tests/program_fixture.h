@@ -21,8 +21,9 @@
 #include "logpull/ui/CMainFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/tests/test_application.h"
 #include "tools/loggersim/in_process_link.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace logpull::ui::test {
 
@@ -32,10 +33,7 @@ namespace s = logpull::settings;
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::ui::test_support::application();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("lp-ui-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(dir);
+        test_support::guiApp();
         fs::create_directories(dir / "Setup");
         auto store = platform::SettingsStore::open((dir / "settings.db").string());
         ASSERT_TRUE(store);
@@ -52,7 +50,6 @@ protected:
     void TearDown() override {
         frame.reset();
         app.reset();
-        fs::remove_all(dir);
     }
 
     /// Brings the logger on line (definitions loaded) and opens a monitor of the channels.
@@ -66,7 +63,8 @@ protected:
     }
 
     platform::ui::ScopedMessageHandler messages;
-    fs::path dir;
+    test_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
     loggersim::Logger logger{1234, 2};
     std::unique_ptr<CLogpullApp> app;
     std::unique_ptr<CMainFrame> frame;

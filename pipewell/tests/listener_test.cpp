@@ -77,16 +77,16 @@ protected:
 
     // Listens on a fresh port and connects a raw client to it.
     platform::UniqueFd listenAndConnect() {
-        m_port = test::freePort();
+        m_port = test_support::freeTcpPort();
         EXPECT_EQ(listen(m_port), VARIANT_TRUE);
-        return test::connectRaw(m_port);
+        return test_support::connectTcp(m_port);
     }
 
     // A well-formed client after a hostile one: it must be accepted and heard.
     void expectNextClientServed(std::size_t eventsSoFar) {
-        auto next = test::connectRaw(m_port);
+        auto next = test_support::connectTcp(m_port);
         ASSERT_TRUE(next);
-        ASSERT_TRUE(test::sendRaw(next.get(), message("next", {42})));
+        ASSERT_TRUE(test_support::sendAll(next.get(), message("next", {42})));
         const auto events = m_sink->waitFor(eventsSoFar + 2);
         ASSERT_EQ(events.size(), eventsSoFar + 2);
         EXPECT_EQ(events[eventsSoFar].kind, Kind::Accepted);
@@ -104,7 +104,7 @@ protected:
 TEST_F(Listener, RaisesAcceptDataAndCloseInOrderAndServesTheNextClient) {
     auto client = listenAndConnect();
     ASSERT_TRUE(client);
-    ASSERT_TRUE(test::sendRaw(client.get(), message("abc", {1, 2, 3}) + message("\xF6l", {4})));
+    ASSERT_TRUE(test_support::sendAll(client.get(), message("abc", {1, 2, 3}) + message("\xF6l", {4})));
     auto events = m_sink->waitFor(3);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].kind, Kind::Accepted);
@@ -139,14 +139,14 @@ TEST_F(Listener, ClosesAClientThatBreaksTheLinkLimitsAndGoesOnListening) {
         {"data length 4097", header(2, 4097) + std::vector<std::uint8_t>(4099, 0)},
         {"tag without its NUL", header(3, 1) + std::vector<std::uint8_t>{'a', 'b', 'c', 9}},
     };
-    m_port = test::freePort();
+    m_port = test_support::freeTcpPort();
     ASSERT_EQ(listen(m_port), VARIANT_TRUE);
     std::size_t seen = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto client = test::connectRaw(m_port);
+        auto client = test_support::connectTcp(m_port);
         ASSERT_TRUE(client);
-        ASSERT_TRUE(test::sendRaw(client.get(), c.bytes));
+        ASSERT_TRUE(test_support::sendAll(client.get(), c.bytes));
         const auto events = m_sink->waitFor(seen + 2);
         ASSERT_EQ(events.size(), seen + 2);
         EXPECT_EQ(events[seen].kind, Kind::Accepted);
@@ -166,12 +166,12 @@ TEST_F(Listener, CollectsAMessageThatArrivesInPieces) {
         return std::span<const std::uint8_t>(whole).subspan(from, to - from);
     };
     // Less than a header raises nothing; the pieces then make one message.
-    ASSERT_TRUE(test::sendRaw(client.get(), part(0, 3)));
+    ASSERT_TRUE(test_support::sendAll(client.get(), part(0, 3)));
     ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(test::sendRaw(client.get(), part(3, 10)));
+    ASSERT_TRUE(test_support::sendAll(client.get(), part(3, 10)));
     std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(test::sendRaw(client.get(), part(10, whole.size())));
+    ASSERT_TRUE(test_support::sendAll(client.get(), part(10, whole.size())));
     const auto events = m_sink->waitFor(2);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].kind, Kind::Data);
@@ -182,7 +182,7 @@ TEST_F(Listener, CollectsAMessageThatArrivesInPieces) {
 TEST_F(Listener, DropsAClientWhoseMessageStallsAfterItsHeader) {
     auto client = listenAndConnect();
     const auto whole = message("stall", {1, 2, 3});
-    ASSERT_TRUE(test::sendRaw(client.get(), std::span<const std::uint8_t>(whole).first(11)));
+    ASSERT_TRUE(test_support::sendAll(client.get(), std::span<const std::uint8_t>(whole).first(11)));
     const auto start = std::chrono::steady_clock::now();
     const auto events = m_sink->waitFor(2, 5000ms);
     ASSERT_EQ(events.size(), 2u);
@@ -196,21 +196,21 @@ TEST_F(Listener, DropsAClientWhoseMessageStallsAfterItsHeader) {
 TEST_F(Listener, StopsAtOnceWhileWaitingForTheRestOfAMessage) {
     auto client = listenAndConnect();
     const auto whole = message("rest", {1, 2, 3});
-    ASSERT_TRUE(test::sendRaw(client.get(), std::span<const std::uint8_t>(whole).first(10)));
+    ASSERT_TRUE(test_support::sendAll(client.get(), std::span<const std::uint8_t>(whole).first(10)));
     ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
     EXPECT_EQ(closeConnection(), VARIANT_TRUE);
     EXPECT_EQ(isConnected(), VARIANT_FALSE);
     // The connection ends without an event, also once the message's deadline has passed.
-    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);
     EXPECT_EQ(m_sink->waitFor(2, 2500ms).size(), 1u);
 }
 
 TEST_F(Listener, HoldsTheNextClientBackWhileASilentOneIsConnected) {
     auto silent = listenAndConnect();
     ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
-    auto waiting = test::connectRaw(m_port);  // lands in the backlog: neither accepted nor refused
+    auto waiting = test_support::connectTcp(m_port);  // lands in the backlog: neither accepted nor refused
     ASSERT_TRUE(waiting);
-    ASSERT_TRUE(test::sendRaw(waiting.get(), message("queued", {8})));
+    ASSERT_TRUE(test_support::sendAll(waiting.get(), message("queued", {8})));
     EXPECT_EQ(m_sink->waitFor(2, 300ms).size(), 1u);
 
     silent.reset();
@@ -224,10 +224,10 @@ TEST_F(Listener, HoldsTheNextClientBackWhileASilentOneIsConnected) {
 }
 
 TEST_F(Listener, ListensOnceOnThePortModulo65536AndClosesWithoutAnEvent) {
-    m_port = test::freePort();
+    m_port = test_support::freeTcpPort();
     ASSERT_EQ(listen(m_port + 65536), VARIANT_TRUE);
     EXPECT_EQ(listen(m_port), VARIANT_FALSE);
-    auto client = test::connectRaw(m_port);
+    auto client = test_support::connectTcp(m_port);
     ASSERT_TRUE(client);
     ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
     EXPECT_EQ(isConnected(), VARIANT_TRUE);
@@ -235,7 +235,7 @@ TEST_F(Listener, ListensOnceOnThePortModulo65536AndClosesWithoutAnEvent) {
     EXPECT_EQ(closeConnection(), VARIANT_TRUE);
     EXPECT_EQ(isConnected(), VARIANT_FALSE);
     EXPECT_EQ(closeConnection(), VARIANT_FALSE);
-    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the client sees its connection end
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);  // the client sees its connection end
     EXPECT_EQ(m_sink->events().size(), 1u);                        // and no OnConnectionClosed came
 
     // The same object listens again on the same port.
@@ -244,7 +244,7 @@ TEST_F(Listener, ListensOnceOnThePortModulo65536AndClosesWithoutAnEvent) {
 }
 
 TEST_F(Listener, TwoQuickListenCallsStartOneThread) {
-    m_port = test::freePort();
+    m_port = test_support::freeTcpPort();
     std::atomic<int> started{0};
     std::thread other([&] {
         VARIANT_BOOL ok = VARIANT_FALSE;
@@ -261,9 +261,9 @@ TEST_F(Listener, ReleasingWhileAClientIsConnectedStopsTheThread) {
     auto client = listenAndConnect();
     ASSERT_EQ(m_sink->waitFor(1).size(), 1u);
     m_listener.reset();
-    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);
     EXPECT_EQ(m_sink->events().size(), 1u);
-    auto late = test::connectRaw(m_port);
+    auto late = test_support::connectTcp(m_port);
     EXPECT_FALSE(late);  // nobody listens any more
 }
 
@@ -290,14 +290,14 @@ TEST_F(Listener, CanBeClosedAndReleasedFromInsideAnEventCall) {
         closedResult = ok;
         raw->Release();
     };
-    m_port = test::freePort();
+    m_port = test_support::freeTcpPort();
     VARIANT_BOOL ok = VARIANT_FALSE;
     ASSERT_EQ(raw->Listen(m_port, &ok), S_OK);
     ASSERT_EQ(ok, VARIANT_TRUE);
-    auto client = test::connectRaw(m_port);
-    ASSERT_TRUE(test::sendRaw(client.get(), message("bye", {1})));
+    auto client = test_support::connectTcp(m_port);
+    ASSERT_TRUE(test_support::sendAll(client.get(), message("bye", {1})));
     ASSERT_EQ(m_sink->waitFor(2).size(), 2u);
-    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the thread ended after the call
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);  // the thread ended after the call
     EXPECT_EQ(closedResult, VARIANT_TRUE);
     EXPECT_EQ(m_sink->events().size(), 2u);
 }
@@ -315,9 +315,9 @@ TEST_F(Listener, HandsOverNoWaitingMessageOnceClosedFromAnEventCall) {
     auto client = listenAndConnect();
     ASSERT_TRUE(client);
     // The later messages already wait on the connection when the first one's call closes.
-    ASSERT_TRUE(test::sendRaw(client.get(), message("a", {1}) + message("b", {2}) + message("c", {3})));
+    ASSERT_TRUE(test_support::sendAll(client.get(), message("a", {1}) + message("b", {2}) + message("c", {3})));
     ASSERT_EQ(m_sink->waitFor(2).size(), 2u);
-    EXPECT_EQ(test::readRaw(client.get(), 1, 2000ms).size(), 0u);  // the thread has ended
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);  // the thread has ended
     EXPECT_EQ(firstClose, VARIANT_TRUE);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(m_sink->events().size(), 2u);

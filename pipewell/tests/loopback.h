@@ -1,5 +1,6 @@
 #pragma once
-// Loopback sockets and a recording event sink for the link tests. Every wait is bounded.
+// A recording event sink for the link tests (their loopback sockets come from test support).
+// Every wait is bounded.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "pipewell/pipewell_interfaces.h"
 #include "platform/com/object.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/loopback.h"
 
 namespace pipewell::test {
 
@@ -26,32 +28,6 @@ VARIANT_BOOL boolResult(Object* object, Method method, Args&&... args) {
     EXPECT_EQ((object->*method)(std::forward<Args>(args)..., &ok), platform::com::S_OK);
     return ok;
 }
-
-/// A port on 127.0.0.1 that was free a moment ago.
-std::uint16_t freePort();
-
-/// A blocking client socket connected to 127.0.0.1:port; retries for up to 2 s while the
-/// port is not yet listening. Invalid when it never connects.
-platform::UniqueFd connectRaw(std::uint16_t port);
-
-/// Sends all bytes; false when the connection broke.
-bool sendRaw(int fd, std::span<const std::uint8_t> bytes);
-
-/// Reads until n bytes came or the peer closed or timeout passed.
-std::vector<std::uint8_t> readRaw(int fd, std::size_t n, std::chrono::milliseconds timeout = 2000ms);
-
-/// A listening socket on 127.0.0.1 for sender tests.
-class RawServer {
-public:
-    RawServer();
-    std::uint16_t port() const { return m_port; }
-    /// The next client connection, or an invalid fd after 2 s.
-    platform::UniqueFd accept();
-
-private:
-    platform::UniqueFd m_socket;
-    std::uint16_t m_port = 0;
-};
 
 /// One event as a sink saw it, with the listener's IsConnected at that moment.
 struct Event {

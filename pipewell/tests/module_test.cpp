@@ -17,7 +17,7 @@ constexpr const char* kAppId = "{A9260806-CFB7-4230-AB2E-1BD6E604B9D0}";
 constexpr const char* kLibId = "{15B1E8B6-8B68-4432-95C3-6C3B73A7AC08}";
 constexpr Guid kIDispatch = guidOf("{00020400-0000-0000-C000-000000000046}");
 
-class ComponentModule : public test_support::LibraryFixture {
+class ComponentModule : public platform::com::test_support::LibraryFixture {
 protected:
     ComponentModule() : LibraryFixture(PIPEWELL_LIBRARY_PATH) {}
 };

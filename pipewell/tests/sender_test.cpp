@@ -16,7 +16,7 @@ using platform::com::ComPtr;
 using platform::com::S_OK;
 using platform::com::VARIANT_FALSE;
 using platform::com::VARIANT_TRUE;
-using test::RawServer;
+using test_support::TcpServer;
 
 class Sender : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
     }
 
     ComPtr<IZaqDataSender> m_sender;
-    RawServer m_server;
+    test_support::TcpServer m_server;
 };
 
 TEST_F(Sender, PutsExactlyTheLinkMessageOnTheConnection) {
@@ -50,7 +50,7 @@ TEST_F(Sender, PutsExactlyTheLinkMessageOnTheConnection) {
     ASSERT_TRUE(peer);
     const std::uint8_t data[] = {1, 2, 3};
     EXPECT_EQ(send(data, "abc"), VARIANT_TRUE);
-    EXPECT_EQ(test::readRaw(peer.get(), 15),
+    EXPECT_EQ(test_support::readUpTo(peer.get(), 15),
               (std::vector<std::uint8_t>{4, 0, 0, 0, 3, 0, 0, 0, 0x61, 0x62, 0x63, 0, 1, 2, 3}));
 
     // An empty tag is the NUL alone; a tag ends at its first NUL; text goes out in 1252.
@@ -58,7 +58,7 @@ TEST_F(Sender, PutsExactlyTheLinkMessageOnTheConnection) {
     EXPECT_EQ(send(one, ""), VARIANT_TRUE);
     EXPECT_EQ(send(one, std::string_view("ab\0cd", 5)), VARIANT_TRUE);
     EXPECT_EQ(send(one, "\xC3\xB6l"), VARIANT_TRUE);  // "öl"
-    EXPECT_EQ(test::readRaw(peer.get(), 10 + 12 + 12),
+    EXPECT_EQ(test_support::readUpTo(peer.get(), 10 + 12 + 12),
               (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 0,    7,          //
                                          3, 0, 0, 0, 1, 0, 0, 0, 'a',  'b', 0, 7,  //
                                          3, 0, 0, 0, 1, 0, 0, 0, 0xF6, 'l', 0, 7}));
@@ -79,7 +79,7 @@ TEST_F(Sender, ReportsEachRefusalInItsLastErrorText) {
     EXPECT_EQ(lastError(), "Already connected");
     EXPECT_EQ(isConnected(), VARIANT_TRUE);
     EXPECT_EQ(send(data, "t"), VARIANT_TRUE);  // the first connection still works
-    EXPECT_EQ(test::readRaw(peer.get(), 11).size(), 11u);
+    EXPECT_EQ(test_support::readUpTo(peer.get(), 11).size(), 11u);
     EXPECT_EQ(lastError(), "Already connected");  // a success leaves the text
     EXPECT_EQ(close(), VARIANT_TRUE);
     EXPECT_EQ(close(), VARIANT_FALSE);
@@ -111,7 +111,7 @@ TEST_F(Sender, RefusesWhatAListenerMustRejectAndKeepsTheConnection) {
         EXPECT_EQ(isConnected(), VARIANT_TRUE);
     }
     EXPECT_EQ(send(largest, tag79), VARIANT_TRUE);
-    const auto got = test::readRaw(peer.get(), 8 + 80 + 4096 + 1, 2000ms);
+    const auto got = test_support::readUpTo(peer.get(), 8 + 80 + 4096 + 1, 2000ms);
     EXPECT_EQ(got.size(), 8u + 80 + 4096);  // only the message at the limits came through
 }
 
@@ -129,7 +129,7 @@ TEST_F(Sender, TakesThePortModulo65536AndReportsARefusedConnection) {
     EXPECT_TRUE(m_server.accept());
     EXPECT_EQ(close(), VARIANT_TRUE);
 
-    const std::uint16_t closedPort = test::freePort();
+    const std::uint16_t closedPort = test_support::freeTcpPort();
     EXPECT_EQ(connect("127.0.0.1", closedPort), VARIANT_FALSE);
     EXPECT_EQ(lastError(), "No connection could be made because the target machine actively refused it.\r\n");
     EXPECT_EQ(isConnected(), VARIANT_FALSE);

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/file_util.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/byte_io.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/car_file_writer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/core/settings_store.h"
 #include "shared/car_registration.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/settings_store.h"
 #include "shared/login.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/core/file_util.h"
 #include "shared/car_config.h"
 #include "shared/stored_password.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

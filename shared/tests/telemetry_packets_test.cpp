@@ -9,7 +9,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

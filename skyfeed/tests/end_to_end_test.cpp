@@ -114,7 +114,7 @@ protected:
         auto opened = platform::PseudoTerminal::open();
         ASSERT_TRUE(opened.ok());
         pty.emplace(std::move(*opened));
-        port = freePort();
+        port = test_support::freeUdpPort();
         beamhub::testing::sendToLoopback(*store, port);
         ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", pty->slavePath()).ok());
         ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Baud", "38400").ok());
@@ -170,7 +170,7 @@ TEST_F(EndToEnd, FramesBecomeEventsAndAConfigStampChangeBringsNewDescriptions) {
     std::vector<std::uint8_t> noise = {0x3A, 0x3A, 0x11, 0x40, 0x00, 0x3A, 0x11, 0x20};
     noise.resize(beamhub::kFrameSize, 0x00);
     ASSERT_TRUE(pty->write(noise).ok());
-    LoopbackSender garbage(port);
+    test_support::UdpSender garbage(port);
     garbage.send({});
     garbage.send({2, 0, 0});
     garbage.send(std::vector<std::uint8_t>(8 + 50 * 300, 0x41));

@@ -52,12 +52,12 @@ TEST(TelemComponent, RaisesChangeThenDataAndKeepsReceivingAfterASecondJoin) {
     auto telem = skyfeed.create();
     ASSERT_TRUE(telem);
     auto sink = connectSink(sinkModule, telem.object.get());
-    const auto port = freePort();
+    const auto port = test_support::freeUdpPort();
     platform::com::VARIANT_BOOL joined = 0;
     ASSERT_EQ(telem->JoinMulticast("", port, &joined), S_OK);
     ASSERT_EQ(joined, platform::com::VARIANT_TRUE);
 
-    LoopbackSender sender(port);
+    test_support::UdpSender sender(port);
     sender.send(threeDescriptions(7));
     sender.send(valuesDatagram(7, {1.5f, 6500.0f, 21.0f}));
     ASSERT_TRUE(sink->waitFor(1, 1));
@@ -93,7 +93,7 @@ TEST(TelemComponent, JoiningAGroupThatIsNoGroupFails) {
     auto telem = skyfeed.create();
     ASSERT_TRUE(telem);
     platform::com::VARIANT_BOOL joined = -1;
-    EXPECT_EQ(telem->JoinMulticast("127.0.0.1", freePort(), &joined), S_OK);
+    EXPECT_EQ(telem->JoinMulticast("127.0.0.1", test_support::freeUdpPort(), &joined), S_OK);
     EXPECT_EQ(joined, platform::com::VARIANT_FALSE);
 }
 
@@ -103,17 +103,17 @@ TEST(TelemComponent, ReleaseStopsTheThreadAndNoEventFollows) {
     auto telem = skyfeed.create();
     ASSERT_TRUE(telem);
     auto sink = connectSink(sinkModule, telem.object.get());
-    const auto port = freePort();
+    const auto port = test_support::freeUdpPort();
     platform::com::VARIANT_BOOL joined = 0;
     ASSERT_EQ(telem->JoinMulticast("", port, &joined), S_OK);
-    LoopbackSender sender(port);
+    test_support::UdpSender sender(port);
     sender.send(threeDescriptions(3));
     ASSERT_TRUE(sink->waitFor(1, 0));
 
     // A steady stream of values while the object goes away.
     std::atomic<bool> sending{true};
     std::thread stream([&] {
-        LoopbackSender s(port);
+        test_support::UdpSender s(port);
         for (int i = 0; i < 2000 && sending; ++i) s.send(valuesDatagram(3, {1.0f, 2.0f, 3.0f}));
     });
     ASSERT_TRUE(sink->waitFor(1, 1));
@@ -152,12 +152,12 @@ TEST(TelemComponent, MayBeReleasedFromInsideItsOwnEvent) {
         std::uint32_t cookie = 0;
         ASSERT_EQ(point->Advise(sink.get(), &cookie), S_OK);
     }
-    const auto port = freePort();
+    const auto port = test_support::freeUdpPort();
     platform::com::VARIANT_BOOL joined = 0;
     ASSERT_EQ(created->JoinMulticast("", port, &joined), S_OK);
     sink->telem = created.object;
     created.object.reset();  // the sink holds the last reference
-    LoopbackSender(port).send(threeDescriptions(1));
+    test_support::UdpSender(port).send(threeDescriptions(1));
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (!sink->done && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
     EXPECT_TRUE(sink->done);

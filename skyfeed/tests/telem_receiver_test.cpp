@@ -37,10 +37,10 @@ TEST(TelemReceiver, TracesEveryDroppedDatagramAndItsEndWithFileAndLine) {
     };
     auto receiver = skyfeed::TelemReceiver::create(std::move(events));
     ASSERT_TRUE(receiver.ok()) << receiver.message();
-    const auto port = freePort();
+    const auto port = test_support::freeUdpPort();
     ASSERT_TRUE((*receiver)->JoinMulticast("", port));
 
-    LoopbackSender sender(port);
+    test_support::UdpSender sender(port);
     sender.send({});                       // a datagram of no bytes
     sender.send(descriptionsOf(7, 3));     // taken
     sender.send(descriptionsOf(8, 257));   // more than the table holds

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the receiver component's tests: a private component registry with the built
-// library registered, a sink that records events, and a free loopback port.
+// library registered and a sink that records events.
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "beamhub/telemetry_datagram.h"
-#include "beamhub/udp_socket.h"
 #include "platform/com/create_instance.h"
 #include "platform/com/object.h"
 #include "skyfeed/telem_interfaces.h"
+#include "tools/testsupport/loopback.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace skyfeed::testing {
 
@@ -27,10 +28,7 @@ using namespace std::chrono_literals;
 class RegisteredSkyfeed {
 public:
     RegisteredSkyfeed() {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("skyfeed-test-" + std::to_string(::getpid()) + "-" + std::to_string(++s_count));
-        std::filesystem::create_directories(m_dir);
-        m_registry = (m_dir / "components.reg").string();
+        m_registry = m_dir.file("components.reg");
         ::setenv("QUORVANE_COMPONENTS", m_registry.c_str(), 1);
         auto library = platform::com::LoadedLibrary::open(SKYFEED_LIBRARY);
         EXPECT_TRUE(library.ok()) << library.message();
@@ -38,12 +36,8 @@ public:
             EXPECT_EQ((*library)->registerServer(), platform::com::S_OK);
         }
     }
-    ~RegisteredSkyfeed() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     const std::string& registryPath() const { return m_registry; }
-    const std::filesystem::path& dir() const { return m_dir; }
+    const std::filesystem::path& dir() const { return m_dir.path(); }
 
     platform::com::Instance<ITelem> create() const {
         platform::com::Instance<ITelem> telem;
@@ -53,8 +47,7 @@ public:
     }
 
 private:
-    static inline int s_count = 0;
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_dir;
     std::string m_registry;
 };
 
@@ -124,27 +117,5 @@ inline platform::com::ComPtr<RecordingSink> connectSink(platform::com::Module& m
     EXPECT_EQ(point->Advise(sink.get(), &cookie), platform::com::S_OK);
     return sink;
 }
-
-/// A UDP port on loopback that nobody holds at the moment.
-inline std::uint16_t freePort() {
-    auto s = beamhub::UdpSocket::create();
-    EXPECT_TRUE(s.ok());
-    EXPECT_TRUE(s->bindAny(0).ok());
-    return s->localPort();
-}
-
-/// Sends datagrams to one loopback port.
-class LoopbackSender {
-public:
-    explicit LoopbackSender(std::uint16_t port)
-        : m_port(port), m_socket(beamhub::UdpSocket::create().value()) {}
-    void send(const std::vector<std::uint8_t>& datagram) {
-        EXPECT_TRUE(m_socket.sendTo(datagram, {0x7F000001u, m_port}).ok());
-    }
-
-private:
-    std::uint16_t m_port;
-    beamhub::UdpSocket m_socket;
-};
 
 }  // namespace skyfeed::testing

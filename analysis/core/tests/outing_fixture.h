@@ -7,27 +7,21 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "analysis/core/outing_open.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::core::test {
 
 class OutingFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = std::filesystem::temp_directory_path() / ("qv-core-" + std::to_string(::getpid()) + "-" +
-                                                          info->test_suite_name() + "-" + info->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
         descriptors.fillTo(1027);
         session = std::make_unique<AnalysisSession>();
         session->SetupDirectory = m_dir.string();
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string path(const std::string& name) const { return (m_dir / name).string(); }
 
@@ -51,7 +45,8 @@ protected:
     OutingOpenServices services;
 
 private:
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_scratch;
+    std::filesystem::path m_dir = m_scratch.path();
 };
 
 }  // namespace analysis::core::test

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/channels/calibration_library.h"
-#include "shared/tests/scratch_dir.h"
 #include "shared/workbook/xlsx_workbook.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "tools/workbooks/workbook_writer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "config/channels/live_value.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_registration.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

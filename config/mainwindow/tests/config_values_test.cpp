@@ -8,7 +8,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

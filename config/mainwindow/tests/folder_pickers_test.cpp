@@ -14,8 +14,8 @@
 #include "config/mainwindow/ui/frmGetPath.h"
 #include "config/mainwindow/ui/frmSetPath.h"
 #include "platform/ui/message_box.h"
-#include "shared/tests/scratch_dir.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

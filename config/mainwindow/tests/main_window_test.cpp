@@ -27,9 +27,9 @@
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmCfgTree.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "config/obmath/onboard_math_file.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 

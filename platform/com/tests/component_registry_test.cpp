@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tools/testsupport/scratch_dir.h"
+
 namespace platform::com {
 namespace {
 
@@ -75,9 +77,8 @@ TEST(ComponentRegistry, RemovingAScriptKeepsNoRemoveKeysAndForeignEntries) {
 }
 
 TEST(ComponentRegistry, UpdateKeepsAGarbledFileUntouched) {
-    const auto dir = std::filesystem::temp_directory_path() / ("com_reg_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "components.reg").string();
+    ::test_support::ScratchDir dir;
+    const std::string path = dir.file("components.reg");
     { std::ofstream(path) << "[Key]\nnot a value line\n"; }
     bool changed = false;
     const Status st = updateRegistryFile(path, [&](ComponentRegistry&) { changed = true; });
@@ -92,7 +93,6 @@ TEST(ComponentRegistry, UpdateKeepsAGarbledFileUntouched) {
     const auto reread = ComponentRegistry::load(path);
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->value("A\\B"), "x");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // never share one.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/com/create_instance.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace platform::com::test_support {
 
@@ -20,8 +20,7 @@ protected:
     explicit LibraryFixture(std::string libraryPath) : m_libraryPath(std::move(libraryPath)) {}
 
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() / ("components_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_dir);
+        m_dir = m_scratch.path();
         m_registry = (m_dir / "components.reg").string();
         setenv("QUORVANE_COMPONENTS", m_registry.c_str(), 1);
         auto lib = LoadedLibrary::open(m_libraryPath);
@@ -30,7 +29,6 @@ protected:
     }
     void TearDown() override {
         m_library.reset();
-        std::filesystem::remove_all(m_dir);
     }
     ComponentRegistry registry() const {
         auto reg = ComponentRegistry::load(m_registry);
@@ -41,6 +39,7 @@ protected:
     std::string libraryFile() const { return std::filesystem::canonical(m_libraryPath).string(); }
 
     std::string m_libraryPath;
+    ::test_support::ScratchDir m_scratch;
     std::filesystem::path m_dir;
     std::string m_registry;
     std::shared_ptr<LoadedLibrary> m_library;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/testsupport/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,14 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 class FileUtilTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qv-files-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     std::string path(const char* name) const { return (m_dir / name).string(); }
     Bytes contents(const std::string& p) const {
         auto read = platform::readFile(p);
@@ -37,7 +31,8 @@ protected:
         return static_cast<std::size_t>(count);
     }
 
-    fs::path m_dir;
+    test_support::ScratchDir m_scratch;
+    fs::path m_dir = m_scratch.path();
 };
 
 TEST_F(FileUtilTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tools/testsupport/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,20 +18,15 @@ namespace fs = std::filesystem;
 class InstallPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qv-paths-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
         ::setenv("QUORVANE_HOME", m_dir.c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-
     void touch(const fs::path& relative) {
         fs::create_directories((m_dir / relative).parent_path());
         std::ofstream(m_dir / relative) << "x";
     }
 
-    fs::path m_dir;
+    test_support::ScratchDir m_scratch;
+    fs::path m_dir = m_scratch.path();
 };
 
 TEST_F(InstallPathsTest, RootComesFromTheEnvironmentOrTheHomeFolder) {

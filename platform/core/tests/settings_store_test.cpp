@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tools/testsupport/scratch_dir.h"
+
 using platform::SettingsStore;
 
 namespace {
@@ -15,10 +17,8 @@ namespace {
 class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("qv-settings-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
+        // A folder that does not exist yet: opening the store makes it.
+        m_dir = m_scratch.path() / "settings";
         m_path = (m_dir / "settings.db").string();
         auto opened = SettingsStore::open(m_path);
         ASSERT_TRUE(opened.ok()) << opened.message();
@@ -26,9 +26,9 @@ protected:
     }
     void TearDown() override {
         m_store.reset();
-        std::filesystem::remove_all(m_dir);
     }
 
+    test_support::ScratchDir m_scratch;
     std::filesystem::path m_dir;
     std::string m_path;
     std::unique_ptr<SettingsStore> m_store;

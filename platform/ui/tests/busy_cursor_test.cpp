@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "platform/ui/tests/test_application.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool showsHourglass() {
 }
 
 TEST(BusyCursorTest, HourglassLastsForTheScopeAlsoWhenItThrows) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     {
         BusyCursor outer;
         EXPECT_TRUE(showsHourglass());

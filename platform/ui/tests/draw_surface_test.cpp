@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/ui/tests/test_application.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(DrawSurfaceTest, RecorderTextSizesFollowTheFontSize) {
 }
 
 TEST(ImageSurfaceTest, XorMarkDrawnTwiceRestoresEveryPixel) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     ImageSurface surface(200, 120);
     surface.Cls();
     // A busy picture under the cursor: a trace, a filled box, a text.
@@ -125,7 +125,7 @@ TEST(ImageSurfaceTest, XorMarkDrawnTwiceRestoresEveryPixel) {
 }
 
 TEST(ImageSurfaceTest, MaskPenTintsAndCopyPenCovers) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     ImageSurface surface(40, 40);
     surface.Cls();
     surface.Box(0, 0, 300, 300, 0x404040, true);
@@ -140,7 +140,7 @@ TEST(ImageSurfaceTest, MaskPenTintsAndCopyPenCovers) {
 }
 
 TEST(ImageSurfaceTest, DottedLinesLeaveGapsAndTextLandsAtTheTextPosition) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     ImageSurface surface(200, 60);
     surface.Cls();
     surface.setDrawStyle(DrawStyle::Dot);
@@ -178,7 +178,7 @@ TEST(ImageSurfaceTest, DottedLinesLeaveGapsAndTextLandsAtTheTextPosition) {
 }
 
 TEST(ImageSurfaceTest, ResizeKeepsTheDrawingAndWidensWithTheBackColour) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     SurfaceView view;
     QSignalSpy resized(&view, &SurfaceView::resized);
     view.resize(50, 40);
@@ -196,7 +196,7 @@ TEST(ImageSurfaceTest, ResizeKeepsTheDrawingAndWidensWithTheBackColour) {
 }
 
 TEST(ImageSurfaceTest, PictureControlReportsTheMouseInTwips) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     SurfaceView view;
     view.resize(100, 100);
     view.show();
@@ -210,7 +210,7 @@ TEST(ImageSurfaceTest, PictureControlReportsTheMouseInTwips) {
 }
 
 TEST(PrinterSurfaceTest, PagesGoToAPdfFileWithoutAPrinter) {
-    platform::ui::test_support::application();
+    test_support::guiApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("graph.pdf");

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "platform/ui/tests/test_application.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ using namespace platform::ui;
 
 class MessageBoxTest : public ::testing::Test {
 protected:
-    void SetUp() override { platform::ui::test_support::application().setApplicationName("Data Analysis"); }
+    void SetUp() override { test_support::guiApp().setApplicationName("Data Analysis"); }
 };
 
 // Runs `act` on the message box once its modal loop has started.

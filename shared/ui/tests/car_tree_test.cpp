@@ -18,7 +18,7 @@
 #include "shared/car_files.h"
 #include "shared/car_tree_settings.h"
 #include "shared/dialog_values.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/frmCfgTree.h"
 #include "shared/ui/frmCreateCar.h"
@@ -26,7 +26,7 @@
 #include "shared/ui/frmLCUPaths.h"
 #include "shared/ui/setup_files.h"
 #include "shared/ui/tests/fake_car_tree_host.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
 #include "shared/car_tree_settings.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/setup_files.h"
 

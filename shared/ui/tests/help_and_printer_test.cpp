@@ -13,11 +13,11 @@
 #include <fstream>
 
 #include "platform/ui/message_box.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/help_and_mail.h"
 #include "shared/ui/name_check.h"
 #include "shared/ui/printer_setup.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 // Records the links the desktop is asked to open, in place of the desktop.
 class UrlRecorder : public QObject {

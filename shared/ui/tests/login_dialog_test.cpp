@@ -9,7 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
 #include "shared/ui/frmLogin.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "platform/core/settings_store.h"
 #include "shared/dialog_values.h"
 #include "shared/palette.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmEditPalette.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

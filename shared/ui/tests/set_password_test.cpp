@@ -13,10 +13,10 @@
 #include "shared/car_files.h"
 #include "shared/login.h"
 #include "shared/stored_password.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmSetPassword.h"
 #include "shared/ui/tests/fake_car_tree_host.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,8 +13,9 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
-#include "shared/ui/tests/gui_app.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ class SetupFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::guiApp();
-        root = fs::temp_directory_path() /
-               ("quorvane-setup-files-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(std::random_device{}()));
+        root = scratch.path();
         setupDir = root / "Setup";
         libsDir = root / "Libs";
         fs::create_directories(setupDir);
@@ -39,11 +35,6 @@ protected:
         ASSERT_TRUE(testdata::CarFileWriter().names("Current", "", "").write(carFile()).ok());
         ASSERT_TRUE(store.LoadCarFile(setupDir, 1).ok());
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-
     fs::path carFile() const { return setupDir / shared::carFileName(1); }
     Bytes bytesOf(const fs::path& path) const {
         auto bytes = platform::readFile(path.string());
@@ -57,6 +48,7 @@ protected:
         };
     }
 
+    test_support::ScratchDir scratch;
     fs::path root, setupDir, libsDir;
     shared::CarStore store{"8.1.0"};
     std::vector<SetupFileDialog> asked;

@@ -9,7 +9,7 @@
 #include "shared/dialog_values.h"
 #include "shared/ui/frmAlert.h"
 #include "shared/ui/frmDataIn.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/gui_app.h"
 
 namespace {
 

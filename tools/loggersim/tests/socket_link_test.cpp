@@ -9,6 +9,7 @@
 #include "platform/usb/emulator_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/loggersim/socket_server.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace loggersim {
 namespace {
@@ -27,20 +28,16 @@ bool openWithin(platform::usb::EmulatorLink& link, int ms) {
 class SocketLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("loggersim-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
         auto server = SocketServer::start(m_logger, (m_dir / "logger.sock").string(), kReplugMs);
         ASSERT_TRUE(server) << server.message();
         m_server = std::move(server.value());
     }
     void TearDown() override {
         m_server.reset();
-        std::filesystem::remove_all(m_dir);
     }
 
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_scratch;
+    std::filesystem::path m_dir = m_scratch.path();
     Logger m_logger{77, 2};
     std::unique_ptr<SocketServer> m_server;
 };

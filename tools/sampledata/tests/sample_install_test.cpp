@@ -11,6 +11,7 @@
 #include "analysis/core/outing_open.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +19,9 @@ namespace {
 
 class SampleInstallTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() / ("qv-sample-" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-    fs::path m_root;
+    // A folder that does not exist yet: writing the sample install makes it.
+    test_support::ScratchDir m_scratch;
+    fs::path m_root = m_scratch.path() / "install";
 };
 
 // The run command starts the programs on this folder: its car loads and its outing opens

@@ -1,0 +1,12 @@
+#pragma once
+// The one QApplication of a Qt test executable (test support, see scratch_dir.h for the rest).
+
+#include <QApplication>
+
+namespace test_support {
+
+/// Makes the application on first use, named after the test executable. It is never
+/// destroyed: tearing it down among the static destructors at exit crashes inside Qt.
+QApplication& guiApp();
+
+}  // namespace test_support
