@@ -15,6 +15,19 @@
 
 namespace {
 
+// Waits until the program's main window is up, which is once the car tree has made car 1
+// current in the settings store; fails the test when the program ends first.
+void waitForMainWindow(QProcess& program, const std::string& settingsPath) {
+    bool up = false;
+    for (int i = 0; i < 200 && !up; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        auto store = platform::SettingsStore::open(settingsPath);
+        up = store.ok() && (*store)->find("Config\\LCUs\\CurrentCar", "CurrentCar").has_value();
+        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    }
+    ASSERT_TRUE(up);
+}
+
 TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
     test_support::ScratchDir dir;
     const std::string home = dir.file("home");
@@ -31,15 +44,7 @@ TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
     program.start(CONFIG_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    // The main window is up once the car tree has made car 1 current.
-    bool up = false;
-    for (int i = 0; i < 200 && !up; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        auto store = platform::SettingsStore::open(settingsPath);
-        up = store.ok() && (*store)->find("Config\\LCUs\\CurrentCar", "CurrentCar").has_value();
-        ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
-    }
-    ASSERT_TRUE(up);
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(program, settingsPath));
     EXPECT_TRUE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC"));
     EXPECT_EQ(std::filesystem::file_size(home + "/Setup/@LCU1.Cal"), 16384u);
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Data/Telem"));
@@ -59,18 +64,20 @@ TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
 TEST(ConfigProgram, SecondInstanceEndsAtOnce) {
     test_support::ScratchDir dir;
     const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
     std::filesystem::create_directories(home);
     std::ofstream(home + "/Vantrel2.chm") << "help";
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QUORVANE_HOME", QString::fromStdString(home));
-    env.insert("QUORVANE_SETTINGS", QString::fromStdString(dir.file("settings.db")));
+    env.insert("QUORVANE_SETTINGS", QString::fromStdString(settingsPath));
 
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(CONFIG_PROGRAM, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The first instance holds the instance lock before its main window comes up.
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(first, settingsPath));
 
     QProcess second;
     second.setProcessEnvironment(env);
