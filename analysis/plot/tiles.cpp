@@ -6,11 +6,10 @@ namespace analysis::plot {
 
 namespace {
 
-std::int32_t graphY(const PlotContext& context, double pictureHeight, std::int16_t channel, float value,
-                    bool distance) {
-    core::OutingRecord* outing = context.currentOuting();
-    core::ChannelRecord* record = channelOf(context, context.session.CurrentOuting, channel);
-    if (!outing || !record) return 0;
+std::int32_t graphY(const PlotContext& context, double pictureHeight, std::int16_t slot, std::int16_t lap,
+                    std::int16_t channel, float value, bool distance) {
+    core::ChannelRecord* record = channelOf(context, slot, channel);
+    if (!record) return 0;
     const float top = distance ? record->DistanceScaleMaximum : record->TimeScaleMaximum;
     const float bottom = distance ? record->DistanceScaleMinimum : record->TimeScaleMinimum;
     const double range = static_cast<double>(top) - bottom;
@@ -19,7 +18,7 @@ std::int32_t graphY(const PlotContext& context, double pictureHeight, std::int16
     if (range > 0) {
         const double plotHeight = pictureHeight - kPlotBottomMargin - kPlotTop;
         factor = static_cast<float>(plotHeight / range);
-        const auto tile = GetTileOffset(context, context.session.CurrentOuting, outing->CurrentLap, channel,
+        const auto tile = GetTileOffset(context, slot, lap, channel,
                                         static_cast<std::int32_t>(platform::roundHalfEven(plotHeight)));
         if (!tile) return 0;
         offset = *tile;
@@ -58,13 +57,29 @@ std::optional<std::int32_t> GetTileOffset(const PlotContext& context, std::int16
     return static_cast<std::int32_t>(platform::roundHalfEven(static_cast<double>(product) / count));
 }
 
+namespace {
+
+std::int16_t currentLapOf(const PlotContext& context) {
+    const core::OutingRecord* outing = context.currentOuting();
+    return outing ? outing->CurrentLap : std::int16_t{0};
+}
+
+}  // namespace
+
 std::int32_t GetTimeGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel, float value) {
-    return graphY(context, pictureHeight, channel, value, false);
+    return graphY(context, pictureHeight, context.session.CurrentOuting, currentLapOf(context), channel, value,
+                  false);
+}
+
+std::int32_t GetTimeGraphYOf(const PlotContext& context, double pictureHeight, std::int16_t slot,
+                             std::int16_t lap, std::int16_t channel, float value) {
+    return graphY(context, pictureHeight, slot, lap, channel, value, false);
 }
 
 std::int32_t GetDistanceGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel,
                                float value) {
-    return graphY(context, pictureHeight, channel, value, true);
+    return graphY(context, pictureHeight, context.session.CurrentOuting, currentLapOf(context), channel, value,
+                  true);
 }
 
 }  // namespace analysis::plot

@@ -1,0 +1,122 @@
+#include <cmath>
+
+#include "analysis/plot/trace_colours.h"
+#include "analysis/timegraph/time_graph.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::timegraph {
+
+namespace {
+
+std::string trimmedLeft(std::string text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+// The value of a trace at a time, interpolated between the samples around it; none when the
+// time lies before the first sample or at the last one or beyond.
+std::optional<float> valueAt(const core::SampleArray& samples, float rate, double timeMs) {
+    const double p = timeMs * rate;
+    const double i = std::floor(p);
+    if (i < 0 || i >= samples.upperBound()) return std::nullopt;
+    const auto k = static_cast<std::size_t>(i);
+    return static_cast<float>(samples[k] + (static_cast<double>(samples[k + 1]) - samples[k]) * (p - i));
+}
+
+}  // namespace
+
+void TimeGraph::UpdateCursorValues() {
+    core::FolderRecord& folder = m_context.folder();
+    const std::int16_t slot = m_context.session.CurrentOuting;
+    core::OutingRecord* outing = m_context.outing(slot);
+    if (!outing) return;
+    const std::int16_t lap = outing->CurrentLap;
+    const std::int16_t channel = folder.CurrentChannel;
+    core::LapChannelRecord* record = plot::lapChannelOf(m_context, slot, lap, channel);
+    core::LapRecord* lapRecord = core::lapAt(*outing, lap);
+    core::LapRecord* nextLap = core::lapAt(*outing, static_cast<std::int16_t>(lap + 1));
+    if (!record || !lapRecord || !nextLap || record->SamplesValid == 0) return;
+    const core::ChannelRecord& channelRecord = outing->Channels[static_cast<std::size_t>(channel)];
+    const float rate = channelRecord.SampleRate;
+    const std::optional<float> value = valueAt(record->Samples, rate, folder.CursorTime);
+    if (value) {
+        const std::string lapTime = plot::FormatLapTimeOrSpeed(m_lapDisplay, nextLap->BeaconTime - lapRecord->BeaconTime);
+        folder.CursorValue = *value;
+        const std::string gap = "    ";
+        if (m_context.globals.MeasureCursor != 0) {
+            const auto dx = static_cast<std::int32_t>(
+                platform::roundHalfEven(static_cast<double>(folder.CursorTime) - DatumPointTime));
+            const auto dy = static_cast<float>(static_cast<double>(*value) - DatumPointValue);
+            m_readOut = "Lap Time : " + lapTime + gap + "(dX : " + trimmedLeft(shared::FormatMinutesSeconds(dx)) + gap +
+                        "dY : " + trimmedLeft(plot::FormatChannelValue(m_context, slot, channel, dy)) + ")";
+        } else if (m_context.options.ShowStatistics != 0) {
+            const core::RangeStatistics& s = record->TimeStatistics;
+            m_readOut = "Lap Time : " + lapTime + gap;
+            const std::pair<const char*, float> statistics[] = {
+                {"Min : ", s.Minimum}, {"Max : ", s.Maximum}, {"Avg : ", s.Average}, {"Dev : ", s.StandardDeviation}};
+            for (const auto& [label, v] : statistics) {
+                m_readOut += label + plot::FormatChannelValue(m_context, slot, channel, v) + gap;
+            }
+            m_readOut += "Filter : " + shared::GetFilterName(channelRecord.FilterType) + gap + "Rate : " +
+                         platform::Format(static_cast<double>(rate) * 1000, "0") + " Hz";
+        } else {
+            m_readOut.clear();
+        }
+        m_picture.Box(0, 0, m_picture.Width(), 315, m_picture.BackColor(), true);
+        m_picture.setForeColor(plot::GetTraceColor(m_context, slot, lap, channel));
+        m_picture.setCurrentX(1250);
+        m_picture.setCurrentY(100);
+        m_picture.Print(m_readOut);
+    }
+    DrawNumerics();
+}
+
+void TimeGraph::LoadDataLabels() {
+    m_numerics.TileHeadings.assign(static_cast<std::size_t>(std::max<std::int16_t>(m_context.globals.TileCount, 0)),
+                                   std::string());
+    m_numerics.TileFirstRow.clear();
+    m_numerics.Rows.clear();
+    for (std::size_t t = 0; t < m_numerics.TileHeadings.size(); ++t) {
+        m_numerics.TileFirstRow.push_back(m_numerics.Rows.size());
+        const std::int16_t fill = t < m_context.globals.TileFill.size() ? m_context.globals.TileFill[t] : 0;
+        for (int j = 0; j <= fill; ++j) m_numerics.Rows.push_back({"", platform::ui::systemColor(8),
+                                                                   m_context.options.GraphBackColor});
+    }
+}
+
+void TimeGraph::DrawNumerics() {
+    core::FolderRecord& folder = m_context.folder();
+    m_numerics.TimeText = trimmedLeft(shared::FormatMinutesSeconds(
+        static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime))));
+    const std::int16_t currentSlot = m_context.session.CurrentOuting;
+    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+        core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(s)];
+        if (outing.Loaded == 0 || outing.Hidden != 0) continue;
+        for (std::int16_t l = 0; l < outing.LapCount; ++l) {
+            core::LapRecord* lap = core::lapAt(outing, l);
+            if (!lap) return;
+            if (lap->Shown == 0) continue;
+            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
+                core::LapChannelRecord* record = core::lapChannelAt(outing, l, c);
+                if (!record) return;
+                if (record->Shown == 0) continue;
+                const auto tile = static_cast<std::size_t>(record->TileNumber);
+                if (tile >= m_numerics.TileFirstRow.size()) return;
+                const std::size_t row = m_numerics.TileFirstRow[tile] + static_cast<std::size_t>(record->TileField);
+                if (row >= m_numerics.Rows.size()) return;
+                const std::optional<float> value =
+                    valueAt(record->Samples, outing.Channels[static_cast<std::size_t>(c)].SampleRate, folder.CursorTime);
+                NumericRow& target = m_numerics.Rows[row];
+                // A trace without a sample under the cursor shows nothing rather than a 0 that reads
+                // like a measurement.
+                target.Caption = value ? plot::FormatChannelValue(m_context, s, c, *value) : std::string();
+                target.TextColor = plot::GetTraceColor(m_context, s, l, c);
+                const bool current = s == currentSlot && l == outing.CurrentLap && c == folder.CurrentChannel;
+                target.BackColor = current ? platform::ui::kButtonFace : m_context.options.GraphBackColor;
+            }
+        }
+    }
+}
+
+}  // namespace analysis::timegraph

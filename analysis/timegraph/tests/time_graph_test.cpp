@@ -1,0 +1,324 @@
+#include "analysis/timegraph/time_graph.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/axis_channel.h"
+#include "analysis/plot/tests/plot_fixture.h"
+#include "platform/ui/recording_surface.h"
+
+namespace analysis::timegraph {
+namespace {
+
+using platform::ui::DrawnItem;
+using platform::ui::PixelPoint;
+using platform::ui::RecordingSurface;
+
+// One outing of two laps of 60 s with two channels at 100 samples a second; a picture 9,000 by
+// 5,050 twips: plot area x 750..8,250, y 400..4,400.
+struct TimeGraphTest : plot::test::PlotFixture, ::testing::Test {
+    TimeGraphTest() {
+        outing(0, {0, 60000, 120000}, 2, 0.1f);
+        for (std::int16_t lap = 0; lap < 2; ++lap) {
+            samples(0, lap, 0, ramp(6501, 0, 0.01f));   // 0 .. 65
+            samples(0, lap, 1, ramp(6501, 100, 0));     // constant 100
+        }
+        for (auto& c : folder().Outings[0].Channels) {
+            c.ScaleMinimum = 0;
+            c.ScaleMaximum = 100;
+        }
+        folder().TimeZoomRange = {0, 60000};
+        core::ChooseReferenceLap(folder());
+        plot::GetTileCount(context);
+    }
+    RecordingSurface picture{9000, 5050};
+    int redraws = 0;
+    std::vector<GraphPopup> popups;
+    TimeGraphCalls calls{{[this] { ++redraws; }, {}, {}}, {}, [this](GraphPopup p) { popups.push_back(p); }, {}, {}};
+    TimeGraph graph{context, picture, calls};
+
+    std::vector<DrawnItem> polylines() const { return picture.itemsOf(DrawnItem::Kind::Polyline); }
+};
+
+TEST_F(TimeGraphTest, TraceIsOnePolylineThinnedToAboutTwoThousandSteps) {
+    // The step follows the sample count before the limit to the lap's samples.
+    const struct {
+        std::int32_t zoomEnd;  // ms; count = (end + 1,000) x 0.1 with the window starting at 0
+        std::int32_t step;
+    } cases[] = {{18990, 1}, {28990, 1}, {29000, 2}, {49000, 2}, {59000, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoomEnd);
+        folder().TimeZoomRange = {0, c.zoomEnd};
+        graph.DoTimePlot(0, 0, 0);
+        EXPECT_EQ(graph.SampleStep, c.step);
+    }
+    folder().TimeZoomRange = {0, 60000};
+    folder().Outings[0].Laps[0].BeaconTime = -80000;  // a reference lap of 140 s
+    core::ChooseReferenceLap(folder());
+    samples(0, 0, 0, ramp(20000, 0, 0.01f));
+    folder().TimeZoomRange = {0, 69000};
+    graph.DoTimePlot(0, 0, 0);
+    EXPECT_EQ(graph.SampleStep, 4) << "7,000 samples: 3.5 rounds to 4";
+}
+
+TEST_F(TimeGraphTest, PointsAreClippedToThePlotAreaAndGivenInPixels) {
+    // A window of 15 s: 5 twips a sample, the value 0.01 x i at sample i.
+    folder().Outings[0].Channels[0].ScaleMaximum = 10;  // values above 10 map above the top
+    folder().TimeZoomRange = {0, 15000};
+    graph.DoTimePlot(0, 0, 0);
+    const auto lines = polylines();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto& points = lines[0].points;
+    ASSERT_EQ(points.size(), 1601u) << "samples 0 .. 1,600: one second past the window";
+    EXPECT_EQ(points.front(), (PixelPoint{50, 4400 / 15}));
+    EXPECT_EQ(points[500], (PixelPoint{(750 + 2500) / 15, (4400 - 2000) / 15})) << "value 5 at 5 s";
+    EXPECT_EQ(points[1500].y, 400 / 15) << "above the scale: on the top limit";
+    EXPECT_EQ(points[1500].x, 8250 / 15);
+    EXPECT_EQ(points[1600].x, 8250 / 15) << "past the window: on the right edge";
+    EXPECT_EQ(graph.ValueFactor, 400);
+    EXPECT_EQ(lines[0].pen.colour, palette[0]);
+
+    // Values below the scale lie on the baseline.
+    picture.Cls();
+    samples(0, 0, 0, ramp(6501, -10, 0));
+    graph.DoTimePlot(0, 0, 0);
+    EXPECT_EQ(polylines()[0].points[10].y, 4400 / 15);
+}
+
+TEST_F(TimeGraphTest, WindowStartingBeforeTheLapDrawsFromItsFirstSample) {
+    folder().TimeZoomRange = {-2000, 10000};
+    graph.DoTimePlot(0, 0, 0);
+    const auto lines = polylines();
+    ASSERT_EQ(lines.size(), 1u) << "a first sample below 0 used to end the trace before its polyline";
+    const auto& points = lines[0].points;
+    ASSERT_EQ(points.size(), 1101u);
+    EXPECT_EQ(points.front().x, (750 + 1250) / 15) << "sample 0 lies 2 s into the window";
+}
+
+TEST_F(TimeGraphTest, NothingToDivideByEndsTheTraceQuietly) {
+    folder().Outings[0].Channels[0].SampleRate = 0;
+    graph.DoTimePlot(0, 0, 0);
+    folder().Outings[0].Channels[0].SampleRate = 0.1f;
+    folder().TimeZoomRange = {500, 500};
+    graph.DoTimePlot(0, 0, 0);
+    folder().TimeZoomRange = {0, 60000};
+    picture.resize(9000, 1000);  // no room between the titles and the time axis
+    graph.DoTimePlot(0, 0, 0);
+    picture.resize(700, 5050);  // no room between the margins
+    graph.DoTimePlot(0, 0, 0);
+    folder().StackedBands = core::kTrue;
+    globals.TileCount = 0;
+    picture.resize(9000, 5050);
+    graph.DoTimePlot(0, 0, 0);
+    EXPECT_TRUE(polylines().empty());
+}
+
+struct EventTest : TimeGraphTest {
+    // Samples every 1 s (one per 10 ms window step at rate 0.001) to keep the scans short.
+    void trace(std::vector<float> values, std::int16_t condition, float limit, std::int16_t channel = 0) {
+        auto& c = folder().Outings[0].Channels[static_cast<std::size_t>(channel)];
+        c.SampleRate = 0.001f;
+        c.EventFlag = core::kTrue;
+        c.EventCondition = condition;
+        c.EventLimit = limit;
+        values.resize(65, values.back());
+        samples(0, 0, channel, values);
+        folder().TimeZoomRange = {0, 3000};
+        options.EventMarkers = core::kTrue;
+        picture.Cls();
+        graph.DoTimePlot(0, 0, channel);
+    }
+    std::vector<DrawnItem> bars() const { return picture.itemsOf(DrawnItem::Kind::FilledBox); }
+};
+
+TEST_F(EventTest, BarsCoverTheStretchesWhereTheConditionHolds) {
+    // x of sample k: 750 + k x 2,500; row 0 lies 200 .. 155 above the plot bottom.
+    trace({0, 7, 5, 3, 0}, 1, 5);
+    auto b = bars();
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].x1, 750 + 2500);
+    EXPECT_EQ(b[0].x2, 750 + 3 * 2500) << "the sample equal to the limit keeps it open";
+    EXPECT_EQ(b[0].y1, 5050 - 850);
+    EXPECT_EQ(b[0].y2, 5050 - 805);
+    EXPECT_EQ(b[0].pen.colour, palette[0]);
+
+    trace({7, 3, 7}, 1, 5);
+    b = bars();
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].x1, 750) << "open at the first sample";
+    EXPECT_EQ(b[1].x1, 750 + 2 * 2500);
+    EXPECT_EQ(b[1].x2, 9000 - 750) << "still open: ends at the right edge";
+
+    const struct {
+        std::int16_t code;
+        std::vector<float> values;
+        std::size_t bars;
+    } cases[] = {{4, {1, 2, 3}, 0}, {4, {5, 5, 1}, 1}, {8, {5, 5, 1}, 1}, {16, {0.5f, 0.5f, 1}, 1},
+                 {32, {0.5f, 0.5f, 1}, 0}, {3, {9, 9, 9}, 0}, {2, {9, 1, 9}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        trace(c.values, c.code, 5);
+        EXPECT_EQ(bars().size(), c.bars);
+    }
+    options.EventMarkers = core::kFalse;
+    picture.Cls();
+    graph.DoTimePlot(0, 0, 0);
+    EXPECT_TRUE(bars().empty());
+}
+
+TEST_F(EventTest, ExtremeLabelsStandOnTheTracesOwnScale) {
+    // The current outing's channel has another scale than the traced outing's.
+    outing(1, {0, 60000, 120000}, 1, 0.001f);
+    folder().Outings[1].Channels[0].ScaleMaximum = 50;
+    folder().Outings[1].Channels[0].EventFlag = core::kTrue;
+    folder().Outings[1].Channels[0].EventCondition = 256 | 512;
+    std::vector<float> values(65, 10);
+    values[1] = 40;
+    values[2] = 5;
+    samples(1, 0, 0, values);
+    folder().TimeZoomRange = {0, 3000};
+    options.EventMarkers = core::kTrue;
+    graph.DoTimePlot(1, 0, 0);
+    const DrawnItem* minimum = picture.findText(" 5.000");
+    const DrawnItem* maximum = picture.findText(" 40.00");
+    ASSERT_NE(minimum, nullptr);
+    ASSERT_NE(maximum, nullptr);
+    // On outing 1's scale 0..50 of a plot 4,000 high: 5 at 4,000, 40 at 1,200.
+    EXPECT_EQ(minimum->y1, 4000 + 20);
+    EXPECT_EQ(maximum->y1, 1200 - RecordingSurface::kLineHeight);
+    EXPECT_EQ(minimum->x1, 750 + 2 * 2500);
+}
+
+TEST_F(TimeGraphTest, TimeAxisTicksLabelsAndSeconds) {
+    picture.resize(8000, 5050);
+    folder().TimeZoomRange = {0, 90000};
+    graph.DrawTimeAxis();
+    const auto texts = picture.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "0.0");
+    EXPECT_EQ(texts[texts.size() - 2], "80.0") << "90.0 lies at the right end and is not printed";
+    EXPECT_EQ(picture.findText("secs")->x1, 7000);
+    int labelled = 0;
+    int grid = 0;
+    for (const auto& l : picture.itemsOf(DrawnItem::Kind::Line)) {
+        if (l.y1 == 5050 - 650 + 150) ++labelled;
+        if (l.pen.style == platform::ui::DrawStyle::Dot) ++grid;
+    }
+    EXPECT_EQ(labelled, 10) << "0 .. 90 s every 10 s";
+    EXPECT_EQ(grid, 9) << "none at the left edge";
+
+    picture.Cls();
+    folder().TimeZoomRange = {12345, 12345};
+    graph.DrawTimeAxis();
+    EXPECT_EQ(picture.texts(), std::vector<std::string>{"No time"});
+
+    picture.Cls();
+    folder().TimeZoomRange = {12345, 22345};
+    graph.DrawTimeAxis();
+    EXPECT_EQ(picture.texts().front(), "13.00") << "ticks on multiples of 200 ms from 0, labels each second";
+}
+
+TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
+    graph.DrawLineGraphs();
+    folder().CurrentChannel = 0;
+    ASSERT_EQ(graph.numerics().Rows.size(), 4u) << "two tiles of two laps";
+    EXPECT_EQ(graph.numerics().TileHeadings[0], "Channel 0 (u0)");
+
+    folder().CursorTime = 1234.5f;  // sample position 123.45
+    graph.UpdateCursorValues();
+    EXPECT_NEAR(folder().CursorValue, 1.2345f, 1e-5);
+    EXPECT_EQ(graph.readOut().rfind("Lap Time : 1:00.000    Min :  0.0    Max :  60.0    ", 0), 0u) << graph.readOut();
+    EXPECT_NE(graph.readOut().find("Filter : None    Rate : 100 Hz"), std::string::npos);
+    const NumericsPanel& panel = graph.numerics();
+    EXPECT_EQ(panel.TimeText, "0:01.234");
+    EXPECT_EQ(panel.Rows[0].Caption, " 1.2");
+    EXPECT_EQ(panel.Rows[0].BackColor, platform::ui::kButtonFace) << "the current trace";
+    EXPECT_EQ(panel.Rows[1].BackColor, options.GraphBackColor);
+    EXPECT_EQ(panel.Rows[2].Caption, " 100.0");
+
+    globals.MeasureCursor = core::kTrue;
+    graph.DatumPointTime = 2734.5f;
+    graph.DatumPointValue = 3.7345f;
+    graph.UpdateCursorValues();
+    EXPECT_EQ(graph.readOut(), "Lap Time : 1:00.000    (dX : 0:01.500    dY : -2.5)");
+
+    // Past the lap's samples: the panel shows no value rather than a 0 that reads like one.
+    folder().CursorTime = 70000;
+    graph.UpdateCursorValues();
+    EXPECT_EQ(graph.numerics().Rows[0].Caption, "");
+    EXPECT_NEAR(folder().CursorValue, 1.2345f, 1e-5) << "the cursor value keeps what it held";
+}
+
+TEST_F(TimeGraphTest, ArrowKeysStepAlongTheSampleGrid) {
+    graph.LastCursorX = 3000;
+    folder().TimeZoomRange = {0, 60000};
+    folder().CursorTime = 1234.4f;
+    graph.KeyDown(GraphKey::Left, 0);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 1230.4f);
+    graph.KeyDown(GraphKey::Left, 0);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 1220.4f);
+    graph.KeyDown(GraphKey::Right, 1);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 2220.4f) << "Shift: 100 samples";
+    graph.KeyDown(GraphKey::Right, 2);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 2320.4f) << "Ctrl: 10 samples";
+    folder().TimeZoomRange = {0, 2400};
+    graph.KeyDown(GraphKey::Right, 2);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 2320.4f) << "would pass the window's end";
+    graph.LastCursorX = -1000;
+    graph.KeyDown(GraphKey::Left, 0);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 2320.4f) << "no cursor drawn yet";
+
+    graph.KeyDown(GraphKey::Down, 0);
+    EXPECT_EQ(folder().CurrentChannel, 1);
+    graph.KeyDown(GraphKey::Down, 0);
+    EXPECT_EQ(folder().Outings[0].CurrentLap, 1) << "on to the next lap";
+    graph.KeyDown(GraphKey::Up, 0);
+    EXPECT_EQ(folder().Outings[0].CurrentLap, 0);
+    EXPECT_EQ(folder().CurrentChannel, 1);
+}
+
+TEST_F(TimeGraphTest, MouseFollowsDragsToZoomAndClicksBesideTheAreaScroll) {
+    graph.MouseMove(0, 0, 750, 2000);
+    EXPECT_EQ(graph.LastCursorX, -1000) << "750 is not inside";
+    graph.MouseMove(0, 0, 4500, 2000);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 30000);
+    EXPECT_EQ(graph.LastCursorX, 4500);
+    EXPECT_EQ(globals.ActiveWindowType, plot::kTimeGraph);
+
+    graph.MouseMove(1, 0, 6000, 2000);
+    const DrawnItem tint = picture.itemsOf(DrawnItem::Kind::FilledBox).back();
+    EXPECT_EQ(tint.pen.mode, platform::ui::DrawMode::MaskPen);
+    EXPECT_EQ(tint.x1, 4500);
+    EXPECT_EQ(tint.x2, 6000);
+    graph.MouseUp(1, 0, 6000, 2000);
+    EXPECT_EQ(folder().TimeZoomRange.Start, 30000);
+    EXPECT_EQ(folder().TimeZoomRange.End, 42000);
+    EXPECT_EQ(folder().TimeZoomUndoCount, 1);
+    EXPECT_EQ(redraws, 1);
+
+    graph.LastCursorX = 4500;
+    graph.MouseUp(1, 0, 4540, 2000);
+    EXPECT_EQ(folder().TimeZoomUndoCount, 1) << "40 twips is no drag";
+    EXPECT_EQ(redraws, 2);
+    graph.MouseUp(1, 0, 500, 2000);
+    EXPECT_EQ(folder().TimeZoomRange.Start, 27000) << "scrolled left";
+
+    graph.LastCursorX = 4500;
+    graph.MouseUp(2, 0, 4500, 2000);
+    EXPECT_EQ(graph.LastCursorX, -1000);
+    graph.MouseUp(2, 0, 300, 2000);
+    EXPECT_EQ(popups, (std::vector<GraphPopup>{GraphPopup::ZoomTools, GraphPopup::CurrentAxis}));
+}
+
+TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
+    folder().Outings[0].Laps[1].Channels[1].Shown = core::kFalse;
+    graph.DrawLineGraphs();
+    EXPECT_EQ(polylines().size(), 3u);
+    EXPECT_EQ(*graph.titles().Caption, "Channel 0 vs Time");
+    EXPECT_NE(picture.findText("secs"), nullptr);
+    EXPECT_EQ(graph.LastCursorX, -1000);
+    EXPECT_EQ(picture.clearedTo(), options.GraphBackColor);
+}
+
+}  // namespace
+}  // namespace analysis::timegraph

@@ -1,0 +1,122 @@
+#pragma once
+// The time graph of a folder: every shown channel of every shown lap of every loaded outing
+// against time from its lap's start, the time axis, titles and value axes, the cursor that
+// follows the mouse and the keys, the read-out strip and the numerics panel. It draws on a
+// twips surface and keeps the window's state; the form only shows the surface and the panel.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/plot/axis_channel.h"
+#include "analysis/plot/graph_cursor.h"
+#include "analysis/plot/graph_titles.h"
+#include "analysis/plot/plot_context.h"
+#include "analysis/plot/value_text.h"
+#include "platform/ui/draw_surface.h"
+
+namespace analysis::timegraph {
+
+/// One value row of the numerics panel.
+struct NumericRow {
+    std::string Caption;
+    platform::ui::ColorValue TextColor = platform::ui::systemColor(8);
+    platform::ui::ColorValue BackColor = platform::ui::kWhite;
+};
+
+/// The numerics panel: the time row, a heading per tile and a value row per trace.
+struct NumericsPanel {
+    std::string TimeText;
+    std::vector<std::string> TileHeadings;
+    /// Index in `Rows` of the first row of each tile.
+    std::vector<std::size_t> TileFirstRow;
+    std::vector<NumericRow> Rows;
+};
+
+/// Keys the window acts on.
+enum class GraphKey { Left, Right, Up, Down, Enter, Home, End, Other };
+
+/// Menus the graph pops up at the mouse.
+enum class GraphPopup { ZoomTools, CurrentAxis };
+
+/// What the window calls outside itself.
+struct TimeGraphCalls {
+    plot::FolderWindowCalls folderWindows;
+    plot::AxisStepCalls axisSteps;
+    /// Pops up a main window menu at the mouse (the zoom menu with Insert Beacon enabled).
+    std::function<void(GraphPopup)> popup;
+    /// Leaves Entire Outing showing the outing's remembered lap.
+    std::function<void()> toggleEntireOuting;
+    /// Rebuilds the outing tree (which redraws the folder's windows).
+    std::function<void()> loadTreeData;
+};
+
+class TimeGraph {
+public:
+    TimeGraph(plot::PlotContext context, platform::ui::DrawSurface& picture, TimeGraphCalls calls);
+
+    /// The full redraw.
+    void DrawLineGraphs();
+    void DoTimePlot(std::int16_t outing, std::int16_t lap, std::int16_t channel);
+    void DoEventPlot(std::int16_t outing, std::int16_t lap, std::int16_t channel);
+    void DrawDatumPoint();
+    void DrawTimeAxis();
+    /// Cursor value, read-out strip and numerics panel at the folder's time cursor.
+    void UpdateCursorValues();
+    void LoadDataLabels();
+    void DrawNumerics();
+
+    void KeyDown(GraphKey key, int shift);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+    void DblClick();
+    /// A channel dropped from the outing tree's channel list; `tag` is its node's tag.
+    void DragDrop(const std::string& tag);
+
+    /// The caption and band handles of the last redraw.
+    const plot::GraphTitles& titles() const { return m_titles; }
+    const NumericsPanel& numerics() const { return m_numerics; }
+    /// The read-out line last printed.
+    const std::string& readOut() const { return m_readOut; }
+    /// Lap display of the loaded track (lap times or average speeds).
+    void setLapDisplay(plot::LapDisplay display) { m_lapDisplay = display; }
+
+    // Window state.
+    double LastCursorX = -1000;
+    double LastCursorY = -1000;
+    double LastMouseX = 0;
+    double LastMouseY = 0;
+    std::int32_t LastTickY = 0;
+    float DatumPointTime = 0;
+    float DatumPointValue = 0;
+    std::int16_t DatumX = 0;
+    std::int16_t DatumY = 0;
+
+    // Plot variables of the trace drawn last.
+    float FirstSamplePos = 0;
+    std::int32_t FirstSample = 0;
+    std::int32_t LastSample = 0;
+    std::int32_t SampleStep = 1;
+    float TwipsPerSample = 0;
+    float ValueFactor = 0;
+
+private:
+    double plotRight() const;
+    void redrawCursor();
+    void followMouse(double x, double y);
+
+    plot::PlotContext m_context;
+    platform::ui::DrawSurface& m_picture;
+    TimeGraphCalls m_calls;
+    plot::GraphTitles m_titles;
+    NumericsPanel m_numerics;
+    std::string m_readOut;
+    plot::LapDisplay m_lapDisplay;
+    /// Points of the trace being drawn, pixels; kept between traces so drawing allocates once.
+    std::vector<platform::ui::PixelPoint> m_tracePoints;
+};
+
+}  // namespace analysis::timegraph
