@@ -9,6 +9,7 @@
 #include "logpull/memory_view.h"
 #include "logpull/tests/engine_fixture.h"
 #include "shared/byte_io.h"
+#include "tools/testdata/hex_file_writer.h"
 
 namespace logpull::test {
 namespace {
@@ -71,22 +72,7 @@ TEST_F(Maintenance, SessionValuesShowCountsFromOneAndStoreNoNegatives) {
     EXPECT_EQ(block.bytes[0x3F], 0x99);
 }
 
-std::string hexLine(std::uint16_t address, std::uint8_t type, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
-                                    static_cast<std::uint8_t>(address >> 8),
-                                    static_cast<std::uint8_t>(address), type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    std::uint8_t sum = 0;
-    for (auto b : bytes) sum = static_cast<std::uint8_t>(sum + b);
-    bytes.push_back(static_cast<std::uint8_t>(-sum));
-    std::string line = ":";
-    char hex[3];
-    for (auto b : bytes) {
-        std::snprintf(hex, sizeof(hex), "%02X", b);
-        line += hex;
-    }
-    return line + "\r\n";
-}
+using testdata::hexLine;
 
 TEST(HexFile, FillsTheImageAndAddsTheChecksumWord) {
     std::string text;

@@ -1,0 +1,22 @@
+#include "tools/fuzzing/seed_corpus.h"
+
+#include <fstream>
+
+namespace fuzzing {
+
+void SeedCorpus::add(std::string_view name, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(m_folder / std::string(name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (out) {
+        ++m_written;
+    } else {
+        ++m_failures;
+    }
+}
+
+void SeedCorpus::add(std::string_view name, std::string_view text) {
+    add(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace fuzzing
