@@ -96,14 +96,6 @@ std::string GetOperatorName(std::string_view symbol) {
     return {};
 }
 
-std::int16_t GetOperatorPrecedence(std::string_view symbol) {
-    static constexpr std::string_view kRanked[] = {"^", "*", "/", "+", "-"};
-    for (std::int16_t rank = 0; rank < 5; ++rank) {
-        if (kRanked[rank] == symbol) return rank;
-    }
-    return -1;
-}
-
 bool HasIllegalCharacters(std::string_view name) {
     return name.find_first_of(",:;'") != std::string_view::npos;
 }

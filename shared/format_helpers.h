@@ -25,9 +25,6 @@ std::string GetChannelTypeName(std::int16_t typeCode);
 std::string GetFilterName(std::int16_t filterType);
 /// The name the on-board math editor shows for an operator symbol; empty for any other.
 std::string GetOperatorName(std::string_view symbol);
-/// Rank of an operator when expressions are turned to postfix: "^" 0, "*" 1, "/" 2, "+" 3,
-/// "-" 4, any other symbol -1.
-std::int16_t GetOperatorPrecedence(std::string_view symbol);
 
 /// Title and text of the message shown when a typed name holds an illegal character.
 inline constexpr std::string_view kCheckStringTitle = "Check String";

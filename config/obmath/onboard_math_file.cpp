@@ -6,6 +6,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/folder_paths.h"
+#include "shared/input_items.h"
 
 namespace config {
 
@@ -20,30 +21,7 @@ std::string_view rightTrimmed(std::string_view s) {
 
 }  // namespace
 
-std::vector<std::string> splitDefinitionItems(std::string_view text) {
-    std::vector<std::string> items;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        std::string item;
-        if (i < text.size() && text[i] == '"') {
-            const std::size_t close = text.find('"', i + 1);
-            const std::size_t end = close == std::string_view::npos ? text.size() : close;
-            item = text.substr(i + 1, end - i - 1);
-            // What follows the closing quote up to the delimiter is not part of the item.
-            i = end < text.size() ? end + 1 : end;
-            while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') ++i;
-        } else {
-            const std::size_t start = i;
-            while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') ++i;
-            item = text.substr(start, i - start);
-        }
-        items.push_back(std::move(item));
-        if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        if (i < text.size()) ++i;
-    }
-    return items;
-}
+std::vector<std::string> splitDefinitionItems(std::string_view text) { return shared::SplitInputItems(text); }
 
 namespace {
 

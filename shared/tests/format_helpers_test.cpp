@@ -61,15 +61,6 @@ TEST(DisplayNames, ExactLookups) {
     EXPECT_EQ(shared::GetOperatorName("=="), "");
 }
 
-TEST(DisplayNames, EveryArithmeticOperatorHasItsOwnRank) {
-    EXPECT_EQ(shared::GetOperatorPrecedence("^"), 0);
-    EXPECT_EQ(shared::GetOperatorPrecedence("*"), 1);
-    EXPECT_EQ(shared::GetOperatorPrecedence("/"), 2);
-    EXPECT_EQ(shared::GetOperatorPrecedence("+"), 3);
-    EXPECT_EQ(shared::GetOperatorPrecedence("-"), 4);
-    EXPECT_EQ(shared::GetOperatorPrecedence(">="), -1);
-}
-
 TEST(NameChecks, IllegalCharacters) {
     EXPECT_TRUE(shared::HasIllegalCharacters("Oil Temp'"));
     EXPECT_TRUE(shared::HasIllegalCharacters("a,b"));
