@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "analysis/core/laps.h"
+#include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/outing_sample_store.h"
 #include "platform/core/cp1252.h"
@@ -15,10 +16,6 @@
 
 namespace analysis::core {
 namespace {
-
-constexpr std::size_t kConstantsHeaderSize = 128;
-constexpr std::size_t kConstantEntrySize = 36;
-constexpr std::string_view kConstantsTitle = "V5.00 Outing Constants";
 
 // major.minor.revision of a version text; parts that are missing are -1.
 std::array<int, 3> parseVersion(const std::string& text) {
@@ -104,24 +101,15 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
 void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
                          const std::vector<OutingConstant>& globalConstants) {
     outing.Constants = globalConstants;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in || outing.SampleDataEnd < 1) return;
-    in.seekg(static_cast<std::streamoff>(outing.SampleDataEnd) - 1);
-    std::vector<std::uint8_t> head(kConstantsHeaderSize);
-    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) return;
-    shared::ByteReader r(head);
-    const auto title = r.chars<32>();
-    if (std::string_view(title.data(), title.size()).find(kConstantsTitle) == std::string_view::npos) return;
-    const std::int16_t count = r.i16();
-    for (int i = 0; i < count; ++i) {
-        std::vector<std::uint8_t> entry(kConstantEntrySize);
-        if (!in.read(reinterpret_cast<char*>(entry.data()), static_cast<std::streamsize>(entry.size())))
-            return;
-        shared::ByteReader e(entry);
-        const std::string name = platform::fetchText(e.chars<32>());
-        const float value = e.f32();
+    auto block = ReadOutingConstantsBlock(fileName, outing.SampleDataEnd);
+    if (!block || !*block) return;
+    for (const auto& entry : **block) {
+        // The first namesake takes the outing's value; names compare exactly.
         for (auto& constant : outing.Constants) {
-            if (constant.Name == name) constant.Value = value;
+            if (constant.Name == entry.Name) {
+                constant.Value = platform::cstr(entry.Value);
+                break;
+            }
         }
     }
 }

@@ -147,14 +147,30 @@ struct EngineHistoryRecord {
     std::array<std::int32_t, 3> Counters{};
 };
 
+/// A named constant of math expressions: a number as text, or a link "source!item".
 struct OutingConstant {
-    std::string Name;
-    float Value = 0.0f;
+    std::string Name;   // at most 32 characters, trailing blanks removed
+    std::string Value;  // the value text
+    bool operator==(const OutingConstant&) const = default;
 };
 
-/// A compiled math channel; the math subsystem owns its contents.
+/// Kinds of postfix tokens.
+inline constexpr std::int16_t kTokenChannel = 0;      // text: channel index, three digits
+inline constexpr std::int16_t kTokenMathChannel = 1;  // text: channel index, three digits
+inline constexpr std::int16_t kTokenNumber = 2;       // text: the literal
+inline constexpr std::int16_t kTokenOperator = 3;     // text: the operator or function word
+
+struct PostfixToken {
+    std::string Text;
+    std::int16_t Kind = kTokenNumber;
+    bool operator==(const PostfixToken&) const = default;
+};
+
+/// A math definition compiled for one outing; no tokens means nothing to compute.
 struct CompiledMathRecord {
-    std::vector<std::int32_t> Tokens;
+    std::vector<PostfixToken> Tokens;
+    /// The expression with channel references ("$nnn", "@nnn") and constant values in place.
+    std::string CompiledText;
 };
 
 class OutingSampleStore;

@@ -422,13 +422,14 @@ TEST_F(OutingOpenTest, ConvertedFileBeaconDistancesAreTheSampleAtTheBeacon) {
 }
 
 TEST_F(OutingOpenTest, OutingConstantsOverrideTheGlobalValues) {
-    session->GlobalConstants = {{"Wheelbase", 2.5f}, {"Mass", 600.0f}};
+    // Only the first namesake takes the outing's value, written as a short float text.
+    session->GlobalConstants = {{"Wheelbase", "2.5"}, {"Mass", "600"}, {"Mass", "601"}, {"Gain", "x|y!z"}};
     auto w = oneChannel();
-    w.constants({{"Mass", 640.0f}, {"Other", 1.0f}});
+    w.constants({{"Mass", 640.0f}, {"Other", 1.0f}, {"Gain", 0.1f}});
     ASSERT_TRUE(open(w).Opened);
-    ASSERT_EQ(outing().Constants.size(), 2u);
-    EXPECT_FLOAT_EQ(outing().Constants[0].Value, 2.5f);
-    EXPECT_FLOAT_EQ(outing().Constants[1].Value, 640.0f);
+    const std::vector<OutingConstant> expected = {
+        {"Wheelbase", "2.5"}, {"Mass", "640"}, {"Mass", "601"}, {"Gain", "0.1"}};
+    EXPECT_EQ(outing().Constants, expected);
 }
 
 TEST_F(OutingOpenTest, LapColoursAreEachChannelsOwn) {

@@ -1,0 +1,42 @@
+#pragma once
+// The outing constants block behind the last sample block of a logger data file: the
+// outing's own values of global constants, written by the constants editor in place (the
+// file is never shortened, so bytes of an older, longer block may follow it).
+//
+//   0x00  32 chars  title, blank-padded; "V5.00 Outing Constants" marks a present block
+//   0x20  int16     entry count
+//   0x22  94 bytes  zero
+//   0x80  count x 36-byte entries: 32-character name, blank-padded; float32 value
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/result.h"
+
+namespace analysis::core {
+
+inline constexpr std::size_t kConstantsHeaderSize = 128;
+inline constexpr std::size_t kConstantEntrySize = 36;
+
+struct OutingConstantEntry {
+    std::string Name;  // trailing blanks removed
+    float Value = 0.0f;
+};
+
+/// The entries of the block at the 1-based file position, nothing when the file holds no
+/// block there. Entries the count promises but the file lacks are not returned.
+platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
+    const std::string& fileName, std::int32_t position);
+
+/// The bytes of a block holding these entries.
+std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingConstantEntry>& entries);
+
+/// Writes the block at the 1-based file position, in place.
+platform::Status WriteOutingConstantsBlock(const std::string& fileName, std::int32_t position,
+                                           const std::vector<OutingConstantEntry>& entries);
+
+}  // namespace analysis::core

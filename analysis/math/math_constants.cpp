@@ -1,0 +1,89 @@
+#include "analysis/math/math_constants.h"
+
+#include "analysis/core/outing_constants_block.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/math/math_definitions.h"
+#include "analysis/math/math_text.h"
+#include "platform/core/number_rules.h"
+#include "shared/folder_paths.h"
+#include "shared/input_items.h"
+
+namespace analysis::math {
+
+std::string ConstantFilePath(std::string_view setupDirectory) {
+    return shared::FolderFile(setupDirectory, kConstantFile);
+}
+
+ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
+    ConstantsLoad load;
+    auto text = ReadTextFile(ConstantFilePath(setupDirectory));
+    if (!text) {
+        if (text.code() != platform::ErrorCode::NotFound) {
+            load.Messages.push_back({std::string(kLoadConstantsTitle), "Error loading constant definitions"});
+        }
+        return load;
+    }
+    for (const std::string& item : shared::SplitInputItems(*text)) {
+        if (item.find("ZAQ Global Constants") != std::string::npos) continue;
+        const std::size_t equals = item.find('=');
+        if (equals == std::string::npos || equals == 0) continue;
+        if (load.Constants.size() == kMaxConstants) {
+            load.CutShort = true;
+            break;
+        }
+        load.Constants.push_back({FieldName(item.substr(0, equals)),
+                                  std::string(TrimLeft(std::string_view(item).substr(equals + 1)))});
+    }
+    if (load.CutShort) {
+        load.Messages.push_back({std::string(kLoadConstantsTitle),
+                                 "The constant file holds more than " + std::to_string(kMaxConstants) +
+                                     " constants. Only the first " + std::to_string(kMaxConstants) +
+                                     " were loaded, and the file will not be saved over."});
+    }
+    return load;
+}
+
+platform::Status SaveGlobalConstants(std::string_view setupDirectory,
+                                     const std::vector<ConstantRecord>& constants) {
+    std::vector<std::string> lines{std::string(kConstantHeading)};
+    for (const auto& c : constants) lines.push_back(std::string(TrimRight(c.Name)) + " = " + c.Value);
+    return WriteTextLines(ConstantFilePath(setupDirectory), lines);
+}
+
+platform::Status SaveOutingConstants(const core::OutingRecord& outing,
+                                     const std::vector<ConstantRecord>& constants) {
+    std::vector<core::OutingConstantEntry> entries;
+    for (const auto& c : constants) {
+        entries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
+    }
+    return core::WriteOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, entries);
+}
+
+void RebuildOutingConstants(core::OutingRecord& outing, const std::vector<ConstantRecord>& globals) {
+    core::ReadOutingConstants(outing, outing.DataFilePath, globals);
+}
+
+bool IsLinkValue(std::string_view value) {
+    const std::size_t bang = value.find('!');
+    return bang != std::string_view::npos && bang > 0;
+}
+
+std::string ConstantLinkResolver::Fetch(std::string_view, std::string_view) { return "0.0"; }
+
+std::string ConstantLinks::ResolveShown(std::string_view value) {
+    if (!IsLinkValue(value)) return std::string(value);
+    const std::size_t bang = value.find('!');
+    ConstantLinkResolver fallback;
+    ConstantLinkResolver& source = m_resolver ? *m_resolver : fallback;
+    std::string answer = source.Fetch(TrimLeft(value.substr(0, bang)), value.substr(bang + 1));
+    m_answers[std::string(value)] = answer;
+    return answer;
+}
+
+std::string ConstantLinks::ResolveConstantLink(std::string_view value) const {
+    if (!IsLinkValue(value)) return std::string(value);
+    const auto it = m_answers.find(value);
+    return it == m_answers.end() ? "0.0" : it->second;
+}
+
+}  // namespace analysis::math

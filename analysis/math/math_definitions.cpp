@@ -1,0 +1,112 @@
+#include "analysis/math/math_definitions.h"
+
+#include <array>
+#include <cctype>
+
+#include "analysis/math/math_function_table.h"
+#include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/folder_paths.h"
+#include "shared/input_items.h"
+
+namespace analysis::math {
+namespace {
+
+constexpr std::string_view kHeadingMark = "ZAQ Math Channels";
+
+bool isNameCharacter(char c) {
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return (u >= 'A' && u <= 'Z') || c == '_';
+}
+
+// One blank in front of an expression that begins with a function name standing alone, so
+// the compiler reads the name as a word.
+std::string withFunctionPrefix(std::string expression) {
+    for (std::int16_t j = 0; j <= kLastFunctionName; ++j) {
+        const std::string_view name = kMathFunctionTable[static_cast<std::size_t>(j)];
+        if (expression.compare(0, name.size(), name) != 0) continue;
+        if (expression.size() > name.size() && isNameCharacter(expression[name.size()])) continue;
+        return " " + expression;
+    }
+    return expression;
+}
+
+}  // namespace
+
+std::string FieldName(std::string_view name) {
+    std::array<char, 32> field{};
+    platform::storeText(field, name);
+    return platform::fetchText(field);
+}
+
+std::string MathDefinitionPath(std::string_view setupDirectory) {
+    return shared::FolderFile(setupDirectory, kMathDefinitionFile);
+}
+
+MathLoad LoadMathChannels(std::string_view setupDirectory) {
+    MathLoad load;
+    auto text = ReadTextFile(MathDefinitionPath(setupDirectory));
+    if (!text) {
+        if (text.code() != platform::ErrorCode::NotFound) {
+            load.Messages.push_back({std::string(kLoadMathTitle), "Error loading math definitions"});
+        }
+        return load;
+    }
+    for (const std::string& item : shared::SplitInputItems(*text)) {
+        if (item.empty() || item.find(kHeadingMark) != std::string::npos) continue;
+        if (load.Table.Records.size() == kMaxMathDefinitions) {
+            load.Table.CutShort = true;
+            break;
+        }
+        MathDefinition d;
+        d.DefinitionLine = std::string(TrimRight(item));
+        load.Table.Records.push_back(std::move(d));
+    }
+    if (load.Table.CutShort) {
+        load.Messages.push_back({std::string(kLoadMathTitle),
+                                 "The math definition file holds more than " +
+                                     std::to_string(kMaxMathDefinitions) + " definitions. Only the first " +
+                                     std::to_string(kMaxMathDefinitions) +
+                                     " were loaded, and the file will not be saved over."});
+    }
+    return load;
+}
+
+std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table) {
+    const std::size_t count = table.Records.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        MathDefinition& d = table.Records[i];
+        const std::string_view line = d.DefinitionLine;
+        const std::size_t open = line.find('[');
+        d.Name = open != std::string_view::npos && open > 0 ? FieldName(line.substr(0, open)) : "Undefined";
+        std::int16_t id = static_cast<std::int16_t>(i);
+        if (const std::size_t close = line.find(']'); close != std::string_view::npos) {
+            const std::size_t from = open == std::string_view::npos ? 0 : open + 1;
+            auto whole = platform::cint(platform::Val(close >= from ? line.substr(from, close - from) : ""));
+            if (close < from || !whole) {
+                return core::UserMessage{"Process math channels", "Error processing math definitions"};
+            }
+            id = *whole;
+        }
+        const std::size_t equals = line.find('=');
+        const std::string_view rest = equals == std::string_view::npos ? line : line.substr(equals + 1);
+        d.Id = id;
+        d.Expression = withFunctionPrefix(std::string(TrimLeft(rest)));
+    }
+    return std::nullopt;
+}
+
+platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_view setupDirectory) {
+    std::vector<std::string> lines{std::string(kMathHeading)};
+    for (const auto& d : table.Records) lines.push_back(d.DefinitionLine);
+    return WriteTextLines(MathDefinitionPath(setupDirectory), lines);
+}
+
+std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression) {
+    std::string digits = std::to_string(position);
+    while (digits.size() < 3) digits.insert(digits.begin(), '0');
+    return std::string(TrimRight(name)) + "[" + digits + "] = " + std::string(expression);
+}
+
+}  // namespace analysis::math

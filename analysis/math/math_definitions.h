@@ -1,0 +1,62 @@
+#pragma once
+// The math definition file "MATHCHL.DEF" of the setup folder and the table it is read into:
+// one definition line per math channel, "Name[id] = expression", after the heading line
+// "[ZAQ Math Channels]". Definition k is the math channel with channel id 1027 + k.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/channel_table.h"
+#include "platform/core/result.h"
+
+namespace analysis::math {
+
+/// The most definitions the table, the editor and the file hold: positions 0 to 256.
+inline constexpr std::size_t kMaxMathDefinitions = 257;
+inline constexpr std::string_view kMathDefinitionFile = "MATHCHL.DEF";
+inline constexpr std::string_view kMathHeading = "[ZAQ Math Channels]";
+inline constexpr std::string_view kLoadMathTitle = "Load math channels";
+
+struct MathDefinition {
+    std::string Name;  // at most 32 characters, trailing blanks removed; "Undefined" without one
+    std::int16_t Id = 0;
+    std::string DefinitionLine;
+    std::string Expression;
+    bool operator==(const MathDefinition&) const = default;
+};
+
+struct MathDefinitionTable {
+    std::vector<MathDefinition> Records;
+    /// The file held more definitions than the table takes: saving over it would lose them.
+    bool CutShort = false;
+};
+
+struct MathLoad {
+    MathDefinitionTable Table;
+    std::vector<core::UserMessage> Messages;
+};
+
+/// Reads the definition lines; a missing file gives an empty table without a message.
+MathLoad LoadMathChannels(std::string_view setupDirectory);
+
+/// Splits every definition line into name, id and expression. On a line it cannot split it
+/// stops with "Error processing math definitions": that record has its new name only.
+std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table);
+
+/// Rewrites the definition file from the table through a temporary file.
+platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_view setupDirectory);
+
+/// "Name[012] = expression" for the definition at `position`.
+std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression);
+
+/// A name as a 32-character field holds it: cut to 32 characters, trailing blanks removed.
+std::string FieldName(std::string_view name);
+
+/// The path of the math definition file.
+std::string MathDefinitionPath(std::string_view setupDirectory);
+
+}  // namespace analysis::math

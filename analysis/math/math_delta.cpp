@@ -1,0 +1,131 @@
+// Delta against the folder's datum lap: for the elapsed time channel the time lost or gained
+// at equal distance into the lap, for any other channel the difference to the datum lap's
+// samples of the channel of the same name.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <vector>
+
+#include "analysis/core/channel_data.h"
+#include "analysis/core/channel_table.h"
+#include "analysis/core/record_access.h"
+#include "analysis/math/evaluation.h"
+#include "platform/core/cp1252.h"
+
+namespace analysis::math {
+namespace {
+
+// The first 16 characters of a name, trailing blanks removed, in capitals.
+std::string shortKey(const std::array<char, 32>& name) {
+    std::array<char, 16> field{};
+    std::copy_n(name.begin(), field.size(), field.begin());
+    std::string key = platform::fetchText(field);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+std::int16_t findChannel(const core::OutingRecord& outing, const std::array<char, 32>& name) {
+    const std::string key = shortKey(name);
+    for (std::size_t c = 0; c < outing.Channels.size(); ++c) {
+        if (shortKey(outing.Channels[c].ChannelName) == key) return static_cast<std::int16_t>(c);
+    }
+    return -1;
+}
+
+// Time difference to the datum lap at equal distance, 0.1 s a distance sample, into
+// samples 0 .. count - 1 of `out`. One forward pass over each lap's distance samples: the
+// datum position only moves on, and a suffix maximum of the datum distances tells at once
+// when no later datum sample reaches a distance.
+void computeDeltaTime(Evaluation& e, float* out) {
+    core::FolderRecord& folder = e.folder;
+    core::OutingRecord& outing = e.outing();
+    const std::int16_t d = outing.specialChannel(core::ChannelType::Distance);
+    const std::int16_t datumSlot = folder.DatumOuting;
+    const std::int16_t datumLap = folder.DatumLap;
+    core::OutingRecord* datum = core::outingAt(folder, datumSlot);
+    if (d < 0 || !datum) return;
+    const std::int16_t dd = datum->specialChannel(core::ChannelType::Distance);
+    if (dd < 0) return;
+    core::GetChannelData(folder, e.slot, e.lap, d, &e.self);
+    core::GetChannelData(folder, datumSlot, datumLap, dd, &e.self);
+    const core::LapChannelRecord* curRecord = core::lapChannelAt(outing, e.lap, d);
+    const core::LapChannelRecord* datRecord = core::lapChannelAt(*datum, datumLap, dd);
+    if (!curRecord || !datRecord) return;
+    const core::SampleArray cur = curRecord->Samples;
+    const core::SampleArray dat = datRecord->Samples;
+    const float b = outing.Laps[static_cast<std::size_t>(e.lap)].BeaconDistance;
+    const float edge = datum->Laps[static_cast<std::size_t>(datumLap)].BeaconDistance;
+    const std::int64_t last = static_cast<std::int64_t>(dat.size()) - 2;
+    if (last < 0) return;
+    std::vector<float> reach(static_cast<std::size_t>(last) + 1);
+    float highest = -INFINITY;
+    for (std::int64_t j = last; j >= 0; --j) {
+        const float y = dat[static_cast<std::size_t>(j)] - edge;
+        if (y > highest) highest = y;
+        reach[static_cast<std::size_t>(j)] = highest;
+    }
+    std::int64_t jPrev = 0;
+    for (std::int32_t i = 0; i < e.n; ++i) {
+        if (static_cast<std::size_t>(i) >= cur.size()) return;
+        const float x = cur[static_cast<std::size_t>(i)] - b;
+        if (!(reach[static_cast<std::size_t>(jPrev)] >= x)) continue;  // no datum position
+        std::int64_t j = jPrev;
+        float y = dat[static_cast<std::size_t>(j)] - edge;
+        while (!(y >= x)) {
+            ++j;
+            y = dat[static_cast<std::size_t>(j)] - edge;
+        }
+        const float step = dat[static_cast<std::size_t>(j) + 1] - dat[static_cast<std::size_t>(j)];
+        const double whole = static_cast<double>(i - j);
+        double result = whole * 0.1;
+        if (step > 0.0f) result = (whole + static_cast<double>((y - x) / step)) * 0.1;
+        out[i] = static_cast<float>(result);
+        jPrev = j;
+    }
+}
+
+}  // namespace
+
+void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
+    core::FolderRecord& folder = e.folder;
+    const float tail = e.at(top, e.n);
+    if (folder.DatumOuting == -1) {
+        e.release(top);
+        top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};
+        return;
+    }
+    core::OutingRecord& outing = e.outing();
+    const core::ChannelRecord* last = core::channelAt(outing, lastChannel);
+    if (!last) return;
+    if (last->ChannelId == core::kCalculatedTimeId) {
+        computeDeltaTime(e, e.materialize(top));
+        if (e.options.AutoFilterET) {
+            core::ChannelRecord& math = outing.Channels[static_cast<std::size_t>(e.top)];
+            math.FilterType = 1;
+            math.SmoothPoints = 5;
+        }
+        return;
+    }
+    core::OutingRecord* datum = core::outingAt(folder, folder.DatumOuting);
+    const std::int16_t index = datum ? findChannel(*datum, last->ChannelName) : -1;
+    if (index < 0) {
+        e.release(top);
+        top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};
+        return;
+    }
+    const float k = datum->Channels[static_cast<std::size_t>(index)].SampleRate / last->SampleRate;
+    // The datum samples may be a math channel's: its computation has a stack of its own.
+    core::GetChannelData(folder, folder.DatumOuting, folder.DatumLap, index, &e.self);
+    const core::LapChannelRecord* record = core::lapChannelAt(*datum, folder.DatumLap, index);
+    float* x = e.materialize(top);
+    if (!record) return;
+    const core::SampleArray samples = record->Samples;
+    const auto size = static_cast<double>(samples.size());
+    for (std::int32_t i = 0; i < e.n; ++i) {
+        const double j = std::nearbyint(static_cast<double>(i) * k);
+        if (!(j < size)) return;
+        x[i] = x[i] - samples[static_cast<std::size_t>(j)];
+    }
+}
+
+}  // namespace analysis::math

@@ -1,0 +1,86 @@
+#include "analysis/math/math_engine.h"
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/channel_table.h"
+#include "analysis/math/math_compiler.h"
+
+namespace analysis::math {
+
+std::int16_t MathChannels::ComputeMathChannel(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap,
+                                              std::int16_t channel, std::int32_t n,
+                                              core::MathEvaluationStack& stack) {
+    return math::ComputeMathChannel(folder, slot, lap, channel, n, stack, *this, Options);
+}
+
+void MathChannels::CompileOutingMath(core::OutingRecord& outing) {
+    auto messages = math::CompileOutingMath(outing, Definitions, Links);
+    PendingMessages.insert(PendingMessages.end(), messages.begin(), messages.end());
+}
+
+void MathChannels::SetMathChannelRates(core::OutingRecord& outing) { math::SetMathChannelRates(outing); }
+
+std::vector<core::UserMessage> MathChannels::Load(core::AnalysisSession& session) {
+    MathLoad load = LoadMathChannels(session.SetupDirectory);
+    std::vector<core::UserMessage> messages = std::move(load.Messages);
+    Definitions = std::move(load.Table);
+    if (auto failed = ParseMathChannels(Definitions)) messages.push_back(*failed);
+    ConstantsLoad constants = LoadGlobalConstants(session.SetupDirectory);
+    messages.insert(messages.end(), constants.Messages.begin(), constants.Messages.end());
+    ConstantsCutShort = constants.CutShort;
+    Publish(session, std::move(constants.Constants));
+    return messages;
+}
+
+void MathChannels::Publish(core::AnalysisSession& session, std::vector<ConstantRecord> globals) const {
+    session.MathDefinitionNames.clear();
+    for (const auto& d : Definitions.Records) session.MathDefinitionNames.push_back(d.Name);
+    session.GlobalConstants = std::move(globals);
+}
+
+std::vector<core::UserMessage> MathChannels::RecompileFolder(core::AnalysisSession& session) {
+    std::vector<core::UserMessage> messages;
+    if (auto failed = ParseMathChannels(Definitions)) messages.push_back(*failed);
+    Publish(session, session.GlobalConstants);
+    core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    const std::size_t mathCount = Definitions.Records.size();
+    for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
+        core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+        if (o.Loaded == core::kFalse) continue;
+        const std::size_t count = static_cast<std::size_t>(o.LoggedChannelCount) + 3 + mathCount;
+        o.ChannelCount = static_cast<std::int16_t>(count);
+        o.Channels.resize(count + 1);
+        for (auto& lap : o.Laps) {
+            if (!lap.Channels.empty()) lap.Channels.resize(count + 1);
+        }
+        o.CompiledMath.resize(mathCount + 1);
+        core::AssignMathChannelIds(o);
+        core::DescriptorSource source{session.SetupDirectory, session.Descriptors,
+                                      session.MathDefinitionNames};
+        (void)core::SetUpChannelRecords(o, session.LoadedHeader, source,
+                                        static_cast<std::int16_t>(o.LoggedChannelCount + 3), o.ChannelCount,
+                                        messages);
+        CompileOutingMath(o);
+        SetMathChannelRates(o);
+        for (std::int16_t c = static_cast<std::int16_t>(o.LoggedChannelCount + 3); c < o.ChannelCount; ++c) {
+            core::ClearChannelCache(folder, slot, c);
+        }
+    }
+    messages.insert(messages.end(), PendingMessages.begin(), PendingMessages.end());
+    PendingMessages.clear();
+    return messages;
+}
+
+void MathChannels::RecompileConstants(core::AnalysisSession& session) {
+    core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
+        core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+        if (o.Loaded == core::kFalse) continue;
+        RebuildOutingConstants(o, session.GlobalConstants);
+        CompileOutingMath(o);
+        for (std::int16_t c = static_cast<std::int16_t>(o.LoggedChannelCount + 3); c < o.ChannelCount; ++c) {
+            core::ClearChannelCache(folder, slot, c);
+        }
+    }
+}
+
+}  // namespace analysis::math

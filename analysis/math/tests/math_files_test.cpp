@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "analysis/core/outing_constants_block.h"
+#include "analysis/math/math_constants.h"
+#include "analysis/math/math_definitions.h"
+#include "analysis/math/math_text.h"
+#include "platform/core/file_util.h"
+
+namespace analysis::math {
+namespace {
+
+class MathFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("qv-math-" + std::to_string(::getpid()) + "-" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(dir);
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string setup() const { return dir.string(); }
+    std::filesystem::path dir;
+};
+
+TEST_F(MathFiles, DefinitionLinesSplitIntoNameIdAndExpression) {
+    write("MATHCHL.DEF",
+          "[ZAQ Math Channels]\r\nRear_Diff[003] = Wheel_Speed_L - Wheel_Speed_R\r\nSpeed,Diff[001] = 2\r\n"
+          "\"Q[1] = a, b\"\r\n[005] = 2\r\nOil = 2\r\nGear[2.5] = 1\r\nGear[3.5] = 1\r\nGear[x] = 1\r\n"
+          "Lat[001] = ABS (Speed)\r\nLat[001] = ABSOLUTE\r\n[ZAQ Math Channels]\r\n"
+          "A_name_that_is_longer_than_thirty_two[1] = 1\r\n");
+    MathLoad load = LoadMathChannels(setup());
+    EXPECT_TRUE(load.Messages.empty());
+    EXPECT_FALSE(ParseMathChannels(load.Table).has_value());
+    struct Row {
+        const char* name;
+        std::int16_t id;
+        const char* expression;
+    } rows[] = {
+        {"Rear_Diff", 3, "Wheel_Speed_L - Wheel_Speed_R"},
+        {"Undefined", 1, "Speed"},
+        {"Diff", 1, "2"},
+        {"Q", 1, "a, b"},
+        {"Undefined", 5, "2"},
+        {"Undefined", 5, "2"},
+        {"Gear", 2, "1"},
+        {"Gear", 4, "1"},
+        {"Gear", 0, "1"},
+        {"Lat", 1, " ABS (Speed)"},
+        {"Lat", 1, "ABSOLUTE"},
+        {"A_name_that_is_longer_than_thirt", 1, "1"},
+    };
+    ASSERT_EQ(load.Table.Records.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(load.Table.Records[i].Name, rows[i].name);
+        EXPECT_EQ(load.Table.Records[i].Id, i == 1 ? 1 : rows[i].id);
+        EXPECT_EQ(load.Table.Records[i].Expression, rows[i].expression);
+    }
+    // "Oil = 2" has no brackets: its id is its own position.
+    EXPECT_EQ(load.Table.Records[5].Id, 5);
+
+    load.Table.Records.push_back({
+        "",
+        0,
+        "Bad]x[ = 1",
+        "",
+    });
+    const auto failed = ParseMathChannels(load.Table);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->Text, "Error processing math definitions");
+    EXPECT_EQ(load.Table.Records.back().Name, "Bad]x");
+}
+
+TEST_F(MathFiles, OneLimitForLoadingAndSavingDefinitions) {
+    // 257 definitions fit the table and load whole; a 258th cuts the load short with a warning.
+    std::string text = "[ZAQ Math Channels]\r\n";
+    for (int k = 0; k < 257; ++k)
+        text += BuildDefinitionLine("M" + std::to_string(k), static_cast<std::size_t>(k), "1") + "\r\n";
+    write("MATHCHL.DEF", text);
+    MathLoad whole = LoadMathChannels(setup());
+    EXPECT_EQ(whole.Table.Records.size(), 257u);
+    EXPECT_FALSE(whole.Table.CutShort);
+    EXPECT_TRUE(whole.Messages.empty());
+
+    write("MATHCHL.DEF", text + "Extra[257] = 1\r\n");
+    MathLoad cut = LoadMathChannels(setup());
+    EXPECT_EQ(cut.Table.Records.size(), 257u);
+    EXPECT_TRUE(cut.Table.CutShort);
+    ASSERT_EQ(cut.Messages.size(), 1u);
+    EXPECT_EQ(cut.Messages[0].Title, "Load math channels");
+
+    ASSERT_TRUE(SaveMathChannels(whole.Table, setup()).ok());
+    EXPECT_EQ(read("MATHCHL.DEF"), text);
+}
+
+TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
+    MathDefinitionTable table;
+    table.Records.push_back({"B", 0, "B[000] = 2", "2"});
+    // A setup folder that is a file: nothing can be written there.
+    write("NOTAFOLDER", "x");
+    EXPECT_FALSE(SaveMathChannels(table, (dir / "NOTAFOLDER").string()).ok());
+    EXPECT_FALSE(SaveGlobalConstants((dir / "NOTAFOLDER").string(), {{"Gain", "-1"}}).ok());
+
+    write("MATHCHL.DEF", "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
+    write("CONSTANT.DEF", "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
+    // A folder that refuses writing (unless the tests run with rights that ignore it).
+    ::chmod(dir.c_str(), 0500);
+    if (::access(dir.c_str(), W_OK) != 0) {
+        EXPECT_FALSE(SaveMathChannels(table, setup()).ok());
+        EXPECT_FALSE(SaveGlobalConstants(setup(), {{"Gain", "-1"}}).ok());
+    }
+    ::chmod(dir.c_str(), 0700);
+    EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
+    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
+}
+
+TEST_F(MathFiles, GlobalConstantsLoadAndSave) {
+    write("CONSTANT.DEF",
+          "[ZAQ Global Constants]\r\nMass = 600\r\nPi=3.1416\r\n=5\r\nEmpty=\r\nSplit = 1,5\r\n"
+          "Link = App|Topic!Item\r\n");
+    ConstantsLoad load = LoadGlobalConstants(setup());
+    const std::vector<ConstantRecord> expected = {
+        {"Mass", "600"}, {"Pi", "3.1416"}, {"Empty", ""}, {"Split", "1"}, {"Link", "App|Topic!Item"}};
+    EXPECT_EQ(load.Constants, expected);
+    EXPECT_TRUE(load.Messages.empty());
+
+    ASSERT_TRUE(SaveGlobalConstants(setup(), {{"Ratio", "2.5"}, {"Gain", " -1 "}}).ok());
+    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\nGain =  -1 \r\n");
+    ASSERT_TRUE(SaveGlobalConstants(setup(), {}).ok());
+    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\n");
+    EXPECT_TRUE(LoadGlobalConstants((dir / "missing").string()).Constants.empty());
+}
+
+TEST_F(MathFiles, OneLimitForLoadingConstants) {
+    // 513 constants load whole; the old reader stopped at 511.
+    std::string text = "[ZAQ Global Constants]\r\n";
+    for (int k = 0; k < 513; ++k) text += "C" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+    write("CONSTANT.DEF", text);
+    ConstantsLoad whole = LoadGlobalConstants(setup());
+    EXPECT_EQ(whole.Constants.size(), 513u);
+    EXPECT_FALSE(whole.CutShort);
+    write("CONSTANT.DEF", text + "More = 1\r\n");
+    ConstantsLoad cut = LoadGlobalConstants(setup());
+    EXPECT_EQ(cut.Constants.size(), 513u);
+    EXPECT_TRUE(cut.CutShort);
+    ASSERT_EQ(cut.Messages.size(), 1u);
+    EXPECT_EQ(cut.Messages[0].Title, "Load Constants");
+}
+
+TEST_F(MathFiles, OutingConstantsAreWrittenInPlaceBehindTheSamples) {
+    // 100 bytes of samples, then an older block of five constants.
+    std::vector<std::uint8_t> file(100, 0xAA);
+    const auto old = core::EncodeOutingConstantsBlock({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}});
+    file.insert(file.end(), old.begin(), old.end());
+    ASSERT_TRUE(platform::writeFileAtomically((dir / "RUN.DAT").string(), file).ok());
+    core::OutingRecord outing;
+    outing.DataFilePath = (dir / "RUN.DAT").string();
+    outing.SampleDataEnd = 101;
+    ASSERT_TRUE(SaveOutingConstants(outing, {{"Ratio", "1.5E2"}, {"Link", "App|T!I"}, {"Gain", "-1"}}).ok());
+    const auto bytes = *platform::readFile(outing.DataFilePath);
+    ASSERT_EQ(bytes.size(), file.size());  // never shortened
+    EXPECT_EQ(bytes[99], 0xAA);
+    EXPECT_TRUE(std::equal(old.end() - 72, old.end(), bytes.end() - 72));  // the old block's tail stays
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, 101);
+    ASSERT_TRUE(block.ok() && block->has_value());
+    ASSERT_EQ((*block)->size(), 3u);
+    EXPECT_EQ((**block)[0].Value, 150.0f);
+    EXPECT_EQ((**block)[1].Value, 0.0f);
+    EXPECT_EQ((**block)[2].Name, "Gain");
+
+    // A data file that is gone is reported, not taken for success.
+    outing.DataFilePath = (dir / "GONE.DAT").string();
+    EXPECT_FALSE(SaveOutingConstants(outing, {{"Ratio", "1"}}).ok());
+    EXPECT_FALSE(std::filesystem::exists(dir / "GONE.DAT"));
+}
+
+TEST(ConstantLinks, LinksResolveOnlyWhenShownAndDefaultToZero) {
+    struct Counting : ConstantLinkResolver {
+        int calls = 0;
+        std::string Fetch(std::string_view topic, std::string_view item) override {
+            ++calls;
+            return topic == "App|Topic" && item == "Item" ? "12.5" : "0.0";
+        }
+    } resolver;
+    ConstantLinks links(&resolver);
+    EXPECT_EQ(links.ResolveConstantLink("App|Topic!Item"), "0.0");  // never shown
+    EXPECT_EQ(resolver.calls, 0);
+    EXPECT_EQ(links.ResolveShown(" App|Topic!Item"), "12.5");
+    EXPECT_EQ(links.ResolveConstantLink(" App|Topic!Item"), "12.5");
+    EXPECT_EQ(links.ResolveShown("!notalink"), "!notalink");
+    EXPECT_EQ(links.ResolveShown("2.5"), "2.5");
+    EXPECT_EQ(resolver.calls, 1);
+    ConstantLinks plain;
+    EXPECT_EQ(plain.ResolveShown("App|Topic!Item"), "0.0");
+}
+
+}  // namespace
+}  // namespace analysis::math
