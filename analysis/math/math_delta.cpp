@@ -10,27 +10,11 @@
 #include "analysis/core/channel_table.h"
 #include "analysis/core/record_access.h"
 #include "analysis/math/evaluation.h"
+#include "analysis/plot/channel_lookup.h"
 #include "platform/core/cp1252.h"
 
 namespace analysis::math {
 namespace {
-
-// The first 16 characters of a name, trailing blanks removed, in capitals.
-std::string shortKey(const std::array<char, 32>& name) {
-    std::array<char, 16> field{};
-    std::copy_n(name.begin(), field.size(), field.begin());
-    std::string key = platform::fetchText(field);
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
-}
-
-std::int16_t findChannel(const core::OutingRecord& outing, const std::array<char, 32>& name) {
-    const std::string key = shortKey(name);
-    for (std::size_t c = 0; c < outing.Channels.size(); ++c) {
-        if (shortKey(outing.Channels[c].ChannelName) == key) return static_cast<std::int16_t>(c);
-    }
-    return -1;
-}
 
 // Time difference to the datum lap at equal distance, 0.1 s a distance sample, into
 // samples 0 .. count - 1 of `out`. One forward pass over each lap's distance samples: the
@@ -107,7 +91,7 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
         return;
     }
     core::OutingRecord* datum = core::outingAt(folder, folder.DatumOuting);
-    const std::int16_t index = datum ? findChannel(*datum, last->ChannelName) : -1;
+    const std::int16_t index = datum ? plot::FindChannel(*datum, platform::fetchText(last->ShortName)) : -1;
     if (index < 0) {
         e.release(top);
         top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};

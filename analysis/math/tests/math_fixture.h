@@ -44,6 +44,7 @@ public:
             auto& rec = o.Channels[c];
             rec.ChannelId = static_cast<std::int16_t>(300 + c);
             platform::storeText(rec.ChannelName, logged[c].name);
+            platform::storeText(rec.ShortName, logged[c].name);
             rec.SampleRate = logged[c].rate;
             if (logged[c].name == "Distance")
                 o.setSpecialChannel(core::ChannelType::Distance, static_cast<std::int16_t>(c));
@@ -66,6 +67,7 @@ public:
             d.Expression = expressions[k];
             math.Definitions.Records.push_back(d);
             platform::storeText(o.Channels[logged.size() + 3 + k].ChannelName, d.Name);
+            platform::storeText(o.Channels[logged.size() + 3 + k].ShortName, d.Name);
         }
         core::AssignMathChannelIds(o);
         math.CompileOutingMath(o);
