@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Starts the suite's programs on a sample install folder made from the bundled sample data:
-# a channel descriptor file, car 1 and one logged outing (tools/sampledata), and a logger
-# emulator holding an outing of the same car for the download program.
+# Starts the suite's programs on a sample install folder made from the bundled sample data
+# (tools/sampledata): a channel descriptor file, car 1 with the calibrations of its analog
+# channels and a telemetry frame, one logged outing, and telemetry settings that send to the
+# loopback address only. Beside the programs run a logger emulator holding an outing of the
+# same car for the download program, and the radio feeder, which feeds beamhub radio frames
+# through a pseudo-terminal; the telemetry beamhub sends is shown in this terminal, as a client
+# of the receiver component libSkyfeed.so sees it.
 set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 programs=()
 for p in config Logpull beamhub analysis; do
@@ -18,18 +23,37 @@ echo "Built programs: ${programs[*]}"
 export QUORVANE_HOME="$build/sample-home"
 export QUORVANE_SETTINGS="$build/sample-home/settings.db"
 mkdir -p "$QUORVANE_HOME/Sample"
-"$build/bin/sampledata" "$QUORVANE_HOME"
 
 display=0
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     display=1
 fi
-started=()
-emulator=""
+started=()  # the programs the user closes
+helpers=()  # emulator, feeder, radio server and telemetry view: they go with the programs
 cleanup() {
-    if [ -n "$emulator" ]; then kill "$emulator" 2>/dev/null || true; fi
+    for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+
+# The radio feeder makes a pseudo-terminal of its own and prints its path first; the sample
+# settings name it as beamhub's serial port. One frame every 200 ms, for as long as the demo runs.
+radio_port=""
+if [ -x "$build/bin/beamhub" ] && [ -x "$build/bin/radiofeeder" ]; then
+    pty_file="$QUORVANE_HOME/radio.pty"
+    rm -f "$pty_file"
+    "$build/bin/radiofeeder" --pty --frames 1000000000 --interval-ms 200 > "$pty_file" 2>/dev/null &
+    helpers+=($!)
+    for _ in $(seq 50); do
+        [ -s "$pty_file" ] && break
+        sleep 0.1
+    done
+    radio_port="$(head -n 1 "$pty_file" 2>/dev/null || true)"
+fi
+if [ -n "$radio_port" ]; then
+    "$build/bin/sampledata" "$QUORVANE_HOME" --radio-port "$radio_port"
+else
+    "$build/bin/sampledata" "$QUORVANE_HOME"
+fi
 
 if [ -x "$build/bin/config" ]; then
     if [ $display -eq 1 ]; then
@@ -46,12 +70,14 @@ fi
 # outing of car 1's four channels, served on a local socket that Logpull reaches in place of USB.
 if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
     socket="$QUORVANE_HOME/logger.sock"
+    where="Logger > Download fetches the outing into the data folder: Sample until config has saved"
+    where+=" its folder settings (when config closes), Data from then on"
     if [ $display -eq 1 ]; then
         "$build/bin/loggersim" --socket "$socket" --serial 1 --clock 600 \
             --table 3:3:2,4:3:2,64:3:4,200:3:4 --log-ms 60000 --beacons 20000,40000 --quiet &
-        emulator=$!
+        helpers+=($!)
         echo "Logger emulator serving on $socket"
-        echo "Starting Logpull on $QUORVANE_HOME (Logger > Download fetches the outing into Sample)"
+        echo "Starting Logpull on $QUORVANE_HOME ($where)"
         QUORVANE_LOGGER_EMULATOR="$socket" "$build/bin/Logpull" &
         started+=($!)
     else
@@ -60,10 +86,35 @@ if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
              "--log-ms 60000 --beacons 20000,40000 &"
         echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS" \
              "QUORVANE_LOGGER_EMULATOR=$socket xvfb-run -a $build/bin/Logpull"
+        echo "  ($where)"
     fi
 fi
 
-# The programs run until the user closes them; the emulator goes with them.
+# beamhub on the sample settings: frames from the feeder's pseudo-terminal in, telemetry to
+# 127.0.0.1 out. It needs no display (without one it serves without its tray icon), so it
+# runs in either case; the telemetry view shows what it sends.
+if [ -n "$radio_port" ]; then
+    port="$("$build/bin/sampledata" --telemetry-port)"
+    watch_seconds=0
+    [ $display -eq 1 ] || watch_seconds=12
+    if [ -f "$build/lib/libSkyfeed.so" ] && command -v python3 > /dev/null; then
+        python3 "$here/telemetry_watch.py" "$build/lib/libSkyfeed.so" "$port" "$watch_seconds" &
+        watcher=$!
+        helpers+=($watcher)
+    fi
+    echo "Starting beamhub: radio frames from $radio_port, telemetry to 127.0.0.1:$port"
+    if [ $display -eq 1 ]; then
+        "$build/bin/beamhub" &
+    else
+        QT_QPA_PLATFORM=offscreen "$build/bin/beamhub" &
+    fi
+    helpers+=($!)
+    if [ $display -eq 0 ] && [ -n "${watcher:-}" ]; then
+        wait "$watcher" || true
+    fi
+fi
+
+# The programs run until the user closes them; the helpers go with them.
 if [ ${#started[@]} -gt 0 ]; then
     wait "${started[@]}" || true
 fi

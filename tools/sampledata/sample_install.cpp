@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "beamhub/radio_settings.h"
+#include "shared/car_features.h"
 #include "shared/car_files.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -79,6 +81,30 @@ std::vector<std::uint8_t> block(const SampleChannel& c) {
     return testdata::samplesI16(ints);
 }
 
+// Analog calibrations of the sample car: a two-point table from the 12-bit counts the
+// samples hold to the channel's units, so every reader shows engineering values.
+shared::AnalogCalibration twoPointTable(std::int16_t rawFull, float engFull) {
+    shared::AnalogCalibration cal;
+    cal.CalMethod = 0;
+    cal.PointCount = 1;
+    cal.RawPoints[1] = rawFull;
+    cal.EngPoints[1] = engFull;
+    return cal;
+}
+
+// Calibrations and the radio's telemetry frame 0 (throttle, brake pressure and engine speed,
+// two bytes each): the same in the car file and in the header of the logged outing.
+void sampleCarSettings(shared::CarConfig& c) {
+    c.AnalogCalibrations[3] = twoPointTable(4095, 100.0f);  // 40.95 counts a percent
+    c.AnalogCalibrations[4] = twoPointTable(4080, 120.0f);  // 34 counts a bar
+    constexpr std::uint16_t kTwoBytes = 0x0800;              // field size in bits 10-12
+    for (auto& layout : c.TelemetryFrames) layout.fill(shared::kEmptyTelemetrySlot);
+    c.TelemetryFrames[0][0] = 3 | kTwoBytes;
+    c.TelemetryFrames[0][1] = 4 | kTwoBytes;
+    c.TelemetryFrames[0][2] = 64 | kTwoBytes;
+    c.TelemetryChannelCount = 3;
+}
+
 platform::Status fail(const fs::path& what, const std::string& why) {
     return platform::Status::fail(platform::ErrorCode::Io, what.string() + ": " + why);
 }
@@ -116,7 +142,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
         testdata::CarFileWriter writer;
         writer.names("Sample Driver", "Sample Circuit", "Car 1");
         for (const auto& c : kChannels) writer.channel({c.id, kRateCode, c.sampleBytes, 0});
-        writer.tagId(3, "Throttle").tagId(4, "Brake Press");
+        writer.tagId(3, "Throttle").tagId(4, "Brake Press").edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
 
@@ -125,9 +151,33 @@ platform::Status writeSampleInstall(const fs::path& root) {
         testdata::LoggerDataWriter writer;
         for (const auto& c : kChannels) writer.channel(c.id, kRateCode, c.sampleBytes, block(c));
         writer.loggedTime(kOutingMs).beacons(beacons).tagId(3, "Throttle").tagId(4, "Brake Press");
+        writer.edit(sampleCarSettings);
         if (auto s = writer.write(outing); !s) return fail(outing, s.message());
     }
     return {};
+}
+
+platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
+                                     std::uint16_t telemetryPort) {
+    using namespace beamhub;
+    struct Value {
+        std::string_view section;
+        std::string_view name;
+        std::string value;
+    };
+    // Datagrams to the loopback address only: the group mode sends to its address as it stands.
+    const Value values[] = {
+        {kMulticastSection, kDefaultValue, "Yes"},
+        {kMulticastSection, kAddressValue, "127.0.0.1"},
+        {kMulticastSection, kPortValue, std::to_string(telemetryPort)},
+        {kComSection, kBaudValue, std::string(kBaudDefault)},
+    };
+    for (const auto& v : values) {
+        if (!store.getString(v.section, v.name).empty()) continue;
+        if (auto st = store.saveString(v.section, v.name, v.value); !st) return st;
+    }
+    if (radioPort.empty()) return platform::Status::success();
+    return store.saveString(kComSection, kPortValue, radioPort);
 }
 
 }  // namespace sampledata

@@ -1,16 +1,31 @@
 #pragma once
 // The sample install folder of the README's run command: a channel descriptor file, car 1
-// and one logged outing of three laps, all made by code from their documented layouts. The
-// car logs the same four channels as the logger emulator the run command starts.
+// (with the calibrations of its analog channels and a telemetry frame for the radio) and one
+// logged outing of three laps, all made by code from their documented layouts, and the
+// telemetry settings the radio server starts on. The car logs the same four channels as the
+// logger emulator the run command starts.
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "platform/core/result.h"
+#include "platform/core/settings_store.h"
 
 namespace sampledata {
 
 /// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal and Data/SAMPLE01.DAT below the folder; a
 /// file that is there already is kept as it is.
 platform::Status writeSampleInstall(const std::filesystem::path& root);
+
+/// The UDP port the sample settings send telemetry to.
+inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
+
+/// Writes the sample telemetry settings: datagrams to the loopback address only, on
+/// `telemetryPort`, at 19,200 baud from the radio receiver; a value already set is kept. A
+/// radio port that is not empty (the radio feeder's pseudo-terminal of this run) is always
+/// written.
+platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
+                                     std::uint16_t telemetryPort = kSampleTelemetryPort);
 
 }  // namespace sampledata

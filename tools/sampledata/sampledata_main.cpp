@@ -1,15 +1,40 @@
-// sampledata <install folder>: writes the sample install folder the run command starts on.
+// sampledata <install folder> [--radio-port PATH]: writes the sample install folder the run
+// command starts on, and its telemetry settings into the settings store (QUORVANE_SETTINGS
+// names the sample's own); --radio-port names the radio receiver's serial port.
+// sampledata --telemetry-port: prints the UDP port the telemetry settings send to.
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "beamhub/radio_settings.h"
+#include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sampledata <install folder>\n");
+    if (argc == 2 && std::strcmp(argv[1], "--telemetry-port") == 0) {
+        auto store = platform::SettingsStore::open();
+        if (!store) return 1;
+        std::printf("%s\n", (*store)->getString(beamhub::kMulticastSection, beamhub::kPortValue).c_str());
+        return 0;
+    }
+    std::string radioPort;
+    if (argc == 4 && std::strcmp(argv[2], "--radio-port") == 0) {
+        radioPort = argv[3];
+    } else if (argc != 2) {
+        std::fprintf(stderr, "usage: sampledata <install folder> [--radio-port PATH] | --telemetry-port\n");
         return 2;
     }
     if (auto s = sampledata::writeSampleInstall(argv[1]); !s) {
+        std::fprintf(stderr, "sampledata: %s\n", s.message().c_str());
+        return 1;
+    }
+    auto store = platform::SettingsStore::open();
+    if (!store) {
+        std::fprintf(stderr, "sampledata: %s\n", store.message().c_str());
+        return 1;
+    }
+    if (auto s = sampledata::writeSampleSettings(**store, radioPort); !s) {
         std::fprintf(stderr, "sampledata: %s\n", s.message().c_str());
         return 1;
     }

@@ -9,8 +9,14 @@
 
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
+#include "beamhub/radio_server.h"
+#include "beamhub/radio_settings.h"
+#include "logpull/channel_definitions.h"
 #include "platform/core/file_util.h"
+#include "platform/serial/pseudo_terminal.h"
+#include "shared/byte_io.h"
 #include "shared/car_files.h"
+#include "tools/testsupport/loopback.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +57,79 @@ TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoThreeLaps) {
     const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
     EXPECT_GE(*lo, 69.0f);
     EXPECT_LE(*hi, 251.0f);
+}
+
+// The monitor and the analysis program show the analog channels in their units, not 0.0.
+TEST_F(SampleInstallTest, AnalogChannelsReadInTheirUnits) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    shared::CarStore cars("8.1.0");
+    ASSERT_TRUE(cars.LoadCarFile(m_root / "Setup", 1).ok());
+    struct Case { std::uint32_t id; std::uint32_t raw; double value; } cases[] = {
+        {3, 4095, 100.0}, {3, 0, 0.0}, {4, 2040, 60.0}, {4, 4080, 120.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "channel " << c.id << " raw " << c.raw);
+        EXPECT_NEAR(logpull::ConvertChannelValue(cars.record(), c.raw, c.id), c.value, 1e-3);
+    }
+
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (m_root / "Setup").string();
+    analysis::core::OutingOpenServices services;
+    const auto file = (m_root / "Data" / "SAMPLE01.DAT").string();
+    ASSERT_TRUE(analysis::core::OpenOutingFile(session, file, services).Opened);
+    auto& folder = session.Folders[0];
+    for (std::int16_t channel : {0, 1}) {  // throttle up to 100 %, brake pressure up to 80 bar
+        analysis::core::GetChannelData(folder, 0, 1, channel);
+        const auto& lap = folder.Outings[0].Laps[1];
+        const auto view = lap.Channels[static_cast<std::size_t>(channel)].Samples.view();
+        ASSERT_FALSE(view.empty());
+        EXPECT_NEAR(*std::max_element(view.begin(), view.end()), channel == 0 ? 100.0f : 80.0f, 1.0f);
+    }
+}
+
+// The run command starts the radio server on the sample settings and feeds it through a
+// pseudo-terminal: it starts, and the frames come out as telemetry on the loopback address.
+TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE((*store)->saveString("Paths", "SetupDirectory", (m_root / "Setup").string()).ok());
+    auto pty = platform::PseudoTerminal::open();
+    ASSERT_TRUE(pty.ok());
+    test_support::UdpReceiver listener;
+    ASSERT_TRUE(sampledata::writeSampleSettings(**store, pty->slavePath(), listener.port()).ok());
+    EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Address"), "127.0.0.1");
+
+    std::vector<std::string> messages;
+    auto server = beamhub::RadioServer::Start(**store, [&](std::string_view m) { messages.emplace_back(m); });
+    ASSERT_TRUE(server.ok()) << (messages.empty() ? server.message() : messages[0]);
+    (*server)->startReceiving();
+    const auto descriptions = listener.next();
+    ASSERT_TRUE(descriptions);
+    EXPECT_EQ(beamhub::ReadDatagramHeader(*descriptions)->Type, beamhub::kDescriptionsType);
+    EXPECT_STREQ(beamhub::ReadChannelDescription(*descriptions, 0).Label.data(), "Throttle");
+    EXPECT_STREQ(beamhub::ReadChannelDescription(*descriptions, 1).Label.data(), "Brake Press");
+
+    // Throttle 4,095 counts and brake 2,040 counts in frame 0.
+    const std::array<std::uint8_t, beamhub::kPayloadSize> payload{0xFF, 0x0F, 0xF8, 0x07};
+    ASSERT_TRUE(pty->write(beamhub::EncodeRadioFrame(0, payload)).ok());
+    const auto values = listener.next();
+    ASSERT_TRUE(values);
+    ASSERT_EQ(beamhub::ReadDatagramHeader(*values)->Type, beamhub::kValuesType);
+    EXPECT_EQ(beamhub::ReadChannelValue(*values, 0), 100.0f);
+    EXPECT_EQ(beamhub::ReadChannelValue(*values, 1), 60.0f);
+    (*server)->stop();
+}
+
+TEST_F(SampleInstallTest, SettingsThatAreThereAlreadyAreKeptButTheRadioPortFollowsTheRun) {
+    auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE((*store)->saveString("Telemetry\\Multicast", "Port", "5000").ok());
+    ASSERT_TRUE((*store)->saveString("Telemetry\\ComSettings", "Port", "/dev/ttyS0").ok());
+    ASSERT_TRUE(sampledata::writeSampleSettings(**store, "/dev/pts/9").ok());
+    EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Port"), "5000");
+    EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Default"), "Yes");
+    EXPECT_EQ((*store)->getString("Telemetry\\ComSettings", "Port"), "/dev/pts/9");
 }
 
 TEST_F(SampleInstallTest, FilesThatAreThereAlreadyAreKept) {
