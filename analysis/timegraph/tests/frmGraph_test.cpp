@@ -1,0 +1,114 @@
+#include "analysis/timegraph/ui/frmGraph.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/axis_channel.h"
+#include "analysis/plot/zoom.h"
+#include "shared/format_helpers.h"
+#include "shared/palette.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::timegraph {
+namespace {
+
+// The sample outing (three laps of 20 s; channel 3 the speed at 100 a second) with laps 0 and 1
+// and channels 2 and 3 shown, the way the outing tree leaves a folder.
+class FrmGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        ASSERT_TRUE(sampledata::writeSampleInstall(m_scratch.path()).ok());
+        session.SetupDirectory = (m_scratch.path() / "Setup").string();
+        core::OutingOpenServices services;
+        const auto opened = core::OpenOutingFile(session, (m_scratch.path() / "Data" / "SAMPLE01.DAT").string(), services);
+        ASSERT_TRUE(opened.Opened);
+        core::FolderRecord& folder = session.Folders[0];
+        core::OutingRecord& outing = folder.Outings[0];
+        for (std::int16_t lap = 0; lap <= outing.LapCount; ++lap) {
+            auto& record = outing.Laps[static_cast<std::size_t>(lap)];
+            record.Shown = lap < 2 ? core::kTrue : core::kFalse;
+            for (std::size_t c = 0; c < record.Channels.size(); ++c) {
+                record.Channels[c].Shown = lap < 2 && (c == 2 || c == 3) ? core::kTrue : core::kFalse;
+            }
+        }
+        outing.CurrentLap = 1;
+        folder.CurrentChannel = 3;
+        core::ChooseReferenceLap(folder);
+        folder.TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder))};
+        plot::GetTileCount(context);
+        plot::GetEventCount(context);
+    }
+
+    QString data(int row) const {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(row));
+        return label ? label->text() : QStringLiteral("(none)");
+    }
+
+    test_support::ScratchDir m_scratch;
+    core::AnalysisSession session;
+    plot::PlotGlobals globals;
+    plot::PlotOptions options;
+    shared::Palette palette = shared::DefaultPalette();
+    plot::PlotContext context{session, globals, options, palette};
+    std::unique_ptr<frmGraph> window;
+};
+
+TEST_F(FrmGraphTest, TwoLapsOfTwoChannelsZoomedAndReadAtTheCursorByKey) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(900, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" vs Time"))) << window->windowTitle().toStdString();
+
+    auto* picGraph = window->findChild<platform::ui::SurfaceView*>(QStringLiteral("picGraph"));
+    ASSERT_NE(picGraph, nullptr);
+    const int plotRightPx = picGraph->width() - 750 / 15;
+
+    // Zoom in on the middle half of the lap.
+    globals.ActiveWindowType = plot::kTimeGraph;
+    plot::ZoomGraphIn(context, [this] { window->DrawLineGraphs(); });
+    EXPECT_EQ(session.Folders[0].TimeZoomRange.Start, 5000);
+    EXPECT_EQ(session.Folders[0].TimeZoomRange.End, 15000);
+
+    // The mouse puts the cursor in the middle of the window, at 10 s.
+    const QPoint middle((50 + plotRightPx) / 2, 150);
+    QTest::mouseMove(picGraph, middle);
+    QTRY_VERIFY(window->graph().LastCursorX > 0);
+    const float atMouse = session.Folders[0].CursorTime;
+    EXPECT_NEAR(atMouse, 10000, 30);
+
+    // Four rows: channels 2 and 3 each in laps 0 and 1, tiled by channel.
+    for (int row = 1; row <= 4; ++row) EXPECT_FALSE(data(row).isEmpty()) << row;
+    EXPECT_EQ(data(5), QStringLiteral("(none)"));
+    const QString speedBefore = data(4);
+
+    // Ctrl+Right moves ten samples of the speed channel (100 ms) on.
+    QTest::keyClick(picGraph, Qt::Key_Right, Qt::ControlModifier);
+    const float afterKey = session.Folders[0].CursorTime;
+    EXPECT_GT(afterKey, atMouse + 90);
+    EXPECT_LT(afterKey, atMouse + 110);
+    EXPECT_EQ(data(0), QString::fromStdString(shared::FormatMinutesSeconds(static_cast<std::int32_t>(std::lround(afterKey))))
+                           .trimmed());
+
+    // The numerics read the speed trace of lap 1 at the cursor from its samples.
+    const auto& samples = session.Folders[0].Outings[0].Laps[1].Channels[3].Samples;
+    const double p = afterKey * 0.1;
+    const auto i = static_cast<std::size_t>(p);
+    const double expected = samples[i] + (samples[i + 1] - samples[i]) * (p - static_cast<double>(i));
+    EXPECT_NEAR(data(4).toDouble(), expected, 0.051) << data(4).toStdString();
+    EXPECT_NE(data(4), speedBefore);
+    EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("lblData_4"))->styleSheet().indexOf("#f0f0f0"), -1)
+        << "the current trace's row stands out";
+}
+
+}  // namespace
+}  // namespace analysis::timegraph

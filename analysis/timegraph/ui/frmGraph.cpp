@@ -1,0 +1,184 @@
+#include "analysis/timegraph/ui/frmGraph.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "analysis/timegraph/bars.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/painter_surface.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::timegraph {
+
+namespace {
+
+using platform::ui::kTwipsPerPixel;
+
+GraphKey graphKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left: return GraphKey::Left;
+    case Qt::Key_Right: return GraphKey::Right;
+    case Qt::Key_Up: return GraphKey::Up;
+    case Qt::Key_Down: return GraphKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GraphKey::Enter;
+    case Qt::Key_Home: return GraphKey::Home;
+    case Qt::Key_End: return GraphKey::End;
+    default: return GraphKey::Other;
+    }
+}
+
+QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
+    return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
+        .arg(platform::ui::PainterSurface::toQColor(text).name(), platform::ui::PainterSurface::toQColor(back).name());
+}
+
+// A label of the numerics panel at a position in twips.
+QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
+    label->show();
+    return label;
+}
+
+}  // namespace
+
+frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmGraph"));
+    setFocusPolicy(Qt::StrongFocus);
+    picGraph = new platform::ui::SurfaceView(this);
+    picGraph->setObjectName(QStringLiteral("picGraph"));
+    picSplit = new QWidget(this);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setCursor(Qt::SizeHorCursor);
+    picSplit->setAutoFillBackground(true);
+    picNumeric = new QWidget(this);
+    picNumeric->setObjectName(QStringLiteral("picNumeric"));
+    picNumeric->setAutoFillBackground(true);
+    QPalette palette = picNumeric->palette();
+    palette.setColor(QPalette::Window, platform::ui::PainterSurface::toQColor(context.options.GraphBackColor));
+    picNumeric->setPalette(palette);
+    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
+    lblChannel[0]->setText(QStringLiteral("Time :"));
+    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), 380, true));
+    lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
+
+    if (!calls.folderWindows.redrawOpenWindows) calls.folderWindows.redrawOpenWindows = [this] { DrawLineGraphs(); };
+    m_graph = std::make_unique<TimeGraph>(context, picGraph->surface(), std::move(calls));
+
+    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this, [this](int button, int shift, double x, double y) {
+        m_graph->MouseMove(button, shift, x, y);
+        showNumerics();
+    });
+    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this, [this](int button, int shift, double x, double y) {
+        m_graph->MouseUp(button, shift, x, y);
+        showNumerics();
+    });
+    connect(picGraph, &platform::ui::SurfaceView::doubleClicked, this, [this] { m_graph->DblClick(); });
+    for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric}) w->installEventFilter(this);
+}
+
+void frmGraph::setHDivider(float divider) {
+    m_hDivider = divider;
+    layOut();
+    DrawLineGraphs();
+}
+
+void frmGraph::layOut() {
+    const int graphWidth = static_cast<int>(m_hDivider * static_cast<float>(width()));
+    picGraph->setGeometry(0, 0, graphWidth, height());
+    const int numericLeft = graphWidth + 125 / kTwipsPerPixel;
+    picNumeric->setGeometry(numericLeft, 0, std::max(0, width() - numericLeft), height());
+    picSplit->setGeometry(graphWidth, 25 / kTwipsPerPixel, 30 / kTwipsPerPixel,
+                          std::max(0, height() - 50 / kTwipsPerPixel));
+}
+
+void frmGraph::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    layOut();
+    DrawLineGraphs();
+}
+
+void frmGraph::DrawLineGraphs() {
+    platform::ui::BusyCursor busy;
+    m_graph->DrawLineGraphs();
+    if (m_graph->titles().Caption) setWindowTitle(QString::fromStdString(*m_graph->titles().Caption));
+    showNumerics();
+}
+
+void frmGraph::showNumerics() {
+    const NumericsPanel& panel = m_graph->numerics();
+    lblData[0]->setText(QString::fromStdString(panel.TimeText));
+    // Rows are made on a redraw, when their count changes, and only filled on cursor moves.
+    const std::size_t headings = panel.TileHeadings.size() + 1;
+    const std::size_t rows = panel.Rows.size() + 1;
+    if (lblChannel.size() != headings || lblData.size() != rows) {
+        for (std::size_t i = 1; i < lblChannel.size(); ++i) delete lblChannel[i];
+        for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
+        lblChannel.resize(1);
+        lblData.resize(1);
+        int y = 380 + 260;
+        for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
+            lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
+            y += 260;
+            const std::size_t end = t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
+            for (std::size_t k = panel.TileFirstRow[t]; k < end; ++k) {
+                lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(k + 1), y, true));
+                y += 260;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
+        lblChannel[t + 1]->setText(QString::fromStdString(panel.TileHeadings[t]));
+    }
+    for (std::size_t k = 0; k < panel.Rows.size(); ++k) {
+        const NumericRow& row = panel.Rows[k];
+        lblData[k + 1]->setText(QString::fromStdString(row.Caption));
+        lblData[k + 1]->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
+    }
+}
+
+void frmGraph::keyDown(int key, int shift) {
+    m_graph->KeyDown(graphKeyOf(key), shift);
+    showNumerics();
+}
+
+bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        keyDown(key->key(), platform::ui::shiftStateOf(key->modifiers()));
+        return true;
+    }
+    if (watched == picSplit) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_splitDragging = mouse->button() == Qt::LeftButton;
+            m_splitDragX = static_cast<int>(mouse->position().x());
+            return true;
+        case QEvent::MouseMove:
+            if (m_splitDragging) {
+                picSplit->move(picSplit->x() + static_cast<int>(mouse->position().x()) - m_splitDragX, picSplit->y());
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (m_splitDragging) {
+                m_splitDragging = false;
+                const double left = (picSplit->x() + mouse->position().x() - m_splitDragX) * kTwipsPerPixel;
+                setHDivider(dividerAfterSplit(left, width() * kTwipsPerPixel, m_hDivider));
+            }
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace analysis::timegraph

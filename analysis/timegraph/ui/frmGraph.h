@@ -1,0 +1,49 @@
+#pragma once
+// The time graph window: the graph picture, the splitter and the numerics panel over the time
+// graph engine. Keys reach the window whichever of its controls has the focus.
+
+#include <QLabel>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "analysis/timegraph/time_graph.h"
+#include "platform/ui/surface_view.h"
+
+namespace analysis::timegraph {
+
+class frmGraph : public QWidget {
+    Q_OBJECT
+public:
+    /// `calls.folderWindows.redrawOpenWindows` empty: the window redraws itself.
+    frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* parent = nullptr);
+
+    TimeGraph& graph() { return *m_graph; }
+    /// The full redraw, with the hourglass pointer, then the caption and the panel.
+    void DrawLineGraphs();
+    /// The graph's share of the window's width (the layout's divider).
+    float hDivider() const { return m_hDivider; }
+    void setHDivider(float divider);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void showNumerics();
+    void keyDown(int key, int shift);
+
+    float m_hDivider = 0.85f;
+    platform::ui::SurfaceView* picGraph = nullptr;
+    QWidget* picSplit = nullptr;
+    QWidget* picNumeric = nullptr;
+    std::vector<QLabel*> lblChannel;
+    std::vector<QLabel*> lblData;
+    std::unique_ptr<TimeGraph> m_graph;
+    int m_splitDragX = 0;
+    bool m_splitDragging = false;
+};
+
+}  // namespace analysis::timegraph
