@@ -1,0 +1,200 @@
+#include "analysis/math/constant_editor.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "analysis/core/outing_constants_block.h"
+#include "analysis/math/math_definitions.h"
+#include "analysis/math/math_text.h"
+#include "platform/core/number_rules.h"
+#include "shared/input_items.h"
+
+namespace analysis::math {
+namespace {
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+core::UserMessage fullMessage() {
+    return {std::string(kConstantsTitle),
+            "No more than " + std::to_string(kMaxConstants) + " constants can be defined"};
+}
+
+}  // namespace
+
+std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(ConstantLinks& links) {
+    std::vector<Row> rows;
+    const auto& list = Shown();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string name(TrimRight(list[i].Name));
+        if (!TypeAhead.empty() && upper(name.substr(0, TypeAhead.size())) != TypeAhead) continue;
+        std::string value = list[i].Value;
+        if (!OutingMode && IsLinkValue(value)) {
+            value += " - (" + platform::cstr(platform::Val(links.ResolveShown(value))) + ")";
+        }
+        rows.push_back({name, value, static_cast<std::int16_t>(i)});
+    }
+    return rows;
+}
+
+std::optional<core::UserMessage> ConstantEditor::AddConstant(std::string_view name, std::string_view value) {
+    auto& list = Shown();
+    if (list.size() >= kMaxConstants) return fullMessage();
+    list.push_back({FieldName(TrimRight(name)), std::string(TrimRight(value))});
+    Changes = true;
+    return std::nullopt;
+}
+
+void ConstantEditor::EditConstant(std::int16_t index, std::string_view name, std::string_view value) {
+    auto& list = Shown();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+    list[static_cast<std::size_t>(index)] = {FieldName(TrimRight(name)), std::string(TrimRight(value))};
+    Changes = true;
+}
+
+void ConstantEditor::DeleteConstant(std::int16_t index) {
+    auto& list = Shown();
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+    list.erase(list.begin() + index);
+    if (list.empty()) Selected = -1;
+    Changes = true;
+}
+
+std::string ConstantEditor::CopyText(const std::vector<std::int16_t>& indexes) const {
+    const auto& list = OutingMode ? Outing : Global;
+    std::string text;
+    for (std::int16_t i : indexes) {
+        if (i < 0 || static_cast<std::size_t>(i) >= list.size()) continue;
+        const auto& c = list[static_cast<std::size_t>(i)];
+        text += std::string(TrimRight(c.Name)) + "\t" + c.Value + "\r\n";
+    }
+    return text;
+}
+
+void ConstantEditor::DeleteSelected(std::vector<std::int16_t> indexes) {
+    std::sort(indexes.begin(), indexes.end(), std::greater<>());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    const std::int16_t keep = Selected;
+    for (std::int16_t i : indexes) DeleteConstant(i);
+    if (!Shown().empty()) Selected = keep;
+}
+
+ConstantEditor::PasteOutcome ConstantEditor::Paste(std::string_view text) {
+    PasteOutcome outcome;
+    const bool tabs = text.find('\t') != std::string_view::npos;
+    const char separator = tabs ? '\t' : ',';
+    const char terminator = tabs ? '\r' : ',';
+    std::size_t pos = 0;
+    auto& list = Shown();
+    while (true) {
+        const std::size_t sep = text.find(separator, pos);
+        if (sep == std::string_view::npos) break;
+        const std::size_t end = text.find(terminator, sep + 1);
+        if (end == std::string_view::npos) break;  // the pairs taken so far stay
+        const std::string name(TrimRight(text.substr(pos, sep - pos)));
+        const std::string value(TrimRight(text.substr(sep + 1, end - sep - 1)));
+        bool found = false;
+        for (auto& c : list) {
+            if (TrimRight(c.Name) == name) {
+                c.Value = value;
+                found = true;
+            }
+        }
+        if (!found) {
+            if (list.size() >= kMaxConstants) {
+                outcome.Message = fullMessage();
+                break;
+            }
+            list.push_back({FieldName(name), value});
+        }
+        outcome.Rebuild = true;
+        pos = end + 2;
+        if (pos > text.size()) break;
+    }
+    if (outcome.Rebuild) Changes = true;
+    return outcome;
+}
+
+void ConstantEditor::CopyToOuting() {
+    Outing.clear();
+    for (const auto& c : Global) Outing.push_back({c.Name, IsLinkValue(c.Value) ? "0" : c.Value});
+    Changes = true;
+}
+
+void ConstantEditor::CopyToGlobal() {
+    for (const auto& o : Outing) {
+        for (auto& g : Global) {
+            if (TrimRight(g.Name) == TrimRight(o.Name)) g.Value = o.Value;
+        }
+    }
+    Changes = true;
+}
+
+std::string ConstantEditor::ExportText(const std::vector<std::int16_t>& indexes) {
+    std::string text = "[Export Constants]\r\n";
+    const auto& list = Shown();
+    for (std::int16_t i : indexes) {
+        if (i < 0 || static_cast<std::size_t>(i) >= list.size()) continue;
+        text += std::string(TrimRight(list[static_cast<std::size_t>(i)].Name)) + " = " +
+                list[static_cast<std::size_t>(i)].Value + "\r\n";
+    }
+    return text;
+}
+
+std::optional<std::vector<ConstantRecord>> ParseConstantExport(std::string_view text) {
+    const auto [first, rest] = SplitFirstLine(text);
+    if (first.find("Export Constants") == std::string_view::npos) return std::nullopt;
+    std::vector<ConstantRecord> pairs;
+    for (const std::string& item : shared::SplitInputItems(rest)) {
+        const std::size_t equals = item.find('=');
+        if (item.empty() || equals == std::string::npos) continue;
+        pairs.push_back({std::string(TrimRight(std::string_view(item).substr(0, equals))),
+                         std::string(TrimLeft(std::string_view(item).substr(equals + 1)))});
+    }
+    return pairs;
+}
+
+void ConstantEditor::Open(const core::AnalysisSession& session, const MathChannels& math) {
+    Global = session.GlobalConstants;
+    GlobalCutShort = math.ConstantsCutShort;
+    Outing.clear();
+    const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
+    if (block && *block) {
+        for (const auto& e : **block) Outing.push_back({e.Name, platform::cstr(e.Value)});
+    }
+    Selected = -1;
+    Changes = false;
+    TypeAhead.clear();
+    OutingMode = false;
+}
+
+ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& session, MathChannels& math) {
+    SaveOutcome outcome;
+    auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
+    if (auto st = SaveOutingConstants(outing, Outing); !st) {
+        outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving outing constants"});
+    }
+    if (GlobalCutShort) {
+        outcome.Messages.push_back(
+            {std::string(kSaveConstantsTitle),
+             "The constant file holds more constants than were loaded. It is not saved over."});
+    } else if (auto st = SaveGlobalConstants(session.SetupDirectory, Global); !st) {
+        outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving constant definitions"});
+    } else {
+        session.GlobalConstants = Global;
+    }
+    math.RecompileConstants(session);
+    if (outcome.Messages.empty()) {
+        outcome.Saved = true;
+        Changes = false;
+    }
+    return outcome;
+}
+
+}  // namespace analysis::math

@@ -1,0 +1,89 @@
+#pragma once
+// What the constants editor does, apart from its window: the global and the outing list,
+// the rows shown, creating, editing, deleting, the clipboard text, copying between the two
+// lists, export and import text, and saving both lists.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/math/math_constants.h"
+#include "analysis/math/math_engine.h"
+
+namespace analysis::math {
+
+inline constexpr std::string_view kConstantsTitle = "Constants";
+inline constexpr std::string_view kSaveConstantsTitle = "Save Constants";
+inline constexpr std::string_view kImportConstantTitle = "Import Constant";
+
+class ConstantEditor {
+public:
+    std::vector<ConstantRecord> Global;
+    std::vector<ConstantRecord> Outing;
+    bool OutingMode = false;
+    std::int16_t Selected = -1;
+    bool Changes = false;
+    std::string TypeAhead;
+    /// The constant file held more than was loaded: it is not saved over.
+    bool GlobalCutShort = false;
+
+    struct Row {
+        std::string Name;
+        std::string Value;
+        std::int16_t Tag = 0;  // index in the shown list
+        bool operator==(const Row&) const = default;
+    };
+
+    std::vector<ConstantRecord>& Shown() { return OutingMode ? Outing : Global; }
+
+    /// The rows of the shown list that the type-ahead text lets through; a global link shows
+    /// its value, " - (", the number it resolves to, ")".
+    std::vector<Row> ShowConstants(ConstantLinks& links);
+
+    /// Appends a constant; refused with a message when the list is full.
+    std::optional<core::UserMessage> AddConstant(std::string_view name, std::string_view value);
+    void EditConstant(std::int16_t index, std::string_view name, std::string_view value);
+    void DeleteConstant(std::int16_t index);
+
+    /// "name TAB value CR LF" for each index.
+    std::string CopyText(const std::vector<std::int16_t>& indexes) const;
+    /// Deletes the constants at the indexes (any order).
+    void DeleteSelected(std::vector<std::int16_t> indexes);
+
+    struct PasteOutcome {
+        bool Rebuild = false;  // the rows must be shown again
+        std::optional<core::UserMessage> Message;
+    };
+    /// Pastes tab-separated (name TAB value CR LF) or comma-separated pairs: a namesake takes
+    /// the value, any other pair is appended. Pairs taken before an unterminated one stay,
+    /// and count as a change.
+    PasteOutcome Paste(std::string_view text);
+
+    void CopyToOuting();
+    /// After the user confirmed: every global namesake of an outing constant takes its value.
+    void CopyToGlobal();
+
+    /// Export text of the constants at the indexes.
+    std::string ExportText(const std::vector<std::int16_t>& indexes);
+
+    struct SaveOutcome {
+        bool Saved = false;
+        std::vector<core::UserMessage> Messages;
+    };
+    /// Writes the outing list into the current outing's data file and the global list into the
+    /// constant file, then rebuilds and recompiles the folder's outings. Any failure is
+    /// reported and leaves the saved flag unset and the changes kept.
+    SaveOutcome SaveChanges(core::AnalysisSession& session, MathChannels& math);
+
+    /// Fills both lists for the current outing of the session.
+    void Open(const core::AnalysisSession& session, const MathChannels& math);
+};
+
+/// Name and value pairs of a constant export text; nothing when its first line lacks
+/// "Export Constants".
+std::optional<std::vector<ConstantRecord>> ParseConstantExport(std::string_view text);
+
+}  // namespace analysis::math
