@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+
 namespace analysis::core {
 namespace {
 
@@ -103,6 +109,44 @@ void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes,
     case SampleEncoding::Float64: decodeAs<double>(bytes, out); break;
     case SampleEncoding::None: break;
     }
+}
+
+}  // namespace analysis::core
+
+namespace analysis::core {
+
+platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag,
+                                  std::span<const std::int32_t> lapStarts) {
+    using platform::ErrorCode;
+    using platform::Status;
+    if (lapStarts.size() > shared::CarConfig::kBeaconTimes) {
+        return Status::fail(ErrorCode::OutOfRange, kUnableToWriteFileText);
+    }
+    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd) return Status::fail(ErrorCode::NotFound, kUnableToOpenFileText);
+    std::vector<std::uint8_t> bytes(shared::CarConfig::kSize);
+    if (::pread(fd.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
+        return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
+    }
+    auto header = shared::CarConfig::fromBytes(bytes);
+    if (!header) return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
+    std::int64_t offset = 0;
+    if (wrapFlag > 0) {
+        offset = static_cast<std::int64_t>(platform::roundHalfEven(
+            header->LoggedTime - static_cast<double>(header->WrapTime) / wrapFlag));
+    }
+    header->BeaconCount = static_cast<std::int16_t>(lapStarts.size());
+    for (std::size_t i = 0; i < lapStarts.size(); ++i) {
+        header->BeaconTimes[i] = static_cast<std::int32_t>(lapStarts[i] + offset);
+    }
+    const std::vector<std::uint8_t> written = header->toBytes();
+    std::vector<std::uint8_t> check(written.size());
+    if (::pwrite(fd.get(), written.data(), written.size(), 0) != static_cast<ssize_t>(written.size()) ||
+        ::fsync(fd.get()) != 0 ||
+        ::pread(fd.get(), check.data(), check.size(), 0) != static_cast<ssize_t>(check.size()) || check != written) {
+        return Status::fail(ErrorCode::Io, kUnableToWriteFileText);
+    }
+    return {};
 }
 
 }  // namespace analysis::core

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/core/result.h"
@@ -45,5 +46,21 @@ SampleEncoding EncodingOf(std::int16_t bytesPerSample, std::int16_t channelId, b
 std::size_t EncodingSize(SampleEncoding encoding);
 /// Decodes raw little-endian samples into doubles (every raw type is exact in a double).
 void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes, std::span<double> out);
+
+}  // namespace analysis::core
+
+namespace analysis::core {
+
+inline constexpr const char* kUnableToOpenFileText = "Unable to open file";
+inline constexpr const char* kUnableToWriteFileText = "Unable to write file";
+
+/// Rewrites the beacon count and table of an existing data file's header in place: entry i
+/// becomes lapStarts[i] plus the file's beacon offset (for a wrapped file, the logged time less
+/// the wrapped span over `wrapFlag`), entries beyond keep what they hold, and every other byte
+/// of the file stays. The header is flushed and read back before success is reported. Fails
+/// with kUnableToOpenFileText for a missing or unreadable file (nothing is created) and with
+/// kUnableToWriteFileText when the header did not reach the disk as written.
+platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag,
+                                  std::span<const std::int32_t> lapStarts);
 
 }  // namespace analysis::core
