@@ -7,7 +7,9 @@
 
 #include "beamhub/radio_settings.h"
 #include "shared/car_features.h"
+#include "platform/core/file_util.h"
 #include "shared/car_files.h"
+#include "tools/sampledata/help_file.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -144,6 +146,13 @@ platform::Status writeSampleInstall(const fs::path& root) {
         for (const auto& c : kChannels) writer.channel({c.id, kRateCode, c.sampleBytes, 0});
         writer.tagId(3, "Throttle").tagId(4, "Brake Press").edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());
+    }
+
+    const fs::path help = root / sampledata::kHelpFileName;
+    if (!fs::exists(help)) {
+        const auto bytes = sampledata::BuildHelpFile(sampledata::SuiteHelpPages(), "/index.html",
+                                                     "Quorvane help", "/toc.hhc");
+        if (auto s = platform::writeFileAtomically(help.string(), bytes); !s) return fail(help, s.message());
     }
 
     const fs::path outing = data / "SAMPLE01.DAT";

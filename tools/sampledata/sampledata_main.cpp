@@ -1,9 +1,11 @@
 // sampledata <install folder> [--radio-port PATH]: writes the sample install folder the run
-// command starts on, and its telemetry settings into the settings store (QUORVANE_SETTINGS
-// names the sample's own); --radio-port names the radio receiver's serial port.
-// sampledata --telemetry-port: prints the UDP port the telemetry settings send to.
+// command starts on, and its telemetry settings into the sample's own settings store: the one
+// QUORVANE_SETTINGS names, else settings.db in the install folder, never the user's own.
+// --radio-port names the radio receiver's serial port.
+// sampledata --telemetry-port: prints the UDP port the settings QUORVANE_SETTINGS names send to.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,9 +13,24 @@
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
 
+namespace {
+
+std::string sampleSettingsPath(const char* installFolder) {
+    const char* named = std::getenv("QUORVANE_SETTINGS");
+    if (named && *named) return named;
+    return installFolder ? std::string(installFolder) + "/settings.db" : std::string();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--telemetry-port") == 0) {
-        auto store = platform::SettingsStore::open();
+        const std::string path = sampleSettingsPath(nullptr);
+        if (path.empty()) {
+            std::fprintf(stderr, "sampledata: QUORVANE_SETTINGS names no settings store\n");
+            return 2;
+        }
+        auto store = platform::SettingsStore::open(path);
         if (!store) return 1;
         std::printf("%s\n", (*store)->getString(beamhub::kMulticastSection, beamhub::kPortValue).c_str());
         return 0;
@@ -29,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sampledata: %s\n", s.message().c_str());
         return 1;
     }
-    auto store = platform::SettingsStore::open();
+    auto store = platform::SettingsStore::open(sampleSettingsPath(argv[1]));
     if (!store) {
         std::fprintf(stderr, "sampledata: %s\n", store.message().c_str());
         return 1;

@@ -1,6 +1,7 @@
 // Logger data files as the analysis program opens them: the outing opened into a slot, then
-// the samples of every channel of every lap asked for, with the laps shown one at a time
-// and the whole outing at once.
+// the samples of every channel of the first laps and the closing lap record asked for, with
+// the laps shown one at a time and the whole outing at once.
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -34,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::int16_t shown : {std::int16_t{1}, kEntireOuting}) {
         folder.LapsDisplayed = shown;
         const OutingRecord& outing = folder.Outings[0];
-        for (std::int16_t lap = 0; lap <= outing.LapCount; ++lap) {
+        // The first laps and the closing record: every further lap is read the same way, and
+        // a header of 255 beacons would make each input take seconds.
+        const auto next = [&](std::int16_t lap) {
+            return static_cast<std::int16_t>(lap < 3 ? lap + 1 : std::max(lap + 1, int{outing.LapCount}));
+        };
+        for (std::int16_t lap = 0; lap <= outing.LapCount; lap = next(lap)) {
             for (std::int16_t channel = 0; channel <= outing.ChannelCount; ++channel) {
                 GetChannelData(folder, 0, lap, channel);
                 auto& record = folder.Outings[0].Laps[static_cast<std::size_t>(lap)];

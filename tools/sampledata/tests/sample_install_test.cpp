@@ -16,6 +16,7 @@
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/byte_io.h"
 #include "shared/car_files.h"
+#include "shared/folder_paths.h"
 #include "tools/testsupport/loopback.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -130,6 +131,78 @@ TEST_F(SampleInstallTest, SettingsThatAreThereAlreadyAreKeptButTheRadioPortFollo
     EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Port"), "5000");
     EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Default"), "Yes");
     EXPECT_EQ((*store)->getString("Telemetry\\ComSettings", "Port"), "/dev/pts/9");
+}
+
+// The directory entries of a compiled HTML help file: name, content section, offset and
+// length of each file, read from the listing chunk behind the 0x54-byte directory header.
+struct HelpEntry {
+    std::string name;
+    std::uint64_t section = 0, offset = 0, length = 0;
+};
+
+std::vector<HelpEntry> helpDirectory(const std::vector<std::uint8_t>& file, std::uint64_t& contentOffset) {
+    shared::ByteReader head(std::span<const std::uint8_t>(file).first(0x60));
+    head.skip(0x48);
+    const std::uint64_t directory = head.u64();
+    head.skip(8);
+    contentOffset = head.u64();
+    auto textAt = [&](std::size_t at, std::size_t n) {
+        return std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + n));
+    };
+    std::size_t p = directory + 0x54;
+    EXPECT_EQ(textAt(p, 4), "PMGL");
+    const std::size_t end = p + 0x1000;
+    const std::size_t count = file[end - 2] | (file[end - 1] << 8);
+    p += 0x14;
+    auto encint = [&] {
+        std::uint64_t v = 0;
+        while (file[p] & 0x80) v = (v << 7) | (file[p++] & 0x7F);
+        return (v << 7) | file[p++];
+    };
+    std::vector<HelpEntry> entries(count);
+    for (auto& e : entries) {
+        const auto n = encint();
+        e.name = textAt(p, n);
+        p += n;
+        e.section = encint();
+        e.offset = encint();
+        e.length = encint();
+    }
+    return entries;
+}
+
+// The programs find the suite's help file in the install folder, a compiled HTML help file
+// whose contents page is the default topic.
+TEST_F(SampleInstallTest, HelpFileIsFoundAndHoldsTheSuitesPages) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    ::setenv("QUORVANE_HOME", m_root.c_str(), 1);
+    const auto found = shared::FindHelpFile("Configuration");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(fs::path(*found), m_root / "Vantrel2.chm");
+
+    auto bytes = platform::readFile(*found);
+    ASSERT_TRUE(bytes.ok());
+    ASSERT_GT(bytes->size(), 0x60u + 0x18u + 0x54u + 0x1000u);
+    EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 4), "ITSF");
+    std::uint64_t content = 0;
+    const auto entries = helpDirectory(*bytes, content);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    for (const char* name : {"/#SYSTEM", "/index.html", "/config.html", "/beamhub.html", "/toc.hhc"}) {
+        SCOPED_TRACE(name);
+        const auto it = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(it, names.end());
+        const auto& e = entries[static_cast<std::size_t>(it - names.begin())];
+        EXPECT_EQ(e.section, 0u);
+        ASSERT_LE(content + e.offset + e.length, bytes->size());
+        const std::string text(bytes->begin() + static_cast<std::ptrdiff_t>(content + e.offset),
+                               bytes->begin() + static_cast<std::ptrdiff_t>(content + e.offset + e.length));
+        const std::string expected = std::string(name).ends_with(".html") ? "</html>"
+                                     : std::string(name) == "/#SYSTEM"    ? "/index.html"
+                                                                          : "text/sitemap";
+        EXPECT_NE(text.find(expected), std::string::npos);
+    }
 }
 
 TEST_F(SampleInstallTest, FilesThatAreThereAlreadyAreKept) {
