@@ -1,0 +1,47 @@
+#pragma once
+// What the math channel editor does with its working copy of the definitions, apart from
+// its window: adding within the table's limit, importing export text, and saving.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/channel_table.h"
+#include "analysis/math/math_definitions.h"
+
+namespace analysis::math {
+
+inline constexpr std::string_view kSaveMathTitle = "Save Math";
+
+class MathEditor {
+public:
+    std::vector<MathDefinition> Working;
+    bool Changes = false;
+    /// The definition file held more than was loaded: it is not saved over.
+    bool CutShort = false;
+
+    void Open(const MathDefinitionTable& table) {
+        Working = table.Records;
+        CutShort = table.CutShort;
+        Changes = false;
+    }
+    /// Appends a definition with an empty expression; refused with a message (title `title`)
+    /// when the list is full.
+    std::optional<core::UserMessage> AddDefinition(std::string_view name, std::string_view expression = {},
+                                                   std::string_view title = "New Math");
+
+    struct SaveOutcome {
+        bool Saved = false;
+        std::optional<core::UserMessage> Message;
+    };
+    /// Copies the working list into the table with fresh definition lines and writes the
+    /// file; an empty list deletes it. A failure is reported and nothing counts as saved.
+    SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory);
+};
+
+/// Name and expression pairs of a math export text; nothing when its first line holds
+/// neither "Math Channel Definitions" nor "Export Math Channels".
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text);
+
+}  // namespace analysis::math

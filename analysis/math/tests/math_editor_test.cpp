@@ -1,0 +1,75 @@
+#include "analysis/math/math_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace analysis::math {
+namespace {
+
+class MathEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("qv-matheditor-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string read() {
+        std::ifstream in(dir / "MATHCHL.DEF", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::path dir;
+};
+
+TEST_F(MathEditorTest, SavingBuildsDefinitionLinesAndAnEmptyListDeletesTheFile) {
+    MathEditor editor;
+    MathDefinitionTable table;
+    ASSERT_FALSE(editor.AddDefinition("Rear_Diff", "Wheel_Speed_L - Wheel_Speed_R"));
+    ASSERT_FALSE(editor.AddDefinition("Speed2", "RPM * 2"));
+    editor.Changes = true;
+    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string()).Saved);
+    EXPECT_FALSE(editor.Changes);
+    EXPECT_EQ(read(),
+              "[ZAQ Math Channels]\r\nRear_Diff[000] = Wheel_Speed_L - Wheel_Speed_R\r\n"
+              "Speed2[001] = RPM * 2\r\n");
+    EXPECT_EQ(table.Records[1].DefinitionLine, "Speed2[001] = RPM * 2");
+    editor.Working.clear();
+    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string()).Saved);
+    EXPECT_FALSE(std::filesystem::exists(dir / "MATHCHL.DEF"));
+    EXPECT_TRUE(table.Records.empty());
+}
+
+TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
+    MathEditor editor;
+    for (std::size_t k = 0; k < kMaxMathDefinitions; ++k)
+        ASSERT_FALSE(editor.AddDefinition("M" + std::to_string(k)));
+    const auto refused = editor.AddDefinition("More", "1", "Import Math");
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->Title, "Import Math");
+    EXPECT_EQ(editor.Working.size(), kMaxMathDefinitions);
+
+    // A file that was cut short when it was loaded is not saved over.
+    std::ofstream(dir / "MATHCHL.DEF") << "kept";
+    MathDefinitionTable table;
+    editor.CutShort = true;
+    const auto outcome = editor.SaveMathChanges(table, dir.string());
+    EXPECT_FALSE(outcome.Saved);
+    ASSERT_TRUE(outcome.Message.has_value());
+    EXPECT_EQ(outcome.Message->Title, "Save Math");
+    EXPECT_EQ(read(), "kept");
+}
+
+TEST(MathExport, ImportTextNeedsItsHeading) {
+    const auto pairs = ParseMathExport("[Export Math Channels]\r\nA = B = C\r\nX = 1, tail\r\n");
+    ASSERT_TRUE(pairs.has_value());
+    const std::vector<std::pair<std::string, std::string>> expected = {{"A", "B = C"}, {"X", "1"}};
+    EXPECT_EQ(*pairs, expected);
+    EXPECT_TRUE(ParseMathExport("Math Channel Definitions\r\n").has_value());
+    EXPECT_FALSE(ParseMathExport("[Export Math]\r\nA = 1\r\n").has_value());
+}
+
+}  // namespace
+}  // namespace analysis::math
