@@ -6,9 +6,9 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
 #
-# Targets: car_file channel_descriptors data_file hex_file radio_frame datagram link_message
-# (all by default). Inputs found are added to build-fuzz/corpus/<target>; a crash is written
-# to build-fuzz/crashes/<target>/ and stops the run. Replay one with
+# Targets: every quorvane_add_fuzz_target of the source tree by default. Inputs found are
+# added to build-fuzz/corpus/<target>; a crash is written to build-fuzz/crashes/<target>/ and
+# stops the run. Replay one with
 #   build-fuzz/bin/fuzz_<target> <file>
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -17,7 +17,8 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(car_file channel_descriptors data_file hex_file radio_frame datagram link_message)
+    mapfile -t targets < <(grep -rhoE --include=CMakeLists.txt 'quorvane_add_fuzz_target\([a-z_]+' "$here" \
+        | sed 's/.*(//' | sort -u)
 fi
 
 "$here/scripts/install-deps.sh"

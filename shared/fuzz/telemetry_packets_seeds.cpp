@@ -1,0 +1,34 @@
+// Seeds of the telemetry packet target: files as the configuration program writes them, one
+// car's table and two cars' tables, and a file cut inside a table.
+#include <string>
+
+#include "platform/core/file_util.h"
+#include "shared/telemetry_packets.h"
+#include "tools/fuzzing/seed_corpus.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace fuzzing {
+
+void writeSeeds(SeedCorpus& corpus) {
+    test_support::ScratchDir dir;
+    shared::TelemetryPacketTable table;
+    shared::ChannelDescriptorTable descriptors;
+    for (std::size_t k = 0; k < 4; ++k) {
+        table.Elements[k].ChannelId = static_cast<std::int16_t>(3 + k);
+        table.Elements[k].RateCode = static_cast<std::uint8_t>(k);
+        table.Elements[k].SampleBytes = 2;
+    }
+    const auto file = shared::TelemetryPacketPath(dir.str());
+    if (!shared::WriteTelemetryPackets(dir.str(), 1, table, descriptors)) return;
+    auto one = platform::readFile(file);
+    if (!one) return;
+    corpus.add("car-1.dsc", *one);
+    if (!shared::WriteTelemetryPackets(dir.str(), 10, table, descriptors)) return;
+    auto two = platform::readFile(file);
+    if (!two) return;
+    corpus.add("cars-1-and-10.dsc", *two);
+    two->resize(700);
+    corpus.add("cut-in-a-table.dsc", *two);
+}
+
+}  // namespace fuzzing
