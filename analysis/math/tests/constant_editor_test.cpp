@@ -9,6 +9,7 @@
 #include "analysis/core/outing_constants_block.h"
 #include "math_fixture.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
 namespace {
@@ -82,9 +83,6 @@ TEST(ConstantEditor, RowsCopyingAndExport) {
 class ConstantSave : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("qv-constants-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         session.SetupDirectory = dir.string();
         outing.build(session.Folders[0], 0, {{"A", 0.1f, {{1, 2, 3}}}}, {"Ratio * A"});
         auto& o = session.Folders[0].Outings[0];
@@ -94,8 +92,8 @@ protected:
         session.GlobalConstants = {{"Ratio", "2"}};
         o.Constants = session.GlobalConstants;
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
     core::AnalysisSession session;
     test::MemoryOuting outing;
 };

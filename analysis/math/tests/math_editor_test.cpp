@@ -6,22 +6,19 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "tools/testsupport/scratch_dir.h"
+
 namespace analysis::math {
 namespace {
 
 class MathEditorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("qv-matheditor-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string read() {
         std::ifstream in(dir / "MATHCHL.DEF", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    std::filesystem::path dir;
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(MathEditorTest, SavingBuildsDefinitionLinesAndAnEmptyListDeletesTheFile) {

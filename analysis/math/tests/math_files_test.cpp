@@ -10,23 +10,15 @@
 #include "analysis/math/math_definitions.h"
 #include "analysis/math/math_text.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
 namespace {
 
 class MathFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("qv-math-" + std::to_string(::getpid()) + "-" + info->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(dir);
-    }
+    // A test may leave the folder read-only; the scratch folder must still go.
+    void TearDown() override { std::filesystem::permissions(dir, std::filesystem::perms::owner_all); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name, std::ios::binary) << text;
     }
@@ -35,7 +27,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string setup() const { return dir.string(); }
-    std::filesystem::path dir;
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
 };
 
 TEST_F(MathFiles, DefinitionLinesSplitIntoNameIdAndExpression) {
