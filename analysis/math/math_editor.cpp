@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "analysis/math/math_text.h"
+#include "shared/format_helpers.h"
 #include "shared/input_items.h"
 
 namespace analysis::math {
@@ -52,6 +53,22 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
     Changes = false;
     outcome.Saved = true;
     return outcome;
+}
+
+NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working) {
+    NewMathName result;
+    if (TrimRight(typed).size() < 2) {
+        result.Refusal = core::UserMessage{"New Math", "Math channel names must be at least 2 characters"};
+        return result;
+    }
+    result.Name = shared::ReplaceSpaces(typed);
+    for (const auto& d : working) {
+        if (TrimRight(d.Name) == result.Name) {
+            result.Refusal = core::UserMessage{"Math Name", "Math channel name already in use !"};
+            return result;
+        }
+    }
+    return result;
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text) {

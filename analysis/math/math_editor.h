@@ -40,6 +40,15 @@ public:
     SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory);
 };
 
+/// The name a typed math channel name gives (trailing blanks removed, blanks made "_"), or
+/// the refusal to show: shorter than 2 characters ("New Math") or already a definition's
+/// name ("Math Name"). Illegal characters are checked before this.
+struct NewMathName {
+    std::string Name;
+    std::optional<core::UserMessage> Refusal;
+};
+NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working);
+
 /// Name and expression pairs of a math export text; nothing when its first line holds
 /// neither "Math Channel Definitions" nor "Export Math Channels".
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text);
