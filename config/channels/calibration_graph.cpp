@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -10,31 +9,23 @@
 
 namespace config::channels {
 
-std::vector<DrawnLine> DrawingList::lines() const {
-    std::vector<DrawnLine> out;
-    for (const auto& i : Items) {
-        if (!i.IsText) out.push_back(i.Line);
-    }
-    return out;
-}
-
-std::vector<DrawnText> DrawingList::texts() const {
-    std::vector<DrawnText> out;
-    for (const auto& i : Items) {
-        if (i.IsText) out.push_back(i.Text);
-    }
-    return out;
-}
-
 namespace {
 
-// A position taken to the nearest whole twip; nothing when it does not fit 32 bits, which
-// ends the drawing of that procedure quietly.
-bool twip(double v, std::int32_t& out) {
+using platform::ui::DrawSurface;
+
+// A position taken to the nearest whole twip; false when it does not fit 32 bits, which ends
+// the drawing of that procedure quietly.
+bool twip(double v, double& out) {
     const double r = platform::roundHalfEven(v);
     if (!(std::fabs(r) <= 2147483647.0)) return false;
-    out = static_cast<std::int32_t>(r);
+    out = r;
     return true;
+}
+
+void printAt(DrawSurface& pic, double x, double y, std::string_view text) {
+    pic.setCurrentX(x);
+    pic.setCurrentY(y);
+    pic.Print(text);
 }
 
 struct Origin {
@@ -52,61 +43,65 @@ Origin originOf(const shared::AnalogCalibration& cal, const shared::ChannelDescr
 
 }  // namespace
 
-GraphScales DrawCalibrationAxes(const GraphInput& in, const shared::AnalogCalibration& cal,
-                                const shared::ChannelDescriptor& entry, DrawingList& out) {
-    const std::int32_t w = in.Width;
-    const std::int32_t h = in.Height;
+GraphScales DrawCalibrationAxes(DrawSurface& pic, const shared::AnalogCalibration& cal,
+                                const shared::ChannelDescriptor& entry, std::int16_t lastPoint, bool milliVolts) {
+    const double w = std::floor(pic.Width());
+    const double h = std::floor(pic.Height());
+    pic.setForeColor(platform::ui::kBlack);
+    pic.setDrawStyle(platform::ui::DrawStyle::Solid);
+    pic.setDrawWidth(1);
+    pic.Cls();
     GraphScales s;
     s.Sx = static_cast<float>(w - 700 - 550) / 4096.0f;
     for (int i = 0; i <= 31; ++i) {
-        std::int32_t x = 0;
+        double x = 0;
         if (!twip(700.0 + i * 128.0 * s.Sx, x)) return s;
         if (i % 4 != 0) {
-            out.line(x, h - 450, x, h - 395, kBlue);
+            pic.Line(x, h - 450, x, h - 395, kAxisBlue);
         } else {
-            const long long label = in.MilliVolts ? static_cast<long long>(i * 156.25) : i * 128LL;
-            out.text(x, h - 355, std::to_string(label));
-            out.line(x, 400, x, h - 355, kBlue);
+            const long long label = milliVolts ? static_cast<long long>(i * 156.25) : i * 128LL;
+            printAt(pic, x, h - 355, std::to_string(label));
+            pic.Line(x, 400, x, h - 355, kAxisBlue);
         }
     }
-    out.text(w - 550, h - 355, in.MilliVolts ? "(mV)" : "(bits)");
-    const Origin o = originOf(cal, entry, in.LastPoint);
+    printAt(pic, w - 550, h - 355, milliVolts ? "(mV)" : "(bits)");
+    const Origin o = originOf(cal, entry, lastPoint);
     s.V0 = o.v0;
-    std::int32_t y = 0;
+    const double labelHeight = pic.TextHeight("99.99");
+    double y = 0;
     for (int i = 0; i <= 49; ++i) {
-        if (!twip((h - 450) - i * static_cast<double>(h - 450 - 400) / 50.0, y)) return s;
+        if (!twip((h - 450) - i * (h - 450 - 400) / 50.0, y)) return s;
         if (i % 5 != 0) {
-            out.line(665, y, 700, y, kBlue);
+            pic.Line(665, y, 700, y, kAxisBlue);
         } else {
             const float v = o.v0 + static_cast<float>(i) * o.range / 50.0f;
-            out.text(60, y - in.LabelHeight, shared::FormatValue(v));
-            out.line(615, y, w - 550, y, kBlue);
+            printAt(pic, 60, y - labelHeight, shared::FormatValue(v));
+            pic.Line(615, y, w - 550, y, kAxisBlue);
         }
     }
-    out.text(90, y - 250, platform::fetchText(entry.ChannelUnits));
-    out.line(700, 400, 700, h - 365, kBlue);
-    out.line(615, h - 450, w - 550, h - 450, kBlue);
+    printAt(pic, 90, y - 250, platform::fetchText(entry.ChannelUnits));
+    pic.Line(700, 400, 700, h - 365, kAxisBlue);
+    pic.Line(615, h - 450, w - 550, h - 450, kAxisBlue);
     s.Sy = o.range != 0.0f ? static_cast<float>(h - 450 - 400) / o.range : 0.0f;
     return s;
 }
 
-CurveResult DrawCalibrationCurve(const GraphInput& in, const GraphScales& s, shared::AnalogCalibration& cal,
-                                 DrawingList& out) {
+CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared::AnalogCalibration& cal,
+                                 std::int16_t lastPoint) {
     CurveResult result;
-    const std::int32_t h = in.Height;
-    const int k = std::clamp<int>(in.LastPoint, 0, 12);
-    auto pos = [&](double x, double v, std::int32_t& px, std::int32_t& py) {
+    const double h = std::floor(pic.Height());
+    const int k = std::clamp<int>(lastPoint, 0, 12);
+    auto pos = [&](double x, double v, double& px, double& py) {
         return twip(700.0 + x * s.Sx, px) && twip((h - 450) - (v - s.V0) * static_cast<double>(s.Sy), py);
     };
     auto segment = [&](double x1, double v1, double x2, double v2) {
-        std::int32_t a = 0, b = 0, c = 0, d = 0;
+        double a = 0, b = 0, c = 0, d = 0;
         if (!pos(x1, v1, a, b) || !pos(x2, v2, c, d)) return false;
-        out.line(a, b, c, d, kGreen);
+        pic.Line(a, b, c, d, kCurveGreen);
         return true;
     };
     auto raw = [&](int i) { return static_cast<double>(cal.RawPoints[static_cast<std::size_t>(i)]); };
     auto eng = [&](int i) { return static_cast<double>(cal.EngPoints[static_cast<std::size_t>(i)]); };
-    const std::string superTwo = "\xC2\xB2";
     switch (cal.CalMethod) {
     case 0:
         result.CaptionSet = true;
@@ -135,8 +130,8 @@ CurveResult DrawCalibrationCurve(const GraphInput& in, const GraphScales& s, sha
         applyFit(cal, fit, true);
         result.Fit = fit.Status;
         result.CaptionSet = true;
-        result.Caption = "Y = (" + platform::cstr(cal.CoeffA) + ")X" + superTwo + " + (" +
-                         platform::cstr(cal.CoeffB) + ")X + " + platform::cstr(cal.CoeffC);
+        result.Caption = "Y = (" + platform::cstr(cal.CoeffA) + ")X\xC2\xB2 + (" + platform::cstr(cal.CoeffB) +
+                         ")X + " + platform::cstr(cal.CoeffC);
         const double a = cal.CoeffA, b = cal.CoeffB, c = cal.CoeffC;
         double px = 0.0, pv = c;
         for (int x = 0; x <= 4064; x += 32) {
@@ -159,10 +154,10 @@ CurveResult DrawCalibrationCurve(const GraphInput& in, const GraphScales& s, sha
     }
     if (cal.CalMethod == 8) return result;
     for (int i = 0; i <= k; ++i) {
-        std::int32_t x = 0, y = 0;
+        double x = 0, y = 0;
         if (!pos(raw(i), eng(i), x, y)) break;
-        out.line(x - 100, y, x + 100, y, kBlack);
-        out.line(x, y - 100, x, y + 100, kBlack);
+        pic.Line(x - 100, y, x + 100, y, platform::ui::kBlack);
+        pic.Line(x, y - 100, x, y + 100, platform::ui::kBlack);
     }
     return result;
 }

@@ -1,4 +1,5 @@
-// The calibration graph and printout as drawing lists: scales, labels and what each method draws.
+// The calibration graph and printout on the recording surface: scales, labels and what each
+// method draws.
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -6,10 +7,13 @@
 #include "config/channels/calibration_graph.h"
 #include "config/channels/calibration_printout.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/recording_surface.h"
 
 namespace {
 
 namespace cc = config::channels;
+using platform::ui::DrawnItem;
+using platform::ui::RecordingSurface;
 
 shared::AnalogCalibration twoPoints(int method) {
     shared::AnalogCalibration c;
@@ -33,44 +37,42 @@ shared::ChannelDescriptor entry(float lower, float upper, bool autoScale) {
     return e;
 }
 
-bool hasText(const cc::DrawingList& d, const std::string& t) {
-    auto texts = d.texts();
-    return std::any_of(texts.begin(), texts.end(), [&](const auto& x) { return x.Text == t; });
+bool hasText(const RecordingSurface& s, const std::string& t) {
+    return s.findText(t) != nullptr;
 }
 
 TEST(CalibrationGraph, AxesScalesAndLabels) {
-    cc::GraphInput in;  // 6000 x 4335 twips
-    in.LastPoint = 1;
+    RecordingSurface pic(6000, 4335);
     auto cal = twoPoints(0);
-    cc::DrawingList d;
-    const auto s = cc::DrawCalibrationAxes(in, cal, entry(0.0f, 10.0f, false), d);
+    const auto s = cc::DrawCalibrationAxes(pic, cal, entry(0.0f, 10.0f, false), 1, false);
+    EXPECT_EQ(pic.clearCount(), 1);
     EXPECT_FLOAT_EQ(s.Sx, (6000.0f - 1250.0f) / 4096.0f);
     EXPECT_FLOAT_EQ(s.Sy, (4335.0f - 850.0f) / 10.0f);
-    EXPECT_TRUE(hasText(d, "3584"));
-    EXPECT_TRUE(hasText(d, "(bits)"));
-    EXPECT_TRUE(hasText(d, "bar"));
-    EXPECT_TRUE(hasText(d, " 9.000"));  // i = 45 of 50 over 0..10
-    EXPECT_FALSE(hasText(d, " 10.00"));  // no label at i = 50
+    EXPECT_TRUE(hasText(pic, "3584"));
+    EXPECT_TRUE(hasText(pic, "(bits)"));
+    EXPECT_TRUE(hasText(pic, "bar"));
+    EXPECT_TRUE(hasText(pic, " 9.000"));   // i = 45 of 50 over 0..10
+    EXPECT_FALSE(hasText(pic, " 10.00"));  // no label at i = 50
+    // The label of i = 0 sits on the axis with its bottom on the line.
+    const auto* zero = pic.findText(" 0.000");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->y1, 4335 - 450 - RecordingSurface::kLineHeight);
 
     // The millivolt axis changes the labels only.
-    cc::DrawingList mv;
-    in.MilliVolts = true;
-    cc::DrawCalibrationAxes(in, cal, entry(0.0f, 10.0f, false), mv);
+    RecordingSurface mv(6000, 4335);
+    cc::DrawCalibrationAxes(mv, cal, entry(0.0f, 10.0f, false), 1, true);
     EXPECT_TRUE(hasText(mv, "4375"));
     EXPECT_TRUE(hasText(mv, "(mV)"));
-    EXPECT_EQ(mv.lines().size(), d.lines().size());
+    EXPECT_EQ(mv.itemsOf(DrawnItem::Kind::Line).size(), pic.itemsOf(DrawnItem::Kind::Line).size());
 
-    // Auto scale: the range runs from point 0's value to point K's, falling ones too.
+    // Auto scale runs from point 0's value to point K's, falling ones too.
     auto falling = cal;
     falling.EngPoints[1] = -5.0f;
-    cc::DrawingList f;
-    const auto fs = cc::DrawCalibrationAxes(in, falling, entry(0, 10, true), f);
-    EXPECT_LT(fs.Sy, 0.0f);
+    RecordingSurface f(6000, 4335);
+    EXPECT_LT(cc::DrawCalibrationAxes(f, falling, entry(0, 10, true), 1, false).Sy, 0.0f);
 }
 
 TEST(CalibrationGraph, CurvesByMethod) {
-    cc::GraphInput in;
-    in.LastPoint = 1;
     struct Case {
         int method;
         const char* caption;
@@ -86,74 +88,78 @@ TEST(CalibrationGraph, CurvesByMethod) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);
         auto cal = twoPoints(c.method);
-        cc::DrawingList axes;
-        const auto s = cc::DrawCalibrationAxes(in, cal, entry(0, 10, false), axes);
-        cc::DrawingList d;
-        const auto r = cc::DrawCalibrationCurve(in, s, cal, d);
+        RecordingSurface pic(6000, 4335);
+        const auto s = cc::DrawCalibrationAxes(pic, cal, entry(0, 10, false), 1, false);
+        const std::size_t axisLines = pic.itemsOf(DrawnItem::Kind::Line).size();
+        const auto r = cc::DrawCalibrationCurve(pic, s, cal, 1);
         EXPECT_TRUE(r.CaptionSet);
         EXPECT_EQ(r.Caption, c.caption);
-        const auto lines = d.lines();
-        const auto green = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.Colour == cc::kGreen; });
-        EXPECT_EQ(static_cast<std::size_t>(green), c.curveLines);
-        EXPECT_EQ(lines.size() - static_cast<std::size_t>(green), 2 * c.crosses);
+        const auto lines = pic.itemsOf(DrawnItem::Kind::Line);
+        const auto green = static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.pen.colour == cc::kCurveGreen; }));
+        EXPECT_EQ(green, c.curveLines);
+        EXPECT_EQ(lines.size() - axisLines - green, 2 * c.crosses);
     }
     // An unknown method draws the crosses only and leaves the caption alone.
     auto odd = twoPoints(3);
-    cc::DrawingList d;
-    const auto r = cc::DrawCalibrationCurve(in, {1.0f, 1.0f, 0.0f}, odd, d);
+    RecordingSurface pic(6000, 4335);
+    const auto r = cc::DrawCalibrationCurve(pic, {1.0f, 1.0f, 0.0f}, odd, 1);
     EXPECT_FALSE(r.CaptionSet);
-    EXPECT_EQ(d.lines().size(), 4u);
+    EXPECT_EQ(pic.itemsOf(DrawnItem::Kind::Line).size(), 4u);
 }
 
 TEST(CalibrationGraph, ASingularFitIsReportedAndDrawsTheKeptCoefficients) {
-    cc::GraphInput in;
     auto cal = twoPoints(2);  // two points: no quadratic
-    cal.CoeffA = 0.0f;
-    cc::DrawingList d;
-    const auto r = cc::DrawCalibrationCurve(in, {1.0f, 1.0f, 0.0f}, cal, d);
+    RecordingSurface pic(6000, 4335);
+    const auto r = cc::DrawCalibrationCurve(pic, {1.0f, 1.0f, 0.0f}, cal, 1);
     EXPECT_EQ(r.Fit, cc::FitStatus::Singular);
     EXPECT_EQ(cal.CoeffB, 0.01f);
     EXPECT_EQ(r.Caption, "Y = (0)X\xC2\xB2 + (0.01)X + 1");
 }
 
 TEST(CalibrationPrintout, OnePointPage) {
-    cc::PrintMetrics m;
+    RecordingSurface page(12240, 15840);
     shared::ChannelDescriptor e = entry(0, 1, false);
     platform::storeText(e.ChannelName, "Oil Pressure");
     shared::AnalogCalibration cal;
     cal.RawPoints[0] = 410;
     cal.EngPoints[0] = 0.5f;
     cal.ZeroOffset = 1.5f;
-    cc::DrawingList d;
-    cc::PrintCalibration(m, e, cal, 0, 0x0000FF, d);
-    EXPECT_TRUE(hasText(d, "Oil Pressure"));
-    EXPECT_TRUE(hasText(d, "bar             "));  // units as stored, blanks kept
-    EXPECT_TRUE(hasText(d, "1.500"));
-    EXPECT_TRUE(hasText(d, " 410 "));
-    EXPECT_TRUE(hasText(d, " .5 "));
-    const auto lines = d.lines();
-    const std::int32_t left = m.PageWidth / 3 + 1000;
-    const auto dotted = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.Dotted; });
+    cc::PrintCalibration(page, e, cal, 0, 0x0000FF);
+    EXPECT_TRUE(hasText(page, "Oil Pressure"));
+    EXPECT_TRUE(hasText(page, "bar             "));  // units as stored, blanks kept
+    EXPECT_TRUE(hasText(page, "1.500"));
+    const auto* raw = page.findText(" 410 ");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->y1, 1200);
+    EXPECT_EQ(raw->pen.colour, 0x0000FF);
+    EXPECT_TRUE(hasText(page, " .5 "));
+    const auto lines = page.itemsOf(DrawnItem::Kind::Line);
+    const double left = 12240 / 3 + 1000;
+    const auto dotted = std::count_if(lines.begin(), lines.end(),
+                                      [](auto& l) { return l.pen.style == platform::ui::DrawStyle::Dot; });
     EXPECT_EQ(dotted, 1 + 10);  // one vertical at L, ten horizontals
-    EXPECT_EQ(lines.front().X1, left);
-    const auto coloured = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.Colour == 0x0000FF; });
-    EXPECT_EQ(coloured, 0);  // no curve for one point
-    EXPECT_EQ(lines.size(), 11u + 3u);  // and the frame without a top
+    EXPECT_EQ(lines.front().x1, left);
+    EXPECT_EQ(lines.size(), 11u + 3u);  // no curve for one point, and the frame without a top
+    const auto labels = page.texts();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "0.500"), 10);  // every level is e0
 }
 
 TEST(CalibrationPrintout, CloseRawLabelsAreSkipped) {
-    cc::PrintMetrics m;
+    RecordingSurface page(12240, 15840);
     shared::AnalogCalibration cal;
     const int raws[] = {0, 10, 2000, 4000};
     for (int i = 0; i < 4; ++i) {
         cal.RawPoints[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(raws[i]);
         cal.EngPoints[static_cast<std::size_t>(i)] = static_cast<float>(i);
     }
-    cc::DrawingList d;
-    cc::PrintCalibration(m, entry(0, 1, false), cal, 3, 0, d);
-    EXPECT_TRUE(hasText(d, "0.000"));
-    EXPECT_FALSE(hasText(d, "10.00"));
-    EXPECT_TRUE(hasText(d, "2000"));
+    cc::PrintCalibration(page, entry(0, 1, false), cal, 3, 0);
+    EXPECT_TRUE(hasText(page, "0.000"));
+    EXPECT_FALSE(hasText(page, "10.00"));
+    EXPECT_TRUE(hasText(page, "2000"));
+    const auto lines = page.itemsOf(DrawnItem::Kind::Line);
+    const auto curve = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.pen.widthPixels == 2; });
+    EXPECT_EQ(curve, 3 + 3);
 }
 
 }  // namespace
