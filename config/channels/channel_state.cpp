@@ -43,6 +43,18 @@ void ChannelState::setAvailableChannels(const shared::AvailabilityOptions& avail
     shared::SetAvailableChannels(m->carChannels, availability);
 }
 
+shared::ChannelDescriptorTable& ChannelState::descriptors() {
+    return m->descriptors;
+}
+
+shared::CarChannelTable& ChannelState::carChannels() {
+    return m->carChannels;
+}
+
+const shared::CarChannelTable& ChannelState::carChannels() const {
+    return m->carChannels;
+}
+
 bool ChannelState::available(int id) const {
     const auto& entries = m->carChannels.Entries;
     if (id < 0 || id >= static_cast<int>(entries.size())) return false;

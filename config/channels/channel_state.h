@@ -35,6 +35,11 @@ public:
     void setAvailableChannels(const shared::AvailabilityOptions& availability);
     /// Whether an id of the loaded car is offered.
     bool available(int id) const;
+    /// The descriptor file's table as last read, and the loaded car's channel table; the
+    /// channel windows read and edit them in place.
+    shared::ChannelDescriptorTable& descriptors();
+    shared::CarChannelTable& carChannels();
+    const shared::CarChannelTable& carChannels() const;
     /// Copies one car's telemetry packet table to another car.
     platform::Status copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar);
 

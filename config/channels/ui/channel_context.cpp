@@ -1,0 +1,26 @@
+#include "config/channels/ui/channel_context.h"
+
+#include <QColor>
+
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace config::channels::ui {
+
+void reportSaveFailure(const platform::Status& status) {
+    if (status.ok()) return;
+    platform::ui::msgBox(shared::ui::qs(status.message()), platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, "Save File");
+}
+
+void writeDescriptor(ChannelContext& ctx, std::int16_t id) {
+    reportSaveFailure(shared::WriteChannelDescriptor(ctx.setupDirectory, *ctx.descriptors, *ctx.car, id));
+}
+
+QColor paletteColour(const ChannelContext& ctx, std::int16_t index) {
+    if (!ctx.palette || index < 0 || index >= static_cast<std::int16_t>(shared::kPaletteSize)) return Qt::black;
+    const auto c = (*ctx.palette)[static_cast<std::size_t>(index)];
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+}  // namespace config::channels::ui
