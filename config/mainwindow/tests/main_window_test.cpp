@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "config/channels/ui/frmCalibration.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
@@ -355,6 +356,68 @@ TEST_F(OutingData, EscapeStoresNothingAndTheMetricLabel) {
     const auto after = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string());
     ASSERT_TRUE(before.ok() && after.ok());
     EXPECT_EQ(*after, *before);
+}
+
+// The channel commands: the calibration window's accepted changes reach the car file and the
+// descriptor file, a renamed analog channel is linked by name, and every window is reachable.
+TEST_F(MainWindow, CalibrationChangesAreStoredAndRenamedChannelsLinkedByName) {
+    auto main = start();
+    auto ctx = main->channelContext();
+    const auto& table = *ctx.descriptors;
+    const std::size_t count = table.Descriptors.size();
+    const std::string existing = platform::fetchText(table.Descriptors[300].ChannelName);
+    std::string lowered = existing;
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+    std::vector<QString> opened;
+    auto rename = [&](std::size_t id, const std::string& name, bool save) {
+        main->runDialog = [&, id, name, save](QDialog& dialog) {
+            opened.push_back(dialog.objectName());
+            auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            platform::storeText(ctx.car->Entries[id].ChannelName, name);
+            window->pickChannel = [id] { return static_cast<std::int16_t>(id); };
+            window->selectChannel();
+            window->setMethod(4);
+            if (save) {
+                window->saveChanges();
+            } else {
+                messages.queueAnswer(Answer::No);
+                window->exitWindow();
+            }
+            return 0;
+        };
+        action(*main, "mnuEditCal")->trigger();
+    };
+
+    rename(5, "Throttle Position Sensor A", false);
+    EXPECT_EQ(readCar(folder("SetupDirectory"), 1).AnalogCalibrations[5].CalMethod, 0);
+    EXPECT_EQ(main->carStore().record().AnalogCalibrations[5].CalMethod, 0);
+
+    rename(5, lowered, true);
+    auto saved = readCar(folder("SetupDirectory"), 1);
+    EXPECT_EQ(saved.AnalogCalibrations[5].CalMethod, 4);
+    EXPECT_EQ(platform::fetchText(saved.TagIds[5]), existing.substr(0, 16));
+    EXPECT_EQ(ctx.car->Entries[5].DescriptorIndex, 300);
+    EXPECT_EQ(table.Descriptors.size(), count);
+
+    rename(6, "Throttle Position Sensor A", true);
+    EXPECT_EQ(table.Descriptors.size(), count + 1);
+    EXPECT_EQ(platform::fetchText(table.Descriptors.back().ChannelName), "Throttle Position Sensor A");
+    EXPECT_EQ(table.Descriptors.back().DataLength, 2);
+    EXPECT_EQ(platform::fetchText(readCar(folder("SetupDirectory"), 1).TagIds[6]), "Throttle Positio");
+
+    main->runDialog = [&](QDialog& dialog) { return opened.push_back(dialog.objectName()), 0; };
+    opened.clear();
+    for (const char* name : {"mnuChannelData", "mnuECUCal", "mnuExpCal", "mnuDigital", "mnuFuelCal"}) {
+        action(*main, name)->trigger();
+    }
+    main->openSupportItem(shared::SupportItem::ChannelDefinitions);
+    main->openSetupItem(shared::SetupItem::AnalogCals);
+    main->openSetupItem(shared::SetupItem::DigitalChannels);
+    EXPECT_EQ(opened, (std::vector<QString>{"frmChlData", "frmECUCal", "frmExpCal", "frmDigital", "frmFuelCal",
+                                            "frmChlData", "frmCalibration", "frmDigital"}));
+    EXPECT_FALSE(action(*main, "mnuExpCal")->isVisible());
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ void frmMDIForm::buildMenus() {
     auto* display = menuBar()->addMenu("&Display");
     display->setObjectName("mnuDisplay");
     display->addAction("Color &Palette", this, &frmMDIForm::EditPalette)->setObjectName("mnuPalette");
+    display->addSeparator();
+    display->addAction("&Fuel Calibration", this, &frmMDIForm::DoFuelSetup)->setObjectName("mnuFuelCal");
+
+    auto* chans = menuBar()->addMenu("&Channels");
+    chans->setObjectName("mnuChannels");
+    chans->addAction("Channel &Data", this, &frmMDIForm::OpenChannelDataWindow)->setObjectName("mnuChannelData");
+    auto* editCal = chans->addAction("&Edit Calibration ", this, &frmMDIForm::OpenCalibrationWindow);
+    editCal->setObjectName("mnuEditCal");
+    editCal->setShortcut(QKeySequence("Ctrl+C"));
+    chans->addSeparator();
+    chans->addAction("&ECU Calibration", this, &frmMDIForm::EcuCalibration)->setObjectName("mnuECUCal");
+    mnuExpCal = chans->addAction("Exp &Calibration", this, &frmMDIForm::ExpCalibration);
+    mnuExpCal->setObjectName("mnuExpCal");
+    auto* digital = chans->addAction("Digital &Inputs", this, &frmMDIForm::DigitalInputs);
+    digital->setObjectName("mnuDigital");
+    digital->setShortcut(QKeySequence("Ctrl+D"));
 
     auto* window = menuBar()->addMenu("&Window");
     window->addAction("&Cascade", m_mdi, &QMdiArea::cascadeSubWindows);
@@ -153,13 +169,25 @@ void frmMDIForm::buildToolbar() {
     Toolbar1->addSeparator();
     Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Outing Data", this,
                         &frmMDIForm::TrackData);
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Fuel Calibration", this,
+                        &frmMDIForm::DoFuelSetup);
+    Toolbar1->addSeparator();
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), "Channel Data", this,
+                        &frmMDIForm::OpenChannelDataWindow);
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), "Edit Calibration", this,
+                        &frmMDIForm::OpenCalibrationWindow);
+    Toolbar1->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), "Digital Inputs", this,
+                        &frmMDIForm::DigitalInputs);
+    tbrEcuCal = Toolbar1->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), "ECU Calibration", this,
+                                    &frmMDIForm::EcuCalibration);
 }
 
 void frmMDIForm::SetBasicVersion() {
     setWindowTitle(qs(basicCaption()));
-    for (QAction* hidden : {mnuSetupFileSeparator, mnuImport, mnuSaveAs, mnuChangePassword}) {
+    for (QAction* hidden : {mnuSetupFileSeparator, mnuImport, mnuSaveAs, mnuChangePassword, mnuExpCal}) {
         hidden->setVisible(false);
     }
+    tbrEcuCal->setEnabled(false);
 }
 
 bool frmMDIForm::readDescriptors() {
@@ -303,12 +331,20 @@ bool frmMDIForm::refusedWithoutCar(const char* title) {
 }
 
 void frmMDIForm::openSetupItem(shared::SetupItem item) {
-    // The editors of the other setup items come with the logger features and calibrations.
-    if (item == shared::SetupItem::OutingData) TrackData();
+    // The editors of the other setup items come with the logger features.
+    switch (item) {
+    case shared::SetupItem::OutingData: TrackData(); break;
+    case shared::SetupItem::FuelCalibration: DoFuelSetup(); break;
+    case shared::SetupItem::AnalogCals: OpenCalibrationWindow(); break;
+    case shared::SetupItem::EcuCalibrations: EcuCalibration(); break;
+    case shared::SetupItem::DigitalChannels: DigitalInputs(); break;
+    default: break;
+    }
 }
 
 void frmMDIForm::openSupportItem(shared::SupportItem item) {
     if (item == shared::SupportItem::LcuRegistration) RegisterLcus();
+    if (item == shared::SupportItem::ChannelDefinitions) OpenChannelDataWindow();
 }
 
 int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) {

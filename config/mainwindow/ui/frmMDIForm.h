@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 
+#include <QDialog>
 #include <QMainWindow>
 
 #include "config/channels/channel_state.h"
+#include "config/channels/ui/channel_context.h"
 #include "config/mainwindow/config_values.h"
 #include "config/obmath/onboard_math_file.h"
 #include "platform/core/settings_store.h"
@@ -58,6 +60,17 @@ public:
     /// "&Hide ECU Channels": inverts the setting and recomputes the ids the car offers.
     void HideEcuChannels();
     void Timer1_Timer();
+    // Channel and calibration commands (channel_commands.cpp).
+    void OpenCalibrationWindow();
+    void OpenChannelDataWindow();
+    void DigitalInputs();
+    void DoFuelSetup();
+    void EcuCalibration();
+    void ExpCalibration();
+    /// What the channel windows work on, for the current car.
+    channels::ui::ChannelContext channelContext();
+    /// Runs a command's modal dialog; tests put a handler in its place.
+    std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
 
     shared::ui::frmCfgTree* carTree() const { return m_tree; }
     QMenu* carsMenu() const { return mnuCars; }
@@ -114,6 +127,8 @@ private:
     shared::FolderPaths m_paths;
     shared::CarStore m_cars;
     ChannelState m_channels;
+    QAction* mnuExpCal = nullptr;
+    QAction* tbrEcuCal = nullptr;
     OnboardMathDefinitions m_onboardMath;
     std::vector<OnboardConstant> m_carConstants;
     shared::Palette PaletteColors{};

@@ -1,0 +1,95 @@
+#pragma once
+// "Digital Inputs": name, input type, teeth, tyre diameter and trigger edge of each digital
+// input; frmDigital4 has eight rows (levels 3 and 4), frmDigital six. OK refuses a second
+// "System RPM" or "System Speed" input and teeth that do not fit, then writes the channel
+// names and the car file. "System Speed" (frmSysSpeed) chooses how the system speed is formed.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QDialog>
+
+#include "config/channels/digital_inputs.h"
+#include "config/channels/ui/channel_context.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace config::channels::ui {
+
+class DigitalInputsForm : public QDialog {
+    Q_OBJECT
+public:
+    QLineEdit* nameBox(int row) const { return txtName[static_cast<std::size_t>(row)]; }
+    QComboBox* typeList(int row) const { return cboType[static_cast<std::size_t>(row)]; }
+    QLineEdit* teethBox(int row) const { return txtTeeth[static_cast<std::size_t>(row)]; }
+    QLineEdit* diameterBox(int row) const { return txtCirc[static_cast<std::size_t>(row)]; }
+    QComboBox* triggerList(int row) const { return cboTrig[static_cast<std::size_t>(row)]; }
+    QPushButton* systemSpeedButton() const { return cmdSysSpeed; }
+    QString diameterHeading() const;
+    /// Leaving a teeth or diameter box.
+    void leaveTeeth(int row);
+    void leaveDiameter(int row);
+    void cmdOK_Click();
+
+    /// The system speed dialog; the program shows frmSysSpeed.
+    std::function<void()> systemSpeed;
+
+protected:
+    DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void typeChosen(int row);
+    std::vector<DigitalRow> rows() const;
+
+    ChannelContext& m_ctx;
+    std::vector<DigitalRowSpec> m_specs;
+    std::vector<QLineEdit*> txtName;
+    std::vector<QComboBox*> cboType;
+    std::vector<QLineEdit*> txtTeeth;
+    std::vector<QLineEdit*> txtCirc;
+    std::vector<QComboBox*> cboTrig;
+    QLabel* lblCirc;
+    QPushButton* cmdSysSpeed;
+};
+
+class frmDigital : public DigitalInputsForm {
+    Q_OBJECT
+public:
+    frmDigital(ChannelContext& ctx, QWidget* parent = nullptr) : DigitalInputsForm(false, ctx, parent) {}
+};
+
+class frmDigital4 : public DigitalInputsForm {
+    Q_OBJECT
+public:
+    frmDigital4(ChannelContext& ctx, QWidget* parent = nullptr) : DigitalInputsForm(true, ctx, parent) {}
+};
+
+class frmSysSpeed : public QDialog {
+    Q_OBJECT
+public:
+    frmSysSpeed(ChannelContext& ctx, QWidget* parent = nullptr);
+    bool accepted() const { return m_accepted; }
+    QCheckBox* inputBox(int k) const { return chkSpeed[static_cast<std::size_t>(k)]; }
+    QRadioButton* modeButton(int m) const { return optSpeed[static_cast<std::size_t>(m)]; }
+    QComboBox* ecuList() const { return cboECU; }
+    void cmdOK_Click();
+
+private:
+    std::int16_t selectedMode() const;
+
+    ChannelContext& m_ctx;
+    SystemSpeedFields m_fields;
+    bool m_accepted = false;
+    std::array<QCheckBox*, 8> chkSpeed{};
+    std::array<QRadioButton*, 4> optSpeed{};
+    QComboBox* cboECU;
+};
+
+}  // namespace config::channels::ui

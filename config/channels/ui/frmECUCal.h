@@ -1,0 +1,60 @@
+#pragma once
+// "ECU Calibration" (frmECUCal, channels 128..191 with logging flag and rate) and "Exp
+// Calibration" (frmExpCal, channels 224..255): scale and offset of each channel, edited as a
+// set and written with the car file at OK.
+
+#include <QDialog>
+
+#include "config/channels/ecu_calibrations.h"
+#include "config/channels/ui/channel_context.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace config::channels::ui {
+
+class EcuCalibrationForm : public QDialog {
+    Q_OBJECT
+public:
+    QComboBox* channelList() const { return cboChannel; }
+    QComboBox* rateList() const { return cboRate; }
+    QCheckBox* loggingBox() const { return chkSecure; }
+    QLineEdit* scaleBox() const { return txtScale; }
+    QLineEdit* offsetBox() const { return txtOffset; }
+    QString idLabel() const;
+    /// Shows the channel of list item `item`.
+    void showChannel(int item);
+    void cmdOK_Click();
+
+protected:
+    EcuCalibrationForm(EcuSet kind, ChannelContext& ctx, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int shownChannel() const;
+
+    ChannelContext& m_ctx;
+    EcuCalibrationSet m_set;
+    QComboBox* cboChannel;
+    QLabel* lblID;
+    QLineEdit* txtScale;
+    QLineEdit* txtOffset;
+    QCheckBox* chkSecure = nullptr;
+    QComboBox* cboRate = nullptr;
+};
+
+class frmECUCal : public EcuCalibrationForm {
+    Q_OBJECT
+public:
+    frmECUCal(ChannelContext& ctx, QWidget* parent = nullptr) : EcuCalibrationForm(EcuSet::Ecu, ctx, parent) {}
+};
+
+class frmExpCal : public EcuCalibrationForm {
+    Q_OBJECT
+public:
+    frmExpCal(ChannelContext& ctx, QWidget* parent = nullptr) : EcuCalibrationForm(EcuSet::Expansion, ctx, parent) {}
+};
+
+}  // namespace config::channels::ui

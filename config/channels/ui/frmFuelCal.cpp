@@ -1,0 +1,117 @@
+#include "config/channels/ui/frmFuelCal.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace config::channels::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmFuelCal::frmFuelCal(ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("frmFuelCal");
+    setWindowTitle(QString("Fuel Calibration (%1)").arg(ctx.currentCar));
+    setFixedSize(shared::ui::px(6900), shared::ui::px(3900));
+    auto* fl = new QLabel("&Fuel Channel :", this);
+    place(fl, 120, 60, 2400, 240);
+    cboFuel = new QComboBox(this);
+    cboFuel->setObjectName("cboFuel");
+    place(cboFuel, 120, 300, 4000, 315);
+    fl->setBuddy(cboFuel);
+    auto* total = new QGroupBox("Total", this);
+    place(total, 120, 780, 3000, 2000);
+    auto* tank = new QGroupBox("Tank", this);
+    place(tank, 3240, 780, 3500, 2000);
+    auto box = [this](QWidget* parent, const char* name, const char* label, int top, const char* tip) {
+        auto* l = new QLabel(label, parent);
+        place(l, 120, top, 1800, 285);
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(name);
+        e->setToolTip(tip);
+        place(e, 1950, top, 1300, 285);
+        l->setBuddy(e);
+        e->installEventFilter(this);
+        return e;
+    };
+    txtTotalFuel = box(total, "txtTotalFuel", "&Total Allocated :", 300, "Fuel Allocated");
+    optUp = new QRadioButton("Count &Up", total);
+    optUp->setObjectName("optCount(0)");
+    place(optUp, 120, 800, 1800, 285);
+    optDown = new QRadioButton("&Down", total);
+    optDown->setObjectName("optCount(1)");
+    place(optDown, 120, 1200, 1800, 285);
+    txtTank = box(tank, "txtTank", "&Fuel Tank Size :", 300, "Tank Size");
+    txtGals = box(tank, "txtGals", "&Units/Segment :", 700, "");
+    txtCorrection = box(tank, "txtCorrection", "&Correction :", 1100, "Fuel Correction");
+    txtCal = box(tank, "txtCal", "&Pulse Calibration ", 1500, "Pulse Calibration");
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+    place(ok, 4240, 3000, 1200, 375);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("cmdCancel");
+    place(cancel, 5540, 3000, 1200, 375);
+
+    m_fields = loadFuelFields(*ctx.record, *ctx.car, ctx.accessLevel);
+    txtTotalFuel->setText(qs(m_fields.Total));
+    txtTank->setText(qs(m_fields.Tank));
+    txtGals->setText(qs(m_fields.PerSegment));
+    txtCorrection->setText(qs(m_fields.Correction));
+    txtCal->setText(qs(m_fields.PulseCalibration));
+    for (const auto& item : m_fields.Channels) cboFuel->addItem(qs(item.Text), item.Data);
+    cboFuel->setCurrentIndex(m_fields.ChannelItem);
+    txtCal->setEnabled(pulseCalibrationEnabled(ctx.record->FuelChannel));
+    (m_fields.CountUp ? optUp : optDown)->setChecked(true);
+    connect(cboFuel, &QComboBox::activated, this, [this](int index) {
+        txtCal->setEnabled(pulseCalibrationEnabled(static_cast<std::int16_t>(cboFuel->itemData(index).toInt())));
+    });
+    connect(ok, &QPushButton::clicked, this, &frmFuelCal::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmFuelCal::leaveQuantity(QLineEdit* box) {
+    if (box == txtCorrection) {
+        box->setText(qs(correctionOnLeave(ss(box->text()))));
+        return;
+    }
+    const FuelEntry e = fuelQuantityOnLeave(ss(box->text()));
+    box->setText(qs(e.Text));
+    if (e.Negative) {
+        platform::ui::msgBox(qs(kFuelNegativeText), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             qs(kFuelTitle));
+    }
+}
+
+bool frmFuelCal::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut &&
+        (watched == txtTotalFuel || watched == txtTank || watched == txtGals || watched == txtCorrection)) {
+        leaveQuantity(static_cast<QLineEdit*>(watched));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFuelCal::cmdOK_Click() {
+    for (QLineEdit* box : {txtTotalFuel, txtTank, txtGals}) {
+        if (box->hasFocus()) leaveQuantity(box);
+    }
+    m_fields.Total = ss(txtTotalFuel->text());
+    m_fields.Tank = ss(txtTank->text());
+    m_fields.PerSegment = ss(txtGals->text());
+    m_fields.Correction = ss(txtCorrection->text());
+    m_fields.PulseCalibration = ss(txtCal->text());
+    m_fields.ChannelItem = cboFuel->currentIndex();
+    m_fields.CountUp = optUp->isChecked();
+    storeFuelFields(*m_ctx.record, m_fields);
+    m_ctx.saveCarFile();
+    accept();
+}
+
+}  // namespace config::channels::ui

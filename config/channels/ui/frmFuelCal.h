@@ -1,0 +1,48 @@
+#pragma once
+// "Fuel Calibration": fuel channel, pulse calibration, allocated fuel and count direction,
+// tank size, quantity per dash segment and correction of the loaded car; OK saves the car
+// file, Cancel, Escape and the close box change nothing.
+
+#include <QDialog>
+
+#include "config/channels/fuel_settings.h"
+#include "config/channels/ui/channel_context.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace config::channels::ui {
+
+class frmFuelCal : public QDialog {
+    Q_OBJECT
+public:
+    frmFuelCal(ChannelContext& ctx, QWidget* parent = nullptr);
+
+    QComboBox* fuelList() const { return cboFuel; }
+    QLineEdit* pulseBox() const { return txtCal; }
+    QLineEdit* totalBox() const { return txtTotalFuel; }
+    QLineEdit* tankBox() const { return txtTank; }
+    QLineEdit* segmentBox() const { return txtGals; }
+    QLineEdit* correctionBox() const { return txtCorrection; }
+    QRadioButton* countUp() const { return optUp; }
+    void leaveQuantity(QLineEdit* box);
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    ChannelContext& m_ctx;
+    FuelFields m_fields;
+    QComboBox* cboFuel;
+    QLineEdit* txtTotalFuel;
+    QLineEdit* txtTank;
+    QLineEdit* txtGals;
+    QLineEdit* txtCorrection;
+    QLineEdit* txtCal;
+    QRadioButton* optUp;
+    QRadioButton* optDown;
+};
+
+}  // namespace config::channels::ui

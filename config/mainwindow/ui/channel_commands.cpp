@@ -1,0 +1,143 @@
+// The main window's channel and calibration commands: the calibration window over the car's
+// analog calibrations, the channel data window, the digital inputs, the fuel calibration and
+// the ECU and expansion calibrations.
+#include <QDialog>
+
+#include "config/channels/channel_edit.h"
+#include "config/channels/ui/frmCalibration.h"
+#include "config/channels/ui/frmChlData.h"
+#include "config/channels/ui/frmDigital.h"
+#include "config/channels/ui/frmECUCal.h"
+#include "config/channels/ui/frmFuelCal.h"
+#include "config/mainwindow/ui/frmAbout.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/install_paths.h"
+#include "shared/login.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/setup_files.h"
+
+namespace config {
+
+namespace {
+
+// Right-trimmed and upper-cased, as channel names are compared.
+std::string nameKey(std::string_view name) {
+    std::string s = platform::fetchText(std::span<const char>(name.data(), name.size()));
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+channels::ui::ChannelContext frmMDIForm::channelContext() {
+    channels::ui::ChannelContext ctx;
+    ctx.settings = m_settings.get();
+    ctx.record = &m_cars.record();
+    ctx.descriptors = &m_channels.descriptors();
+    ctx.car = &m_channels.carChannels();
+    ctx.palette = &PaletteColors;
+    ctx.setupDirectory = setupDirectory();
+    ctx.installRoot = platform::installRoot();
+    ctx.currentCar = m_currentCar;
+    ctx.accessLevel = shared::AccessLevel;
+    ctx.saveCarFile = [this] { SaveCarFile(); };
+    ctx.loadCarFile = [this] { LoadCarFile(); };
+    ctx.saveDashPrecision = [this] {
+        const auto& car = m_channels.carChannels();
+        auto st = m_cars.SaveDashPrecision([&car](int id) {
+            return id >= 0 && id < static_cast<int>(car.Entries.size())
+                       ? car.Entries[static_cast<std::size_t>(id)].DashPrecisionDigits
+                       : 0;
+        });
+        channels::ui::reportSaveFailure(st);
+    };
+    return ctx;
+}
+
+void frmMDIForm::OpenCalibrationWindow() {
+    auto ctx = channelContext();
+    auto& record = m_cars.record();
+    auto& car = m_channels.carChannels();
+    channels::ui::WorkingCalibrations working = record.AnalogCalibrations;
+    std::array<std::string, 64> names;
+    for (std::size_t id = 0; id < 64; ++id) {
+        const auto& n = car.Entries[id].ChannelName;
+        names[id] = nameKey(std::string_view(n.data(), n.size()));
+    }
+    channels::ui::frmCalibration window(ctx, working, true, 0, this);
+    window.showAbout = [this] { About(); };
+    runDialog(window);
+    if (!window.accepted()) return;
+
+    auto& table = m_channels.descriptors();
+    for (std::size_t id = 0; id < 64; ++id) {
+        // The two characters behind the coefficients are the record's own.
+        const auto kept = record.AnalogCalibrations[id].Reserved;
+        record.AnalogCalibrations[id] = working[id];
+        record.AnalogCalibrations[id].Reserved = kept;
+        auto& entry = car.Entries[id];
+        const std::string now = nameKey(std::string_view(entry.ChannelName.data(), entry.ChannelName.size()));
+        if (now == names[id]) continue;
+        bool linked = false;
+        for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
+            const auto& d = table.Descriptors[k];
+            if (nameKey(std::string_view(d.ChannelName.data(), d.ChannelName.size())) == now) {
+                // Whether the id exists on this car is the car's, not the record's.
+                const auto available = entry.Available;
+                entry = d;
+                entry.DescriptorIndex = static_cast<std::int16_t>(k);
+                entry.Available = available;
+                linked = true;
+                break;
+            }
+        }
+        if (!linked) {
+            entry.DataLength = 2;
+            channels::ui::reportSaveFailure(
+                shared::AppendChannelDescriptor(setupDirectory(), table, car, static_cast<std::int16_t>(id)));
+        }
+        platform::storeText(record.TagIds[id], channels::tagIdOfName(platform::fetchText(entry.ChannelName)));
+    }
+    channels::ui::reportSaveFailure(shared::WriteAnalogDescriptors(setupDirectory(), table, car));
+    SaveCarFile();
+}
+
+void frmMDIForm::OpenChannelDataWindow() {
+    auto ctx = channelContext();
+    channels::ui::frmChlData window(ctx, this);
+    runDialog(window);
+}
+
+void frmMDIForm::DigitalInputs() {
+    if (refusedWithoutCar("Digital Inputs")) return;
+    auto ctx = channelContext();
+    if (m_hardware.Level == 3 || m_hardware.Level == 4) {
+        channels::ui::frmDigital4 dialog(ctx, this);
+        runDialog(dialog);
+    } else {
+        channels::ui::frmDigital dialog(ctx, this);
+        runDialog(dialog);
+    }
+}
+
+void frmMDIForm::DoFuelSetup() {
+    if (refusedWithoutCar("Fuel Setup")) return;
+    auto ctx = channelContext();
+    channels::ui::frmFuelCal dialog(ctx, this);
+    runDialog(dialog);
+}
+
+void frmMDIForm::EcuCalibration() {
+    auto ctx = channelContext();
+    channels::ui::frmECUCal dialog(ctx, this);
+    runDialog(dialog);
+}
+
+void frmMDIForm::ExpCalibration() {
+    auto ctx = channelContext();
+    channels::ui::frmExpCal dialog(ctx, this);
+    runDialog(dialog);
+}
+
+}  // namespace config
