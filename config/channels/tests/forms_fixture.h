@@ -14,8 +14,8 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_ids.h"
-#include "shared/tests/scratch_dir.h"
-#include "shared/ui/tests/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/gui_app.h"
 #include "tools/testdata/descriptor_file_writer.h"
 
 QT_BEGIN_NAMESPACE
