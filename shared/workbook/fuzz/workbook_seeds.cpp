@@ -1,0 +1,33 @@
+// Seeds of the workbook target: a small library sheet written as ".xls", ".xlsx" and ".csv",
+// and each file cut short.
+#include "platform/core/file_util.h"
+#include "tools/fuzzing/seed_corpus.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/workbooks/workbook_writer.h"
+
+namespace fuzzing {
+
+void writeSeeds(SeedCorpus& corpus) {
+    test_support::ScratchDir dir;
+    shared::workbook::Sheet sheet;
+    sheet.Name = "Pressures";
+    sheet.setCell(2, 2, "Library");
+    sheet.setCell(5, 2, "1");
+    sheet.setCell(12, 2, "Oil, \"Press\"");
+    sheet.setCell(17, 2, "2");
+    sheet.setCell(20, 2, "410");
+    sheet.setCell(20, 3, "0.5");
+    const auto add = [&](const char* name, bool written) {
+        if (!written) return;
+        auto bytes = platform::readFile(dir.file(name));
+        if (!bytes) return;
+        corpus.add(name, *bytes);
+        bytes->resize(bytes->size() / 2);
+        corpus.add(std::string("cut-") + name, *bytes);
+    };
+    add("library.xls", testdata::writeXlsWorkbook(dir.file("library.xls"), {sheet}));
+    add("library.xlsx", testdata::writeXlsxWorkbook(dir.file("library.xlsx"), {sheet}));
+    add("library.csv", testdata::writeCsvWorkbook(dir.file("library.csv"), sheet));
+}
+
+}  // namespace fuzzing
