@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "config/channels/calibration_points.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -123,6 +124,14 @@ void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry, co
     p.Line(left, 1200, left, bottom, kBlack);
     p.Line(right, 1200, right, bottom, kBlack);
     p.Line(left, bottom, right, bottom, kBlack);
+}
+
+void PrintStoredCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry, const shared::AnalogCalibration& cal,
+                            const shared::Palette& palette) {
+    shared::AnalogCalibration copy = cal;
+    const std::int16_t k = GetMaxBitPosition(copy);
+    const bool inPalette = entry.ColourIndex >= 0 && entry.ColourIndex < static_cast<std::int16_t>(palette.size());
+    PrintCalibration(p, entry, cal, k, inPalette ? palette[static_cast<std::size_t>(entry.ColourIndex)] : platform::ui::kBlack);
 }
 
 }  // namespace config::channels

@@ -8,6 +8,7 @@
 #include "platform/ui/draw_surface.h"
 #include "shared/car_features.h"
 #include "shared/channel_descriptors.h"
+#include "shared/palette.h"
 
 namespace config::channels {
 
@@ -15,5 +16,10 @@ namespace config::channels {
 /// palette colour `colour`; the caller ends the page.
 void PrintCalibration(platform::ui::DrawSurface& printer, const shared::ChannelDescriptor& entry,
                       const shared::AnalogCalibration& cal, std::int16_t lastPoint, platform::ui::ColorValue colour);
+
+/// The same page for a stored calibration, as other windows print it: points 0 to the last
+/// strictly rising raw count, in the channel's palette colour (black outside the palette).
+void PrintStoredCalibration(platform::ui::DrawSurface& printer, const shared::ChannelDescriptor& entry,
+                            const shared::AnalogCalibration& cal, const shared::Palette& palette);
 
 }  // namespace config::channels

@@ -162,4 +162,22 @@ TEST(CalibrationPrintout, CloseRawLabelsAreSkipped) {
     EXPECT_EQ(curve, 3 + 3);
 }
 
+TEST(CalibrationPrintout, AStoredCalibrationPrintsItsRisingPointsInItsColour) {
+    RecordingSurface page(12240, 15840);
+    shared::AnalogCalibration cal;
+    cal.RawPoints[0] = 100;
+    cal.RawPoints[1] = 900;
+    cal.RawPoints[2] = 0;  // a trailing zero falls outside
+    cal.EngPoints = {1.0f, 2.0f, 3.0f};
+    auto e = entry(0, 1, false);
+    e.ColourIndex = 3;
+    const auto palette = shared::DefaultPalette();
+    cc::PrintStoredCalibration(page, e, cal, palette);
+    const auto* raw = page.findText(" 900 ");
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->pen.colour, palette[3]);
+    EXPECT_NE(page.findText(" 2 "), nullptr);
+    EXPECT_EQ(page.findText(" 3 "), nullptr);
+}
+
 }  // namespace

@@ -420,4 +420,36 @@ TEST_F(MainWindow, CalibrationChangesAreStoredAndRenamedChannelsLinkedByName) {
     EXPECT_FALSE(action(*main, "mnuExpCal")->isVisible());
 }
 
+// When the new name's record cannot be appended, the old code wrote the renamed entry over the
+// channel's old record, which other inputs may share; now that channel keeps its definition.
+TEST_F(MainWindow, ARenameWhoseRecordCannotBeAppendedKeepsTheOldDefinition) {
+    auto main = start();
+    auto ctx = main->channelContext();
+    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const auto old = *ctx.car;
+    const std::int16_t oldIndex = old.Entries[6].DescriptorIndex;
+    const std::string oldName = platform::fetchText(ctx.descriptors->Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName);
+    const auto oldTag = main->carStore().record().TagIds[6];
+    main->runDialog = [&](QDialog& dialog) {
+        auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
+        platform::storeText(ctx.car->Entries[6].ChannelName, "A Name Nobody Has");
+        // The descriptor file can no longer be written.
+        std::filesystem::rename(dsc, dsc + ".away");
+        std::filesystem::create_directory(dsc);
+        window->saveChanges();
+        return 0;
+    };
+    action(*main, "mnuEditCal")->trigger();
+    std::filesystem::remove(dsc);
+    std::filesystem::rename(dsc + ".away", dsc);
+
+    EXPECT_FALSE(messagesTitled("Save File").empty());
+    EXPECT_EQ(platform::fetchText(ctx.car->Entries[6].ChannelName), oldName);
+    EXPECT_EQ(ctx.car->Entries[6].DescriptorIndex, oldIndex);
+    EXPECT_EQ(main->carStore().record().TagIds[6], oldTag);
+    shared::ChannelDescriptorTable onDisk;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), onDisk).ok());
+    EXPECT_EQ(platform::fetchText(onDisk.Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName), oldName);
+}
+
 }  // namespace

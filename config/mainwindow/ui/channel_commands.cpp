@@ -93,9 +93,19 @@ void frmMDIForm::OpenCalibrationWindow() {
             }
         }
         if (!linked) {
+            const auto before = entry;
             entry.DataLength = 2;
-            channels::ui::reportSaveFailure(
-                shared::AppendChannelDescriptor(setupDirectory(), table, car, static_cast<std::int16_t>(id)));
+            auto appended = shared::AppendChannelDescriptor(setupDirectory(), table, car, static_cast<std::int16_t>(id));
+            if (!appended) {
+                // The new name has no record of its own: the channel keeps its old definition and
+                // tag id, so the renamed entry is never written over a record others may share.
+                channels::ui::reportSaveFailure(appended);
+                const auto old = static_cast<std::size_t>(before.DescriptorIndex);
+                entry = old < table.Descriptors.size() ? table.Descriptors[old] : before;
+                entry.DescriptorIndex = before.DescriptorIndex;
+                entry.Available = before.Available;
+                continue;
+            }
         }
         platform::storeText(record.TagIds[id], channels::tagIdOfName(platform::fetchText(entry.ChannelName)));
     }
