@@ -1,7 +1,9 @@
 #include "analysis/math/math_editor.h"
 
+#include <cctype>
 #include <filesystem>
 
+#include "analysis/math/math_function_table.h"
 #include "analysis/math/math_text.h"
 #include "shared/format_helpers.h"
 #include "shared/input_items.h"
@@ -53,6 +55,98 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
     Changes = false;
     outcome.Saved = true;
     return outcome;
+}
+
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view name) {
+    if (name.empty() || pos + name.size() > text.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[pos + i])) !=
+            std::toupper(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
+                          const std::vector<std::string>& channelNames, bool warningsOff) {
+    Validation v;
+    std::string t(Trim(typed));
+    if (const std::size_t cr = t.find('\r'); cr != std::string::npos)
+        t = std::string(TrimRight(t.substr(0, cr)));
+    if (t.empty()) {
+        v.Accepted = true;
+        v.Empty = true;
+        return v;
+    }
+    std::size_t pos = 0;
+    while (pos < t.size()) {
+        const char c = t[pos];
+        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == ' ') {
+            // A typed blank goes with the blanks after it; those put in front of it stay.
+            std::size_t end = pos;
+            while (end < t.size() && t[end] == ' ') ++end;
+            t.erase(pos, end - pos);
+        } else if (c == '(' || c == ')' || (c >= '0' && c <= '9')) {
+            ++pos;
+        } else if (c == '.') {
+            ++pos;
+            if (pos >= t.size() || t[pos] < '0' || t[pos] > '9') {
+                v.Error = "Illegal character in math string !";
+                break;
+            }
+        } else if (u >= 'A' && u <= 'Z') {
+            const auto whole = [&](std::string_view name) {
+                return startsWithNoCase(t, pos, name) &&
+                       shared::IsWholeWord(t, static_cast<std::int16_t>(pos + 1), name);
+            };
+            bool matched = false;
+            for (std::int16_t j = 0; j <= kLastFunctionName && !matched; ++j) {
+                const std::string_view name = kMathFunctionTable[static_cast<std::size_t>(j)];
+                if (!whole(name)) continue;
+                t.replace(pos, name.size(), " " + std::string(name) + " ");
+                pos += name.size() + 2;
+                matched = true;
+            }
+            for (const auto* names : {&constantNames, &channelNames}) {
+                for (const std::string& full : *names) {
+                    if (matched) break;
+                    const std::string_view name = TrimRight(full);
+                    if (!whole(name)) continue;
+                    t.replace(pos, name.size(), name);
+                    pos += name.size();
+                    matched = true;
+                }
+            }
+            if (!matched) {
+                v.Error = "Undefined channel or constant in math string !";
+                ++pos;
+            }
+        } else {
+            bool matched = false;
+            for (std::int16_t j = kFirstOperator; j <= kLastMathFunction && !matched; ++j) {
+                const std::string_view op = kMathFunctionTable[static_cast<std::size_t>(j)];
+                if (t.compare(pos, op.size(), op) != 0) continue;
+                t.replace(pos, op.size(), " " + std::string(op) + " ");
+                pos += op.size() + 2;
+                matched = true;
+            }
+            if (!matched) {
+                v.Error = "Unrecognized operator in math string !";
+                ++pos;
+            }
+        }
+    }
+    int depth = 0;
+    for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth != 0) v.Error = "Parenthesis error in math string !";
+    v.Text = t;
+    v.Accepted = v.Error.empty() || warningsOff;
+    return v;
 }
 
 NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working) {

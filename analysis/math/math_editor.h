@@ -49,6 +49,20 @@ struct NewMathName {
 };
 NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working);
 
+/// The outcome of checking and normalising a typed expression.
+struct Validation {
+    bool Accepted = false;
+    bool Empty = false;  // nothing typed: the stored expression stays
+    std::string Text;    // the normalised expression
+    std::string Error;   // the last error found, empty when none
+};
+
+/// Checks the first line of a typed expression and normalises it: names take the case of
+/// the function, constant or channel they match (tried in that order), functions and
+/// operators get a blank on each side, typed blanks go. With warnings off any text passes.
+Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
+                          const std::vector<std::string>& channelNames, bool warningsOff);
+
 /// Name and expression pairs of a math export text; nothing when its first line holds
 /// neither "Math Channel Definitions" nor "Export Math Channels".
 std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text);

@@ -70,3 +70,43 @@ TEST(MathExport, ImportTextNeedsItsHeading) {
 
 }  // namespace
 }  // namespace analysis::math
+
+namespace analysis::math {
+namespace {
+
+TEST(ValidateString, NormalisesNamesOperatorsAndBlanks) {
+    const std::vector<std::string> constants = {"Ratio"};
+    const std::vector<std::string> channels = {"RPM", "RPM2", "X", "Speed"};
+    struct Case {
+        const char* typed;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"rpm*2+ sin(x)", "RPM * 2 +  Sin (X)", ""},
+        {"  speed >= ratio  \r\nsecond line", "Speed >= Ratio", ""},
+        {"RPM2", "RPM2", ""},
+        {"A + Q", "A + Q", "Undefined channel or constant in math string !"},
+        {"5.", "5.", "Illegal character in math string !"},
+        {".5 + 2.5", ".5 + 2.5", ""},
+        {"(X", "(X", "Parenthesis error in math string !"},
+        {")X(", ")X(", ""},
+        {"_1", "_1", "Unrecognized operator in math string !"},
+        {"X<=1", "X <= 1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Validation v = ValidateString(c.typed, constants, channels, false);
+        EXPECT_EQ(v.Text, c.text);
+        EXPECT_EQ(v.Error, c.error);
+        EXPECT_EQ(v.Accepted, std::string(c.error).empty());
+        EXPECT_TRUE(ValidateString(c.typed, constants, channels, true).Accepted);
+    }
+    // Candidates in list order: with RPM first, RPM2 is RPM followed by the digit 2.
+    EXPECT_EQ(ValidateString("rpm2", {}, {"RPM", "RPM2"}, false).Text, "RPM2");
+    EXPECT_EQ(ValidateString("rpm2", {}, {"rpm2", "RPM"}, false).Text, "rpm2");
+    const Validation empty = ValidateString("   ", constants, channels, false);
+    EXPECT_TRUE(empty.Accepted && empty.Empty);
+}
+
+}  // namespace
+}  // namespace analysis::math
