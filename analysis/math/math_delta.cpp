@@ -41,23 +41,25 @@ void computeDeltaTime(Evaluation& e, float* out) {
     const float edge = datum->Laps[static_cast<std::size_t>(datumLap)].BeaconDistance;
     const std::int64_t last = static_cast<std::int64_t>(dat.size()) - 2;
     if (last < 0) return;
-    std::vector<float> reach(static_cast<std::size_t>(last) + 1);
-    float highest = -INFINITY;
-    for (std::int64_t j = last; j >= 0; --j) {
-        const float y = dat[static_cast<std::size_t>(j)] - edge;
-        if (y > highest) highest = y;
-        reach[static_cast<std::size_t>(j)] = highest;
-    }
+    // The highest datum distance from jPrev on is known after a search that ran off the end;
+    // it only falls as jPrev moves on, so a sample beyond it needs no search.
+    float bound = INFINITY;
     std::int64_t jPrev = 0;
     for (std::int32_t i = 0; i < e.n; ++i) {
         if (static_cast<std::size_t>(i) >= cur.size()) return;
         const float x = cur[static_cast<std::size_t>(i)] - b;
-        if (!(reach[static_cast<std::size_t>(jPrev)] >= x)) continue;  // no datum position
+        if (!(x <= bound)) continue;  // no datum position
         std::int64_t j = jPrev;
         float y = dat[static_cast<std::size_t>(j)] - edge;
-        while (!(y >= x)) {
+        float highest = y;
+        while (!(y >= x) && j < last) {
             ++j;
             y = dat[static_cast<std::size_t>(j)] - edge;
+            if (y > highest) highest = y;
+        }
+        if (!(y >= x)) {
+            bound = highest;
+            continue;
         }
         const float step = dat[static_cast<std::size_t>(j) + 1] - dat[static_cast<std::size_t>(j)];
         const double whole = static_cast<double>(i - j);
@@ -75,7 +77,7 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
     const float tail = e.at(top, e.n);
     if (folder.DatumOuting == -1) {
         e.release(top);
-        top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};
+        top = Operand{Operand::Form::Scalar, 0, {}, 0, 0.0f, tail};
         return;
     }
     core::OutingRecord& outing = e.outing();
@@ -94,7 +96,7 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
     const std::int16_t index = datum ? plot::FindChannel(*datum, platform::fetchText(last->ShortName)) : -1;
     if (index < 0) {
         e.release(top);
-        top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};
+        top = Operand{Operand::Form::Scalar, 0, {}, 0, 0.0f, tail};
         return;
     }
     const float k = datum->Channels[static_cast<std::size_t>(index)].SampleRate / last->SampleRate;

@@ -74,7 +74,7 @@ Source sourceOf(Evaluation& e, const Operand& o) {
         case Form::Column:
             return {e.data(o), 0.0f};
         case Form::View:
-            return {o.view.data(), 0.0f};
+            return {o.view.data() + o.offset, 0.0f};
         case Form::Scalar:
             break;
     }
@@ -87,10 +87,10 @@ float* resultColumn(Evaluation& e, Operand& a, Operand& b) {
     if (a.form == Form::Column) return e.data(a);
     const float tail = a.tail;
     if (b.form == Form::Column) {
-        a = Operand{Form::Column, b.column, {}, 0.0f, 0.0f};
+        a = Operand{Form::Column, b.column, {}, 0, 0.0f, 0.0f};
         b.form = Form::Scalar;  // its column now belongs to a
     } else {
-        a = Operand{Form::Column, e.takeColumn(), {}, 0.0f, 0.0f};
+        a = Operand{Form::Column, e.takeColumn(), {}, 0, 0.0f, 0.0f};
     }
     float* out = e.data(a);
     out[e.n] = tail;
@@ -258,7 +258,7 @@ void eachSample(Evaluation& e, Operand& top, float (*f)(float)) {
     const Source s = sourceOf(e, top);
     if (top.form == Form::View) {
         const float tail = top.tail;
-        top = Operand{Form::Column, e.takeColumn(), {}, 0.0f, 0.0f};
+        top = Operand{Form::Column, e.takeColumn(), {}, 0, 0.0f, 0.0f};
         e.data(top)[e.n] = tail;
     }
     float* out = e.data(top);
@@ -269,7 +269,7 @@ void eachSample(Evaluation& e, Operand& top, float (*f)(float)) {
 void fill(Evaluation& e, Operand& top, float v) {
     const float tail = e.at(top, e.n);
     e.release(top);
-    top = Operand{Form::Scalar, 0, {}, v, tail};
+    top = Operand{Form::Scalar, 0, {}, 0, v, tail};
 }
 
 constexpr float kStartExtreme = 4294967296.0f;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/core/channel_data.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/math/math_engine.h"
 #include "platform/core/cp1252.h"
@@ -54,6 +55,8 @@ struct Outing {
         core::AssignMathChannelIds(o);
         folder.DatumOuting = 0;
         folder.DatumLap = 0;
+        // The elapsed time channel is made once, as every later request finds it.
+        core::GetChannelData(folder, 0, 0, 5, &math);
     }
 
     void compile() {

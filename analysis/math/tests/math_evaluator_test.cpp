@@ -146,6 +146,16 @@ TEST(MathEvaluation, OperandsAreResampledToTheMathChannelsRate) {
     EXPECT_EQ(m.compute(folder, 1, 3), (std::vector<float>{2.5f, 2.5f, 2.5f}));
     // An index past the channel's samples ends the computation.
     EXPECT_TRUE(m.compute(folder, 0, 17).empty());
+
+    // Long laps are computed block by block with the same indexes.
+    core::FolderRecord longer;
+    m.build(longer, 0, {{"Fast", 0.5f, {ramp(13000)}}, {"Slow", 0.2f, {std::vector<float>(5001, 1.0f)}}},
+            {"Fast + Slow * 2"});
+    const auto values = m.compute(longer, 0, 5000);
+    ASSERT_EQ(values.size(), 5000u);
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(values[static_cast<std::size_t>(i)], std::nearbyint(2.5 * i) + 2) << i;
+    }
 }
 
 TEST(MathEvaluation, NestedMathChannelsNineLevelsDeepAndFilteredOnTheWay) {
@@ -200,6 +210,14 @@ TEST_F(DeltaTest, ElapsedTimeGivesTheTimeLostAtEqualDistance) {
     EXPECT_FLOAT_EQ(beyond[4], 0.5f);
     EXPECT_EQ(folder.Outings[0].Channels[5].FilterType, 1);
     EXPECT_EQ(folder.Outings[0].Channels[5].SmoothPoints, 5);
+
+    // A distance that falls back within the datum lap after one beyond it is matched again.
+    build({0, 5, 40, 15, 20, 0, 0}, {0, 10, 20, 30}, {" Delta (Elapsed Time)"});
+    const auto back = m.compute(folder, 0, 5);
+    ASSERT_EQ(back.size(), 5u);
+    EXPECT_FLOAT_EQ(back[2], 0.3f);
+    EXPECT_FLOAT_EQ(back[3], 0.15f);
+    EXPECT_FLOAT_EQ(back[4], 0.2f);
 }
 
 TEST_F(DeltaTest, OtherChannelsSubtractTheDatumLapsSamplesOfTheSameName) {
