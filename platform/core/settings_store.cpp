@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/core/sqlite_ofd_vfs.h"
+
 namespace platform {
 namespace {
 
@@ -112,10 +114,12 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
     std::error_code ec;
     auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-
+    // Locks on the store's own descriptor: nothing else in the program that opens and closes
+    // the file can release them (see sqlite_ofd_vfs.h).
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                             ofdLockingVfsName());
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "cannot open settings store";
         sqlite3_close(db);

@@ -2,17 +2,67 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 #include "tools/testsupport/scratch_dir.h"
 
 using platform::SettingsStore;
 
 namespace {
+
+struct PeerRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs another program on the store (a fresh process, as a second program of the suite is).
+PeerRun runPeer(std::vector<std::string> args) {
+    args.insert(args.begin(), SETTINGS_PEER);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    PeerRun run;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    if (spawned != 0) return run;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Files under a folder that this process still holds open after they were removed.
+std::vector<std::string> deletedFilesHeldUnder(const std::filesystem::path& dir) {
+    std::vector<std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (!ec && target.rfind(dir.string(), 0) == 0 && target.find(" (deleted)") != std::string::npos) {
+            held.push_back(target);
+        }
+    }
+    return held;
+}
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -126,6 +176,43 @@ TEST_F(SettingsStoreTest, ConcurrentWritersAreRetriedNotReported) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(m_store->getInt("Stress", "P" + std::to_string(p), -1), kWrites - 1);
+    }
+}
+
+// A file browser in the same program opens and closes the store's files to look at them.
+// Closing any descriptor of a file drops the process's POSIX record locks on it, so the store
+// must not depend on them: another program that opens and closes the store afterwards would
+// believe it was the last user and remove files under the live store.
+TEST_F(SettingsStoreTest, StaysSharedWhenTheProgramOpensAndClosesItsFiles) {
+    ASSERT_TRUE(m_store->saveString("Config\\LCUs\\1", "Serial", "1234"));
+    auto probeFiles = [this] {
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir)) {
+            const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(fd, 0) << entry.path();
+            char head[100];
+            EXPECT_GE(::read(fd, head, sizeof head), 0);
+            ::close(fd);
+        }
+    };
+    ASSERT_TRUE(std::filesystem::exists(m_path + "-wal")) << "the store writes ahead";
+    probeFiles();
+    const PeerRun first = runPeer({m_path, "get", "Config\\LCUs\\1", "Serial"});
+    ASSERT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.output, "1234");
+    EXPECT_EQ(deletedFilesHeldUnder(m_dir), std::vector<std::string>{});
+
+    // Every later write of either program is seen by the other at once.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        probeFiles();
+        const std::string serial = std::to_string(5000 + round);
+        ASSERT_TRUE(m_store->saveString("Config\\LCUs\\2", "Serial", serial));
+        const PeerRun read = runPeer({m_path, "get", "Config\\LCUs\\2", "Serial"});
+        ASSERT_EQ(read.exitCode, 0);
+        EXPECT_EQ(read.output, serial);
+        ASSERT_EQ(runPeer({m_path, "set", "Logpull\\Download", "File", "/data/" + serial}).exitCode, 0);
+        EXPECT_EQ(m_store->getString("Logpull\\Download", "File"), "/data/" + serial);
+        EXPECT_EQ(deletedFilesHeldUnder(m_dir), std::vector<std::string>{});
     }
 }
 
