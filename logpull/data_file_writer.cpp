@@ -1,10 +1,14 @@
 #include "logpull/data_file_writer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/core/install_paths.h"
@@ -16,6 +20,8 @@ using platform::ErrorCode;
 namespace {
 
 constexpr int kMaxNameAttempts = 100000;
+// A file being downloaded is hidden until it is complete.
+constexpr const char* kTemporaryPrefix = ".download-";
 
 // Moves the file without ever replacing one of the same name.
 int renameNoReplace(const std::string& from, const std::string& to) {
@@ -36,12 +42,14 @@ int renameNoReplace(const std::string& from, const std::string& to) {
 }  // namespace
 
 platform::Result<DataFileWriter> DataFileWriter::create(const std::string& folder) {
-    std::string pattern = folder + "/.download-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return platform::Result<DataFileWriter>::fail(ErrorCode::Io, std::strerror(errno));
+    auto created = platform::createUniqueFile(folder + "/" + kTemporaryPrefix);
+    if (!created) {
+        return created.error();
     }
-    return DataFileWriter(folder, pattern, platform::UniqueFd(fd));
+    // Held while the file is written, so a start of the program (of any user sharing the
+    // folder) tells a live download from one left behind by a killed program.
+    ::flock(created->fd.get(), LOCK_EX | LOCK_NB);
+    return DataFileWriter(folder, std::move(created->path), std::move(created->fd));
 }
 
 DataFileWriter::DataFileWriter(std::string folder, std::string tempPath, platform::UniqueFd fd)
@@ -73,7 +81,8 @@ bool DataFileWriter::write(std::span<const std::uint8_t> bytes) {
 }
 
 platform::Result<std::string> DataFileWriter::commit(const std::function<std::string(int attempt)>& nameFor) {
-    if (!m_fd.valid() || ::fsync(m_fd.get()) != 0 || ::close(m_fd.release()) != 0) {
+    // The file stays open (and locked) until it has its final name.
+    if (!m_fd.valid() || ::fsync(m_fd.get()) != 0) {
         return platform::Result<std::string>::fail(ErrorCode::Io, "Failed to save channel data");
     }
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
@@ -84,6 +93,7 @@ platform::Result<std::string> DataFileWriter::commit(const std::function<std::st
         const int err = renameNoReplace(m_tempPath, path);
         if (err == 0) {
             m_tempPath.clear();
+            m_fd.reset();
             return path;
         }
         if (err != EEXIST) {
@@ -91,6 +101,28 @@ platform::Result<std::string> DataFileWriter::commit(const std::function<std::st
         }
     }
     return platform::Result<std::string>::fail(ErrorCode::Io, "No free data file name.");
+}
+
+int DataFileWriter::removeAbandoned(const std::string& folder) {
+    const std::string prefix = kTemporaryPrefix;
+    auto ownName = [&prefix](const std::string& name) {
+        if (name.size() != prefix.size() + platform::kUniqueFileSuffixLength || name.compare(0, prefix.size(), prefix) != 0) {
+            return false;
+        }
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                           [](unsigned char c) { return std::isalnum(c) != 0; });
+    };
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!ownName(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        platform::UniqueFd fd(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        // A download in progress holds its lock; only a file nobody holds is abandoned.
+        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace logpull

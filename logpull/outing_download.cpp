@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,17 @@ std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t s
         store.getString(settings::registrationSection(matches.front()), "Download", data)));
     std::error_code ec;
     return std::filesystem::is_directory(folder, ec) ? folder : data;
+}
+
+void removeAbandonedDownloads(const platform::SettingsStore& store) {
+    std::set<std::string> folders{settings::dataFolder(store)};
+    for (int n = 1; n <= settings::kRegistrations; ++n) {
+        const std::string download = store.getString(settings::registrationSection(n), "Download", "");
+        if (!download.empty()) folders.insert(platform::resolveExisting(platform::mapWindowsPath(download)));
+    }
+    for (const std::string& folder : folders) {
+        DataFileWriter::removeAbandoned(folder);
+    }
 }
 
 namespace {

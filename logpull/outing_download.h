@@ -41,6 +41,10 @@ std::string dataFileName(int month, int day, std::uint32_t secondsOfDay);
 /// exists, else the data folder.
 std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
+/// Removes what downloads cut short by the program's end left in the data folder and in every
+/// registration's download folder (run at start).
+void removeAbandonedDownloads(const platform::SettingsStore& store);
+
 /// The path of a new data file for a header at a local time.
 std::string MakeDataFileName(const platform::SettingsStore& store, const shared::CarConfig& header,
                              const platform::LocalTime& now);

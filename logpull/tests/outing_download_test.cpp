@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
+#include "logpull/data_file_writer.h"
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
 
@@ -72,6 +75,35 @@ TEST_F(DataFileFolder, TheFirstMatchingRegistrationsFolderWhenItExistsElseTheDat
               (dir / "Car3" / "C1F1517F.DAT").string());
 }
 
+// A download cut short by killing the program leaves its hidden file; the next start removes
+// it, and only it: files of other names and a download still running stay.
+TEST_F(DataFileFolder, AbandonedDownloadsAreRemovedAndLiveOnesKept) {
+    std::filesystem::create_directories(dir / "Car2");
+    ASSERT_TRUE(store->saveString(settings::registrationSection(2), "Download", (dir / "Car2").string()));
+    auto touch = [](const std::filesystem::path& p) { std::ofstream(p) << "x"; };
+    const std::filesystem::path gone[] = {dir / "Data" / ".download-Ab12Cd", dir / "Car2" / ".download-000000"};
+    const std::filesystem::path kept[] = {
+        dir / "Data" / "30E085A7.DAT",         dir / "Data" / ".download-notes.txt",
+        dir / "Data" / ".download-abc",        dir / "Car2" / "download-Ab12Cd",
+        dir / "Setup" / ".download-Ab12Cd",  // not a folder downloads go to
+    };
+    for (const auto& p : gone) touch(p);
+    for (const auto& p : kept) touch(p);
+    auto live = DataFileWriter::create((dir / "Data").string());
+    ASSERT_TRUE(live.ok()) << live.message();
+    ASSERT_TRUE(live->write(std::vector<std::uint8_t>(64, 1)));
+    const auto before = dataFiles().size();
+
+    removeAbandonedDownloads(*store);
+
+    for (const auto& p : gone) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_EQ(dataFiles().size(), before - 1) << "the running download keeps its file";
+    auto committed = live->commit([](int) { return std::string("30E085A8.DAT"); });
+    ASSERT_TRUE(committed.ok()) << committed.message();
+    EXPECT_EQ(std::filesystem::file_size(committed.value()), 64u);
+}
+
 class DownloadTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -122,6 +154,17 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     EXPECT_EQ(after.LoggedTime, 0);
     EXPECT_EQ(after.LapNumber, 1);  // beacon count 1 carried into the lap base
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A data folder shared by a team's accounts: a downloaded file is readable as any new file is.
+TEST_F(DownloadTest, DataFileGetsThePermissionsOfAnOrdinaryNewFile) {
+    const mode_t saved = ::umask(002);
+    const bool downloaded = download();
+    ::umask(saved);
+    ASSERT_TRUE(downloaded);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
 }
 
 TEST_F(DownloadTest, PreservedBufferStillAnnouncesButKeepsTheLoggerData) {

@@ -8,6 +8,7 @@
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/outing_download.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMainFrame.h"
 #include "logpull/ui/CMonitorView.h"
@@ -52,6 +53,7 @@ CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::un
     m_autoDownload = m_store->getInt(s::kSettings, s::kAutoDownload, 0) != 0;
     m_preserveBuffer = m_store->getInt(s::kSettings, s::kPreserveBuffer, 0) != 0;
     m_preserveQmt = m_store->getInt(s::kSettings, s::kPreserveQmt, 0) != 0;
+    removeAbandonedDownloads(*m_store);
 }
 
 CLogpullApp::~CLogpullApp() = default;

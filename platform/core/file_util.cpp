@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -84,16 +85,33 @@ Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<cons
     return Status::success();
 }
 
+Result<UniqueFile> createUniqueFile(const std::string& prefix) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::uint8_t random[kUniqueFileSuffixLength];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return ioError("Cannot make a name for a temporary file", prefix);
+        }
+        std::string path = prefix;
+        for (std::uint8_t r : random) path.push_back(kLetters[r % (sizeof kLetters - 1)]);
+        // Created by open with 0666, the file gets the umask (and a folder's default ACL)
+        // exactly as any new file does.
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) return UniqueFile{std::move(path), std::move(fd)};
+        if (errno != EEXIST) return ioError("Cannot create a temporary file for", prefix);
+    }
+    return Error{ErrorCode::Io, "Cannot create a temporary file for " + prefix + ": no free name"};
+}
+
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string temp = path + ".XXXXXX";
-    UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd) return ioError("Cannot create a temporary file for", path);
-    // mkostemp creates the file 0600; give it the mode a newly created file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
+    auto created = createUniqueFile(path + ".");
+    if (!created) return created.error();
+    UniqueFd fd = std::move(created->fd);
+    const std::string temp = std::move(created->path);
+    // A replaced file keeps its permissions.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask);
-    ::fchmod(fd.get(), mode);
+    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
 
     Status status = writeAll(fd.get(), bytes, 0, path);
     if (status && ::fsync(fd.get()) != 0) status = ioError("Cannot flush", temp);

@@ -43,6 +43,20 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path);
 /// never truncated): the bytes written replace what they cover, the rest stays.
 Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
+/// The letters or digits that follow a unique file's prefix.
+inline constexpr std::size_t kUniqueFileSuffixLength = 6;
+
+/// A new file made under a unique name: the prefix (a path) followed by the suffix.
+struct UniqueFile {
+    std::string path;
+    UniqueFd fd;
+};
+
+/// Creates a file under a name no other file has, open for reading and writing, with the
+/// permissions an ordinary new file gets (0666 less the umask), for temporary files that are
+/// later renamed to a final name.
+Result<UniqueFile> createUniqueFile(const std::string& prefix);
+
 /// Replaces a file as a whole: writes a temporary file in the same folder, flushes it to
 /// disk and renames it over the old one. On failure the old file stays as it was.
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);

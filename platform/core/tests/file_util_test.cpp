@@ -47,6 +47,28 @@ TEST_F(FileUtilTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporary) {
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its permissions";
 }
 
+// Files written through a temporary file are readable by whoever the umask lets read a new
+// file, as a team sharing a data folder expects; never owner-only.
+TEST_F(FileUtilTest, NewFilesGetTheModeOfAnOrdinaryNewFile) {
+    const mode_t saved = ::umask(022);
+    for (const mode_t mask : {mode_t{022}, mode_t{002}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        const std::string file = path(("car" + std::to_string(mask) + ".cal").c_str());
+        ASSERT_TRUE(platform::writeFileAtomically(file, Bytes{1}).ok());
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+
+        auto temp = platform::createUniqueFile(path(".download-"));
+        ASSERT_TRUE(temp.ok()) << temp.message();
+        EXPECT_EQ(temp->path.size(), path(".download-").size() + 6);
+        ASSERT_EQ(::fstat(temp->fd.get(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask);
+    }
+    ::umask(saved);
+}
+
 TEST_F(FileUtilTest, FailedAtomicWriteKeepsWhatWasThereAndSaysWhy) {
     const auto missingFolder = platform::writeFileAtomically(path("NoSuchFolder/a.cal"), Bytes{1});
     EXPECT_FALSE(missingFolder.ok());
