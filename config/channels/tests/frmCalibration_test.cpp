@@ -2,6 +2,8 @@
 // logger check, printing and import, and the live value against the emulated logger.
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -155,6 +157,40 @@ TEST_F(CalibrationWindow, ASingularFitWarnsOnceAndKeepsTheCoefficients) {
     w->InsertCalValue();
     EXPECT_NE(working[5].CoeffB, 2.0f);
     EXPECT_TRUE(std::isfinite(working[5].CoeffA));
+}
+
+TEST_F(CalibrationWindow, ListKeysAndTheScaleBoxes) {
+    auto w = open();
+    w->Timer1_Timer();  // no logger: raw counts are typed
+    auto key = [&](QWidget* target, int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    answers = {1.0f, 100.0f};
+    key(w->list(), Qt::Key_Space);
+    answers = {2.0f, 200.0f};
+    key(w->list(), Qt::Key_Insert);
+    EXPECT_EQ(w->lastPoint(), 2);
+    w->selectPoint(1);
+    answers = {5.0f, 150.0f};
+    key(w->list(), Qt::Key_Return);
+    EXPECT_EQ(working[0].RawPoints[1], 150);
+    EXPECT_EQ(working[0].EngPoints[1], 5.0f);
+    w->selectPoint(2);
+    key(w->list(), Qt::Key_Delete);
+    EXPECT_EQ(w->lastPoint(), 1);
+
+    w->setMethod(8);
+    auto* scale = w->findChild<QLineEdit*>("txtScale");
+    auto* offset = w->findChild<QLineEdit*>("txtOffset");
+    scale->setText(" 2.5");
+    key(scale, Qt::Key_Return);
+    offset->setText("-1x");
+    QEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(offset, &out);
+    EXPECT_EQ(working[0].CoeffB, 2.5f);
+    EXPECT_EQ(working[0].CoeffC, -1.0f);
+    EXPECT_EQ(w->calTypeCaption(), "Scale = 2.5   Offset = -1");
 }
 
 TEST_F(CalibrationWindow, ChannelsMethodsAndOffsets) {

@@ -145,6 +145,15 @@ TEST_F(ChannelForms, ChannelDataRowsFilterAndTagIds) {
         return static_cast<QAction*>(nullptr);
     };
     EXPECT_TRUE(find("Edit &Tag ID")->isEnabled());
+    // No report printer in this program yet: its entries offer nothing.
+    EXPECT_FALSE(find("&Print Definitions")->isEnabled());
+    EXPECT_FALSE(find("Print &All")->isEnabled());
+    int printed = 0;
+    w.printReport = [&](int kind) { printed = kind; };
+    w.mouseReleased();
+    EXPECT_TRUE(find("Print &All")->isEnabled());
+    find("Print &All")->trigger();
+    EXPECT_EQ(printed, 3);
     w.pickDefinition = [] { return std::int16_t(700); };
     w.editTagId();
     EXPECT_EQ(platform::fetchText(record.TagIds[3]), "Channel 700");

@@ -74,9 +74,9 @@ frmChlData::frmChlData(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
     mnuOptions->addAction("&Edit Channel", this, &frmChlData::EditOneChannel);
     mnuOptions->addAction("&Groups Names", this, &frmChlData::editGroupNames);
     mnuOptions->addSeparator();
-    mnuOptions->addAction("&Print Definitions", this, [this] { printReport(1); });
-    mnuOptions->addAction("Print &ID's", this, [this] { printReport(2); });
-    mnuOptions->addAction("Print ECU Defs", this, [this] { printReport(4); });
+    m_printEntries = {mnuOptions->addAction("&Print Definitions", this, [this] { printReport(1); }),
+                      mnuOptions->addAction("Print &ID's", this, [this] { printReport(2); }),
+                      mnuOptions->addAction("Print ECU Defs", this, [this] { printReport(4); })};
     mnuOptions->addSeparator();
     mnuTagId = mnuOptions->addAction("Edit &Tag ID", this, &frmChlData::editTagId);
     mnuTagId->setEnabled(false);
@@ -112,7 +112,6 @@ frmChlData::frmChlData(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
         dialog.exec();
         return dialog.accepted();
     };
-    printReport = [](int) {};
 
     shared::SetChannelTypes(*m_ctx.car);
     LoadChannelData();
@@ -191,7 +190,8 @@ void frmChlData::sortByColumn(int column) {
 
 void frmChlData::mouseReleased() {
     mnuTagId->setEnabled(tagIdEditable(m_ctx.accessLevel, m_current));
-    mnuPrintAll->setEnabled(m_ctx.accessLevel == 2 || m_ctx.accessLevel == 3);
+    mnuPrintAll->setEnabled((m_ctx.accessLevel == 2 || m_ctx.accessLevel == 3) && printReport);
+    for (QAction* entry : m_printEntries) entry->setEnabled(static_cast<bool>(printReport));
 }
 
 void frmChlData::typeKey(int key, Qt::KeyboardModifiers modifiers) {

@@ -4,6 +4,7 @@
 // is edited, the group names are renamed, an analog input is pointed at another definition
 // (its tag id) and the channel reports are printed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,7 +47,8 @@ public:
     std::function<std::int16_t()> pickDefinition;
     /// The group names dialog; true after OK. The program shows frmGroupNames.
     std::function<bool()> groupNames;
-    /// PrintConfigReport of a kind (1 definitions, 2 analog IDs, 3 all, 4 ECU definitions).
+    /// PrintConfigReport of a kind (1 definitions, 2 analog IDs, 3 all, 4 ECU definitions);
+    /// the print entries stay disabled while the program has none.
     std::function<void(int kind)> printReport;
 
 protected:
@@ -64,6 +66,7 @@ private:
     QMenu* mnuOptions;
     QAction* mnuTagId;
     QAction* mnuPrintAll;
+    std::array<QAction*, 3> m_printEntries{};
 };
 
 }  // namespace config::channels::ui
