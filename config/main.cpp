@@ -54,10 +54,10 @@ int main(int argc, char* argv[]) {
             return config::frmSetPath::choose(main.get(), main->paths().PathDirectory);
         };
         splash.close();
-        main->show();
-        if (!main->MDIForm_Load()) {
+        if (!main->start()) {
+            const bool terminated = main->closing();
             main.reset();
-            QApplication::exit(1);
+            if (!terminated) QApplication::exit(1);
         }
     });
     QTimer terminationPoll;

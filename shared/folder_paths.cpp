@@ -133,6 +133,12 @@ bool FileExists(std::string_view pathIn) {
     return false;
 }
 
+bool IsFolderToWriteTo(std::string_view folder) {
+    if (trimRight(folder).empty()) return false;
+    std::error_code ec;
+    return fs::is_directory(platform::resolveExisting(std::string(trimRight(folder))), ec);
+}
+
 platform::Result<bool> DirectoryExists(std::string_view pathIn) {
     const std::string_view trimmed = withoutTrailingSeparators(pathIn);
     if (trimmed.empty()) return false;

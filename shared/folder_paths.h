@@ -55,6 +55,10 @@ bool FileExists(std::string_view path);
 /// count); false when nothing of that name exists; an error when the test itself fails.
 platform::Result<bool> DirectoryExists(std::string_view path);
 
+/// True when a folder value names an existing folder. An empty value or one naming nothing, or
+/// a file, is never used as a place to write.
+bool IsFolderToWriteTo(std::string_view folder);
+
 /// The part of a path after its last separator ("/" or "\"); empty when there is none or
 /// the path ends with one.
 std::string StripPath(std::string_view path);

@@ -32,6 +32,10 @@ bool isFreshInstall(const std::string& setupDirectory) {
 }
 
 platform::Status prepareFreshInstall(const std::string& setupDirectory, const std::string& programVersion) {
+    if (!shared::IsFolderToWriteTo(setupDirectory)) {
+        return platform::Status::fail(platform::ErrorCode::NotFound,
+                                      "The setup folder \"" + setupDirectory + "\" is not a folder");
+    }
     if (!isFreshInstall(setupDirectory)) return platform::Status::success();
     auto st = writeFreshDescriptorFile(setupDirectory, programVersion, kAnalogChannels);
     if (!st) return st;

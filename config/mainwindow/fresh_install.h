@@ -14,7 +14,7 @@ namespace config {
 bool isFreshInstall(const std::string& setupDirectory);
 
 /// Makes the descriptor file and car 1's file of a fresh install; nothing when the setup
-/// folder is not fresh.
+/// folder is not fresh, and an error (nothing written) when it names no folder.
 platform::Status prepareFreshInstall(const std::string& setupDirectory, const std::string& programVersion);
 
 }  // namespace config

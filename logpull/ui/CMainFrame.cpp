@@ -27,6 +27,7 @@
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_menu.h"
 
 namespace logpull::ui {
 
@@ -171,12 +172,15 @@ void CMainFrame::buildMenus() {
     add(window, QStringLiteral("&New Window\tCtrl+N"), QStringLiteral("Open new monitor window"),
         [this] { openMonitor(); });
     window->addSeparator();
+    using platform::ui::WindowArrangement;
     add(window, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows so they overlap"),
-        [this] { m_mdi->cascadeSubWindows(); });
+        [this] { platform::ui::arrangeWindows(*m_mdi, WindowArrangement::Cascade); });
     add(window, QStringLiteral("&Tile"), QStringLiteral("Arrange windows as non-overlapping tiles"),
-        [this] { m_mdi->tileSubWindows(); });
+        [this] { platform::ui::arrangeWindows(*m_mdi, WindowArrangement::TileHorizontal); });
     add(window, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange icons at the bottom of the window"),
-        &CMainFrame::arrangeIcons);
+        [this] { platform::ui::arrangeWindows(*m_mdi, WindowArrangement::ArrangeIcons); });
+    window->addSeparator();
+    platform::ui::attachWindowList(*window, *m_mdi);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("About"),
         QStringLiteral("Display program information, version number and copyright"), [] {
@@ -278,27 +282,6 @@ CChildFrame* CMainFrame::openMemoryView() {
     frame->show();
     m_mdi->setActiveSubWindow(frame);
     return frame;
-}
-
-void CMainFrame::arrangeIcons() {
-    // Only minimised windows move: they line up along the bottom, left to right, a row
-    // above the last when one is full.
-    const QSize area = m_mdi->viewport()->size();
-    int x = 0;
-    int bottom = area.height();
-    int rowHeight = 0;
-    for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
-        if (!w->isMinimized()) continue;
-        const QSize size = w->size();
-        if (x > 0 && x + size.width() > area.width()) {
-            x = 0;
-            bottom -= rowHeight;
-            rowHeight = 0;
-        }
-        w->move(x, bottom - size.height());
-        x += size.width();
-        rowHeight = std::max(rowHeight, size.height());
-    }
 }
 
 void CMainFrame::setMemoryViewOpen(bool open) {

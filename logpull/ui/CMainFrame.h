@@ -49,8 +49,6 @@ public slots:
     void OnSaveWorkspaceAs();
     void OnOpenWorkspace();
     void OnCloseWorkspace();
-    /// Lines up the minimised monitor and memory windows at the bottom of the window.
-    void arrangeIcons();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

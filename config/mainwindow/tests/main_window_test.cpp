@@ -12,12 +12,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "config/channels/ui/frmCalibration.h"
+#include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
@@ -89,8 +92,7 @@ struct MainWindow : ::testing::Test {
     std::unique_ptr<config::frmMDIForm> start() {
         settings = store.get();
         auto window = std::make_unique<config::frmMDIForm>(std::move(store));
-        window->show();
-        EXPECT_TRUE(window->MDIForm_Load());
+        EXPECT_TRUE(window->start());
         return window;
     }
     QAction* action(config::frmMDIForm& w, const char* name) {
@@ -132,6 +134,90 @@ TEST_F(MainWindow, StartsOnAFreshSetupFolderWithCaptionPanesAndTheBasicEdition) 
     EXPECT_TRUE(action(*main, "mnuSaveSetup")->isEnabled());
     EXPECT_FALSE(action(*main, "mnuECUChannels")->isChecked());
     EXPECT_TRUE(messagesTitled("Load Math").empty());
+}
+
+// A termination request closes the window while a start-up message waits (the help warning
+// first, the math file's later): what was not loaded yet is never written back, and the
+// start-up goes no further. The window shows only once it is loaded.
+TEST_F(MainWindow, ClosedDuringStartUpWritesNothingBack) {
+    const std::string setup = folder("SetupDirectory");
+    writeFile(folder("MathDirectory") + "/OBMATH.DEF", "Boost[000] = Map\r\n");
+    for (const char* title : {"Load Help", "Load Math"}) {
+        SCOPED_TRACE(title);
+        std::filesystem::remove(setup + "/CHANNEL.DSC");
+        std::filesystem::remove(shared::carFilePath(setup, 1));
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        const auto pathsBefore = (*opened)->getAllSettings("Paths");
+        config::frmMDIForm window(std::move(*opened));
+        bool shownDuringLoad = false;
+        platform::ui::ScopedMessageHandler interrupt([&](const platform::ui::MessageRequest& request) {
+            shownDuringLoad = shownDuringLoad || window.isVisible();
+            if (request.title == title) window.close();
+            return platform::ui::MessageReply{Answer::Ok, {}};
+        });
+        EXPECT_FALSE(window.start());
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(shownDuringLoad);
+        EXPECT_EQ(window.settings().getAllSettings("Paths"), pathsBefore);
+        for (const char* section : {"Config\\Hardware", "Config\\LCUs\\CurrentCar", "Config\\Setups"}) {
+            EXPECT_TRUE(window.settings().getAllSettings(section).empty()) << section;
+        }
+        if (std::string(title) == "Load Help") {
+            EXPECT_FALSE(std::filesystem::exists(setup + "/CHANNEL.DSC")) << "the start-up stopped";
+        }
+    }
+}
+
+TEST(FreshInstall, AFolderValueNamingNoFolderIsNeverWrittenTo) {
+    test_support::ScratchDir dir;
+    std::ofstream(dir.file("Setup")) << "a file, not a folder";
+    for (const std::string& setup : {std::string(), dir.file("Setup"), dir.file("Missing/Setup")}) {
+        SCOPED_TRACE(setup);
+        const auto st = config::prepareFreshInstall(setup, "8.0.22");
+        EXPECT_FALSE(st.ok());
+        EXPECT_FALSE(std::filesystem::exists(shared::FolderFile(setup, "CHANNEL.DSC")));
+    }
+    std::filesystem::create_directories(dir.file("Fresh"));
+    EXPECT_TRUE(config::prepareFreshInstall(dir.file("Fresh"), "8.0.22").ok());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Fresh") + "/CHANNEL.DSC"));
+}
+
+TEST_F(MainWindow, WindowMenuTilesSideBySideAndListsTheWindows) {
+    auto main = start();
+    main->resize(900, 700);
+    auto* area = main->findChild<QMdiArea*>("mdiArea");
+    ASSERT_NE(area, nullptr);
+    auto* other = area->addSubWindow(new QWidget);
+    other->setWindowTitle("Calibration");
+    other->show();
+    auto* menu = main->findChild<QMenu*>("mnuWindow");
+    ASSERT_NE(menu, nullptr);
+    auto entry = [menu](const QString& text) {
+        for (QAction* a : menu->actions()) {
+            if (a->text() == text) return a;
+        }
+        ADD_FAILURE() << text.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
+    entry("Tile &Vertical")->trigger();
+    const auto windows = area->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_EQ(windows[0]->geometry().top(), 0);
+    EXPECT_EQ(windows[1]->geometry().top(), 0);
+    EXPECT_EQ(windows[0]->geometry().right() + 1, windows[1]->geometry().left());
+    EXPECT_EQ(windows[0]->height(), area->viewport()->height());
+    entry("Tile &Horizontal")->trigger();
+    EXPECT_EQ(windows[0]->geometry().bottom() + 1, windows[1]->geometry().top());
+    EXPECT_EQ(windows[0]->width(), area->viewport()->width());
+
+    auto* list = main->findChild<QMenu*>("mnuWindowList");
+    ASSERT_NE(list, nullptr);
+    emit list->aboutToShow();
+    ASSERT_EQ(list->actions().size(), 2);
+    EXPECT_EQ(list->actions()[1]->text(), "&2 Calibration");
+    list->actions()[0]->trigger();
+    EXPECT_EQ(area->activeSubWindow(), windows[0]);
 }
 
 TEST_F(MainWindow, EndsWithoutAChannelDescriptorFile) {

@@ -18,6 +18,7 @@
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_menu.h"
 #include "shared/car_tree_settings.h"
 #include "shared/login.h"
 #include "shared/stored_password.h"
@@ -63,8 +64,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
-    connect(Timer1, &QTimer::timeout, this, &frmMDIForm::Timer1_Timer);
-    Timer1->start();
+    connect(Timer1, &QTimer::timeout, this, &frmMDIForm::Timer1_Timer);  // started by the load
 }
 
 frmMDIForm::~frmMDIForm() = default;
@@ -121,10 +121,21 @@ void frmMDIForm::buildMenus() {
     digital->setShortcut(QKeySequence("Ctrl+D"));
 
     auto* window = menuBar()->addMenu("&Window");
-    window->addAction("&Cascade", m_mdi, &QMdiArea::cascadeSubWindows);
-    window->addAction("Tile &Horizontal", m_mdi, &QMdiArea::tileSubWindows);
-    window->addAction("Tile &Vertical", m_mdi, &QMdiArea::tileSubWindows);
-    window->addAction("&Arrange Icons", m_mdi, &QMdiArea::cascadeSubWindows);
+    window->setObjectName("mnuWindow");
+    using platform::ui::WindowArrangement;
+    const std::pair<const char*, WindowArrangement> arrangements[] = {
+        {"&Cascade", WindowArrangement::Cascade},
+        {"Tile &Horizontal", WindowArrangement::TileHorizontal},
+        {"Tile &Vertical", WindowArrangement::TileVertical},
+        {"&Arrange Icons", WindowArrangement::ArrangeIcons},
+    };
+    for (const auto& [caption, how] : arrangements) {
+        window->addAction(caption, this, [this, how] { platform::ui::arrangeWindows(*m_mdi, how); });
+    }
+    window->addSeparator();
+    auto* windowList = window->addMenu("Window &List");
+    windowList->setObjectName("mnuWindowList");
+    platform::ui::attachWindowList(*windowList, *m_mdi);
 
     auto* help = menuBar()->addMenu("&Help");
     help->addAction("A&bout Config", this, &frmMDIForm::About)->setObjectName("mnuAbout");
@@ -206,20 +217,31 @@ bool frmMDIForm::readDescriptors() {
     return true;
 }
 
+bool frmMDIForm::start() {
+    if (!MDIForm_Load()) return false;
+    show();
+    return true;
+}
+
 bool frmMDIForm::MDIForm_Load() {
+    // The window may be closed (a termination request) while a message box of the start-up
+    // waits: the start-up then stops where it stands.
     if (!shared::FindHelpFile(kProgramTitle)) {
         msgBox(qs(shared::kNoHelpFileText), Buttons::OkOnly, Icon::Exclamation, qs(shared::kLoadHelpTitle));
+        if (m_closing) return false;
     }
     SetBasicVersion();
     if (auto st = shared::LoadDirectorySettings(*m_settings, m_paths); !st) {
         msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+        if (m_closing) return false;
     }
     m_browser = loadBrowserPlacement(*m_settings);
 
     if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
         msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+        if (m_closing) return false;
     }
-    if (!readDescriptors()) return false;
+    if (!readDescriptors() || m_closing) return false;
 
     m_currentCar = shared::loadCurrentCar(*m_settings);
     m_hardware = loadHardwareSettings(*m_settings);
@@ -231,6 +253,7 @@ bool frmMDIForm::MDIForm_Load() {
     shared::LoadPalette(*m_settings, PaletteColors);
     shared::LoadAccessNames();
     readOnboardMath();
+    if (m_closing) return false;
 
     m_tree = new shared::ui::frmCfgTree(*this);
     auto* sub = m_mdi->addSubWindow(m_tree);
@@ -238,6 +261,9 @@ bool frmMDIForm::MDIForm_Load() {
     sub->show();
     m_tree->applyPlacement();
     m_tree->LoadCarData();
+    if (m_closing) return false;
+    m_loaded = true;
+    Timer1->start();
     return true;
 }
 
@@ -435,6 +461,8 @@ void frmMDIForm::closeEvent(QCloseEvent* event) {
 
 void frmMDIForm::MDIForm_Unload() {
     Timer1->stop();
+    // Closed before its start-up finished: it writes back nothing, since it did not load it all.
+    if (!m_loaded) return;
     if (m_tree) {
         m_tree->storePlacement();
         m_mdi->closeAllSubWindows();

@@ -41,7 +41,10 @@ public:
     explicit frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent = nullptr);
     ~frmMDIForm() override;
 
-    /// The start-up steps; false when the program must end (no channel descriptor file).
+    /// Loads, then shows the window; false when the program must end.
+    bool start();
+    /// The start-up steps; false when the program must end (no channel descriptor file, or
+    /// the window was closed while the start-up waited on a message).
     bool MDIForm_Load();
     void SetBasicVersion();
     /// Shows the colour dialog at the colour last chosen; the old colour when cancelled.
@@ -136,6 +139,7 @@ private:
     BrowserPlacement m_browser;
     int m_currentCar = 1;
     bool m_closing = false;
+    bool m_loaded = false;
     shared::ColorValue m_lastColour = 0;
 
     QMdiArea* m_mdi;
