@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -102,6 +103,62 @@ TEST_F(DataFileFolder, AbandonedDownloadsAreRemovedAndLiveOnesKept) {
     auto committed = live->commit([](int) { return std::string("30E085A8.DAT"); });
     ASSERT_TRUE(committed.ok()) << committed.message();
     EXPECT_EQ(std::filesystem::file_size(committed.value()), 64u);
+}
+
+// Every region must lie where the memory has room: valid in-page offsets, past the header
+// page, start <= end <= next start <= memory size. Each case breaks one rule.
+TEST(RegionCheck, EachRuleRefusesTheHeaderAndNamesTheChannel) {
+    auto position = [](std::uint16_t page, std::uint16_t offset) {
+        return std::pair<std::uint16_t, std::uint16_t>{page, static_cast<std::uint16_t>(shared::kOffsetBit + offset)};
+    };
+    struct Entry {
+        std::pair<std::uint16_t, std::uint16_t> start, end;
+    };
+    // 1 MiB of memory, 64 pages of 16 KiB; two regions and the closing entry.
+    const Entry good[3] = {{position(1, 0), position(1, 100)},
+                           {position(2, 0), position(2, 50)},
+                           {position(3, 0), position(3, 0)}};
+    struct Case {
+        const char* name;
+        std::function<void(Entry*)> change;
+        int channel;  // 0: accepted
+    };
+    const Case cases[] = {
+        {"every region in place", [](Entry*) {}, 0},
+        {"regions that touch, closing at the memory's end",
+         [&](Entry* e) {
+             e[0].end = e[1].start;
+             e[2].start = position(64, 0);
+         },
+         0},
+        {"offset without its flag bit", [](Entry* e) { e[0].end.second = 100; }, 1},
+        {"offset past its page", [&](Entry* e) { e[1].end = position(2, 16384); }, 2},
+        {"region in the header page", [&](Entry* e) { e[0].start = position(0, 200); }, 1},
+        {"end before start", [&](Entry* e) { e[1].end = position(1, 4000); }, 2},
+        {"end past the next start", [&](Entry* e) { e[0].end = position(2, 1); }, 1},
+        {"next start past the memory", [&](Entry* e) { e[2].start = position(64, 1); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entry entries[3] = {good[0], good[1], good[2]};
+        c.change(entries);
+        shared::CarConfig header{};
+        header.MemorySizeCode = 2;
+        header.LoggingTableCount = 2;
+        for (std::size_t k = 0; k < 3; ++k) {
+            header.LoggingTable[k].StartPage = entries[k].start.first;
+            header.LoggingTable[k].StartOffset = entries[k].start.second;
+            header.LoggingTable[k].EndPage = entries[k].end.first;
+            header.LoggingTable[k].EndOffset = entries[k].end.second;
+        }
+        const auto checked = CheckRegions(header);
+        if (c.channel == 0) {
+            EXPECT_TRUE(checked.ok()) << checked.message();
+        } else {
+            EXPECT_EQ(checked.message(), "The logger header holds invalid memory positions (channel " +
+                                             std::to_string(c.channel) + ").");
+        }
+    }
 }
 
 class DownloadTest : public EngineFixture {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 
 #include <array>
@@ -164,6 +165,12 @@ TEST_F(ViewsTest, MonitorRowsCarryTheirChannelClassImage) {
         SCOPED_TRACE(row);
         EXPECT_EQ(view->topLevelItem(row)->icon(0).cacheKey(), app->classImage(expected[row]).cacheKey());
     }
+    // Wide enough for the image and "003" whole, not "0…".
+    EXPECT_EQ(view->topLevelItem(0)->text(0), "003");
+    // The style's item layout: a margin either side of the image and of the text.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int image = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    EXPECT_GE(view->columnWidth(0), image + view->fontMetrics().horizontalAdvance("003") + 4 * margin);
 }
 
 TEST_F(ViewsTest, CtrlSInTheProgressWindowStopsTheDownload) {

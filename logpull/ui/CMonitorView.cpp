@@ -77,6 +77,9 @@ void CMonitorView::rebuildRows() {
         item->setText(3, QString::fromStdString(platform::toUtf8(defs.units(id))));
         for (int c : {0, 2, 4}) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The id column always shows the class image and the whole three-digit id.
+    const int idWidth = sizeHintForColumn(0);
+    if (columnWidth(0) < idWidth) setColumnWidth(0, idWidth);
 }
 
 void CMonitorView::ShowChannels() {

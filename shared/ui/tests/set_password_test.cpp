@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -7,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
@@ -40,6 +43,12 @@ struct SetPassword : ::testing::Test {
         auto bytes = platform::readFile(carFilePath(dir.str(), car).string());
         EXPECT_TRUE(bytes.ok());
         return bytes.ok() ? *bytes : std::vector<std::uint8_t>{};
+    }
+    /// The file's inode: a file replaced by a rename gets a new one.
+    ino_t fileId(int car) const {
+        struct stat st {};
+        EXPECT_EQ(::stat(carFilePath(dir.str(), car).c_str(), &st), 0);
+        return st.st_ino;
     }
     PasswordBytes storedIn(int car) const {
         const auto bytes = carBytes(car);
@@ -121,9 +130,13 @@ TEST_F(SetPassword, WritesTheSameScrambledPasswordIntoEveryExistingCarFile) {
     EXPECT_EQ(GetStoredPassword(host.carStore().record(), kKey), "RACE1   ");
 }
 
+// Car 5's file, between cars 2 and 7, ends before the password: the update names it and goes
+// on; every other file is replaced whole through a temporary file and a rename.
 TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
-    // Car 5's file ends before the password.
+    test_support::writeCarFile(dir, 7, "GT", "Ann");
     std::ofstream(carFilePath(dir.str(), 5), std::ios::binary | std::ios::trunc) << "short";
+    const auto before1 = fileId(1);
+    const auto before7 = fileId(7);
     platform::ui::ScopedMessageHandler messages;
     ui::frmSetPassword form(host, passwords(), kKey);
     form.show();
@@ -135,6 +148,18 @@ TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(storedIn(1), scramblePassword("PIT", kKey));
     EXPECT_EQ(storedIn(2), scramblePassword("PIT", kKey));
+    EXPECT_EQ(storedIn(7), scramblePassword("PIT", kKey)) << "the update goes on past the failed car";
+    EXPECT_EQ(carBytes(5), (std::vector<std::uint8_t>{'s', 'h', 'o', 'r', 't'}));
+    EXPECT_NE(fileId(1), before1) << "replaced by a rename, not written in place";
+    EXPECT_NE(fileId(7), before7);
+    std::vector<std::string> carEntries;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("@LCU", 0) == 0) carEntries.push_back(name);
+    }
+    std::sort(carEntries.begin(), carEntries.end());
+    EXPECT_EQ(carEntries, (std::vector<std::string>{"@LCU1.Cal", "@LCU2.Cal", "@LCU5.Cal", "@LCU7.Cal"}))
+        << "no temporary file left";
 }
 
 TEST_F(SetPassword, EscapeChangesNothing) {
