@@ -178,6 +178,7 @@ void GetChannelData(FolderRecord& folder, std::int16_t slot, std::int16_t lap, s
                     MathChannelEvaluator* math) {
     OutingRecord* outing = outingAt(folder, slot);
     if (!outing || channel < 0) return;
+    if (!math) math = folder.Math;
     const int logged = outing->LoggedChannelCount;
     if (channel < logged) {
         ReadLoggedChannel(folder, slot, lap, channel);
@@ -226,6 +227,7 @@ void ReadCalculatedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t
 
 void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
                      MathChannelEvaluator* math) {
+    if (!math) math = folder.Math;
     readChannel(folder, slot, lap, channel,
                 [&](OutingRecord&, const ChannelRecord&, const SampleWindow& w) -> platform::Result<Made> {
                     std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);

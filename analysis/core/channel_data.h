@@ -25,7 +25,8 @@ struct SampleWindow {
 platform::Result<SampleWindow> LapSampleWindow(const OutingRecord& outing, std::int16_t lapsDisplayed,
                                                std::int16_t lap, float rate);
 
-/// Makes the samples of (slot, lap, channel) ready in the folder's lap channel record.
+/// Makes the samples of (slot, lap, channel) ready in the folder's lap channel record; math
+/// channels are evaluated by `math`, else by the folder's evaluator.
 /// Indexes below 0 or above the channel count do nothing; failures leave the flag clear.
 void GetChannelData(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
                     MathChannelEvaluator* math = nullptr);

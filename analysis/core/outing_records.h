@@ -264,8 +264,12 @@ struct DistanceZoom {
 
 inline constexpr int kZoomUndoDepth = 10;
 
+class MathChannelEvaluator;
+
 /// One of the analysis program's 16 folders: its outings and its view state.
 struct FolderRecord {
+    /// The evaluator of the math channels that requests without one of their own use.
+    MathChannelEvaluator* Math = nullptr;
     std::array<OutingRecord, kOutingSlots> Outings{};
     TimeZoom TimeZoomRange;
     DistanceZoom DistanceZoomRange;

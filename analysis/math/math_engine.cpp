@@ -28,6 +28,7 @@ std::vector<core::UserMessage> MathChannels::Load(core::AnalysisSession& session
     messages.insert(messages.end(), constants.Messages.begin(), constants.Messages.end());
     ConstantsCutShort = constants.CutShort;
     Publish(session, std::move(constants.Constants));
+    Serve(session);
     return messages;
 }
 
@@ -35,6 +36,10 @@ void MathChannels::Publish(core::AnalysisSession& session, std::vector<ConstantR
     session.MathDefinitionNames.clear();
     for (const auto& d : Definitions.Records) session.MathDefinitionNames.push_back(d.Name);
     session.GlobalConstants = std::move(globals);
+}
+
+void MathChannels::Serve(core::AnalysisSession& session) {
+    for (auto& folder : session.Folders) folder.Math = this;
 }
 
 std::vector<core::UserMessage> MathChannels::RecompileFolder(core::AnalysisSession& session) {

@@ -29,8 +29,11 @@ public:
     void CompileOutingMath(core::OutingRecord& outing) override;
     void SetMathChannelRates(core::OutingRecord& outing) override;
 
-    /// Start-up: the definition file, its parse and the global constants into the session.
+    /// Start-up: the definition file, its parse and the global constants into the session,
+    /// whose folders then evaluate their math channels here.
     std::vector<core::UserMessage> Load(core::AnalysisSession& session);
+    /// Every folder of the session evaluates its math channels here.
+    void Serve(core::AnalysisSession& session);
     /// The definition names and the global constants the outing loader reads.
     void Publish(core::AnalysisSession& session, std::vector<ConstantRecord> globals) const;
     /// After the math editor saved: every loaded outing of the current folder gets channel

@@ -1,0 +1,360 @@
+#include "analysis/math/ui/frmEditMath.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "analysis/math/math_function_table.h"
+#include "analysis/math/math_text.h"
+#include "analysis/math/ui/frmNewMath.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "shared/dialog_values.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmAlert.h"
+
+namespace analysis::math::ui {
+
+using shared::ui::px;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+QString threeDigits(int n) { return QString::number(n).rightJustified(3, '0'); }
+}  // namespace
+
+frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWidget* parent)
+    : QDialog(parent), m_session(session), m_math(math) {
+    setObjectName("frmEditMath");
+    setWindowTitle("Define Math Channels");
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel("Channel Name :", this));
+    auto* cmdChannel = new QPushButton("...", this);
+    cmdChannel->setObjectName("cmdChannel");
+    cmdChannel->setAutoDefault(false);
+    top->addWidget(cmdChannel);
+    txtChannel = new QLineEdit(this);
+    txtChannel->setObjectName("txtChannel");
+    txtChannel->setEnabled(false);
+    top->addWidget(txtChannel);
+    layout->addLayout(top);
+
+    auto* frame5 = new QGroupBox("Math String", this);
+    frame5->setObjectName("Frame5");
+    auto* frameLayout = new QVBoxLayout(frame5);
+    txtMath = new QPlainTextEdit(frame5);
+    txtMath->setObjectName("txtMath");
+    txtMath->setFixedHeight(px(900));
+    frameLayout->addWidget(txtMath);
+    layout->addWidget(frame5);
+
+    auto* lists = new QHBoxLayout;
+    const char* captions[] = {"Channels", "Functions", "Operators", "Constants"};
+    for (int k = 0; k < 4; ++k) {
+        auto* frame = new QGroupBox(captions[k], this);
+        auto* frameBox = new QVBoxLayout(frame);
+        lstFunction[static_cast<std::size_t>(k)] = new QListWidget(frame);
+        lstFunction[static_cast<std::size_t>(k)]->setObjectName(QStringLiteral("lstFunction_%1").arg(k));
+        frameBox->addWidget(lstFunction[static_cast<std::size_t>(k)]);
+        lists->addWidget(frame);
+        QListWidget* list = lstFunction[static_cast<std::size_t>(k)];
+        list->installEventFilter(this);
+        connect(list, &QListWidget::itemClicked, this, [this, k, list](QListWidgetItem* item) {
+            m_currentList = k;
+            QString help = item->text().trimmed();
+            if (k == 2) help += "   (" + qs(shared::GetOperatorName(ss(item->text()))) + ")";
+            stbMath[2]->setText(help);
+            list->setCurrentItem(item);
+        });
+        connect(list, &QListWidget::itemDoubleClicked, this, [this] { UpdateFunction(); });
+    }
+    layout->addLayout(lists);
+    auto* status = new QStatusBar(this);
+    status->setObjectName("stbMath");
+    for (std::size_t k = 0; k < 3; ++k) {
+        stbMath[k] = new QLabel(this);
+        stbMath[k]->setObjectName(QStringLiteral("stbMath_%1").arg(k + 1));
+        status->addWidget(stbMath[k], 1);
+    }
+    layout->addWidget(status);
+    txtMath->installEventFilter(this);
+
+    QMenu* file = bar->addMenu("&File");
+    connect(action(file, "mnuSave", "&Save Changes", QKeySequence("Ctrl+S")), &QAction::triggered, this,
+            [this] {
+                if (SaveMathChanges()) {
+                    m_closing = true;
+                    accept();
+                }
+            });
+    file->addSeparator();
+    connect(action(file, "mnuExit", "E&xit", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
+            &frmEditMath::reject);
+    QMenu* channels = bar->addMenu("&Channels");
+    connect(action(channels, "mnuDefineNew", "&Create New Channel", QKeySequence("Ctrl+C")),
+            &QAction::triggered, this, [this] {
+                if (m_current < 0 || ValidateString()) NewMathChannel();
+            });
+    mnuSelectChannel = action(channels, "mnuSelectChannel", "&Select ..", QKeySequence("Ctrl+L"));
+    channels->addSeparator();
+    mnuNextChannel = action(channels, "mnuNextChannel", "&Next Channel", QKeySequence("Ctrl+N"));
+    connect(mnuNextChannel, &QAction::triggered, this, [this] { nextChannel(1); });
+    mnuPreviousChannel = action(channels, "mnuPreviousChannel", "&Previous Channel", QKeySequence("Ctrl+B"));
+    connect(mnuPreviousChannel, &QAction::triggered, this, [this] { nextChannel(-1); });
+    channels->addSeparator();
+    mnuDelete = action(channels, "mnuDelete", "&Delete");
+    connect(mnuDelete, &QAction::triggered, this, &frmEditMath::deleteChannel);
+    QMenu* edit = bar->addMenu("&Edit");
+    mnuMathString = action(edit, "mnuMathString", "&Math String", QKeySequence("Ctrl+M"));
+    connect(mnuMathString, &QAction::triggered, this, [this] { txtMath->setFocus(); });
+    connect(action(edit, "mnuRename", "&Rename"), &QAction::triggered, this, &frmEditMath::rename);
+    edit->addSeparator();
+    connect(action(edit, "mnuValidate", "&Validate", QKeySequence("Ctrl+V")), &QAction::triggered, this,
+            [this] { (void)ValidateString(); });
+
+    // Loading: the working copy, the first definition, the pick lists.
+    m_editor.Open(m_math.Definitions);
+    m_current = 0;
+    LoadMathChannel();
+    LoadChannels(0);
+    for (std::int16_t j = 0; j <= kLastFunctionName; ++j) {
+        lstFunction[1]->addItem(qs(kMathFunctionTable[static_cast<std::size_t>(j)]) + " ( )");
+    }
+    for (std::int16_t j = kFirstOperator; j <= kLastMathFunction; ++j) {
+        lstFunction[2]->addItem(qs(kMathFunctionTable[static_cast<std::size_t>(j)]));
+    }
+    for (const auto& name : constantNames()) lstFunction[3]->addItem(qs(name));
+    m_currentList = 0;
+}
+
+QAction* frmEditMath::action(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    addAction(a);
+    return a;
+}
+
+std::vector<std::string> frmEditMath::channelNames() const {
+    std::vector<std::string> names;
+    const auto& folder = m_session.Folders[static_cast<std::size_t>(m_session.CurrentFolder)];
+    const auto& outing = folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+    for (const auto& c : outing.Channels) names.push_back(platform::fetchText(c.ChannelName));
+    if (!names.empty()) names.pop_back();  // the record behind the last channel
+    return names;
+}
+
+std::vector<std::string> frmEditMath::constantNames() const {
+    std::vector<std::string> names;
+    for (const auto& c : m_session.GlobalConstants) names.push_back(c.Name);
+    return names;
+}
+
+void frmEditMath::LoadMathChannel() {
+    const bool any = !m_editor.Working.empty();
+    if (!any) {
+        txtMath->clear();
+        m_current = -1;
+    } else {
+        txtMath->setPlainText(qs(m_editor.Working[static_cast<std::size_t>(m_current)].Expression));
+    }
+    txtMath->setEnabled(any);
+    for (QAction* a : {mnuSelectChannel, mnuNextChannel, mnuPreviousChannel, mnuDelete, mnuMathString}) {
+        a->setEnabled(any);
+    }
+    UpdateStatusBar();
+}
+
+void frmEditMath::UpdateStatusBar() {
+    if (m_current < 0) {
+        stbMath[0]->setText("ID : -1");
+        stbMath[1]->setText("Name : None Defined");
+        txtChannel->setText("None Defined");
+        return;
+    }
+    const QString name = qs(m_editor.Working[static_cast<std::size_t>(m_current)].Name);
+    stbMath[0]->setText("ID : " + threeDigits(m_current));
+    stbMath[1]->setText("Name : " + name);
+    txtChannel->setText(name);
+}
+
+void frmEditMath::LoadChannels(int list) {
+    if (list != 0) return;
+    lstFunction[0]->clear();
+    for (const auto& name : channelNames()) {
+        std::string head = name.substr(0, m_search.size());
+        for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (m_search.empty() || head == m_search) lstFunction[0]->addItem(qs(name));
+    }
+}
+
+void frmEditMath::UpdateFunction() {
+    if (m_current < 0 || m_currentList < 0) return;
+    QListWidgetItem* item = lstFunction[static_cast<std::size_t>(m_currentList)]->currentItem();
+    if (!item) return;
+    QString text = txtMath->toPlainText();
+    const int caret = txtMath->textCursor().position();
+    text = text.left(caret) + item->text().trimmed() + text.mid(caret);
+    txtMath->setPlainText(text);
+    QTextCursor end = txtMath->textCursor();
+    end.movePosition(QTextCursor::End);
+    txtMath->setTextCursor(end);
+    m_editor.Working[static_cast<std::size_t>(m_current)].Expression = ss(text);
+    m_editor.Changes = true;
+}
+
+bool frmEditMath::ValidateString() {
+    if (m_current < 0) return true;
+    const Validation v =
+        math::ValidateString(ss(txtMath->toPlainText()), constantNames(), channelNames(), m_warningsOff);
+    if (v.Empty) return true;
+    if (v.Accepted) {
+        txtMath->setPlainText(qs(v.Text));
+        m_editor.Working[static_cast<std::size_t>(m_current)].Expression = v.Text;
+        return true;
+    }
+    shared::AlertCaption = "Validate Math";
+    shared::AlertText = "WARNING : " + v.Error;
+    shared::ui::frmAlert alert(this);
+    alert.exec();
+    if (shared::AlertDontWarn == shared::kTrue) m_warningsOff = true;
+    txtMath->setFocus();
+    return false;
+}
+
+void frmEditMath::NewMathChannel() {
+    frmNewMath dialog(static_cast<int>(m_editor.Working.size()), m_editor.Working, this);
+    dialog.exec();
+    if (!dialog.Accepted()) return;
+    txtMath->clear();
+    txtMath->setEnabled(true);
+    txtMath->setFocus();
+    if (const auto refused = m_editor.AddDefinition(dialog.ResultText())) {
+        platform::ui::msgBox(qs(refused->Text), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, qs(refused->Title));
+        return;
+    }
+    m_current = static_cast<std::int16_t>(m_editor.Working.size() - 1);
+    LoadMathChannel();
+}
+
+bool frmEditMath::SaveMathChanges() {
+    if (!m_editor.Working.empty() && !ValidateString()) return false;
+    const auto outcome = m_editor.SaveMathChanges(m_math.Definitions, m_session.SetupDirectory);
+    if (!outcome.Saved) {
+        if (outcome.Message) {
+            platform::ui::msgBox(qs(outcome.Message->Text), platform::ui::Buttons::OkOnly,
+                                 platform::ui::Icon::Exclamation, qs(outcome.Message->Title));
+        }
+        return false;
+    }
+    m_result = true;
+    return true;
+}
+
+void frmEditMath::nextChannel(int step) {
+    if (!ValidateString()) return;
+    const int next = m_current + step;
+    if (next < 0 || next >= static_cast<int>(m_editor.Working.size())) return;
+    m_current = static_cast<std::int16_t>(next);
+    txtMath->setPlainText(qs(m_editor.Working[static_cast<std::size_t>(m_current)].Expression));
+    UpdateStatusBar();
+}
+
+void frmEditMath::deleteChannel() {
+    if (m_current < 0) return;
+    m_editor.Working.erase(m_editor.Working.begin() + m_current);
+    m_current = 0;
+    LoadMathChannel();
+    m_editor.Changes = true;
+}
+
+void frmEditMath::rename() {
+    if (m_current < 0) return;
+    frmNewMath dialog(m_current, m_editor.Working, this);
+    dialog.exec();
+    if (!dialog.Accepted()) return;
+    m_editor.Working[static_cast<std::size_t>(m_current)].Name = FieldName(dialog.ResultText());
+    m_editor.Changes = true;
+    UpdateStatusBar();
+}
+
+void frmEditMath::reject() {
+    if (m_closing) return QDialog::reject();
+    if (m_editor.Changes) {
+        const auto answer = platform::ui::msgBox("Save Math Changes ?", platform::ui::Buttons::YesNo,
+                                                 platform::ui::Icon::Question, "Save Math");
+        if (answer == platform::ui::Answer::Yes) {
+            if (!SaveMathChanges()) return;
+            m_closing = true;
+            return accept();
+        }
+    }
+    m_result = false;
+    m_closing = true;
+    QDialog::reject();
+}
+
+bool frmEditMath::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtMath) {
+        if (event->type() == QEvent::FocusIn) m_currentList = -1;
+        if (event->type() == QEvent::KeyPress) {
+            m_editor.Changes = true;
+            if (m_current >= 0) {
+                // The stored expression follows the text once the key has been handled.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_current >= 0)
+                            m_editor.Working[static_cast<std::size_t>(m_current)].Expression =
+                                ss(txtMath->toPlainText().section('\n', 0, 0));
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (watched != lstFunction[static_cast<std::size_t>(k)] || event->type() != QEvent::KeyPress)
+            continue;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_currentList = k;
+            UpdateFunction();
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace) {
+            if (!m_search.empty()) m_search.pop_back();
+            LoadChannels(k);
+            return true;
+        }
+        if ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) || key->key() == Qt::Key_Space) {
+            m_search += static_cast<char>(key->key() == Qt::Key_Space ? ' ' : 'A' + (key->key() - Qt::Key_A));
+            LoadChannels(k);
+            return true;
+        }
+        if (key->key() == Qt::Key_Underscore) {
+            m_search += '_';
+            LoadChannels(k);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace analysis::math::ui

@@ -1,0 +1,70 @@
+#pragma once
+// "Define Math Channels": the editor of the math definitions over a working copy. The pick
+// lists insert channels, functions, operators and constants of the current outing into the
+// math string; Save writes the definitions and closes, and Saved() tells the caller to
+// parse and recompile them.
+
+#include <QDialog>
+#include <array>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/math/math_editor.h"
+#include "analysis/math/math_engine.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace analysis::math::ui {
+
+class frmEditMath : public QDialog {
+    Q_OBJECT
+public:
+    frmEditMath(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
+
+    bool Saved() const { return m_result; }
+    std::int16_t currentDefinition() const { return m_current; }
+
+    void LoadMathChannel();
+    void UpdateStatusBar();
+    void LoadChannels(int list);
+    void UpdateFunction();
+    bool ValidateString();
+    void NewMathChannel();
+    bool SaveMathChanges();
+
+    void reject() override;  // Exit, Escape and the close box
+
+private:
+    void nextChannel(int step);
+    void deleteChannel();
+    void rename();
+    QAction* action(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
+    std::vector<std::string> channelNames() const;
+    std::vector<std::string> constantNames() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    core::AnalysisSession& m_session;
+    MathChannels& m_math;
+    MathEditor m_editor;
+    std::int16_t m_current = 0;
+    int m_currentList = 0;
+    std::string m_search;
+    bool m_warningsOff = false;
+    bool m_result = false;
+    bool m_closing = false;
+
+    QLineEdit* txtChannel;
+    QPlainTextEdit* txtMath;
+    std::array<QListWidget*, 4> lstFunction{};
+    std::array<QLabel*, 3> stbMath{};
+    QAction* mnuSelectChannel;
+    QAction* mnuNextChannel;
+    QAction* mnuPreviousChannel;
+    QAction* mnuDelete;
+    QAction* mnuMathString;
+};
+
+}  // namespace analysis::math::ui
