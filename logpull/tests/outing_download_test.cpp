@@ -109,7 +109,8 @@ TEST_F(DataFileFolder, AbandonedDownloadsAreRemovedAndLiveOnesKept) {
 // page, start <= end <= next start <= memory size. Each case breaks one rule.
 TEST(RegionCheck, EachRuleRefusesTheHeaderAndNamesTheChannel) {
     auto position = [](std::uint16_t page, std::uint16_t offset) {
-        return std::pair<std::uint16_t, std::uint16_t>{page, static_cast<std::uint16_t>(shared::kOffsetBit + offset)};
+        const auto flagged = static_cast<std::uint16_t>(shared::kOffsetBit + offset);
+        return std::pair<std::uint16_t, std::uint16_t>{page, flagged};
     };
     struct Entry {
         std::pair<std::uint16_t, std::uint16_t> start, end;

@@ -49,6 +49,9 @@ public:
     /// Opens the editor of a setup item or a support item, modally.
     virtual void openSetupItem(SetupItem item) = 0;
     virtual void openSupportItem(SupportItem item) = 0;
+    /// Whether an editor opens for the item; the tree shows the others disabled.
+    virtual bool opensSetupItem(SetupItem item) const = 0;
+    virtual bool opensSupportItem(SupportItem item) const = 0;
 
     /// Pops up "Setups" with "&Open" and "&Copy" enabled and "&Paste" as given; the choice
     /// made: -1 none, 0 "&Open", 1 "&Copy", 2 "&Paste".

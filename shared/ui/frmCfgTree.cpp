@@ -52,6 +52,10 @@ QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const std
     return item;
 }
 
+// An item whose editor is not there is shown greyed and cannot be chosen, rather than doing
+// nothing when opened.
+void disable(QTreeWidgetItem* item) { item->setFlags(item->flags() & ~Qt::ItemIsEnabled); }
+
 }  // namespace
 
 frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
@@ -91,6 +95,10 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     connect(cboCar, &QComboBox::activated, this, &frmCfgTree::cboCar_Click);
     connect(tvwChannels, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { nodeClick(ss(item->data(0, kTagRole).toString())); });
+    // Moving the highlight with the keys selects the node as a click does, so Enter acts on it.
+    connect(tvwChannels, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) nodeClick(ss(item->data(0, kTagRole).toString()));
+    });
     connect(tvwChannels, &QTreeWidget::itemDoubleClicked, this, [this] { tvwChannels_DblClick(); });
     // "Support" shows image 4 while it is open, image 3 while it is closed.
     auto supportImage = [this](QTreeWidgetItem* item, int image) {
@@ -164,16 +172,18 @@ void frmCfgTree::LoadTreeData() {
     if (auto record = readCarRecord(m_host.setupDirectory(), car)) {
         auto* carNode = addNode(root, qs(carEntryOf(car, *record)), std::string(kCarTag), imageOf(this, 2));
         for (int item = 0; item < kSetupItemCount; ++item) {
-            addNode(carNode, qs(SetupItemNames[static_cast<std::size_t>(item)]), itemNodeTag(kCarTag, item),
-                    imageOf(this, GetImageIndex(item)));
+            auto* node = addNode(carNode, qs(SetupItemNames[static_cast<std::size_t>(item)]),
+                                 itemNodeTag(kCarTag, item), imageOf(this, GetImageIndex(item)));
+            if (!m_host.opensSetupItem(static_cast<SetupItem>(item))) disable(node);
         }
         carNode->setExpanded(true);
     }
     auto* support = addNode(root, "Support", std::string(kSupportTag), imageOf(this, 3));
     const auto names = supportItemNames();
     for (int item = 0; item < kSupportItemCount; ++item) {
-        addNode(support, qs(names[static_cast<std::size_t>(item)]), itemNodeTag(kSupportTag, item),
-                imageOf(this, 21 + item));
+        auto* node = addNode(support, qs(names[static_cast<std::size_t>(item)]),
+                             itemNodeTag(kSupportTag, item), imageOf(this, 21 + item));
+        if (!m_host.opensSupportItem(static_cast<SupportItem>(item))) disable(node);
     }
     support->setExpanded(true);
     UpdateDetails();

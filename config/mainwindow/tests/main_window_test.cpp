@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "config/channels/ui/frmCalibration.h"
 #include "config/mainwindow/fresh_install.h"
@@ -218,6 +219,29 @@ TEST_F(MainWindow, WindowMenuTilesSideBySideAndListsTheWindows) {
     EXPECT_EQ(list->actions()[1]->text(), "&2 Calibration");
     list->actions()[0]->trigger();
     EXPECT_EQ(area->activeSubWindow(), windows[0]);
+}
+
+TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
+    auto main = start();
+    auto* view = main->carTree()->findChild<QTreeWidget*>("tvwChannels");
+    ASSERT_NE(view, nullptr);
+    auto enabledChildren = [](QTreeWidgetItem* node) {
+        std::vector<int> enabled;
+        for (int i = 0; i < node->childCount(); ++i) {
+            if (!node->child(i)->isDisabled()) enabled.push_back(i);
+        }
+        return enabled;
+    };
+    QTreeWidgetItem* root = view->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 2);
+    using shared::SetupItem;
+    std::vector<int> setups;
+    for (SetupItem item : {SetupItem::OutingData, SetupItem::FuelCalibration, SetupItem::AnalogCals,
+                           SetupItem::EcuCalibrations, SetupItem::DigitalChannels}) {
+        setups.push_back(static_cast<int>(item));
+    }
+    EXPECT_EQ(enabledChildren(root->child(0)), setups);
+    EXPECT_EQ(enabledChildren(root->child(1)), (std::vector<int>{1, 2}));
 }
 
 TEST_F(MainWindow, EndsWithoutAChannelDescriptorFile) {

@@ -356,21 +356,46 @@ bool frmMDIForm::refusedWithoutCar(const char* title) {
     return true;
 }
 
-void frmMDIForm::openSetupItem(shared::SetupItem item) {
-    // The editors of the other setup items come with the logger features.
+namespace {
+
+using Editor = void (frmMDIForm::*)();
+
+// The editor of each car tree item; the others come with the logger features.
+Editor setupEditor(shared::SetupItem item) {
     switch (item) {
-    case shared::SetupItem::OutingData: TrackData(); break;
-    case shared::SetupItem::FuelCalibration: DoFuelSetup(); break;
-    case shared::SetupItem::AnalogCals: OpenCalibrationWindow(); break;
-    case shared::SetupItem::EcuCalibrations: EcuCalibration(); break;
-    case shared::SetupItem::DigitalChannels: DigitalInputs(); break;
-    default: break;
+    case shared::SetupItem::OutingData: return &frmMDIForm::TrackData;
+    case shared::SetupItem::FuelCalibration: return &frmMDIForm::DoFuelSetup;
+    case shared::SetupItem::AnalogCals: return &frmMDIForm::OpenCalibrationWindow;
+    case shared::SetupItem::EcuCalibrations: return &frmMDIForm::EcuCalibration;
+    case shared::SetupItem::DigitalChannels: return &frmMDIForm::DigitalInputs;
+    default: return nullptr;
     }
 }
 
+Editor supportEditor(shared::SupportItem item) {
+    switch (item) {
+    case shared::SupportItem::LcuRegistration: return &frmMDIForm::RegisterLcus;
+    case shared::SupportItem::ChannelDefinitions: return &frmMDIForm::OpenChannelDataWindow;
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void frmMDIForm::openSetupItem(shared::SetupItem item) {
+    if (Editor editor = setupEditor(item)) (this->*editor)();
+}
+
 void frmMDIForm::openSupportItem(shared::SupportItem item) {
-    if (item == shared::SupportItem::LcuRegistration) RegisterLcus();
-    if (item == shared::SupportItem::ChannelDefinitions) OpenChannelDataWindow();
+    if (Editor editor = supportEditor(item)) (this->*editor)();
+}
+
+bool frmMDIForm::opensSetupItem(shared::SetupItem item) const {
+    return setupEditor(item) != nullptr;
+}
+
+bool frmMDIForm::opensSupportItem(shared::SupportItem item) const {
+    return supportEditor(item) != nullptr;
 }
 
 int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) {

@@ -66,7 +66,9 @@ TEST_F(WindowMenuTest, TilesRowsOrColumnsAboveTheIconsAndLinesUpOnlyIcons) {
         SCOPED_TRACE(static_cast<int>(c.how));
         icon->move(200, 50);
         platform::ui::arrangeWindows(*area, c.how);
-        for (std::size_t i = 0; i < windows.size(); ++i) EXPECT_EQ(windows[i]->geometry(), c.expected[i]) << i;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            EXPECT_EQ(windows[i]->geometry(), c.expected[i]) << i;
+        }
         EXPECT_TRUE(icon->isMinimized());
         EXPECT_EQ(icon->geometry().topLeft(), QPoint(0, iconTop));
     }
@@ -91,7 +93,8 @@ TEST_F(WindowMenuTest, ListsEveryWindowOnceAndActivatesTheChosenOne) {
         return texts;
     };
     emit menu.aboutToShow();
-    EXPECT_EQ(listed(), (QStringList{"&Cascade", "&1 Monitor:1", "* &2 Monitor:2", "&3 Monitor:3", "&4 Memory"}));
+    EXPECT_EQ(listed(),
+              (QStringList{"&Cascade", "&1 Monitor:1", "* &2 Monitor:2", "&3 Monitor:3", "&4 Memory"}));
 
     emit menu.aboutToShow();  // opened again: the list is rebuilt, not added twice
     menu.actions().at(4)->trigger();

@@ -133,6 +133,32 @@ TEST_F(CarTreeFixture, CopyAndPasteThroughTheSetupsMenu) {
     EXPECT_EQ(host.opened, 7);
 }
 
+// After a click on "Outing Data", the highlight moves by keys over the disabled item
+// without an editor ("Logging Table") to "System Alarms": Enter opens that one.
+TEST_F(CarTreeFixture, EnterOpensTheHighlightedItemAndItemsWithoutAnEditorAreDisabled) {
+    cars({1});
+    host.withoutEditor = {static_cast<int>(SetupItem::LoggingTable), static_cast<int>(SetupItem::Tms)};
+    ui::frmCfgTree tree(host);
+    tree.show();
+    tree.LoadCarData();
+    auto* view = tree.findChild<QTreeWidget*>("tvwChannels");
+    QTreeWidgetItem* carNode = view->topLevelItem(0)->child(0);
+    ASSERT_EQ(carNode->childCount(), 16);
+    for (int item = 0; item < carNode->childCount(); ++item) {
+        SCOPED_TRACE(item);
+        const bool disabled = item == static_cast<int>(SetupItem::LoggingTable) ||
+                              item == static_cast<int>(SetupItem::Tms);
+        EXPECT_EQ(carNode->child(item)->isDisabled(), disabled);
+    }
+    // A click on "Outing Data".
+    view->setCurrentItem(carNode->child(0));
+    tree.nodeClick("CAR:000");
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(view->currentItem(), carNode->child(2));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(host.opened, static_cast<int>(SetupItem::SystemAlarms));
+}
+
 TEST_F(CarTreeFixture, CreateCarCopiesTheCurrentCarAsTemplate) {
     cars({1, 2, 4});
     host.m_current = 2;
