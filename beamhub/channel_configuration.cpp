@@ -19,9 +19,7 @@ constexpr std::size_t kTagLength = 16;
 constexpr std::uint16_t kIdMask = 0x03FF;
 constexpr std::uint16_t kSizeMask = 0x1C00;
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLength>& tag) {
     for (std::size_t i = 0; i < kTagLength; ++i) {
@@ -30,9 +28,7 @@ bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLeng
     return true;
 }
 
-std::string existing(const std::string& path) {
-    return platform::resolveExisting(path);
-}
+std::string existing(const std::string& path) { return platform::resolveExisting(path); }
 
 }  // namespace
 
@@ -136,10 +132,10 @@ void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex,
         if (entry == shared::kEmptyTelemetrySlot) break;
         std::size_t size = 0;
         switch (entry & kSizeMask) {
-            case 0x0400: size = 1; break;
-            case 0x0800: size = 2; break;
-            case 0x1000: size = 4; break;
-            default: break;  // takes no payload bytes
+        case 0x0400: size = 1; break;
+        case 0x0800: size = 2; break;
+        case 0x1000: size = 4; break;
+        default: break;  // takes no payload bytes
         }
         // Fields beyond the 16 payload bytes read as zero bytes, never past the payload.
         std::uint32_t raw = 0;

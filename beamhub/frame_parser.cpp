@@ -23,9 +23,7 @@ std::optional<RadioFrame> FrameParser::feed(std::uint8_t byte) {
     case 0:
         if (byte == kFrameStart) m_state = 1;
         return std::nullopt;
-    case 1:
-        m_state = byte == kFrameSecond ? 2 : 0;
-        return std::nullopt;
+    case 1: m_state = byte == kFrameSecond ? 2 : 0; return std::nullopt;
     case 2:
         if (byte < kFrameIndexLimit) {
             m_frame.FrameIndex = byte;

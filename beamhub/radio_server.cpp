@@ -65,9 +65,7 @@ RadioServer::RadioServer(platform::SettingsStore& store, MessageReporter report,
                          platform::SerialPort port)
     : m_store(store), m_report(std::move(report)), m_sender(std::move(sender)), m_port(std::move(port)) {}
 
-RadioServer::~RadioServer() {
-    stop();
-}
+RadioServer::~RadioServer() { stop(); }
 
 void RadioServer::startReceiving() {
     if (!m_thread.joinable()) m_thread = std::thread([this] { RunReceiveLoop(); });

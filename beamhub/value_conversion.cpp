@@ -11,12 +11,8 @@ constexpr std::uint32_t kLastTelltaleId = 127;
 // Digital inputs of type "System Speed" or "Speed" report tenths.
 constexpr std::int16_t kTenthsTypeMask = 0x0A;
 
-float tenths(std::uint32_t raw) {
-    return static_cast<float>(raw / 10.0);
-}
-float hundredths(std::uint32_t raw) {
-    return static_cast<float>(raw / 100.0);
-}
+float tenths(std::uint32_t raw) { return static_cast<float>(raw / 10.0); }
+float hundredths(std::uint32_t raw) { return static_cast<float>(raw / 100.0); }
 
 float digitalValue(const shared::CarConfig& car, std::size_t input, std::uint32_t raw) {
     return (car.DigitalChannels[input].DigitalType & kTenthsTypeMask) ? tenths(raw) : static_cast<float>(raw);
@@ -30,9 +26,7 @@ float signedHundredths(std::uint32_t raw) {
 
 // The ECU and expansion tables: raw x scale + offset worked out in double precision and
 // rounded to a float once, as every other result.
-float linear(float scale, float offset, double raw) {
-    return static_cast<float>(raw * scale + offset);
-}
+float linear(float scale, float offset, double raw) { return static_cast<float>(raw * scale + offset); }
 
 float ecuValue(const shared::CarConfig& car, std::uint32_t id, std::uint32_t raw) {
     const auto& cal = car.EcuCalibrations[id - 128];
@@ -54,39 +48,39 @@ float ConvertAnalogValue(const shared::AnalogCalibration& cal, std::uint32_t raw
     auto e = [&](int k) { return cal.EngPoints[k]; };
     float result = 0.0f;
     switch (cal.CalMethod) {
-        case 0:
-            if (raw <= r(0)) {
-                result = e(0);
-            } else if (raw >= r(n)) {
-                result = e(n);
-            } else {
-                int k = 0;
-                while (k < n && !(r(k) < raw && raw <= r(k + 1))) ++k;
-                if (k == n) return 0.0f;
-                const float rise = e(k + 1) - e(k);
-                const double slope = static_cast<double>(rise) / (static_cast<double>(r(k + 1)) - r(k));
-                result = static_cast<float>(e(k) + slope * (static_cast<double>(raw) - r(k)));
-            }
-            break;
-        case 1:
-        case 8: result = static_cast<float>(static_cast<double>(raw) * cal.CoeffB + cal.CoeffC); break;
-        case 2: {
-            const std::uint32_t square = raw * raw;
-            result = static_cast<float>(static_cast<double>(cal.CoeffA) * square +
-                                        static_cast<double>(cal.CoeffB) * raw + cal.CoeffC);
-            break;
+    case 0:
+        if (raw <= r(0)) {
+            result = e(0);
+        } else if (raw >= r(n)) {
+            result = e(n);
+        } else {
+            int k = 0;
+            while (k < n && !(r(k) < raw && raw <= r(k + 1))) ++k;
+            if (k == n) return 0.0f;
+            const float rise = e(k + 1) - e(k);
+            const double slope = static_cast<double>(rise) / (static_cast<double>(r(k + 1)) - r(k));
+            result = static_cast<float>(e(k) + slope * (static_cast<double>(raw) - r(k)));
         }
-        case 4:
-            if (raw >= r(n)) {
-                result = e(n);
-            } else {
-                int k = 0;
-                while (k < n && !(raw < r(k + 1))) ++k;
-                if (k == n) return 0.0f;
-                result = e(k);
-            }
-            break;
-        default: return 0.0f;
+        break;
+    case 1:
+    case 8: result = static_cast<float>(static_cast<double>(raw) * cal.CoeffB + cal.CoeffC); break;
+    case 2: {
+        const std::uint32_t square = raw * raw;
+        result = static_cast<float>(static_cast<double>(cal.CoeffA) * square +
+                                    static_cast<double>(cal.CoeffB) * raw + cal.CoeffC);
+        break;
+    }
+    case 4:
+        if (raw >= r(n)) {
+            result = e(n);
+        } else {
+            int k = 0;
+            while (k < n && !(raw < r(k + 1))) ++k;
+            if (k == n) return 0.0f;
+            result = e(k);
+        }
+        break;
+    default: return 0.0f;
     }
     return result + cal.ZeroOffset;
 }

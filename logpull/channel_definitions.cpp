@@ -124,32 +124,30 @@ std::optional<float> analogValue(const shared::AnalogCalibration& cal, std::uint
     auto point = [&](std::size_t i) { return static_cast<std::uint16_t>(cal.RawPoints[i]); };
     auto eng = [&](std::size_t i) { return cal.EngPoints[i]; };
     switch (static_cast<std::uint16_t>(cal.CalMethod)) {
-        case 0:
-            if (raw <= point(0)) return eng(0);
-            if (raw >= point(n)) return eng(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (point(i) < raw && raw <= point(i + 1)) {
-                    const float step = (eng(i + 1) - eng(i)) / static_cast<float>(point(i + 1) - point(i));
-                    return eng(i) + step * static_cast<float>(raw - point(i));
-                }
+    case 0:
+        if (raw <= point(0)) return eng(0);
+        if (raw >= point(n)) return eng(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (point(i) < raw && raw <= point(i + 1)) {
+                const float step = (eng(i + 1) - eng(i)) / static_cast<float>(point(i + 1) - point(i));
+                return eng(i) + step * static_cast<float>(raw - point(i));
             }
-            return std::nullopt;
-        case 1:
-        case 8:
-            return cal.CoeffB * static_cast<float>(raw) + cal.CoeffC;
-        case 2: {
-            const double r = raw;
-            return static_cast<float>(static_cast<double>(cal.CoeffA) * (r * r) +
-                                      static_cast<double>(cal.CoeffB) * r + static_cast<double>(cal.CoeffC));
         }
-        case 4:
-            if (raw >= point(n)) return eng(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (raw < point(i + 1)) return eng(i);
-            }
-            return std::nullopt;
-        default:
-            return std::nullopt;
+        return std::nullopt;
+    case 1:
+    case 8: return cal.CoeffB * static_cast<float>(raw) + cal.CoeffC;
+    case 2: {
+        const double r = raw;
+        return static_cast<float>(static_cast<double>(cal.CoeffA) * (r * r) +
+                                  static_cast<double>(cal.CoeffB) * r + static_cast<double>(cal.CoeffC));
+    }
+    case 4:
+        if (raw >= point(n)) return eng(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (raw < point(i + 1)) return eng(i);
+        }
+        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

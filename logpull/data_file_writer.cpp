@@ -56,8 +56,7 @@ DataFileWriter::DataFileWriter(std::string folder, std::string tempPath, platfor
     : m_folder(std::move(folder)), m_tempPath(std::move(tempPath)), m_fd(std::move(fd)) {}
 
 DataFileWriter::DataFileWriter(DataFileWriter&& other) noexcept
-    : m_folder(std::move(other.m_folder)),
-      m_tempPath(std::move(other.m_tempPath)),
+    : m_folder(std::move(other.m_folder)), m_tempPath(std::move(other.m_tempPath)),
       m_fd(std::move(other.m_fd)) {
     other.m_tempPath.clear();
 }
@@ -106,7 +105,8 @@ platform::Result<std::string> DataFileWriter::commit(const std::function<std::st
 int DataFileWriter::removeAbandoned(const std::string& folder) {
     const std::string prefix = kTemporaryPrefix;
     auto ownName = [&prefix](const std::string& name) {
-        if (name.size() != prefix.size() + platform::kUniqueFileSuffixLength || name.compare(0, prefix.size(), prefix) != 0) {
+        if (name.size() != prefix.size() + platform::kUniqueFileSuffixLength ||
+            name.compare(0, prefix.size(), prefix) != 0) {
             return false;
         }
         return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),

@@ -43,8 +43,8 @@ std::optional<LcuConfigTexts> ReadLcuConfiguration(CUsbDevice& device, UserPromp
     device.GetClock(minutes, seconds);
     t.clock = format("%hu:%hu", minutes, seconds);
     t.memory = format("%u", state.MemorySizeCode * 512u);
-    t.gltn = format("%hu", state.HeadWord08);          // the word at 8
-    t.firmware = format("%hu.0", state.HeadWord16);    // the word at 22
+    t.gltn = format("%hu", state.HeadWord08);        // the word at 8
+    t.firmware = format("%hu.0", state.HeadWord16);  // the word at 22
     return t;
 }
 

@@ -46,9 +46,9 @@ bool ResetLogbook(CUsbDevice& device, UserPrompts& prompts, const platform::Loca
         header.LoggerCounters = {};  // 0x56, 32 bytes
         // 0x80 and 0x84 cleared, the reset time at 0x88, 0x90 and 0x94 cleared
         header.EngineLogbookTotals = {0, 0, resetTime[0], resetTime[1], 0, 0};
-        header.EngineLogbookWord = 0;           // 0x98
-        header.EngineLogbookReserved = {};      // 0x9A
-        header.EngineLogbookCounters = {};      // 0xA0, 96 bytes
+        header.EngineLogbookWord = 0;       // 0x98
+        header.EngineLogbookReserved = {};  // 0x9A
+        header.EngineLogbookCounters = {};  // 0xA0, 96 bytes
         ok = WriteConfiguration(device, header);
     }
     if (!ok) prompts.message("Failed to reset logbook");

@@ -24,9 +24,7 @@ std::array<std::string, 5> memoryRowTexts(std::uint16_t address, std::uint8_t by
     return {addressText(address), dec, hex, ascii, binary};
 }
 
-int memoryRowCount(std::uint16_t start, int range) {
-    return std::min(range, 0x10000 - start);
-}
+int memoryRowCount(std::uint16_t start, int range) { return std::min(range, 0x10000 - start); }
 
 std::uint16_t parseDataValue(DataFormat format, const std::string& text) {
     if (format == DataFormat::Ascii) {

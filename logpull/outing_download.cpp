@@ -91,8 +91,8 @@ Status CheckRegions(const shared::CarConfig& header) {
     for (std::size_t k = 0; k < counted.value(); ++k) {
         const shared::LoggingTableEntry& e = header.LoggingTable[k];
         const shared::LoggingTableEntry next = nextEntry(header, k);
-        const bool offsetsValid = validOffset(e.StartOffset) && validOffset(e.EndOffset) &&
-                                  validOffset(next.StartOffset);
+        const bool offsetsValid =
+            validOffset(e.StartOffset) && validOffset(e.EndOffset) && validOffset(next.StartOffset);
         if (!offsetsValid || regionStart(e) < kPageSize || regionStart(e) > endOf(e) ||
             endOf(e) > regionStart(next) || regionStart(next) > memory) {
             return Status::fail(
@@ -127,8 +127,8 @@ bool writeSampleBlock(DataFileWriter& file, const shared::CarConfig& header, std
 }  // namespace
 
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, shared::CarConfig& carRecord,
-                    std::string& dataFilePath, const DownloadOptions& options) {
+                    platform::SettingsStore& store, shared::CarConfig& carRecord, std::string& dataFilePath,
+                    const DownloadOptions& options) {
     if (!device.onLine()) {
         prompts.message("LCU is off-line");
         return false;

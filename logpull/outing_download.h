@@ -59,7 +59,7 @@ std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k);
 /// The Download command. `carRecord` receives the logger's car file after the download;
 /// `dataFilePath` the path of the new file.
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, shared::CarConfig& carRecord,
-                    std::string& dataFilePath, const DownloadOptions& options = {});
+                    platform::SettingsStore& store, shared::CarConfig& carRecord, std::string& dataFilePath,
+                    const DownloadOptions& options = {});
 
 }  // namespace logpull

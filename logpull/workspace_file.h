@@ -45,14 +45,14 @@ struct FontDescription {
 
 /// One monitor window, 1,312 bytes.
 struct WindowRecord {
-    WindowPlacement placement;                               // 0
+    WindowPlacement placement;                                 // 0
     std::array<std::uint16_t, kWorkspaceChannels> channels{};  // 44
-    std::uint32_t channelCount = 0;                          // 1068
-    std::uint8_t active = 0;                                 // 1072
-    std::array<char, 109> name{};                            // 1073 NUL-terminated
-    std::array<std::uint16_t, 5> columnWidths{};             // 1182
-    std::array<std::uint8_t, 60> columnReserved{};           // 1192
-    FontDescription font;                                    // 1252
+    std::uint32_t channelCount = 0;                            // 1068
+    std::uint8_t active = 0;                                   // 1072
+    std::array<char, 109> name{};                              // 1073 NUL-terminated
+    std::array<std::uint16_t, 5> columnWidths{};               // 1182
+    std::array<std::uint8_t, 60> columnReserved{};             // 1192
+    FontDescription font;                                      // 1252
     bool operator==(const WindowRecord&) const = default;
 };
 

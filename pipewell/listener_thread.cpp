@@ -76,10 +76,10 @@ Read readExact(int fd, int stopFd, std::span<std::uint8_t> out, std::optional<Cl
             return error == net::kWsaEconnreset ? Read::Ended : Read::Failed;
         }
         switch (waitReadable(fd, stopFd, deadline, error)) {
-            case Wake::Stop: return Read::Stop;
-            case Wake::Timeout: error = net::kWsaEwouldblock; return Read::Timeout;
-            case Wake::Failed: return Read::Failed;
-            case Wake::Ready: break;
+        case Wake::Stop: return Read::Stop;
+        case Wake::Timeout: error = net::kWsaEwouldblock; return Read::Timeout;
+        case Wake::Failed: return Read::Failed;
+        case Wake::Ready: break;
         }
     }
     return Read::Done;
@@ -87,19 +87,19 @@ Read readExact(int fd, int stopFd, std::span<std::uint8_t> out, std::optional<Cl
 
 bool transientAcceptError(int err) {
     switch (err) {
-        case EAGAIN:
-        case EINTR:
-        case ECONNABORTED:
-        case EPROTO:
-        case EPERM:
-        case ENETDOWN:
-        case ENOPROTOOPT:
-        case EHOSTDOWN:
-        case ENONET:
-        case EHOSTUNREACH:
-        case EOPNOTSUPP:
-        case ENETUNREACH: return true;
-        default: return false;
+    case EAGAIN:
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case EPERM:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH: return true;
+    default: return false;
     }
 }
 
@@ -180,9 +180,9 @@ private:
 
     bool endConnection(Read got, int error) {
         switch (got) {
-            case Read::Stop: return false;
-            case Read::Ended: return closeClient(net::kWsaEconnreset);
-            default: return closeClient(error);
+        case Read::Stop: return false;
+        case Read::Ended: return closeClient(net::kWsaEconnreset);
+        default: return closeClient(error);
         }
     }
 
@@ -207,8 +207,7 @@ private:
         m_shared.sinks->raise([&](_IZaqDataListenerEvents& sink) {
             try {
                 call(sink);
-            } catch (...) {
-            }
+            } catch (...) {}
         });
     }
 

@@ -21,8 +21,7 @@ constexpr int kStopWaitMs = 1000;
 }  // namespace
 
 CZaqDataListener::CZaqDataListener(platform::com::Module& module)
-    : ObjectBase(module),
-      m_shared(std::make_shared<ListenerShared>(module)),
+    : ObjectBase(module), m_shared(std::make_shared<ListenerShared>(module)),
       m_point(static_cast<IZaqDataListener&>(*this), m_shared->sinks) {}
 
 CZaqDataListener::~CZaqDataListener() {

@@ -17,7 +17,8 @@ namespace shared {
 /// Reads fields in order from a byte span; reads past the end yield zeros and set overrun().
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t pos = 0) : m_bytes(bytes), m_pos(pos) {}
+    explicit ByteReader(std::span<const std::uint8_t> bytes, std::size_t pos = 0)
+        : m_bytes(bytes), m_pos(pos) {}
 
     std::size_t pos() const { return m_pos; }
     void seek(std::size_t pos) { m_pos = pos; }
@@ -106,8 +107,10 @@ public:
 
 private:
     void put(std::uint64_t v, int n) {
-        if (m_out.size() < m_pos + static_cast<std::size_t>(n)) m_out.resize(m_pos + static_cast<std::size_t>(n), 0);
-        for (int i = 0; i < n; ++i) m_out[m_pos + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        if (m_out.size() < m_pos + static_cast<std::size_t>(n))
+            m_out.resize(m_pos + static_cast<std::size_t>(n), 0);
+        for (int i = 0; i < n; ++i)
+            m_out[m_pos + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
         m_pos += static_cast<std::size_t>(n);
     }
 

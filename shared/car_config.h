@@ -46,64 +46,64 @@ struct CarConfig {
     static constexpr std::size_t kBeaconTimes = 256;
 
     // 0x0000 logger head
-    std::uint16_t HeadWord00 = 0;                 // 0x00
-    std::uint16_t MemorySizeCode = 0;             // 0x02 memory = code x 2^19 bytes
-    std::uint16_t LoggerSerial = 0;               // 0x04 9999 marks a converted data file
-    std::uint16_t LoggerClock = 0;                // 0x06 minutes since midnight
-    std::uint16_t HeadWord08 = 0;                 // 0x08
-    std::array<std::uint16_t, 3> HeadWords0A{};   // 0x0A
-    std::uint16_t HeadWord10 = 0;                 // 0x10
-    std::int32_t HeadLong12 = 0;                  // 0x12
-    std::uint16_t HeadWord16 = 0;                 // 0x16
-    std::array<std::int32_t, 2> DownloadTime{};   // 0x18 Windows file time in local time, low half first
-    std::uint16_t HeadWord20 = 0;                 // 0x20
-    std::uint16_t FastRateFlag = 0;               // 0x22 non-zero: rate code 2 is 250 per second
-    std::array<char, 28> LoggerText{};            // 0x24
+    std::uint16_t HeadWord00 = 0;                // 0x00
+    std::uint16_t MemorySizeCode = 0;            // 0x02 memory = code x 2^19 bytes
+    std::uint16_t LoggerSerial = 0;              // 0x04 9999 marks a converted data file
+    std::uint16_t LoggerClock = 0;               // 0x06 minutes since midnight
+    std::uint16_t HeadWord08 = 0;                // 0x08
+    std::array<std::uint16_t, 3> HeadWords0A{};  // 0x0A
+    std::uint16_t HeadWord10 = 0;                // 0x10
+    std::int32_t HeadLong12 = 0;                 // 0x12
+    std::uint16_t HeadWord16 = 0;                // 0x16
+    std::array<std::int32_t, 2> DownloadTime{};  // 0x18 Windows file time in local time, low half first
+    std::uint16_t HeadWord20 = 0;                // 0x20
+    std::uint16_t FastRateFlag = 0;              // 0x22 non-zero: rate code 2 is 250 per second
+    std::array<char, 28> LoggerText{};           // 0x24
 
     // 0x0040 logging state, qualifying and tyre-sensor words
-    std::int32_t LoggedTime = 0;                    // 0x40 ms
-    std::int32_t StateLong44 = 0;                   // 0x44
-    std::int16_t WrapCount = 0;                     // 0x48
-    std::int16_t BeaconCount = 0;                   // 0x4A
-    std::int16_t SessionNumber = 0;                 // 0x4C
-    std::int16_t OutingNumber = 0;                  // 0x4E
-    std::int16_t LapNumber = 0;                     // 0x50
-    std::int32_t WrapTime = 0;                      // 0x52
-    std::array<std::int32_t, 8> LoggerCounters{};   // 0x56
-    std::int16_t QualifyingTarget = 0;              // 0x76 1/100 s
-    std::int16_t StateWord78 = 0;                   // 0x78
-    std::int16_t SplitCount = 0;                    // 0x7A 1..8
-    std::int16_t PaceLaps = 0;                      // 0x7C
-    std::int16_t TmsBarometer = 0;                  // 0x7E psi x 10
+    std::int32_t LoggedTime = 0;                   // 0x40 ms
+    std::int32_t StateLong44 = 0;                  // 0x44
+    std::int16_t WrapCount = 0;                    // 0x48
+    std::int16_t BeaconCount = 0;                  // 0x4A
+    std::int16_t SessionNumber = 0;                // 0x4C
+    std::int16_t OutingNumber = 0;                 // 0x4E
+    std::int16_t LapNumber = 0;                    // 0x50
+    std::int32_t WrapTime = 0;                     // 0x52
+    std::array<std::int32_t, 8> LoggerCounters{};  // 0x56
+    std::int16_t QualifyingTarget = 0;             // 0x76 1/100 s
+    std::int16_t StateWord78 = 0;                  // 0x78
+    std::int16_t SplitCount = 0;                   // 0x7A 1..8
+    std::int16_t PaceLaps = 0;                     // 0x7C
+    std::int16_t TmsBarometer = 0;                 // 0x7E psi x 10
 
     // 0x0080 engine log book, kept by the logger
-    std::array<std::int32_t, 6> EngineLogbookTotals{};                       // 0x80
-    std::uint16_t EngineLogbookWord = 0;                                     // 0x98
-    std::array<char, 6> EngineLogbookReserved{};                             // 0x9A
-    std::array<std::array<std::int32_t, 3>, 8> EngineLogbookCounters{};      // 0xA0
+    std::array<std::int32_t, 6> EngineLogbookTotals{};                   // 0x80
+    std::uint16_t EngineLogbookWord = 0;                                 // 0x98
+    std::array<char, 6> EngineLogbookReserved{};                         // 0x9A
+    std::array<std::array<std::int32_t, 3>, 8> EngineLogbookCounters{};  // 0xA0
 
     // 0x0100 identification
-    std::array<char, 16> FileMagic{};    // 0x100 "ZAQ LCU" and nine blanks
-    std::array<char, 8> FileVersion{};   // 0x110 "major.minor.revision"
-    std::array<char, 16> DriverName{};   // 0x118
-    std::array<char, 16> TrackName{};    // 0x128
-    std::array<char, 8> CarName{};       // 0x138
-    std::array<char, 32> Comment1{};     // 0x140
-    std::array<char, 32> Comment2{};     // 0x160
+    std::array<char, 16> FileMagic{};   // 0x100 "ZAQ LCU" and nine blanks
+    std::array<char, 8> FileVersion{};  // 0x110 "major.minor.revision"
+    std::array<char, 16> DriverName{};  // 0x118
+    std::array<char, 16> TrackName{};   // 0x128
+    std::array<char, 8> CarName{};      // 0x138
+    std::array<char, 32> Comment1{};    // 0x140
+    std::array<char, 32> Comment2{};    // 0x160
 
     // 0x0180 logging enable values and digital inputs
-    std::int16_t StartRPM = 0;                                 // 0x180
-    std::int16_t StopRPM = 0;                                  // 0x182
-    std::int16_t StartSpeed = 0;                               // 0x184 x 10
-    std::int16_t StopSpeed = 0;                                // 0x186 x 10
-    std::int16_t StartSwitch = 0;                              // 0x188
-    std::array<DigitalChannelSetting, 8> DigitalChannels{};    // 0x18A
+    std::int16_t StartRPM = 0;                               // 0x180
+    std::int16_t StopRPM = 0;                                // 0x182
+    std::int16_t StartSpeed = 0;                             // 0x184 x 10
+    std::int16_t StopSpeed = 0;                              // 0x186 x 10
+    std::int16_t StartSwitch = 0;                            // 0x188
+    std::array<DigitalChannelSetting, 8> DigitalChannels{};  // 0x18A
 
     // 0x01BA track and logging options
-    std::int16_t TrackLength = 0;     // 0x1BA 1/1000 of the distance unit
-    std::int16_t BeaconMask = 0;      // 0x1BC 1/10 s
-    std::int16_t LoggingFlags = 0;    // 0x1BE bit 0 cyclic, bit 7 pit stop beacon
-    float FuelCalibration = 0.0f;     // 0x1C0
+    std::int16_t TrackLength = 0;   // 0x1BA 1/1000 of the distance unit
+    std::int16_t BeaconMask = 0;    // 0x1BC 1/10 s
+    std::int16_t LoggingFlags = 0;  // 0x1BE bit 0 cyclic, bit 7 pit stop beacon
+    float FuelCalibration = 0.0f;   // 0x1C0
 
     // 0x01C4 display, fuel, interface, power, units and alarm settings
     std::array<std::int16_t, 4> Reserved1C4{};                       // 0x1C4
@@ -160,15 +160,15 @@ struct CarConfig {
     std::int16_t TelemetryPort = 0;          // 0x906
 
     // 0x0908 bar graphs, dash precision, tell-tales, shift lamps
-    std::array<BarGraph, 2> BarGraphs{};                             // 0x908 left, right
-    std::array<std::array<std::uint8_t, 5>, 4> DashPrecision{};      // 0x91C one group per dash screen
-    std::array<TelltaleEntry, 16> Telltales{};                       // 0x930
-    std::int16_t TelltaleRPM = 0;                                    // 0x9B0
-    std::int16_t TelltaleSpeed = 0;                                  // 0x9B2 x 10
-    std::int16_t TelltaleReset = 0;                                  // 0x9B4
-    std::int16_t TelltaleDelay = 0;                                  // 0x9B6 seconds
-    std::array<std::array<std::int16_t, 7>, 5> ShiftLamps{};         // 0x9B8 stage x gear
-    std::array<char, 2> Reserved9FE{};                               // 0x9FE
+    std::array<BarGraph, 2> BarGraphs{};                         // 0x908 left, right
+    std::array<std::array<std::uint8_t, 5>, 4> DashPrecision{};  // 0x91C one group per dash screen
+    std::array<TelltaleEntry, 16> Telltales{};                   // 0x930
+    std::int16_t TelltaleRPM = 0;                                // 0x9B0
+    std::int16_t TelltaleSpeed = 0;                              // 0x9B2 x 10
+    std::int16_t TelltaleReset = 0;                              // 0x9B4
+    std::int16_t TelltaleDelay = 0;                              // 0x9B6 seconds
+    std::array<std::array<std::int16_t, 7>, 5> ShiftLamps{};     // 0x9B8 stage x gear
+    std::array<char, 2> Reserved9FE{};                           // 0x9FE
 
     // 0x0A00 logging table
     std::array<LoggingTableEntry, kLoggingTableEntries> LoggingTable{};
@@ -177,30 +177,30 @@ struct CarConfig {
     std::array<char, 384> Reserved1000{};
 
     // 0x1180 outputs, 0x1200 compiled on-board math and its constants
-    std::array<OutputEntry, 8> Outputs{};                   // 0x1180
-    std::array<OnboardMathEntry, 32> OnboardMathCode{};     // 0x1200 entry k is channel 192 + k
-    std::array<float, 32> OnboardMathConstants{};           // 0x1600
-    std::array<float, 64> CarConstants{};                   // 0x1680
-    std::array<std::array<char, 16>, 64> TagIds{};          // 0x1780 tag id of analog channel i
+    std::array<OutputEntry, 8> Outputs{};                // 0x1180
+    std::array<OnboardMathEntry, 32> OnboardMathCode{};  // 0x1200 entry k is channel 192 + k
+    std::array<float, 32> OnboardMathConstants{};        // 0x1600
+    std::array<float, 64> CarConstants{};                // 0x1680
+    std::array<std::array<char, 16>, 64> TagIds{};       // 0x1780 tag id of analog channel i
 
     // 0x1B80 split records and qualifying, telemetry frames
-    std::array<std::array<std::int32_t, 9>, 2> SplitRecords{};       // 0x1B80
-    std::int16_t SplitRecordCount = 0;                               // 0x1BC8
-    std::array<std::int16_t, 8> SplitTimes{};                        // 0x1BCA 1/100 s
+    std::array<std::array<std::int32_t, 9>, 2> SplitRecords{};        // 0x1B80
+    std::int16_t SplitRecordCount = 0;                                // 0x1BC8
+    std::array<std::int16_t, 8> SplitTimes{};                         // 0x1BCA 1/100 s
     std::array<std::array<std::uint16_t, 16>, 32> TelemetryFrames{};  // 0x1BDA
-    std::int16_t TelemetryCheck = 0;                                 // 0x1FDA
-    std::array<std::int16_t, 8> SplitDistances{};                    // 0x1FDC
-    std::array<char, 20> Reserved1FEC{};                             // 0x1FEC
+    std::int16_t TelemetryCheck = 0;                                  // 0x1FDA
+    std::array<std::int16_t, 8> SplitDistances{};                     // 0x1FDC
+    std::array<char, 20> Reserved1FEC{};                              // 0x1FEC
 
     // 0x2000 calibrations and the setup sheet
     std::array<AnalogCalibration, 64> AnalogCalibrations{};        // 0x2000
-    std::array<char, 256> Reserved3900{};                           // 0x3900
+    std::array<char, 256> Reserved3900{};                          // 0x3900
     std::array<ExpansionCalibration, 32> ExpansionCalibrations{};  // 0x3A00 channels 224..255
-    std::array<char, 120> Reserved3B00{};                           // 0x3B00
-    SetupConditionsRecord SetupConditions{};                        // 0x3B78
-    SetupCarRecord SetupCar{};                                      // 0x3BB8
-    std::array<char, 24> Reserved3BE8{};                            // 0x3BE8
-    std::array<EcuCalibration, 64> EcuCalibrations{};               // 0x3C00 channels 128..191
+    std::array<char, 120> Reserved3B00{};                          // 0x3B00
+    SetupConditionsRecord SetupConditions{};                       // 0x3B78
+    SetupCarRecord SetupCar{};                                     // 0x3BB8
+    std::array<char, 24> Reserved3BE8{};                           // 0x3BE8
+    std::array<EcuCalibration, 64> EcuCalibrations{};              // 0x3C00 channels 128..191
 
     template <class V, class S>
     static constexpr void visit(V& v, S& s) {

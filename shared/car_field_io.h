@@ -30,10 +30,8 @@ public:
         for (auto& e : a) (*this)(e);
     }
     template <class T>
-        requires requires(FieldReader& v, T& t) { T::visit(v, t); }
-    void operator()(T& t) {
-        T::visit(*this, t);
-    }
+    requires requires(FieldReader& v, T& t) { T::visit(v, t); }
+    void operator()(T& t) { T::visit(*this, t); }
     template <class A, class B, class... Rest>
     void operator()(A& a, B& b, Rest&... rest) {
         (*this)(a);
@@ -61,10 +59,8 @@ public:
         for (const auto& e : a) (*this)(e);
     }
     template <class T>
-        requires requires(FieldWriter& v, const T& t) { T::visit(v, t); }
-    void operator()(const T& t) {
-        T::visit(*this, t);
-    }
+    requires requires(FieldWriter& v, const T& t) { T::visit(v, t); }
+    void operator()(const T& t) { T::visit(*this, t); }
     template <class A, class B, class... Rest>
     void operator()(const A& a, const B& b, const Rest&... rest) {
         (*this)(a);
@@ -94,10 +90,8 @@ public:
         m_size += N * one.size();
     }
     template <class T>
-        requires requires(FieldSizer& v, const T& t) { T::visit(v, t); }
-    constexpr void operator()(const T& t) {
-        T::visit(*this, t);
-    }
+    requires requires(FieldSizer& v, const T& t) { T::visit(v, t); }
+    constexpr void operator()(const T& t) { T::visit(*this, t); }
     template <class A, class B, class... Rest>
     constexpr void operator()(const A& a, const B& b, const Rest&... rest) {
         (*this)(a);

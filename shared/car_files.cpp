@@ -32,9 +32,7 @@ bool fileExists(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string carFileName(int carNumber) {
-    return "@LCU" + std::to_string(carNumber) + ".Cal";
-}
+std::string carFileName(int carNumber) { return "@LCU" + std::to_string(carNumber) + ".Cal"; }
 
 std::filesystem::path carFilePath(const std::filesystem::path& setupDirectory, int carNumber) {
     return platform::resolveExisting((setupDirectory / carFileName(carNumber)).string());

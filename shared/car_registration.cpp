@@ -9,9 +9,7 @@
 
 namespace shared {
 
-std::string lcuSection(int car) {
-    return "Config\\LCUs\\Serial" + std::to_string(car);
-}
+std::string lcuSection(int car) { return "Config\\LCUs\\Serial" + std::to_string(car); }
 
 LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view dataDirectory) {
     LcuRows rows;
@@ -61,7 +59,8 @@ std::string formatSerialText(std::string_view text) {
 
 bool hasDuplicateSerial(const LcuRows& rows) {
     std::array<double, kCarCount> serials{};
-    for (std::size_t r = 0; r < rows.size(); ++r) serials[r] = platform::roundHalfEven(platform::Val(rows[r].serial));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        serials[r] = platform::roundHalfEven(platform::Val(rows[r].serial));
     for (std::size_t r = 0; r < serials.size(); ++r) {
         if (serials[r] == 0) continue;
         for (std::size_t later = r + 1; later < serials.size(); ++later) {
@@ -98,8 +97,9 @@ platform::Status createFolderPath(std::string_view path) {
     if (!fs::is_directory(whole, ec)) {
         fs::create_directory(whole, ec);
         if (ec || !fs::is_directory(whole, ec)) {
-            return platform::Status::fail(platform::ErrorCode::Io,
-                                          ec ? ec.message() : std::string("Not a folder: ") + std::string(path));
+            return platform::Status::fail(
+                platform::ErrorCode::Io,
+                ec ? ec.message() : std::string("Not a folder: ") + std::string(path));
         }
     }
     return platform::Status::success();

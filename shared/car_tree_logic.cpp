@@ -6,10 +6,10 @@
 namespace shared {
 
 std::array<std::string, kSetupItemCount> LoadSetupNames() {
-    return {"Outing Data",     "Logging Table",  "System Alarms",    "Dash Setup",
-            "Tell-Tales",      "Qualifying Mode", "Engine Logbook",  "Fuel Calibration",
-            "Analog Cals ..",  "ECU Calibrations", "Digital Channels", "Telemetry",
-            "Communications",  "Power",          "TMS",              "Constants"};
+    return {"Outing Data",      "Logging Table",  "System Alarms",    "Dash Setup",     "Tell-Tales",
+            "Qualifying Mode",  "Engine Logbook", "Fuel Calibration", "Analog Cals ..", "ECU Calibrations",
+            "Digital Channels", "Telemetry",      "Communications",   "Power",          "TMS",
+            "Constants"};
 }
 
 std::array<std::string, kSupportItemCount> supportItemNames() {
@@ -33,9 +33,7 @@ std::optional<std::int16_t> itemTypeFromTag(std::string_view tag) {
     return static_cast<std::int16_t>(value);
 }
 
-int GetImageIndex(int item) {
-    return item >= 0 && item < kSetupItemCount ? 5 + item : 3;
-}
+int GetImageIndex(int item) { return item >= 0 && item < kSetupItemCount ? 5 + item : 3; }
 
 std::string carEntryText(int car, std::string_view carName, std::string_view driverName) {
     char digits[8];
@@ -66,9 +64,7 @@ bool pasteAllowed(std::int16_t clipboardItemType, std::int16_t selectedItemType)
     return clipboardItemType >= 0 && clipboardItemType == selectedItemType;
 }
 
-bool carDeletable(int car) {
-    return car != 1;
-}
+bool carDeletable(int car) { return car != 1; }
 
 std::string currentCarPaneText(int car) {
     char digits[16];

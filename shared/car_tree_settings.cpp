@@ -22,9 +22,7 @@ platform::Status saveCurrentCar(platform::SettingsStore& settings, int car) {
     return settings.saveString(kCurrentCarSection, kCurrentCarName, std::to_string(car));
 }
 
-std::string boolText(bool value) {
-    return value ? "True" : "False";
-}
+std::string boolText(bool value) { return value ? "True" : "False"; }
 
 bool parseBoolText(std::string_view text, bool def) {
     auto equalsNoCase = [&](std::string_view word) {
@@ -74,14 +72,10 @@ CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings) {
 
 platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p) {
     const std::pair<std::string_view, std::string> values[] = {
-        {"Top", std::to_string(p.top)},
-        {"Left", std::to_string(p.left)},
-        {"Height", std::to_string(p.height)},
-        {"Width", std::to_string(p.width)},
-        {"State", std::to_string(p.state)},
-        {"vDivider", floatText(p.vDivider)},
-        {"Active", boolText(p.active)},
-        {"hDivider", floatText(p.hDivider)},
+        {"Top", std::to_string(p.top)},       {"Left", std::to_string(p.left)},
+        {"Height", std::to_string(p.height)}, {"Width", std::to_string(p.width)},
+        {"State", std::to_string(p.state)},   {"vDivider", floatText(p.vDivider)},
+        {"Active", boolText(p.active)},       {"hDivider", floatText(p.hDivider)},
     };
     for (const auto& [name, text] : values) {
         auto st = settings.saveString(kCarTreeSection, name, text);

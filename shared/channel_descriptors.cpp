@@ -32,17 +32,15 @@ char upperCp1252(char c) {
     if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
     if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
     switch (b) {
-        case 0x9A: return static_cast<char>(0x8A);
-        case 0x9C: return static_cast<char>(0x8C);
-        case 0x9E: return static_cast<char>(0x8E);
-        case 0xFF: return static_cast<char>(0x9F);
-        default: return c;
+    case 0x9A: return static_cast<char>(0x8A);
+    case 0x9C: return static_cast<char>(0x8C);
+    case 0x9E: return static_cast<char>(0x8E);
+    case 0xFF: return static_cast<char>(0x9F);
+    default: return c;
     }
 }
 
-Status saveError(const Status& cause) {
-    return Status::fail(cause.code(), "Error : " + cause.message());
-}
+Status saveError(const Status& cause) { return Status::fail(cause.code(), "Error : " + cause.message()); }
 
 std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
     std::vector<std::uint8_t> out;
@@ -104,10 +102,10 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
 // Settings of the converted GPS and PCU channels: name and bytes per sample by id.
 std::pair<std::string, std::int16_t> convertedChannel(int id) {
     static constexpr const char* kGpsNames[] = {
-        "GPS_Speed",     "GPS_Long_Accel", "GPS_Lat_Accel", "GPS_Status",    "GPS_Version",  "GPS_Satellites",
-        "GPS_Source",    "GPS_millisec",   "GPS_Long",      "GPS_Lat",       "GPS_Alt",      "GPS_Heading",
-        "GPS_XVelocity", "GPS_YVelocity",  "GPS_ZVelocity", "GPS_VAcc",      "GPS_XPos",     "GPS_YPos",
-        "GPS_ZPos",      "GPS_PosAcc",     "GPS_Yaw",       "GPS_Pitch",     "GPS_Slip",     "GPS_Reserved",
+        "GPS_Speed",     "GPS_Long_Accel", "GPS_Lat_Accel", "GPS_Status", "GPS_Version", "GPS_Satellites",
+        "GPS_Source",    "GPS_millisec",   "GPS_Long",      "GPS_Lat",    "GPS_Alt",     "GPS_Heading",
+        "GPS_XVelocity", "GPS_YVelocity",  "GPS_ZVelocity", "GPS_VAcc",   "GPS_XPos",    "GPS_YPos",
+        "GPS_ZPos",      "GPS_PosAcc",     "GPS_Yaw",       "GPS_Pitch",  "GPS_Slip",    "GPS_Reserved",
     };
     if (id >= 256 && id <= 279) {
         const int k = id - 256;
@@ -138,8 +136,8 @@ std::string ChannelDescriptorPath(std::string_view setupDirectory) {
 
 std::string DescriptorNameKey(std::span<const char> name) {
     const auto trimmed = trimmedField(name);
-    std::string key(trimmed.begin(), trimmed.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
-                                                          trimmed.size(), 16)));
+    std::string key(trimmed.begin(),
+                    trimmed.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(trimmed.size(), 16)));
     for (char& c : key) c = upperCp1252(c);
     return key;
 }
@@ -205,8 +203,8 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
     fresh.Descriptors.reserve(static_cast<std::size_t>(count));
     for (std::int64_t k = 0; k < count; ++k) {
         const auto offset = static_cast<std::size_t>(descriptorOffset(k));
-        fresh.Descriptors.push_back(readRecord<ChannelDescriptor>(offset < all.size() ? all.subspan(offset)
-                                                                                      : all.subspan(0, 0)));
+        fresh.Descriptors.push_back(
+            readRecord<ChannelDescriptor>(offset < all.size() ? all.subspan(offset) : all.subspan(0, 0)));
     }
     table = std::move(fresh);
     return {};

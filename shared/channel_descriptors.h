@@ -41,38 +41,38 @@ inline constexpr std::string_view kLoadConfigurationTitle = "Load Configuration"
 struct ChannelDescriptor {
     static constexpr std::size_t kSize = 128;
 
-    std::array<char, 32> ChannelName{};      // +0
-    std::array<char, 16> ChannelUnits{};     // +32
-    float LowerScale = 0.0f;                 // +48 fixed graph scale
-    float UpperScale = 0.0f;                 // +52
-    std::int16_t GroupIndex = 0;             // +56 channel group 0..9
-    std::int16_t SmoothPoints = 0;           // +58
-    std::int16_t Security = 0;               // +60 -1/0
-    std::int16_t AutoScale = 0;              // +62 -1 auto, 0 fixed
-    std::int16_t ChannelType = 0;            // +64 special channel type code
-    std::int16_t GraphDecimals = 0;          // +66 0..4
-    std::int16_t ColourIndex = 0;            // +68 palette index 0..19
-    std::int16_t FftDecimals = 0;            // +70
-    std::int16_t DataLength = 0;             // +72 bytes per raw sample: 1, 2, 4 or 8
-    std::int16_t SpareWord = 0;              // +74 carried along
-    std::int16_t Available = 0;              // +76 -1 when the id exists on the loaded car
-    std::int16_t DescriptorIndex = 0;        // +78 the record's own number in the file
-    float EventLimit = 0.0f;                 // +80 level the event condition is tested against
-    float SpareValue = 0.0f;                 // +84 carried along
-    std::int16_t EventFlag = 0;              // +88 -1 events marked
-    std::int16_t EventCondition = 0;         // +90 condition bits
-    std::int16_t FftAutoScale = 0;           // +92 -1 automatic spectrum scale
-    std::int16_t FilterType = 0;             // +94 0 none .. 5 band-reject
-    std::int16_t FilterWindow = 0;           // +96
-    std::int16_t FilterKernel = 0;           // +98
-    std::int16_t LowCutoff = 0;              // +100 Hz x 100
-    std::int16_t HighCutoff = 0;             // +102 Hz x 100
-    std::int16_t DashPrecisionDigits = 0;    // +104 0..2
-    std::int16_t ScreenMin = 0;              // +106 tile bottom, percent
-    std::int16_t ScreenMax = 0;              // +108 tile top, percent 1..100
-    float FftScaleMin = 0.0f;                // +110
-    float FftScaleMax = 0.0f;                // +114
-    std::array<char, 10> SpareText{};        // +118 carried along
+    std::array<char, 32> ChannelName{};    // +0
+    std::array<char, 16> ChannelUnits{};   // +32
+    float LowerScale = 0.0f;               // +48 fixed graph scale
+    float UpperScale = 0.0f;               // +52
+    std::int16_t GroupIndex = 0;           // +56 channel group 0..9
+    std::int16_t SmoothPoints = 0;         // +58
+    std::int16_t Security = 0;             // +60 -1/0
+    std::int16_t AutoScale = 0;            // +62 -1 auto, 0 fixed
+    std::int16_t ChannelType = 0;          // +64 special channel type code
+    std::int16_t GraphDecimals = 0;        // +66 0..4
+    std::int16_t ColourIndex = 0;          // +68 palette index 0..19
+    std::int16_t FftDecimals = 0;          // +70
+    std::int16_t DataLength = 0;           // +72 bytes per raw sample: 1, 2, 4 or 8
+    std::int16_t SpareWord = 0;            // +74 carried along
+    std::int16_t Available = 0;            // +76 -1 when the id exists on the loaded car
+    std::int16_t DescriptorIndex = 0;      // +78 the record's own number in the file
+    float EventLimit = 0.0f;               // +80 level the event condition is tested against
+    float SpareValue = 0.0f;               // +84 carried along
+    std::int16_t EventFlag = 0;            // +88 -1 events marked
+    std::int16_t EventCondition = 0;       // +90 condition bits
+    std::int16_t FftAutoScale = 0;         // +92 -1 automatic spectrum scale
+    std::int16_t FilterType = 0;           // +94 0 none .. 5 band-reject
+    std::int16_t FilterWindow = 0;         // +96
+    std::int16_t FilterKernel = 0;         // +98
+    std::int16_t LowCutoff = 0;            // +100 Hz x 100
+    std::int16_t HighCutoff = 0;           // +102 Hz x 100
+    std::int16_t DashPrecisionDigits = 0;  // +104 0..2
+    std::int16_t ScreenMin = 0;            // +106 tile bottom, percent
+    std::int16_t ScreenMax = 0;            // +108 tile top, percent 1..100
+    float FftScaleMin = 0.0f;              // +110
+    float FftScaleMax = 0.0f;              // +114
+    std::array<char, 10> SpareText{};      // +118 carried along
 
     template <class V, class S>
     static constexpr void visit(V& v, S& s) {

@@ -33,26 +33,26 @@ float analogUnits(const AnalogCalibration& cal, std::int32_t x) {
     const double z = cal.ZeroOffset;
     const double xd = x;
     switch (cal.CalMethod) {
-        case 0:  // table with interpolation
-            if (x <= r[0]) return toUnits(e[0] + z);
-            if (x >= r[n]) return toUnits(e[n] + z);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (r[i + 1] >= x) {
-                    const double span = static_cast<double>(r[i + 1]) - r[i];
-                    if (span == 0.0) return 0.0f;
-                    return toUnits((xd - r[i]) * static_cast<double>(e[i + 1] - e[i]) / span + e[i] + z);
-                }
+    case 0:  // table with interpolation
+        if (x <= r[0]) return toUnits(e[0] + z);
+        if (x >= r[n]) return toUnits(e[n] + z);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (r[i + 1] >= x) {
+                const double span = static_cast<double>(r[i + 1]) - r[i];
+                if (span == 0.0) return 0.0f;
+                return toUnits((xd - r[i]) * static_cast<double>(e[i + 1] - e[i]) / span + e[i] + z);
             }
-            return 0.0f;
-        case 1: return toUnits(xd * cal.CoeffB + cal.CoeffC + z);
-        case 2: return toUnits(xd * xd * cal.CoeffA + xd * cal.CoeffB + cal.CoeffC + z);
-        case 4:  // table with steps: a raw value on a point takes the lower step
-            for (std::size_t i = 0; i < n; ++i) {
-                if (r[i + 1] >= x) return toUnits(e[i] + z);
-            }
-            if (x > r[n]) return toUnits(e[n] + z);
-            return 0.0f;
-        default: return 0.0f;
+        }
+        return 0.0f;
+    case 1: return toUnits(xd * cal.CoeffB + cal.CoeffC + z);
+    case 2: return toUnits(xd * xd * cal.CoeffA + xd * cal.CoeffB + cal.CoeffC + z);
+    case 4:  // table with steps: a raw value on a point takes the lower step
+        for (std::size_t i = 0; i < n; ++i) {
+            if (r[i + 1] >= x) return toUnits(e[i] + z);
+        }
+        if (x > r[n]) return toUnits(e[n] + z);
+        return 0.0f;
+    default: return 0.0f;
     }
 }
 
@@ -125,9 +125,10 @@ void SetAvailableChannels(CarChannelTable& car, const AvailabilityOptions& o) {
         setRange(car, 224, std::min(224 + (o.EcuChannelCount - 65), 255), on);
     }
     static constexpr std::pair<int, const char*> kLoggerValues[] = {
-        {93, "Odometer"},     {94, "Current Alarm"}, {95, "Internal Distance"}, {103, "Stopwatch"},
-        {104, "Predictive Time"}, {105, "Instant MPG"}, {106, "Lap Fuel"}, {107, "Auxillary Outputs"},
-        {108, "TMS_ID1"},     {109, "TMS_ID2"},      {110, "TMS_ID3"},           {111, "TMS_ID4"},
+        {93, "Odometer"},   {94, "Current Alarm"},      {95, "Internal Distance"},
+        {103, "Stopwatch"}, {104, "Predictive Time"},   {105, "Instant MPG"},
+        {106, "Lap Fuel"},  {107, "Auxillary Outputs"}, {108, "TMS_ID1"},
+        {109, "TMS_ID2"},   {110, "TMS_ID3"},           {111, "TMS_ID4"},
     };
     for (const auto& [id, name] : kLoggerValues)
         platform::storeText(car.Entries[static_cast<std::size_t>(id)].ChannelName, name);
@@ -135,37 +136,37 @@ void SetAvailableChannels(CarChannelTable& car, const AvailabilityOptions& o) {
     // On-board math channels are 192..223.
     const int lastMath = 192 + std::min<int>(o.OnboardMathCount, 32) - 1;
     switch (o.Level) {
-        case 1: setRange(car, 0, 12, on); break;
-        case 2:
-            setRange(car, 0, 33, on);
-            setRange(car, 112, 127, on);
-            break;
-        case 3:
-        case 4:
-            setRange(car, 0, o.Level == 3 ? 50 : 63, on);
-            if (o.Level == 3) setRange(car, 63, 63, on);
-            if (o.Level == 4) setRange(car, 83, 92, on);
-            setRange(car, 95, 95, on);
-            setRange(car, 108, 127, on);
-            setRange(car, 192, lastMath, on);
-            setRange(car, 256, 279, on);
-            setRange(car, 288, 339, on);
-            break;
-        case 5:
-            setRange(car, 0, 17, on);
-            setRange(car, 50, 59, on);
-            break;
-        default: break;
+    case 1: setRange(car, 0, 12, on); break;
+    case 2:
+        setRange(car, 0, 33, on);
+        setRange(car, 112, 127, on);
+        break;
+    case 3:
+    case 4:
+        setRange(car, 0, o.Level == 3 ? 50 : 63, on);
+        if (o.Level == 3) setRange(car, 63, 63, on);
+        if (o.Level == 4) setRange(car, 83, 92, on);
+        setRange(car, 95, 95, on);
+        setRange(car, 108, 127, on);
+        setRange(car, 192, lastMath, on);
+        setRange(car, 256, 279, on);
+        setRange(car, 288, 339, on);
+        break;
+    case 5:
+        setRange(car, 0, 17, on);
+        setRange(car, 50, 59, on);
+        break;
+    default: break;
     }
     setRange(car, 1023, 1023, on);
 }
 
 std::int16_t ChannelTypeOfName(std::string_view name) {
     static constexpr std::pair<std::string_view, std::int16_t> kTypes[] = {
-        {"LATERAL G", 1},  {"ECU LAT G", 1},  {"ACCEL LAT", 1},    {"DISTANCE", 2},    {"FUEL USED", 3},
-        {"FUEL", 3},       {"ALL-FUEL", 3},   {"GYRO", 4},         {"SYSTEM SPEED", 5}, {"LAP COUNT", 6},
-        {"LAP TIME", 7},   {"SPLIT TIME", 8}, {"BOX SERIAL #", 9}, {"RPM", 10},        {"MPG", 11},
-        {"LAP DISTANCE", 12}, {"THROTTLE", 13}, {"GPS_LAT", 14},   {"GPS_LONG", 15},   {"GPS_ALT", 16},
+        {"LATERAL G", 1},     {"ECU LAT G", 1},  {"ACCEL LAT", 1},    {"DISTANCE", 2},     {"FUEL USED", 3},
+        {"FUEL", 3},          {"ALL-FUEL", 3},   {"GYRO", 4},         {"SYSTEM SPEED", 5}, {"LAP COUNT", 6},
+        {"LAP TIME", 7},      {"SPLIT TIME", 8}, {"BOX SERIAL #", 9}, {"RPM", 10},         {"MPG", 11},
+        {"LAP DISTANCE", 12}, {"THROTTLE", 13},  {"GPS_LAT", 14},     {"GPS_LONG", 15},    {"GPS_ALT", 16},
     };
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     std::string upper(name);

@@ -35,10 +35,10 @@ bool IsChannelVisible(const CarConfig& car, std::int16_t id, std::int16_t access
 /// What decides which ids exist on the car: the configuration program's hardware settings
 /// and the number of on-board math definitions.
 struct AvailabilityOptions {
-    std::int16_t Level = 5;              // system level 1..4, 5 the QV4 edition
-    bool HideEcuChannels = false;        // "&Hide ECU Channels"
-    std::int16_t EcuChannelCount = 64;   // 0..96; above 64 the expansion ids 224.. exist
-    std::int16_t OnboardMathCount = 0;   // on-board math definitions, channels 192..
+    std::int16_t Level = 5;             // system level 1..4, 5 the QV4 edition
+    bool HideEcuChannels = false;       // "&Hide ECU Channels"
+    std::int16_t EcuChannelCount = 64;  // 0..96; above 64 the expansion ids 224.. exist
+    std::int16_t OnboardMathCount = 0;  // on-board math definitions, channels 192..
 };
 
 /// Recomputes the Available flag (-1/0) of all 1,024 entries and names the logger values

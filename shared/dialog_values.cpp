@@ -21,8 +21,6 @@ std::string dataInText(float value) {
     return text;
 }
 
-float dataInValueOf(std::string_view text) {
-    return static_cast<float>(platform::Val(text));
-}
+float dataInValueOf(std::string_view text) { return static_cast<float>(platform::Val(text)); }
 
 }  // namespace shared

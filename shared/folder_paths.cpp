@@ -37,9 +37,9 @@ constexpr PathSetting kSettings[] = {
 };
 
 constexpr const char* kDefaultFolders[] = {
-    "C:\\Quorvane",         "C:\\Quorvane\\Data", "C:\\Quorvane\\Setup",  "C:\\Quorvane\\Track",
-    "C:\\Quorvane\\Reports", "C:\\Quorvane\\Sample", "C:\\Quorvane\\Maps", "C:\\Quorvane\\Libs",
-    "C:\\Quorvane\\Math",   "C:\\Quorvane\\Data\\Telem",
+    "C:\\Quorvane",          "C:\\Quorvane\\Data",        "C:\\Quorvane\\Setup", "C:\\Quorvane\\Track",
+    "C:\\Quorvane\\Reports", "C:\\Quorvane\\Sample",      "C:\\Quorvane\\Maps",  "C:\\Quorvane\\Libs",
+    "C:\\Quorvane\\Math",    "C:\\Quorvane\\Data\\Telem",
 };
 
 std::string_view trimRight(std::string_view s) {

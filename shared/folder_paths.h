@@ -24,10 +24,10 @@ struct FolderPaths {
     std::string TrackDirectory;   // track files
     std::string ReportDirectory;  // report definitions
     std::string MapDirectory;
-    std::string LibsDirectory;    // setup and calibration libraries
-    std::string PathDirectory;    // where the folder chooser opens
-    std::string MathDirectory;    // on-board math files
-    std::string TelemDirectory;   // telemetry data inside the data folder
+    std::string LibsDirectory;   // setup and calibration libraries
+    std::string PathDirectory;   // where the folder chooser opens
+    std::string MathDirectory;   // on-board math files
+    std::string TelemDirectory;  // telemetry data inside the data folder
 
     bool operator==(const FolderPaths&) const = default;
 };

@@ -26,9 +26,7 @@ std::size_t utf8Prefix(std::string_view s, std::size_t n) {
     return pos;
 }
 
-bool isNameCharacter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
+bool isNameCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
 template <std::size_t N>
 std::string lookup(const std::array<const char*, N>& names, std::int32_t index) {
@@ -70,9 +68,9 @@ std::string FormatMinutesSeconds(std::int32_t timeMs) {
 
 std::string GetChannelTypeName(std::int16_t typeCode) {
     static constexpr std::array<const char*, 17> kNames = {
-        "Standard",     "Lateral G", "Distance", "Fuel Used", "Gyro",         "System Speed",
+        "Standard",     "Lateral G", "Distance",   "Fuel Used",    "Gyro",    "System Speed",
         "Lap Count",    "Lap Time",  "Split Time", "Box Serial #", "RPM",     "MPG",
-        "Lap Distance", "Throttle",  "GPS_Lat",  "GPS_Long",  "GPS_Alt",
+        "Lap Distance", "Throttle",  "GPS_Lat",    "GPS_Long",     "GPS_Alt",
     };
     return lookup(kNames, typeCode);
 }
@@ -85,10 +83,11 @@ std::string GetFilterName(std::int16_t filterType) {
 
 std::string GetOperatorName(std::string_view symbol) {
     static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-        {"+", "Add"},         {"-", "Subtract"},         {"*", "Multiply"},     {"/", "Divide"},
-        {"^", "Power"},       {">=", "Greater or Equal"}, {">", "Greater Than"}, {"<=", "Less or Equal"},
-        {"<", "Less Than"},   {"&", "Boolean AND"},       {"|", "Boolean OR"},   {"#", "Boolean XOR"},
-        {"%", "Modulo"},      {"=", "Equal"},             {"!=", "Not Equal"},
+        {"+", "Add"},          {"-", "Subtract"},       {"*", "Multiply"},
+        {"/", "Divide"},       {"^", "Power"},          {">=", "Greater or Equal"},
+        {">", "Greater Than"}, {"<=", "Less or Equal"}, {"<", "Less Than"},
+        {"&", "Boolean AND"},  {"|", "Boolean OR"},     {"#", "Boolean XOR"},
+        {"%", "Modulo"},       {"=", "Equal"},          {"!=", "Not Equal"},
     };
     for (const auto& [op, name] : kNames) {
         if (op == symbol) return std::string(name);

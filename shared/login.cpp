@@ -9,9 +9,7 @@ namespace shared {
 std::int16_t AccessLevel = 0;
 std::array<std::string, kAccessLevelCount> AccessNames;
 
-void LoadAccessNames() {
-    AccessNames = {"Anyone", "Engine Builder", "ZAQ Technician", "Supervisor"};
-}
+void LoadAccessNames() { AccessNames = {"Anyone", "Engine Builder", "ZAQ Technician", "Supervisor"}; }
 
 LoginPasswords loadLoginPasswords(const platform::SettingsStore& settings) {
     LoginPasswords p;
@@ -51,12 +49,12 @@ bool matchesAny(const std::string& upper, const std::vector<std::string>& passwo
 
 }  // namespace
 
-std::optional<std::int16_t> checkLogin(int selectedLevel, std::string_view entry, const LoginPasswords& passwords) {
+std::optional<std::int16_t> checkLogin(int selectedLevel, std::string_view entry,
+                                       const LoginPasswords& passwords) {
     const std::string upper = upperCaseEntry(entry);
     switch (static_cast<Access>(selectedLevel)) {
     case Access::Anyone:
-    case Access::EngineBuilder:
-        return static_cast<std::int16_t>(selectedLevel);
+    case Access::EngineBuilder: return static_cast<std::int16_t>(selectedLevel);
     case Access::Technician:
         if (matchesAny(upper, {passwords.technician})) return static_cast<std::int16_t>(selectedLevel);
         return std::nullopt;
@@ -76,10 +74,8 @@ bool checkOldPassword(int selectedLevel, std::string_view oldEntry, std::string_
         while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
         return upper == stored;
     }
-    case Access::Supervisor:
-        return matchesAny(upper, passwords.supervisor);
-    default:
-        return false;
+    case Access::Supervisor: return matchesAny(upper, passwords.supervisor);
+    default: return false;
     }
 }
 

@@ -51,7 +51,8 @@ std::string upperCaseEntry(std::string_view entry);
 /// The level a login as the user of `selectedLevel` with the typed `entry` leads to, or
 /// nothing when the password is refused. Levels 0 and 1 need no password; the entry is
 /// upper-cased and compared exactly, without trimming.
-std::optional<std::int16_t> checkLogin(int selectedLevel, std::string_view entry, const LoginPasswords& passwords);
+std::optional<std::int16_t> checkLogin(int selectedLevel, std::string_view entry,
+                                       const LoginPasswords& passwords);
 
 /// Whether the old password typed in the password change dialog authorises the change for the
 /// selected user: "Engine Builder" against the stored password without its trailing blanks,

@@ -124,9 +124,7 @@ void copyEcuCals(const CarConfig& f, CarConfig& t) {
     }
 }
 
-void copyDigital(const CarConfig& f, CarConfig& t) {
-    t.DigitalChannels = f.DigitalChannels;
-}
+void copyDigital(const CarConfig& f, CarConfig& t) { t.DigitalChannels = f.DigitalChannels; }
 
 void copyTelemetry(const CarConfig& f, CarConfig& t) {
     t.TelemetryFrames = f.TelemetryFrames;
@@ -138,9 +136,7 @@ void copyCommunications(const CarConfig& f, CarConfig& t) {
     t.SerialOutPort = f.SerialOutPort;
 }
 
-void copyPower(const CarConfig& f, CarConfig& t) {
-    t.PowerOptions = f.PowerOptions;
-}
+void copyPower(const CarConfig& f, CarConfig& t) { t.PowerOptions = f.PowerOptions; }
 
 void copyNothing(const CarConfig&, CarConfig&) {}
 
@@ -148,8 +144,8 @@ using FieldCopy = void (*)(const CarConfig&, CarConfig&);
 
 // Indexed by setup item 0..14; "Constants" (15) cannot be copied.
 constexpr FieldCopy kFieldSets[] = {
-    copyOutingData, copyLoggingTable, copyAlarms,     copyDash,           copyTelltales,
-    copyQualifying, copyLogbook,      copyFuel,       copyAnalogCals,     copyEcuCals,
+    copyOutingData, copyLoggingTable, copyAlarms,         copyDash,       copyTelltales,
+    copyQualifying, copyLogbook,      copyFuel,           copyAnalogCals, copyEcuCals,
     copyDigital,    copyTelemetry,    copyCommunications, copyPower,      copyNothing,
 };
 static_assert(std::size(kFieldSets) == static_cast<std::size_t>(SetupItem::Constants));
@@ -184,7 +180,8 @@ void SetupClipboard::CopyThisSetup(std::int16_t item, const CarConfig& loaded, i
 bool SetupClipboard::PasteThisSetup(std::int16_t item, CarConfig& loaded) const {
     if (item < 0 || item != ClipboardItemType) return false;
     if (!copySetupItemFields(item, ClipboardRecord, loaded)) return false;
-    if (item == static_cast<std::int16_t>(SetupItem::Telemetry)) loaded.TelemetryCheck = telemetryCheckOf(loaded);
+    if (item == static_cast<std::int16_t>(SetupItem::Telemetry))
+        loaded.TelemetryCheck = telemetryCheckOf(loaded);
     return true;
 }
 

@@ -16,8 +16,8 @@ constexpr std::size_t kElementSize = 4;
 
 platform::Status checkCar(std::int16_t car) {
     if (car < 1 || car > 10)
-        return platform::Status::fail(ErrorCode::OutOfRange, "Error : Car number " + std::to_string(car) +
-                                                                 " outside 1 to 10");
+        return platform::Status::fail(ErrorCode::OutOfRange,
+                                      "Error : Car number " + std::to_string(car) + " outside 1 to 10");
     return {};
 }
 
@@ -40,8 +40,9 @@ platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirecto
     if (!bytes.empty()) table.Header = readRecord<TelemetryPacketHeader>(bytes);
     const std::uint64_t start = telemetryTableOffset(car);
     const std::size_t held =
-        bytes.size() <= start ? 0 : std::min<std::size_t>((bytes.size() - start) / kElementSize,
-                                                          kTelemetryPacketElements);
+        bytes.size() <= start
+            ? 0
+            : std::min<std::size_t>((bytes.size() - start) / kElementSize, kTelemetryPacketElements);
     const std::span<const std::uint8_t> all(bytes);
     for (std::size_t k = 0; k < kTelemetryPacketElements; ++k) {
         table.Elements[k] = k < held

@@ -40,9 +40,9 @@ static_assert(storedSize<TelemetryPacketElement>() == 4);
 /// The file header: the descriptor file's magic and version as last read, 104 bytes kept.
 struct TelemetryPacketHeader {
     static constexpr std::size_t kSize = 128;
-    std::array<char, 16> PacketFileMagic{};     // 0
-    std::array<char, 8> PacketFileVersion{};    // 16
-    std::array<std::uint8_t, 104> Reserved{};   // 24 written back as last read
+    std::array<char, 16> PacketFileMagic{};    // 0
+    std::array<char, 8> PacketFileVersion{};   // 16
+    std::array<std::uint8_t, 104> Reserved{};  // 24 written back as last read
 
     template <class V, class S>
     static constexpr void visit(V& v, S& s) {

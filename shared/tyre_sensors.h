@@ -23,10 +23,10 @@ inline constexpr int kSensorOffsetBias = 128;
 
 /// One registered tyre sensor, 8 bytes.
 struct TyreSensorEntry {
-    std::array<std::uint8_t, 4> SensorId{};   // +0 shown from byte +3 down to +0
-    std::uint8_t SensorLocation = 0;          // +4 0 L Front, 1 R Front, 2 L Rear, 3 R Rear
-    std::uint8_t SensorOffset = 0;            // +5 offset + 128; 0 counts as offset 0
-    std::array<std::uint8_t, 2> Spare{};      // +6 kept as read
+    std::array<std::uint8_t, 4> SensorId{};  // +0 shown from byte +3 down to +0
+    std::uint8_t SensorLocation = 0;         // +4 0 L Front, 1 R Front, 2 L Rear, 3 R Rear
+    std::uint8_t SensorOffset = 0;           // +5 offset + 128; 0 counts as offset 0
+    std::array<std::uint8_t, 2> Spare{};     // +6 kept as read
 
     template <class V, class S>
     static constexpr void visit(V& v, S& s) {

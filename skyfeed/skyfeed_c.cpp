@@ -78,9 +78,7 @@ SKYFEED_EXPORT int32_t SkyfeedCreate(SkyfeedTelem** out) {
     return S_OK;
 }
 
-SKYFEED_EXPORT void SkyfeedRelease(SkyfeedTelem* telem) {
-    delete telem;
-}
+SKYFEED_EXPORT void SkyfeedRelease(SkyfeedTelem* telem) { delete telem; }
 
 SKYFEED_EXPORT int32_t SkyfeedJoinMulticast(SkyfeedTelem* telem, const char* group, int32_t port,
                                             int16_t* retCode) {

@@ -51,15 +51,9 @@ ServerModule& TelemModule() {
 using platform::com::Guid;
 using platform::com::HRESULT;
 
-PLATFORM_COM_EXPORT HRESULT DllCanUnloadNow() {
-    return skyfeed::TelemModule().canUnloadNow();
-}
+PLATFORM_COM_EXPORT HRESULT DllCanUnloadNow() { return skyfeed::TelemModule().canUnloadNow(); }
 PLATFORM_COM_EXPORT HRESULT DllGetClassObject(const Guid* clsid, const Guid* iid, void** out) {
     return skyfeed::TelemModule().getClassObject(clsid, iid, out);
 }
-PLATFORM_COM_EXPORT HRESULT DllRegisterServer() {
-    return skyfeed::TelemModule().registerServer();
-}
-PLATFORM_COM_EXPORT HRESULT DllUnregisterServer() {
-    return skyfeed::TelemModule().unregisterServer();
-}
+PLATFORM_COM_EXPORT HRESULT DllRegisterServer() { return skyfeed::TelemModule().registerServer(); }
+PLATFORM_COM_EXPORT HRESULT DllUnregisterServer() { return skyfeed::TelemModule().unregisterServer(); }

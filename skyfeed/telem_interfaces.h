@@ -23,9 +23,9 @@ inline constexpr const char* kTelemClassName = "Orvion.Telem";
 
 /// One channel description of the OnChannelChange event.
 struct ChannelDesc {
-    const char* label;    // UTF-8
+    const char* label;  // UTF-8
     std::int16_t chanID;
-    const char* units;    // UTF-8
+    const char* units;  // UTF-8
 };
 
 /// A one-dimensional event array with lower bound 0.

@@ -39,11 +39,9 @@ void TraceOutput(std::string_view text) {
 }
 
 CTelem::CTelem(platform::com::Module& module)
-    : ObjectBase(module),
-      m_sinks(std::make_shared<SinkList>()),
+    : ObjectBase(module), m_sinks(std::make_shared<SinkList>()),
       m_released(std::make_shared<std::atomic<bool>>(false)),
-      m_connectionPoint(static_cast<ITelem&>(*this), m_sinks),
-      m_module(module) {}
+      m_connectionPoint(static_cast<ITelem&>(*this), m_sinks), m_module(module) {}
 
 HRESULT CTelem::finalConstruct() {
     ReceiveEvents events;
@@ -108,9 +106,7 @@ HRESULT CTelem::JoinMulticast(const char* multiaddr, std::int32_t port, VARIANT_
     return S_OK;
 }
 
-HRESULT CTelem::InterfaceSupportsErrorInfo(const Guid& riid) {
-    return riid == ITelem::iid ? S_OK : S_FALSE;
-}
+HRESULT CTelem::InterfaceSupportsErrorInfo(const Guid& riid) { return riid == ITelem::iid ? S_OK : S_FALSE; }
 
 HRESULT CTelem::FindConnectionPoint(const Guid& iid, platform::com::IConnectionPoint** out) {
     if (!out) return E_POINTER;

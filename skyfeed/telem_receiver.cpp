@@ -109,11 +109,8 @@ void TelemReceiver::ReceiveLoop(const std::shared_ptr<State>& state) {
             state->trace("Firing ChannelChange event");
             if (state->events.onChannelChange) state->events.onChannelChange(outcome.descriptions);
             break;
-        case DatagramOutcome::Kind::Invalid:
-            state->trace("Invalid channel count\n");
-            break;
-        case DatagramOutcome::Kind::Ignored:
-            break;
+        case DatagramOutcome::Kind::Invalid: state->trace("Invalid channel count\n"); break;
+        case DatagramOutcome::Kind::Ignored: break;
         }
     }
 }

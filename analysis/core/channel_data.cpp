@@ -265,7 +265,9 @@ float GetTimeAtDistance(FolderRecord& folder, std::int16_t slot, std::int16_t la
     const auto samples = source->Samples.view();
     const auto target = static_cast<float>(static_cast<double>(distance) + lr->BeaconDistance);
     const std::int64_t last = source->Samples.upperBound();
-    const auto indexOf = [rate](float t) { return static_cast<std::int64_t>(std::floor(static_cast<double>(t) * rate)); };
+    const auto indexOf = [rate](float t) {
+        return static_cast<std::int64_t>(std::floor(static_cast<double>(t) * rate));
+    };
 
     // Twenty probes over the reference span find the twentieth in which the target lies; the
     // fine scan then looks at its samples only.
@@ -291,7 +293,8 @@ float GetTimeAtDistance(FolderRecord& folder, std::int16_t slot, std::int16_t la
         const float s = samples[static_cast<std::size_t>(i)];
         if (s < target) continue;
         auto offset = static_cast<float>(static_cast<double>(target) - s);
-        const auto difference = static_cast<float>(static_cast<double>(s) - samples[static_cast<std::size_t>(i - 1)]);
+        const auto difference =
+            static_cast<float>(static_cast<double>(s) - samples[static_cast<std::size_t>(i - 1)]);
         if (difference > 0) offset = static_cast<float>(offset / static_cast<double>(difference));
         const auto position = static_cast<float>(static_cast<double>(i) + offset);
         auto result = static_cast<float>(position / static_cast<double>(rate));

@@ -90,16 +90,26 @@ struct SpecialName {
     ChannelType type;
 };
 constexpr SpecialName kSpecialNames[] = {
-    {"LATERAL G", ChannelType::LateralG},    {"ECU LAT G", ChannelType::LateralG},
-    {"ACCEL LAT", ChannelType::LateralG},    {"DISTANCE", ChannelType::Distance},
-    {"FUEL USED", ChannelType::FuelUsed},    {"FUEL", ChannelType::FuelUsed},
-    {"ALL-FUEL", ChannelType::FuelUsed},     {"GYRO", ChannelType::Gyro},
-    {"SYSTEM SPEED", ChannelType::SystemSpeed}, {"LAP COUNT", ChannelType::LapCount},
-    {"LAP TIME", ChannelType::LapTime},      {"SPLIT TIME", ChannelType::SplitTime},
-    {"BOX SERIAL #", ChannelType::BoxSerial}, {"RPM", ChannelType::Rpm},
-    {"MPG", ChannelType::Mpg},               {"LAP DISTANCE", ChannelType::LapDistance},
-    {"THROTTLE", ChannelType::Throttle},     {"GPS_LAT", ChannelType::GpsLat},
-    {"GPS_LONG", ChannelType::GpsLong},      {"GPS_ALT", ChannelType::GpsAlt},
+    {"LATERAL G", ChannelType::LateralG},
+    {"ECU LAT G", ChannelType::LateralG},
+    {"ACCEL LAT", ChannelType::LateralG},
+    {"DISTANCE", ChannelType::Distance},
+    {"FUEL USED", ChannelType::FuelUsed},
+    {"FUEL", ChannelType::FuelUsed},
+    {"ALL-FUEL", ChannelType::FuelUsed},
+    {"GYRO", ChannelType::Gyro},
+    {"SYSTEM SPEED", ChannelType::SystemSpeed},
+    {"LAP COUNT", ChannelType::LapCount},
+    {"LAP TIME", ChannelType::LapTime},
+    {"SPLIT TIME", ChannelType::SplitTime},
+    {"BOX SERIAL #", ChannelType::BoxSerial},
+    {"RPM", ChannelType::Rpm},
+    {"MPG", ChannelType::Mpg},
+    {"LAP DISTANCE", ChannelType::LapDistance},
+    {"THROTTLE", ChannelType::Throttle},
+    {"GPS_LAT", ChannelType::GpsLat},
+    {"GPS_LONG", ChannelType::GpsLong},
+    {"GPS_ALT", ChannelType::GpsAlt},
 };
 
 void analogStep(ChannelRecord& r, const shared::AnalogCalibration& a) {
@@ -185,9 +195,9 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
             d = -1;
         }
         if (d < 0 || static_cast<std::size_t>(d) >= source.Table.Descriptors.size()) {
-            return platform::Status::fail(platform::ErrorCode::OutOfRange,
-                                          "no channel descriptor " + std::to_string(d) + " for channel id " +
-                                              std::to_string(id));
+            return platform::Status::fail(
+                platform::ErrorCode::OutOfRange,
+                "no channel descriptor " + std::to_string(d) + " for channel id " + std::to_string(id));
         }
         takeDescriptor(r, source.Table.Descriptors[static_cast<std::size_t>(d)],
                        static_cast<std::int16_t>(d));

@@ -21,9 +21,10 @@ std::int64_t blockLength(const shared::LoggingTableEntry& start, std::uint16_t e
 
 template <typename T>
 T loadLittle(const std::uint8_t* p) {
-    using U = std::conditional_t<sizeof(T) == 1, std::uint8_t,
-              std::conditional_t<sizeof(T) == 2, std::uint16_t,
-              std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+    using U = std::conditional_t<
+        sizeof(T) == 1, std::uint8_t,
+        std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                           std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
     U v = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
     return std::bit_cast<T>(v);
@@ -132,8 +133,8 @@ platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag
     if (!header) return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
     std::int64_t offset = 0;
     if (wrapFlag > 0) {
-        offset = static_cast<std::int64_t>(platform::roundHalfEven(
-            header->LoggedTime - static_cast<double>(header->WrapTime) / wrapFlag));
+        offset = static_cast<std::int64_t>(
+            platform::roundHalfEven(header->LoggedTime - static_cast<double>(header->WrapTime) / wrapFlag));
     }
     header->BeaconCount = static_cast<std::int16_t>(lapStarts.size());
     for (std::size_t i = 0; i < lapStarts.size(); ++i) {
@@ -143,7 +144,8 @@ platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag
     std::vector<std::uint8_t> check(written.size());
     if (::pwrite(fd.get(), written.data(), written.size(), 0) != static_cast<ssize_t>(written.size()) ||
         ::fsync(fd.get()) != 0 ||
-        ::pread(fd.get(), check.data(), check.size(), 0) != static_cast<ssize_t>(check.size()) || check != written) {
+        ::pread(fd.get(), check.data(), check.size(), 0) != static_cast<ssize_t>(check.size()) ||
+        check != written) {
         return Status::fail(ErrorCode::Io, kUnableToWriteFileText);
     }
     return {};

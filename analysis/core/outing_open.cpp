@@ -124,8 +124,8 @@ constexpr double kLoggedTimeSlackMs = 5000.0;
 platform::Status checkLoggedTimeBacked(const OutingRecord& o, std::int32_t loggedTimeMs,
                                        std::uint64_t fileLength) {
     double backedMs = std::numeric_limits<double>::infinity();
-    const std::size_t logged = std::min<std::size_t>(static_cast<std::size_t>(o.LoggedChannelCount),
-                                                     o.Channels.size());
+    const std::size_t logged =
+        std::min<std::size_t>(static_cast<std::size_t>(o.LoggedChannelCount), o.Channels.size());
     for (std::size_t k = 0; k < logged; ++k) {
         const ChannelRecord& r = o.Channels[k];
         const std::int64_t held = HeldBlockLength(r.SampleBlockPosition, r.SampleBlockLength, fileLength);
@@ -148,7 +148,7 @@ void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCou
     o.Laps.assign(static_cast<std::size_t>(beacons) + 2, LapRecord{});
     for (int k = 0; k <= beacons; ++k) {
         o.Laps[static_cast<std::size_t>(k)].Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1,
-                                                             LapChannelRecord{});
+                                                            LapChannelRecord{});
     }
 }
 

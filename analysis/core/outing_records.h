@@ -226,7 +226,7 @@ struct OutingRecord {
     std::int16_t EngineLogbookWord = 0;
     std::array<EngineHistoryRecord, 8> EngineHistory{};
     std::array<shared::TelltaleEntry, 16> TellTales{};  // ChannelId: the watched channel
-    std::int32_t SampleDataEnd = 0;  // 1-based position behind the last sample block
+    std::int32_t SampleDataEnd = 0;                     // 1-based position behind the last sample block
     std::array<shared::DigitalChannelSetting, 8> DigitalChannels{};
     std::int16_t OldVersion = kFalse;
     std::int16_t Hidden = kFalse;

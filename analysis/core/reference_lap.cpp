@@ -21,7 +21,8 @@ const OutingRecord* referenceOuting(const FolderRecord& folder) {
 }
 
 bool hasLaps(const OutingRecord& outing, std::int16_t lap, std::int32_t end) {
-    return lap >= 0 && end >= 0 && static_cast<std::size_t>(std::max<std::int32_t>(lap, end)) < outing.Laps.size();
+    return lap >= 0 && end >= 0 &&
+           static_cast<std::size_t>(std::max<std::int32_t>(lap, end)) < outing.Laps.size();
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ float GetDistanceAtTime(FolderRecord& folder, std::int16_t slot, float timeMs, M
     if (position >= static_cast<float>(last) || position < 0) return 0;
     const auto i = static_cast<std::size_t>(position);
     const auto fraction = static_cast<float>(static_cast<double>(timeMs) * rate - position);
-    const auto step = static_cast<float>((static_cast<double>(source->Samples[i + 1]) - source->Samples[i]) * fraction);
+    const auto step =
+        static_cast<float>((static_cast<double>(source->Samples[i + 1]) - source->Samples[i]) * fraction);
     return static_cast<float>(static_cast<double>(step) + source->Samples[i] - lapRecord->BeaconDistance);
 }
 

@@ -20,6 +20,7 @@ float GetReferenceLapDistance(const FolderRecord& folder);
 
 /// Distance from the beacon of the slot's current lap at `timeMs` after it, interpolated on
 /// the outing's Distance channel; 0 without one, before the first sample or from the last on.
-float GetDistanceAtTime(FolderRecord& folder, std::int16_t slot, float timeMs, MathChannelEvaluator* math = nullptr);
+float GetDistanceAtTime(FolderRecord& folder, std::int16_t slot, float timeMs,
+                        MathChannelEvaluator* math = nullptr);
 
 }  // namespace analysis::core

@@ -5,8 +5,7 @@
 namespace analysis::core {
 
 SampleArray::SampleArray(std::vector<float> values)
-    : m_store(std::make_shared<const std::vector<float>>(std::move(values))),
-      m_data(m_store->data()),
+    : m_store(std::make_shared<const std::vector<float>>(std::move(values))), m_data(m_store->data()),
       m_size(m_store->size()) {}
 
 SampleArray::SampleArray(std::shared_ptr<const std::vector<float>> store, std::size_t offset,

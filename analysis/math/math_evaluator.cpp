@@ -53,15 +53,9 @@ bool computeInBlocks(core::FolderRecord& folder, std::int16_t slot, std::int16_t
         const Operand& top = e.slots.back();
         float* to = out.data() + offset;
         switch (top.form) {
-            case Operand::Form::Column:
-                std::copy_n(e.data(top), length, to);
-                break;
-            case Operand::Form::View:
-                std::copy_n(top.view.data() + top.offset, length, to);
-                break;
-            case Operand::Form::Scalar:
-                std::fill_n(to, length, top.scalar);
-                break;
+        case Operand::Form::Column: std::copy_n(e.data(top), length, to); break;
+        case Operand::Form::View: std::copy_n(top.view.data() + top.offset, length, to); break;
+        case Operand::Form::Scalar: std::fill_n(to, length, top.scalar); break;
         }
     }
     stack.Clear();
@@ -74,13 +68,7 @@ bool computeInBlocks(core::FolderRecord& folder, std::int16_t slot, std::int16_t
 Evaluation::Evaluation(core::FolderRecord& folder_, std::int16_t slot_, std::int16_t lap_, std::int16_t top_,
                        std::int32_t n_, core::MathEvaluationStack& stack, core::MathChannelEvaluator& self_,
                        const MathOptions& options_)
-    : folder(folder_),
-      slot(slot_),
-      lap(lap_),
-      top(top_),
-      n(n_),
-      self(self_),
-      options(options_),
+    : folder(folder_), slot(slot_), lap(lap_), top(top_), n(n_), self(self_), options(options_),
       m_stack(stack) {
     m_stack.Clear();
     // A compiled channel holds at most 129 tokens: its slots are reserved once.
@@ -110,12 +98,10 @@ void Evaluation::release(const Operand& operand) {
 
 float Evaluation::at(const Operand& operand, std::int32_t i) {
     switch (operand.form) {
-        case Operand::Form::Column:
-            return m_stack.Columns[operand.column][static_cast<std::size_t>(i)];
-        case Operand::Form::View:
-            return i < n ? operand.view[static_cast<std::size_t>(operand.offset + i)] : operand.tail;
-        case Operand::Form::Scalar:
-            break;
+    case Operand::Form::Column: return m_stack.Columns[operand.column][static_cast<std::size_t>(i)];
+    case Operand::Form::View:
+        return i < n ? operand.view[static_cast<std::size_t>(operand.offset + i)] : operand.tail;
+    case Operand::Form::Scalar: break;
     }
     return i < n ? operand.scalar : operand.tail;
 }
@@ -196,34 +182,33 @@ std::int16_t Evaluation::runLevel(std::int16_t channel, int level) {
     for (std::size_t t = 0; t < tokenCount; ++t) {
         const core::PostfixToken& token = outing().CompiledMath[static_cast<std::size_t>(k)].Tokens[t];
         switch (token.Kind) {
-            case core::kTokenChannel:
-                if (!pushChannel(token.Text, lastChannel)) return -1;
-                break;
-            case core::kTokenMathChannel: {
-                auto m = platform::cint(platform::Val(token.Text));
-                if (!m) return -1;
-                lastChannel = *m;
-                if (level < kDeepestLevel) {
-                    (void)runLevel(*m, level + 1);
-                    applyMathChannelFilter(*m);
-                } else {
-                    push(Operand{});
-                }
-                break;
+        case core::kTokenChannel:
+            if (!pushChannel(token.Text, lastChannel)) return -1;
+            break;
+        case core::kTokenMathChannel: {
+            auto m = platform::cint(platform::Val(token.Text));
+            if (!m) return -1;
+            lastChannel = *m;
+            if (level < kDeepestLevel) {
+                (void)runLevel(*m, level + 1);
+                applyMathChannelFilter(*m);
+            } else {
+                push(Operand{});
             }
-            case core::kTokenNumber: {
-                const double v = platform::Val(token.Text);
-                if (std::fabs(v) > FLT_MAX) return -1;
-                push(Operand{Operand::Form::Scalar, 0, {}, 0, static_cast<float>(v), 0.0f});
-                break;
-            }
-            case core::kTokenOperator: {
-                const std::string word = token.Text;
-                ApplyMathOperator(*this, word, lastChannel);
-                break;
-            }
-            default:
-                break;
+            break;
+        }
+        case core::kTokenNumber: {
+            const double v = platform::Val(token.Text);
+            if (std::fabs(v) > FLT_MAX) return -1;
+            push(Operand{Operand::Form::Scalar, 0, {}, 0, static_cast<float>(v), 0.0f});
+            break;
+        }
+        case core::kTokenOperator: {
+            const std::string word = token.Text;
+            ApplyMathOperator(*this, word, lastChannel);
+            break;
+        }
+        default: break;
         }
     }
     return static_cast<std::int16_t>(static_cast<int>(slots.size()) - 1);

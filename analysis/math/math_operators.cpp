@@ -53,30 +53,19 @@ Outcome integerOp(char op, float a, float b, float& r) {
     if (op == '%' && ib && *ib == 0) return Outcome::Stop;
     if (!ia || !ib) return Outcome::Overflow;
     switch (op) {
-        case '&':
-            r = static_cast<float>(*ia & *ib);
-            break;
-        case '|':
-            r = static_cast<float>(*ia | *ib);
-            break;
-        case '#':
-            r = static_cast<float>(*ia ^ *ib);
-            break;
-        default:
-            r = *ib == -1 ? 0.0f : static_cast<float>(*ia % *ib);
-            break;
+    case '&': r = static_cast<float>(*ia & *ib); break;
+    case '|': r = static_cast<float>(*ia | *ib); break;
+    case '#': r = static_cast<float>(*ia ^ *ib); break;
+    default: r = *ib == -1 ? 0.0f : static_cast<float>(*ia % *ib); break;
     }
     return Outcome::Value;
 }
 
 Source sourceOf(Evaluation& e, const Operand& o) {
     switch (o.form) {
-        case Form::Column:
-            return {e.data(o), 0.0f};
-        case Form::View:
-            return {o.view.data() + o.offset, 0.0f};
-        case Form::Scalar:
-            break;
+    case Form::Column: return {e.data(o), 0.0f};
+    case Form::View: return {o.view.data() + o.offset, 0.0f};
+    case Form::Scalar: break;
     }
     return {nullptr, o.scalar};
 }
@@ -113,14 +102,9 @@ void integer(Evaluation& e, Operand& a, Operand& b, char op) {
     if (a.form == Form::Scalar && b.form == Form::Scalar) {
         float r = 0.0f;
         switch (integerOp(op, a.scalar, b.scalar, r)) {
-            case Outcome::Value:
-                a.scalar = r;
-                break;
-            case Outcome::Overflow:
-                a.scalar = 0.0f;
-                break;
-            case Outcome::Stop:
-                break;
+        case Outcome::Value: a.scalar = r; break;
+        case Outcome::Overflow: a.scalar = 0.0f; break;
+        case Outcome::Stop: break;
         }
         return;
     }
@@ -155,53 +139,25 @@ bool twoOperands(Evaluation& e, std::string_view w) {
     e.slots.pop_back();
     Operand& a = e.slots.back();
     switch (which) {
-        case 0:
-            arithmetic(e, a, b, [](float x, float y) { return x + y; });
-            break;
-        case 1:
-            arithmetic(e, a, b, [](float x, float y) { return x - y; });
-            break;
-        case 2:
-            arithmetic(e, a, b, [](float x, float y) { return x * y; });
-            break;
-        case 3:
-            arithmetic(e, a, b, [](float x, float y) { return y == 0.0f ? 0.0f : x / y; });
-            break;
-        case 4:
-            arithmetic(e, a, b, [](float x, float y) {
-                return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
-            });
-            break;
-        case 5:
-            arithmetic(e, a, b, [](float x, float y) { return x > y ? 1.0f : 0.0f; });
-            break;
-        case 6:
-            arithmetic(e, a, b, [](float x, float y) { return x >= y ? 1.0f : 0.0f; });
-            break;
-        case 7:
-            arithmetic(e, a, b, [](float x, float y) { return x < y ? 1.0f : 0.0f; });
-            break;
-        case 8:
-            arithmetic(e, a, b, [](float x, float y) { return x <= y ? 1.0f : 0.0f; });
-            break;
-        case 9:
-            integer(e, a, b, '&');
-            break;
-        case 10:
-            integer(e, a, b, '|');
-            break;
-        case 11:
-            integer(e, a, b, '#');
-            break;
-        case 12:
-            integer(e, a, b, '%');
-            break;
-        case 13:
-            arithmetic(e, a, b, [](float x, float y) { return x == y ? 1.0f : 0.0f; });
-            break;
-        default:
-            arithmetic(e, a, b, [](float x, float y) { return x == y ? 0.0f : 1.0f; });
-            break;
+    case 0: arithmetic(e, a, b, [](float x, float y) { return x + y; }); break;
+    case 1: arithmetic(e, a, b, [](float x, float y) { return x - y; }); break;
+    case 2: arithmetic(e, a, b, [](float x, float y) { return x * y; }); break;
+    case 3: arithmetic(e, a, b, [](float x, float y) { return y == 0.0f ? 0.0f : x / y; }); break;
+    case 4:
+        arithmetic(e, a, b, [](float x, float y) {
+            return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
+        });
+        break;
+    case 5: arithmetic(e, a, b, [](float x, float y) { return x > y ? 1.0f : 0.0f; }); break;
+    case 6: arithmetic(e, a, b, [](float x, float y) { return x >= y ? 1.0f : 0.0f; }); break;
+    case 7: arithmetic(e, a, b, [](float x, float y) { return x < y ? 1.0f : 0.0f; }); break;
+    case 8: arithmetic(e, a, b, [](float x, float y) { return x <= y ? 1.0f : 0.0f; }); break;
+    case 9: integer(e, a, b, '&'); break;
+    case 10: integer(e, a, b, '|'); break;
+    case 11: integer(e, a, b, '#'); break;
+    case 12: integer(e, a, b, '%'); break;
+    case 13: arithmetic(e, a, b, [](float x, float y) { return x == y ? 1.0f : 0.0f; }); break;
+    default: arithmetic(e, a, b, [](float x, float y) { return x == y ? 0.0f : 1.0f; }); break;
     }
     e.release(b);
     return true;

@@ -84,15 +84,16 @@ float AutoScaleChannel(const PlotContext& context, std::int16_t outingSlot, std:
         (distance ? record->DistanceScaleMinimum : record->TimeScaleMinimum) = scale.Minimum;
         (distance ? record->DistanceScaleMaximum : record->TimeScaleMaximum) = scale.Maximum;
     }
-    const double d = distance ? static_cast<double>(record->DistanceScaleMaximum) - record->DistanceScaleMinimum
-                              : static_cast<double>(record->TimeScaleMaximum) - record->TimeScaleMinimum;
+    const double d = distance
+                         ? static_cast<double>(record->DistanceScaleMaximum) - record->DistanceScaleMinimum
+                         : static_cast<double>(record->TimeScaleMaximum) - record->TimeScaleMinimum;
     float factor = d == 0 ? 0.0f : static_cast<float>(height / d);
     if (context.tiled() && tiled) {
         if (context.autoTiles()) {
             // No tiles counted yet: no share to give.
-            factor = context.globals.TileCount == 0 ? 0.0f
-                                                    : static_cast<float>(factor / static_cast<double>(
-                                                                                      context.globals.TileCount));
+            factor = context.globals.TileCount == 0
+                         ? 0.0f
+                         : static_cast<float>(factor / static_cast<double>(context.globals.TileCount));
         } else {
             const auto band = static_cast<std::int16_t>(record->TileTopPercent - record->TileBottomPercent);
             factor = static_cast<float>(static_cast<double>(band) * factor / 100.0);

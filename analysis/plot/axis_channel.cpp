@@ -50,7 +50,8 @@ bool searchDown(const PlotContext& context, std::int16_t slot, std::int16_t lap,
     for (std::int16_t s = slot; s >= 0; --s) {
         core::OutingRecord& outing = *context.outing(s);
         if (visible(outing)) {
-            for (std::int16_t l = lap; l >= 0; --l, channel = static_cast<std::int16_t>(outing.ChannelCount - 1)) {
+            for (std::int16_t l = lap; l >= 0;
+                 --l, channel = static_cast<std::int16_t>(outing.ChannelCount - 1)) {
                 for (std::int16_t c = channel; c >= 0; --c) {
                     if (candidate(outing, l, c)) {
                         makeAxis(context, s, l, c);
@@ -117,7 +118,8 @@ void GetTileCount(const PlotContext& context) {
                 core::LapChannelRecord* record = core::lapChannelAt(outing, l, c);
                 if (!record) return;
                 if (record->Shown != core::kTrue) continue;
-                std::string name = platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ShortName);
+                std::string name =
+                    platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ShortName);
                 const auto found = std::find(names.begin(), names.end(), name);
                 if (found != names.end()) {
                     const auto k = static_cast<std::size_t>(found - names.begin());

@@ -51,9 +51,10 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     if (laps >= 255) return;
 
     std::vector<std::int32_t> starts;
-    for (std::int16_t k = 0; k <= laps; ++k) starts.push_back(outing->Laps[static_cast<std::size_t>(k)].BeaconTime);
-    const auto T = static_cast<std::int32_t>(
-        platform::roundHalfEven(static_cast<double>(folder.CursorTime) + outing->Laps[static_cast<std::size_t>(c)].BeaconTime));
+    for (std::int16_t k = 0; k <= laps; ++k)
+        starts.push_back(outing->Laps[static_cast<std::size_t>(k)].BeaconTime);
+    const auto T = static_cast<std::int32_t>(platform::roundHalfEven(
+        static_cast<double>(folder.CursorTime) + outing->Laps[static_cast<std::size_t>(c)].BeaconTime));
     // Behind every start equal to it.
     const auto at = std::upper_bound(starts.begin(), starts.end(), T);
     const auto insertedAt = static_cast<std::int32_t>(at - starts.begin());
@@ -68,7 +69,8 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     }
 
     std::vector<std::int16_t> shown;
-    for (const auto& record : outing->Laps[static_cast<std::size_t>(c)].Channels) shown.push_back(record.Shown);
+    for (const auto& record : outing->Laps[static_cast<std::size_t>(c)].Channels)
+        shown.push_back(record.Shown);
     const std::size_t channels = outing->Laps[static_cast<std::size_t>(c)].Channels.size();
     outing->LapCount = N;
     outing->Laps.assign(static_cast<std::size_t>(N) + 1, core::LapRecord{});
@@ -79,9 +81,11 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     core::FindFastLap(*outing, folder.MinimumLapTime);
     core::ReadBeaconDistances(*outing, context.session.Track, folder.TrackCorrectionPercent);
     core::ResetLapColors(*outing);
-    outing->CurrentLap = folder.LapsDisplayed == core::kEntireOuting ? std::int16_t{0} : static_cast<std::int16_t>(c + 1);
+    outing->CurrentLap =
+        folder.LapsDisplayed == core::kEntireOuting ? std::int16_t{0} : static_cast<std::int16_t>(c + 1);
     core::LapRecord& current = outing->Laps[static_cast<std::size_t>(outing->CurrentLap)];
-    for (std::size_t k = 0; k < shown.size() && k < current.Channels.size(); ++k) current.Channels[k].Shown = shown[k];
+    for (std::size_t k = 0; k < shown.size() && k < current.Channels.size(); ++k)
+        current.Channels[k].Shown = shown[k];
     current.Shown = core::kTrue;
     // Lap numbers held elsewhere keep naming the same laps.
     if (folder.DatumOuting == slot) shiftPast(folder.DatumLap, insertedAt);

@@ -11,10 +11,11 @@ namespace analysis::plot {
 
 std::int16_t FindChannel(const core::OutingRecord& outing, std::string_view name) {
     const std::string key = shared::DescriptorNameKey(std::span<const char>(name.data(), name.size()));
-    const auto count = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)),
-                                             outing.Channels.size());
+    const auto count = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)), outing.Channels.size());
     for (std::size_t c = 0; c < count; ++c) {
-        if (shared::DescriptorNameKey(outing.Channels[c].ShortName) == key) return static_cast<std::int16_t>(c);
+        if (shared::DescriptorNameKey(outing.Channels[c].ShortName) == key)
+            return static_cast<std::int16_t>(c);
     }
     return -1;
 }
@@ -22,8 +23,8 @@ std::int16_t FindChannel(const core::OutingRecord& outing, std::string_view name
 std::int16_t FindChannel(const core::AnalysisSession& session, std::int16_t folder, std::int16_t outing,
                          std::string_view name) {
     if (folder < 0 || folder >= core::kFolderCount || outing < 0 || outing >= core::kOutingSlots) return -1;
-    return FindChannel(session.Folders[static_cast<std::size_t>(folder)].Outings[static_cast<std::size_t>(outing)],
-                       name);
+    return FindChannel(
+        session.Folders[static_cast<std::size_t>(folder)].Outings[static_cast<std::size_t>(outing)], name);
 }
 
 std::int16_t FindFastestChannel(const core::OutingRecord& outing, std::int16_t lap) {

@@ -9,7 +9,8 @@ using platform::ui::DrawMode;
 using platform::ui::kWhite;
 
 std::int32_t DrawGraphCursor(const PlotContext& context, platform::ui::DrawSurface& picture, std::int32_t x,
-                             std::int32_t previousX, std::int32_t previousTickY, const FolderWindowCalls& calls) {
+                             std::int32_t previousX, std::int32_t previousTickY,
+                             const FolderWindowCalls& calls) {
     if (context.options.VerticalCursor == 0) return 0;
     const core::FolderRecord& folder = context.folder();
     const double height = picture.Height();
@@ -25,7 +26,8 @@ std::int32_t DrawGraphCursor(const PlotContext& context, platform::ui::DrawSurfa
     if (previousX > 0) picture.Line(previousX, bottom, previousX, kPlotTop, kWhite);
     picture.Line(x, bottom, x, kPlotTop, kWhite);
     if (tick) {
-        if (previousX > 0) picture.Line(previousX - 250, previousTickY, previousX + 250, previousTickY, kWhite);
+        if (previousX > 0)
+            picture.Line(previousX - 250, previousTickY, previousX + 250, previousTickY, kWhite);
         picture.Line(x - 250, tickY, x + 250, tickY, kWhite);
     }
     picture.setDrawMode(DrawMode::CopyPen);

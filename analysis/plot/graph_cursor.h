@@ -24,7 +24,8 @@ struct FolderWindowCalls {
 /// one at `previousX` when that is above 0, then tells the cursor-following windows. Returns
 /// the tick's y; 0 without drawing when the vertical cursor is off.
 std::int32_t DrawGraphCursor(const PlotContext& context, platform::ui::DrawSurface& picture, std::int32_t x,
-                             std::int32_t previousX, std::int32_t previousTickY, const FolderWindowCalls& calls);
+                             std::int32_t previousX, std::int32_t previousTickY,
+                             const FolderWindowCalls& calls);
 
 /// Redraws the open windows of the current folder. A time window narrower than 10 ms is only
 /// widened to 10 ms and the windows come at the next request.

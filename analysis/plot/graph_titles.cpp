@@ -67,16 +67,19 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
         if (!offset) return titles;
         tileOffset = *offset;
         if (context.tiled()) {
-            tickStep = rounded16(static_cast<double>(record->TileTopPercent - record->TileBottomPercent) * tickStep / 100.0);
+            tickStep = rounded16(static_cast<double>(record->TileTopPercent - record->TileBottomPercent) *
+                                 tickStep / 100.0);
         }
         picture.setForeColor(colour);
         const std::int32_t labelX = rounded(kPlotLeft - picture.TextWidth("00.00") - 250);
         for (int i = 0; i < 50; ++i) {
-            const std::int16_t y = rounded16(H - kPlotBottomMargin - tileOffset - static_cast<double>(i) * tickStep);
+            const std::int16_t y =
+                rounded16(H - kPlotBottomMargin - tileOffset - static_cast<double>(i) * tickStep);
             picture.setCurrentY(y - picture.TextHeight("0"));
             picture.setCurrentX(labelX);
             if (i % 5 == 0) {
-                const auto value = static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
+                const auto value =
+                    static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
                 picture.Print(shared::FormatValue(value));
                 picture.Line(600, y, kPlotLeft, y, colour);
                 if (context.options.HorizontalGrid != 0) {
@@ -113,9 +116,10 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
         break;
     case GraphKind::Distance: {
         core::FolderRecord& folder = context.folder();
-        core::CalcDistanceRangeStatistics(folder, slot, lap, ch, [&folder](std::int16_t s, std::int16_t l, float d) {
-            return core::GetTimeAtDistance(folder, s, l, d);
-        });
+        core::CalcDistanceRangeStatistics(folder, slot, lap, ch,
+                                          [&folder](std::int16_t s, std::int16_t l, float d) {
+                                              return core::GetTimeAtDistance(folder, s, l, d);
+                                          });
         titles.Caption = name + " vs Distance";
         titles.Handles = handles();
         break;
@@ -211,8 +215,10 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             picture.setCurrentY(y - picture.TextHeight("0"));
             picture.setCurrentX(labelX);
             if (i % 5 == 0) {
-                const auto value = static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
-                picture.Print(k == 1 ? shared::FormatValue(value) : FormatChannelValue(context, slot, ch, value));
+                const auto value =
+                    static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
+                picture.Print(k == 1 ? shared::FormatValue(value)
+                                     : FormatChannelValue(context, slot, ch, value));
                 picture.Line(tickFrom, y, majorEnd, y, colour);
             } else if (k == 2) {
                 picture.Line(825, y, minorEnd, y, colour);
@@ -235,7 +241,8 @@ void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16
     core::LapChannelRecord* lapChannel = lapChannelOf(context, slot, lap, channel);
     const std::int16_t tiles = context.globals.TileCount;
     if (!record || !lapChannel || tiles == 0) return;
-    if (lapChannel->ColourIndex < 0 || lapChannel->ColourIndex >= static_cast<std::int32_t>(context.palette.size()))
+    if (lapChannel->ColourIndex < 0 ||
+        lapChannel->ColourIndex >= static_cast<std::int32_t>(context.palette.size()))
         return;
     const shared::ColorValue colour = context.palette[static_cast<std::size_t>(lapChannel->ColourIndex)];
     const double H = picture.Height();

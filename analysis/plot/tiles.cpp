@@ -27,12 +27,14 @@ std::int32_t graphY(const PlotContext& context, double pictureHeight, std::int16
                 if (context.globals.TileCount == 0) return 0;
                 factor = static_cast<float>(factor / static_cast<double>(context.globals.TileCount));
             } else {
-                const auto band = static_cast<std::int16_t>(record->TileTopPercent - record->TileBottomPercent);
+                const auto band =
+                    static_cast<std::int16_t>(record->TileTopPercent - record->TileBottomPercent);
                 factor = static_cast<float>(factor * static_cast<double>(band) / 100.0);
             }
         }
     }
-    const double y = pictureHeight - kPlotBottomMargin - offset - (static_cast<double>(value) - bottom) * factor;
+    const double y =
+        pictureHeight - kPlotBottomMargin - offset - (static_cast<double>(value) - bottom) * factor;
     const double rounded = platform::roundHalfEven(y);
     if (!(rounded >= INT32_MIN && rounded <= INT32_MAX)) return 0;
     return static_cast<std::int32_t>(rounded);
@@ -66,9 +68,10 @@ std::int16_t currentLapOf(const PlotContext& context) {
 
 }  // namespace
 
-std::int32_t GetTimeGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel, float value) {
-    return graphY(context, pictureHeight, context.session.CurrentOuting, currentLapOf(context), channel, value,
-                  false);
+std::int32_t GetTimeGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel,
+                           float value) {
+    return graphY(context, pictureHeight, context.session.CurrentOuting, currentLapOf(context), channel,
+                  value, false);
 }
 
 std::int32_t GetTimeGraphYOf(const PlotContext& context, double pictureHeight, std::int16_t slot,
@@ -78,8 +81,8 @@ std::int32_t GetTimeGraphYOf(const PlotContext& context, double pictureHeight, s
 
 std::int32_t GetDistanceGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel,
                                float value) {
-    return graphY(context, pictureHeight, context.session.CurrentOuting, currentLapOf(context), channel, value,
-                  true);
+    return graphY(context, pictureHeight, context.session.CurrentOuting, currentLapOf(context), channel,
+                  value, true);
 }
 
 }  // namespace analysis::plot

@@ -23,7 +23,8 @@ std::optional<std::int32_t> GetTileOffset(const PlotContext& context, std::int16
 
 /// The Y of a value of a channel of the current outing slot on the time graph of a picture of
 /// that height; 0 when an index names nothing.
-std::int32_t GetTimeGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel, float value);
+std::int32_t GetTimeGraphY(const PlotContext& context, double pictureHeight, std::int16_t channel,
+                           float value);
 /// The Y of a value on the time graph scale and tile of a channel of a given slot and lap.
 std::int32_t GetTimeGraphYOf(const PlotContext& context, double pictureHeight, std::int16_t slot,
                              std::int16_t lap, std::int16_t channel, float value);

@@ -29,7 +29,8 @@ std::string FormatChannelValue(const PlotContext& context, std::int16_t outing, 
     return record ? withDecimals(record->Decimals, value) : kFailedValue;
 }
 
-std::string FormatFftValue(const PlotContext& context, std::int16_t outing, std::int16_t channel, float value) {
+std::string FormatFftValue(const PlotContext& context, std::int16_t outing, std::int16_t channel,
+                           float value) {
     const core::ChannelRecord* record = channelOf(context, outing, channel);
     return record ? withDecimals(record->FftDecimals, value) : kFailedValue;
 }

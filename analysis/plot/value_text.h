@@ -20,7 +20,8 @@ struct LapDisplay {
 std::string FormatChannelValue(const PlotContext& context, std::int16_t outing, std::int16_t channel,
                                float value);
 /// The same with the channel's spectrum decimals.
-std::string FormatFftValue(const PlotContext& context, std::int16_t outing, std::int16_t channel, float value);
+std::string FormatFftValue(const PlotContext& context, std::int16_t outing, std::int16_t channel,
+                           float value);
 /// A lap time as minutes and seconds, or as the average speed when the track asks for it;
 /// without leading blanks.
 std::string FormatLapTimeOrSpeed(const LapDisplay& display, std::int32_t timeMs);

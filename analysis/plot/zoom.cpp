@@ -25,15 +25,17 @@ struct Window {
 
 // The selected window kind: 0 time, 1 distance; anything else selects none.
 bool selected(const PlotContext& context) {
-    return context.globals.ActiveWindowType == kTimeGraph || context.globals.ActiveWindowType == kDistanceGraph;
+    return context.globals.ActiveWindowType == kTimeGraph ||
+           context.globals.ActiveWindowType == kDistanceGraph;
 }
 
 bool isTime(const PlotContext& context) { return context.globals.ActiveWindowType == kTimeGraph; }
 
 Window windowOf(const PlotContext& context) {
     const core::FolderRecord& f = context.folder();
-    return isTime(context) ? Window{static_cast<double>(f.TimeZoomRange.Start), static_cast<double>(f.TimeZoomRange.End)}
-                           : Window{f.DistanceZoomRange.Start, f.DistanceZoomRange.End};
+    return isTime(context)
+               ? Window{static_cast<double>(f.TimeZoomRange.Start), static_cast<double>(f.TimeZoomRange.End)}
+               : Window{f.DistanceZoomRange.Start, f.DistanceZoomRange.End};
 }
 
 double endLimit(const PlotContext& context) {
@@ -56,7 +58,8 @@ std::int16_t& undoCount(const PlotContext& context) {
 
 std::int32_t wholeMs(double value) {
     const double rounded = platform::roundHalfEven(value);
-    return static_cast<std::int32_t>(std::clamp(rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    return static_cast<std::int32_t>(
+        std::clamp(rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 void store(const PlotContext& context, double start, double end) {
@@ -86,7 +89,9 @@ void pushInto(std::array<Zoom, core::kZoomUndoDepth>& stack, std::int16_t& count
 
 }  // namespace
 
-float zoomPercentOf(const PlotOptions& options) { return percentOr(options.ZoomPercent, kDefaultZoomPercent); }
+float zoomPercentOf(const PlotOptions& options) {
+    return percentOr(options.ZoomPercent, kDefaultZoomPercent);
+}
 
 float scrollPercentOf(const PlotOptions& options) {
     return percentOr(options.ScrollPercent, kDefaultScrollPercent);
@@ -98,8 +103,9 @@ void PushTimeZoom(core::FolderRecord& folder) {
 
 void PushDistanceZoom(core::FolderRecord& folder) {
     // The distance stack keeps whole numbers.
-    const core::DistanceZoom whole{static_cast<float>(platform::roundHalfEven(folder.DistanceZoomRange.Start)),
-                                   static_cast<float>(platform::roundHalfEven(folder.DistanceZoomRange.End))};
+    const core::DistanceZoom whole{
+        static_cast<float>(platform::roundHalfEven(folder.DistanceZoomRange.Start)),
+        static_cast<float>(platform::roundHalfEven(folder.DistanceZoomRange.End))};
     pushInto<core::DistanceZoom, void>(folder.DistanceZoomUndo, folder.DistanceZoomUndoCount, whole);
 }
 

@@ -22,7 +22,8 @@ std::int16_t bandPercentAt(double top, double graphHeight) {
 }
 
 void dropBandBar(const plot::PlotContext& context, int bar, double top, double graphHeight) {
-    core::ChannelRecord* record = plot::channelOf(context, context.session.CurrentOuting, context.folder().CurrentChannel);
+    core::ChannelRecord* record =
+        plot::channelOf(context, context.session.CurrentOuting, context.folder().CurrentChannel);
     if (!record) return;
     (bar == 1 ? record->TileBottomPercent : record->TileTopPercent) = bandPercentAt(top, graphHeight);
 }

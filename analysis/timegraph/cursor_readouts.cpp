@@ -41,25 +41,29 @@ void TimeGraph::UpdateCursorValues() {
     const float rate = channelRecord.SampleRate;
     const std::optional<float> value = valueAt(record->Samples, rate, folder.CursorTime);
     if (value) {
-        const std::string lapTime = plot::FormatLapTimeOrSpeed(m_lapDisplay, nextLap->BeaconTime - lapRecord->BeaconTime);
+        const std::string lapTime =
+            plot::FormatLapTimeOrSpeed(m_lapDisplay, nextLap->BeaconTime - lapRecord->BeaconTime);
         folder.CursorValue = *value;
         const std::string gap = "    ";
         if (m_context.globals.MeasureCursor != 0) {
             const auto dx = static_cast<std::int32_t>(
                 platform::roundHalfEven(static_cast<double>(folder.CursorTime) - DatumPointTime));
             const auto dy = static_cast<float>(static_cast<double>(*value) - DatumPointValue);
-            m_readOut = "Lap Time : " + lapTime + gap + "(dX : " + trimmedLeft(shared::FormatMinutesSeconds(dx)) + gap +
+            m_readOut = "Lap Time : " + lapTime + gap +
+                        "(dX : " + trimmedLeft(shared::FormatMinutesSeconds(dx)) + gap +
                         "dY : " + trimmedLeft(plot::FormatChannelValue(m_context, slot, channel, dy)) + ")";
         } else if (m_context.options.ShowStatistics != 0) {
             const core::RangeStatistics& s = record->TimeStatistics;
             m_readOut = "Lap Time : " + lapTime + gap;
-            const std::pair<const char*, float> statistics[] = {
-                {"Min : ", s.Minimum}, {"Max : ", s.Maximum}, {"Avg : ", s.Average}, {"Dev : ", s.StandardDeviation}};
+            const std::pair<const char*, float> statistics[] = {{"Min : ", s.Minimum},
+                                                                {"Max : ", s.Maximum},
+                                                                {"Avg : ", s.Average},
+                                                                {"Dev : ", s.StandardDeviation}};
             for (const auto& [label, v] : statistics) {
                 m_readOut += label + plot::FormatChannelValue(m_context, slot, channel, v) + gap;
             }
-            m_readOut += "Filter : " + shared::GetFilterName(channelRecord.FilterType) + gap + "Rate : " +
-                         platform::Format(static_cast<double>(rate) * 1000, "0") + " Hz";
+            m_readOut += "Filter : " + shared::GetFilterName(channelRecord.FilterType) + gap +
+                         "Rate : " + platform::Format(static_cast<double>(rate) * 1000, "0") + " Hz";
         } else {
             m_readOut.clear();
         }
@@ -73,22 +77,22 @@ void TimeGraph::UpdateCursorValues() {
 }
 
 void TimeGraph::LoadDataLabels() {
-    m_numerics.TileHeadings.assign(static_cast<std::size_t>(std::max<std::int16_t>(m_context.globals.TileCount, 0)),
-                                   std::string());
+    m_numerics.TileHeadings.assign(
+        static_cast<std::size_t>(std::max<std::int16_t>(m_context.globals.TileCount, 0)), std::string());
     m_numerics.TileFirstRow.clear();
     m_numerics.Rows.clear();
     for (std::size_t t = 0; t < m_numerics.TileHeadings.size(); ++t) {
         m_numerics.TileFirstRow.push_back(m_numerics.Rows.size());
         const std::int16_t fill = t < m_context.globals.TileFill.size() ? m_context.globals.TileFill[t] : 0;
-        for (int j = 0; j <= fill; ++j) m_numerics.Rows.push_back({"", platform::ui::systemColor(8),
-                                                                   m_context.options.GraphBackColor});
+        for (int j = 0; j <= fill; ++j)
+            m_numerics.Rows.push_back({"", platform::ui::systemColor(8), m_context.options.GraphBackColor});
     }
 }
 
 void TimeGraph::DrawNumerics() {
     core::FolderRecord& folder = m_context.folder();
-    m_numerics.TimeText = trimmedLeft(shared::FormatMinutesSeconds(
-        static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime))));
+    m_numerics.TimeText = trimmedLeft(
+        shared::FormatMinutesSeconds(static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime))));
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
     for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
         core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(s)];
@@ -103,10 +107,12 @@ void TimeGraph::DrawNumerics() {
                 if (record->Shown == 0) continue;
                 const auto tile = static_cast<std::size_t>(record->TileNumber);
                 if (tile >= m_numerics.TileFirstRow.size()) return;
-                const std::size_t row = m_numerics.TileFirstRow[tile] + static_cast<std::size_t>(record->TileField);
+                const std::size_t row =
+                    m_numerics.TileFirstRow[tile] + static_cast<std::size_t>(record->TileField);
                 if (row >= m_numerics.Rows.size()) return;
                 const std::optional<float> value =
-                    valueAt(record->Samples, outing.Channels[static_cast<std::size_t>(c)].SampleRate, folder.CursorTime);
+                    valueAt(record->Samples, outing.Channels[static_cast<std::size_t>(c)].SampleRate,
+                            folder.CursorTime);
                 NumericRow& target = m_numerics.Rows[row];
                 // A trace without a sample under the cursor shows nothing rather than a 0 that reads
                 // like a measurement.

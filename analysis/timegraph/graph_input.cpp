@@ -33,9 +33,9 @@ void TimeGraph::redrawCursor() {
     if (width <= 0 || span <= 0) return;
     const double x = kPlotLeft + (folder.CursorTime - folder.TimeZoomRange.Start) * width / span;
     UpdateCursorValues();
-    LastTickY = plot::DrawGraphCursor(m_context, m_picture, static_cast<std::int32_t>(platform::roundHalfEven(x)),
-                                      static_cast<std::int32_t>(platform::roundHalfEven(LastCursorX)), LastTickY,
-                                      m_calls.folderWindows);
+    LastTickY = plot::DrawGraphCursor(
+        m_context, m_picture, static_cast<std::int32_t>(platform::roundHalfEven(x)),
+        static_cast<std::int32_t>(platform::roundHalfEven(LastCursorX)), LastTickY, m_calls.folderWindows);
     LastCursorX = x;
 }
 
@@ -47,7 +47,8 @@ void TimeGraph::KeyDown(GraphKey key, int shift) {
     double n = 0;
     double u = 0;
     double v = 0;
-    const core::ChannelRecord* channel = plot::channelOf(m_context, m_context.session.CurrentOuting, folder.CurrentChannel);
+    const core::ChannelRecord* channel =
+        plot::channelOf(m_context, m_context.session.CurrentOuting, folder.CurrentChannel);
     const float rate = channel ? channel->SampleRate : 0.0f;
     if (rate > 0) {
         d = wholeMs(1.0 / rate);
@@ -64,14 +65,16 @@ void TimeGraph::KeyDown(GraphKey key, int shift) {
     case GraphKey::Left: {
         if (LastCursorX <= 0) return;
         const double s = wholeMs(n * d - u);
-        if (folder.TimeZoomRange.Start < folder.CursorTime - s) folder.CursorTime = static_cast<float>(folder.CursorTime - s);
+        if (folder.TimeZoomRange.Start < folder.CursorTime - s)
+            folder.CursorTime = static_cast<float>(folder.CursorTime - s);
         redrawCursor();
         break;
     }
     case GraphKey::Right: {
         if (LastCursorX <= 0) return;
         const double s = wholeMs(n * d - v);
-        if (folder.CursorTime + s < folder.TimeZoomRange.End) folder.CursorTime = static_cast<float>(folder.CursorTime + s);
+        if (folder.CursorTime + s < folder.TimeZoomRange.End)
+            folder.CursorTime = static_cast<float>(folder.CursorTime + s);
         redrawCursor();
         break;
     }
@@ -90,14 +93,9 @@ void TimeGraph::KeyDown(GraphKey key, int shift) {
             plot::ZoomGraphToCursor(m_context, redraw);
         }
         break;
-    case GraphKey::Home:
-        plot::GotoLapStart(m_context, redraw);
-        break;
-    case GraphKey::End:
-        plot::GotoLapEnd(m_context, redraw);
-        break;
-    case GraphKey::Other:
-        break;
+    case GraphKey::Home: plot::GotoLapStart(m_context, redraw); break;
+    case GraphKey::End: plot::GotoLapEnd(m_context, redraw); break;
+    case GraphKey::Other: break;
     }
 }
 
@@ -121,11 +119,12 @@ void TimeGraph::followMouse(double x, double y) {
     const double E = folder.TimeZoomRange.End;
     const auto offset = static_cast<float>((E - S) * (x - kPlotLeft) / (plotRight() - kPlotLeft));
     folder.CursorTime = static_cast<float>(S + offset);
-    folder.CursorDistance = core::GetDistanceAtTime(folder, m_context.session.CurrentOuting, folder.CursorTime);
+    folder.CursorDistance =
+        core::GetDistanceAtTime(folder, m_context.session.CurrentOuting, folder.CursorTime);
     UpdateCursorValues();
-    LastTickY = plot::DrawGraphCursor(m_context, m_picture, static_cast<std::int32_t>(platform::roundHalfEven(x)),
-                                      static_cast<std::int32_t>(platform::roundHalfEven(LastCursorX)), LastTickY,
-                                      m_calls.folderWindows);
+    LastTickY = plot::DrawGraphCursor(
+        m_context, m_picture, static_cast<std::int32_t>(platform::roundHalfEven(x)),
+        static_cast<std::int32_t>(platform::roundHalfEven(LastCursorX)), LastTickY, m_calls.folderWindows);
     LastCursorX = x;
     LastCursorY = y;
 }
@@ -160,7 +159,8 @@ void TimeGraph::MouseUp(int button, int, double x, double) {
     if (button != kRightButton) return;
     if (m_context.options.VerticalCursor != 0) {
         m_picture.setDrawMode(platform::ui::DrawMode::XorPen);
-        m_picture.Line(LastCursorX, m_picture.Height() - kPlotBottomMargin, LastCursorX, kPlotTop, platform::ui::kWhite);
+        m_picture.Line(LastCursorX, m_picture.Height() - kPlotBottomMargin, LastCursorX, kPlotTop,
+                       platform::ui::kWhite);
         if (m_context.options.HorizontalCursor != 0) {
             m_picture.Line(LastCursorX - 250, LastTickY, LastCursorX + 250, LastTickY, platform::ui::kWhite);
         }
@@ -178,7 +178,8 @@ void TimeGraph::MouseUp(int button, int, double x, double) {
 
 void TimeGraph::DblClick() {
     const core::FolderRecord& folder = m_context.folder();
-    if (!(LastMouseX > kPlotLeft && LastMouseX < plotRight()) || folder.LapsDisplayed != core::kEntireOuting) return;
+    if (!(LastMouseX > kPlotLeft && LastMouseX < plotRight()) || folder.LapsDisplayed != core::kEntireOuting)
+        return;
     core::OutingRecord* outing = m_context.currentOuting();
     if (!outing) return;
     for (std::int16_t l = 0; l < outing->LapCount; ++l) {

@@ -49,7 +49,8 @@ void TimeGraph::DrawTimeAxis() {
     const char* format = D > 10000 ? "0.0" : D >= 1000 ? "0.00" : "0.000";
     const double f = (W - kPlotLeft - M) / D;
     const double labelLimit = W - M - m_picture.TextWidth("0.00") - 250;
-    const auto labelEvery = static_cast<std::int64_t>(platform::roundHalfEven(static_cast<double>(tickStep) * 50));
+    const auto labelEvery =
+        static_cast<std::int64_t>(platform::roundHalfEven(static_cast<double>(tickStep) * 50));
     double labelY = 0;
     // Ticks lie on multiples of the step counted from 0; the walk starts at the last one before S
     // rather than at 0, so a late, narrow window does not walk the whole lap.
@@ -86,9 +87,10 @@ void TimeGraph::DrawTimeAxis() {
     if (last > outing->LapCount) last = outing->LapCount;
     for (std::int32_t i = first; i <= last; ++i) {
         if (i + 1 >= static_cast<std::int32_t>(outing->Laps.size()) || first < 0) return;
-        const double x = kPlotLeft + (static_cast<double>(outing->Laps[static_cast<std::size_t>(i + 1)].BeaconTime) -
-                                      outing->Laps[static_cast<std::size_t>(first)].BeaconTime - S) *
-                                         f;
+        const double x =
+            kPlotLeft + (static_cast<double>(outing->Laps[static_cast<std::size_t>(i + 1)].BeaconTime) -
+                         outing->Laps[static_cast<std::size_t>(first)].BeaconTime - S) *
+                            f;
         if (x >= W - M - 1) break;
         if (x > kPlotLeft) m_picture.Line(x, base, x, kPlotTop, fore);
     }

@@ -31,8 +31,10 @@ std::int32_t toPixel(double twips) {
 
 bool conditionOpens(int code, float s, float limit) {
     switch (code) {
-    case 1: case 16: return s > limit;
-    case 2: case 32: return s < limit;
+    case 1:
+    case 16: return s > limit;
+    case 2:
+    case 32: return s < limit;
     case 4: return s == limit;
     case 8: return s != limit;
     default: return false;
@@ -41,8 +43,10 @@ bool conditionOpens(int code, float s, float limit) {
 
 bool conditionCloses(int code, float s, float limit) {
     switch (code) {
-    case 1: case 16: return s < limit;
-    case 2: case 32: return s > limit;
+    case 1:
+    case 16: return s < limit;
+    case 2:
+    case 32: return s > limit;
     case 4: return s != limit;
     case 8: return s == limit;
     default: return false;
@@ -85,9 +89,9 @@ void TimeGraph::DrawLineGraphs() {
                 const auto heading = static_cast<std::size_t>(record->TileNumber);
                 if (heading < m_numerics.TileHeadings.size()) {
                     const core::ChannelRecord& channel = outing.Channels[static_cast<std::size_t>(c)];
-                    m_numerics.TileHeadings[heading] = trimmedRight(platform::toUtf8({channel.ChannelName.data(), 32})) +
-                                                       " (" + trimmedRight(platform::toUtf8({channel.Units.data(), 16})) +
-                                                       ")";
+                    m_numerics.TileHeadings[heading] =
+                        trimmedRight(platform::toUtf8({channel.ChannelName.data(), 32})) + " (" +
+                        trimmedRight(platform::toUtf8({channel.Units.data(), 16})) + ")";
                 }
             }
         }
@@ -129,8 +133,9 @@ void TimeGraph::DoTimePlot(std::int16_t outing, std::int16_t lap, std::int16_t c
     SampleStep = count < 2000 ? 1 : static_cast<std::int32_t>(platform::roundHalfEven(count / 2000.0));
     TwipsPerSample = static_cast<float>((W - kPlotLeft - m_context.globals.GraphRightMargin) /
                                         (static_cast<double>(zoomEnd - zoomStart) * rate));
-    ValueFactor = plot::AutoScaleChannel(m_context, outing, channel,
-                                         static_cast<std::int32_t>(platform::roundHalfEven(plotHeight)), true, false);
+    ValueFactor =
+        plot::AutoScaleChannel(m_context, outing, channel,
+                               static_cast<std::int32_t>(platform::roundHalfEven(plotHeight)), true, false);
     const auto offset = plot::GetTileOffset(m_context, outing, lap, channel,
                                             static_cast<std::int32_t>(platform::roundHalfEven(plotHeight)));
     if (!offset) return;
@@ -161,7 +166,9 @@ void TimeGraph::DoEventPlot(std::int16_t outing, std::int16_t lap, std::int16_t 
     const double W = m_picture.Width();
     const double H = m_picture.Height();
     const double right = W - m_context.globals.GraphRightMargin;
-    const auto xOf = [this](double k) { return (k - FirstSamplePos) * static_cast<double>(TwipsPerSample) + kPlotLeft; };
+    const auto xOf = [this](double k) {
+        return (k - FirstSamplePos) * static_cast<double>(TwipsPerSample) + kPlotLeft;
+    };
     const double y = platform::roundHalfEven(H - kPlotBottomMargin - 200 - 80.0 * lapChannel->EventIndex);
     const int code = record->EventCondition & 0xFF;
     const float limit = code == 16 || code == 32 ? 0.5f : record->EventLimit;
@@ -169,7 +176,8 @@ void TimeGraph::DoEventPlot(std::int16_t outing, std::int16_t lap, std::int16_t 
     if (colourIndex < 0 || colourIndex >= static_cast<std::int32_t>(m_context.palette.size())) return;
     const platform::ui::ColorValue colour = m_context.palette[static_cast<std::size_t>(colourIndex)];
     const bool known = code == 1 || code == 2 || code == 4 || code == 8 || code == 16 || code == 32;
-    if (known && FirstSample <= LastSample && LastSample <= lapChannel->Samples.upperBound() && FirstSample >= 0) {
+    if (known && FirstSample <= LastSample && LastSample <= lapChannel->Samples.upperBound() &&
+        FirstSample >= 0) {
         bool open = false;
         double startX = 0;
         std::int64_t k = FirstSample;
@@ -205,7 +213,8 @@ void TimeGraph::DoEventPlot(std::int16_t outing, std::int16_t lap, std::int16_t 
     };
     if (minimumLabel) {
         m_picture.setCurrentX(labelX(statistics.MinimumIndex));
-        m_picture.setCurrentY(plot::GetTimeGraphYOf(m_context, H, outing, lap, channel, statistics.Minimum) + 20);
+        m_picture.setCurrentY(plot::GetTimeGraphYOf(m_context, H, outing, lap, channel, statistics.Minimum) +
+                              20);
         m_picture.Print(shared::FormatValue(statistics.Minimum));
     }
     if (maximumLabel) {

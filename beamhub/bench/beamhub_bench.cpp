@@ -63,8 +63,7 @@ void BM_FramesThroughServer(benchmark::State& state) {
         // Drain the datagrams so the socket buffer never drops them.
         while ((*server)->goodFrames() < target) {
             int err = 0;
-            while (listener->receive(sink, err)) {
-            }
+            while (listener->receive(sink, err)) {}
             std::this_thread::yield();
         }
     }

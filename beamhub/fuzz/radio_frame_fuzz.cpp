@@ -27,9 +27,10 @@ const std::string& setupFolder() {
                 for (auto& layout : c.TelemetryFrames) layout.fill(shared::kEmptyTelemetrySlot);
                 c.TelemetryFrames[0] = {3 | kTwoBytes, 64 | kTwoBytes, 65 | kTwoBytes, 128 | kFourBytes,
                                         shared::kEmptyTelemetrySlot};
-                c.TelemetryFrames[1] = {192 | kFourBytes, 256 | kFourBytes, 112 | kOneByte, 113 | kOneByte,
-                                        157 | kTwoBytes, shared::kEmptyTelemetrySlot};
-                c.TelemetryFrames[2] = {225 | kTwoBytes, 1000, 3 | kFourBytes, 64 | kFourBytes,
+                c.TelemetryFrames[1] = {192 | kFourBytes, 256 | kFourBytes, 112 | kOneByte,
+                                        113 | kOneByte,   157 | kTwoBytes,  shared::kEmptyTelemetrySlot};
+                c.TelemetryFrames[2] = {225 | kTwoBytes,  1000,
+                                        3 | kFourBytes,   64 | kFourBytes,
                                         128 | kFourBytes, 129 | kFourBytes};
                 c.TelemetryChannelCount = 12;
             })

@@ -15,9 +15,9 @@ std::string label(const ChannelConfiguration& c, std::size_t id) { return c.nami
 
 TEST(ConvertRawValue, FollowsTheChannelClasses) {
     auto car = emptyCar();
-    car.DigitalChannels[0].DigitalType = 8;   // "Speed": tenths
-    car.DigitalChannels[1].DigitalType = 4;   // "RPM": as it comes
-    car.DigitalChannels[6].DigitalType = 2;   // "System Speed" on channel 83
+    car.DigitalChannels[0].DigitalType = 8;  // "Speed": tenths
+    car.DigitalChannels[1].DigitalType = 4;  // "RPM": as it comes
+    car.DigitalChannels[6].DigitalType = 2;  // "System Speed" on channel 83
     car.Telltales[0].ChannelId = 80;
     car.Telltales[1].ChannelId = 300;
     car.EcuCalibrations[0] = {0.5f, 2.0f, 0, 0, {}};
@@ -33,14 +33,35 @@ TEST(ConvertRawValue, FollowsTheChannelClasses) {
         float expect;
     };
     const Case cases[] = {
-        {64, 1234, 123.4f},      {65, 1234, 1234.0f},   {70, 77, 77.0f},       {73, 55, 5.5f},
-        {79, 9, 9.0f},           {80, 250, 2.5f},       {82, 31, 3.1f},        {83, 31, 3.1f},
-        {84, 31, 31.0f},         {90, 7, 0.7f},         {94, 6, 6.0f},         {96, 150, 1.5f},
-        {98, 0xFFFF, -0.01f},    {98, 0x0064, 1.0f},    {100, 0x8000, -327.68f}, {107, 1, 0.01f},
-        {108, 42, 42.0f},        {112, 250, 2.5f},      {113, 0xFFFFFFFF, -1.0f}, {128, 10, 7.0f},
-        {157, 3, 16.0f},         {157, 0xFFFF, 8.0f},   {192, 0x3F800000, 1.0f}, {225, 8, 1.0f},
-        {256, 0xFFFFFFFE, -2.0f}, {1000, 5, 5.0f},
-        {129, 84, -31.6f},       {162, 0xFFFF, -40.1f}, {226, 9, 1.4f},
+        {64, 1234, 123.4f},
+        {65, 1234, 1234.0f},
+        {70, 77, 77.0f},
+        {73, 55, 5.5f},
+        {79, 9, 9.0f},
+        {80, 250, 2.5f},
+        {82, 31, 3.1f},
+        {83, 31, 3.1f},
+        {84, 31, 31.0f},
+        {90, 7, 0.7f},
+        {94, 6, 6.0f},
+        {96, 150, 1.5f},
+        {98, 0xFFFF, -0.01f},
+        {98, 0x0064, 1.0f},
+        {100, 0x8000, -327.68f},
+        {107, 1, 0.01f},
+        {108, 42, 42.0f},
+        {112, 250, 2.5f},
+        {113, 0xFFFFFFFF, -1.0f},
+        {128, 10, 7.0f},
+        {157, 3, 16.0f},
+        {157, 0xFFFF, 8.0f},
+        {192, 0x3F800000, 1.0f},
+        {225, 8, 1.0f},
+        {256, 0xFFFFFFFE, -2.0f},
+        {1000, 5, 5.0f},
+        {129, 84, -31.6f},
+        {162, 0xFFFF, -40.1f},
+        {226, 9, 1.4f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " raw " << c.raw);
@@ -111,8 +132,10 @@ TEST(ChannelConfiguration, NamesChannelsFromTheDescriptorFileByIdOrTag) {
     SetupFolder setup;
     auto car = emptyCar();
     setTag(car, 9, "OIL PRESS");
-    car.TelemetryFrames[0] = {9 | kTwoBytes, 70 | kTwoBytes, 7 | kOneByte, 1010 | kFourBytes, 0xFFFF, 0xFFFF,
-                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    car.TelemetryFrames[0] = {9 | kTwoBytes, 70 | kTwoBytes, 7 | kOneByte, 1010 | kFourBytes,
+                              0xFFFF,        0xFFFF,         0xFFFF,       0xFFFF,
+                              0xFFFF,        0xFFFF,         0xFFFF,       0xFFFF,
+                              0xFFFF,        0xFFFF,         0xFFFF,       0xFFFF};
     setup.car(1, car);
     setup.descriptors(descriptorFile(80, {{70, "Engine RPM                 extra", "rpm  "},
                                           {3, "oil press", "bar"},
@@ -143,8 +166,9 @@ TEST(ChannelConfiguration, UnpacksTheWorkedExampleAndSkipsEntriesBehindTheEnd) {
     auto car = emptyCar();
     car.AnalogCalibrations[5].CalMethod = 1;
     car.AnalogCalibrations[5].CoeffB = 2.0f;
-    car.TelemetryFrames[3] = {5 | kTwoBytes, 200 | kFourBytes, 0xFFFF, 80 | kTwoBytes, 0xFFFF, 0xFFFF, 0xFFFF,
-                              0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    car.TelemetryFrames[3] = {5 | kTwoBytes, 200 | kFourBytes, 0xFFFF, 80 | kTwoBytes, 0xFFFF, 0xFFFF,
+                              0xFFFF,        0xFFFF,           0xFFFF, 0xFFFF,         0xFFFF, 0xFFFF,
+                              0xFFFF,        0xFFFF,           0xFFFF, 0xFFFF};
     car.TelemetryChannelCount = 3;
     setup.car(1, car);
     setup.descriptors(descriptorFile(1, {}));

@@ -10,9 +10,7 @@ namespace config::channels {
 namespace {
 
 // Points 0..L of the record; L outside 0..12 is limited to it.
-int pointCountOf(const shared::AnalogCalibration& cal) {
-    return std::clamp<int>(cal.PointCount, 0, 12) + 1;
-}
+int pointCountOf(const shared::AnalogCalibration& cal) { return std::clamp<int>(cal.PointCount, 0, 12) + 1; }
 
 int distinctRawCounts(const shared::AnalogCalibration& cal, int n) {
     std::set<std::int16_t> raws(cal.RawPoints.begin(), cal.RawPoints.begin() + n);

@@ -33,7 +33,8 @@ struct Origin {
     float range;
 };
 
-Origin originOf(const shared::AnalogCalibration& cal, const shared::ChannelDescriptor& entry, std::int16_t k) {
+Origin originOf(const shared::AnalogCalibration& cal, const shared::ChannelDescriptor& entry,
+                std::int16_t k) {
     if (entry.AutoScale != 0) {
         const float e0 = cal.EngPoints[0];
         return {e0, cal.EngPoints[static_cast<std::size_t>(std::clamp<int>(k, 0, 12))] - e0};
@@ -44,7 +45,8 @@ Origin originOf(const shared::AnalogCalibration& cal, const shared::ChannelDescr
 }  // namespace
 
 GraphScales DrawCalibrationAxes(DrawSurface& pic, const shared::AnalogCalibration& cal,
-                                const shared::ChannelDescriptor& entry, std::int16_t lastPoint, bool milliVolts) {
+                                const shared::ChannelDescriptor& entry, std::int16_t lastPoint,
+                                bool milliVolts) {
     const double w = std::floor(pic.Width());
     const double h = std::floor(pic.Height());
     pic.setForeColor(platform::ui::kBlack);
@@ -122,7 +124,8 @@ CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared:
     }
     case 8:
         result.CaptionSet = true;
-        result.Caption = "Scale = " + platform::cstr(cal.CoeffB) + "   Offset = " + platform::cstr(cal.CoeffC);
+        result.Caption =
+            "Scale = " + platform::cstr(cal.CoeffB) + "   Offset = " + platform::cstr(cal.CoeffC);
         segment(0.0, cal.CoeffC, 4096.0, static_cast<double>(cal.CoeffB) * 4096.0 + cal.CoeffC);
         break;
     case 2: {
@@ -130,8 +133,8 @@ CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared:
         applyFit(cal, fit, true);
         result.Fit = fit.Status;
         result.CaptionSet = true;
-        result.Caption = "Y = (" + platform::cstr(cal.CoeffA) + ")X\xC2\xB2 + (" + platform::cstr(cal.CoeffB) +
-                         ")X + " + platform::cstr(cal.CoeffC);
+        result.Caption = "Y = (" + platform::cstr(cal.CoeffA) + ")X\xC2\xB2 + (" +
+                         platform::cstr(cal.CoeffB) + ")X + " + platform::cstr(cal.CoeffC);
         const double a = cal.CoeffA, b = cal.CoeffB, c = cal.CoeffC;
         double px = 0.0, pv = c;
         for (int x = 0; x <= 4064; x += 32) {

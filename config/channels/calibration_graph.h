@@ -14,7 +14,7 @@
 
 namespace config::channels {
 
-inline constexpr platform::ui::ColorValue kAxisBlue = 0xFF0000;   // 0x00BBGGRR
+inline constexpr platform::ui::ColorValue kAxisBlue = 0xFF0000;  // 0x00BBGGRR
 inline constexpr platform::ui::ColorValue kCurveGreen = 0x00FF00;
 
 struct GraphScales {
@@ -26,7 +26,8 @@ struct GraphScales {
 /// Clears the surface and draws axes, ticks, grid and labels for points 0..lastPoint; the
 /// scales the curve uses.
 GraphScales DrawCalibrationAxes(platform::ui::DrawSurface& pic, const shared::AnalogCalibration& cal,
-                                const shared::ChannelDescriptor& entry, std::int16_t lastPoint, bool milliVolts);
+                                const shared::ChannelDescriptor& entry, std::int16_t lastPoint,
+                                bool milliVolts);
 
 struct CurveResult {
     bool CaptionSet = false;

@@ -72,8 +72,8 @@ LibrarySheet ReadLibrarySheet(const shared::workbook::Sheet& sheet) {
         for (int j = 0; j < cal.PointCount; ++j) {
             const double raw = platform::roundHalfEven(platform::Val(sheet.cell(20 + j, c)));
             const double value = platform::Val(sheet.cell(20 + j, c + 1));
-            cal.Points.push_back({static_cast<std::int16_t>(std::clamp(raw, -32768.0, 32767.0)),
-                                  static_cast<float>(value)});
+            cal.Points.push_back(
+                {static_cast<std::int16_t>(std::clamp(raw, -32768.0, 32767.0)), static_cast<float>(value)});
         }
         out.Calibrations.push_back(std::move(cal));
     }
@@ -91,7 +91,8 @@ std::string GetCalType(std::int32_t code) {
     }
 }
 
-std::vector<std::size_t> listedCalibrations(const std::vector<WorkbookCalibration>& cals, std::string_view filter) {
+std::vector<std::size_t> listedCalibrations(const std::vector<WorkbookCalibration>& cals,
+                                            std::string_view filter) {
     std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < cals.size(); ++i) {
         if (!passesTypedFilter(cals[i].ChannelName, filter)) continue;
@@ -116,7 +117,9 @@ bool applyLibraryCalibration(shared::AnalogCalibration& cal, const WorkbookCalib
 
 bool editTypedFilter(std::string& filter, FilterKey key, char letter) {
     switch (key) {
-    case FilterKey::Letter: filter += static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); return true;
+    case FilterKey::Letter:
+        filter += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        return true;
     case FilterKey::Space: filter += ' '; return true;
     case FilterKey::Underscore: filter += '_'; return true;
     case FilterKey::Backspace:

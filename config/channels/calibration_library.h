@@ -56,7 +56,8 @@ std::string GetCalType(std::int32_t code);
 
 /// The rows the list shows: indexes of the calibrations whose name starts with the filter
 /// (compared in capitals). A type cell that holds no number ends the list there.
-std::vector<std::size_t> listedCalibrations(const std::vector<WorkbookCalibration>& cals, std::string_view filter);
+std::vector<std::size_t> listedCalibrations(const std::vector<WorkbookCalibration>& cals,
+                                            std::string_view filter);
 
 /// The calibration method a workbook type code gives. The sheet's codes follow the list's
 /// names: 0, 1 and 2 as the window's methods, 3 "Table with Hold" is method 4, 4 "Scale &

@@ -51,8 +51,8 @@ void InsertCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std:
     ShuffleCalValues(cal, static_cast<std::int16_t>(slot));
 }
 
-void EditCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std::int16_t index, std::int16_t raw,
-                  float value) {
+void EditCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std::int16_t index,
+                  std::int16_t raw, float value) {
     if (index < 0 || index > kLastPointSlot) return;
     cal.RawPoints[static_cast<std::size_t>(index)] = raw;
     cal.EngPoints[static_cast<std::size_t>(index)] = value;
@@ -106,8 +106,8 @@ platform::Result<std::vector<CalPoint>> parseCalibrationText(std::string_view te
         }
         const double value = platform::Val(valueText);
         if (!(std::fabs(value) <= static_cast<double>(std::numeric_limits<float>::max()))) {
-            return R::fail(platform::ErrorCode::OutOfRange,
-                           "The value of point " + std::to_string(pair) + " is too large. Nothing was pasted.");
+            return R::fail(platform::ErrorCode::OutOfRange, "The value of point " + std::to_string(pair) +
+                                                                " is too large. Nothing was pasted.");
         }
         points.push_back({static_cast<std::int16_t>(raw), static_cast<float>(value)});
         if (!closed) break;

@@ -30,8 +30,8 @@ std::int16_t clampRawCount(double raw);
 /// index, which the caller recomputes by GetMaxBitPosition afterwards.
 void InsertCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std::int16_t raw, float value);
 /// Replaces point `index` and sorts.
-void EditCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std::int16_t index, std::int16_t raw,
-                  float value);
+void EditCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std::int16_t index,
+                  std::int16_t raw, float value);
 /// Removes point `index` when K > 0: later points move down, slot K is cleared. False when
 /// nothing was deleted (a single point).
 bool DeleteCalValue(shared::AnalogCalibration& cal, std::int16_t lastPoint, std::int16_t index);

@@ -35,8 +35,9 @@ void printAt(DrawSurface& p, double x, double y, std::string_view text) {
 
 }  // namespace
 
-void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry, const shared::AnalogCalibration& cal,
-                      std::int16_t lastPoint, platform::ui::ColorValue colour) {
+void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry,
+                      const shared::AnalogCalibration& cal, std::int16_t lastPoint,
+                      platform::ui::ColorValue colour) {
     using platform::ui::kBlack;
     const double w = std::floor(p.Width());
     const double h = std::floor(p.Height());
@@ -57,7 +58,8 @@ void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry, co
     printAt(p, column(45), y, "Offset :");
     y += lineHeight;
     printAt(p, column(5), y, platform::fetchText(entry.ChannelName));
-    printAt(p, column(30), y, platform::toUtf8(std::string(entry.ChannelUnits.begin(), entry.ChannelUnits.end())));
+    printAt(p, column(30), y,
+            platform::toUtf8(std::string(entry.ChannelUnits.begin(), entry.ChannelUnits.end())));
     printAt(p, column(45), y, trimLeft(shared::FormatValue(cal.ZeroOffset)));
 
     // Table, in the channel's colour.
@@ -126,12 +128,14 @@ void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry, co
     p.Line(left, bottom, right, bottom, kBlack);
 }
 
-void PrintStoredCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry, const shared::AnalogCalibration& cal,
-                            const shared::Palette& palette) {
+void PrintStoredCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry,
+                            const shared::AnalogCalibration& cal, const shared::Palette& palette) {
     shared::AnalogCalibration copy = cal;
     const std::int16_t k = GetMaxBitPosition(copy);
-    const bool inPalette = entry.ColourIndex >= 0 && entry.ColourIndex < static_cast<std::int16_t>(palette.size());
-    PrintCalibration(p, entry, cal, k, inPalette ? palette[static_cast<std::size_t>(entry.ColourIndex)] : platform::ui::kBlack);
+    const bool inPalette =
+        entry.ColourIndex >= 0 && entry.ColourIndex < static_cast<std::int16_t>(palette.size());
+    PrintCalibration(p, entry, cal, k,
+                     inPalette ? palette[static_cast<std::size_t>(entry.ColourIndex)] : platform::ui::kBlack);
 }
 
 }  // namespace config::channels

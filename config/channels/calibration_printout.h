@@ -15,7 +15,8 @@ namespace config::channels {
 /// Draws the page of channel `entry` with calibration `cal`, points 0..lastPoint, the points in
 /// palette colour `colour`; the caller ends the page.
 void PrintCalibration(platform::ui::DrawSurface& printer, const shared::ChannelDescriptor& entry,
-                      const shared::AnalogCalibration& cal, std::int16_t lastPoint, platform::ui::ColorValue colour);
+                      const shared::AnalogCalibration& cal, std::int16_t lastPoint,
+                      platform::ui::ColorValue colour);
 
 /// The same page for a stored calibration, as other windows print it: points 0 to the last
 /// strictly rising raw count, in the channel's palette colour (black outside the palette).

@@ -33,7 +33,8 @@ std::string utf8Prefix(std::string_view name, std::size_t characters) {
 
 std::string channelEditorCaption(ChannelEditor editor, std::int16_t id) {
     const std::string digits = platform::Format(id, "000");
-    return editor == ChannelEditor::ChlEdit ? "Edit Channel - ID" + digits : "Channel Parameters - ID(" + digits + ")";
+    return editor == ChannelEditor::ChlEdit ? "Edit Channel - ID" + digits
+                                            : "Channel Parameters - ID(" + digits + ")";
 }
 
 bool channelNameEditable(ChannelEditor editor, std::int16_t accessLevel, std::int16_t id) {
@@ -43,15 +44,14 @@ bool channelNameEditable(ChannelEditor editor, std::int16_t accessLevel, std::in
     return accessLevel == 1 && id >= 128;
 }
 
-bool channelLengthEditable(std::int16_t accessLevel) {
-    return accessLevel == 2 || accessLevel == 3;
-}
+bool channelLengthEditable(std::int16_t accessLevel) { return accessLevel == 2 || accessLevel == 3; }
 
 ChannelEditFields loadChannelEditFields(const shared::ChannelDescriptor& e, std::size_t groupCount) {
     ChannelEditFields f;
     f.Name = platform::fetchText(e.ChannelName);
     f.Units = platform::fetchText(e.ChannelUnits);
-    f.GroupItem = e.GroupIndex >= 0 && static_cast<std::size_t>(e.GroupIndex) < groupCount ? e.GroupIndex : -1;
+    f.GroupItem =
+        e.GroupIndex >= 0 && static_cast<std::size_t>(e.GroupIndex) < groupCount ? e.GroupIndex : -1;
     f.Lower = shared::FormatValue(e.LowerScale);
     f.Upper = shared::FormatValue(e.UpperScale);
     f.Auto = e.AutoScale != 0;
@@ -67,9 +67,7 @@ ChannelEditFields loadChannelEditFields(const shared::ChannelDescriptor& e, std:
     return f;
 }
 
-std::string tagIdOfName(std::string_view name) {
-    return utf8Prefix(name, 16);
-}
+std::string tagIdOfName(std::string_view name) { return utf8Prefix(name, 16); }
 
 std::string screenPercentOnLeave(std::string_view text) {
     const std::int16_t v = wholePercent(text);

@@ -45,6 +45,7 @@ std::string screenPercentOnLeave(std::string_view text);
 
 /// OK: the fields into the entry in the editors' order; frmChlEdit clears the security
 /// flag and stores the chosen length, frmCalEdit stores length 2.
-void storeChannelEditFields(shared::ChannelDescriptor& entry, const ChannelEditFields& fields, ChannelEditor editor);
+void storeChannelEditFields(shared::ChannelDescriptor& entry, const ChannelEditFields& fields,
+                            ChannelEditor editor);
 
 }  // namespace config::channels

@@ -41,7 +41,8 @@ std::vector<PickItem> channelPickItems(const shared::CarChannelTable& car, std::
     return items;
 }
 
-std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& table, std::string_view filter) {
+std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& table,
+                                          std::string_view filter) {
     std::vector<PickItem> items;
     for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
         const std::string name = trimmedName(table.Descriptors[k]);

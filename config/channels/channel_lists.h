@@ -25,7 +25,8 @@ std::vector<PickItem> analogPickItems(const shared::CarChannelTable& car, std::s
 /// "[Not Selected]" (1023) first, then the available channels 0..1022 passing the filter.
 std::vector<PickItem> channelPickItems(const shared::CarChannelTable& car, std::string_view filter);
 /// Every descriptor passing the filter: "12 - Name".
-std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& table, std::string_view filter);
+std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& table,
+                                          std::string_view filter);
 /// The position of the item whose data is `data`; `fallback` when none.
 int itemOfData(const std::vector<PickItem>& items, std::int16_t data, int fallback);
 

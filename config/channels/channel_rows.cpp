@@ -52,14 +52,13 @@ std::vector<std::string> channelRowCells(const ChannelRowContext& ctx, std::int1
 std::vector<std::int16_t> channelRowIds(const ChannelRowContext& ctx, std::string_view filter) {
     std::vector<std::int16_t> ids;
     for (int id = 0; id < static_cast<int>(shared::kChannelIdCount); ++id) {
-        if (channelRowShown(ctx, static_cast<std::int16_t>(id), filter)) ids.push_back(static_cast<std::int16_t>(id));
+        if (channelRowShown(ctx, static_cast<std::int16_t>(id), filter))
+            ids.push_back(static_cast<std::int16_t>(id));
     }
     return ids;
 }
 
-std::string idPaneText(std::int16_t id) {
-    return "ID : " + platform::Format(id, "000");
-}
+std::string idPaneText(std::int16_t id) { return "ID : " + platform::Format(id, "000"); }
 
 std::string filterPaneText(std::string_view filter) {
     return filter.empty() ? "Filter: (None)" : "Filter: " + std::string(filter);
@@ -69,7 +68,8 @@ bool tagIdEditable(std::int16_t accessLevel, std::int16_t currentId) {
     return (accessLevel == 2 || accessLevel == 3) && currentId >= 0 && currentId < 64;
 }
 
-void setTagIdFromDescriptor(shared::CarConfig& record, std::int16_t id, const shared::ChannelDescriptor& chosen) {
+void setTagIdFromDescriptor(shared::CarConfig& record, std::int16_t id,
+                            const shared::ChannelDescriptor& chosen) {
     if (id < 0 || id >= 64) return;
     platform::storeText(record.TagIds[static_cast<std::size_t>(id)], tagIdOfName(trimmedName(chosen)));
 }

@@ -19,9 +19,22 @@ struct ColumnSpec {
     std::int32_t WidthTwips;
 };
 inline constexpr std::array<ColumnSpec, 16> kChannelDataColumns = {{
-    {"Name", 2000}, {"Units", 650}, {"Group", 1000}, {"Lower", 750}, {"Upper", 750}, {"Filter", 850},
-    {"DPS", 550}, {"Auto", 550}, {"Min %", 750}, {"Max %", 750}, {"Color", 1200}, {"ID", 750},
-    {"Mask", 600}, {"Len", 500}, {"Type", 1000}, {"Input", 1000},
+    {"Name", 2000},
+    {"Units", 650},
+    {"Group", 1000},
+    {"Lower", 750},
+    {"Upper", 750},
+    {"Filter", 850},
+    {"DPS", 550},
+    {"Auto", 550},
+    {"Min %", 750},
+    {"Max %", 750},
+    {"Color", 1200},
+    {"ID", 750},
+    {"Mask", 600},
+    {"Len", 500},
+    {"Type", 1000},
+    {"Input", 1000},
 }};
 
 /// How many of the columns the window shows: 16 at access level 2 or 3, else 12.
@@ -49,6 +62,7 @@ std::string filterPaneText(std::string_view filter);
 /// "Edit &Tag ID" is offered at levels 2 and 3 on an analog channel.
 bool tagIdEditable(std::int16_t accessLevel, std::int16_t currentId);
 /// The tag id a chosen descriptor gives: the first 16 characters of its right-trimmed name.
-void setTagIdFromDescriptor(shared::CarConfig& record, std::int16_t id, const shared::ChannelDescriptor& chosen);
+void setTagIdFromDescriptor(shared::CarConfig& record, std::int16_t id,
+                            const shared::ChannelDescriptor& chosen);
 
 }  // namespace config::channels

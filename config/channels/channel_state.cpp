@@ -43,17 +43,11 @@ void ChannelState::setAvailableChannels(const shared::AvailabilityOptions& avail
     shared::SetAvailableChannels(m->carChannels, availability);
 }
 
-shared::ChannelDescriptorTable& ChannelState::descriptors() {
-    return m->descriptors;
-}
+shared::ChannelDescriptorTable& ChannelState::descriptors() { return m->descriptors; }
 
-shared::CarChannelTable& ChannelState::carChannels() {
-    return m->carChannels;
-}
+shared::CarChannelTable& ChannelState::carChannels() { return m->carChannels; }
 
-const shared::CarChannelTable& ChannelState::carChannels() const {
-    return m->carChannels;
-}
+const shared::CarChannelTable& ChannelState::carChannels() const { return m->carChannels; }
 
 bool ChannelState::available(int id) const {
     const auto& entries = m->carChannels.Entries;
@@ -63,8 +57,8 @@ bool ChannelState::available(int id) const {
 
 platform::Status ChannelState::copyTelemetryPackets(const std::string& setupDirectory, int fromCar,
                                                     int toCar) {
-    auto read = shared::ReadTelemetryPackets(setupDirectory, static_cast<std::int16_t>(fromCar),
-                                             m->telemetry);
+    auto read =
+        shared::ReadTelemetryPackets(setupDirectory, static_cast<std::int16_t>(fromCar), m->telemetry);
     if (!read) return read.error();
     return shared::WriteTelemetryPackets(setupDirectory, static_cast<std::int16_t>(toCar), m->telemetry,
                                          m->descriptors);

@@ -20,7 +20,8 @@ std::vector<DigitalRowSpec> digitalRowSpecs(bool eightInputs) {
     std::vector<DigitalRowSpec> specs;
     for (std::int16_t r = 0; r < 6; ++r) {
         const bool limited = !eightInputs && r >= 4;
-        specs.push_back({r, static_cast<std::int16_t>(64 + r), static_cast<std::int16_t>(limited ? 5 : 0), !limited});
+        specs.push_back(
+            {r, static_cast<std::int16_t>(64 + r), static_cast<std::int16_t>(limited ? 5 : 0), !limited});
     }
     if (eightInputs) {
         specs.push_back({6, 83, 0, true});
@@ -52,9 +53,7 @@ std::int16_t circumferenceOf(std::string_view diameter, bool metric) {
     return shared::UnsignedToWord(metric ? d * kPi : d * kMmPerInch * kPi);
 }
 
-std::string diameterHeading(bool metric) {
-    return metric ? "Tire Dia. (mm)" : "Tire Dia. (in)";
-}
+std::string diameterHeading(bool metric) { return metric ? "Tire Dia. (mm)" : "Tire Dia. (in)"; }
 
 DigitalRow loadDigitalRow(const DigitalRowSpec& spec, const shared::CarConfig& record,
                           const shared::CarChannelTable& car) {
@@ -104,8 +103,8 @@ bool systemSpeedButtonEnabled(const std::vector<DigitalRowSpec>& specs, const st
     return true;
 }
 
-platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,
-                                        DigitalRefusal& refusal) {
+platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs,
+                                        const std::vector<DigitalRow>& rows, DigitalRefusal& refusal) {
     int rpm = 0, speed = 0;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (!specs[i].Speeds) continue;
@@ -122,7 +121,8 @@ platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const double teeth = platform::roundHalfEven(platform::Val(rows[i].Teeth));
         if (teeth > 32767.0 || teeth < -32768.0) {
-            return refuse(std::string(kDigitalTitle), digitalRowLabel(specs[i]) + " " + std::string(kTeethLimitText));
+            return refuse(std::string(kDigitalTitle),
+                          digitalRowLabel(specs[i]) + " " + std::string(kTeethLimitText));
         }
     }
     return true;
@@ -171,9 +171,7 @@ SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared:
     return f;
 }
 
-bool ecuListEnabled(const SystemSpeedFields& f, std::int16_t mode) {
-    return mode == 3 && !f.NoneDefined;
-}
+bool ecuListEnabled(const SystemSpeedFields& f, std::int16_t mode) { return mode == 3 && !f.NoneDefined; }
 
 void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f) {
     std::int32_t word = 0;
@@ -182,8 +180,9 @@ void storeSystemSpeed(shared::CarConfig& record, const SystemSpeedFields& f) {
     }
     word += 1 << std::clamp<int>(f.Mode, 0, 3);
     record.SystemSpeedMode = static_cast<std::int16_t>(word);
-    record.SystemSpeedChannel =
-        f.EcuItem >= 0 && static_cast<std::size_t>(f.EcuItem) < f.EcuItems.size() ? f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Data : 0;
+    record.SystemSpeedChannel = f.EcuItem >= 0 && static_cast<std::size_t>(f.EcuItem) < f.EcuItems.size()
+                                    ? f.EcuItems[static_cast<std::size_t>(f.EcuItem)].Data
+                                    : 0;
 }
 
 }  // namespace config::channels

@@ -86,8 +86,8 @@ struct DigitalRefusal {
     std::string Title;
     std::string Text;
 };
-platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,
-                                        DigitalRefusal& refusal);
+platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs,
+                                        const std::vector<DigitalRow>& rows, DigitalRefusal& refusal);
 
 /// OK: the records and the channel names (the caller writes the descriptors and the car file).
 void storeDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,

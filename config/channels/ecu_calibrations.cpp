@@ -65,8 +65,8 @@ std::string ecuIdLabel(EcuSet kind, std::int16_t n) {
 }
 
 std::string ecuCaption(EcuSet kind, int currentCar) {
-    return std::string(kind == EcuSet::Ecu ? "ECU Calibration (" : "Exp Calibration (") + std::to_string(currentCar) +
-           ")";
+    return std::string(kind == EcuSet::Ecu ? "ECU Calibration (" : "Exp Calibration (") +
+           std::to_string(currentCar) + ")";
 }
 
 EcuAccess ecuAccess(std::int16_t accessLevel) {

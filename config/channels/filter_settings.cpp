@@ -15,7 +15,8 @@ std::string cutoffText(std::int16_t hundredths) {
 
 std::int16_t hundredthsOf(std::string_view text) {
     const double v = platform::roundHalfEven(platform::Val(text) * 100.0);
-    return static_cast<std::int16_t>(std::clamp(v, -32768.0, static_cast<double>(shared::kMaxCutoffHundredths)));
+    return static_cast<std::int16_t>(
+        std::clamp(v, -32768.0, static_cast<double>(shared::kMaxCutoffHundredths)));
 }
 
 }  // namespace

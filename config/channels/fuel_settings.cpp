@@ -35,9 +35,7 @@ FuelFields loadFuelFields(const shared::CarConfig& record, const shared::CarChan
     return f;
 }
 
-bool pulseCalibrationEnabled(std::int16_t channelId) {
-    return channelId >= 64 && channelId <= 69;
-}
+bool pulseCalibrationEnabled(std::int16_t channelId) { return channelId >= 64 && channelId <= 69; }
 
 FuelEntry fuelQuantityOnLeave(std::string_view text) {
     const double v = platform::Val(text);

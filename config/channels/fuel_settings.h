@@ -15,7 +15,8 @@
 namespace config::channels {
 
 inline constexpr std::string_view kFuelTitle = "Fuel Calibration";
-inline constexpr std::string_view kFuelNegativeText = "A fuel quantity cannot be negative; the value was set to 0.";
+inline constexpr std::string_view kFuelNegativeText =
+    "A fuel quantity cannot be negative; the value was set to 0.";
 
 struct FuelFields {
     std::vector<PickItem> Channels;

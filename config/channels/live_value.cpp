@@ -42,9 +42,7 @@ std::int32_t GetChannelValue(const platform::SettingsStore& store) {
     return static_cast<std::int32_t>(v & 0xFFFF);
 }
 
-std::string bitsPaneText(std::int32_t held) {
-    return "Bits : " + std::to_string(held);
-}
+std::string bitsPaneText(std::int32_t held) { return "Bits : " + std::to_string(held); }
 
 std::string milliVoltsPaneText(std::int32_t held) {
     const double mv = platform::roundHalfEven(static_cast<double>(held) / 4096.0 * 5000.0);

@@ -22,7 +22,8 @@ inline constexpr std::string_view kManualAdcName = "ManualADC";
 inline constexpr std::string_view kMilliVoltsName = "mVoltsDisplay";
 
 inline constexpr std::string_view kMismatchTitle = "Calibration";
-inline constexpr std::string_view kMismatchText = "WARNING : The active USB connection and Current Car do not match !";
+inline constexpr std::string_view kMismatchText =
+    "WARNING : The active USB connection and Current Car do not match !";
 
 /// Writes "-1" as the answer, so that an answer left from earlier is not taken as live.
 void resetLiveAnswer(platform::SettingsStore& store);

@@ -16,9 +16,7 @@ std::string versionText() {
            std::to_string(kVersionRevision);
 }
 
-std::string basicCaption() {
-    return "Vantrel 2 - Config - (" + versionText() + ")";
-}
+std::string basicCaption() { return "Vantrel 2 - Config - (" + versionText() + ")"; }
 
 namespace {
 
@@ -80,17 +78,11 @@ platform::Status saveBrowserPlacement(platform::SettingsStore& settings, const B
                     {"State", std::to_string(p.state)}});
 }
 
-std::string defPaneText(std::string_view dscVersion) {
-    return "Def : " + std::string(dscVersion);
-}
+std::string defPaneText(std::string_view dscVersion) { return "Def : " + std::string(dscVersion); }
 
-std::string levelPaneText(int level) {
-    return "Level : " + platform::Format(level, "0.0");
-}
+std::string levelPaneText(int level) { return "Level : " + platform::Format(level, "0.0"); }
 
-std::string accessPaneText(std::string_view levelName) {
-    return "Access : " + std::string(levelName);
-}
+std::string accessPaneText(std::string_view levelName) { return "Access : " + std::string(levelName); }
 
 bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDirectory, int currentCar,
                     shared::CarConfig& loaded) {

@@ -38,9 +38,7 @@ std::vector<std::uint8_t> oldDefinitionFile(const std::string& version, int anal
 
 }  // namespace
 
-std::string freshAnalogName(int id) {
-    return "Analog " + std::to_string(id);
-}
+std::string freshAnalogName(int id) { return "Analog " + std::to_string(id); }
 
 platform::Status writeFreshDescriptorFile(const std::string& setupDirectory, const std::string& version,
                                           int analogChannels) {

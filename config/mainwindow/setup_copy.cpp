@@ -33,51 +33,30 @@ void addRepeated(std::vector<Span>& out, std::size_t base, std::size_t stride, s
 std::vector<Span> itemSpans(int item) {
     std::vector<Span> spans;
     switch (item) {
-        case 1:
-            spans = {{0x1BE, 2}, {0x180, 10}};
-            break;
-        case 2:
-            spans = {{0x118, 16}, {0x128, 16}, {0x138, 8}, {0x140, 32}, {0x160, 32}, {0x1BA, 2}, {0x1BC, 2}};
-            break;
-        case 3:
-            spans = {{0x200, 16}, {0x210, 2}, {0x212, 64}};
-            break;
-        case 4:
-            spans = {{0x930, 128}, {0x9B0, 8}};
-            break;
-        case 5:
-            addRepeated(spans, 0x300, 32, 16, {{0, 20}, {24, 6}});
-            spans.push_back({0x2E0, 6});
-            break;
-        case 6:
-            spans = {{0x254, 48}, {0x298, 2}, {0x2CA, 2}, {0x2CC, 2}, {0x1FC, 2}, {0x908, 10}, {0x912, 10}};
-            break;
-        case 7:
-            spans = {{0x2A2, 32}};
-            break;
-        case 8:
-            spans = {{0x9B8, 70}};
-            break;
-        case 9:
-            spans = {{0x288, 2}, {0x28A, 2}, {0x28C, 2}, {0x28E, 4}, {0x292, 2}, {0x296, 2}, {0x1C0, 4}};
-            break;
-        case 10:
-            addRepeated(spans, 0x2000, 100, 64, {{0, 98}});
-            break;
-        case 11:
-            addRepeated(spans, 0x3C00, 16, 64, {{0, 12}});
-            break;
-        case 12:
-            spans = {{0x18A, 48}};
-            break;
-        case 14:
-            spans = {{0x1CC, 32}, {0x1EC, 2}};
-            break;
-        case 15:
-            spans = {{0x1BCA, 16}, {0x1FDC, 16}, {0x76, 2}, {0x7A, 2}, {0x1FE, 2}, {0x2FE, 2}};
-            break;
-        default:
-            break;  // 13 "Telemetry Setup" and 16 "ADR2 Setup" carry no fields
+    case 1: spans = {{0x1BE, 2}, {0x180, 10}}; break;
+    case 2:
+        spans = {{0x118, 16}, {0x128, 16}, {0x138, 8}, {0x140, 32}, {0x160, 32}, {0x1BA, 2}, {0x1BC, 2}};
+        break;
+    case 3: spans = {{0x200, 16}, {0x210, 2}, {0x212, 64}}; break;
+    case 4: spans = {{0x930, 128}, {0x9B0, 8}}; break;
+    case 5:
+        addRepeated(spans, 0x300, 32, 16, {{0, 20}, {24, 6}});
+        spans.push_back({0x2E0, 6});
+        break;
+    case 6:
+        spans = {{0x254, 48}, {0x298, 2}, {0x2CA, 2}, {0x2CC, 2}, {0x1FC, 2}, {0x908, 10}, {0x912, 10}};
+        break;
+    case 7: spans = {{0x2A2, 32}}; break;
+    case 8: spans = {{0x9B8, 70}}; break;
+    case 9:
+        spans = {{0x288, 2}, {0x28A, 2}, {0x28C, 2}, {0x28E, 4}, {0x292, 2}, {0x296, 2}, {0x1C0, 4}};
+        break;
+    case 10: addRepeated(spans, 0x2000, 100, 64, {{0, 98}}); break;
+    case 11: addRepeated(spans, 0x3C00, 16, 64, {{0, 12}}); break;
+    case 12: spans = {{0x18A, 48}}; break;
+    case 14: spans = {{0x1CC, 32}, {0x1EC, 2}}; break;
+    case 15: spans = {{0x1BCA, 16}, {0x1FDC, 16}, {0x76, 2}, {0x7A, 2}, {0x1FE, 2}, {0x2FE, 2}}; break;
+    default: break;  // 13 "Telemetry Setup" and 16 "ADR2 Setup" carry no fields
     }
     return spans;
 }

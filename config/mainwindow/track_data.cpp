@@ -15,9 +15,7 @@ std::string storedLength(const shared::CarConfig& r) {
     return shared::FormatValue(static_cast<float>(shared::WordToUnsigned(r.TrackLength) / 1000.0));
 }
 
-double clampedMask(std::string_view text) {
-    return std::clamp(platform::Val(text), 0.75, 25.0);
-}
+double clampedMask(std::string_view text) { return std::clamp(platform::Val(text), 0.75, 25.0); }
 
 }  // namespace
 

@@ -71,9 +71,9 @@ std::string definitionName(std::string_view line) {
 
 OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
     OnboardMathRead read;
-    const DefinitionFile file = readDefinitionFile(shared::FolderFile(mathDirectory, kOnboardMathFile),
-                                                   "Onboard Math", "Invalid Math definitions file",
-                                                   "Error loading math definitions");
+    const DefinitionFile file =
+        readDefinitionFile(shared::FolderFile(mathDirectory, kOnboardMathFile), "Onboard Math",
+                           "Invalid Math definitions file", "Error loading math definitions");
     read.status = file.status;
     for (const std::string& item : file.items) {
         if (read.definitions.lines.size() == kOnboardMathChannels) break;
@@ -88,9 +88,8 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
 CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
     CarConstantsRead read;
     const std::string path = shared::FolderFile(mathDirectory, "OBCONST" + std::to_string(car) + ".DEF");
-    const DefinitionFile file = readDefinitionFile(path, "Onboard Constant",
-                                                   "Invalid Constant definitions file",
-                                                   "Error loading constant definitions");
+    const DefinitionFile file = readDefinitionFile(
+        path, "Onboard Constant", "Invalid Constant definitions file", "Error loading constant definitions");
     read.status = file.status;
     // At most 63 items after the heading; those without a name and a value count as well.
     const std::size_t items = std::min(file.items.size(), kCarConstants - 1);

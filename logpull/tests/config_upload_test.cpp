@@ -99,8 +99,8 @@ protected:
             h.EngineLogbookReserved[0] = 11;                // 0x9A: not carried over
             h.EngineLogbookCounters[7][2] = 12;             // 0xFC, end of the 96 bytes at 0xA0
             h.PaceLaps = 13;
-            h.WrapTime = 14;                                // 0x52: cleared
-            h.StateLong44 = 15;                             // 0x44: cleared
+            h.WrapTime = 14;     // 0x52: cleared
+            h.StateLong44 = 15;  // 0x44: cleared
         });
 
         setTable(record, {{3, 2}, {6, 4}});

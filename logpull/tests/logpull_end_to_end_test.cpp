@@ -51,7 +51,6 @@ std::vector<float> decodeBlock(std::span<const std::uint8_t> bytes, std::uint16_
     return out;
 }
 
-
 std::vector<std::uint8_t> readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -95,8 +94,9 @@ protected:
 
     void startEmulator(const QStringList& extra = {}) {
         const QString socket = QString::fromStdString((m_dir / "logger.sock").string());
-        QStringList args{"--socket", socket, "--serial", "42", "--table", kTable, "--log-ms",
-                         QString::number(kLoggedMs), "--beacons", "1000,2000", "--quiet"};
+        QStringList args{"--socket",  socket,      "--serial", "42",
+                         "--table",   kTable,      "--log-ms", QString::number(kLoggedMs),
+                         "--beacons", "1000,2000", "--quiet"};
         m_sim.start(QStringLiteral(LOGGERSIM_EXE), args + extra);
         ASSERT_TRUE(m_sim.waitForStarted(5000));
         ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));

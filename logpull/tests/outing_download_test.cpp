@@ -82,10 +82,11 @@ TEST_F(DataFileFolder, AbandonedDownloadsAreRemovedAndLiveOnesKept) {
     std::filesystem::create_directories(dir / "Car2");
     ASSERT_TRUE(store->saveString(settings::registrationSection(2), "Download", (dir / "Car2").string()));
     auto touch = [](const std::filesystem::path& p) { std::ofstream(p) << "x"; };
-    const std::filesystem::path gone[] = {dir / "Data" / ".download-Ab12Cd", dir / "Car2" / ".download-000000"};
+    const std::filesystem::path gone[] = {dir / "Data" / ".download-Ab12Cd",
+                                          dir / "Car2" / ".download-000000"};
     const std::filesystem::path kept[] = {
-        dir / "Data" / "30E085A7.DAT",         dir / "Data" / ".download-notes.txt",
-        dir / "Data" / ".download-abc",        dir / "Car2" / "download-Ab12Cd",
+        dir / "Data" / "30E085A7.DAT",      dir / "Data" / ".download-notes.txt",
+        dir / "Data" / ".download-abc",     dir / "Car2" / "download-Ab12Cd",
         dir / "Setup" / ".download-Ab12Cd",  // not a folder downloads go to
     };
     for (const auto& p : gone) touch(p);

@@ -42,9 +42,9 @@ protected:
             << std::string(shared::CarConfig::kSize, '\0');
         std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');
         logger.setClock(307);
-        app = std::make_unique<CLogpullApp>(std::move(store.value()),
-                                            std::make_unique<CUsbDevice>(
-                                                std::make_unique<loggersim::InProcessLink>(logger)));
+        app = std::make_unique<CLogpullApp>(
+            std::move(store.value()),
+            std::make_unique<CUsbDevice>(std::make_unique<loggersim::InProcessLink>(logger)));
         frame = std::make_unique<CMainFrame>(*app);
     }
     void TearDown() override {

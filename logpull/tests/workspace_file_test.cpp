@@ -55,9 +55,9 @@ TEST(WorkspaceFile, ReservedBytesSurviveAndShortFilesKeepTheRest) {
     WorkspaceFile held;
     held.windows[5].channelCount = 9;
     std::vector<std::uint8_t> file(200, 0);
-    file[0] = 1;       // version 1
-    file[10] = 0xAB;   // reserved
-    file[37] = 40;     // more records than the file can hold
+    file[0] = 1;      // version 1
+    file[10] = 0xAB;  // reserved
+    file[37] = 40;    // more records than the file can hold
     held.readOver(file);
     EXPECT_EQ(held.version, 1u);
     EXPECT_EQ(held.windows[5].channelCount, 9u);

@@ -58,13 +58,9 @@ CLogpullApp::CLogpullApp(std::unique_ptr<platform::SettingsStore> store, std::un
 
 CLogpullApp::~CLogpullApp() = default;
 
-QString CLogpullApp::GetProductVersion() {
-    return QStringLiteral("8.1.0");
-}
+QString CLogpullApp::GetProductVersion() { return QStringLiteral("8.1.0"); }
 
-QString CLogpullApp::programTitle() {
-    return QStringLiteral("Logpull - ") + GetProductVersion();
-}
+QString CLogpullApp::programTitle() { return QStringLiteral("Logpull - ") + GetProductVersion(); }
 
 namespace {
 
@@ -76,15 +72,9 @@ bool toggleSetting(platform::SettingsStore& store, const char* name, bool& flag)
 
 }  // namespace
 
-void CLogpullApp::toggleAutoDownload() {
-    toggleSetting(*m_store, s::kAutoDownload, m_autoDownload);
-}
-void CLogpullApp::togglePreserveBuffer() {
-    toggleSetting(*m_store, s::kPreserveBuffer, m_preserveBuffer);
-}
-void CLogpullApp::togglePreserveQmt() {
-    toggleSetting(*m_store, s::kPreserveQmt, m_preserveQmt);
-}
+void CLogpullApp::toggleAutoDownload() { toggleSetting(*m_store, s::kAutoDownload, m_autoDownload); }
+void CLogpullApp::togglePreserveBuffer() { toggleSetting(*m_store, s::kPreserveBuffer, m_preserveBuffer); }
+void CLogpullApp::togglePreserveQmt() { toggleSetting(*m_store, s::kPreserveQmt, m_preserveQmt); }
 
 void CLogpullApp::DownloadOuting() {
     Progress progress(*this);
@@ -104,9 +94,7 @@ bool CLogpullApp::LoadChannelDefinitions() {
     return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carRecord, m_definitions);
 }
 
-void CLogpullApp::OnSendConfig() {
-    logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord);
-}
+void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord); }
 
 void CLogpullApp::RefreshCalibration() {
     if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carRecord)) {

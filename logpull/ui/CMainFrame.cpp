@@ -203,12 +203,8 @@ void CMainFrame::setPanes(const QString& state, const QString& lcu, const QStrin
     m_panes[4]->setText(clock);
 }
 
-QString CMainFrame::paneText(int pane) const {
-    return m_panes[pane]->text();
-}
-int CMainFrame::timerInterval() const {
-    return m_timer->interval();
-}
+QString CMainFrame::paneText(int pane) const { return m_panes[pane]->text(); }
+int CMainFrame::timerInterval() const { return m_timer->interval(); }
 
 void CMainFrame::onTimer() {
     CUsbDevice& device = m_app.device();
@@ -257,9 +253,7 @@ CChildFrame* CMainFrame::activeChildFrame() const {
     return qobject_cast<CChildFrame*>(m_mdi->activeSubWindow());
 }
 
-void CMainFrame::activateChildFrame(CChildFrame* frame) {
-    m_mdi->setActiveSubWindow(frame);
-}
+void CMainFrame::activateChildFrame(CChildFrame* frame) { m_mdi->setActiveSubWindow(frame); }
 
 CChildFrame* CMainFrame::openMonitor(const QString& name) {
     auto* frame = new CChildFrame(new CMonitorView(m_app), name);
@@ -289,12 +283,8 @@ void CMainFrame::setMemoryViewOpen(bool open) {
     m_readWrite->setEnabled(m_unlocked && !open);
 }
 
-WindowPlacement CMainFrame::placement() const {
-    return placementOf(*this);
-}
-void CMainFrame::setPlacement(const WindowPlacement& p) {
-    applyPlacement(*this, p);
-}
+WindowPlacement CMainFrame::placement() const { return placementOf(*this); }
+void CMainFrame::setPlacement(const WindowPlacement& p) { applyPlacement(*this, p); }
 
 void CMainFrame::OnPassword() {
     auto& store = m_app.settings();
@@ -339,9 +329,7 @@ void CMainFrame::OnInitializeLcu() {
     InitializeLcu(m_app.device(), m_app.prompts(), static_cast<std::uint16_t>(dlg.loggerNumber()));
 }
 
-void CMainFrame::OnResetLogbook() {
-    ResetLogbook(m_app.device(), m_app.prompts(), platform::localTimeNow());
-}
+void CMainFrame::OnResetLogbook() { ResetLogbook(m_app.device(), m_app.prompts(), platform::localTimeNow()); }
 
 void CMainFrame::OnSessionData() {
     auto block = ReadSessionData(m_app.device(), m_app.prompts());

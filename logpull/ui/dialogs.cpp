@@ -66,12 +66,8 @@ CWindowTitleDlg::CWindowTitleDlg(QWidget* parent) : QDialog(parent) {
     addButtons(this, layout);
 }
 
-void CWindowTitleDlg::setWindowNameText(const QString& text) {
-    m_edit->setText(text);
-}
-QString CWindowTitleDlg::windowNameText() const {
-    return m_edit->text();
-}
+void CWindowTitleDlg::setWindowNameText(const QString& text) { m_edit->setText(text); }
+QString CWindowTitleDlg::windowNameText() const { return m_edit->text(); }
 
 CDatumDlg::CDatumDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Write Data"));
@@ -96,9 +92,7 @@ CDatumDlg::CDatumDlg(QWidget* parent) : QDialog(parent) {
     addButtons(this, layout);
 }
 
-void CDatumDlg::setFormat(DataFormat format) {
-    m_buttons[static_cast<int>(format)]->setChecked(true);
-}
+void CDatumDlg::setFormat(DataFormat format) { m_buttons[static_cast<int>(format)]->setChecked(true); }
 
 DataFormat CDatumDlg::format() const {
     for (int i = 0; i < 4; ++i) {
@@ -107,12 +101,8 @@ DataFormat CDatumDlg::format() const {
     return DataFormat::Hex;
 }
 
-void CDatumDlg::setDataText(const QString& text) {
-    m_edit->setText(text);
-}
-QString CDatumDlg::dataText() const {
-    return m_edit->text();
-}
+void CDatumDlg::setDataText(const QString& text) { m_edit->setText(text); }
+QString CDatumDlg::dataText() const { return m_edit->text(); }
 
 CInitLcuDlg::CInitLcuDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Initialize LCU"));
@@ -141,12 +131,8 @@ CPasswordDlg::CPasswordDlg(QWidget* parent) : QDialog(parent) {
     addButtons(this, layout);
 }
 
-void CPasswordDlg::setPasswordText(const QString& text) {
-    m_edit->setText(text);
-}
-QString CPasswordDlg::passwordText() const {
-    return m_edit->text();
-}
+void CPasswordDlg::setPasswordText(const QString& text) { m_edit->setText(text); }
+QString CPasswordDlg::passwordText() const { return m_edit->text(); }
 
 CSessionData::CSessionData(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Session Data"));

@@ -235,8 +235,9 @@ TEST_F(Listener, ListensOnceOnThePortModulo65536AndClosesWithoutAnEvent) {
     EXPECT_EQ(closeConnection(), VARIANT_TRUE);
     EXPECT_EQ(isConnected(), VARIANT_FALSE);
     EXPECT_EQ(closeConnection(), VARIANT_FALSE);
-    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);  // the client sees its connection end
-    EXPECT_EQ(m_sink->events().size(), 1u);                        // and no OnConnectionClosed came
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(),
+              0u);                           // the client sees its connection end
+    EXPECT_EQ(m_sink->events().size(), 1u);  // and no OnConnectionClosed came
 
     // The same object listens again on the same port.
     ASSERT_EQ(listen(m_port), VARIANT_TRUE);
@@ -315,7 +316,8 @@ TEST_F(Listener, HandsOverNoWaitingMessageOnceClosedFromAnEventCall) {
     auto client = listenAndConnect();
     ASSERT_TRUE(client);
     // The later messages already wait on the connection when the first one's call closes.
-    ASSERT_TRUE(test_support::sendAll(client.get(), message("a", {1}) + message("b", {2}) + message("c", {3})));
+    ASSERT_TRUE(
+        test_support::sendAll(client.get(), message("a", {1}) + message("b", {2}) + message("c", {3})));
     ASSERT_EQ(m_sink->waitFor(2).size(), 2u);
     EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);  // the thread has ended
     EXPECT_EQ(firstClose, VARIANT_TRUE);

@@ -84,11 +84,8 @@ RegistryScript typeLibScript(const TypeLibInfo& typeLib) {
 
 ServerModule::ServerModule(Guid appId, RegistryScript appScript, std::vector<ClassEntry> objectMap,
                            TypeLibInfo typeLib)
-    : m_appId(appId),
-      m_appScript(std::move(appScript)),
-      m_objectMap(std::move(objectMap)),
-      m_typeLib(std::move(typeLib)),
-      m_factories(m_objectMap.size(), nullptr) {}
+    : m_appId(appId), m_appScript(std::move(appScript)), m_objectMap(std::move(objectMap)),
+      m_typeLib(std::move(typeLib)), m_factories(m_objectMap.size(), nullptr) {}
 
 ServerModule::~ServerModule() {
     for (Factory* f : m_factories) {

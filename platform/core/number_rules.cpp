@@ -78,9 +78,9 @@ char digitAt(const Decimal& d, int power) {
 struct Pattern {
     std::string prefix;
     std::string suffix;
-    int minInt = 0;   // integer digits always shown
-    int minDec = 0;   // decimals always shown
-    int maxDec = 0;   // decimals shown at most
+    int minInt = 0;  // integer digits always shown
+    int minDec = 0;  // decimals always shown
+    int maxDec = 0;  // decimals shown at most
     bool point = false;
     bool grouping = false;
 };
@@ -294,7 +294,12 @@ LocalTime localTimeNow() {
     localtime_r(&seconds, &tm);
     const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
     const auto ms = sinceEpoch.count() % 1000;
-    return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+    return LocalTime{tm.tm_year + 1900,
+                     tm.tm_mon + 1,
+                     tm.tm_mday,
+                     tm.tm_hour,
+                     tm.tm_min,
+                     tm.tm_sec,
                      static_cast<int>(ms < 0 ? ms + 1000 : ms)};
 }
 

@@ -31,7 +31,9 @@ public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : m_state(std::in_place_index<1>, std::move(error)) {}
 
-    static Result fail(ErrorCode code, std::string message) { return Result(Error{code, std::move(message)}); }
+    static Result fail(ErrorCode code, std::string message) {
+        return Result(Error{code, std::move(message)});
+    }
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -62,7 +64,9 @@ public:
     Result(Error error) : m_error(std::move(error)), m_ok(false) {}
 
     static Result success() { return Result(); }
-    static Result fail(ErrorCode code, std::string message) { return Result(Error{code, std::move(message)}); }
+    static Result fail(ErrorCode code, std::string message) {
+        return Result(Error{code, std::move(message)});
+    }
 
     bool ok() const { return m_ok; }
     explicit operator bool() const { return ok(); }

@@ -66,7 +66,8 @@ public:
     }
     std::string text(int col) const {
         const auto* p = sqlite3_column_text(m_stmt, col);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, col)))
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, col)))
                  : std::string();
     }
     int type(int col) const { return sqlite3_column_type(m_stmt, col); }
@@ -117,13 +118,14 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
     // Locks on the store's own descriptor: nothing else in the program that opens and closes
     // the file can release them (see sqlite_ofd_vfs.h).
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             ofdLockingVfsName());
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        ofdLockingVfsName());
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "cannot open settings store";
         sqlite3_close(db);
-        return Result<std::unique_ptr<SettingsStore>>::fail(ErrorCode::Io, "Unable to open settings " + path + ": " + msg);
+        return Result<std::unique_ptr<SettingsStore>>::fail(ErrorCode::Io,
+                                                            "Unable to open settings " + path + ": " + msg);
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, path));
@@ -154,7 +156,8 @@ std::optional<std::string> SettingsStore::find(std::string_view section, std::st
     return st.text(0);
 }
 
-std::string SettingsStore::getString(std::string_view section, std::string_view name, std::string_view def) const {
+std::string SettingsStore::getString(std::string_view section, std::string_view name,
+                                     std::string_view def) const {
     auto v = find(section, name);
     return v ? *v : std::string(def);
 }
@@ -214,7 +217,8 @@ Status SettingsStore::deleteSection(std::string_view section) {
     return {};
 }
 
-std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
+    std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> out;
     Statement st(m_db, "SELECT name, value FROM settings WHERE section_key=?1 ORDER BY seq");
     if (!st.valid()) return out;

@@ -263,12 +263,14 @@ int xShmMap(sqlite3_file* f, int region, int regionSize, int extend, void volati
             // Writing the last byte of every new page allocates it now, so a full disk is an
             // error here rather than a fault when the memory is touched.
             for (off_t page = st.st_size / kPageSize; page < needed / kPageSize; ++page) {
-                if (::pwrite(index.fd, "", 1, page * kPageSize + kPageSize - 1) != 1) return SQLITE_IOERR_SHMSIZE;
+                if (::pwrite(index.fd, "", 1, page * kPageSize + kPageSize - 1) != 1)
+                    return SQLITE_IOERR_SHMSIZE;
             }
         }
         while (index.regions.size() < wanted) {
             const off_t offset = static_cast<off_t>(index.regions.size() * index.regionSize);
-            void* mapped = ::mmap(nullptr, index.regionSize, PROT_READ | PROT_WRITE, MAP_SHARED, index.fd, offset);
+            void* mapped =
+                ::mmap(nullptr, index.regionSize, PROT_READ | PROT_WRITE, MAP_SHARED, index.fd, offset);
             if (mapped == MAP_FAILED) return SQLITE_IOERR_SHMMAP;
             index.regions.push_back(mapped);
         }
@@ -280,7 +282,9 @@ int xShmMap(sqlite3_file* f, int region, int regionSize, int extend, void volati
 int xShmLock(sqlite3_file* f, int offset, int count, int flags) {
     LockedFile* file = asLocked(f);
     if (!file->index) return SQLITE_IOERR_SHMLOCK;
-    const short type = (flags & SQLITE_SHM_UNLOCK) ? F_UNLCK : (flags & SQLITE_SHM_SHARED) ? F_RDLCK : F_WRLCK;
+    const short type = (flags & SQLITE_SHM_UNLOCK)   ? F_UNLCK
+                       : (flags & SQLITE_SHM_SHARED) ? F_RDLCK
+                                                     : F_WRLCK;
     if (int err = setLock(file->index->fd, type, kIndexLockBase + offset, count)) {
         return busyOr(err, SQLITE_IOERR_SHMLOCK);
     }
@@ -295,10 +299,25 @@ int xShmUnmap(sqlite3_file* f, int deleteFlag) {
 }
 
 // Version 2: shared memory, no memory-mapped reads.
-const sqlite3_io_methods kMethods = {
-    2,         xClose,     xRead,         xWrite,      xTruncate,          xSync, xFileSize, xLock, xUnlock,
-    xCheckReservedLock,    xFileControl,  xSectorSize, xDeviceCharacteristics,
-    xShmMap,   xShmLock,   xShmBarrier,   xShmUnmap,   nullptr,            nullptr};
+const sqlite3_io_methods kMethods = {2,
+                                     xClose,
+                                     xRead,
+                                     xWrite,
+                                     xTruncate,
+                                     xSync,
+                                     xFileSize,
+                                     xLock,
+                                     xUnlock,
+                                     xCheckReservedLock,
+                                     xFileControl,
+                                     xSectorSize,
+                                     xDeviceCharacteristics,
+                                     xShmMap,
+                                     xShmLock,
+                                     xShmBarrier,
+                                     xShmUnmap,
+                                     nullptr,
+                                     nullptr};
 
 int xOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
     LockedFile* file = asLocked(f);

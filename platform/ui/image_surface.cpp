@@ -22,7 +22,8 @@ QImage blankImage(int widthPixels, int heightPixels, ColorValue colour) {
 }  // namespace
 
 ImageSurface::ImageSurface(int widthPixels, int heightPixels)
-    : PainterSurface(1.0 / kTwipsPerPixel, true), m_image(blankImage(widthPixels, heightPixels, BackColor())) {}
+    : PainterSurface(1.0 / kTwipsPerPixel, true),
+      m_image(blankImage(widthPixels, heightPixels, BackColor())) {}
 
 ImageSurface::~ImageSurface() { endPainting(); }
 

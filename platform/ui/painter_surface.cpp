@@ -13,24 +13,18 @@ namespace {
 
 QPainter::CompositionMode compositionOf(DrawMode mode) {
     switch (mode) {
-    case DrawMode::XorPen:
-        return QPainter::RasterOp_SourceXorDestination;
-    case DrawMode::MaskPen:
-        return QPainter::RasterOp_SourceAndDestination;
-    case DrawMode::CopyPen:
-        break;
+    case DrawMode::XorPen: return QPainter::RasterOp_SourceXorDestination;
+    case DrawMode::MaskPen: return QPainter::RasterOp_SourceAndDestination;
+    case DrawMode::CopyPen: break;
     }
     return QPainter::CompositionMode_SourceOver;
 }
 
 Qt::PenStyle penStyleOf(DrawStyle style) {
     switch (style) {
-    case DrawStyle::Dash:
-        return Qt::DashLine;
-    case DrawStyle::Dot:
-        return Qt::DotLine;
-    case DrawStyle::Solid:
-        break;
+    case DrawStyle::Dash: return Qt::DashLine;
+    case DrawStyle::Dot: return Qt::DotLine;
+    case DrawStyle::Solid: break;
     }
     return Qt::SolidLine;
 }

@@ -33,7 +33,8 @@ protected:
     void drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) override;
     void drawBox(double x1, double y1, double x2, double y2, const SurfacePen& pen,
                  const ColorValue* fill) override;
-    void drawCircle(double x, double y, double radius, const SurfacePen& pen, const ColorValue* fill) override;
+    void drawCircle(double x, double y, double radius, const SurfacePen& pen,
+                    const ColorValue* fill) override;
     void drawPoint(double x, double y, const SurfacePen& pen) override;
     void drawText(double x, double y, std::string_view text, ColorValue colour) override;
     void drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) override;

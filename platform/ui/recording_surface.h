@@ -18,7 +18,7 @@ struct DrawnItem {
     double x2 = 0;  ///< line end, other box corner; a circle's radius in x2
     double y2 = 0;
     SurfacePen pen;
-    bool filled = false;      ///< a circle or outlined box drawn with a fill
+    bool filled = false;  ///< a circle or outlined box drawn with a fill
     ColorValue fillColor = 0;
     std::string text;
     SurfaceFont font;
@@ -54,7 +54,8 @@ protected:
     void drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) override;
     void drawBox(double x1, double y1, double x2, double y2, const SurfacePen& pen,
                  const ColorValue* fill) override;
-    void drawCircle(double x, double y, double radius, const SurfacePen& pen, const ColorValue* fill) override;
+    void drawCircle(double x, double y, double radius, const SurfacePen& pen,
+                    const ColorValue* fill) override;
     void drawPoint(double x, double y, const SurfacePen& pen) override;
     void drawText(double x, double y, std::string_view text, ColorValue colour) override;
     void drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) override;

@@ -9,8 +9,8 @@
 namespace platform::ui {
 
 int shiftStateOf(Qt::KeyboardModifiers modifiers) {
-    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) | (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) |
-           (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
+    return (modifiers.testFlag(Qt::ShiftModifier) ? 1 : 0) |
+           (modifiers.testFlag(Qt::ControlModifier) ? 2 : 0) | (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
 int buttonOf(Qt::MouseButtons buttons) {
@@ -38,20 +38,20 @@ void SurfaceView::resizeEvent(QResizeEvent* event) {
 
 void SurfaceView::mousePressEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    emit mouseDown(buttonOf(event->button()), shiftStateOf(event->modifiers()),
-                   at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+    emit mouseDown(buttonOf(event->button()), shiftStateOf(event->modifiers()), at.x() * kTwipsPerPixel,
+                   at.y() * kTwipsPerPixel);
 }
 
 void SurfaceView::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    emit mouseMove(buttonOf(event->buttons()), shiftStateOf(event->modifiers()),
-                   at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+    emit mouseMove(buttonOf(event->buttons()), shiftStateOf(event->modifiers()), at.x() * kTwipsPerPixel,
+                   at.y() * kTwipsPerPixel);
 }
 
 void SurfaceView::mouseReleaseEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    emit mouseUp(buttonOf(event->button()), shiftStateOf(event->modifiers()),
-                 at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+    emit mouseUp(buttonOf(event->button()), shiftStateOf(event->modifiers()), at.x() * kTwipsPerPixel,
+                 at.y() * kTwipsPerPixel);
 }
 
 void SurfaceView::mouseDoubleClickEvent(QMouseEvent*) { emit doubleClicked(); }

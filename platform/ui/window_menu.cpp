@@ -64,18 +64,10 @@ void tile(QMdiArea& area, bool rows) {
 
 void arrangeWindows(QMdiArea& area, WindowArrangement how) {
     switch (how) {
-    case WindowArrangement::Cascade:
-        area.cascadeSubWindows();
-        break;
-    case WindowArrangement::TileHorizontal:
-        tile(area, true);
-        break;
-    case WindowArrangement::TileVertical:
-        tile(area, false);
-        break;
-    case WindowArrangement::ArrangeIcons:
-        lineUpIcons(area);
-        break;
+    case WindowArrangement::Cascade: area.cascadeSubWindows(); break;
+    case WindowArrangement::TileHorizontal: tile(area, true); break;
+    case WindowArrangement::TileVertical: tile(area, false); break;
+    case WindowArrangement::ArrangeIcons: lineUpIcons(area); break;
     }
 }
 

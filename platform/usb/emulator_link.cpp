@@ -73,15 +73,15 @@ Status EmulatorLink::exchange(const wire::RequestHead& head, std::span<const std
 
 Status EmulatorLink::controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                std::span<std::uint8_t> data) {
-    wire::RequestHead head{wire::Operation::Control, kVendorIn, request, value, index,
-                           static_cast<std::uint32_t>(data.size())};
+    wire::RequestHead head{
+        wire::Operation::Control, kVendorIn, request, value, index, static_cast<std::uint32_t>(data.size())};
     return exchange(head, {}, data);
 }
 
 Status EmulatorLink::controlOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                 std::span<const std::uint8_t> data) {
-    wire::RequestHead head{wire::Operation::Control, kVendorOut, request, value, index,
-                           static_cast<std::uint32_t>(data.size())};
+    wire::RequestHead head{
+        wire::Operation::Control, kVendorOut, request, value, index, static_cast<std::uint32_t>(data.size())};
     return exchange(head, data, {});
 }
 

@@ -6,9 +6,7 @@
 
 namespace platform::usb {
 
-void LibusbLink::ContextDeleter::operator()(libusb_context* ctx) const {
-    libusb_exit(ctx);
-}
+void LibusbLink::ContextDeleter::operator()(libusb_context* ctx) const { libusb_exit(ctx); }
 
 void LibusbLink::HandleDeleter::operator()(libusb_device_handle* handle) const {
     libusb_release_interface(handle, 0);
@@ -22,9 +20,7 @@ LibusbLink::LibusbLink() {
     }
 }
 
-LibusbLink::~LibusbLink() {
-    close();
-}
+LibusbLink::~LibusbLink() { close(); }
 
 namespace {
 

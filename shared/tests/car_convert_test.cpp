@@ -27,9 +27,7 @@ Bytes noisyOldImage(std::int16_t loggingCount) {
 std::int16_t oldI16(const Bytes& image, std::size_t offset) {
     return shared::ByteReader(image, offset).i16();
 }
-float oldF32(const Bytes& image, std::size_t offset) {
-    return shared::ByteReader(image, offset).f32();
-}
+float oldF32(const Bytes& image, std::size_t offset) { return shared::ByteReader(image, offset).f32(); }
 
 TEST(ConvertOldCarFile, DashScreensAndSatellitesGainAnEmptyFourth) {
     const Bytes old = noisyOldImage(0);

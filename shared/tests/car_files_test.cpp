@@ -251,16 +251,11 @@ TEST_F(CarFiles, DashPrecisionIsRecomputedFromTheFile) {
     auto precisionOf = [&](int id) {
         asked.push_back(id);
         switch (id) {
-            case 10:
-                return 2;
-            case 11:
-                return 3;
-            case 12:
-                return 1;
-            case 1023:
-                return 4;
-            default:
-                return 0;
+        case 10: return 2;
+        case 11: return 3;
+        case 12: return 1;
+        case 1023: return 4;
+        default: return 0;
         }
     };
     ASSERT_TRUE(store.SaveDashPrecision(precisionOf).ok());

@@ -22,13 +22,9 @@ TEST(LcuRegistration, DuplicateSerialNumbers) {
         std::initializer_list<const char*> serials;
         bool duplicate;
     } cases[] = {
-        {{"12", "012"}, true},
-        {{"000", "0"}, false},
-        {{"12", "13", "x", "12"}, true},
-        {{"40000", "40000"}, true},
-        {{"40000", "7232"}, false},  // 40000 does not wrap onto another serial
-        {{"abc", "0"}, false},
-        {{"5", "6", "7"}, false},
+        {{"12", "012"}, true},      {{"000", "0"}, false},      {{"12", "13", "x", "12"}, true},
+        {{"40000", "40000"}, true}, {{"40000", "7232"}, false},  // 40000 does not wrap onto another serial
+        {{"abc", "0"}, false},      {{"5", "6", "7"}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(*c.serials.begin());

@@ -16,11 +16,8 @@ TEST(CarNumbers, NextAvailableAndCurrentCar) {
         int next;
         int current;
     } cases[] = {
-        {{1, 2, 5}, 3, 1},
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, -1, 1},
-        {{}, 1, -1},
-        {{4, 10}, 1, 4},
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 10, 1},
+        {{1, 2, 5}, 3, 1}, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, -1, 1}, {{}, 1, -1},
+        {{4, 10}, 1, 4},   {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 10, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.next);
@@ -35,8 +32,8 @@ TEST(CarTreeTags, ItemTypeOfAClickedNode) {
         const char* tag;
         int type;  // 99 = unchanged
     } cases[] = {
-        {"", 99}, {"CAR", -1}, {"SUP", -1}, {"CAR:000", 0}, {"CAR:015", 15}, {"SUP:002", 2},
-        {"CAR:001:002", 1}, {"CAR:0", 99}, {"CAR:x01", 99},
+        {"", 99},       {"CAR", -1},        {"SUP", -1},   {"CAR:000", 0},  {"CAR:015", 15},
+        {"SUP:002", 2}, {"CAR:001:002", 1}, {"CAR:0", 99}, {"CAR:x01", 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -11,8 +11,8 @@ TEST(CurrentCarSetting, TextsOutsideOneToTenReadAsCarOne) {
         const char* text;
         int car;
     } cases[] = {
-        {"1", 1}, {"07", 7}, {"10", 10}, {" 4", 4}, {"0", 1}, {"-3", 1},
-        {"abc", 1}, {"", 1}, {"11", 1}, {"2.5", 1}, {"3x", 3},
+        {"1", 1},   {"07", 7}, {"10", 10}, {" 4", 4},  {"0", 1},  {"-3", 1},
+        {"abc", 1}, {"", 1},   {"11", 1},  {"2.5", 1}, {"3x", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -28,7 +28,7 @@ TEST(ChannelClass, ClassesByIdRange) {
         std::int16_t id;
         std::int16_t cls;
     } cases[] = {
-        {-1, 5},  {0, 1},   {63, 1},  {64, 2},  {111, 2}, {112, 3}, {127, 3}, {128, 4}, {191, 4},
+        {-1, 5},  {0, 1},   {63, 1},  {64, 2},  {111, 2}, {112, 3}, {127, 3}, {128, 4},  {191, 4},
         {192, 5}, {255, 5}, {256, 6}, {287, 6}, {288, 7}, {351, 7}, {352, 5}, {1023, 5},
     };
     for (const auto& c : cases) {
@@ -42,13 +42,13 @@ TEST(GetInputName, LabelsByIdRange) {
         std::int16_t id;
         const char* name;
     } cases[] = {
-        {0, "Battery"},     {1, "Lateral G"},   {2, "Box Temp"},    {3, "LCU.1"},      {6, "LCU.4"},
-        {7, "Card 1.1"},    {14, "Card 1.8"},   {15, "Card 2.1"},   {17, "Card 2.3"},  {18, "JBX 1.1"},
-        {25, "JBX 1.8"},    {26, "JBX 2.1"},    {33, "JBX 2.8"},    {34, "JBX 3.1"},   {41, "JBX 3.8"},
-        {42, "JBX 4.1"},    {49, "JBX 4.8"},    {50, "Card 2.4"},   {54, "Card 2.8"},  {55, "Card 3.1"},
-        {62, "Card 3.8"},   {63, "Long G"},     {64, ""},           {127, ""},         {128, "ECU.0"},
-        {191, "ECU.63"},    {192, "OBM0"},      {207, "OBM15"},     {208, "Exp.0"},    {255, "Exp.47"},
-        {256, "GPS0"},      {287, "GPS31"},     {288, "PCU0"},      {352, "PCU64"},    {353, ""},
+        {0, "Battery"},   {1, "Lateral G"}, {2, "Box Temp"},  {3, "LCU.1"},     {6, "LCU.4"},
+        {7, "Card 1.1"},  {14, "Card 1.8"}, {15, "Card 2.1"}, {17, "Card 2.3"}, {18, "JBX 1.1"},
+        {25, "JBX 1.8"},  {26, "JBX 2.1"},  {33, "JBX 2.8"},  {34, "JBX 3.1"},  {41, "JBX 3.8"},
+        {42, "JBX 4.1"},  {49, "JBX 4.8"},  {50, "Card 2.4"}, {54, "Card 2.8"}, {55, "Card 3.1"},
+        {62, "Card 3.8"}, {63, "Long G"},   {64, ""},         {127, ""},        {128, "ECU.0"},
+        {191, "ECU.63"},  {192, "OBM0"},    {207, "OBM15"},   {208, "Exp.0"},   {255, "Exp.47"},
+        {256, "GPS0"},    {287, "GPS31"},   {288, "PCU0"},    {352, "PCU64"},   {353, ""},
         {-1, ""},
     };
     for (const auto& c : cases) {
@@ -156,8 +156,8 @@ TEST(SetChannelTypes, TypeByNameWithoutRegardToCase) {
         const char* name;
         std::int16_t type;
     } cases[] = {
-        {0, "fuel", 3},         {1, "Lateral G   ", 1}, {2, "ecu lat g", 1}, {3, "gps_long", 15},
-        {4, "Box Serial #", 9}, {5, "RPM2", 0},         {6, " RPM", 0},      {7, "All-Fuel", 3},
+        {0, "fuel", 3},          {1, "Lateral G   ", 1}, {2, "ecu lat g", 1}, {3, "gps_long", 15},
+        {4, "Box Serial #", 9},  {5, "RPM2", 0},         {6, " RPM", 0},      {7, "All-Fuel", 3},
         {8, "Lap Distance", 12}, {9, "throttle", 13},
     };
     for (const auto& c : cases) platform::storeText(car.Entries[c.id].ChannelName, c.name);
@@ -294,16 +294,16 @@ TEST(ChannelMasks, EcuChannelsWithoutLoggingAreHiddenBelowSupervisor) {
 
 TEST(PickChannelColor, CancelOrFailureKeepsTheCurrentColour) {
     std::int16_t seenOption = 0;
-    EXPECT_EQ(shared::PickChannelColor(4, 2, [&](std::int16_t option) {
-                  seenOption = option;
-                  return std::int16_t{11};
-              }),
+    EXPECT_EQ(shared::PickChannelColor(4, 2,
+                                       [&](std::int16_t option) {
+                                           seenOption = option;
+                                           return std::int16_t{11};
+                                       }),
               11);
     EXPECT_EQ(seenOption, 2);
     EXPECT_EQ(shared::PickChannelColor(4, 0, [](std::int16_t) { return std::int16_t{-1}; }), 4);
-    EXPECT_EQ(shared::PickChannelColor(4, 0, [](std::int16_t) -> std::int16_t {
-                  throw std::runtime_error("dialog failed");
-              }),
+    EXPECT_EQ(shared::PickChannelColor(
+                  4, 0, [](std::int16_t) -> std::int16_t { throw std::runtime_error("dialog failed"); }),
               4);
 }
 

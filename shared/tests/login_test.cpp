@@ -24,20 +24,10 @@ TEST(Login, LevelsAndRefusals) {
         const char* entry;
         int expected;  // -1 refused
     } cases[] = {
-        {0, "", 0},
-        {0, "anything", 0},
-        {1, "", 1},
-        {1, "whatever typed", 1},
-        {2, "BLUFERNO", 2},
-        {2, "bluferno", 2},
-        {2, "BLUFERNO ", -1},
-        {2, " BLUFERNO", -1},
-        {2, "QWELBRIX", -1},
-        {2, "", -1},
-        {3, "QWELBRIX", 3},
-        {3, "moskvit", 3},
-        {3, "BLUFERNO", -1},
-        {3, "", -1},
+        {0, "", 0},          {0, "anything", 0}, {1, "", 1},           {1, "whatever typed", 1},
+        {2, "BLUFERNO", 2},  {2, "bluferno", 2}, {2, "BLUFERNO ", -1}, {2, " BLUFERNO", -1},
+        {2, "QWELBRIX", -1}, {2, "", -1},        {3, "QWELBRIX", 3},   {3, "moskvit", 3},
+        {3, "BLUFERNO", -1}, {3, "", -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + " '" + c.entry + "'");

@@ -24,8 +24,8 @@ protected:
 TEST_F(PaletteTest, NoStoredPaletteGivesTheDefaults) {
     shared::Palette palette{};
     EXPECT_EQ(shared::LoadPalette(*m_store, palette), 20u);
-    const shared::Palette expected = {8388736, 16711680, 4227072, 255,     4210816, 33023,   128,
-                                      0,       16711935, 16744576, 65280,  8421632, 10485760, 4227327,
+    const shared::Palette expected = {8388736, 16711680, 4227072,  255,     4210816, 33023,    128,
+                                      0,       16711935, 16744576, 65280,   8421632, 10485760, 4227327,
                                       16512,   8421504,  12632256, 4194304, 4227200, 8421631};
     EXPECT_EQ(palette, expected);
     EXPECT_EQ(shared::GetColorName(palette[11]), "000.129.128");
@@ -61,9 +61,8 @@ TEST(GetColorName, NamesOrComponents) {
         shared::ColorValue colour;
         const char* name;
     } cases[] = {
-        {8421376, "dark cyan"},     {8421632, "000.129.128"}, {16777215, "white"}, {1, "001.000.000"},
-        {0, "black"},               {8519755, "indigo"},      {65536, "000.000.001"},
-        {0x123456, "086.052.018"},
+        {8421376, "dark cyan"}, {8421632, "000.129.128"}, {16777215, "white"},    {1, "001.000.000"},
+        {0, "black"},           {8519755, "indigo"},      {65536, "000.000.001"}, {0x123456, "086.052.018"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colour);

@@ -138,12 +138,12 @@ TEST(TelemetryRates, OnlyAvailableVisibleChannelsOfTheUsedElementsGetARate) {
     for (int id : {5, 6, 128, 129}) channels.Entries[static_cast<std::size_t>(id)].Available = -1;
     shared::TelemetryPacketTable table;
     table.Elements[0] = {5, 3, 2};
-    table.Elements[1] = {7, 4, 2};      // not available
-    table.Elements[2] = {128, 5, 2};    // not visible
+    table.Elements[1] = {7, 4, 2};    // not available
+    table.Elements[2] = {128, 5, 2};  // not visible
     table.Elements[3] = {129, 6, 2};
-    table.Elements[4] = {2000, 1, 2};   // damaged id
+    table.Elements[4] = {2000, 1, 2};  // damaged id
     table.Elements[5] = {-1, 1, 2};
-    table.Elements[6] = {6, 2, 2};      // beyond the count
+    table.Elements[6] = {6, 2, 2};  // beyond the count
 
     auto rates = shared::TelemetryRatesFromPackets(table, 6, channels, *car, 2);
     ASSERT_EQ(rates.size(), 1024u);

@@ -112,21 +112,13 @@ frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_
     setEnabled(true);
 }
 
-void frmCfgTree::LoadSetupNames() {
-    SetupItemNames = shared::LoadSetupNames();
-}
+void frmCfgTree::LoadSetupNames() { SetupItemNames = shared::LoadSetupNames(); }
 
-CarPresence frmCfgTree::carPresence() const {
-    return carFilesPresent(m_host.setupDirectory());
-}
+CarPresence frmCfgTree::carPresence() const { return carFilesPresent(m_host.setupDirectory()); }
 
-std::int16_t frmCfgTree::NextAvailableCar() const {
-    return shared::NextAvailableCar(carPresence());
-}
+std::int16_t frmCfgTree::NextAvailableCar() const { return shared::NextAvailableCar(carPresence()); }
 
-std::int16_t frmCfgTree::GetCurrentCar() const {
-    return shared::GetCurrentCar(carPresence());
-}
+std::int16_t frmCfgTree::GetCurrentCar() const { return shared::GetCurrentCar(carPresence()); }
 
 void frmCfgTree::LoadCarData() {
     cboCar->clear();

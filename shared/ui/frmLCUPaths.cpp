@@ -24,8 +24,7 @@ constexpr int kPathWidth = 4080;
 }  // namespace
 
 frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDirectory,
-                         FolderChooser chooseFolder,
-                         QWidget* parent)
+                         FolderChooser chooseFolder, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_chooseFolder(std::move(chooseFolder)) {
     setObjectName("frmLCUPaths");
     setWindowTitle("Register LCU(s)");
@@ -102,9 +101,9 @@ void frmLCUPaths::txtPath_LostFocus(int row) {
     const std::string folder = ss(box->text());
     auto exists = DirectoryExists(folder);
     if (exists.ok() && *exists) return;
-    const auto answer = platform::ui::msgBox(box->text() + " - Not found : OK to create",
-                                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
-                                             "Create");
+    const auto answer =
+        platform::ui::msgBox(box->text() + " - Not found : OK to create", platform::ui::Buttons::YesNo,
+                             platform::ui::Icon::Question, "Create");
     if (answer != platform::ui::Answer::Yes || !createFolderPath(folder)) box->clear();
 }
 

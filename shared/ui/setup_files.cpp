@@ -25,9 +25,7 @@ void showError(std::string_view title, const std::string& text) {
     platform::ui::msgBox(qs(text), Buttons::OkOnly, Icon::Exclamation, qs(title));
 }
 
-QString pathText(const std::filesystem::path& path) {
-    return qs(path.string());
-}
+QString pathText(const std::filesystem::path& path) { return qs(path.string()); }
 
 }  // namespace
 

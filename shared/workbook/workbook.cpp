@@ -78,10 +78,12 @@ Sheet parseCsv(std::string_view text, std::string name) {
 
 platform::Result<Workbook> readCsvWorkbook(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
+    if (!in)
+        return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) return platform::Result<Workbook>::fail(platform::ErrorCode::Io, "Unable to read file " + path);
+    if (in.bad())
+        return platform::Result<Workbook>::fail(platform::ErrorCode::Io, "Unable to read file " + path);
     Workbook book;
     book.Sheets.push_back(parseCsv(text.str()));
     return book;

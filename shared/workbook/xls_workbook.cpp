@@ -17,8 +17,9 @@ struct XlsCloser {
 using XlsHandle = std::unique_ptr<const void, XlsCloser>;
 
 platform::Result<Workbook> fail(const std::string& path, int code) {
-    return platform::Result<Workbook>::fail(platform::ErrorCode::BadFormat,
-                                            "Unable to read workbook " + path + " (" + std::to_string(code) + ")");
+    return platform::Result<Workbook>::fail(
+        platform::ErrorCode::BadFormat,
+        "Unable to read workbook " + path + " (" + std::to_string(code) + ")");
 }
 
 // A compound file is whole sectors behind its 512-byte header; FreeXL reads a file cut inside
@@ -44,7 +45,8 @@ std::string cellText(const FreeXL_CellValue& value) {
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: return value.value.text_value ? std::string(value.value.text_value) : std::string();
+    case FREEXL_CELL_TIME:
+        return value.value.text_value ? std::string(value.value.text_value) : std::string();
     default: return {};
     }
 }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto outcome = table.HandleDatagram(datagram);
         // The table holds 256 channels at most.
         using skyfeed::kMaxChannels;
-        const bool tooMany = outcome.descriptions.size() > kMaxChannels || outcome.values.size() > kMaxChannels;
+        const bool tooMany =
+            outcome.descriptions.size() > kMaxChannels || outcome.values.size() > kMaxChannels;
         if (tooMany) __builtin_trap();
         float value = 0.0f;
         (void)table.ReadChannelById(3, value);

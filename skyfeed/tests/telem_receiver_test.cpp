@@ -41,11 +41,11 @@ TEST(TelemReceiver, TracesEveryDroppedDatagramAndItsEndWithFileAndLine) {
     ASSERT_TRUE((*receiver)->JoinMulticast("", port));
 
     test_support::UdpSender sender(port);
-    sender.send({});                       // a datagram of no bytes
-    sender.send(descriptionsOf(7, 3));     // taken
-    sender.send(descriptionsOf(8, 257));   // more than the table holds
-    sender.send(valuesOf(7, 4));           // does not fit the three held channels
-    sender.send(valuesOf(7, 3));           // taken
+    sender.send({});                      // a datagram of no bytes
+    sender.send(descriptionsOf(7, 3));    // taken
+    sender.send(descriptionsOf(8, 257));  // more than the table holds
+    sender.send(valuesOf(7, 4));          // does not fit the three held channels
+    sender.send(valuesOf(7, 3));          // taken
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return traces.size() >= 5; }));
@@ -53,8 +53,12 @@ TEST(TelemReceiver, TracesEveryDroppedDatagramAndItsEndWithFileAndLine) {
     receiver->reset();
 
     const std::vector<std::string> expected = {
-        "Error when reading socket. Error 0\n", "Firing ChannelChange event", "Invalid channel count\n",
-        "Invalid channel count\n",              "Firing ChannelData event\n",  "Exiting thread\n",
+        "Error when reading socket. Error 0\n",
+        "Firing ChannelChange event",
+        "Invalid channel count\n",
+        "Invalid channel count\n",
+        "Firing ChannelData event\n",
+        "Exiting thread\n",
     };
     std::lock_guard lock(mutex);
     ASSERT_EQ(traces.size(), expected.size());

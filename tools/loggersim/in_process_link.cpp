@@ -38,16 +38,11 @@ Status InProcessLink::exchange(const RequestHead& head, std::span<const std::uin
         return Status::fail(code, std::move(text));
     };
     switch (a.outcome) {
-    case Outcome::Done:
-        break;
-    case Outcome::Refused:
-        return fail(ErrorCode::Refused, "The logger stalled the request.");
-    case Outcome::ShortRead:
-        break;
-    case Outcome::Stall:
-        return fail(ErrorCode::Timeout, "The logger did not answer in time.");
-    case Outcome::Disconnect:
-        return fail(ErrorCode::Disconnected, "The logger was disconnected.");
+    case Outcome::Done: break;
+    case Outcome::Refused: return fail(ErrorCode::Refused, "The logger stalled the request.");
+    case Outcome::ShortRead: break;
+    case Outcome::Stall: return fail(ErrorCode::Timeout, "The logger did not answer in time.");
+    case Outcome::Disconnect: return fail(ErrorCode::Disconnected, "The logger was disconnected.");
     }
     if (a.data.size() != answer.size()) {
         return fail(ErrorCode::Io, "Short transfer: " + std::to_string(a.data.size()) + " of " +
@@ -59,14 +54,22 @@ Status InProcessLink::exchange(const RequestHead& head, std::span<const std::uin
 
 Status InProcessLink::controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                 std::span<std::uint8_t> data) {
-    RequestHead head{Operation::Control, platform::usb::kVendorIn, request, value, index,
+    RequestHead head{Operation::Control,
+                     platform::usb::kVendorIn,
+                     request,
+                     value,
+                     index,
                      static_cast<std::uint32_t>(data.size())};
     return exchange(head, {}, data);
 }
 
 Status InProcessLink::controlOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
                                  std::span<const std::uint8_t> data) {
-    RequestHead head{Operation::Control, platform::usb::kVendorOut, request, value, index,
+    RequestHead head{Operation::Control,
+                     platform::usb::kVendorOut,
+                     request,
+                     value,
+                     index,
                      static_cast<std::uint32_t>(data.size())};
     return exchange(head, data, {});
 }

@@ -35,8 +35,7 @@ void placeAt(shared::LoggingTableEntry& e, bool start, std::size_t position) {
 }  // namespace
 
 Logger::Logger(std::uint16_t serial, std::uint16_t memorySizeCode)
-    : m_data(static_cast<std::size_t>(memorySizeCode) * kMemoryUnit, 0),
-      m_code(kCodeMemorySize, 0),
+    : m_data(static_cast<std::size_t>(memorySizeCode) * kMemoryUnit, 0), m_code(kCodeMemorySize, 0),
       m_registers(0x10000 - kRegistersBase, 0) {
     if (m_data.size() < 2 * kPageSize) {
         m_data.resize(2 * kPageSize, 0);
@@ -99,24 +98,18 @@ Answer Logger::handle(const RequestHead& head, std::span<const std::uint8_t> pay
         return answer;
     }
     switch (head.operation) {
-        case Operation::Describe: {
-            answer.data.assign(18, 0);
-            std::vector<std::uint8_t>& d = answer.data;
-            d[0] = 18;
-            d[1] = 1;  // device descriptor
-            d[10] = 1230 & 0xFF;
-            d[11] = 1230 >> 8;
-            break;
-        }
-        case Operation::Control:
-            answer = control(head, payload);
-            break;
-        case Operation::BulkRead:
-            answer = bulkRead(head.length);
-            break;
-        case Operation::BulkWrite:
-            answer = bulkWrite(payload);
-            break;
+    case Operation::Describe: {
+        answer.data.assign(18, 0);
+        std::vector<std::uint8_t>& d = answer.data;
+        d[0] = 18;
+        d[1] = 1;  // device descriptor
+        d[10] = 1230 & 0xFF;
+        d[11] = 1230 >> 8;
+        break;
+    }
+    case Operation::Control: answer = control(head, payload); break;
+    case Operation::BulkRead: answer = bulkRead(head.length); break;
+    case Operation::BulkWrite: answer = bulkWrite(payload); break;
     }
     if (cutShort && answer.outcome == Outcome::Done) {
         answer.outcome = Outcome::ShortRead;
@@ -129,56 +122,55 @@ Answer Logger::control(const RequestHead& head, std::span<const std::uint8_t> pa
     const bool in = (head.requestType & 0x80) != 0;
     Answer answer;
     switch (static_cast<char>(head.request)) {
-        case 'A':
-            if (!in) break;
-            answer.data.resize(head.length);
-            for (std::uint32_t i = 0; i < head.length; ++i) {
-                answer.data[i] = readAddress(static_cast<std::uint32_t>(head.value) + i);
-            }
-            return answer;
-        case 'G': {
-            if (!in) break;
-            std::vector<std::uint8_t> out;
-            shared::ByteWriter w(out);
-            for (std::uint16_t id : m_liveIds) {
-                w.u32(id < m_live.size() ? m_live[id] : 0);
-            }
-            out.resize(head.length, 0);
-            answer.data = std::move(out);
-            return answer;
+    case 'A':
+        if (!in) break;
+        answer.data.resize(head.length);
+        for (std::uint32_t i = 0; i < head.length; ++i) {
+            answer.data[i] = readAddress(static_cast<std::uint32_t>(head.value) + i);
         }
-        case 'D':
-            if (in) break;
-            writeAddress(head.value, static_cast<std::uint8_t>(head.index));
-            return answer;
-        case 'E':
-            if (in) break;
-            if (head.value >= 0x8000) {
-                if (head.value >= 0xC000) break;
-                m_readCursor = Cursor{false, toPosition(head.value, head.index)};
-            } else {
-                m_readCursor = Cursor{true, head.value};
-            }
-            return answer;
-        case 'F':
-            if (in) break;
-            if (head.value == kLiveRequestRegister) {
-                m_writeTarget = WriteTarget::LiveRequest;
-            } else if (head.value >= 0x8000 && head.value < 0xC000) {
-                m_writeTarget = WriteTarget::Data;
-                m_writePosition = toPosition(head.value, head.index);
-            } else {
-                break;
-            }
-            (void)payload;
-            return answer;
-        case 'H':
-            if (in || head.value != kFirmwareBase || head.index != kFirmwareGuard) break;
-            m_writeTarget = WriteTarget::Code;
-            m_writePosition = kFirmwareBase;
-            return answer;
-        default:
+        return answer;
+    case 'G': {
+        if (!in) break;
+        std::vector<std::uint8_t> out;
+        shared::ByteWriter w(out);
+        for (std::uint16_t id : m_liveIds) {
+            w.u32(id < m_live.size() ? m_live[id] : 0);
+        }
+        out.resize(head.length, 0);
+        answer.data = std::move(out);
+        return answer;
+    }
+    case 'D':
+        if (in) break;
+        writeAddress(head.value, static_cast<std::uint8_t>(head.index));
+        return answer;
+    case 'E':
+        if (in) break;
+        if (head.value >= 0x8000) {
+            if (head.value >= 0xC000) break;
+            m_readCursor = Cursor{false, toPosition(head.value, head.index)};
+        } else {
+            m_readCursor = Cursor{true, head.value};
+        }
+        return answer;
+    case 'F':
+        if (in) break;
+        if (head.value == kLiveRequestRegister) {
+            m_writeTarget = WriteTarget::LiveRequest;
+        } else if (head.value >= 0x8000 && head.value < 0xC000) {
+            m_writeTarget = WriteTarget::Data;
+            m_writePosition = toPosition(head.value, head.index);
+        } else {
             break;
+        }
+        (void)payload;
+        return answer;
+    case 'H':
+        if (in || head.value != kFirmwareBase || head.index != kFirmwareGuard) break;
+        m_writeTarget = WriteTarget::Code;
+        m_writePosition = kFirmwareBase;
+        return answer;
+    default: break;
     }
     answer.outcome = Outcome::Refused;
     return answer;
@@ -208,23 +200,21 @@ Answer Logger::bulkRead(std::uint32_t length) {
 Answer Logger::bulkWrite(std::span<const std::uint8_t> payload) {
     Answer answer;
     switch (m_writeTarget) {
-        case WriteTarget::None:
-            answer.outcome = Outcome::Refused;
-            return answer;
-        case WriteTarget::LiveRequest: {
-            shared::ByteReader r(payload);
-            for (auto& id : m_liveIds) id = r.u16();
-            break;
+    case WriteTarget::None: answer.outcome = Outcome::Refused; return answer;
+    case WriteTarget::LiveRequest: {
+        shared::ByteReader r(payload);
+        for (auto& id : m_liveIds) id = r.u16();
+        break;
+    }
+    case WriteTarget::Data:
+    case WriteTarget::Code: {
+        std::vector<std::uint8_t>& target = m_writeTarget == WriteTarget::Data ? m_data : m_code;
+        for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
+            target[m_writePosition + i] = payload[i];
         }
-        case WriteTarget::Data:
-        case WriteTarget::Code: {
-            std::vector<std::uint8_t>& target = m_writeTarget == WriteTarget::Data ? m_data : m_code;
-            for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
-                target[m_writePosition + i] = payload[i];
-            }
-            m_writePosition += payload.size();
-            break;
-        }
+        m_writePosition += payload.size();
+        break;
+    }
     }
     m_writeTarget = WriteTarget::None;
     return answer;

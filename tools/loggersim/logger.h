@@ -104,7 +104,7 @@ public:
 
 private:
     struct Cursor {
-        bool code = false;      // code memory rather than data memory
+        bool code = false;  // code memory rather than data memory
         std::size_t position = 0;
     };
     enum class WriteTarget { None, Data, Code, LiveRequest };

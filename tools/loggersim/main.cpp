@@ -27,9 +27,7 @@ namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void onSignal(int) {
-    g_stop = 1;
-}
+void onSignal(int) { g_stop = 1; }
 
 std::vector<std::string> splitList(const std::string& text, char sep) {
     std::vector<std::string> out;
@@ -41,9 +39,7 @@ std::vector<std::string> splitList(const std::string& text, char sep) {
     return out;
 }
 
-unsigned long number(const std::string& text) {
-    return std::strtoul(text.c_str(), nullptr, 0);
-}
+unsigned long number(const std::string& text) { return std::strtoul(text.c_str(), nullptr, 0); }
 
 int usage() {
     std::cerr << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"

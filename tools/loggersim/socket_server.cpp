@@ -64,9 +64,7 @@ Result<std::unique_ptr<SocketServer>> SocketServer::start(Logger& logger, const 
 }
 
 SocketServer::SocketServer(Logger& logger, std::string path, UniqueFd listener, int replugDelayMs)
-    : m_logger(logger),
-      m_path(std::move(path)),
-      m_listener(std::move(listener)),
+    : m_logger(logger), m_path(std::move(path)), m_listener(std::move(listener)),
       m_replugDelayMs(replugDelayMs) {
     m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
 }
@@ -112,18 +110,15 @@ bool SocketServer::serve(UniqueFd client, const std::stop_token& stop) {
         }
         const Answer answer = m_logger.handle(head, payload);
         switch (answer.outcome) {
-            case Outcome::Done:
-            case Outcome::ShortRead:
-                if (!platform::usb::writeFull(fd, wire::encodeAnswer(0, answer.data), kIoTimeoutMs))
-                    return true;
-                break;
-            case Outcome::Refused:
-                if (!platform::usb::writeFull(fd, wire::encodeAnswer(1, {}), kIoTimeoutMs)) return true;
-                break;
-            case Outcome::Stall:
-                break;  // no answer; the client gives up and hangs up
-            case Outcome::Disconnect:
-                return false;
+        case Outcome::Done:
+        case Outcome::ShortRead:
+            if (!platform::usb::writeFull(fd, wire::encodeAnswer(0, answer.data), kIoTimeoutMs)) return true;
+            break;
+        case Outcome::Refused:
+            if (!platform::usb::writeFull(fd, wire::encodeAnswer(1, {}), kIoTimeoutMs)) return true;
+            break;
+        case Outcome::Stall: break;  // no answer; the client gives up and hangs up
+        case Outcome::Disconnect: return false;
         }
     }
     return true;

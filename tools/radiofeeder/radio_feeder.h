@@ -22,9 +22,9 @@ struct FeedOptions {
 
 /// What a feeder run sent.
 struct FeedCounts {
-    std::uint64_t Sent = 0;      // frames written intact
-    std::uint64_t Garbled = 0;   // frames written with one byte changed
-    std::uint64_t Dropped = 0;   // frames left out
+    std::uint64_t Sent = 0;     // frames written intact
+    std::uint64_t Garbled = 0;  // frames written with one byte changed
+    std::uint64_t Dropped = 0;  // frames left out
 };
 
 /// The payload of frame number n: a 16-bit counter in bytes 0-1, then a byte pattern.

@@ -73,9 +73,8 @@ std::vector<std::uint8_t> BuildHelpFile(const std::vector<HelpPage>& pages, cons
                                         const std::string& title, const std::string& contentsFile) {
     std::vector<HelpPage> files = pages;
     files.push_back({"/#SYSTEM", systemFile(contentsFile, defaultTopic, title)});
-    std::sort(files.begin(), files.end(), [](const HelpPage& a, const HelpPage& b) {
-        return lower(a.path) < lower(b.path);
-    });
+    std::sort(files.begin(), files.end(),
+              [](const HelpPage& a, const HelpPage& b) { return lower(a.path) < lower(b.path); });
 
     // The directory entries: name, content section, offset in it and length of each file.
     std::vector<std::uint8_t> entries;

@@ -69,10 +69,10 @@ std::vector<std::uint8_t> block(const SampleChannel& c) {
     for (int i = 0; i < n; ++i) {
         const int ms = i * 1000 / kRateHz;
         switch (c.id) {
-            case 3: ints.push_back(static_cast<int>(throttle(ms) * 40.95)); break;  // 12-bit counts
-            case 4: ints.push_back(static_cast<int>(brake(ms) * 34.0)); break;
-            case 64: ints.push_back(static_cast<int>(speed(ms) * 40.0)); break;
-            default: floats.push_back(static_cast<float>(speed(ms))); break;
+        case 3: ints.push_back(static_cast<int>(throttle(ms) * 40.95)); break;  // 12-bit counts
+        case 4: ints.push_back(static_cast<int>(brake(ms) * 34.0)); break;
+        case 64: ints.push_back(static_cast<int>(speed(ms) * 40.0)); break;
+        default: floats.push_back(static_cast<float>(speed(ms))); break;
         }
     }
     if (c.id == 200) return testdata::samplesF32(floats);
@@ -99,7 +99,7 @@ shared::AnalogCalibration twoPointTable(std::int16_t rawFull, float engFull) {
 void sampleCarSettings(shared::CarConfig& c) {
     c.AnalogCalibrations[3] = twoPointTable(4095, 100.0f);  // 40.95 counts a percent
     c.AnalogCalibrations[4] = twoPointTable(4080, 120.0f);  // 34 counts a bar
-    constexpr std::uint16_t kTwoBytes = 0x0800;              // field size in bits 10-12
+    constexpr std::uint16_t kTwoBytes = 0x0800;             // field size in bits 10-12
     for (auto& layout : c.TelemetryFrames) layout.fill(shared::kEmptyTelemetrySlot);
     c.TelemetryFrames[0][0] = 3 | kTwoBytes;
     c.TelemetryFrames[0][1] = 4 | kTwoBytes;

@@ -64,36 +64,36 @@ std::vector<std::uint8_t> DescriptorFileWriter::bytes() const {
         w.seek(base);
         text(w, s.name, 32);
         text(w, s.units, 16);
-        w.f32(s.lowerScale);                     // +48
-        w.f32(s.upperScale);                     // +52
-        w.i16(s.groupIndex);                     // +56
-        w.i16(s.smoothPoints);                   // +58
-        w.i16(0);                                // +60 security
-        w.i16(0);                                // +62 auto scale
-        w.i16(s.channelType);                    // +64
-        w.i16(s.decimals);                       // +66
-        w.i16(s.colourIndex);                    // +68
-        w.i16(1);                                // +70 spectrum decimals
-        w.i16(s.dataLength);                     // +72
-        w.i16(0);                                // +74
-        w.i16(0);                                // +76 available
+        w.f32(s.lowerScale);    // +48
+        w.f32(s.upperScale);    // +52
+        w.i16(s.groupIndex);    // +56
+        w.i16(s.smoothPoints);  // +58
+        w.i16(0);               // +60 security
+        w.i16(0);               // +62 auto scale
+        w.i16(s.channelType);   // +64
+        w.i16(s.decimals);      // +66
+        w.i16(s.colourIndex);   // +68
+        w.i16(1);               // +70 spectrum decimals
+        w.i16(s.dataLength);    // +72
+        w.i16(0);               // +74
+        w.i16(0);               // +76 available
         w.i16(s.descriptorIndex < 0 ? static_cast<std::int16_t>(k) : s.descriptorIndex);  // +78
-        w.f32(s.eventLimit);                     // +80
-        w.f32(5.0f);                             // +84 spare value
-        w.i16(s.eventFlag);                      // +88
-        w.i16(s.eventCondition);                 // +90
-        w.i16(-1);                               // +92 spectrum auto scale
-        w.i16(s.filterType);                     // +94
-        w.i16(0);                                // +96 filter window
-        w.i16(0);                                // +98 filter kernel
-        w.i16(s.lowCutoff);                      // +100
-        w.i16(s.highCutoff);                     // +102
-        w.i16(s.dashPrecision);                  // +104
-        w.i16(s.screenMin);                      // +106
-        w.i16(s.screenMax);                      // +108
-        w.f32(0.0f);                             // +110 spectrum scale
-        w.f32(100.0f);                           // +114
-        text(w, "", 10);                         // +118
+        w.f32(s.eventLimit);                                                              // +80
+        w.f32(5.0f);                                                                      // +84 spare value
+        w.i16(s.eventFlag);                                                               // +88
+        w.i16(s.eventCondition);                                                          // +90
+        w.i16(-1);               // +92 spectrum auto scale
+        w.i16(s.filterType);     // +94
+        w.i16(0);                // +96 filter window
+        w.i16(0);                // +98 filter kernel
+        w.i16(s.lowCutoff);      // +100
+        w.i16(s.highCutoff);     // +102
+        w.i16(s.dashPrecision);  // +104
+        w.i16(s.screenMin);      // +106
+        w.i16(s.screenMax);      // +108
+        w.f32(0.0f);             // +110 spectrum scale
+        w.f32(100.0f);           // +114
+        text(w, "", 10);         // +118
     }
     return out;
 }

@@ -65,7 +65,8 @@ std::optional<std::vector<std::uint8_t>> UdpReceiver::next(int timeoutMs) {
     return buf;
 }
 
-UdpSender::UdpSender(std::uint16_t port) : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)), m_port(port) {}
+UdpSender::UdpSender(std::uint16_t port)
+    : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)), m_port(port) {}
 
 void UdpSender::send(const std::vector<std::uint8_t>& datagram) {
     const sockaddr_in a = loopback(m_port);

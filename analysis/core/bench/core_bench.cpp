@@ -104,8 +104,8 @@ std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset
 
 // The channel's block read whole, its 16-bit samples decoded and calibrated by b x + c.
 std::vector<float> plainDecodeAndCalibrate(const std::string& file, const ChannelRecord& channel) {
-    const auto bytes = readBytes(file, channel.SampleBlockPosition - 1,
-                                 static_cast<std::size_t>(channel.SampleBlockLength));
+    const auto bytes =
+        readBytes(file, channel.SampleBlockPosition - 1, static_cast<std::size_t>(channel.SampleBlockLength));
     std::vector<float> out(bytes.size() / 2);
     const double b = channel.CoefficientB, c = channel.CoefficientC;
     for (std::size_t i = 0; i < out.size(); ++i) {
@@ -244,7 +244,8 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
     auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path", [&] {
+        timing.round({{"path",
+                       [&] {
                            ClearChannelCache(b.folder(), 0, kFastChannel);
                            GetChannelData(b.folder(), 0, kLap, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
@@ -268,7 +269,8 @@ void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
     auto& record = b.outing().Laps[0].Channels[kFastChannel];
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path", [&] {
+        timing.round({{"path",
+                       [&] {
                            ClearChannelCache(b.folder(), 0, kFastChannel);
                            GetChannelData(b.folder(), 0, 0, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
@@ -293,22 +295,23 @@ void BM_RangeStatisticsZoomed(benchmark::State& state) {
     auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path", [&] {
+        timing.round({{"path",
+                       [&] {
                            record.TimeStatistics.Valid = kFalse;
                            CalcTimeRangeStatistics(b.folder(), 0, kLap, kFastChannel);
                            benchmark::DoNotOptimize(record.TimeStatistics.Average);
                        }},
                       {"plain_loop", [&] {
-            double sum = 0.0, squares = 0.0;
-            float lo = x[5000], hi = x[5000];
-            for (std::size_t i = 5000; i <= 15000; ++i) {
-                lo = std::min(lo, x[i]);
-                hi = std::max(hi, x[i]);
-                sum += x[i];
-                squares += static_cast<double>(x[i]) * x[i];
-            }
-            benchmark::DoNotOptimize(sum + squares + lo + hi);
-        }}});
+                           double sum = 0.0, squares = 0.0;
+                           float lo = x[5000], hi = x[5000];
+                           for (std::size_t i = 5000; i <= 15000; ++i) {
+                               lo = std::min(lo, x[i]);
+                               hi = std::max(hi, x[i]);
+                               sum += x[i];
+                               squares += static_cast<double>(x[i]) * x[i];
+                           }
+                           benchmark::DoNotOptimize(sum + squares + lo + hi);
+                       }}});
     }
     timing.report(state);
 }

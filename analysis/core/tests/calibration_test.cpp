@@ -37,9 +37,13 @@ std::vector<float> convert(const OutingRecord& o, std::vector<double> raw) {
 }
 
 TEST(AnalogCalibration, InterpolationAndTableWithHold) {
-    struct Case { std::int16_t method; double raw; float expected; } cases[] = {
-        {0, 500, 26.5f},  {0, 1500, 101.5f}, {0, -10, 1.5f},   {0, 2500, 151.5f}, {0, 1000, 51.5f},
-        {4, 500, 1.5f},   {4, 1000, 1.5f},   {4, 1001, 51.5f},  {4, 2000, 51.5f},  {4, 2001, 151.5f},
+    struct Case {
+        std::int16_t method;
+        double raw;
+        float expected;
+    } cases[] = {
+        {0, 500, 26.5f}, {0, 1500, 101.5f}, {0, -10, 1.5f},   {0, 2500, 151.5f}, {0, 1000, 51.5f},
+        {4, 500, 1.5f},  {4, 1000, 1.5f},   {4, 1001, 51.5f}, {4, 2000, 51.5f},  {4, 2001, 151.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "method " << c.method << " raw " << c.raw);
@@ -118,8 +122,15 @@ TEST(SystemCalibration, DivisionsByChannelId) {
 TEST(SystemCalibration, RawValuesBeyondTheFloatRangeBecomeZero) {
     // 8-byte samples: 1e300 fits no float, even divided by 10 or 100; 5e39 / 10 = 5e38 does
     // not fit either. The samples beside them convert as usual.
-    struct Case { std::int16_t id; double raw; float neighbour; } cases[] = {
-        {300, 1.0e300, 123.0f}, {80, 1.0e300, 1.23f}, {82, 5.0e39, 12.3f}, {300, -1.0e300, 123.0f},
+    struct Case {
+        std::int16_t id;
+        double raw;
+        float neighbour;
+    } cases[] = {
+        {300, 1.0e300, 123.0f},
+        {80, 1.0e300, 1.23f},
+        {82, 5.0e39, 12.3f},
+        {300, -1.0e300, 123.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "id " << c.id << " raw " << c.raw);

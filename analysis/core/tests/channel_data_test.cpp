@@ -30,9 +30,14 @@ TEST(LapSampleWindow, CountIsRoundedHalfToEvenAndEndsAtTheClosingLap) {
     o.Laps.resize(4);
     const std::int32_t beacons[] = {0, 5, 12, 1000};
     for (std::size_t k = 0; k < 4; ++k) o.Laps[k].BeaconTime = beacons[k];
-    struct Case { std::int16_t lap; std::int16_t shown; float rate; std::int32_t count; } cases[] = {
-        {0, 1, 0.5f, 2502}, {1, 1, 0.5f, 2504}, {1, kEntireOuting, 0.5f, 2998}, {0, 3, 0.5f, 3000},
-        {2, 1, 0.0f, 0},
+    struct Case {
+        std::int16_t lap;
+        std::int16_t shown;
+        float rate;
+        std::int32_t count;
+    } cases[] = {
+        {0, 1, 0.5f, 2502}, {1, 1, 0.5f, 2504}, {1, kEntireOuting, 0.5f, 2998},
+        {0, 3, 0.5f, 3000}, {2, 1, 0.0f, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "lap " << c.lap << " shown " << c.shown);
@@ -46,7 +51,11 @@ TEST(LapSampleWindow, CountIsRoundedHalfToEvenAndEndsAtTheClosingLap) {
 
 TEST(LapSampleWindow, NoWindowSpansMoreThanTheOuting) {
     // The closing record at 1,000 ms; a garbled beacon time must not size a request by itself.
-    struct Case { const char* name; std::int32_t lap1; std::int16_t lap; } cases[] = {
+    struct Case {
+        const char* name;
+        std::int32_t lap1;
+        std::int16_t lap;
+    } cases[] = {
         {"beacon far past the end", 2000000000, 0},
         {"beacon far before the start", -2000000000, 1},
     };
@@ -96,7 +105,7 @@ TEST_F(ChannelDataTest, DecodedPaddingFollowsTheSamplesHeld) {
 
 TEST_F(ChannelDataTest, LapWindowCountsAndStartSample) {
     LoggerDataWriter w;
-    w.channel(300, 2, 2, testdata::samplesI16(counting(20000)))   // 200 a second
+    w.channel(300, 2, 2, testdata::samplesI16(counting(20000)))        // 200 a second
         .channel(301, 3, 2, testdata::samplesI16(counting(10000, 5)))  // 100 a second
         .loggedTime(100000)
         .beacons({1234, 61234});

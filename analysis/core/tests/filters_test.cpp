@@ -164,7 +164,10 @@ TEST(FilterSelection, TypesPickTheirFilter) {
     const auto x = ramp(64);
     FilterSettings s = lowPass(500, 10);
     s.SmoothPoints = 2;
-    struct Case { std::int16_t type; std::size_t length; bool changes;
+    struct Case {
+        std::int16_t type;
+        std::size_t length;
+        bool changes;
     } cases[] = {{0, 64, false}, {1, 64, true}, {2, 63, true}, {3, 63, true},
                  {4, 63, true},  {5, 63, true}, {6, 64, false}};
     for (const auto& c : cases) {

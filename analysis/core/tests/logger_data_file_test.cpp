@@ -92,7 +92,12 @@ TEST(BlockLayout, ImpossibleCountsAndPositionsAreRefused) {
 }
 
 TEST(SampleEncoding, ByBytesAndChannelId) {
-    struct Case { std::int16_t bytes; std::int16_t id; bool converted; SampleEncoding expected; } cases[] = {
+    struct Case {
+        std::int16_t bytes;
+        std::int16_t id;
+        bool converted;
+        SampleEncoding expected;
+    } cases[] = {
         {1, 5, false, SampleEncoding::UInt8},    {2, 5, false, SampleEncoding::Int16},
         {4, 158, false, SampleEncoding::Int32},  {4, 200, false, SampleEncoding::Float32},
         {4, 20, false, SampleEncoding::Int32},   {4, 224, false, SampleEncoding::Float32},

@@ -18,7 +18,7 @@ using test::OutingFixture;
 using testdata::LoggerDataWriter;
 
 testdata::DescriptorSpec settings(const char* name, std::int16_t colour = 0, std::int16_t screenMax = 100,
-                              std::int16_t type = 0, const char* units = "") {
+                                  std::int16_t type = 0, const char* units = "") {
     testdata::DescriptorSpec d;
     d.name = name;
     d.units = units;
@@ -124,7 +124,10 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
     ASSERT_TRUE(open(oneChannel()).Opened);
     const std::size_t channels = outing().Channels.size();
 
-    struct Case { const char* name; std::function<void(shared::CarConfig&)> spoil; } cases[] = {
+    struct Case {
+        const char* name;
+        std::function<void(shared::CarConfig&)> spoil;
+    } cases[] = {
         {"version not a digit", [](shared::CarConfig& c) { platform::storeText(c.FileVersion, "X.1"); }},
         {"logging table count 200", [](shared::CarConfig& c) { c.LoggingTableCount = 200; }},
         {"negative beacon count", [](shared::CarConfig& c) { c.BeaconCount = -4; }},
@@ -255,10 +258,14 @@ TEST_F(OutingOpenTest, OldHeaderIsConvertedAndWrittenOnlyWhenAccepted) {
 }
 
 TEST_F(OutingOpenTest, OldDataVersionIsComparedAsNumbers) {
-    struct Case { const char* version; std::int32_t serial; bool old; } cases[] = {
-        {"5.0", 1, true},      {"5.1.4", 1, true},   {"5.2.3   ", 1, true}, {"5.2.7", 1, false},
-        {"15.0", 1, false},    {"8.5.1", 1, false},  {"8.1.0", 1, false},   {"5.0", 9999, false},
-        {"5.2", 1, false},     {"25.1.0", 1, false},
+    struct Case {
+        const char* version;
+        std::int32_t serial;
+        bool old;
+    } cases[] = {
+        {"5.0", 1, true},   {"5.1.4", 1, true},   {"5.2.3   ", 1, true}, {"5.2.7", 1, false},
+        {"15.0", 1, false}, {"8.5.1", 1, false},  {"8.1.0", 1, false},   {"5.0", 9999, false},
+        {"5.2", 1, false},  {"25.1.0", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -274,8 +281,10 @@ TEST_F(OutingOpenTest, ChannelSettingsComeFromTheirDescriptors) {
     descriptors.descriptor(settings("Oil Temperature Sensor"));
     descriptors.replace(300, settings("Speed Sensor", -3, 150));
     LoggerDataWriter w;
-    w.channel(4, 3, 2, testdata::samplesI16({1})).tagId(4, "Oil Temp")
-        .channel(5, 3, 2, testdata::samplesI16({1})).tagId(5, "Oil Temperature")
+    w.channel(4, 3, 2, testdata::samplesI16({1}))
+        .tagId(4, "Oil Temp")
+        .channel(5, 3, 2, testdata::samplesI16({1}))
+        .tagId(5, "Oil Temperature")
         .channel(300, 3, 2, testdata::samplesI16({1}))
         .loggedTime(1000);
     ASSERT_TRUE(open(w).Opened);
@@ -365,8 +374,12 @@ TEST_F(OutingOpenTest, SpecialChannelsByName) {
 }
 
 TEST_F(OutingOpenTest, RateCodesAndTheFastRateFlag) {
-    struct Case { std::int16_t code; std::int16_t flag; float rate; } cases[] = {
-        {0, 0, 1.0f}, {2, 0, 0.2f}, {2, 1, 0.25f}, {2, 128, 0.25f}, {2, -1, 0.25f},
+    struct Case {
+        std::int16_t code;
+        std::int16_t flag;
+        float rate;
+    } cases[] = {
+        {0, 0, 1.0f},   {2, 0, 0.2f},  {2, 1, 0.25f},  {2, 128, 0.25f}, {2, -1, 0.25f},
         {9, 0, 0.001f}, {10, 0, 0.0f}, {255, 0, 0.0f}, {-1, 0, 0.0f},
     };
     for (const auto& c : cases) {
@@ -398,7 +411,7 @@ TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
     EXPECT_FLOAT_EQ(laps[3].BeaconDistance, 2925.0f);  // closing record at 19,500 ms
     EXPECT_NEAR(laps[0].DistanceCorrection, 740.0f / 750.75f, 1e-6);
     EXPECT_NEAR(laps[1].DistanceCorrection, 740.0f / 749.25f, 1e-6);
-    EXPECT_FLOAT_EQ(laps[2].DistanceCorrection, 1.0f);     // 1,425 measured: far off
+    EXPECT_FLOAT_EQ(laps[2].DistanceCorrection, 1.0f);  // 1,425 measured: far off
 }
 
 TEST_F(OutingOpenTest, ConvertedFileBeaconDistancesAreTheSampleAtTheBeacon) {

@@ -31,7 +31,8 @@ struct LapFolder {
         return o;
     }
     void distances(std::int16_t slot, std::int16_t lap, std::vector<float> values) {
-        auto& record = folder.Outings[static_cast<std::size_t>(slot)].Laps[static_cast<std::size_t>(lap)].Channels[0];
+        auto& record =
+            folder.Outings[static_cast<std::size_t>(slot)].Laps[static_cast<std::size_t>(lap)].Channels[0];
         record.Samples = SampleArray(std::move(values));
         record.SamplesValid = kTrue;
     }
@@ -47,8 +48,8 @@ TEST(ReferenceLap, LongestShownSpanOverTheLapsDisplayedFirstFoundOnTies) {
         std::int16_t outing, lap;
         float span;
     } cases[] = {
-        {1, 1, 1, 5000},       // outing 0's lap 3 (5,000 ms) is hidden
-        {3, 0, 1, 8000},       // lap 1 over three laps runs to the closing record
+        {1, 1, 1, 5000},  // outing 0's lap 3 (5,000 ms) is hidden
+        {3, 0, 1, 8000},  // lap 1 over three laps runs to the closing record
         {kEntireOuting, 0, 0, 9000},
     };
     for (const auto& c : cases) {
@@ -83,9 +84,11 @@ TEST(DistanceAtTime, InterpolatesOnTheCurrentLapFromItsBeacon) {
     const std::pair<float, float> cases[] = {
         {0, 0}, {10, 4}, {25, 15}, {5, 2}, {29.9f, 19.9f}, {30, 0}, {45, 0}, {-1, 0},
     };
-    for (const auto& [time, distance] : cases) EXPECT_NEAR(GetDistanceAtTime(f.folder, 0, time), distance, 1e-4) << time;
+    for (const auto& [time, distance] : cases)
+        EXPECT_NEAR(GetDistanceAtTime(f.folder, 0, time), distance, 1e-4) << time;
     o.Channels[0].SampleRate = 0;
-    EXPECT_EQ(GetDistanceAtTime(f.folder, 0, 25), 0) << "every time at sample 0: s[0] - the beacon's distance";
+    EXPECT_EQ(GetDistanceAtTime(f.folder, 0, 25), 0)
+        << "every time at sample 0: s[0] - the beacon's distance";
     o.setSpecialChannel(ChannelType::Distance, -1);
     EXPECT_EQ(GetDistanceAtTime(f.folder, 0, 10), 0);
     EXPECT_EQ(GetDistanceAtTime(f.folder, 16, 10), 0);
@@ -101,14 +104,15 @@ TEST(TimeAtDistance, CoarseProbesOverTheReferenceSpanThenTheFirstSampleThatReach
     rising[10] = 100;
     f.distances(0, 0, rising);
     const std::pair<float, float> cases[] = {
-        {102, 105},     // halfway between samples 10 and 11
-        {100, 100},     // exactly sample 10
-        {-50, 0},       // extrapolated from samples 0 and 1 below 0
-        {5, 5},         // found at sample 1
-        {1000, 200},    // never reached: the lap's span
+        {102, 105},   // halfway between samples 10 and 11
+        {100, 100},   // exactly sample 10
+        {-50, 0},     // extrapolated from samples 0 and 1 below 0
+        {5, 5},       // found at sample 1
+        {1000, 200},  // never reached: the lap's span
         {195, 195},
     };
-    for (const auto& [distance, time] : cases) EXPECT_NEAR(GetTimeAtDistance(f.folder, 0, 0, distance), time, 1e-3) << distance;
+    for (const auto& [distance, time] : cases)
+        EXPECT_NEAR(GetTimeAtDistance(f.folder, 0, 0, distance), time, 1e-3) << distance;
 
     // A strictly rising channel: the distance at a time gives that time back.
     o.CurrentLap = 0;

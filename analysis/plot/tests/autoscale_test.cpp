@@ -19,10 +19,10 @@ TEST(Autoscale, RoundedSpansOfMeasuredRanges) {
         {0, 1.3f, 1, 0.1f, 0, 1},
         {2.23f, 2.23f, 0.125f, 0.0125f, 2.225f, 2.35f},
         {0, 0.001f, 0.125f, 0.0125f, 0, 0.125f},
-        {0, 0.6f, 0.5f, 0.05f, 0, 0.5f},       // 0.75 exactly takes 0.5
-        {0, 1.4f, 1, 0.1f, 0, 1},              // 1.75 takes 1
-        {0, 7, 7.5f, 0.75f, 0, 7.5f},          // 8.75 takes 7.5
-        {0, 8000, 10000, 1000, 0, 10000},      // 10 is scaled again
+        {0, 0.6f, 0.5f, 0.05f, 0, 0.5f},   // 0.75 exactly takes 0.5
+        {0, 1.4f, 1, 0.1f, 0, 1},          // 1.75 takes 1
+        {0, 7, 7.5f, 0.75f, 0, 7.5f},      // 8.75 takes 7.5
+        {0, 8000, 10000, 1000, 0, 10000},  // 10 is scaled again
         {-37, -12, 25, 2.5f, -37.5f, -12.5f},
     };
     for (const auto& c : cases) {
@@ -47,9 +47,7 @@ struct AutoscaleTest : PlotFixture, ::testing::Test {
 };
 
 TEST_F(AutoscaleTest, FixedScaleSetsBothPairsAndGivesTheFactor) {
-    const struct {
-        float lower, upper, factor;
-    } cases[] = {{0, 5, 600}, {3, 3, 0}, {10, 0, -300}};
+    const struct { float lower, upper, factor; } cases[] = {{0, 5, 600}, {3, 3, 0}, {10, 0, -300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.factor);
         channel(0).ScaleMinimum = c.lower;

@@ -13,7 +13,8 @@ struct AxisChannelTest : test::PlotFixture, ::testing::Test {
         outing(2, {0, 1000, 2000}, 2);
     }
     std::tuple<std::int16_t, std::int16_t, std::int16_t> axis() {
-        return {session.CurrentOuting, folder().Outings[static_cast<std::size_t>(session.CurrentOuting)].CurrentLap,
+        return {session.CurrentOuting,
+                folder().Outings[static_cast<std::size_t>(session.CurrentOuting)].CurrentLap,
                 folder().CurrentChannel};
     }
     int labels = 0;

@@ -24,7 +24,8 @@ protected:
     }
 
     // A wrapped file holds the last `wrapTime` / `wrapFlag` ms of a logging of `loggedTime` ms.
-    core::OutingRecord& open(std::int16_t wrapFlag = 0, std::int32_t wrapTime = 0, std::int32_t loggedTime = 60000,
+    core::OutingRecord& open(std::int16_t wrapFlag = 0, std::int32_t wrapTime = 0,
+                             std::int32_t loggedTime = 60000,
                              std::vector<std::int32_t> beacons = {20000, 40000}) {
         testdata::LoggerDataWriter w;
         std::vector<int> v(6000, 1);
@@ -46,7 +47,8 @@ protected:
     /// Lap records 0 to the closing one.
     std::vector<std::int32_t> starts(const core::OutingRecord& o) const {
         std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= o.LapCount; ++k) s.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconTime);
+        for (std::int16_t k = 0; k <= o.LapCount; ++k)
+            s.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconTime);
         return s;
     }
 
@@ -96,7 +98,8 @@ TEST_F(BeaconInsertionTest, SplitsTheCurrentLapAndWritesTheBeaconTableTheLoaderR
     // The file opens again into the same laps.
     core::OutingOpenServices services;
     ASSERT_TRUE(core::OpenOutingFile(session, file(), services).Opened);
-    EXPECT_EQ(starts(session.Folders[0].Outings[0]), (std::vector<std::int32_t>{0, 20000, 22500, 40000, 59500}));
+    EXPECT_EQ(starts(session.Folders[0].Outings[0]),
+              (std::vector<std::int32_t>{0, 20000, 22500, 40000, 59500}));
 }
 
 TEST_F(BeaconInsertionTest, AWrappedFileTakesTheBeaconOffset) {
@@ -109,7 +112,9 @@ TEST_F(BeaconInsertionTest, AWrappedFileTakesTheBeaconOffset) {
     const shared::CarConfig h = header();
     ASSERT_EQ(h.BeaconCount, o.LapCount);
     for (std::int16_t i = 0; i < o.LapCount; ++i) {
-        EXPECT_EQ(h.BeaconTimes[static_cast<std::size_t>(i)], o.Laps[static_cast<std::size_t>(i) + 1].BeaconTime + offset) << i;
+        EXPECT_EQ(h.BeaconTimes[static_cast<std::size_t>(i)],
+                  o.Laps[static_cast<std::size_t>(i) + 1].BeaconTime + offset)
+            << i;
     }
 }
 

@@ -64,7 +64,8 @@ struct PlotFixture {
 
     /// Puts ready samples into a lap channel record.
     void samples(std::int16_t slot, std::int16_t lap, std::int16_t channel, std::vector<float> values) {
-        auto& record = folder().Outings[static_cast<std::size_t>(slot)]
+        auto& record = folder()
+                           .Outings[static_cast<std::size_t>(slot)]
                            .Laps[static_cast<std::size_t>(lap)]
                            .Channels[static_cast<std::size_t>(channel)];
         record.Samples = core::SampleArray(std::move(values));

@@ -22,11 +22,11 @@ TEST(TraceColours, LapColourWinsOverTheChannelsOwnAndBadIndicesGiveBlack) {
         std::uint16_t lapColour;
         shared::ColorValue expected;
     } cases[] = {
-        {1, 0, 7, 0x107},      {1, 2, 7, 0x107},  // the lap's colour for all its channels
-        {0, 1, 65535, 0x101},                     // each channel in its own colour
-        {0, 2, 65535, 0},                         // colour index 20 is no palette colour
-        {1, 1, 65534, 0},                         // a lap colour of -2
-        {5, 0, 65535, 0},                         // no such lap
+        {1, 0, 7, 0x107},     {1, 2, 7, 0x107},  // the lap's colour for all its channels
+        {0, 1, 65535, 0x101},                    // each channel in its own colour
+        {0, 2, 65535, 0},                        // colour index 20 is no palette colour
+        {1, 1, 65534, 0},                        // a lap colour of -2
+        {5, 0, 65535, 0},                        // no such lap
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "lap " << c.lap << " channel " << c.channel);
@@ -41,7 +41,8 @@ TEST(TraceColours, LapColourWinsOverTheChannelsOwnAndBadIndicesGiveBlack) {
 TEST(Tiles, TileOffsetsOfTheAutomaticAndTheChannelsOwnTiles) {
     PlotFixture f;
     auto& o = f.outing(0, {0, 1000}, 3);
-    for (int t = 0; t < 3; ++t) o.Laps[0].Channels[static_cast<std::size_t>(t)].TileNumber = static_cast<std::int16_t>(t);
+    for (int t = 0; t < 3; ++t)
+        o.Laps[0].Channels[static_cast<std::size_t>(t)].TileNumber = static_cast<std::int16_t>(t);
     f.globals.TileCount = 3;
     EXPECT_EQ(GetTileOffset(f.context, 0, 0, 1, 6000), 0) << "untiled";
     f.folder().StackedBands = core::kTrue;
@@ -66,7 +67,8 @@ TEST(Tiles, ValuesMapOntoTheChannelsScaleAndTile) {
     o.Channels[1].TimeScaleMaximum = 5;
     const std::pair<float, std::int32_t> untiled[] = {{0, 4400}, {100, 400}, {50, 2400}, {150, -1600}};
     for (const auto& [value, y] : untiled) EXPECT_EQ(GetTimeGraphY(f.context, 5050, 0, value), y) << value;
-    EXPECT_EQ(GetTimeGraphY(f.context, 5050, 1, 123), 4400) << "an empty scale puts every value on the bottom";
+    EXPECT_EQ(GetTimeGraphY(f.context, 5050, 1, 123), 4400)
+        << "an empty scale puts every value on the bottom";
     EXPECT_EQ(GetTimeGraphY(f.context, 5050, 9, 1), 0) << "no such channel";
 
     f.folder().StackedBands = core::kTrue;
@@ -86,8 +88,8 @@ TEST(ValueTexts, ChannelDecimalsAndLapTimesOrSpeeds) {
         float value;
         const char* text;
     } cases[] = {
-        {2, 3.14159f, " 3.14"}, {2, -3.14159f, "-3.14"}, {0, 0, " 0"}, {7, 2.5f, " 2.5000"}, {-1, 2.5f, " 2.5000"},
-        {3, 1.0005f, " 1.001"},
+        {2, 3.14159f, " 3.14"}, {2, -3.14159f, "-3.14"}, {0, 0, " 0"},
+        {7, 2.5f, " 2.5000"},   {-1, 2.5f, " 2.5000"},   {3, 1.0005f, " 1.001"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -113,7 +115,8 @@ TEST(ChannelLookup, NamesCompareWithoutCaseAndTrailingBlanksOnSixteenCharacters)
     platform::storeText(o.Channels[3].ShortName, "RPM");
     platform::storeText(o.Channels[4].ShortName, "");
     const std::pair<const char*, std::int16_t> cases[] = {
-        {"rpm", 1}, {"RPM ", 1}, {"Rpm", 1}, {" RPM", -1}, {"Oil Temperature1 and more", 2}, {"", 4}, {"Speed", -1},
+        {"rpm", 1}, {"RPM ", 1},   {"Rpm", 1}, {" RPM", -1}, {"Oil Temperature1 and more", 2},
+        {"", 4},    {"Speed", -1},
     };
     for (const auto& [name, index] : cases) EXPECT_EQ(FindChannel(f.session, 0, 0, name), index) << name;
     EXPECT_EQ(FindChannel(f.session, 0, 7, "RPM"), -1) << "a slot without channels";

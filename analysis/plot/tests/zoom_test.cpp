@@ -107,7 +107,8 @@ TEST_F(ZoomTest, DistanceWindowAndWindowsOfOtherGraphs) {
     globals.ActiveWindowType = kXYPlot;
     window(100, 200);
     redraws = 0;
-    for (auto command : {ZoomGraphIn, ZoomGraphOut, ZoomGraphAll, ScrollGraphLeft, GotoLapEnd, UndoLastZoom}) {
+    for (auto command :
+         {ZoomGraphIn, ZoomGraphOut, ZoomGraphAll, ScrollGraphLeft, GotoLapEnd, UndoLastZoom}) {
         command(context, redraw);
     }
     EXPECT_EQ(window(), std::pair(100, 200));

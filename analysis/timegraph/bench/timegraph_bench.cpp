@@ -79,7 +79,8 @@ struct Folder {
         w.loggedTime(kLoggedMs).beacons(beacons);
         std::vector<int> v(static_cast<std::size_t>(kLoggedMs));
         for (int c = 0; c < kChannels; ++c) {
-            for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<int>((i / 7 + static_cast<std::size_t>(c) * 97) % 4000);
+            for (std::size_t i = 0; i < v.size(); ++i)
+                v[i] = static_cast<int>((i / 7 + static_cast<std::size_t>(c) * 97) % 4000);
             w.channel(static_cast<std::int16_t>(c), 0, 2, testdata::samplesI16(v));
             w.tagId(static_cast<std::size_t>(c), "Sensor " + std::to_string(c));
         }
@@ -142,13 +143,18 @@ void BM_CachedRedraw(benchmark::State& state) {
     std::vector<std::vector<QPoint>> lines(320, std::vector<QPoint>(2001));
     for (std::size_t t = 0; t < lines.size(); ++t) {
         for (std::size_t i = 0; i < lines[t].size(); ++i) {
-            lines[t][i] = QPoint(50 + static_cast<int>(i * 1300 / 2001), 30 + static_cast<int>((i * 7 + t * 13) % 600));
+            lines[t][i] =
+                QPoint(50 + static_cast<int>(i * 1300 / 2001), 30 + static_cast<int>((i * 7 + t * 13) % 600));
         }
     }
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path", [&] { f.graph.DrawLineGraphs(); (void)f.picture.image(); }},
+        timing.round({{"path",
+                       [&] {
+                           f.graph.DrawLineGraphs();
+                           (void)f.picture.image();
+                       }},
                       {"straight_polylines", [&] { drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
@@ -183,14 +189,17 @@ void BM_CursorMove(benchmark::State& state) {
                                    const double p = t * 1.0;
                                    const auto i = static_cast<std::size_t>(p);
                                    if (k < values.size() && i + 1 < c.Samples.size())
-                                       values[k++] = static_cast<float>(c.Samples[i] + (c.Samples[i + 1] - c.Samples[i]) * (p - static_cast<double>(i)));
+                                       values[k++] = static_cast<float>(c.Samples[i] +
+                                                                        (c.Samples[i + 1] - c.Samples[i]) *
+                                                                            (p - static_cast<double>(i)));
                                }
                            }
                            benchmark::DoNotOptimize(values.data());
                        }}});
     }
     timing.report(state);
-    state.counters["allocations_per_move"] = moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0;
+    state.counters["allocations_per_move"] =
+        moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0;
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

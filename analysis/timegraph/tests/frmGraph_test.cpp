@@ -29,7 +29,8 @@ protected:
         ASSERT_TRUE(sampledata::writeSampleInstall(m_scratch.path()).ok());
         session.SetupDirectory = (m_scratch.path() / "Setup").string();
         core::OutingOpenServices services;
-        const auto opened = core::OpenOutingFile(session, (m_scratch.path() / "Data" / "SAMPLE01.DAT").string(), services);
+        const auto opened =
+            core::OpenOutingFile(session, (m_scratch.path() / "Data" / "SAMPLE01.DAT").string(), services);
         ASSERT_TRUE(opened.Opened);
         core::FolderRecord& folder = session.Folders[0];
         core::OutingRecord& outing = folder.Outings[0];
@@ -67,7 +68,8 @@ TEST_F(FrmGraphTest, TwoLapsOfTwoChannelsZoomedAndReadAtTheCursorByKey) {
     window->resize(900, 400);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" vs Time"))) << window->windowTitle().toStdString();
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" vs Time")))
+        << window->windowTitle().toStdString();
 
     auto* picGraph = window->findChild<platform::ui::SurfaceView*>(QStringLiteral("picGraph"));
     ASSERT_NE(picGraph, nullptr);
@@ -96,7 +98,8 @@ TEST_F(FrmGraphTest, TwoLapsOfTwoChannelsZoomedAndReadAtTheCursorByKey) {
     const float afterKey = session.Folders[0].CursorTime;
     EXPECT_GT(afterKey, atMouse + 90);
     EXPECT_LT(afterKey, atMouse + 110);
-    EXPECT_EQ(data(0), QString::fromStdString(shared::FormatMinutesSeconds(static_cast<std::int32_t>(std::lround(afterKey))))
+    EXPECT_EQ(data(0), QString::fromStdString(
+                           shared::FormatMinutesSeconds(static_cast<std::int32_t>(std::lround(afterKey))))
                            .trimmed());
 
     // The numerics read the speed trace of lap 1 at the cursor from its samples.

@@ -20,8 +20,8 @@ struct TimeGraphTest : plot::test::PlotFixture, ::testing::Test {
     TimeGraphTest() {
         outing(0, {0, 60000, 120000}, 2, 0.1f);
         for (std::int16_t lap = 0; lap < 2; ++lap) {
-            samples(0, lap, 0, ramp(6501, 0, 0.01f));   // 0 .. 65
-            samples(0, lap, 1, ramp(6501, 100, 0));     // constant 100
+            samples(0, lap, 0, ramp(6501, 0, 0.01f));  // 0 .. 65
+            samples(0, lap, 1, ramp(6501, 100, 0));    // constant 100
         }
         for (auto& c : folder().Outings[0].Channels) {
             c.ScaleMinimum = 0;
@@ -34,7 +34,8 @@ struct TimeGraphTest : plot::test::PlotFixture, ::testing::Test {
     RecordingSurface picture{9000, 5050};
     int redraws = 0;
     std::vector<GraphPopup> popups;
-    TimeGraphCalls calls{{[this] { ++redraws; }, {}, {}}, {}, [this](GraphPopup p) { popups.push_back(p); }, {}, {}};
+    TimeGraphCalls calls{
+        {[this] { ++redraws; }, {}, {}}, {}, [this](GraphPopup p) { popups.push_back(p); }, {}, {}};
     TimeGraph graph{context, picture, calls};
 
     std::vector<DrawnItem> polylines() const { return picture.itemsOf(DrawnItem::Kind::Polyline); }
@@ -153,7 +154,7 @@ TEST_F(EventTest, BarsCoverTheStretchesWhereTheConditionHolds) {
         std::int16_t code;
         std::vector<float> values;
         std::size_t bars;
-    } cases[] = {{4, {1, 2, 3}, 0}, {4, {5, 5, 1}, 1}, {8, {5, 5, 1}, 1}, {16, {0.5f, 0.5f, 1}, 1},
+    } cases[] = {{4, {1, 2, 3}, 0},        {4, {5, 5, 1}, 1}, {8, {5, 5, 1}, 1}, {16, {0.5f, 0.5f, 1}, 1},
                  {32, {0.5f, 0.5f, 1}, 0}, {3, {9, 9, 9}, 0}, {2, {9, 1, 9}, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -227,7 +228,8 @@ TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
     folder().CursorTime = 1234.5f;  // sample position 123.45
     graph.UpdateCursorValues();
     EXPECT_NEAR(folder().CursorValue, 1.2345f, 1e-5);
-    EXPECT_EQ(graph.readOut().rfind("Lap Time : 1:00.000    Min :  0.0    Max :  60.0    ", 0), 0u) << graph.readOut();
+    EXPECT_EQ(graph.readOut().rfind("Lap Time : 1:00.000    Min :  0.0    Max :  60.0    ", 0), 0u)
+        << graph.readOut();
     EXPECT_NE(graph.readOut().find("Filter : None    Rate : 100 Hz"), std::string::npos);
     const NumericsPanel& panel = graph.numerics();
     EXPECT_EQ(panel.TimeText, "0:01.234");

@@ -30,7 +30,8 @@ GraphKey graphKeyOf(int key) {
 
 QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
     return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
-        .arg(platform::ui::PainterSurface::toQColor(text).name(), platform::ui::PainterSurface::toQColor(back).name());
+        .arg(platform::ui::PainterSurface::toQColor(text).name(),
+             platform::ui::PainterSurface::toQColor(back).name());
 }
 
 // A label of the numerics panel at a position in twips.
@@ -61,24 +62,28 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
     QPalette palette = picNumeric->palette();
-    palette.setColor(QPalette::Window, platform::ui::PainterSurface::toQColor(context.options.GraphBackColor));
+    palette.setColor(QPalette::Window,
+                     platform::ui::PainterSurface::toQColor(context.options.GraphBackColor));
     picNumeric->setPalette(palette);
     lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
     lblChannel[0]->setText(QStringLiteral("Time :"));
     lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), 380, true));
     lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
 
-    if (!calls.folderWindows.redrawOpenWindows) calls.folderWindows.redrawOpenWindows = [this] { DrawLineGraphs(); };
+    if (!calls.folderWindows.redrawOpenWindows)
+        calls.folderWindows.redrawOpenWindows = [this] { DrawLineGraphs(); };
     m_graph = std::make_unique<TimeGraph>(context, picGraph->surface(), std::move(calls));
 
-    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this, [this](int button, int shift, double x, double y) {
-        m_graph->MouseMove(button, shift, x, y);
-        showNumerics();
-    });
-    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this, [this](int button, int shift, double x, double y) {
-        m_graph->MouseUp(button, shift, x, y);
-        showNumerics();
-    });
+    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this,
+            [this](int button, int shift, double x, double y) {
+                m_graph->MouseMove(button, shift, x, y);
+                showNumerics();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this,
+            [this](int button, int shift, double x, double y) {
+                m_graph->MouseUp(button, shift, x, y);
+                showNumerics();
+            });
     connect(picGraph, &platform::ui::SurfaceView::doubleClicked, this, [this] { m_graph->DblClick(); });
     for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric}) w->installEventFilter(this);
 }
@@ -127,7 +132,8 @@ void frmGraph::showNumerics() {
         for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
             lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
             y += 260;
-            const std::size_t end = t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
+            const std::size_t end =
+                t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
             for (std::size_t k = panel.TileFirstRow[t]; k < end; ++k) {
                 lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(k + 1), y, true));
                 y += 260;
@@ -164,7 +170,8 @@ bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
             return true;
         case QEvent::MouseMove:
             if (m_splitDragging) {
-                picSplit->move(picSplit->x() + static_cast<int>(mouse->position().x()) - m_splitDragX, picSplit->y());
+                picSplit->move(picSplit->x() + static_cast<int>(mouse->position().x()) - m_splitDragX,
+                               picSplit->y());
             }
             return true;
         case QEvent::MouseButtonRelease:
@@ -174,8 +181,7 @@ bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
                 setHDivider(dividerAfterSplit(left, width() * kTwipsPerPixel, m_hDivider));
             }
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -81,7 +81,8 @@ TEST(CalibrationFits, NonFiniteValuesNeverReachTheRecord) {
     auto cal = points({{0, 1.0f}, {10, std::numeric_limits<float>::infinity()}, {20, 3.0f}});
     cal.CoeffB = 7.0f;
     for (bool quadratic : {false, true}) {
-        const auto fit = quadratic ? config::channels::PolynomialRegression(cal) : config::channels::LinearRegression(cal);
+        const auto fit =
+            quadratic ? config::channels::PolynomialRegression(cal) : config::channels::LinearRegression(cal);
         EXPECT_EQ(fit.Status, FitStatus::Singular);
         config::channels::applyFit(cal, fit, quadratic);
         EXPECT_EQ(cal.CoeffB, 7.0f);

@@ -37,9 +37,7 @@ shared::ChannelDescriptor entry(float lower, float upper, bool autoScale) {
     return e;
 }
 
-bool hasText(const RecordingSurface& s, const std::string& t) {
-    return s.findText(t) != nullptr;
-}
+bool hasText(const RecordingSurface& s, const std::string& t) { return s.findText(t) != nullptr; }
 
 TEST(CalibrationGraph, AxesScalesAndLabels) {
     RecordingSurface pic(6000, 4335);
@@ -95,8 +93,8 @@ TEST(CalibrationGraph, CurvesByMethod) {
         EXPECT_TRUE(r.CaptionSet);
         EXPECT_EQ(r.Caption, c.caption);
         const auto lines = pic.itemsOf(DrawnItem::Kind::Line);
-        const auto green = static_cast<std::size_t>(
-            std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.pen.colour == cc::kCurveGreen; }));
+        const auto green = static_cast<std::size_t>(std::count_if(
+            lines.begin(), lines.end(), [](auto& l) { return l.pen.colour == cc::kCurveGreen; }));
         EXPECT_EQ(green, c.curveLines);
         EXPECT_EQ(lines.size() - axisLines - green, 2 * c.crosses);
     }
@@ -158,7 +156,8 @@ TEST(CalibrationPrintout, CloseRawLabelsAreSkipped) {
     EXPECT_FALSE(hasText(page, "10.00"));
     EXPECT_TRUE(hasText(page, "2000"));
     const auto lines = page.itemsOf(DrawnItem::Kind::Line);
-    const auto curve = std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.pen.widthPixels == 2; });
+    const auto curve =
+        std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.pen.widthPixels == 2; });
     EXPECT_EQ(curve, 3 + 3);
 }
 

@@ -94,7 +94,8 @@ TEST(CalibrationLibrary, ImportWritesPointsAndMethod) {
     cal.RawPoints[5] = 99;
     cc::WorkbookCalibration w;
     w.TypeCode = "1";
-    for (int i = 0; i < 15; ++i) w.Points.push_back({static_cast<std::int16_t>(i * 10), static_cast<float>(i)});
+    for (int i = 0; i < 15; ++i)
+        w.Points.push_back({static_cast<std::int16_t>(i * 10), static_cast<float>(i)});
     EXPECT_TRUE(cc::applyLibraryCalibration(cal, w));  // 15 points: only 13 fit
     EXPECT_EQ(cal.CalMethod, 1);
     EXPECT_EQ(cal.RawPoints[12], 120);

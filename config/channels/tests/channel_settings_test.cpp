@@ -79,7 +79,7 @@ TEST(FilterSettings, CutoffsAreLimitedToWhatTheFieldHolds) {
         std::int16_t stored;
     };
     const Case cases[] = {
-        {"0.3", "0.1", false, 10},        {"0.7", "0.7", false, 70},         {"abc", "0.1", false, 10},
+        {"0.3", "0.1", false, 10},          {"0.7", "0.7", false, 70},      {"abc", "0.1", false, 10},
         {"327.67", "327.67", false, 32767}, {"400", "327.67", true, 32767}, {"500.4", "327.67", true, 32767},
     };
     for (const auto& c : cases) {
@@ -278,7 +278,8 @@ TEST(SystemSpeed, WordAndEcuList) {
     auto car = namedTable();
     record.SystemSpeedMode = 0x0004 | 0x0100;
     record.SystemSpeedChannel = 140;
-    for (int i = 0; i < 64; ++i) record.EcuCalibrations[static_cast<std::size_t>(i)].LogEnable = i >= 10 ? 1 : 0;
+    for (int i = 0; i < 64; ++i)
+        record.EcuCalibrations[static_cast<std::size_t>(i)].LogEnable = i >= 10 ? 1 : 0;
     auto f = cc::loadSystemSpeed(record, car, 0);
     EXPECT_EQ(f.Mode, 2);
     EXPECT_TRUE(f.Inputs[0]);

@@ -34,11 +34,13 @@ TEST(FilterKernelField, TheLengthChosenInConfigIsTheLengthTheAnalysisFilterUses)
         outing.Channels[0].ChannelId = 100;
         analysis::core::DescriptorSource source{dir.str(), table, {}};
         std::vector<analysis::core::UserMessage> messages;
-        ASSERT_TRUE(analysis::core::SetUpChannelRecords(outing, shared::CarConfig{}, source, 0, 1, messages).ok());
+        ASSERT_TRUE(
+            analysis::core::SetUpChannelRecords(outing, shared::CarConfig{}, source, 0, 1, messages).ok());
         const auto settings = analysis::core::FilterSettings::of(outing.Channels[0]);
         EXPECT_EQ(settings.KernelLength, length);
-        EXPECT_EQ(analysis::core::DesignLowPassKernel(settings.LowCutoff, 1.0f, settings.KernelLength, 0).size(),
-                  static_cast<std::size_t>(length) + 1);
+        EXPECT_EQ(
+            analysis::core::DesignLowPassKernel(settings.LowCutoff, 1.0f, settings.KernelLength, 0).size(),
+            static_cast<std::size_t>(length) + 1);
         // And the dialog opens on the same item again.
         EXPECT_EQ(config::channels::loadFilterFields(table.Descriptors[100]).KernelItem, item);
     }

@@ -35,7 +35,8 @@ protected:
         writer.group(0, "Engine").group(1, "Chassis");
         ASSERT_TRUE(writer.fillTo(1024).write(dir.file("CHANNEL.DSC")).ok());
         ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), table).ok());
-        for (std::size_t i = 0; i < 64; ++i) platform::storeText(record.TagIds[i], "Channel " + std::to_string(i));
+        for (std::size_t i = 0; i < 64; ++i)
+            platform::storeText(record.TagIds[i], "Channel " + std::to_string(i));
         ASSERT_TRUE(shared::BuildCarChannelTable(dir.str(), table, car, record.TagIds, {}).ok());
         shared::AvailabilityOptions level4;
         level4.Level = 4;  // every analog input exists

@@ -348,7 +348,8 @@ TEST_F(CalibrationWindow, TheLiveValueComesFromTheEmulatedLoggerThroughTheDownlo
     EXPECT_EQ(w->GetChannelValue(), -1);  // the old answer was reset at opening
     // One tick of the download program's timer answers the request.
     const std::string id = store->getString(kLiveSection, kChannelIdName, "-1");
-    ASSERT_TRUE(store->saveString(kLiveSection, kChannelValueName, logpull::AnswerLiveValue(device, id)).ok());
+    ASSERT_TRUE(
+        store->saveString(kLiveSection, kChannelValueName, logpull::AnswerLiveValue(device, id)).ok());
     ASSERT_TRUE(store->saveString(kLiveSection, kCurrentLcuName, std::to_string(device.serialNumber())).ok());
     w->Timer1_Timer();
     EXPECT_EQ(w->statusPane(2), "Bits : 3000");

@@ -20,7 +20,8 @@ TEST(LiveValue, AnswersAndPanes) {
         const char* answer;
         std::int32_t held;
     };
-    const Case cases[] = {{"2048", 2048}, {"70000", 4464}, {"-1", -1}, {"12abc", -1}, {"99999999999", -1}, {"-5", 65531}};
+    const Case cases[] = {{"2048", 2048}, {"70000", 4464},     {"-1", -1},
+                          {"12abc", -1},  {"99999999999", -1}, {"-5", 65531}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         ASSERT_TRUE(s.saveString(cc::kLiveSection, cc::kChannelValueName, c.answer).ok());

@@ -18,7 +18,8 @@ void writeDescriptor(ChannelContext& ctx, std::int16_t id) {
 }
 
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index) {
-    if (!ctx.palette || index < 0 || index >= static_cast<std::int16_t>(shared::kPaletteSize)) return Qt::black;
+    if (!ctx.palette || index < 0 || index >= static_cast<std::int16_t>(shared::kPaletteSize))
+        return Qt::black;
     const auto c = (*ctx.palette)[static_cast<std::size_t>(index)];
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }

@@ -37,7 +37,8 @@ FilterKey filterKeyOf(int key, Qt::KeyboardModifiers modifiers, char& letter) {
 }  // namespace
 
 ChannelListPicker::ChannelListPicker(const char* objectName, const char* caption, const char* label,
-                                     ItemSource source, bool statusBar, std::int16_t preselect, QWidget* parent)
+                                     ItemSource source, bool statusBar, std::int16_t preselect,
+                                     QWidget* parent)
     : QDialog(parent), m_source(std::move(source)), m_preselect(preselect) {
     setObjectName(objectName);
     setWindowTitle(caption);
@@ -123,27 +124,30 @@ void ChannelListPicker::reject() {
 
 frmChlAnalog::frmChlAnalog(const shared::CarChannelTable& car, QWidget* parent)
     : ChannelListPicker(
-          "frmChlAnalog", "Analog Channels", "&Available Channels :",
-          [&car](const std::string& f) { return analogPickItems(car, f); }, true, -1, parent) {
+          "frmChlAnalog", "Analog Channels",
+          "&Available Channels :", [&car](const std::string& f) { return analogPickItems(car, f); }, true, -1,
+          parent) {
     LoadChannels();
 }
 
 frmChannels::frmChannels(const shared::CarChannelTable& car, std::int16_t currentId, QWidget* parent)
     : ChannelListPicker(
-          "frmChannels", "Select Channel", "&Available Channels :",
-          [&car](const std::string& f) { return channelPickItems(car, f); }, true, currentId, parent) {
+          "frmChannels", "Select Channel",
+          "&Available Channels :", [&car](const std::string& f) { return channelPickItems(car, f); }, true,
+          currentId, parent) {
     LoadChannels();
 }
 
 frmChlDefID::frmChlDefID(const shared::ChannelDescriptorTable& table, QWidget* parent)
     : ChannelListPicker(
-          "frmChlDefID", "Definition  ID's", "&Definitions :",
-          [&table](const std::string& f) { return definitionPickItems(table, f); }, false, -1, parent) {
+          "frmChlDefID", "Definition  ID's",
+          "&Definitions :", [&table](const std::string& f) { return definitionPickItems(table, f); }, false,
+          -1, parent) {
     LoadChannels();
 }
 
-frmGroupNames::frmGroupNames(std::array<std::string, shared::kChannelGroupCount>& names, std::function<void()> write,
-                             QWidget* parent)
+frmGroupNames::frmGroupNames(std::array<std::string, shared::kChannelGroupCount>& names,
+                             std::function<void()> write, QWidget* parent)
     : QDialog(parent), m_names(names), m_write(std::move(write)) {
     setObjectName("frmGroupNames");
     setWindowTitle("Group Names");

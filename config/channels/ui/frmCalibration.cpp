@@ -161,7 +161,8 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
         platform::ui::printToPdfWhenNoPrinter(*m_printer, qs(m_ctx.installRoot + "/Calibration.pdf"));
         platform::ui::PrinterSurface page(*m_printer);
         draw(page);
-        if (!page.EndDoc()) msgBox("The printer refused the page.", Buttons::OkOnly, Icon::Exclamation, "Printing");
+        if (!page.EndDoc())
+            msgBox("The printer refused the page.", Buttons::OkOnly, Icon::Exclamation, "Printing");
     };
     printerSetup = [this] {
         if (!m_printer) m_printer = std::make_unique<QPrinter>();
@@ -183,16 +184,15 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     if (m_opener) Timer2->start();
 }
 
-frmCalibration::~frmCalibration() {
-    m_library.CloseCalibrationLibrary();
-}
+frmCalibration::~frmCalibration() { m_library.CloseCalibrationLibrary(); }
 
 void frmCalibration::buildMenus() {
     auto* bar = new QMenuBar(this);
     layout()->setMenuBar(bar);
     auto* file = bar->addMenu("&File");
     file->setObjectName("mnuFile");
-    auto add = [this](QMenu* menu, const char* caption, const char* name, auto slot, const char* keys = nullptr) {
+    auto add = [this](QMenu* menu, const char* caption, const char* name, auto slot,
+                      const char* keys = nullptr) {
         QAction* a = menu->addAction(caption, this, slot);
         a->setObjectName(name);
         if (keys) a->setShortcut(QKeySequence(keys));
@@ -225,7 +225,8 @@ void frmCalibration::buildMenus() {
     add(calibrate, "Channel &Offset", "mnuOffset", &frmCalibration::channelOffset);
     add(calibrate, "&Clear All", "mnuClearAll", &frmCalibration::ClearAllOffsets);
     auto* type = calibrate->addMenu("Calibration &Type");
-    const QString captions[5] = {"Interpolation", "y = ax" + QString(QChar(0x00B2)) + " + bx + c", "", "", ""};
+    const QString captions[5] = {"Interpolation", "y = ax" + QString(QChar(0x00B2)) + " + bx + c", "", "",
+                                 ""};
     const char* names[5] = {"Interpolation", "y = ax + b", nullptr, "Table with hold", "Scale/Offset"};
     for (int i = 0; i < 5; ++i) {
         const QString caption = i == 2 ? captions[1] : QString(names[i]);
@@ -258,9 +259,7 @@ QString frmCalibration::statusPane(int pane) const {
     return m_panes[static_cast<std::size_t>(pane - 1)]->text();
 }
 
-QString frmCalibration::calTypeCaption() const {
-    return lblCalType->text();
-}
+QString frmCalibration::calTypeCaption() const { return lblCalType->text(); }
 
 void frmCalibration::LoadChannelData() {
     const std::string name = platform::fetchText(entry().ChannelName);
@@ -313,8 +312,8 @@ void frmCalibration::drawGraph() {
         // Told once until a fit succeeds again; the coefficients stored before stay.
         if (!m_fitWarned) {
             m_fitWarned = true;
-            msgBox(qs(c.CalMethod == 2 ? kQuadraticFitWarning : kLineFitWarning), Buttons::OkOnly, Icon::Exclamation,
-                   qs(kFitWarningTitle));
+            msgBox(qs(c.CalMethod == 2 ? kQuadraticFitWarning : kLineFitWarning), Buttons::OkOnly,
+                   Icon::Exclamation, qs(kFitWarningTitle));
         }
     } else {
         m_fitWarned = false;
@@ -387,7 +386,8 @@ void frmCalibration::channelOffset() {
 }
 
 void frmCalibration::ClearAllOffsets() {
-    if (msgBox("Clear all channel offsets ?", Buttons::YesNo, Icon::Question, "Clear Offsets") != Answer::Yes) return;
+    if (msgBox("Clear all channel offsets ?", Buttons::YesNo, Icon::Question, "Clear Offsets") != Answer::Yes)
+        return;
     for (std::size_t id = 0; id < 64; ++id) {
         if (m_ctx.car->Entries[id].Available != 0) m_working[id].ZeroOffset = 0.0f;
     }
@@ -456,8 +456,8 @@ void frmCalibration::importCalibration() {
     LoadChannelData();
     m_changed = true;
     if (cut) {
-        msgBox("The calibration has more points than a channel holds; the first 13 were imported.", Buttons::OkOnly,
-               Icon::Exclamation, "Import Calibration");
+        msgBox("The calibration has more points than a channel holds; the first 13 were imported.",
+               Buttons::OkOnly, Icon::Exclamation, "Import Calibration");
     }
 }
 
@@ -521,9 +521,7 @@ void frmCalibration::exitWindow() {
     closeWindow();
 }
 
-void frmCalibration::reject() {
-    closeWindow();
-}
+void frmCalibration::reject() { closeWindow(); }
 
 void frmCalibration::closeWindow() {
     if (m_closing) return;
@@ -531,8 +529,8 @@ void frmCalibration::closeWindow() {
     Timer1->stop();
     Timer2->stop();
     if (m_changed) {
-        m_accepted = msgBox("Save Calibration Changes ?", Buttons::YesNo, Icon::Question, "Save Calibration") ==
-                     Answer::Yes;
+        m_accepted = msgBox("Save Calibration Changes ?", Buttons::YesNo, Icon::Question,
+                            "Save Calibration") == Answer::Yes;
     }
     saveCalibrationOptions(*m_ctx.settings, m_options);
     m_library.CloseCalibrationLibrary();
@@ -557,9 +555,9 @@ bool frmCalibration::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if ((watched == txtScale || watched == txtOffset) && !m_closing) {
-        const bool enter = event->type() == QEvent::KeyPress &&
-                           (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        const bool enter =
+            event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
         if (enter || event->type() == QEvent::FocusOut) {
             if (watched == txtScale) {
                 storeScale();

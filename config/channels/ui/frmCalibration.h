@@ -44,8 +44,8 @@ class frmCalibration : public QDialog {
     Q_OBJECT
 public:
     /// `openerFlag` is true in the configuration program (logger check, channel parameters).
-    frmCalibration(ChannelContext& ctx, WorkingCalibrations& working, bool openerFlag, std::int16_t firstChannel,
-                   QWidget* parent = nullptr);
+    frmCalibration(ChannelContext& ctx, WorkingCalibrations& working, bool openerFlag,
+                   std::int16_t firstChannel, QWidget* parent = nullptr);
     ~frmCalibration() override;
 
     bool accepted() const { return m_accepted; }

@@ -106,9 +106,12 @@ frmChlData::frmChlData(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
         return picker.result();
     };
     groupNames = [this] {
-        frmGroupNames dialog(m_ctx.descriptors->GroupNames, [this] {
-            reportSaveFailure(shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors));
-        }, this);
+        frmGroupNames dialog(
+            m_ctx.descriptors->GroupNames,
+            [this] {
+                reportSaveFailure(shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors));
+            },
+            this);
         dialog.exec();
         return dialog.accepted();
     };
@@ -117,9 +120,7 @@ frmChlData::frmChlData(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
     LoadChannelData();
 }
 
-QString frmChlData::statusPane(int pane) const {
-    return m_panes[static_cast<std::size_t>(pane - 1)]->text();
-}
+QString frmChlData::statusPane(int pane) const { return m_panes[static_cast<std::size_t>(pane - 1)]->text(); }
 
 void frmChlData::fillRow(QTreeWidgetItem* row, std::int16_t id) {
     const ChannelRowContext rc{*m_ctx.record, *m_ctx.car, *m_ctx.palette, m_ctx.descriptors->GroupNames,
@@ -128,8 +129,9 @@ void frmChlData::fillRow(QTreeWidgetItem* row, std::int16_t id) {
     for (std::size_t c = 0; c < cells.size(); ++c) row->setText(static_cast<int>(c), qs(cells[c]));
     row->setData(0, Qt::UserRole, id);
     static const QStyle::StandardPixmap images[8] = {
-        QStyle::SP_FileIcon,       QStyle::SP_DriveHDIcon,     QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxWarning,
-        QStyle::SP_ComputerIcon,   QStyle::SP_FileDialogInfoView, QStyle::SP_DriveNetIcon,   QStyle::SP_DriveCDIcon};
+        QStyle::SP_FileIcon,          QStyle::SP_DriveHDIcon,  QStyle::SP_DialogApplyButton,
+        QStyle::SP_MessageBoxWarning, QStyle::SP_ComputerIcon, QStyle::SP_FileDialogInfoView,
+        QStyle::SP_DriveNetIcon,      QStyle::SP_DriveCDIcon};
     row->setIcon(0, style()->standardIcon(images[shared::ChannelClass(id) & 7]));
 }
 
@@ -169,7 +171,8 @@ void frmChlData::editTagId() {
     if (m_current < 0 || m_current >= 64) return;
     const std::int16_t chosen = pickDefinition();
     if (chosen == -1 || chosen >= m_ctx.descriptors->DescriptorCount()) return;
-    setTagIdFromDescriptor(*m_ctx.record, m_current, m_ctx.descriptors->Descriptors[static_cast<std::size_t>(chosen)]);
+    setTagIdFromDescriptor(*m_ctx.record, m_current,
+                           m_ctx.descriptors->Descriptors[static_cast<std::size_t>(chosen)]);
     m_ctx.saveCarFile();
     m_ctx.loadCarFile();
     LoadChannelData();

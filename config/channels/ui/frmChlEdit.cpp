@@ -23,7 +23,8 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, std::int16_t id, QWidget* parent)
+ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, std::int16_t id,
+                                     QWidget* parent)
     : QDialog(parent), m_editor(editor), m_ctx(ctx), m_id(id) {
     const bool chl = editor == ChannelEditor::ChlEdit;
     setObjectName(chl ? "frmChlEdit" : "frmCalEdit");
@@ -136,8 +137,8 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     connect(txtChannel, &QLineEdit::textChanged, this,
             [this](const QString& t) { txtID->setText(qs(tagIdOfName(ss(t)))); });
     connect(cmdColor, &QPushButton::clicked, this, [this] {
-        const std::int16_t index = pickColour ? pickColour(m_colour)
-                                              : pickChannelColor(*m_ctx.palette, m_colour, this);
+        const std::int16_t index =
+            pickColour ? pickColour(m_colour) : pickChannelColor(*m_ctx.palette, m_colour, this);
         paintColour(index);
     });
     connect(cmdFilter, &QPushButton::clicked, this, [this] {
@@ -199,7 +200,8 @@ bool ChannelEditorForm::eventFilter(QObject* watched, QEvent* event) {
 
 void ChannelEditorForm::cmdOK_Click() {
     if (shared::ui::HasIllegalCharacters(txtChannel->text())) return;
-    for (QLineEdit* box : {txtScreenMax, txtScreenMin}) box->setText(qs(screenPercentOnLeave(ss(box->text()))));
+    for (QLineEdit* box : {txtScreenMax, txtScreenMin})
+        box->setText(qs(screenPercentOnLeave(ss(box->text()))));
     ChannelEditFields f;
     f.Name = ss(txtChannel->text());
     f.Units = ss(txtChlUnits->text());

@@ -103,13 +103,12 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWid
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString DigitalInputsForm::diameterHeading() const {
-    return lblCirc->text();
-}
+QString DigitalInputsForm::diameterHeading() const { return lblCirc->text(); }
 
 void DigitalInputsForm::typeChosen(int row) {
     const auto r = static_cast<std::size_t>(row);
-    const DigitalBoxes boxes = digitalBoxes(m_specs[r], static_cast<std::int16_t>(cboType[r]->currentIndex()));
+    const DigitalBoxes boxes =
+        digitalBoxes(m_specs[r], static_cast<std::int16_t>(cboType[r]->currentIndex()));
     txtTeeth[r]->setVisible(boxes.Teeth);
     txtCirc[r]->setVisible(boxes.Diameter);
     cmdSysSpeed->setEnabled(systemSpeedButtonEnabled(m_specs, rows()));
@@ -202,7 +201,8 @@ frmSysSpeed::frmSysSpeed(ChannelContext& ctx, QWidget* parent) : QDialog(parent)
     cboECU->setCurrentIndex(m_fields.EcuItem);
     cboECU->setEnabled(m_fields.EcuListEnabled);
     for (auto* b : optSpeed) {
-        connect(b, &QRadioButton::toggled, this, [this] { cboECU->setEnabled(ecuListEnabled(m_fields, selectedMode())); });
+        connect(b, &QRadioButton::toggled, this,
+                [this] { cboECU->setEnabled(ecuListEnabled(m_fields, selectedMode())); });
     }
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
@@ -222,7 +222,8 @@ std::int16_t frmSysSpeed::selectedMode() const {
 }
 
 void frmSysSpeed::cmdOK_Click() {
-    for (int k = 0; k < 4; ++k) m_fields.Inputs[static_cast<std::size_t>(k)] = chkSpeed[static_cast<std::size_t>(k)]->isChecked();
+    for (int k = 0; k < 4; ++k)
+        m_fields.Inputs[static_cast<std::size_t>(k)] = chkSpeed[static_cast<std::size_t>(k)]->isChecked();
     m_fields.Mode = selectedMode();
     m_fields.EcuItem = cboECU->currentIndex();
     storeSystemSpeed(*m_ctx.record, m_fields);

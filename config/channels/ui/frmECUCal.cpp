@@ -68,7 +68,8 @@ EcuCalibrationForm::EcuCalibrationForm(EcuSet kind, ChannelContext& ctx, QWidget
         for (auto r : kEcuRateItems) cboRate->addItem(qs(r));
         chkSecure->installEventFilter(this);
         connect(cboRate, &QComboBox::activated, this, [this](int index) {
-            if (shownChannel() >= 0) m_set.Rate[static_cast<std::size_t>(shownChannel())] = static_cast<std::int16_t>(index);
+            if (shownChannel() >= 0)
+                m_set.Rate[static_cast<std::size_t>(shownChannel())] = static_cast<std::int16_t>(index);
         });
         const EcuAccess access = ecuAccess(ctx.accessLevel);
         chkSecure->setEnabled(access.EnableLogging);
@@ -94,9 +95,7 @@ int EcuCalibrationForm::shownChannel() const {
     return cboChannel->currentIndex() < 0 ? -1 : cboChannel->currentData().toInt();
 }
 
-QString EcuCalibrationForm::idLabel() const {
-    return lblID->text();
-}
+QString EcuCalibrationForm::idLabel() const { return lblID->text(); }
 
 void EcuCalibrationForm::showChannel(int item) {
     if (item < 0 || item >= cboChannel->count()) return;

@@ -48,13 +48,15 @@ private:
 class frmECUCal : public EcuCalibrationForm {
     Q_OBJECT
 public:
-    frmECUCal(ChannelContext& ctx, QWidget* parent = nullptr) : EcuCalibrationForm(EcuSet::Ecu, ctx, parent) {}
+    frmECUCal(ChannelContext& ctx, QWidget* parent = nullptr)
+        : EcuCalibrationForm(EcuSet::Ecu, ctx, parent) {}
 };
 
 class frmExpCal : public EcuCalibrationForm {
     Q_OBJECT
 public:
-    frmExpCal(ChannelContext& ctx, QWidget* parent = nullptr) : EcuCalibrationForm(EcuSet::Expansion, ctx, parent) {}
+    frmExpCal(ChannelContext& ctx, QWidget* parent = nullptr)
+        : EcuCalibrationForm(EcuSet::Expansion, ctx, parent) {}
 };
 
 }  // namespace config::channels::ui

@@ -80,7 +80,8 @@ frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDia
 }
 
 void frmFilters::ValidateFilter() {
-    const FilterControls c = config::channels::ValidateFilter(static_cast<std::int16_t>(cboType->currentIndex()));
+    const FilterControls c =
+        config::channels::ValidateFilter(static_cast<std::int16_t>(cboType->currentIndex()));
     cboWindow->setEnabled(c.Window);
     cboKernel->setEnabled(c.Kernel);
     cboPoints->setEnabled(c.Points);
@@ -92,8 +93,8 @@ void frmFilters::leaveCutoff(QLineEdit* box) {
     const CutoffEntry e = cutoffOnLeave(ss(box->text()));
     box->setText(qs(e.Text));
     if (e.Limited) {
-        platform::ui::msgBox(qs(kCutoffLimitText), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             qs(kFiltersTitle));
+        platform::ui::msgBox(qs(kCutoffLimitText), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, qs(kFiltersTitle));
     }
 }
 

@@ -71,7 +71,8 @@ frmFuelCal::frmFuelCal(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
     txtCal->setEnabled(pulseCalibrationEnabled(ctx.record->FuelChannel));
     (m_fields.CountUp ? optUp : optDown)->setChecked(true);
     connect(cboFuel, &QComboBox::activated, this, [this](int index) {
-        txtCal->setEnabled(pulseCalibrationEnabled(static_cast<std::int16_t>(cboFuel->itemData(index).toInt())));
+        txtCal->setEnabled(
+            pulseCalibrationEnabled(static_cast<std::int16_t>(cboFuel->itemData(index).toInt())));
     });
     connect(ok, &QPushButton::clicked, this, &frmFuelCal::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -85,8 +86,8 @@ void frmFuelCal::leaveQuantity(QLineEdit* box) {
     const FuelEntry e = fuelQuantityOnLeave(ss(box->text()));
     box->setText(qs(e.Text));
     if (e.Negative) {
-        platform::ui::msgBox(qs(kFuelNegativeText), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             qs(kFuelTitle));
+        platform::ui::msgBox(qs(kFuelNegativeText), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, qs(kFuelTitle));
     }
 }
 

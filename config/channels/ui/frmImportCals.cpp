@@ -32,8 +32,8 @@ bool g_libraryAlertsOff = false;
 void CalibrationLibraryFile::OpenCalibrationLibrary() {
     const std::string path = findCalibrationLibrary(m_installRoot);
     if (path.empty()) {
-        platform::ui::msgBox(qs(kLibraryMissingText), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             qs(kOpenLibraryTitle));
+        platform::ui::msgBox(qs(kLibraryMissingText), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, qs(kOpenLibraryTitle));
         return;
     }
     if (m_book) return;
@@ -42,7 +42,8 @@ void CalibrationLibraryFile::OpenCalibrationLibrary() {
     if (!book) {
         if (!g_libraryAlertsOff) {
             shared::AlertCaption = "Open Excel";
-            shared::AlertText = "Error: " + std::to_string(static_cast<int>(book.code())) + " -  " + book.message();
+            shared::AlertText =
+                "Error: " + std::to_string(static_cast<int>(book.code())) + " -  " + book.message();
             shared::ui::frmAlert alert;
             alert.exec();
             if (shared::AlertDontWarn == shared::kTrue && shared::AlertAccepted == shared::kTrue) {
@@ -61,7 +62,8 @@ const shared::workbook::Sheet& CalibrationLibraryFile::sheet(int index) const {
     return m_book->Sheets[static_cast<std::size_t>(index)];
 }
 
-frmImportCals::frmImportCals(CalibrationLibraryFile& library, QWidget* parent) : QDialog(parent), m_library(library) {
+frmImportCals::frmImportCals(CalibrationLibraryFile& library, QWidget* parent)
+    : QDialog(parent), m_library(library) {
     setObjectName("frmImportCals");
     setFixedSize(shared::ui::px(8490), shared::ui::px(5865));
     tbsOptions = new QTabBar(this);
@@ -90,8 +92,9 @@ frmImportCals::frmImportCals(CalibrationLibraryFile& library, QWidget* parent) :
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &frmImportCals::reject);
-    connect(lvwImport, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt()); });
+    connect(lvwImport, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
+    });
     connect(lvwImport, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         m_chosen = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
         accept();
@@ -116,8 +119,9 @@ void frmImportCals::LoadChannels() {
     for (std::size_t i : listedCalibrations(m_sheet.Calibrations, m_filter)) {
         const auto& c = m_sheet.Calibrations[i];
         const auto code = platform::roundHalfEven(platform::Val(c.TypeCode));
-        auto* row = new QTreeWidgetItem(lvwImport, {qs(c.ChannelName), qs(c.PartNumber), qs(c.Range), qs(c.Units),
-                                                    qs(GetCalType(static_cast<std::int32_t>(code)))});
+        auto* row =
+            new QTreeWidgetItem(lvwImport, {qs(c.ChannelName), qs(c.PartNumber), qs(c.Range), qs(c.Units),
+                                            qs(GetCalType(static_cast<std::int32_t>(code)))});
         row->setData(0, Qt::UserRole, static_cast<int>(i));
     }
     const FilterPanes panes = filterPanes(m_filter);
@@ -126,13 +130,9 @@ void frmImportCals::LoadChannels() {
     m_pane2->setText(qs(panes.Text));
 }
 
-void frmImportCals::selectTab(int index) {
-    tbsOptions->setCurrentIndex(index);
-}
+void frmImportCals::selectTab(int index) { tbsOptions->setCurrentIndex(index); }
 
-QString frmImportCals::filterPane() const {
-    return m_pane2->text();
-}
+QString frmImportCals::filterPane() const { return m_pane2->text(); }
 
 const WorkbookCalibration* frmImportCals::chosen() const {
     if (m_chosen < 0 || static_cast<std::size_t>(m_chosen) >= m_sheet.Calibrations.size()) return nullptr;
@@ -162,8 +162,8 @@ void frmImportCals::typeKey(int key, Qt::KeyboardModifiers modifiers) {
 bool frmImportCals::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lvwImport && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape || (key->modifiers() & Qt::ControlModifier) || key->key() == Qt::Key_Up ||
-            key->key() == Qt::Key_Down) {
+        if (key->key() == Qt::Key_Escape || (key->modifiers() & Qt::ControlModifier) ||
+            key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             return QDialog::eventFilter(watched, event);
         }
         QCoreApplication::processEvents();

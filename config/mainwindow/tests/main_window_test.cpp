@@ -74,9 +74,9 @@ struct MainWindow : ::testing::Test {
         ASSERT_TRUE(opened.ok());
         store = std::move(*opened);
         // Every folder of the program in the test's own folder.
-        for (const char* name : {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory",
-                                 "ReportDirectory", "MapDirectory", "LibsDirectory", "PathDirectory",
-                                 "MathDirectory", "TelemDirectory"}) {
+        for (const char* name :
+             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
+              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
             std::filesystem::create_directories(dir.file(name));
             ASSERT_TRUE(store->saveString("Paths", name, dir.file(name)).ok());
         }
@@ -248,7 +248,8 @@ TEST_F(MainWindow, EndsWithoutAChannelDescriptorFile) {
     // Not a fresh install: a car file is there, but neither descriptor file.
     shared::CarConfig car{};
     ASSERT_TRUE(platform::writeFileAtomically(shared::carFilePath(folder("SetupDirectory"), 1).string(),
-                                              car.toBytes()).ok());
+                                              car.toBytes())
+                    .ok());
     config::frmMDIForm window(std::move(store));
     EXPECT_FALSE(window.MDIForm_Load());
     const auto read = messagesTitled("Read Channels");
@@ -525,8 +526,8 @@ TEST_F(MainWindow, CalibrationChangesAreStoredAndRenamedChannelsLinkedByName) {
     main->openSupportItem(shared::SupportItem::ChannelDefinitions);
     main->openSetupItem(shared::SetupItem::AnalogCals);
     main->openSetupItem(shared::SetupItem::DigitalChannels);
-    EXPECT_EQ(opened, (std::vector<QString>{"frmChlData", "frmECUCal", "frmExpCal", "frmDigital", "frmFuelCal",
-                                            "frmChlData", "frmCalibration", "frmDigital"}));
+    EXPECT_EQ(opened, (std::vector<QString>{"frmChlData", "frmECUCal", "frmExpCal", "frmDigital",
+                                            "frmFuelCal", "frmChlData", "frmCalibration", "frmDigital"}));
     EXPECT_FALSE(action(*main, "mnuExpCal")->isVisible());
 }
 
@@ -538,7 +539,8 @@ TEST_F(MainWindow, ARenameWhoseRecordCannotBeAppendedKeepsTheOldDefinition) {
     const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
     const auto old = *ctx.car;
     const std::int16_t oldIndex = old.Entries[6].DescriptorIndex;
-    const std::string oldName = platform::fetchText(ctx.descriptors->Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName);
+    const std::string oldName =
+        platform::fetchText(ctx.descriptors->Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName);
     const auto oldTag = main->carStore().record().TagIds[6];
     main->runDialog = [&](QDialog& dialog) {
         auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
@@ -559,7 +561,8 @@ TEST_F(MainWindow, ARenameWhoseRecordCannotBeAppendedKeepsTheOldDefinition) {
     EXPECT_EQ(main->carStore().record().TagIds[6], oldTag);
     shared::ChannelDescriptorTable onDisk;
     ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), onDisk).ok());
-    EXPECT_EQ(platform::fetchText(onDisk.Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName), oldName);
+    EXPECT_EQ(platform::fetchText(onDisk.Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName),
+              oldName);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ void frmMDIForm::OpenCalibrationWindow() {
         if (!linked) {
             const auto before = entry;
             entry.DataLength = 2;
-            auto appended = shared::AppendChannelDescriptor(setupDirectory(), table, car, static_cast<std::int16_t>(id));
+            auto appended =
+                shared::AppendChannelDescriptor(setupDirectory(), table, car, static_cast<std::int16_t>(id));
             if (!appended) {
                 // The new name has no record of its own: the channel keeps its old definition and
                 // tag id, so the renamed entry is never written over a record others may share.

@@ -108,7 +108,8 @@ void frmMDIForm::buildMenus() {
 
     auto* chans = menuBar()->addMenu("&Channels");
     chans->setObjectName("mnuChannels");
-    chans->addAction("Channel &Data", this, &frmMDIForm::OpenChannelDataWindow)->setObjectName("mnuChannelData");
+    chans->addAction("Channel &Data", this, &frmMDIForm::OpenChannelDataWindow)
+        ->setObjectName("mnuChannelData");
     auto* editCal = chans->addAction("&Edit Calibration ", this, &frmMDIForm::OpenCalibrationWindow);
     editCal->setObjectName("mnuEditCal");
     editCal->setShortcut(QKeySequence("Ctrl+C"));
@@ -276,8 +277,8 @@ void frmMDIForm::readOnboardMath() {
 }
 
 void frmMDIForm::rebuildDerivedTables(const shared::CarConfig& record) {
-    auto st = m_channels.buildCarChannels(setupDirectory(), record.TagIds, m_onboardMath.names,
-                                          availability());
+    auto st =
+        m_channels.buildCarChannels(setupDirectory(), record.TagIds, m_onboardMath.names, availability());
     if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
     auto constants = ReadCarConstants(m_paths.MathDirectory, m_currentCar);
     m_carConstants = std::move(constants.constants);
@@ -317,22 +318,16 @@ void frmMDIForm::ImportSetupFile() {
     }
 }
 
-std::string frmMDIForm::dscVersion() const {
-    return m_channels.dscVersion();
-}
+std::string frmMDIForm::dscVersion() const { return m_channels.dscVersion(); }
 
 void frmMDIForm::setCurrentCar(int car) {
     m_currentCar = car;
     (void)shared::saveCurrentCar(*m_settings, car);
 }
 
-void frmMDIForm::LoadCarFile() {
-    shared::ui::LoadCarFile(m_cars, setupDirectory(), m_currentCar);
-}
+void frmMDIForm::LoadCarFile() { shared::ui::LoadCarFile(m_cars, setupDirectory(), m_currentCar); }
 
-void frmMDIForm::SaveCarFile() {
-    shared::ui::SaveCarFile(m_cars);
-}
+void frmMDIForm::SaveCarFile() { shared::ui::SaveCarFile(m_cars); }
 
 void frmMDIForm::copyTelemetryPackets(int fromCar) {
     auto st = m_channels.copyTelemetryPackets(setupDirectory(), fromCar, m_currentCar);
@@ -390,13 +385,9 @@ void frmMDIForm::openSupportItem(shared::SupportItem item) {
     if (Editor editor = supportEditor(item)) (this->*editor)();
 }
 
-bool frmMDIForm::opensSetupItem(shared::SetupItem item) const {
-    return setupEditor(item) != nullptr;
-}
+bool frmMDIForm::opensSetupItem(shared::SetupItem item) const { return setupEditor(item) != nullptr; }
 
-bool frmMDIForm::opensSupportItem(shared::SupportItem item) const {
-    return supportEditor(item) != nullptr;
-}
+bool frmMDIForm::opensSupportItem(shared::SupportItem item) const { return supportEditor(item) != nullptr; }
 
 int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) {
     mnuOpen->setEnabled(true);
@@ -474,9 +465,7 @@ void frmMDIForm::Timer1_Timer() {
     zeroNoticeTick(*m_settings, setupDirectory(), m_currentCar, m_cars.record());
 }
 
-void frmMDIForm::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-}
+void frmMDIForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
 
 void frmMDIForm::closeEvent(QCloseEvent* event) {
     m_closing = true;

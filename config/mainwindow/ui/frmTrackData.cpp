@@ -82,9 +82,7 @@ void frmTrackData::txtLength_LostFocus() {
     txtLength->setText(qs(lengthAfterEdit(ss(txtLength->text()), m_main.carStore().record())));
 }
 
-void frmTrackData::txtMask_LostFocus() {
-    txtMask->setText(qs(maskAfterEdit(ss(txtMask->text()))));
-}
+void frmTrackData::txtMask_LostFocus() { txtMask->setText(qs(maskAfterEdit(ss(txtMask->text())))); }
 
 bool frmTrackData::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut &&

@@ -27,9 +27,7 @@ protected:
         ASSERT_TRUE(lib) << lib.message();
         m_library = *lib;
     }
-    void TearDown() override {
-        m_library.reset();
-    }
+    void TearDown() override { m_library.reset(); }
     ComponentRegistry registry() const {
         auto reg = ComponentRegistry::load(m_registry);
         EXPECT_TRUE(reg) << reg.message();

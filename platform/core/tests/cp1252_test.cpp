@@ -12,12 +12,12 @@ TEST(Cp1252Test, ConvertsTheCharactersThatDifferFromLatin1) {
         const char* cp1252;
         const char* utf8;
     } cases[] = {
-        {"caf\xE9", "caf\xC3\xA9"},             // é
-        {"\x80 5", "\xE2\x82\xAC 5"},          // €
-        {"M\xFCller", "M\xC3\xBCller"},         // ü
+        {"caf\xE9", "caf\xC3\xA9"},      // é
+        {"\x80 5", "\xE2\x82\xAC 5"},    // €
+        {"M\xFCller", "M\xC3\xBCller"},  // ü
         {"\x93quoted\x94", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
-        {"\x8A\x9F", "\xC5\xA0\xC5\xB8"},       // Š Ÿ
-        {"\x81", "\xC2\x81"},                   // undefined byte keeps its number
+        {"\x8A\x9F", "\xC5\xA0\xC5\xB8"},  // Š Ÿ
+        {"\x81", "\xC2\x81"},              // undefined byte keeps its number
         {"plain ASCII", "plain ASCII"},
     };
     for (const auto& c : cases) {
@@ -38,12 +38,14 @@ TEST(Cp1252Test, CharactersOutside1252AndMalformedBytesBecomeQuestionMarks) {
         const char* utf8;
         const char* cp1252;
     } cases[] = {
-        {"\xE4\xB8\xAD", "?"},             // a CJK character
-        {"a\xF0\x9F\x98\x80" "b", "a?b"},  // an emoji, 4 bytes
-        {"\xC3", "?"},                     // cut short
-        {"\xC3x", "?x"},                   // continuation missing
-        {"\xC0\xAF", "?"},                 // overlong form of "/"
-        {"\xED\xA0\x80", "?"},             // a lone surrogate
+        {"\xE4\xB8\xAD", "?"},  // a CJK character
+        {"a\xF0\x9F\x98\x80"
+         "b",
+         "a?b"},                // an emoji, 4 bytes
+        {"\xC3", "?"},          // cut short
+        {"\xC3x", "?x"},        // continuation missing
+        {"\xC0\xAF", "?"},      // overlong form of "/"
+        {"\xED\xA0\x80", "?"},  // a lone surrogate
         {"\xFF", "?"},
     };
     for (const auto& c : cases) {

@@ -17,9 +17,7 @@ namespace fs = std::filesystem;
 
 class InstallPathsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ::setenv("QUORVANE_HOME", m_dir.c_str(), 1);
-    }
+    void SetUp() override { ::setenv("QUORVANE_HOME", m_dir.c_str(), 1); }
     void touch(const fs::path& relative) {
         fs::create_directories((m_dir / relative).parent_path());
         std::ofstream(m_dir / relative) << "x";

@@ -42,7 +42,8 @@ PeerRun runPeer(std::vector<std::string> args) {
     ::close(out[1]);
     PeerRun run;
     char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        run.output.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
     if (spawned != 0) return run;
     int status = 0;
@@ -74,9 +75,7 @@ protected:
         ASSERT_TRUE(opened.ok()) << opened.message();
         m_store = std::move(opened.value());
     }
-    void TearDown() override {
-        m_store.reset();
-    }
+    void TearDown() override { m_store.reset(); }
 
     test_support::ScratchDir m_scratch;
     std::filesystem::path m_dir;

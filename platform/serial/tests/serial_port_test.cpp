@@ -22,8 +22,9 @@ TEST(SerialDevicePath, MapsPortNumbersAndKeepsPaths) {
         const char* path;
     };
     const Case cases[] = {
-        {"1", "/dev/ttyS0"}, {"4", "/dev/ttyS3"}, {"COM2", "/dev/ttyS1"}, {"COM3:", "/dev/ttyS2"},
-        {"/dev/pts/7", "/dev/pts/7"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"", "/dev/ttyS0"},
+        {"1", "/dev/ttyS0"},     {"4", "/dev/ttyS3"},          {"COM2", "/dev/ttyS1"},
+        {"COM3:", "/dev/ttyS2"}, {"/dev/pts/7", "/dev/pts/7"}, {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"", "/dev/ttyS0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);

@@ -23,8 +23,8 @@ TEST(DrawSurfaceTest, ColoursAreStoredBlueGreenRedAndSystemColoursResolve) {
         ColorValue colour;
         std::uint32_t rgb;
     } cases[] = {
-        {0x0000FF, 0xFF0000},       {0xFF0000, 0x0000FF},       {0x80FFFF, 0xFFFF80},
-        {kWhite, 0xFFFFFF},         {kButtonShadow, 0xA0A0A0},  {kButtonFace, 0xF0F0F0},
+        {0x0000FF, 0xFF0000},       {0xFF0000, 0x0000FF},        {0x80FFFF, 0xFFFF80},
+        {kWhite, 0xFFFFFF},         {kButtonShadow, 0xA0A0A0},   {kButtonFace, 0xF0F0F0},
         {systemColor(8), 0x000000}, {systemColor(99), 0x000000},
     };
     for (const auto& c : cases) {
@@ -133,7 +133,8 @@ TEST(ImageSurfaceTest, MaskPenTintsAndCopyPenCovers) {
     surface.Box(0, 0, 600, 600, 0x80FFFF, true);
     surface.Box(0, 0, 600, 600, 0x80FFFF, true);
     EXPECT_EQ(rgbAt(surface, 30, 30), 0xFFFF80) << "white under the mask takes the mask's colour";
-    EXPECT_EQ(rgbAt(surface, 10, 10), 0x404000) << "what lies beneath shows through, also after a second pass";
+    EXPECT_EQ(rgbAt(surface, 10, 10), 0x404000)
+        << "what lies beneath shows through, also after a second pass";
     surface.setDrawMode(DrawMode::CopyPen);
     surface.Box(0, 0, 600, 600, 0x00FF00, true);
     EXPECT_EQ(rgbAt(surface, 10, 10), 0x00FF00);
@@ -221,7 +222,8 @@ TEST(PrinterSurfaceTest, PagesGoToAPdfFileWithoutAPrinter) {
         PrinterSurface surface(printer);
         EXPECT_GT(surface.Width(), 10000) << "a page is some 8 inches wide";
         EXPECT_GT(surface.Height(), surface.Width());
-        EXPECT_NEAR(surface.TextHeight("0"), 8.25 * 20 * 1.15, 60) << "the font height is in twips on paper too";
+        EXPECT_NEAR(surface.TextHeight("0"), 8.25 * 20 * 1.15, 60)
+            << "the font height is in twips on paper too";
         surface.Line(0, 0, 1440, 1440);
         surface.setCurrentX(1440);
         surface.Print("Lap 1");

@@ -104,9 +104,9 @@ TEST_F(MessageBoxTest, RealBoxShowsTheButtonsAndAnswersTheOnePressed) {
         if (auto* def = box.defaultButton()) seenDefault = box.standardButton(def);
         box.button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(msgBox("Overwrite the car file?", Buttons::YesNoCancel, Icon::Exclamation, {},
-                     DefaultButton::Second),
-              Answer::No);
+    EXPECT_EQ(
+        msgBox("Overwrite the car file?", Buttons::YesNoCancel, Icon::Exclamation, {}, DefaultButton::Second),
+        Answer::No);
     EXPECT_EQ(seenTitle, "Data Analysis") << "an empty title shows the application's name";
     EXPECT_EQ(seenButtons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(seenDefault, QMessageBox::No);

@@ -146,8 +146,8 @@ TEST_F(CarTreeFixture, EnterOpensTheHighlightedItemAndItemsWithoutAnEditorAreDis
     ASSERT_EQ(carNode->childCount(), 16);
     for (int item = 0; item < carNode->childCount(); ++item) {
         SCOPED_TRACE(item);
-        const bool disabled = item == static_cast<int>(SetupItem::LoggingTable) ||
-                              item == static_cast<int>(SetupItem::Tms);
+        const bool disabled =
+            item == static_cast<int>(SetupItem::LoggingTable) || item == static_cast<int>(SetupItem::Tms);
         EXPECT_EQ(carNode->child(item)->isDisabled(), disabled);
     }
     // A click on "Outing Data".

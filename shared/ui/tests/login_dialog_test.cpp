@@ -27,12 +27,8 @@ TEST(FrmLogin, LevelsAndRefusals) {
         int level;
         bool refused;
     } cases[] = {
-        {1, "", 0, 1, false},
-        {1, "nonsense", 3, 1, false},
-        {2, "bluferno", 0, 2, false},
-        {2, "BLUFERNO ", 1, 1, true},
-        {3, "Moskvit", 0, 3, false},
-        {3, "BLUFERNO", 2, 2, true},
+        {1, "", 0, 1, false},         {1, "nonsense", 3, 1, false}, {2, "bluferno", 0, 2, false},
+        {2, "BLUFERNO ", 1, 1, true}, {3, "Moskvit", 0, 3, false},  {3, "BLUFERNO", 2, 2, true},
         {0, "QWELBRIX", 3, 0, false},
     };
     for (const auto& c : cases) {

@@ -32,9 +32,7 @@ protected:
         ASSERT_TRUE(server) << server.message();
         m_server = std::move(server.value());
     }
-    void TearDown() override {
-        m_server.reset();
-    }
+    void TearDown() override { m_server.reset(); }
 
     test_support::ScratchDir m_scratch;
     std::filesystem::path m_dir = m_scratch.path();

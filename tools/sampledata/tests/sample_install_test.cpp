@@ -42,8 +42,8 @@ TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoThreeLaps) {
     analysis::core::AnalysisSession session;
     session.SetupDirectory = (m_root / "Setup").string();
     analysis::core::OutingOpenServices services;
-    const auto opened = analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(),
-                                                       services);
+    const auto opened =
+        analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services);
     ASSERT_TRUE(opened.Opened) << (opened.Messages.empty() ? "" : opened.Messages[0].Text);
     auto& outing = session.Folders[0].Outings[0];
     EXPECT_EQ(outing.LoggedChannelCount, 4);
@@ -65,8 +65,15 @@ TEST_F(SampleInstallTest, AnalogChannelsReadInTheirUnits) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
     shared::CarStore cars("8.1.0");
     ASSERT_TRUE(cars.LoadCarFile(m_root / "Setup", 1).ok());
-    struct Case { std::uint32_t id; std::uint32_t raw; double value; } cases[] = {
-        {3, 4095, 100.0}, {3, 0, 0.0}, {4, 2040, 60.0}, {4, 4080, 120.0},
+    struct Case {
+        std::uint32_t id;
+        std::uint32_t raw;
+        double value;
+    } cases[] = {
+        {3, 4095, 100.0},
+        {3, 0, 0.0},
+        {4, 2040, 60.0},
+        {4, 4080, 120.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.id << " raw " << c.raw);
