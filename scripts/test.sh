@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, checks the layout of the sources, builds everything with warnings
+# as errors and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh"
+"$here/scripts/check-format.sh"
+"$here/scripts/build.sh" -DQUORVANE_WARNINGS_AS_ERRORS=ON
 build="${QUORVANE_BUILD:-$here/build}"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
