@@ -2,6 +2,9 @@
 // logger check, printing and import, and the live value against the emulated logger.
 #include <QApplication>
 #include <QClipboard>
+#include <QPrinter>
+
+#include <fstream>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -12,6 +15,7 @@
 #include "config/channels/ui/frmImportCals.h"
 #include "logpull/live_values.h"
 #include "logpull/usb_device.h"
+#include "platform/ui/printer_surface.h"
 #include "platform/ui/recording_surface.h"
 #include "shared/car_registration.h"
 #include "tools/loggersim/in_process_link.h"
@@ -275,6 +279,25 @@ TEST_F(CalibrationWindow, PrintsTheShownChannelOnThePrinterSurface) {
     w->printSetup();
     EXPECT_TRUE(setupAsked);
     EXPECT_EQ(page.items().size(), drawn);  // cancelled: nothing printed
+}
+
+TEST_F(CalibrationWindow, APrinterPageIsWrittenAsPdf) {
+    working[0].RawPoints[1] = 4000;
+    working[0].EngPoints[1] = 10.0f;
+    auto w = open();
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir.file("cal.pdf")));
+    w->printPage = [&](const std::function<void(platform::ui::DrawSurface&)>& draw) {
+        platform::ui::PrinterSurface page(printer);
+        draw(page);
+        EXPECT_TRUE(page.EndDoc());
+    };
+    w->print();
+    std::ifstream pdf(dir.file("cal.pdf"), std::ios::binary);
+    std::string head(5, '\0');
+    pdf.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
 }
 
 TEST_F(CalibrationWindow, ImportsFromTheLibraryWorkbook) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -158,7 +160,13 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     };
     printPage = [this](const std::function<void(platform::ui::DrawSurface&)>& draw) {
         if (!m_printer) m_printer = std::make_unique<QPrinter>();
-        platform::ui::printToPdfWhenNoPrinter(*m_printer, qs(m_ctx.installRoot + "/Calibration.pdf"));
+        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+            // With no printer set up the page becomes a PDF file the user names.
+            const QString path = QFileDialog::getSaveFileName(this, "Print", qs(m_ctx.installRoot + "/Calibration.pdf"),
+                                                              "PDF Files (*.pdf)");
+            if (path.isEmpty()) return;
+            platform::ui::printToPdfWhenNoPrinter(*m_printer, path);
+        }
         platform::ui::PrinterSurface page(*m_printer);
         draw(page);
         if (!page.EndDoc())
