@@ -162,8 +162,8 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
         if (!m_printer) m_printer = std::make_unique<QPrinter>();
         if (QPrinterInfo::availablePrinterNames().isEmpty()) {
             // With no printer set up the page becomes a PDF file the user names.
-            const QString path = QFileDialog::getSaveFileName(this, "Print", qs(m_ctx.installRoot + "/Calibration.pdf"),
-                                                              "PDF Files (*.pdf)");
+            const QString path = QFileDialog::getSaveFileName(
+                this, "Print", qs(m_ctx.installRoot + "/Calibration.pdf"), "PDF Files (*.pdf)");
             if (path.isEmpty()) return;
             platform::ui::printToPdfWhenNoPrinter(*m_printer, path);
         }
