@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "beamhub/value_conversion.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_field_io.h"
@@ -138,11 +139,7 @@ void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex,
         default: break;  // takes no payload bytes
         }
         // Fields beyond the 16 payload bytes read as zero bytes, never past the payload.
-        std::uint32_t raw = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            std::uint32_t b = pos + i < payload.size() ? payload[pos + i] : 0;
-            raw |= b << (8 * i);
-        }
+        const auto raw = static_cast<std::uint32_t>(platform::ByteReader(payload, pos).unsignedOf(size));
         pos += size;
         const std::uint16_t id = entry & kIdMask;
         if (int slot = m_slots[id]; slot >= 0)

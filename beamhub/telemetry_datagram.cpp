@@ -1,11 +1,11 @@
 #include "beamhub/telemetry_datagram.h"
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace beamhub {
 namespace {
 
-void writeHeader(shared::ByteWriter& w, std::int32_t type, std::int32_t sequence) {
+void writeHeader(platform::ByteWriter& w, std::int32_t type, std::int32_t sequence) {
     w.i32(type);
     w.i32(sequence);
 }
@@ -15,7 +15,7 @@ void writeHeader(shared::ByteWriter& w, std::int32_t type, std::int32_t sequence
 void WriteDescriptionsDatagram(std::int32_t sequence, std::span<const ChannelDescription> descriptions,
                                std::vector<std::uint8_t>& out) {
     out.resize(kDatagramHeaderSize + ChannelDescription::kSize * descriptions.size());
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     writeHeader(w, kDescriptionsType, sequence);
     for (const auto& d : descriptions) {
         w.chars(d.Label);
@@ -27,14 +27,14 @@ void WriteDescriptionsDatagram(std::int32_t sequence, std::span<const ChannelDes
 void WriteValuesDatagram(std::int32_t sequence, std::span<const float> values,
                          std::vector<std::uint8_t>& out) {
     out.resize(kDatagramHeaderSize + 4 * values.size());
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     writeHeader(w, kValuesType, sequence);
     for (float v : values) w.f32(v);
 }
 
 std::optional<DatagramHeader> ReadDatagramHeader(std::span<const std::uint8_t> datagram) {
     if (datagram.size() < kDatagramHeaderSize) return std::nullopt;
-    shared::ByteReader r(datagram);
+    platform::ByteReader r(datagram);
     DatagramHeader h;
     h.Type = r.i32();
     h.Sequence = r.i32();
@@ -42,7 +42,7 @@ std::optional<DatagramHeader> ReadDatagramHeader(std::span<const std::uint8_t> d
 }
 
 ChannelDescription ReadChannelDescription(std::span<const std::uint8_t> datagram, std::size_t k) {
-    shared::ByteReader r(datagram, kDatagramHeaderSize + ChannelDescription::kSize * k);
+    platform::ByteReader r(datagram, kDatagramHeaderSize + ChannelDescription::kSize * k);
     ChannelDescription d;
     d.Label = r.chars<32>();
     d.ChanId = r.i16();
@@ -51,7 +51,7 @@ ChannelDescription ReadChannelDescription(std::span<const std::uint8_t> datagram
 }
 
 float ReadChannelValue(std::span<const std::uint8_t> datagram, std::size_t k) {
-    shared::ByteReader r(datagram, kDatagramHeaderSize + 4 * k);
+    platform::ByteReader r(datagram, kDatagramHeaderSize + 4 * k);
     return r.f32();
 }
 

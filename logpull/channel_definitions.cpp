@@ -13,8 +13,8 @@
 #include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/text_helpers.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/install_paths.h"
-#include "shared/byte_io.h"
 
 namespace logpull {
 
@@ -61,7 +61,8 @@ std::string ChannelDefinitions::units(std::size_t id) const {
 }
 
 std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
-    return id < descriptors.size() ? shared::ByteReader(descriptors[id], kDecimalsAt).i16() : std::int16_t{0};
+    return id < descriptors.size() ? platform::ByteReader(descriptors[id], kDecimalsAt).i16()
+                                   : std::int16_t{0};
 }
 
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "logpull/text_helpers.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace logpull {
 
@@ -37,7 +37,7 @@ std::optional<LcuConfigTexts> ReadLcuConfiguration(CUsbDevice& device, UserPromp
         prompts.message("Failed to read LCU");
         return std::nullopt;
     }
-    t.checksum = format("%4.4XH", shared::ByteReader(block).u16());
+    t.checksum = format("%4.4XH", platform::ByteReader(block).u16());
     std::uint16_t minutes = 0;
     std::uint16_t seconds = 0;
     device.GetClock(minutes, seconds);

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace logpull {
 
@@ -27,7 +27,7 @@ std::string AnswerLiveValue(CUsbDevice& device, const std::string& channelIdText
     if (!device.ControlIn('G', 0, 0, 64, answer.data())) {
         return "-1";
     }
-    return std::to_string(shared::ByteReader(answer).u32());
+    return std::to_string(platform::ByteReader(answer).u32());
 }
 
 bool RequestChannelSamples(CUsbDevice& device, std::span<const std::uint16_t> ids,
@@ -38,7 +38,7 @@ bool RequestChannelSamples(CUsbDevice& device, std::span<const std::uint16_t> id
     for (std::size_t g = 0; g < groups; ++g) {
         const auto group = ids.subspan(g * kGroupSize, std::min(kGroupSize, ids.size() - g * kGroupSize));
         std::vector<std::uint8_t> block;
-        shared::ByteWriter w(block);
+        platform::ByteWriter w(block);
         for (std::uint16_t id : group) w.u16(id);
         w.u16(0);
         block.resize(64, 0);
@@ -49,7 +49,7 @@ bool RequestChannelSamples(CUsbDevice& device, std::span<const std::uint16_t> id
         if (!device.ControlIn('G', 0, 0, 64, answer.data())) {
             return false;
         }
-        shared::ByteReader r(answer);
+        platform::ByteReader r(answer);
         for (std::size_t i = 0; i < group.size(); ++i) out.push_back(r.u32());
     }
     samples = std::move(out);

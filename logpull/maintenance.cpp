@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "logpull/logger_requests.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 
 namespace logpull {
 
@@ -172,7 +172,7 @@ platform::Result<std::vector<std::uint8_t>> ParseHexFile(const std::string& text
     }
     std::uint16_t checksum = 0;
     for (std::size_t i = 0; i + 1 < kFirmwareImageSize - 2; i += 2) {
-        checksum = static_cast<std::uint16_t>(checksum + shared::ByteReader(image, i).u16());
+        checksum = static_cast<std::uint16_t>(checksum + platform::ByteReader(image, i).u16());
     }
     image[kFirmwareImageSize - 2] = static_cast<std::uint8_t>(checksum);
     image[kFirmwareImageSize - 1] = static_cast<std::uint8_t>(checksum >> 8);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace logpull {
 
@@ -16,7 +16,7 @@ void visitPlacement(Io& io, P& p) {
 }
 
 struct Writer {
-    shared::ByteWriter& w;
+    platform::ByteWriter& w;
     void one(std::uint8_t v) { w.u8(v); }
     void one(std::uint16_t v) { w.u16(v); }
     void one(std::uint32_t v) { w.u32(v); }
@@ -33,7 +33,7 @@ struct Writer {
 };
 
 struct Reader {
-    shared::ByteReader& r;
+    platform::ByteReader& r;
     void one(std::uint8_t& v) { v = r.u8(); }
     void one(std::uint16_t& v) { v = r.u16(); }
     void one(std::uint32_t& v) { v = r.u32(); }
@@ -71,7 +71,7 @@ void visitWorkspace(Io& io, W& ws) {
 std::vector<std::uint8_t> WorkspaceFile::toBytes() const {
     std::vector<std::uint8_t> out;
     out.reserve(kWorkspaceSize);
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     Writer io{w};
     visitWorkspace(io, *this);
     return out;
@@ -80,7 +80,7 @@ std::vector<std::uint8_t> WorkspaceFile::toBytes() const {
 void WorkspaceFile::readOver(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> image = toBytes();
     std::copy_n(bytes.begin(), std::min(bytes.size(), image.size()), image.begin());
-    shared::ByteReader r(image);
+    platform::ByteReader r(image);
     Reader io{r};
     visitWorkspace(io, *this);
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace pipewell {
 
 LinkHeader decodeLinkHeader(std::span<const std::uint8_t, LinkHeader::kSize> bytes) {
-    shared::ByteReader in(bytes);
+    platform::ByteReader in(bytes);
     LinkHeader h;
     h.tagLength = in.i32();
     h.dataLength = in.i32();
@@ -22,7 +22,7 @@ bool withinLinkLimits(const LinkHeader& header) {
 std::vector<std::uint8_t> encodeLinkMessage(std::string_view tag8bit, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> out;
     out.reserve(LinkHeader::kSize + tag8bit.size() + 1 + data.size());
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     w.i32(static_cast<std::int32_t>(tag8bit.size() + 1));
     w.i32(static_cast<std::int32_t>(data.size()));
     // Tag and data are plain bytes: appended whole.

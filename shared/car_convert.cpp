@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/byte_io.h"
+
 namespace shared {
 
 namespace {
@@ -63,7 +65,7 @@ platform::Result<CarConfig> ConvertOldCarFile(std::span<const std::uint8_t> oldI
         std::copy_n(old.begin() + m.from, m.size, image.begin() + m.to);
     }
 
-    const auto count = static_cast<std::int16_t>(old[kCountOffset] | (old[kCountOffset + 1] << 8));
+    const std::int16_t count = platform::ByteReader(old, kCountOffset).i16();
     if (count < 0 || count > static_cast<std::int16_t>(CarConfig::kLoggingTableEntries)) {
         return platform::Result<CarConfig>::fail(platform::ErrorCode::OutOfRange,
                                                  "Invalid logging table count " + std::to_string(count));

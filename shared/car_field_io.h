@@ -10,14 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace shared {
 
 /// Fills a record field by field from a ByteReader.
 class FieldReader {
 public:
-    explicit FieldReader(ByteReader& in) : m_in(in) {}
+    explicit FieldReader(platform::ByteReader& in) : m_in(in) {}
 
     void operator()(std::uint8_t& x) { x = m_in.u8(); }
     void operator()(char& x) { x = static_cast<char>(m_in.u8()); }
@@ -40,13 +40,13 @@ public:
     }
 
 private:
-    ByteReader& m_in;
+    platform::ByteReader& m_in;
 };
 
 /// Writes a record field by field through a ByteWriter.
 class FieldWriter {
 public:
-    explicit FieldWriter(ByteWriter& out) : m_out(out) {}
+    explicit FieldWriter(platform::ByteWriter& out) : m_out(out) {}
 
     void operator()(const std::uint8_t& x) { m_out.u8(x); }
     void operator()(const char& x) { m_out.u8(static_cast<std::uint8_t>(x)); }
@@ -69,7 +69,7 @@ public:
     }
 
 private:
-    ByteWriter& m_out;
+    platform::ByteWriter& m_out;
 };
 
 /// Counts the stored bytes of a record; usable in constant expressions.
@@ -115,7 +115,7 @@ constexpr std::size_t storedSize() {
 template <class T>
 T readRecord(std::span<const std::uint8_t> bytes) {
     T record{};
-    ByteReader in(bytes);
+    platform::ByteReader in(bytes);
     FieldReader reader(in);
     reader(record);
     return record;
@@ -124,7 +124,7 @@ T readRecord(std::span<const std::uint8_t> bytes) {
 /// A record written into a byte buffer at a position.
 template <class T>
 void writeRecord(std::vector<std::uint8_t>& out, std::size_t pos, const T& record) {
-    ByteWriter bw(out, pos);
+    platform::ByteWriter bw(out, pos);
     FieldWriter writer(bw);
     writer(record);
 }

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 
@@ -20,21 +21,10 @@ std::int64_t blockLength(const shared::LoggingTableEntry& start, std::uint16_t e
 }
 
 template <typename T>
-T loadLittle(const std::uint8_t* p) {
-    using U = std::conditional_t<
-        sizeof(T) == 1, std::uint8_t,
-        std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                           std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
-    U v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
-    return std::bit_cast<T>(v);
-}
-
-template <typename T>
 void decodeAs(std::span<const std::uint8_t> bytes, std::span<double> out) {
     const std::size_t n = std::min(out.size(), bytes.size() / sizeof(T));
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = static_cast<double>(loadLittle<T>(bytes.data() + i * sizeof(T)));
+        out[i] = static_cast<double>(platform::loadLittle<T>(bytes.data() + i * sizeof(T)));
 }
 
 }  // namespace

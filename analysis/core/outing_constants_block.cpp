@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string_view>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 
 namespace analysis::core {
 namespace {
@@ -25,7 +25,7 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
     if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
         return std::optional<std::vector<OutingConstantEntry>>{};
     }
-    shared::ByteReader r(head);
+    platform::ByteReader r(head);
     const auto title = r.chars<32>();
     if (std::string_view(title.data(), title.size()).find(kConstantsTitle) == std::string_view::npos) {
         return std::optional<std::vector<OutingConstantEntry>>{};
@@ -36,7 +36,7 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
         std::array<std::uint8_t, kConstantEntrySize> entry{};
         if (!in.read(reinterpret_cast<char*>(entry.data()), static_cast<std::streamsize>(entry.size())))
             break;
-        shared::ByteReader e(entry);
+        platform::ByteReader e(entry);
         OutingConstantEntry c;
         c.Name = platform::fetchText(e.chars<32>());
         c.Value = e.f32();
@@ -47,7 +47,7 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
 
 std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingConstantEntry>& entries) {
     std::vector<std::uint8_t> out;
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     std::array<char, 32> title{};
     platform::storeText(title, kConstantsTitle);
     w.chars(title);

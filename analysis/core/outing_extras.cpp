@@ -10,9 +10,9 @@
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/outing_sample_store.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
-#include "shared/byte_io.h"
 
 namespace analysis::core {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "beamhub/tests/test_support.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
     auto v = listener.next();
     ASSERT_TRUE(v);
     ASSERT_EQ(v->size(), 20u);
-    shared::ByteReader r(*v);
+    platform::ByteReader r(*v);
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.f32(), 1.5f);

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "beamhub/tests/test_support.h"
+#include "platform/core/byte_io.h"
 #include "platform/serial/pseudo_terminal.h"
-#include "shared/byte_io.h"
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
     auto values = listener.next();
     ASSERT_TRUE(values);
     ASSERT_EQ(values->size(), 20u);
-    shared::ByteReader r(*values);
+    platform::ByteReader r(*values);
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.i32(), 1);
     EXPECT_EQ(r.f32(), 32.0f);

@@ -18,7 +18,7 @@ constexpr int kOldDefinitionCount = 256;
 // file of all 1,024 channel ids.
 std::vector<std::uint8_t> oldDefinitionFile(const std::string& version, int analogChannels) {
     std::vector<std::uint8_t> bytes;
-    shared::ByteWriter out(bytes);
+    platform::ByteWriter out(bytes);
     shared::FieldWriter fields(out);
     shared::ChannelDescriptorHeader header{};
     platform::storeText(header.DscMagic, shared::kDscMagic);

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 #include "shared/car_field_io.h"
 
 namespace config::mainwindow {
@@ -44,7 +44,7 @@ LibraryHeader LibraryHeader::make(LibraryKind kind, std::string_view version, st
 }
 
 LibraryHeader LibraryHeader::fromBytes(std::span<const std::uint8_t> bytes) {
-    shared::ByteReader in(bytes);
+    platform::ByteReader in(bytes);
     LibraryHeader header;
     header.Magic = in.chars<32>();
     header.Version = in.chars<8>();
@@ -54,7 +54,7 @@ LibraryHeader LibraryHeader::fromBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void LibraryHeader::writeTo(std::vector<std::uint8_t>& out) const {
-    shared::ByteWriter w(out, out.size());
+    platform::ByteWriter w(out, out.size());
     w.chars(Magic);
     w.chars(Version);
     w.chars(Comment);
@@ -84,7 +84,7 @@ void setCalibrationBytes(shared::AnalogCalibration& cal, const CalibrationBytes&
 }
 
 CalLibraryEntry CalLibraryEntry::fromBytes(std::span<const std::uint8_t> bytes) {
-    shared::ByteReader in(bytes);
+    platform::ByteReader in(bytes);
     CalLibraryEntry entry;
     entry.Name = in.chars<32>();
     entry.Calibration = in.bytes<kCalibrationBytes>();
@@ -94,7 +94,7 @@ CalLibraryEntry CalLibraryEntry::fromBytes(std::span<const std::uint8_t> bytes) 
 }
 
 void CalLibraryEntry::writeTo(std::vector<std::uint8_t>& out) const {
-    shared::ByteWriter w(out, out.size());
+    platform::ByteWriter w(out, out.size());
     w.chars(Name);
     w.bytes(Calibration);
     w.i16(ChannelNumber);
@@ -156,7 +156,7 @@ Result<SetupLibrary> readSetupLibrary(const std::filesystem::path& path) {
     library.Header = LibraryHeader::fromBytes(std::span(data).first(kLibraryHeaderSize));
     if (!library.Header.isKind(LibraryKind::Setup))
         return failure(ErrorCode::BadFormat, path, "not a setup library");
-    shared::ByteReader in(data, kLibraryHeaderSize);
+    platform::ByteReader in(data, kLibraryHeaderSize);
     for (auto& flag : library.ItemIndex) flag = in.i16();
     auto record =
         shared::CarConfig::fromBytes(std::span(data).subspan(kLibraryHeaderSize + 2 * kSetupIndexFlags));
@@ -182,7 +182,7 @@ std::vector<std::uint8_t> setupLibraryBytes(const SetupLibrary& library) {
     std::vector<std::uint8_t> out;
     out.reserve(kSetupLibrarySize);
     library.Header.writeTo(out);
-    shared::ByteWriter w(out, out.size());
+    platform::ByteWriter w(out, out.size());
     for (auto flag : library.ItemIndex) w.i16(flag);
     const auto record = library.Record.toBytes();
     out.insert(out.end(), record.begin(), record.end());

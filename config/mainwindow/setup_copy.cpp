@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "config/mainwindow/library_files.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 #include "shared/car_files.h"
 
 namespace config::mainwindow {

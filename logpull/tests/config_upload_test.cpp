@@ -2,7 +2,7 @@
 
 #include "logpull/config_upload.h"
 #include "logpull/tests/engine_fixture.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace logpull::test {
 namespace {
@@ -71,7 +71,7 @@ TEST(LoggingTableLayout, AFullTablePutsItsClosingEntryBehindTheTable) {
     EXPECT_EQ(regionLength(record, 0), 8064u);
     EXPECT_EQ(regionLength(record, 127), 8064u);
     const auto bytes = record.toBytes();
-    shared::ByteReader r(bytes, 0x1004);
+    platform::ByteReader r(bytes, 0x1004);
     EXPECT_EQ(r.u16(), 0x8000);  // start offset
     EXPECT_EQ(r.u16(), 64);      // start page
     EXPECT_EQ(r.u16(), 0x8000);  // end offset

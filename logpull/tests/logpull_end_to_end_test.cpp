@@ -17,8 +17,8 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/outing_records.h"
 #include "logpull/logpull_settings.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/settings_store.h"
-#include "shared/byte_io.h"
 #include "shared/car_config.h"
 #include "tools/loggersim/logger.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -41,7 +41,7 @@ constexpr std::uint32_t kLoggedMs = 3000;
 std::vector<float> decodeBlock(std::span<const std::uint8_t> bytes, std::uint16_t channelId,
                                std::size_t width) {
     std::vector<float> out;
-    shared::ByteReader r(bytes);
+    platform::ByteReader r(bytes);
     for (std::size_t i = 0; i + width <= bytes.size(); i += width) {
         if (width == 1) out.push_back(r.u8());
         if (width == 2) out.push_back(r.i16());

@@ -9,7 +9,7 @@
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace logpull::ui {
 namespace {
@@ -150,7 +150,7 @@ TEST_F(MainFrameTest, WorkspaceKeepsMonitorWindowsButNotTheMemoryView) {
     ASSERT_EQ(fs::file_size(path), kWorkspaceSize);
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(shared::ByteReader(bytes, 37).u32(), 2u);
+    EXPECT_EQ(platform::ByteReader(bytes, 37).u32(), 2u);
     EXPECT_EQ(app->settings().getString(s::kSettings, s::kMonitor), path.string());
 
     frame->OnCloseWorkspace();

@@ -8,7 +8,7 @@
 #include "logpull/maintenance.h"
 #include "logpull/memory_view.h"
 #include "logpull/tests/engine_fixture.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 #include "tools/testdata/hex_file_writer.h"
 
 namespace logpull::test {
@@ -48,13 +48,13 @@ TEST_F(Maintenance, ResetLogbookClearsOnlyTheLogbook) {
     }
     EXPECT_EQ(bytes[0x76], 0x11);
     const std::uint64_t resetTime = platform::windowsFileTime({2026, 5, 6, 7, 8, 9, 0});
-    EXPECT_EQ(shared::ByteReader(bytes, 0x88).u32(), static_cast<std::uint32_t>(resetTime));
-    EXPECT_EQ(shared::ByteReader(bytes, 0x8C).u32(), static_cast<std::uint32_t>(resetTime >> 32));
+    EXPECT_EQ(platform::ByteReader(bytes, 0x88).u32(), static_cast<std::uint32_t>(resetTime));
+    EXPECT_EQ(platform::ByteReader(bytes, 0x8C).u32(), static_cast<std::uint32_t>(resetTime >> 32));
 }
 
 TEST_F(Maintenance, SessionValuesShowCountsFromOneAndStoreNoNegatives) {
     // Block offsets: beacon count 0x0A, session 0x0C, outing 0x0E, lap base 0x10, pace laps 0x3C.
-    auto word = [](const SessionBlock& b, std::size_t at) { return shared::ByteReader(b.bytes, at).u16(); };
+    auto word = [](const SessionBlock& b, std::size_t at) { return platform::ByteReader(b.bytes, at).u16(); };
     SessionBlock block;
     EXPECT_EQ(block.shown(), (SessionValues{1, 1, 1, 0}));
     block.apply({1, 1, 1, 0});
@@ -85,7 +85,7 @@ TEST(HexFile, FillsTheImageAndAddsTheChecksumWord) {
     EXPECT_EQ((*image)[24559], 1);
     EXPECT_EQ((*image)[24560], 0);
     // 24,560 bytes of 1 make 12,280 words of 0x0101
-    EXPECT_EQ(shared::ByteReader(*image, 24574).u16(), static_cast<std::uint16_t>(12280u * 0x0101u));
+    EXPECT_EQ(platform::ByteReader(*image, 24574).u16(), static_cast<std::uint16_t>(12280u * 0x0101u));
 
     auto outside = ParseHexFile(hexLine(0x7FF0, 0, {5, 5}) + hexLine(0x1000, 0, {5}));
     ASSERT_TRUE(outside);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "logpull/workspace_file.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace logpull {
 namespace {
@@ -22,7 +22,7 @@ TEST(WorkspaceFile, LayoutOfTheFieldsInTheImage) {
     ws.windows[1].font.faceName[0] = 'M';
     const auto bytes = ws.toBytes();
     ASSERT_EQ(bytes.size(), kWorkspaceSize);
-    shared::ByteReader r(bytes);
+    platform::ByteReader r(bytes);
     EXPECT_EQ(r.u32(), 2u);
     r.seek(37);
     EXPECT_EQ(r.u32(), 2u);

@@ -8,8 +8,8 @@
 #include "pipewell/pipewell_module.h"
 #include "pipewell/tests/loopback.h"
 #include "platform/com/com_ptr.h"
+#include "platform/core/byte_io.h"
 #include "platform/net/socket_errors.h"
-#include "shared/byte_io.h"
 
 namespace pipewell {
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> message(std::string_view tag, std::vector<std::uint8_t
 
 std::vector<std::uint8_t> header(std::int32_t tagLength, std::int32_t dataLength) {
     std::vector<std::uint8_t> out;
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     w.i32(tagLength);
     w.i32(dataLength);
     return out;

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace platform::usb {
 
@@ -25,7 +25,7 @@ Status EmulatorLink::open() {
     if (auto st = exchange(head, {}, descriptor); !st) {
         return st;
     }
-    shared::ByteReader r(descriptor, 10);
+    platform::ByteReader r(descriptor, 10);
     if (r.u16() != kLoggerProductId) {
         close();
         return Status::fail(ErrorCode::NotFound, "The device is not a logger.");

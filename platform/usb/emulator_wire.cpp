@@ -1,12 +1,12 @@
 #include "platform/usb/emulator_wire.h"
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace platform::usb::wire {
 
 std::vector<std::uint8_t> encodeRequest(const RequestHead& head, std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> out;
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     w.u8(static_cast<std::uint8_t>(head.operation));
     w.u8(head.requestType);
     w.u8(head.request);
@@ -19,7 +19,7 @@ std::vector<std::uint8_t> encodeRequest(const RequestHead& head, std::span<const
 }
 
 bool decodeRequestHead(std::span<const std::uint8_t, kRequestHeadSize> bytes, RequestHead& head) {
-    shared::ByteReader r(bytes);
+    platform::ByteReader r(bytes);
     const std::uint8_t op = r.u8();
     if (op < static_cast<std::uint8_t>(Operation::Describe) ||
         op > static_cast<std::uint8_t>(Operation::BulkWrite)) {
@@ -37,7 +37,7 @@ bool decodeRequestHead(std::span<const std::uint8_t, kRequestHeadSize> bytes, Re
 
 std::vector<std::uint8_t> encodeAnswer(std::uint8_t status, std::span<const std::uint8_t> payload) {
     std::vector<std::uint8_t> out;
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     w.u8(status);
     w.u32(static_cast<std::uint32_t>(payload.size()));
     w.bytes(payload);
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> encodeAnswer(std::uint8_t status, std::span<const std:
 }
 
 bool decodeAnswerHead(std::span<const std::uint8_t, kAnswerHeadSize> bytes, AnswerHead& head) {
-    shared::ByteReader r(bytes);
+    platform::ByteReader r(bytes);
     head.status = r.u8();
     head.length = r.u32();
     return head.status <= 1 && head.length <= kMaxPayload;

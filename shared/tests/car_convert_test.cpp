@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 #include "tools/testdata/car_file_writer.h"
 
 namespace {
@@ -20,14 +20,14 @@ Bytes noisyOldImage(std::int16_t loggingCount) {
     for (std::size_t i = 0; i < image.size(); ++i) {
         if (i < 0x100 || i >= 0x118) image[i] = static_cast<std::uint8_t>(byte(gen));
     }
-    shared::ByteWriter(image, 0x900).i16(loggingCount);
+    platform::ByteWriter(image, 0x900).i16(loggingCount);
     return image;
 }
 
 std::int16_t oldI16(const Bytes& image, std::size_t offset) {
-    return shared::ByteReader(image, offset).i16();
+    return platform::ByteReader(image, offset).i16();
 }
-float oldF32(const Bytes& image, std::size_t offset) { return shared::ByteReader(image, offset).f32(); }
+float oldF32(const Bytes& image, std::size_t offset) { return platform::ByteReader(image, offset).f32(); }
 
 TEST(ConvertOldCarFile, DashScreensAndSatellitesGainAnEmptyFourth) {
     const Bytes old = noisyOldImage(0);
@@ -68,7 +68,7 @@ TEST(ConvertOldCarFile, SettingsTellTalesShiftLampsAndLogBookMove) {
     EXPECT_EQ(record->MaxRpmCode, oldI16(old, 0x284));
     EXPECT_EQ(record->FuelCorrection, oldF32(old, 0x28E));
     EXPECT_EQ(record->AlarmRPM, oldI16(old, 0x2E0));
-    EXPECT_EQ(record->BeaconTimes[3], shared::ByteReader(old, 0x50C).i32());
+    EXPECT_EQ(record->BeaconTimes[3], platform::ByteReader(old, 0x50C).i32());
     EXPECT_EQ(record->AnalogCalibrations[63].CoeffC, oldF32(old, 0x2000 + 63 * 100 + 94));
     EXPECT_EQ(record->ExpansionCalibrations[31].Offset, oldF32(old, 0x3AFC));
     // Old text with no place in the current layout leaves the new fields there empty.
@@ -83,7 +83,7 @@ TEST(ConvertOldCarFile, SetupSheetAndEcuCalibrationsMoveToTheirCurrentPlaces) {
     ASSERT_TRUE(record.ok());
     for (std::size_t i : {0u, 31u, 63u}) {
         SCOPED_TRACE(i);
-        shared::ByteReader in(old, 0x3B88 + 16 * i);
+        platform::ByteReader in(old, 0x3B88 + 16 * i);
         EXPECT_EQ(record->EcuCalibrations[i].Scale, in.f32());
         EXPECT_EQ(record->EcuCalibrations[i].Offset, in.f32());
         EXPECT_EQ(record->EcuCalibrations[i].LogEnable, in.i16());

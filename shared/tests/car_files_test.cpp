@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
-#include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -78,22 +78,22 @@ TEST_F(CarFiles, SaveStampsMagicVersionAndResetsTheLoggingState) {
     EXPECT_EQ(magic, "ZAQ LCU         ");
     const std::string version(first.begin() + 0x110, first.begin() + 0x118);
     EXPECT_EQ(version, "8.1.0   ");
-    shared::ByteReader in(first);
+    platform::ByteReader in(first);
     EXPECT_EQ(in.u16(), 0);  // HeadWord00
     EXPECT_EQ(in.u16(), 4);  // MemorySizeCode
     for (int i = 0; i < 6; ++i) EXPECT_EQ(in.u16(), 0) << "head word at " << 4 + 2 * i;
     EXPECT_EQ(in.u16(), 0x5555);  // the word at 0x10 is the logger's own
     for (std::size_t offset : {0x40u, 0x44u, 0x52u}) {
-        EXPECT_EQ(shared::ByteReader(first, offset).i32(), 0) << offset;
+        EXPECT_EQ(platform::ByteReader(first, offset).i32(), 0) << offset;
     }
     for (std::size_t offset : {0x48u, 0x4Au, 0x4Cu, 0x4Eu, 0x50u, 0x78u}) {
-        EXPECT_EQ(shared::ByteReader(first, offset).i16(), 0) << offset;
+        EXPECT_EQ(platform::ByteReader(first, offset).i16(), 0) << offset;
     }
     // Carried values and everything else stay.
-    EXPECT_EQ(shared::ByteReader(first, 0x56).i32(), 11);
-    EXPECT_EQ(shared::ByteReader(first, 0x7C).i16(), 2);
-    EXPECT_EQ(shared::ByteReader(first, 0x80).i32(), 99);
-    EXPECT_EQ(shared::ByteReader(first, 0x500).i32(), 1000);
+    EXPECT_EQ(platform::ByteReader(first, 0x56).i32(), 11);
+    EXPECT_EQ(platform::ByteReader(first, 0x7C).i16(), 2);
+    EXPECT_EQ(platform::ByteReader(first, 0x80).i32(), 99);
+    EXPECT_EQ(platform::ByteReader(first, 0x500).i32(), 1000);
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Driver A");
 
     ASSERT_TRUE(store.SaveCarFile().ok());
@@ -149,10 +149,10 @@ TEST_F(CarFiles, CarFileIsFoundWithoutRegardToCase) {
 
 TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
     Bytes old = testdata::oldCarImage("7.4.2");
-    shared::ByteWriter(old, 0x900).i16(1);
+    platform::ByteWriter(old, 0x900).i16(1);
     testdata::putOldLoggingEntry(old, 0, 200, 4, 5);
-    shared::ByteWriter(old, 0x3B88).f32(2.5f);  // ECU calibration 0 scale in the old place
-    shared::ByteWriter(old, 0x40).i32(777);     // logged time, reset by the save
+    platform::ByteWriter(old, 0x3B88).f32(2.5f);  // ECU calibration 0 scale in the old place
+    platform::ByteWriter(old, 0x40).i32(777);     // logged time, reset by the save
     putFile(carFile(1), old);
 
     shared::CarStore store(kVersion);
@@ -163,8 +163,8 @@ TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
     const Bytes written = fileBytes(carFile(1));
     ASSERT_EQ(written.size(), shared::CarConfig::kSize);
     EXPECT_EQ(std::string(written.begin() + 0x110, written.begin() + 0x118), "8.1.0   ");
-    EXPECT_EQ(shared::ByteReader(written, 0x40).i32(), 0);
-    EXPECT_EQ(shared::ByteReader(written, 0x3C00).f32(), 2.5f);
+    EXPECT_EQ(platform::ByteReader(written, 0x40).i32(), 0);
+    EXPECT_EQ(platform::ByteReader(written, 0x3C00).f32(), 2.5f);
 
     // The second load reads the current layout as it is.
     shared::CarStore again(kVersion);
@@ -266,7 +266,7 @@ TEST_F(CarFiles, DashPrecisionIsRecomputedFromTheFile) {
     EXPECT_EQ(written[0x91D], 1);
     EXPECT_EQ(written[0x91E], 0 + 16 * 4);
     EXPECT_EQ(written[0x91C + 15 + 3], 3 + 16 * 2);
-    EXPECT_EQ(shared::ByteReader(written, 0x40).i32(), 5);  // not stamped
+    EXPECT_EQ(platform::ByteReader(written, 0x40).i32(), 5);  // not stamped
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "");
 }
 
@@ -355,14 +355,14 @@ TEST_F(CarFiles, FailedImportKeepsTheOldCarFile) {
 TEST_F(CarFiles, ImportOfAnOldSetupFileConvertsIt) {
     ASSERT_TRUE(testdata::CarFileWriter().write(carFile(1)).ok());
     Bytes old = testdata::oldCarImage("6.0.0");
-    shared::ByteWriter(old, 0x9AB).i16(4500);  // tell-tale RPM in the old place
+    platform::ByteWriter(old, 0x9AB).i16(4500);  // tell-tale RPM in the old place
     const fs::path stp = dir.path() / "old.STP";
     putFile(stp, old);
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
     ASSERT_TRUE(store.importSetupFile(stp).ok());
     EXPECT_EQ(store.record().TelltaleRPM, 4500);
-    EXPECT_EQ(shared::ByteReader(fileBytes(carFile(1)), 0x9B0).i16(), 4500);
+    EXPECT_EQ(platform::ByteReader(fileBytes(carFile(1)), 0x9B0).i16(), 4500);
 }
 
 }  // namespace

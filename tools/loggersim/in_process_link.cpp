@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/byte_io.h"
+
 namespace loggersim {
 
 using platform::ErrorCode;
@@ -20,7 +22,8 @@ Status InProcessLink::open() {
     if (auto st = exchange(head, {}, descriptor); !st) {
         return Status::fail(ErrorCode::NotFound, "No logger found: " + st.message());
     }
-    if ((descriptor[10] | (descriptor[11] << 8)) != platform::usb::kLoggerProductId) {
+    // 0x0A u16 product id of the device descriptor
+    if (platform::ByteReader(descriptor, 10).u16() != platform::usb::kLoggerProductId) {
         m_open = false;
         return Status::fail(ErrorCode::NotFound, "The device is not a logger.");
     }

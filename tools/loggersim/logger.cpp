@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
-#include "shared/byte_io.h"
 #include "shared/car_config.h"
 
 namespace loggersim {
@@ -132,7 +132,7 @@ Answer Logger::control(const RequestHead& head, std::span<const std::uint8_t> pa
     case 'G': {
         if (!in) break;
         std::vector<std::uint8_t> out;
-        shared::ByteWriter w(out);
+        platform::ByteWriter w(out);
         for (std::uint16_t id : m_liveIds) {
             w.u32(id < m_live.size() ? m_live[id] : 0);
         }
@@ -202,7 +202,7 @@ Answer Logger::bulkWrite(std::span<const std::uint8_t> payload) {
     switch (m_writeTarget) {
     case WriteTarget::None: answer.outcome = Outcome::Refused; return answer;
     case WriteTarget::LiveRequest: {
-        shared::ByteReader r(payload);
+        platform::ByteReader r(payload);
         for (auto& id : m_liveIds) id = r.u16();
         break;
     }

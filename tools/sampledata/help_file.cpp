@@ -6,7 +6,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace sampledata {
 namespace {
@@ -17,7 +17,7 @@ constexpr std::size_t kItspSize = 0x54;
 constexpr std::size_t kChunkSize = 0x1000;
 constexpr std::uint32_t kLanguage = 0x0409;  // English (United States)
 
-using shared::ByteWriter;
+using platform::ByteWriter;
 
 void text(ByteWriter& w, const std::string& s) {
     w.bytes(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));

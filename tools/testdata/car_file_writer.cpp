@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 
 namespace testdata {
 
@@ -90,7 +90,7 @@ std::vector<std::uint8_t> oldCarImage(std::string_view version) {
     std::array<char, 8> text{};
     platform::storeText(magic, "ZAQ LCU");
     platform::storeText(text, version);
-    shared::ByteWriter out(image, 0x100);
+    platform::ByteWriter out(image, 0x100);
     out.chars(magic);
     out.chars(text);
     return image;
@@ -98,7 +98,7 @@ std::vector<std::uint8_t> oldCarImage(std::string_view version) {
 
 void putOldLoggingEntry(std::vector<std::uint8_t>& image, std::size_t index, std::uint8_t channelId,
                         std::uint8_t sampleBytes, std::uint8_t rateCode) {
-    shared::ByteWriter out(image, 0xA00 + 12 * index);
+    platform::ByteWriter out(image, 0xA00 + 12 * index);
     out.u8(channelId);
     out.u8(sampleBytes);
     out.u8(rateCode);

@@ -1,14 +1,14 @@
 #include "tools/testdata/descriptor_file_writer.h"
 
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 
 namespace testdata {
 
 namespace {
 
 // A blank-padded text field of n bytes at the writer's position.
-void text(shared::ByteWriter& w, std::string_view s, std::size_t n) {
+void text(platform::ByteWriter& w, std::string_view s, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) w.u8(static_cast<std::uint8_t>(i < s.size() ? s[i] : ' '));
 }
 
@@ -54,7 +54,7 @@ DescriptorFileWriter& DescriptorFileWriter::replace(std::size_t k, const Descrip
 
 std::vector<std::uint8_t> DescriptorFileWriter::bytes() const {
     std::vector<std::uint8_t> out(256 + 128 * m_specs.size(), 0);
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     text(w, m_magic, 16);
     text(w, m_version, 8);
     for (const auto& g : m_groups) text(w, g, 16);  // 24..183; 184..255 stay zero

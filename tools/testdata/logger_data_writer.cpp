@@ -2,8 +2,8 @@
 
 #include <fstream>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
-#include "shared/byte_io.h"
 
 namespace testdata {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 template <typename T, typename Put>
 std::vector<std::uint8_t> encode(const std::vector<T>& values, Put put) {
     std::vector<std::uint8_t> out;
-    shared::ByteWriter w(out);
+    platform::ByteWriter w(out);
     for (const auto& v : values) put(w, v);
     return out;
 }
@@ -19,19 +19,19 @@ std::vector<std::uint8_t> encode(const std::vector<T>& values, Put put) {
 }  // namespace
 
 std::vector<std::uint8_t> samplesU8(const std::vector<int>& v) {
-    return encode(v, [](shared::ByteWriter& w, int x) { w.u8(static_cast<std::uint8_t>(x)); });
+    return encode(v, [](platform::ByteWriter& w, int x) { w.u8(static_cast<std::uint8_t>(x)); });
 }
 std::vector<std::uint8_t> samplesI16(const std::vector<int>& v) {
-    return encode(v, [](shared::ByteWriter& w, int x) { w.i16(static_cast<std::int16_t>(x)); });
+    return encode(v, [](platform::ByteWriter& w, int x) { w.i16(static_cast<std::int16_t>(x)); });
 }
 std::vector<std::uint8_t> samplesI32(const std::vector<std::int32_t>& v) {
-    return encode(v, [](shared::ByteWriter& w, std::int32_t x) { w.i32(x); });
+    return encode(v, [](platform::ByteWriter& w, std::int32_t x) { w.i32(x); });
 }
 std::vector<std::uint8_t> samplesF32(const std::vector<float>& v) {
-    return encode(v, [](shared::ByteWriter& w, float x) { w.f32(x); });
+    return encode(v, [](platform::ByteWriter& w, float x) { w.f32(x); });
 }
 std::vector<std::uint8_t> samplesF64(const std::vector<double>& v) {
-    return encode(v, [](shared::ByteWriter& w, double x) { w.f64(x); });
+    return encode(v, [](platform::ByteWriter& w, double x) { w.f64(x); });
 }
 
 LoggerDataWriter::LoggerDataWriter() {
@@ -95,7 +95,7 @@ std::vector<std::uint8_t> LoggerDataWriter::bytes() const {
     if (m_hasConstants) {
         // 128-byte block header: 32-character title, 16-bit count, 94 zero bytes; then
         // 36-byte entries of a 32-character name and a float.
-        shared::ByteWriter w(out, out.size());
+        platform::ByteWriter w(out, out.size());
         std::array<char, 32> title{};
         platform::storeText(title, "V5.00 Outing Constants");
         w.chars(title);

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/byte_io.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(LibraryFiles, EntriesLieAt244BytePositionsPastTheOld16BitLimit) {
     ASSERT_EQ(raw.size(), 128u + 244u * 140u);
     EXPECT_EQ(std::string(raw.begin() + 32824, raw.begin() + 32832), "Chan 134");
     EXPECT_EQ(raw[32824 + 32], 134);  // calibration bytes follow the name
-    shared::ByteReader channel(raw, 32824 + 130);
+    platform::ByteReader channel(raw, 32824 + 130);
     EXPECT_EQ(channel.i16(), 1);
 
     auto read = readCalLibrary(path);

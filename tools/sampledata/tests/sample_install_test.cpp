@@ -12,9 +12,9 @@
 #include "beamhub/radio_server.h"
 #include "beamhub/radio_settings.h"
 #include "logpull/channel_definitions.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
-#include "shared/byte_io.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "tools/testsupport/loopback.h"
@@ -148,7 +148,7 @@ struct HelpEntry {
 };
 
 std::vector<HelpEntry> helpDirectory(const std::vector<std::uint8_t>& file, std::uint64_t& contentOffset) {
-    shared::ByteReader head(std::span<const std::uint8_t>(file).first(0x60));
+    platform::ByteReader head(std::span<const std::uint8_t>(file).first(0x60));
     head.skip(0x48);
     const std::uint64_t directory = head.u64();
     head.skip(8);

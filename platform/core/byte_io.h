@@ -1,7 +1,7 @@
 #pragma once
-// Little-endian reading and writing of packed records. Every stored record goes through
-// this pair: integers are assembled with shifts and floats through bit_cast, so the
-// layout never depends on the host or on struct packing.
+// Little-endian reading and writing of packed records, messages and samples. Every stored
+// record and every wire format goes through these: integers are assembled with shifts and
+// floats through bit_cast, so the layout never depends on the host or on struct packing.
 
 #include <array>
 #include <bit>
@@ -10,9 +10,23 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
-namespace shared {
+namespace platform {
+
+/// The little-endian value of type T (integer or floating point) at p, which must hold
+/// sizeof(T) bytes; for loops over a buffer whose length was checked once.
+template <typename T>
+T loadLittle(const std::uint8_t* p) {
+    using U = std::conditional_t<
+        sizeof(T) == 1, std::uint8_t,
+        std::conditional_t<sizeof(T) == 2, std::uint16_t,
+                           std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
+    U v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
+    return std::bit_cast<T>(v);
+}
 
 /// Reads fields in order from a byte span; reads past the end yield zeros and set overrun().
 class ByteReader {
@@ -37,6 +51,8 @@ public:
     std::int64_t i64() { return static_cast<std::int64_t>(take(8)); }
     float f32() { return std::bit_cast<float>(u32()); }
     double f64() { return std::bit_cast<double>(u64()); }
+    /// An unsigned field of 0 to 8 bytes.
+    std::uint64_t unsignedOf(std::size_t n) { return take(static_cast<int>(n)); }
 
     template <std::size_t N>
     std::array<char, N> chars() {
@@ -118,4 +134,4 @@ private:
     std::size_t m_pos;
 };
 
-}  // namespace shared
+}  // namespace platform
