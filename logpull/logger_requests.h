@@ -22,8 +22,8 @@ inline constexpr std::size_t kHeaderSize = shared::CarConfig::kSize;
 inline constexpr std::size_t kStateBlockSize = shared::CarConfig::kLoggerHeadSize;
 /// The logger's pages are always 16,384 bytes to this program.
 inline constexpr std::uint32_t kPageSize = shared::kMemoryPageSize;
-/// Memory size in bytes = memory size code << 19.
-inline constexpr std::uint32_t kMemoryUnit = 524288;
+/// Memory size in bytes = memory size code x 512 KiB.
+inline constexpr std::uint32_t kMemoryUnit = shared::kMemoryUnit;
 
 /// Byte position in data memory of the start of an entry's region.
 std::int64_t regionStart(const shared::LoggingTableEntry& entry);

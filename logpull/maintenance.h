@@ -14,11 +14,12 @@
 #include "logpull/user_prompts.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/result.h"
+#include "shared/logger_memory.h"
 
 namespace logpull {
 
 inline constexpr std::size_t kFirmwareImageSize = 24576;
-inline constexpr std::size_t kCodeMemorySize = 32768;
+inline constexpr std::size_t kCodeMemorySize = shared::kCodeMemorySize;
 
 /// Writes a new state block: memory size code 2 and the logger number.
 bool InitializeLcu(CUsbDevice& device, UserPrompts& prompts, std::uint16_t number);

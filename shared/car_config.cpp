@@ -87,26 +87,6 @@ platform::Status writeCarImage(const std::filesystem::path& path, const CarConfi
     return platform::writeFileAt(path.string(), position - 1, record.toBytes());
 }
 
-MemoryPosition encodeMemoryPosition(std::uint32_t p, std::uint32_t pageSize) {
-    return MemoryPosition{static_cast<std::uint16_t>(p % pageSize + kOffsetBit),
-                          static_cast<std::uint16_t>(p / pageSize)};
-}
-
-std::int64_t decodeMemoryPosition(MemoryPosition pos, std::uint32_t pageSize) {
-    return static_cast<std::int64_t>(pos.Page) * pageSize + pos.Offset - kOffsetBit;
-}
-
-std::int64_t regionByteLength(const LoggingTableEntry& entry, std::uint32_t pageSize) {
-    // The 0x8000 bits of the two offsets cancel.
-    return (static_cast<std::int64_t>(entry.EndPage) - entry.StartPage) * pageSize - entry.StartOffset +
-           entry.EndOffset;
-}
-
-std::uint32_t memoryPageSize(const CarConfig& header) {
-    const std::string_view magic(header.FileMagic.data(), header.FileMagic.size());
-    return magic.find("ECU") != std::string_view::npos ? kSmallMemoryPageSize : kMemoryPageSize;
-}
-
 std::optional<int> fileMajorVersion(const CarConfig& record) {
     std::size_t i = 0;
     const auto& text = record.FileVersion;

@@ -17,6 +17,7 @@
 #include "platform/core/result.h"
 #include "shared/car_features.h"
 #include "shared/car_field_io.h"
+#include "shared/logger_memory.h"
 
 namespace shared {
 
@@ -257,28 +258,6 @@ platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std:
 /// Writes the image at a 1-based byte position of a file (created when missing, never truncated).
 platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
                                std::uint64_t position = 1);
-
-/// Logger memory pages are 16,384 bytes; 8,192 in a header whose magic contains "ECU".
-inline constexpr std::uint32_t kMemoryPageSize = 16384;
-inline constexpr std::uint32_t kSmallMemoryPageSize = 8192;
-/// In-page offsets are stored with bit 15 set.
-inline constexpr std::uint16_t kOffsetBit = 0x8000;
-
-/// A logger memory position as a logging table entry stores it.
-struct MemoryPosition {
-    std::uint16_t Offset = kOffsetBit;
-    std::uint16_t Page = 0;
-    bool operator==(const MemoryPosition&) const = default;
-};
-
-/// Stores memory position p (bytes from the start of logger memory).
-MemoryPosition encodeMemoryPosition(std::uint32_t p, std::uint32_t pageSize = kMemoryPageSize);
-/// The byte position that an offset and page stand for.
-std::int64_t decodeMemoryPosition(MemoryPosition pos, std::uint32_t pageSize = kMemoryPageSize);
-/// Bytes between the start and the end (write) position of an entry's region.
-std::int64_t regionByteLength(const LoggingTableEntry& entry, std::uint32_t pageSize = kMemoryPageSize);
-/// The page size that a header's magic calls for.
-std::uint32_t memoryPageSize(const CarConfig& header);
 
 /// The major number of FileVersion (leading digits after any blanks), none when it has none.
 std::optional<int> fileMajorVersion(const CarConfig& record);

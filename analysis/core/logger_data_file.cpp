@@ -15,11 +15,6 @@
 namespace analysis::core {
 namespace {
 
-std::int64_t blockLength(const shared::LoggingTableEntry& start, std::uint16_t endOffset,
-                         std::uint16_t endPage, std::int64_t pageSize) {
-    return (static_cast<std::int64_t>(endPage) - start.StartPage) * pageSize - start.StartOffset + endOffset;
-}
-
 template <typename T>
 void decodeAs(std::span<const std::uint8_t> bytes, std::span<double> out) {
     const std::size_t n = std::min(out.size(), bytes.size() / sizeof(T));
@@ -32,7 +27,7 @@ void decodeAs(std::span<const std::uint8_t> bytes, std::span<double> out) {
 platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header) {
     auto count = header.checkedLoggingTableCount();
     if (!count) return count.error();
-    const std::int64_t pageSize = shared::memoryPageSize(header);
+    const std::uint32_t pageSize = shared::memoryPageSize(header);
     const bool wrapped = header.WrapCount != 0;
     BlockLayout layout;
     layout.Blocks.reserve(*count);
@@ -44,9 +39,10 @@ platform::Result<BlockLayout> ComputeBlockLayout(const shared::CarConfig& header
         if (wrapped) {
             auto next = header.loggingEntry(k + 1);
             if (!next) return next.error();
-            length = blockLength(*entry, next->StartOffset, next->StartPage, pageSize);
+            length = shared::bytesBetween({entry->StartOffset, entry->StartPage},
+                                          {next->StartOffset, next->StartPage}, pageSize);
         } else {
-            length = blockLength(*entry, entry->EndOffset, entry->EndPage, pageSize);
+            length = shared::regionByteLength(*entry, pageSize);
         }
         if (length < 0 || p + length > std::numeric_limits<std::int32_t>::max()) {
             return platform::Result<BlockLayout>::fail(platform::ErrorCode::BadFormat,

@@ -26,9 +26,9 @@
 
 namespace loggersim {
 
-inline constexpr std::size_t kPageSize = 16384;
-inline constexpr std::size_t kCodeMemorySize = 32768;
-inline constexpr std::uint32_t kMemoryUnit = 524288;
+inline constexpr std::size_t kPageSize = shared::kMemoryPageSize;
+inline constexpr std::size_t kCodeMemorySize = shared::kCodeMemorySize;
+inline constexpr std::uint32_t kMemoryUnit = shared::kMemoryUnit;
 using platform::usb::kFirmwareGuard;
 
 enum class Outcome {
