@@ -3,45 +3,35 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/text_helpers.h"
-#include "platform/core/byte_io.h"
-#include "platform/core/install_paths.h"
 
 namespace logpull {
 
 namespace {
 
-constexpr std::size_t kNameSize = 32;
-constexpr std::size_t kUnitsAt = 32;
-constexpr std::size_t kUnitsSize = 16;
-constexpr std::size_t kDecimalsAt = 66;
 constexpr std::size_t kTagSize = 16;
 constexpr std::size_t kAnalogChannels = 64;
 
-std::span<char> textField(std::array<std::uint8_t, kDescriptorSize>& d, std::size_t at, std::size_t size) {
-    return {reinterpret_cast<char*>(d.data()) + at, size};
+void terminateAndStrip(shared::ChannelDescriptor& d) {
+    d.ChannelName.back() = 0;
+    d.ChannelUnits.back() = 0;
+    TrimTrailingBlanks(d.ChannelName);
+    TrimTrailingBlanks(d.ChannelUnits);
 }
 
-void terminateAndStrip(std::array<std::uint8_t, kDescriptorSize>& d) {
-    d[kNameSize - 1] = 0;
-    d[kUnitsAt + kUnitsSize - 1] = 0;
-    TrimTrailingBlanks(textField(d, 0, kNameSize));
-    TrimTrailingBlanks(textField(d, kUnitsAt, kUnitsSize));
-}
-
-// The first 16 characters of a record's name against an analog tag id, ignoring case.
-bool sameTag(const std::array<std::uint8_t, kDescriptorSize>& record, const std::array<char, kTagSize>& tag) {
+// The first 16 characters of a descriptor's name against an analog tag id, ignoring case.
+bool sameTag(const shared::ChannelDescriptor& record, const std::array<char, kTagSize>& tag) {
     for (std::size_t i = 0; i < kTagSize; ++i) {
-        const int a = std::tolower(record[i]);
+        const int a = std::tolower(static_cast<unsigned char>(record.ChannelName[i]));
         const int b = std::tolower(static_cast<unsigned char>(tag[i]));
         if (a != b) return false;
         if (a == 0) return true;
@@ -52,17 +42,15 @@ bool sameTag(const std::array<std::uint8_t, kDescriptorSize>& record, const std:
 }  // namespace
 
 std::string ChannelDefinitions::name(std::size_t id) const {
-    return id < descriptors.size() ? fixedText(std::span(descriptors[id]).first(kNameSize)) : std::string();
+    return id < descriptors.size() ? fixedText(descriptors[id].ChannelName) : std::string();
 }
 
 std::string ChannelDefinitions::units(std::size_t id) const {
-    return id < descriptors.size() ? fixedText(std::span(descriptors[id]).subspan(kUnitsAt, kUnitsSize))
-                                   : std::string();
+    return id < descriptors.size() ? fixedText(descriptors[id].ChannelUnits) : std::string();
 }
 
 std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
-    return id < descriptors.size() ? platform::ByteReader(descriptors[id], kDecimalsAt).i16()
-                                   : std::int16_t{0};
+    return id < descriptors.size() ? descriptors[id].GraphDecimals : std::int16_t{0};
 }
 
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
@@ -72,29 +60,34 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
         prompts.message("Could not load calibration data");
         return false;
     }
-    std::ifstream in(platform::resolveExisting(settings::setupFolder(store) + "/channel.dsc"),
-                     std::ios::binary);
-    if (!in) {
+    const std::string setupFolder = settings::setupFolder(store);
+    shared::ChannelDescriptorTable table;
+    const auto read = shared::ReadChannelDescriptors(setupFolder, table);
+    if (!read && read.code() == platform::ErrorCode::NotFound) {
         prompts.message("Could not open channel definition file");
         return false;
     }
     for (std::size_t k = 0; k < kChannelIds; ++k) {
         char name[16];
         std::snprintf(name, sizeof(name), "ID%3.3d", static_cast<int>(k));
-        std::memcpy(defs.descriptors[k].data(), name, std::strlen(name) + 1);
+        std::memcpy(defs.descriptors[k].ChannelName.data(), name, std::strlen(name) + 1);
     }
-    in.read(reinterpret_cast<char*>(defs.fileHeader.data()), kDescriptorHeaderSize);
-    if (in.gcount() != static_cast<std::streamsize>(kDescriptorHeaderSize)) {
+    std::error_code sizeError;
+    const auto length = std::filesystem::file_size(shared::ChannelDescriptorPath(setupFolder), sizeError);
+    if (!sizeError && length < shared::ChannelDescriptorHeader::kSize) {
         prompts.message(
             "Failed to read header from channel definition file.\nThe file is shorter than its header.");
         return false;
     }
-    std::array<std::uint8_t, kDescriptorSize> record{};
-    for (std::size_t i = 0;; ++i) {
-        in.read(reinterpret_cast<char*>(record.data()), kDescriptorSize);
-        if (in.gcount() != static_cast<std::streamsize>(kDescriptorSize)) {
-            break;  // a trailing part of a record is ignored
-        }
+    if (!read) {
+        prompts.message("Failed while reading channel definition file.\n" + read.message());
+        return false;
+    }
+    // Only whole descriptors count here: a trailing part of one is ignored.
+    const std::size_t whole = sizeError ? table.Descriptors.size()
+                                        : (length - shared::ChannelDescriptorHeader::kSize) / kDescriptorSize;
+    for (std::size_t i = 0; i < std::min(whole, table.Descriptors.size()); ++i) {
+        const auto& record = table.Descriptors[i];
         if (i >= kAnalogChannels && i < kChannelIds) {
             defs.descriptors[i] = record;
             terminateAndStrip(defs.descriptors[i]);
@@ -107,11 +100,6 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
                 break;
             }
         }
-    }
-    if (in.bad()) {
-        prompts.message(std::string("Failed while reading channel definition file.\n") +
-                        std::strerror(errno));
-        return false;
     }
     ++defs.generation;
     return true;

@@ -12,19 +12,17 @@
 #include "logpull/user_prompts.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "shared/channel_descriptors.h"
 
 namespace logpull {
 
-inline constexpr std::size_t kDescriptorSize = 128;
-inline constexpr std::size_t kDescriptorHeaderSize = 256;
-inline constexpr std::size_t kChannelIds = 1024;
+inline constexpr std::size_t kDescriptorSize = shared::ChannelDescriptor::kSize;
+inline constexpr std::size_t kChannelIds = shared::kChannelIdCount;
 
-/// One descriptor per channel id, as the descriptor file stores it (name 0-31, units 32-47,
-/// decimal places at 66), and the generation that grows with each load.
+/// One descriptor per channel id, as the descriptor file stores it, and the generation that
+/// grows with each load.
 struct ChannelDefinitions {
-    std::vector<std::array<std::uint8_t, kDescriptorSize>> descriptors =
-        std::vector<std::array<std::uint8_t, kDescriptorSize>>(kChannelIds);
-    std::array<std::uint8_t, kDescriptorHeaderSize> fileHeader{};
+    std::vector<shared::ChannelDescriptor> descriptors = std::vector<shared::ChannelDescriptor>(kChannelIds);
     std::uint32_t generation = 0;
 
     std::string name(std::size_t id) const;
