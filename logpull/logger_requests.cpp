@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/number_rules.h"
+
 namespace logpull {
 
 std::int64_t regionStart(const shared::LoggingTableEntry& entry) {
@@ -9,8 +11,8 @@ std::int64_t regionStart(const shared::LoggingTableEntry& entry) {
 }
 
 std::array<std::int32_t, 2> fileTimeWords(std::uint64_t fileTime) {
-    return {static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime)),
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(fileTime >> 32))};
+    const auto halves = platform::splitFileTime(fileTime);
+    return {static_cast<std::int32_t>(halves.low), static_cast<std::int32_t>(halves.high)};
 }
 
 shared::CarConfig recordWithPart(std::span<const std::uint8_t> bytes, std::size_t offset) {
