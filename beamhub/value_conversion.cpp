@@ -40,15 +40,21 @@ float ecuValue(const shared::CarConfig& car, std::uint32_t id, std::uint32_t raw
 
 }  // namespace
 
+// The download program converts analog values too (logpull's ConvertChannelValue), on purpose
+// apart: each follows its own program's arithmetic. This one takes the whole 32-bit raw value
+// and works the interpolation and linear methods in double precision (the quadratic from a
+// 32-bit square); the download program takes the low 16 bits and works those methods in float.
+// Their results can differ in the last bits, and both are relied on, so each stays as it is.
 float ConvertAnalogValue(const shared::AnalogCalibration& cal, std::uint32_t raw) {
+    using shared::CalibrationMethod;
     // PointCount comes from the file: keep it inside the 13 table points.
     const int n =
         std::clamp<int>(cal.PointCount, 0, static_cast<int>(shared::AnalogCalibration::kPoints) - 1);
     auto r = [&](int k) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(cal.RawPoints[k])); };
     auto e = [&](int k) { return cal.EngPoints[k]; };
     float result = 0.0f;
-    switch (cal.CalMethod) {
-    case 0:
+    switch (static_cast<CalibrationMethod>(cal.CalMethod)) {
+    case CalibrationMethod::Interpolation:
         if (raw <= r(0)) {
             result = e(0);
         } else if (raw >= r(n)) {
@@ -62,15 +68,17 @@ float ConvertAnalogValue(const shared::AnalogCalibration& cal, std::uint32_t raw
             result = static_cast<float>(e(k) + slope * (static_cast<double>(raw) - r(k)));
         }
         break;
-    case 1:
-    case 8: result = static_cast<float>(static_cast<double>(raw) * cal.CoeffB + cal.CoeffC); break;
-    case 2: {
+    case CalibrationMethod::Linear:
+    case CalibrationMethod::ScaleOffset:
+        result = static_cast<float>(static_cast<double>(raw) * cal.CoeffB + cal.CoeffC);
+        break;
+    case CalibrationMethod::Quadratic: {
         const std::uint32_t square = raw * raw;
         result = static_cast<float>(static_cast<double>(cal.CoeffA) * square +
                                     static_cast<double>(cal.CoeffB) * raw + cal.CoeffC);
         break;
     }
-    case 4:
+    case CalibrationMethod::TableWithHold:
         if (raw >= r(n)) {
             result = e(n);
         } else {

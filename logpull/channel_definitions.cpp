@@ -108,12 +108,18 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
 namespace {
 
 // Analog calibration of channel k; nullopt when no case applies. Points compare unsigned.
+// The radio server converts analog values too (beamhub's ConvertAnalogValue), on purpose
+// apart: each follows its own program's arithmetic. This one takes the low 16 bits of a sample
+// and works the interpolation and linear methods in float; the radio server takes the whole
+// 32-bit raw value and works them in double precision (the quadratic from a 32-bit square).
+// Their results can differ in the last bits, and both are relied on, so each stays as it is.
 std::optional<float> analogValue(const shared::AnalogCalibration& cal, std::uint16_t raw) {
+    using shared::CalibrationMethod;
     const std::size_t n = std::min<std::size_t>(static_cast<std::uint16_t>(cal.PointCount), 12);
     auto point = [&](std::size_t i) { return static_cast<std::uint16_t>(cal.RawPoints[i]); };
     auto eng = [&](std::size_t i) { return cal.EngPoints[i]; };
-    switch (static_cast<std::uint16_t>(cal.CalMethod)) {
-    case 0:
+    switch (static_cast<CalibrationMethod>(cal.CalMethod)) {
+    case CalibrationMethod::Interpolation:
         if (raw <= point(0)) return eng(0);
         if (raw >= point(n)) return eng(n);
         for (std::size_t i = 0; i < n; ++i) {
@@ -123,14 +129,14 @@ std::optional<float> analogValue(const shared::AnalogCalibration& cal, std::uint
             }
         }
         return std::nullopt;
-    case 1:
-    case 8: return cal.CoeffB * static_cast<float>(raw) + cal.CoeffC;
-    case 2: {
+    case CalibrationMethod::Linear:
+    case CalibrationMethod::ScaleOffset: return cal.CoeffB * static_cast<float>(raw) + cal.CoeffC;
+    case CalibrationMethod::Quadratic: {
         const double r = raw;
         return static_cast<float>(static_cast<double>(cal.CoeffA) * (r * r) +
                                   static_cast<double>(cal.CoeffB) * r + static_cast<double>(cal.CoeffC));
     }
-    case 4:
+    case CalibrationMethod::TableWithHold:
         if (raw >= point(n)) return eng(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (raw < point(i + 1)) return eng(i);

@@ -109,10 +109,20 @@ struct OnboardMathEntry {
     }
 };
 
+/// Calibration methods of the analog channels, as AnalogCalibration::CalMethod stores them;
+/// any other number converts to nothing.
+enum class CalibrationMethod : std::int16_t {
+    Interpolation = 0,  // table, interpolated between points
+    Linear = 1,         // CoeffB x raw + CoeffC, fitted through the points
+    Quadratic = 2,      // CoeffA x raw^2 + CoeffB x raw + CoeffC
+    TableWithHold = 4,  // table, each point's value held up to the next point
+    ScaleOffset = 8,    // CoeffB x raw + CoeffC, typed in
+};
+
 /// Calibration of one analog channel (64 per car at 0x2000), 100 bytes.
 struct AnalogCalibration {
     static constexpr std::size_t kPoints = 13;
-    std::int16_t CalMethod = 0;                     // +0 0 table, 1 linear, 2 quadratic, 4 stepped table
+    std::int16_t CalMethod = 0;                     // +0 a CalibrationMethod
     float ZeroOffset = 0.0f;                        // +2
     std::int16_t PointCount = 0;                    // +6 index of the last used point, 0..12
     std::array<std::int16_t, kPoints> RawPoints{};  // +8

@@ -32,8 +32,8 @@ float analogUnits(const AnalogCalibration& cal, std::int32_t x) {
     const auto& e = cal.EngPoints;
     const double z = cal.ZeroOffset;
     const double xd = x;
-    switch (cal.CalMethod) {
-    case 0:  // table with interpolation
+    switch (static_cast<CalibrationMethod>(cal.CalMethod)) {
+    case CalibrationMethod::Interpolation:
         if (x <= r[0]) return toUnits(e[0] + z);
         if (x >= r[n]) return toUnits(e[n] + z);
         for (std::size_t i = 0; i < n; ++i) {
@@ -44,9 +44,10 @@ float analogUnits(const AnalogCalibration& cal, std::int32_t x) {
             }
         }
         return 0.0f;
-    case 1: return toUnits(xd * cal.CoeffB + cal.CoeffC + z);
-    case 2: return toUnits(xd * xd * cal.CoeffA + xd * cal.CoeffB + cal.CoeffC + z);
-    case 4:  // table with steps: a raw value on a point takes the lower step
+    case CalibrationMethod::Linear: return toUnits(xd * cal.CoeffB + cal.CoeffC + z);
+    case CalibrationMethod::Quadratic:
+        return toUnits(xd * xd * cal.CoeffA + xd * cal.CoeffB + cal.CoeffC + z);
+    case CalibrationMethod::TableWithHold:  // a raw value on a point takes the lower step
         for (std::size_t i = 0; i < n; ++i) {
             if (r[i + 1] >= x) return toUnits(e[i] + z);
         }

@@ -25,14 +25,14 @@ float toFloat(double v) {
 bool digitalTypeDivides(std::int16_t digitalType) { return (digitalType & (2 | 8)) != 0; }
 
 Kind analogKind(std::int16_t method) {
-    switch (method) {
-    case 0: return Kind::Interpolation;
-    case 1:
-    case 8: return Kind::Linear;
-    case 2: return Kind::Quadratic;
-    case 4: return Kind::TableWithHold;
-    default: return Kind::Zero;
+    switch (static_cast<CalibrationMethod>(method)) {
+    case CalibrationMethod::Interpolation: return Kind::Interpolation;
+    case CalibrationMethod::Linear:
+    case CalibrationMethod::ScaleOffset: return Kind::Linear;
+    case CalibrationMethod::Quadratic: return Kind::Quadratic;
+    case CalibrationMethod::TableWithHold: return Kind::TableWithHold;
     }
+    return Kind::Zero;
 }
 
 Kind systemKind(const OutingRecord& outing, int id) {

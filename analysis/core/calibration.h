@@ -12,14 +12,7 @@
 
 namespace analysis::core {
 
-/// Calibration methods of the analog channels.
-enum class CalibrationMethod : std::int16_t {
-    Interpolation = 0,
-    Linear = 1,
-    Quadratic = 2,
-    TableWithHold = 4,
-    ScaleOffset = 8,
-};
+using shared::CalibrationMethod;
 
 /// One channel's conversion, resolved from its record, its outing and the lap once, then
 /// run over any number of raw values.

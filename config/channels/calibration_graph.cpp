@@ -104,15 +104,15 @@ CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared:
     };
     auto raw = [&](int i) { return static_cast<double>(cal.RawPoints[static_cast<std::size_t>(i)]); };
     auto eng = [&](int i) { return static_cast<double>(cal.EngPoints[static_cast<std::size_t>(i)]); };
-    switch (cal.CalMethod) {
-    case 0:
+    switch (static_cast<shared::CalibrationMethod>(cal.CalMethod)) {
+    case shared::CalibrationMethod::Interpolation:
         result.CaptionSet = true;
         result.Caption = "Linear Interpolation";
         for (int i = 0; i < k; ++i) {
             if (!segment(raw(i), eng(i), raw(i + 1), eng(i + 1))) break;
         }
         break;
-    case 1: {
+    case shared::CalibrationMethod::Linear: {
         const FitResult fit = LinearRegression(cal);
         applyFit(cal, fit, false);
         result.Fit = fit.Status;
@@ -122,13 +122,13 @@ CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared:
         segment(0.0, cal.CoeffC, 4096.0, static_cast<double>(cal.CoeffB) * 4096.0 + cal.CoeffC);
         break;
     }
-    case 8:
+    case shared::CalibrationMethod::ScaleOffset:
         result.CaptionSet = true;
         result.Caption =
             "Scale = " + platform::cstr(cal.CoeffB) + "   Offset = " + platform::cstr(cal.CoeffC);
         segment(0.0, cal.CoeffC, 4096.0, static_cast<double>(cal.CoeffB) * 4096.0 + cal.CoeffC);
         break;
-    case 2: {
+    case shared::CalibrationMethod::Quadratic: {
         const FitResult fit = PolynomialRegression(cal);
         applyFit(cal, fit, true);
         result.Fit = fit.Status;
@@ -145,7 +145,7 @@ CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared:
         }
         break;
     }
-    case 4:
+    case shared::CalibrationMethod::TableWithHold:
         result.CaptionSet = true;
         result.Caption = "Table with hold";
         for (int i = 0; i < k; ++i) {
@@ -155,7 +155,7 @@ CurveResult DrawCalibrationCurve(DrawSurface& pic, const GraphScales& s, shared:
         break;
     default: break;
     }
-    if (cal.CalMethod == 8) return result;
+    if (cal.CalMethod == static_cast<std::int16_t>(shared::CalibrationMethod::ScaleOffset)) return result;
     for (int i = 0; i <= k; ++i) {
         double x = 0, y = 0;
         if (!pos(raw(i), eng(i), x, y)) break;

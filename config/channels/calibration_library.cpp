@@ -104,8 +104,8 @@ std::vector<std::size_t> listedCalibrations(const std::vector<WorkbookCalibratio
 
 std::int16_t methodOfTypeCode(std::string_view typeCode) {
     const double code = platform::roundHalfEven(platform::Val(typeCode));
-    if (code == 3) return 4;
-    if (code == 4) return 8;
+    if (code == 3) return static_cast<std::int16_t>(shared::CalibrationMethod::TableWithHold);
+    if (code == 4) return static_cast<std::int16_t>(shared::CalibrationMethod::ScaleOffset);
     return static_cast<std::int16_t>(std::clamp(code, -32768.0, 32767.0));
 }
 
