@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+#include "shared/car_tree_settings.h"
+#include "shared/folder_paths.h"
+
 namespace beamhub {
 
 inline constexpr std::string_view kComSection = "Telemetry\\ComSettings";
@@ -17,12 +20,13 @@ inline constexpr std::string_view kDefaultValue = "Default";
 inline constexpr std::string_view kSourceValue = "Source";
 inline constexpr std::string_view kAddressValue = "Address";
 
-inline constexpr std::string_view kPathsSection = "Paths";
-inline constexpr std::string_view kSetupDirectoryValue = "SetupDirectory";
-inline constexpr std::string_view kSetupDirectoryDefault = "C:\\Quorvane\\Setup";
+// Settings of every program, declared with the shared records.
+inline constexpr std::string_view kPathsSection = shared::kPathsSection;
+inline constexpr std::string_view kSetupDirectoryValue = shared::kSetupDirectoryName;
+inline constexpr std::string_view kSetupDirectoryDefault = shared::kSetupDirectoryDefault;
 
-inline constexpr std::string_view kCurrentCarSection = "Config\\LCUs\\CurrentCar";
-inline constexpr std::string_view kCurrentCarValue = "CurrentCar";
+inline constexpr std::string_view kCurrentCarSection = shared::kCurrentCarSection;
+inline constexpr std::string_view kCurrentCarValue = shared::kCurrentCarName;
 inline constexpr std::string_view kCurrentCarDefault = "1";
 
 inline constexpr std::string_view kChannelDataSection = "Logpull\\ChannelData";

@@ -6,10 +6,8 @@
 
 namespace logpull::settings {
 
-std::string registrationSection(int n) { return "Config\\LCUs\\Serial" + std::to_string(n); }
-
 long registrationSerial(const platform::SettingsStore& store, int n) {
-    const std::string text = store.getString(registrationSection(n), "Serial", "");
+    const std::string text = store.getString(registrationSection(n), shared::kSerialName, "");
     return std::strtol(text.c_str(), nullptr, 10);
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/core/settings_store.h"
+#include "shared/car_registration.h"
+#include "shared/folder_paths.h"
 
 namespace logpull::settings {
 
@@ -14,7 +16,7 @@ inline constexpr const char* kSettings = "Logpull\\Settings";
 inline constexpr const char* kChannelData = "Logpull\\ChannelData";
 inline constexpr const char* kDownload = "Logpull\\Download";
 // Sections of other programs.
-inline constexpr const char* kPaths = "Paths";
+inline constexpr const char* kPaths = shared::kPathsSection.data();
 inline constexpr const char* kHardware = "Config\\Hardware";
 
 inline constexpr const char* kAutoDownload = "Auto Download";
@@ -35,8 +37,8 @@ inline constexpr const char* kAccessCode2 = "Access Code 2";
 inline constexpr const char* kAccessCode1Default = "qwelbrix";
 inline constexpr const char* kAccessCode2Default = "bluferno";
 
-inline constexpr const char* kSetupDirectory = "SetupDirectory";
-inline constexpr const char* kSetupDirectoryDefault = "C:\\Quorvane\\Setup";
+inline constexpr const char* kSetupDirectory = shared::kSetupDirectoryName.data();
+inline constexpr const char* kSetupDirectoryDefault = shared::kSetupDirectoryDefault.data();
 inline constexpr const char* kDataDirectory = "DataDirectory";
 inline constexpr const char* kDataDirectoryDefault = "C:\\Quorvane\\Sample";
 inline constexpr const char* kLevel = "Level";
@@ -45,7 +47,7 @@ inline constexpr const char* kLevelDefault = "2";
 inline constexpr int kRegistrations = 10;
 
 /// "Config\LCUs\Serial<n>".
-std::string registrationSection(int n);
+inline std::string registrationSection(int n) { return shared::lcuSection(n); }
 /// A registration's "Serial" as a number; empty or non-numeric text gives 0.
 long registrationSerial(const platform::SettingsStore& store, int n);
 /// The registrations 1..10 whose "Serial" equals the serial number, in order.

@@ -16,7 +16,7 @@ LcuRows loadLcuRows(const platform::SettingsStore& settings, std::string_view da
     for (int r = 0; r < kCarCount; ++r) {
         const std::string section = lcuSection(r + 1);
         auto& row = rows[static_cast<std::size_t>(r)];
-        row.serial = platform::Format(platform::Val(settings.getString(section, "Serial", "0")), "000");
+        row.serial = platform::Format(platform::Val(settings.getString(section, kSerialName, "0")), "000");
         row.path = settings.getString(section, "Download", dataDirectory);
     }
     return rows;
@@ -74,7 +74,7 @@ platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& r
     for (int r = 0; r < kCarCount; ++r) {
         const auto& row = rows[static_cast<std::size_t>(r)];
         const std::string section = lcuSection(r + 1);
-        auto st = settings.saveString(section, "Serial", platform::cstr(platform::Val(row.serial)));
+        auto st = settings.saveString(section, kSerialName, platform::cstr(platform::Val(row.serial)));
         if (!st) return st;
         st = settings.saveString(section, "Download", row.path);
         if (!st) return st;

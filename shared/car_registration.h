@@ -18,6 +18,8 @@ namespace shared {
 
 /// "Config\LCUs\Serial" and the car number without leading zeros.
 std::string lcuSection(int car);
+/// The logger's serial number in a registration section.
+inline constexpr std::string_view kSerialName = "Serial";
 
 /// One row of the registration as the dialog shows it.
 struct LcuRow {

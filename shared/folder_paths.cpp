@@ -26,7 +26,7 @@ struct PathSetting {
 constexpr PathSetting kSettings[] = {
     {"HexDirectory", &FolderPaths::HexDirectory, "C:\\Quorvane"},
     {"DataDirectory", &FolderPaths::DataDirectory, "C:\\Quorvane\\Data"},
-    {"SetupDirectory", &FolderPaths::SetupDirectory, "C:\\Quorvane\\Setup"},
+    {kSetupDirectoryName.data(), &FolderPaths::SetupDirectory, kSetupDirectoryDefault.data()},
     {"TrackDirectory", &FolderPaths::TrackDirectory, "C:\\Quorvane\\Track"},
     {"ReportDirectory", &FolderPaths::ReportDirectory, "C:\\Quorvane\\Reports"},
     {"MapDirectory", &FolderPaths::MapDirectory, "C:\\Quorvane\\Maps"},

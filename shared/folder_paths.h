@@ -15,6 +15,9 @@
 namespace shared {
 
 inline constexpr std::string_view kPathsSection = "Paths";
+/// The setup folder's value in "Paths", which every program reads.
+inline constexpr std::string_view kSetupDirectoryName = "SetupDirectory";
+inline constexpr std::string_view kSetupDirectoryDefault = "C:\\Quorvane\\Setup";
 
 /// The folder values, named after the settings that hold them.
 struct FolderPaths {
