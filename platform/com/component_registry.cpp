@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
 
 namespace platform::com {
 
@@ -124,14 +125,7 @@ void writeNode(const Node& node, const std::string& path, std::string& out) {
 
 std::string defaultRegistryPath() {
     if (const char* env = std::getenv("QUORVANE_COMPONENTS"); env && *env) return env;
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : ".") + "/.config";
-    }
-    return base + "/Quorvane/components.reg";
+    return userConfigFolder() + "/components.reg";
 }
 
 ComponentRegistry::ComponentRegistry() : m_root(std::make_unique<Node>()) {}

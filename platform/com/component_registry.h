@@ -21,8 +21,8 @@
 
 namespace platform::com {
 
-/// $QUORVANE_COMPONENTS when set, else $XDG_CONFIG_HOME/Quorvane/components.reg
-/// (XDG_CONFIG_HOME defaulting to ~/.config).
+/// $QUORVANE_COMPONENTS when set, else "components.reg" in the per-user configuration
+/// folder (platform::userConfigFolder), where the settings store lives too.
 std::string defaultRegistryPath();
 
 /// How a registry script treats a key (the NoRemove and ForceRemove marks of the scripts).

@@ -90,4 +90,16 @@ std::string resolveExisting(std::string_view pathText) {
     return current.string();
 }
 
+std::string userConfigFolder() {
+    fs::path base;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
+        base = x;
+    } else if (const char* h = std::getenv("HOME"); h && *h) {
+        base = fs::path(h) / ".config";
+    } else {
+        base = ".";
+    }
+    return (base / "Quorvane").string();
+}
+
 }  // namespace platform

@@ -12,6 +12,11 @@ namespace platform {
 /// $QUORVANE_HOME, else $HOME/Quorvane; no trailing "/".
 std::string installRoot();
 
+/// The per-user configuration folder of the suite, home of the settings store and the
+/// component registry: $XDG_CONFIG_HOME/Quorvane, else $HOME/.config/Quorvane, else (no
+/// home at all) ./Quorvane.
+std::string userConfigFolder();
+
 /// A path as written on Windows, made a path of this system: a leading "C:\Quorvane" (any
 /// case, followed by "\" or the end) becomes installRoot(); every "\" becomes "/".
 std::string mapWindowsPath(std::string_view path);

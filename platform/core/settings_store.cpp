@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/core/install_paths.h"
 #include "platform/core/sqlite_ofd_vfs.h"
 
 namespace platform {
@@ -99,15 +100,7 @@ std::int32_t scanInt(const std::string& text, std::int32_t def) {
 
 std::string SettingsStore::defaultPath() {
     if (const char* p = std::getenv("QUORVANE_SETTINGS"); p && *p) return p;
-    std::filesystem::path base;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) {
-        base = x;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        base = std::filesystem::path(h) / ".config";
-    } else {
-        base = ".";
-    }
-    return (base / "Quorvane" / "settings.db").string();
+    return (std::filesystem::path(userConfigFolder()) / "settings.db").string();
 }
 
 Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pathIn) {

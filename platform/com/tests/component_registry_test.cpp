@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
+#include "platform/core/settings_store.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace platform::com {
@@ -93,6 +96,37 @@ TEST(ComponentRegistry, UpdateKeepsAGarbledFileUntouched) {
     const auto reread = ComponentRegistry::load(path);
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->value("A\\B"), "x");
+}
+
+// The registry and the settings store live in one per-user folder, also when the
+// environment names no home.
+TEST(ComponentRegistry, DefaultPathSharesTheSettingsStoreFolder) {
+    const struct {
+        const char* xdg;
+        const char* home;
+    } cases[] = {
+        {"/xdg/config", "/home/driver"}, {nullptr, "/home/driver"}, {nullptr, nullptr}, {nullptr, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "no XDG_CONFIG_HOME") + ", " +
+                     (c.home ? c.home : "no HOME"));
+        ::unsetenv("QUORVANE_COMPONENTS");
+        ::unsetenv("QUORVANE_SETTINGS");
+        if (c.xdg) {
+            ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        if (c.home) {
+            ::setenv("HOME", c.home, 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+        const std::filesystem::path registry = defaultRegistryPath();
+        const std::filesystem::path store = platform::SettingsStore::defaultPath();
+        EXPECT_EQ(registry.filename(), "components.reg");
+        EXPECT_EQ(registry.parent_path(), store.parent_path());
+        EXPECT_EQ(registry.parent_path().filename(), "Quorvane");
+    }
 }
 
 }  // namespace
