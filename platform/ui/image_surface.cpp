@@ -15,7 +15,7 @@ QImage blankImage(int widthPixels, int heightPixels, ColorValue colour) {
     QImage image(std::max(widthPixels, 1), std::max(heightPixels, 1), QImage::Format_RGB32);
     image.setDotsPerMeterX(kDotsPerMeter);
     image.setDotsPerMeterY(kDotsPerMeter);
-    image.fill(PainterSurface::toQColor(colour));
+    image.fill(toQColor(colour));
     return image;
 }
 

@@ -43,8 +43,6 @@ QFont PainterSurface::toQFont(const SurfaceFont& font, QPaintDevice* device) {
     return device ? QFont(qfont, device) : qfont;
 }
 
-QColor PainterSurface::toQColor(ColorValue colour) { return QColor::fromRgb(toRgb(colour)); }
-
 double PainterSurface::map(double twips) const {
     const double device = twips * m_devicePerTwip;
     return m_snap ? std::nearbyint(device) : device;

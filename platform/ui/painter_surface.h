@@ -1,6 +1,7 @@
 #pragma once
 // The drawing surface over QPainter, shared by the window's image and the printer page.
 
+#include "platform/ui/colour.h"
 #include "platform/ui/draw_surface.h"
 
 #include <QFont>
@@ -15,7 +16,6 @@ class PainterSurface : public DrawSurface {
 public:
     /// The Qt font of a surface font on a device.
     static QFont toQFont(const SurfaceFont& font, QPaintDevice* device);
-    static QColor toQColor(ColorValue colour);
 
 protected:
     /// `devicePerTwip` device units a twip; `snap` rounds positions to whole device units (the screen).

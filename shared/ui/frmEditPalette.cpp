@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
 #include "shared/palette_rows.h"
@@ -22,10 +23,11 @@ constexpr int kPanelShownLeft = 240;
 constexpr int kPanelHiddenLeft = -20000;
 
 QString swatchStyle(ColorValue c) {
+    const QColor colour = platform::ui::toQColor(c);
     return QStringLiteral("background-color: rgb(%1, %2, %3); border: 1px solid black;")
-        .arg(c & 0xFF)
-        .arg((c >> 8) & 0xFF)
-        .arg((c >> 16) & 0xFF);
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
 }
 
 }  // namespace

@@ -30,8 +30,7 @@ GraphKey graphKeyOf(int key) {
 
 QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
     return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
-        .arg(platform::ui::PainterSurface::toQColor(text).name(),
-             platform::ui::PainterSurface::toQColor(back).name());
+        .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
 }
 
 // A label of the numerics panel at a position in twips.
@@ -62,8 +61,7 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
     QPalette palette = picNumeric->palette();
-    palette.setColor(QPalette::Window,
-                     platform::ui::PainterSurface::toQColor(context.options.GraphBackColor));
+    palette.setColor(QPalette::Window, platform::ui::toQColor(context.options.GraphBackColor));
     picNumeric->setPalette(palette);
     lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
     lblChannel[0]->setText(QStringLiteral("Time :"));

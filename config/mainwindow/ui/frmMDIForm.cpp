@@ -17,6 +17,7 @@
 #include "config/mainwindow/ui/frmAbout.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_menu.h"
 #include "shared/car_tree_settings.h"
@@ -448,10 +449,9 @@ void frmMDIForm::About() {
 }
 
 shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
-    const QColor start(m_lastColour & 0xFF, (m_lastColour >> 8) & 0xFF, (m_lastColour >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, this);
+    const QColor chosen = QColorDialog::getColor(platform::ui::toQColor(m_lastColour), this);
     if (!chosen.isValid()) return oldColour;
-    m_lastColour = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
+    m_lastColour = platform::ui::fromQColor(chosen);
     return m_lastColour;
 }
 
