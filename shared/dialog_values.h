@@ -2,6 +2,10 @@
 // Hand-over values of the small modal dialogs. A caller sets the inputs, shows the dialog
 // modally and reads the outcome afterwards. They keep their last value between uses.
 // Booleans are 16-bit: true is -1, false is 0.
+//
+// Only the values the design names live here. A new dialog returns its outcome instead: a
+// function that shows it and gives back a result struct (or std::optional), as the outing
+// core's OpenOutingFile gives back its OpenOutcome; it adds no global.
 
 #include <cstdint>
 #include <string>
