@@ -9,18 +9,24 @@
 
 namespace platform::usb {
 
-Result<UniqueFd> connectLocal(const std::string& path) {
+std::optional<sockaddr_un> localAddress(const std::string& path) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(addr.sun_path)) {
+    if (path.empty() || path.size() >= sizeof(addr.sun_path)) return std::nullopt;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return addr;
+}
+
+Result<UniqueFd> connectLocal(const std::string& path) {
+    const auto addr = localAddress(path);
+    if (!addr) {
         return Result<UniqueFd>::fail(ErrorCode::OutOfRange, "Unusable emulator socket path: " + path);
     }
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) {
         return Result<UniqueFd>::fail(ErrorCode::Io, std::strerror(errno));
     }
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof(*addr)) != 0) {
         return Result<UniqueFd>::fail(ErrorCode::NotFound, std::strerror(errno));
     }
     return fd;

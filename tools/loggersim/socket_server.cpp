@@ -33,18 +33,16 @@ bool waitInput(int fd, const std::stop_token& stop) {
 
 // Binds a listening socket at the path, replacing an old socket file.
 Result<UniqueFd> listenAt(const std::string& path) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(addr.sun_path)) {
+    const auto addr = platform::usb::localAddress(path);
+    if (!addr) {
         return Result<UniqueFd>::fail(ErrorCode::OutOfRange, "Socket path too long: " + path);
     }
-    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.valid()) {
         return Result<UniqueFd>::fail(ErrorCode::Io, std::strerror(errno));
     }
     ::unlink(path.c_str());
-    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0 ||
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&*addr), sizeof(*addr)) != 0 ||
         ::listen(fd.get(), 4) != 0) {
         return Result<UniqueFd>::fail(ErrorCode::Io, path + ": " + std::strerror(errno));
     }
