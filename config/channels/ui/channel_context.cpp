@@ -2,6 +2,7 @@
 
 #include <QColor>
 
+#include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 
@@ -21,7 +22,7 @@ QColor paletteColour(const ChannelContext& ctx, std::int16_t index) {
     if (!ctx.palette || index < 0 || index >= static_cast<std::int16_t>(shared::kPaletteSize))
         return Qt::black;
     const auto c = (*ctx.palette)[static_cast<std::size_t>(index)];
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return platform::ui::toQColor(c);
 }
 
 }  // namespace config::channels::ui

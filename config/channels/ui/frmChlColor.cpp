@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "platform/ui/colour.h"
 #include "shared/channel_ids.h"
 #include "shared/ui/form_util.h"
 
@@ -25,7 +26,7 @@ frmChlColor::frmChlColor(const shared::Palette& palette, QWidget* parent) : QDia
         const auto c = palette[static_cast<std::size_t>(i)];
         swatch->setAutoFillBackground(true);
         QPalette pal = swatch->palette();
-        pal.setColor(QPalette::Window, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        pal.setColor(QPalette::Window, platform::ui::toQColor(c));
         swatch->setPalette(pal);
         swatch->setFocusPolicy(Qt::StrongFocus);
         swatch->installEventFilter(this);
