@@ -274,7 +274,7 @@ void frmCalibration::LoadChannelData() {
     setWindowTitle(qs("Calibration : " + name + " - ID(" + platform::Format(m_channel, "000") + ")"));
     txtChannel->setText(qs(name));
     auto& c = cal();
-    if (c.CalMethod == 8) {
+    if (c.CalMethod == static_cast<std::int16_t>(shared::CalibrationMethod::ScaleOffset)) {
         lvwCalibration->hide();
         fraScale->show();
         txtScale->setText(qs(platform::cstr(c.CoeffB)));
@@ -320,8 +320,10 @@ void frmCalibration::drawGraph() {
         // Told once until a fit succeeds again; the coefficients stored before stay.
         if (!m_fitWarned) {
             m_fitWarned = true;
-            msgBox(qs(c.CalMethod == 2 ? kQuadraticFitWarning : kLineFitWarning), Buttons::OkOnly,
-                   Icon::Exclamation, qs(kFitWarningTitle));
+            const bool quadratic =
+                c.CalMethod == static_cast<std::int16_t>(shared::CalibrationMethod::Quadratic);
+            msgBox(qs(quadratic ? kQuadraticFitWarning : kLineFitWarning), Buttons::OkOnly, Icon::Exclamation,
+                   qs(kFitWarningTitle));
         }
     } else {
         m_fitWarned = false;
