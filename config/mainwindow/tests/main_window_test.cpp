@@ -15,7 +15,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -23,7 +25,9 @@
 #include "config/channels/ui/frmCalibration.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
+#include "config/mainwindow/ui/print_job.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
@@ -563,6 +567,109 @@ TEST_F(MainWindow, ARenameWhoseRecordCannotBeAppendedKeepsTheOldDefinition) {
     ASSERT_TRUE(shared::ReadChannelDescriptors(folder("SetupDirectory"), onDisk).ok());
     EXPECT_EQ(platform::fetchText(onDisk.Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName),
               oldName);
+}
+
+}  // namespace
+
+namespace {
+
+config::frmSetup* asSheet(QWidget* dialog) {
+    auto* sheet = qobject_cast<config::frmSetup*>(dialog);
+    EXPECT_NE(sheet, nullptr);
+    return sheet;
+}
+
+void typeInto(config::frmSetup& sheet, int row, const QString& text) {
+    sheet.grdProperties_Click(row);
+    ASSERT_TRUE(sheet.editor()->isVisible());
+    sheet.editor()->setText(text);
+}
+
+TEST_F(MainWindow, SetupSheetStoresAnEditStillOpenWhenOkIsPressed) {
+    auto main = start();
+    whenModal([](QWidget* dialog) {
+        auto* sheet = asSheet(dialog);
+        EXPECT_EQ(sheet->windowTitle(), "Setup Sheet (1)");
+        typeInto(*sheet, 13, "21.125");
+        typeInto(*sheet, 1, " Silverline");  // still open when OK is pressed
+        sheet->cmdOK_Click();
+    });
+    action(*main, "mnuSetupSheet")->trigger();
+    const auto car = readCar(folder("SetupDirectory"), 1);
+    EXPECT_EQ(platform::fetchText(car.TrackName), "Silverline");
+    const auto image = car.toBytes();
+    EXPECT_EQ(image[0x3BA0] | (image[0x3BA1] << 8), 2112);
+}
+
+TEST_F(MainWindow, SetupSheetNamesAnOutOfRangeRowAndStaysOpen) {
+    auto main = start();
+    const auto before = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string()).value();
+    bool stayedOpen = false;
+    whenModal([&](QWidget* dialog) {
+        auto* sheet = asSheet(dialog);
+        typeInto(*sheet, 3, "New Driver");
+        typeInto(*sheet, 22, "33");
+        sheet->cmdOK_Click();
+        stayedOpen = sheet->isVisible();
+        EXPECT_EQ(sheet->grid()->currentRow(), 22);
+        // "LCU #" opens no editor.
+        sheet->grdProperties_Click(config::mainwindow::kLcuNumberRow);
+        EXPECT_FALSE(sheet->editor()->isVisible());
+        sheet->reject();
+    });
+    action(*main, "mnuSetupSheet")->trigger();
+    EXPECT_TRUE(stayedOpen);
+    const auto shown = messagesTitled("Setup Sheet");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "\"Reaction Time\" must lie from -32.768 to 32.767");
+    EXPECT_EQ(platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string()).value(), before);
+}
+
+TEST_F(MainWindow, SetupSheetSectionRowsFoldTheirRows) {
+    auto main = start();
+    whenModal([](QWidget* dialog) {
+        auto* sheet = asSheet(dialog);
+        sheet->grdProperties_Click(10);
+        for (int row = 11; row <= 19; ++row) EXPECT_TRUE(sheet->grid()->isRowHidden(row)) << row;
+        EXPECT_FALSE(sheet->grid()->isRowHidden(21));
+        EXPECT_FALSE(sheet->editor()->isVisible());
+        sheet->grdProperties_Click(10);
+        EXPECT_FALSE(sheet->grid()->isRowHidden(15));
+        sheet->reject();
+    });
+    // The toolbar opens the sheet too.
+    auto* button = main->findChild<QAction*>("tbrSetupSheet");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+}
+
+TEST_F(MainWindow, SetupSheetPrintsToAChosenPdf) {
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    auto main = start();
+    const std::string pdf = dir.file("sheet.pdf");
+    auto previous = config::choosePdfPath;
+    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    whenModal([](QWidget* dialog) {
+        auto* sheet = asSheet(dialog);
+        typeInto(*sheet, 1, "Not yet saved");
+        sheet->commitEdit();
+        sheet->cmdPrint_Click();
+        sheet->reject();
+    });
+    action(*main, "mnuSetupSheet")->trigger();
+    config::choosePdfPath = previous;
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string txt = dir.file("sheet.txt");
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+    std::ifstream in(txt);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Setup Sheet :"), std::string::npos) << text;
+    EXPECT_NE(text.find("Car : 1"), std::string::npos);
+    EXPECT_NE(text.find("Reaction Time"), std::string::npos);
+    EXPECT_NE(text.find("Tire Pressure"), std::string::npos);
+    EXPECT_EQ(text.find("Not yet saved"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/ui/frmAbout.h"
+#include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
@@ -96,6 +97,9 @@ void frmMDIForm::buildMenus() {
     auto* logger = menuBar()->addMenu("&Logger");
     logger->setObjectName("mnuLogger");
     logger->addAction("Outing &Data", this, &frmMDIForm::TrackData)->setObjectName("mnuOutingData");
+    auto* sheet = logger->addAction("S&etup Sheet", this, [this] { SetupSheet(true); });
+    sheet->setObjectName("mnuSetupSheet");
+    sheet->setShortcut(QKeySequence("Ctrl+S"));
     logger->addSeparator();
     mnuECUChannels = logger->addAction("&Hide ECU Channels", this, &frmMDIForm::HideEcuChannels);
     mnuECUChannels->setObjectName("mnuECUChannels");
@@ -179,6 +183,10 @@ void frmMDIForm::buildToolbar() {
                         &frmMDIForm::RegisterLcus);
     Toolbar1->addAction(style()->standardIcon(QStyle::SP_DriveHDIcon), "Current Car", this,
                         &frmMDIForm::SetCurrentCar);
+    Toolbar1
+        ->addAction(style()->standardIcon(QStyle::SP_FileDialogInfoView), "Setup Sheet", this,
+                    [this] { SetupSheet(false); })
+        ->setObjectName("tbrSetupSheet");
     Toolbar1->addSeparator();
     Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Outing Data", this,
                         &frmMDIForm::TrackData);
@@ -412,6 +420,12 @@ void frmMDIForm::popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) {
 void frmMDIForm::TrackData() {
     if (refusedWithoutCar("Track Data")) return;
     frmTrackData dialog(*this, this);
+    dialog.exec();
+}
+
+void frmMDIForm::SetupSheet(bool guarded) {
+    if (guarded && refusedWithoutCar("Setup Sheet")) return;
+    frmSetup dialog(*this, this);
     dialog.exec();
 }
 

@@ -52,6 +52,8 @@ public:
 
     // Command methods of the menus, the toolbar and the car tree.
     void TrackData();
+    /// Opens the setup sheet; the menu refuses before a car is loaded, the toolbar does not.
+    void SetupSheet(bool guarded = true);
     void SetCurrentCar();
     void RegisterLcus();
     void UserLogin();

@@ -1,0 +1,39 @@
+#include "config/mainwindow/ui/print_job.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPrinterInfo>
+
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/printer_surface.h"
+
+namespace config {
+
+std::function<QString(QWidget*, const QString&)> choosePdfPath = [](QWidget* parent,
+                                                                    const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, "Print to PDF", suggested, "PDF (*.pdf)");
+};
+
+bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf, const PrintDocument& draw) {
+    if (QPrinterInfo::availablePrinters().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString path = choosePdfPath(parent, suggestedPdf);
+        if (path.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+    }
+    bool sent = false;
+    {
+        platform::ui::BusyCursor busy;
+        platform::ui::PrinterSurface page(printer);
+        draw(page, [&page] { page.NewPage(); });
+        sent = page.EndDoc();
+    }
+    if (!sent) {
+        platform::ui::msgBox("The printer refused the document.", platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Printing");
+    }
+    return sent;
+}
+
+}  // namespace config
