@@ -273,6 +273,32 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     return {};
 }
 
+Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                               const ChannelDescriptor& descriptor) {
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    const std::int16_t index = descriptor.DescriptorIndex;
+    const std::string record = "Error updating configuration - " + platform::Format(index, "000");
+    if (!FileExists(path)) return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    auto lock = lockDescriptorFile(path);
+    if (!lock) return Status::fail(lock.code(), record);
+    auto bytes = platform::readFile(path);
+    if (!bytes) return Status::fail(bytes.code(), record);
+    if (index < 0 || descriptorOffset(index) + ChannelDescriptor::kSize > bytes->size()) {
+        return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
+    }
+    const auto stored = readRecord<ChannelDescriptor>(std::span<const std::uint8_t>(*bytes).subspan(
+        static_cast<std::size_t>(descriptorOffset(index))));
+    if (DescriptorNameKey(stored.ChannelName) != DescriptorNameKey(descriptor.ChannelName)) {
+        return Status::fail(ErrorCode::Refused, record + " holds " + platform::fetchText(stored.ChannelName) +
+                                                    ", not " + platform::fetchText(descriptor.ChannelName));
+    }
+    ChannelDescriptor written = descriptor;
+    written.Available = stored.Available;
+    written.SpareText = stored.SpareText;
+    if (auto s = writeDescriptorAt(path, written, index); !s) return Status::fail(s.code(), record);
+    return ReadChannelDescriptors(setupDirectory, table);
+}
+
 Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
                             CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
                             std::span<const std::string> onboardMathNames) {

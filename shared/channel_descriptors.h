@@ -174,6 +174,16 @@ platform::Status AppendChannelDescriptor(std::string_view setupDirectory, Channe
 platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                              ChannelDescriptor& buffer);
 
+/// Rewrites descriptor `descriptor.DescriptorIndex` with the settings of a channel of that name,
+/// then reads the file again. Under the file's lock the record at that index must still hold
+/// the channel's name (another program may have rewritten the file meanwhile): otherwise, and
+/// for an index outside the file, nothing is written and the text says which record no longer
+/// matches. The record's availability flag and spare text keep what the file holds. Title
+/// kUpdateConfigurationTitle.
+platform::Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                         const ChannelDescriptor& descriptor);
+inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configuration";
+
 /// Builds the car channel table: analog ids 0..63 from the descriptor matching their tag id
 /// (appending one named after the tag id when none matches), ids 64..1023 from the
 /// descriptor of the same index, on-board math ids 192 + j renamed after the definitions

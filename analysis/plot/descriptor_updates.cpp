@@ -1,0 +1,48 @@
+#include "analysis/plot/descriptor_updates.h"
+
+#include "shared/channel_descriptors.h"
+
+namespace analysis::plot {
+
+platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel) {
+    const core::ChannelRecord* r = channelOf(context, context.session.CurrentOuting, channel);
+    if (!r) return platform::Status::fail(platform::ErrorCode::OutOfRange, "Error updating configuration");
+    shared::ChannelDescriptorTable& table = context.session.Descriptors;
+    shared::ChannelDescriptor d;
+    // The carried word is not part of the channel record: it keeps what the descriptor held.
+    if (r->DescriptorIndex >= 0 && static_cast<std::size_t>(r->DescriptorIndex) < table.Descriptors.size()) {
+        d = table.Descriptors[static_cast<std::size_t>(r->DescriptorIndex)];
+    }
+    d.ChannelName = r->ChannelName;
+    d.ChannelUnits = r->Units;
+    d.LowerScale = r->ScaleMinimum;
+    d.UpperScale = r->ScaleMaximum;
+    d.GroupIndex = r->GroupIndex;
+    d.SmoothPoints = r->SmoothPoints;
+    d.Security = r->Security;
+    d.AutoScale = r->AutoScale;
+    d.ChannelType = r->ChannelType;
+    d.GraphDecimals = r->Decimals;
+    d.ColourIndex = r->ColourIndex;
+    d.FftDecimals = r->FftDecimals;
+    d.DataLength = r->BytesPerSample;
+    d.DescriptorIndex = r->DescriptorIndex;
+    d.EventLimit = r->EventLimit;
+    d.SpareValue = r->SpareValue;
+    d.EventFlag = r->EventFlag;
+    d.EventCondition = r->EventCondition;
+    d.FftAutoScale = r->FftAutoScale;
+    d.FilterType = r->FilterType;
+    d.FilterWindow = r->FilterWindow;
+    d.FilterKernel = r->KernelLength;
+    d.LowCutoff = r->LowCutoff;
+    d.HighCutoff = r->HighCutoff;
+    d.DashPrecisionDigits = r->DashPrecision;
+    d.ScreenMin = r->TileBottomPercent;
+    d.ScreenMax = r->TileTopPercent;
+    d.FftScaleMin = r->FftScaleMinimum;
+    d.FftScaleMax = r->FftScaleMaximum;
+    return shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d);
+}
+
+}  // namespace analysis::plot

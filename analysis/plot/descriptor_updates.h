@@ -1,0 +1,17 @@
+#pragma once
+// Writing a channel's present settings back to its descriptor in the channel descriptor file,
+// so outings opened later start with them.
+
+#include <cstdint>
+
+#include "analysis/plot/plot_context.h"
+#include "platform/core/result.h"
+
+namespace analysis::plot {
+
+/// Stores the settings of channel `channel` of the current outing slot in its descriptor
+/// (the channel's DescriptorIndex) and reads the file again. Refused, with nothing written,
+/// when that record no longer holds the channel.
+platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel);
+
+}  // namespace analysis::plot
