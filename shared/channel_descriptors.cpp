@@ -286,8 +286,8 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     if (index < 0 || descriptorOffset(index) + ChannelDescriptor::kSize > bytes->size()) {
         return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
     }
-    const auto stored = readRecord<ChannelDescriptor>(std::span<const std::uint8_t>(*bytes).subspan(
-        static_cast<std::size_t>(descriptorOffset(index))));
+    const auto stored = readRecord<ChannelDescriptor>(
+        std::span<const std::uint8_t>(*bytes).subspan(static_cast<std::size_t>(descriptorOffset(index))));
     if (DescriptorNameKey(stored.ChannelName) != DescriptorNameKey(descriptor.ChannelName)) {
         return Status::fail(ErrorCode::Refused, record + " holds " + platform::fetchText(stored.ChannelName) +
                                                     ", not " + platform::fetchText(descriptor.ChannelName));

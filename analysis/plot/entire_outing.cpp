@@ -58,7 +58,8 @@ void LeaveEntireOuting(const PlotContext& context) {
         core::LapRecord* remembered = core::lapAt(outing, r);
         if (!current || !remembered || !copyChannels(outing, c, r)) continue;
         if (r != c) {
-            for (std::int16_t k = 0; k < outing.ChannelCount; ++k) core::lapChannelAt(outing, c, k)->Shown = core::kFalse;
+            for (std::int16_t k = 0; k < outing.ChannelCount; ++k)
+                core::lapChannelAt(outing, c, k)->Shown = core::kFalse;
         }
         current->Shown = core::kFalse;
         remembered->Shown = core::kTrue;

@@ -24,7 +24,8 @@ void setScales(core::OutingRecord& outing, std::int16_t channel, ParameterRange 
 
 }  // namespace
 
-std::optional<ParameterRange> graphParametersOf(const PlotContext& context, std::optional<std::int16_t> windowType,
+std::optional<ParameterRange> graphParametersOf(const PlotContext& context,
+                                                std::optional<std::int16_t> windowType,
                                                 const std::string& axisXYChannel) {
     if (!windowType) return std::nullopt;
     const core::FolderRecord& f = context.folder();
@@ -33,21 +34,19 @@ std::optional<ParameterRange> graphParametersOf(const PlotContext& context, std:
                               static_cast<float>(f.TimeZoomRange.End / 1000.0)};
     };
     switch (*windowType) {
-    case kDistanceGraph:
-        return ParameterRange{f.DistanceZoomRange.Start, f.DistanceZoomRange.End};
+    case kDistanceGraph: return ParameterRange{f.DistanceZoomRange.Start, f.DistanceZoomRange.End};
     case kXYPlot:
     case kHistogram: {
         core::OutingRecord* outing = context.currentOuting();
         if (!outing) return std::nullopt;
-        const std::int16_t channel = *windowType == kXYPlot ? FindChannel(*outing, axisXYChannel) : f.CurrentChannel;
+        const std::int16_t channel =
+            *windowType == kXYPlot ? FindChannel(*outing, axisXYChannel) : f.CurrentChannel;
         const core::ChannelRecord* record = core::channelAt(*outing, channel);
         if (!record) return std::nullopt;
         return ParameterRange{record->TimeScaleMinimum, record->TimeScaleMaximum};
     }
-    case kFrequency:
-        return ParameterRange{f.FreqRangeStart / 2, f.FreqRangeEnd / 2};
-    default:
-        return seconds();
+    case kFrequency: return ParameterRange{f.FreqRangeStart / 2, f.FreqRangeEnd / 2};
+    default: return seconds();
     }
 }
 
@@ -84,7 +83,9 @@ void applyGraphParameters(const PlotContext& context, std::int16_t windowType, P
             if (outing.Loaded == 0) continue;
             const core::ChannelRecord* named = core::channelAt(outing, f.CurrentChannel);
             if (!named) continue;
-            setScales(outing, FindChannel(outing, std::string(named->ShortName.data(), named->ShortName.size())), range);
+            setScales(outing,
+                      FindChannel(outing, std::string(named->ShortName.data(), named->ShortName.size())),
+                      range);
         }
         break;
     case kFrequency:
@@ -92,8 +93,7 @@ void applyGraphParameters(const PlotContext& context, std::int16_t windowType, P
         f.FreqRangeEnd = 2 * std::clamp(high, 0.0f, 1000.0f);
         f.FreqRangeSet = core::kTrue;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

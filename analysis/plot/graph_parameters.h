@@ -18,7 +18,8 @@ struct ParameterRange {
 
 /// What the dialog shows for the active window's type; none when the command ends before the
 /// dialog (no window active, or the XY plot's X channel is not in the current outing).
-std::optional<ParameterRange> graphParametersOf(const PlotContext& context, std::optional<std::int16_t> windowType,
+std::optional<ParameterRange> graphParametersOf(const PlotContext& context,
+                                                std::optional<std::int16_t> windowType,
                                                 const std::string& axisXYChannel);
 
 /// Writes a confirmed range back to the active window's type (nothing unless max > min).

@@ -21,7 +21,9 @@ protected:
         ASSERT_TRUE(descriptors.write(m_dir.path() / "CHANNEL.DSC").ok());
         session.SetupDirectory = m_dir.str();
         testdata::LoggerDataWriter w;
-        w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(3000, 1))).loggedTime(30000).tagId(0, "Oil Press");
+        w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(3000, 1)))
+            .loggedTime(30000)
+            .tagId(0, "Oil Press");
         ASSERT_TRUE(w.write(m_dir.file("RUN.DAT")).ok());
         core::OutingOpenServices services;
         ASSERT_TRUE(core::OpenOutingFile(session, m_dir.file("RUN.DAT"), services).Opened);

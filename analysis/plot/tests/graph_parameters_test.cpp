@@ -16,11 +16,14 @@ struct GraphParametersTest : test::PlotFixture, ::testing::Test {
     }
     // Runs the command typing `min` and `max`.
     void type(std::int16_t window, float min, float max) {
-        EditGraphParameters(context, window, "CH1", [&](ParameterRange& r) {
-            shown = r;
-            r = {min, max};
-            return true;
-        }, [this] { ++redraws; });
+        EditGraphParameters(
+            context, window, "CH1",
+            [&](ParameterRange& r) {
+                shown = r;
+                r = {min, max};
+                return true;
+            },
+            [this] { ++redraws; });
     }
     ParameterRange shown;
     int redraws = 0;
@@ -31,7 +34,8 @@ TEST_F(GraphParametersTest, TimeWindowInSecondsLimitedToTheReferenceLap) {
         float min, max;
         std::int32_t start, end;
         std::int16_t pushes;
-    } cases[] = {{10, 200, 10000, 95300, 1}, {-5, 20, 0, 20000, 1}, {-8, -2, 0, 95300, 1}, {30, 30, 1000, 2000, 0}};
+    } cases[] = {
+        {10, 200, 10000, 95300, 1}, {-5, 20, 0, 20000, 1}, {-8, -2, 0, 95300, 1}, {30, 30, 1000, 2000, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.min);
         folder().TimeZoomRange = {1000, 2000};
@@ -63,10 +67,13 @@ TEST_F(GraphParametersTest, FrequencyScalesAndCancel) {
     EXPECT_EQ(folder().Outings[3].Channels[0].ScaleMaximum, 3);
 
     const int before = redraws;
-    EditGraphParameters(context, kTimeGraph, "CH1", [](ParameterRange&) { return false; }, [this] { ++redraws; });
+    EditGraphParameters(
+        context, kTimeGraph, "CH1", [](ParameterRange&) { return false; }, [this] { ++redraws; });
     EXPECT_EQ(redraws, before) << "Cancel redraws nothing";
-    EditGraphParameters(context, kXYPlot, "Nope", [](ParameterRange&) { return true; }, [this] { ++redraws; });
-    EditGraphParameters(context, std::nullopt, "CH1", [](ParameterRange&) { return true; }, [this] { ++redraws; });
+    EditGraphParameters(
+        context, kXYPlot, "Nope", [](ParameterRange&) { return true; }, [this] { ++redraws; });
+    EditGraphParameters(
+        context, std::nullopt, "CH1", [](ParameterRange&) { return true; }, [this] { ++redraws; });
     EXPECT_EQ(redraws, before) << "no X channel, no window: ends before the dialog";
 }
 
