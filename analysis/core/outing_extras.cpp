@@ -133,14 +133,16 @@ bool IsOutingLoaded(const FolderRecord& folder) {
 
 std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version,
                                   std::uint32_t low, std::uint32_t high, bool longForm) {
-    const int major = version[0] - '0';
-    const bool stamped = major > 6 || (major == 6 && version[2] >= '1' && version[4] >= '9');
+    // Versions compare part by part as numbers: 6.2.0 is later than 6.1.9.
+    const std::array<int, 3> v = parseVersion(std::string(version.data(), version.size()));
+    const bool stamped = v > std::array<int, 3>{6, 1, 8};
     platform::LocalTime t;
     if (stamped) {
         t = platform::fromWindowsFileTime(platform::joinFileTime({low, high}));
     } else {
         std::error_code ec;
         const auto written = std::filesystem::last_write_time(fileName, ec);
+        if (ec) return {};  // a file that cannot be read has no time
         const auto sys = std::chrono::file_clock::to_sys(written);
         const std::time_t secs = std::chrono::system_clock::to_time_t(sys);
         std::tm local{};

@@ -53,6 +53,13 @@ struct AnalysisSession {
     bool AlwaysConvert = false;
     bool ProcessBeacon = true;
     std::string ProgramVersion = "8.1.0";
+    /// The remembered options other than the two above.
+    UserOptions Options;
+    /// The code a pop-up menu entry hands back to the window that showed the menu; -1 none.
+    std::int16_t PopupChoice = -1;
+
+    FolderRecord& currentFolder() { return Folders[static_cast<std::size_t>(CurrentFolder)]; }
+    const FolderRecord& currentFolder() const { return Folders[static_cast<std::size_t>(CurrentFolder)]; }
 };
 
 /// The result of an open: whether the slot now holds the file, and the message boxes to show

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/options.h"
 #include "analysis/core/sample_array.h"
 #include "shared/car_features.h"
 
@@ -291,17 +292,20 @@ struct FolderRecord {
     std::int16_t DatumOuting = 0;
     std::int16_t DatumLap = 0;
     std::int16_t LapsDisplayed = 1;  // kEntireOuting for Entire Outing
-    std::int16_t StackedBands = kFalse;
+    std::int16_t StackedBands = kFalse;  // the TileGraphs option
     std::string FolderName;
     std::string TrackFile;
     std::int16_t UpdateOnNewData = kFalse;
     std::int16_t UpdateOnTelemetry = kFalse;
-    std::int16_t ReportsOutOfDate = kFalse;
+    std::int16_t ReportsOutOfDate = kFalse;  // the next redraw reruns the open reports
     std::int32_t MinimumLapTime = 0;          // seconds
     std::int16_t TrackCorrectionPercent = 0;  // percent
+    /// The folder has a tab.
+    std::int16_t InUse = kFalse;
     /// The outing slot, and the channel index, the folder's commands act on.
     std::int16_t CurrentOuting = 0;
     std::int16_t CurrentChannel = 0;
+    FolderOptions Options;
 };
 
 /// The loaded track map as the laps read it.

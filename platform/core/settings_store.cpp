@@ -223,4 +223,20 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
     return out;
 }
 
+SettingsStore::Transaction::Transaction(SettingsStore& store) : m_store(store) {
+    m_started = exec(m_store.m_db, "BEGIN IMMEDIATE");
+    m_open = m_started.ok();
+}
+
+SettingsStore::Transaction::~Transaction() {
+    if (m_open) (void)exec(m_store.m_db, "ROLLBACK");
+}
+
+Status SettingsStore::Transaction::commit() {
+    if (!m_open) return m_started.ok() ? Status::fail(ErrorCode::Io, "change already ended") : m_started;
+    auto st = exec(m_store.m_db, "COMMIT");
+    if (st) m_open = false;
+    return st;
+}
+
 }  // namespace platform

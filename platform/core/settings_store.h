@@ -58,6 +58,25 @@ public:
     /// The section's values (name, text) in the order they were first written.
     std::vector<std::pair<std::string, std::string>> getAllSettings(std::string_view section) const;
 
+    /// Writes made while it lives form one change: other programs see all of it once
+    /// committed, or none of it when it is dropped without a commit (or the program dies).
+    /// One at a time per store.
+    class Transaction {
+    public:
+        explicit Transaction(SettingsStore& store);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        /// Whether the change could be begun; writes without it go through one by one.
+        const Status& started() const { return m_started; }
+        Status commit();
+
+    private:
+        SettingsStore& m_store;
+        Status m_started;
+        bool m_open = false;
+    };
+
 private:
     SettingsStore(sqlite3* db, std::string path);
 

@@ -1,0 +1,68 @@
+// The analysis program: the main window over the session of 16 folders. Window families join
+// it here, each registering its window kind and binding its commands (see
+// analysis/mainwindow/ui/folder_window.h and analysis/mainwindow/action_table.h).
+
+#include <atomic>
+#include <csignal>
+
+#include <QApplication>
+#include <QFile>
+#include <QTextStream>
+#include <QTimer>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace {
+
+// A termination request (SIGTERM, SIGINT) closes the main window as "E&xit" does, so the
+// options and the last state are written before the program ends.
+std::atomic<bool> g_terminate{false};
+
+void requestTermination(int) { g_terminate = true; }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(analysis::mainwindow::ui::kProgramTitle);
+
+    auto settings = platform::SettingsStore::open();
+    if (!settings) {
+        platform::ui::msgBox("Error : " + shared::ui::qs(settings.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Data Analysis");
+        return 1;
+    }
+    // Unattended runs (the end-to-end tests) write each message box to a file and answer it
+    // as Enter would, instead of waiting for a user.
+    std::unique_ptr<platform::ui::ScopedMessageHandler> unattended;
+    const QString messageLog = qEnvironmentVariable("QUORVANE_MESSAGE_LOG");
+    if (!messageLog.isEmpty()) {
+        unattended = std::make_unique<platform::ui::ScopedMessageHandler>(
+            [messageLog](const platform::ui::MessageRequest& request) {
+                QFile log(messageLog);
+                if (log.open(QIODevice::Append | QIODevice::Text)) {
+                    QTextStream(&log) << request.title << ": " << request.text.simplified() << "\n";
+                }
+                return platform::ui::MessageReply{platform::ui::answersOf(request.buttons).front(),
+                                                  request.defaultText};
+            });
+    }
+    std::signal(SIGTERM, requestTermination);
+    std::signal(SIGINT, requestTermination);
+
+    analysis::mainwindow::ui::frmMDIForm main(std::move(*settings));
+    if (!main.MDIForm_Load()) return 1;
+    main.show();
+
+    QTimer terminationPoll;
+    QObject::connect(&terminationPoll, &QTimer::timeout, [&] {
+        if (!g_terminate) return;
+        main.close();
+        QApplication::quit();
+    });
+    terminationPoll.start(200);
+    return app.exec();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Channel groups: named lists of channel names shown in one step, kept in the section
+// "Groups" as one value per group (name: the group's 20-character name; text: each channel
+// name without trailing blanks followed by ","), offered as the entries of the "&Groups" menu.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/outing_records.h"
+#include "analysis/mainwindow/action_table.h"
+#include "platform/core/settings_store.h"
+
+namespace analysis::mainwindow {
+
+inline constexpr std::size_t kGroupNameLength = 20;
+inline constexpr std::size_t kGroupChannelLength = 16;
+inline constexpr std::size_t kGroupMenuEntries = 48;
+/// The groups a save keeps, one fewer than the menu entries.
+inline constexpr std::size_t kMaxSavedGroups = 47;
+
+struct ChannelGroup {
+    std::string Name;                   // 20 characters, blank padded
+    std::vector<std::string> Channels;  // 16 characters each, blank padded
+};
+
+struct ChannelGroupTable {
+    std::vector<ChannelGroup> Groups;
+};
+
+/// Writes the eight default groups when the section holds none.
+platform::Status CreateDefaultGroups(platform::SettingsStore& store, ChannelGroupTable& table);
+/// Fills the table (when the section holds any value) and the group menu entries.
+void ReadChannelGroups(const platform::SettingsStore& store, ChannelGroupTable& table, ActionTable& actions);
+/// Replaces the section by the table's first 47 groups, as one change: a failure leaves the
+/// stored groups as they were.
+platform::Status SaveChannelGroups(platform::SettingsStore& store, ChannelGroupTable& table);
+/// Writes "Channels" in a section: the short names of the channels shown in the outing's
+/// current lap, each followed by ",".
+platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,
+                                const core::OutingRecord& outing);
+
+/// The group list text: each name without trailing blanks, followed by ",".
+std::string groupListText(const std::vector<std::string>& channels);
+/// The items before each ",", as 16-character names; text after the last comma is ignored.
+std::vector<std::string> parseGroupList(std::string_view text);
+
+}  // namespace analysis::mainwindow

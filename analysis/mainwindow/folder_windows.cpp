@@ -1,0 +1,117 @@
+#include "analysis/mainwindow/folder_windows.h"
+
+#include "analysis/mainwindow/settings_values.h"
+
+namespace analysis::mainwindow {
+namespace {
+
+constexpr std::array<WindowKindInfo, kWindowKinds> kKinds{{
+    {WindowKind::Graph, "frmGraph", LayoutKind::Graph, 0},
+    {WindowKind::Distance, "frmDistance", LayoutKind::Distance, 1},
+    {WindowKind::XYPlot, "frmXYPlot", LayoutKind::XYPlot, 2},
+    {WindowKind::Histo, "frmHisto", LayoutKind::Histo, 3},
+    {WindowKind::Frequency, "frmFrequency", LayoutKind::Frequency, 4},
+    {WindowKind::Contour, "frmContour", LayoutKind::Contour, 5},
+    {WindowKind::TrackReport, "frmTrackReport", LayoutKind::TrackReport, 12},
+    {WindowKind::Logbook, "frmLogbook", LayoutKind::Logbook, 15},
+    {WindowKind::Plot3D, "frmPlot3D", LayoutKind::Plot3D, 16},
+    {WindowKind::TrackMap, "frmViewTrack", LayoutKind::TrackMap, 7},
+    {WindowKind::Indicator, "frmBitIndicator", LayoutKind::Indicator, 17},
+    {WindowKind::Numeric, "frmDataDisplay", LayoutKind::Numeric, 5},
+}};
+
+constexpr std::array<LayoutKind, 5> kFixedLayouts{LayoutKind::Channels, LayoutKind::Properties,
+                                                  LayoutKind::Selection, LayoutKind::ChannelData,
+                                                  LayoutKind::Macros};
+
+// The folder switch reads the kinds in this order.
+constexpr std::array<WindowKind, kWindowKinds> kLoadOrder{
+    WindowKind::Graph,   WindowKind::Distance, WindowKind::Frequency, WindowKind::Histo,
+    WindowKind::XYPlot,  WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Plot3D,
+    WindowKind::Logbook, WindowKind::TrackMap, WindowKind::Indicator, WindowKind::Numeric};
+
+constexpr std::array<WindowKind, 10> kMacroKinds{
+    WindowKind::Graph,   WindowKind::Distance,    WindowKind::XYPlot,  WindowKind::Histo,
+    WindowKind::Frequency, WindowKind::Contour,   WindowKind::TrackReport, WindowKind::Logbook,
+    WindowKind::Plot3D,  WindowKind::Indicator};
+
+std::string folderLayoutSection(WindowKind kind, int folder) {
+    return folderSection(layoutName(windowKindInfo(kind).Layout), folder);
+}
+
+}  // namespace
+
+const WindowKindInfo& windowKindInfo(WindowKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+std::optional<WindowKind> windowKindOfClass(std::string_view className) {
+    for (const auto& k : kKinds) {
+        if (k.ClassName == className) return k.Kind;
+    }
+    return std::nullopt;
+}
+
+WindowLayoutTable FolderWindowRegistry::initialLayouts() {
+    WindowLayoutTable t{};
+    for (std::size_t i = 0; i < kLayoutCount; ++i) t[i] = defaultLayout(layoutName(static_cast<LayoutKind>(i)));
+    return t;
+}
+
+void FolderWindowRegistry::loadFixedLayouts(const platform::SettingsStore& store) {
+    for (LayoutKind k : kFixedLayouts) LoadWindowLayout(store, layoutName(k), layout(k));
+}
+
+platform::Status FolderWindowRegistry::saveFixedLayouts(platform::SettingsStore& store) const {
+    for (LayoutKind k : kFixedLayouts) {
+        if (auto st = SaveWindowLayout(store, layoutName(k), layout(k)); !st) return st;
+    }
+    return {};
+}
+
+void FolderWindowRegistry::loadFolderLayouts(const platform::SettingsStore& store, int folder) {
+    for (WindowKind k : kLoadOrder) LoadWindowLayout(store, folderLayoutSection(k, folder), layout(k));
+}
+
+platform::Status FolderWindowRegistry::saveFolderLayouts(platform::SettingsStore& store, int folder) const {
+    for (WindowKind k : kStoreOrder) {
+        if (auto st = SaveWindowLayout(store, folderLayoutSection(k, folder), layout(k)); !st) return st;
+    }
+    return {};
+}
+
+void FolderWindowRegistry::CloseFolderWindows(int folder, WindowHost& host) {
+    if (folder < 0 || folder >= core::kFolderCount) return;
+    for (WindowKind k : kCloseOrder) host.closeWindow(folder, k);
+}
+
+void FolderWindowRegistry::selectFolder(core::AnalysisSession& session, platform::SettingsStore& store,
+                                        WindowHost& host, int folder, const FolderSwitchSteps& steps) {
+    if (folder < 0 || folder >= core::kFolderCount) return;
+    if (FolderWindowsShown) {
+        const int old = session.CurrentFolder;
+        if (!saveFolderLayouts(store, old)) return;
+        CloseFolderWindows(old, host);
+    }
+    session.CurrentFolder = static_cast<std::int16_t>(folder);
+    loadFolderLayouts(store, folder);
+    session.Track.Loaded = core::kFalse;
+    const auto& track = session.currentFolder().TrackFile;
+    if (!track.empty() && steps.LoadTrackFile) steps.LoadTrackFile(folder);
+    FolderWindowsShown = true;
+    if (steps.LoadTreeData) steps.LoadTreeData();
+}
+
+void FolderWindowRegistry::SetOpenWindows(const platform::SettingsStore& store, std::string_view prefix) {
+    for (WindowKind k : kMacroKinds) {
+        // The log book's section is spelt "LogBook" here; sections compare without regard to case.
+        const std::string_view name = k == WindowKind::Logbook ? "LogBook" : layoutName(windowKindInfo(k).Layout);
+        LoadWindowLayout(store, std::string(prefix) + "\\" + std::string(name), layout(k));
+    }
+}
+
+void FolderWindowRegistry::redrawOpenWindows(int folder, WindowHost& host) {
+    for (WindowKind k : kRedrawOrder) {
+        if (isOpen(k)) host.drawWindow(folder, k);
+    }
+}
+
+}  // namespace analysis::mainwindow

@@ -1,0 +1,62 @@
+#pragma once
+// New data pick-up: the download program announces each new logger data file through the
+// settings values "File" and "New" of "Logpull\Download" (the telemetry notice has the same
+// form under "Telemetry\Download"). Each tick of the main window's timer reloads an announced
+// file into every folder that is in use, holds an outing and asks for updates, then clears
+// "New" so the file is tried once.
+//
+// A tick does not run inside another one (a message box of a reload runs a nested event
+// loop) nor while a command holds the re-entrancy guard; it runs at the next tick instead.
+// The current folder and outing slot are what they were before the tick.
+
+#include <functional>
+#include <string>
+
+#include "analysis/core/outing_open.h"
+#include "platform/core/settings_store.h"
+
+namespace analysis::mainwindow {
+
+inline constexpr const char* kDownloadNotice = "Logpull\\Download";
+inline constexpr const char* kTelemetryNotice = "Telemetry\\Download";
+
+/// Counts the commands in progress (modal dialogs, message boxes, a tick); while any is, the
+/// timer's tick waits.
+class ReentryGuard {
+public:
+    class Scope {
+    public:
+        explicit Scope(ReentryGuard& guard) : m_guard(guard) { ++m_guard.m_depth; }
+        ~Scope() { --m_guard.m_depth; }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        ReentryGuard& m_guard;
+    };
+    bool busy() const { return m_depth > 0; }
+
+private:
+    int m_depth = 0;
+};
+
+/// What a reload asks of the outing tree.
+struct PickUpSteps {
+    /// Reopens a file into the current outing slot of the current folder.
+    std::function<void(const std::string& path)> LoadNewOuting;
+    /// Rebuilds the outing tree of the current folder.
+    std::function<void()> LoadTreeData;
+};
+
+/// One tick: the download notice, then the telemetry notice. False when the guard held it
+/// back (nothing read or written).
+bool PollNewData(core::AnalysisSession& session, platform::SettingsStore& store, ReentryGuard& guard,
+                 const PickUpSteps& steps);
+
+/// Reopens a logger data file into the current outing slot of the current folder in place of
+/// the outing there, showing the new outing's current lap with the channels (matched by name)
+/// that the old one showed. A file that cannot be opened changes nothing.
+core::OpenOutcome LoadNewOuting(core::AnalysisSession& session, const std::string& path,
+                                core::OutingOpenServices& services);
+
+}  // namespace analysis::mainwindow

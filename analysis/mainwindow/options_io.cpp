@@ -1,0 +1,226 @@
+#include "analysis/mainwindow/options_io.h"
+
+#include <string>
+
+#include "analysis/mainwindow/settings_values.h"
+
+namespace analysis::mainwindow {
+namespace {
+
+constexpr const char* kXSelectNames[8] = {"xSelectAnalog", "xSelectDigital", "xSelectTelltale", "xSelectECU",
+                                          "xSelectOBM",    "xSelectGPS",     "xSelectPCU",      "xSelectMath"};
+
+std::string indexed(const char* name, int i) { return std::string(name) + std::to_string(i); }
+std::string bitName(const char* name, int b) { return std::string(name) + "\\B" + std::to_string(b); }
+
+// Collects the first failure of a run of writes and goes on with none after it.
+class Writes {
+public:
+    void operator()(platform::Status st) {
+        if (m_status.ok() && !st.ok()) m_status = std::move(st);
+    }
+    platform::Status result() const { return m_status; }
+
+private:
+    platform::Status m_status;
+};
+
+}  // namespace
+
+void readFolderOptions(const platform::SettingsStore& store, int n, core::FolderRecord& f) {
+    core::FolderOptions& o = f.Options;
+    const core::FolderOptions d;
+    SectionReader u(store, folderSection("UserOptions", n));
+    o.GroupLaps = u.getInt16("GroupLaps", d.GroupLaps);
+    f.LapsDisplayed = u.getInt16("LapsDisplayed", o.GroupLaps);
+    o.HistoBins = u.getInt16("HistoBins", d.HistoBins, 1, kMaxHistoBins);
+    o.HistoScale = u.getFloat("HistoScale", d.HistoScale);
+    o.AxisXYChannel = u.getFixed("AxisXYChannel", d.AxisXYChannel, kChannelNameLength);
+    o.XYConnected = u.getBool("XYConnected", d.XYConnected);
+    f.UpdateOnNewData = u.getBool("UpdateOnNewData", core::kFalse);
+    f.UpdateOnTelemetry = u.getBool("UpdateOnTelemData", core::kFalse);
+    o.DoBanding = u.getBool("DoBanding", d.DoBanding);
+    o.BandChannel = u.getFixed("BandChannel", d.BandChannel, kChannelNameLength);
+    o.XYLineFit = u.getBool("XYLineFit", d.XYLineFit);
+    o.XYCurveFit = u.getBool("XYCurveFit", d.XYCurveFit);
+    f.StackedBands = u.getBool("TileGraphs", core::kFalse);
+    o.Connected3D = u.getBool("Connected3D", d.Connected3D);
+    o.AxisX3DChannel = u.getFixed("AxisX3DChannel", d.AxisX3DChannel, kChannelNameLength);
+    o.AxisY3DChannel = u.getFixed("AxisY3DChannel", d.AxisY3DChannel, kChannelNameLength);
+    o.AxisZ3DChannel = u.getFixed("AxisZ3DChannel", d.AxisZ3DChannel, kChannelNameLength);
+    o.GridLines = u.getBool("GridLines", d.GridLines);
+    o.PaintGrid = u.getBool("PaintGrid", d.PaintGrid);
+    o.ActiveSlice = u.getBool("ActiveSlice", d.ActiveSlice);
+    f.FolderName = u.getFixed("FolderName", "Folder", kFolderNameLength);
+
+    SectionReader t(store, folderSection("Track", n));
+    f.TrackFile = t.getText("CurrentTrack", "None");
+    f.TrackCorrectionPercent = t.getInt16("TrackCorrection", 10);
+    f.MinimumLapTime = t.getInt("MinimumLaptime", 15);
+
+    SectionReader ind(store, folderSection("Indicators", n));
+    o.IndicatorChannel = ind.getFixed("IndicatorChannel", d.IndicatorChannel, kChannelNameLength);
+    for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
+        core::BitIndicatorEntry& e = o.Indicators[static_cast<std::size_t>(b)];
+        e.Active = ind.getBool(bitName("Active", b), core::kTrue);
+        e.Name = ind.getFixed(bitName("Name", b), "Bit " + std::to_string(b), kChannelNameLength);
+        e.OnColor = ind.getInt(bitName("OnColor", b), 0x00FF00);
+        e.OffColor = ind.getInt(bitName("OffColor", b), 0x005500);
+    }
+}
+
+platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& f) {
+    const core::FolderOptions& o = f.Options;
+    Writes w;
+    SectionValues u(store, folderSection("UserOptions", n));
+    w(u.saveInt("GroupLaps", o.GroupLaps));
+    w(u.saveInt("LapsDisplayed", f.LapsDisplayed));
+    w(u.saveInt("HistoBins", o.HistoBins));
+    w(u.saveFloat("HistoScale", o.HistoScale));
+    w(u.saveText("AxisXYChannel", fixedText(o.AxisXYChannel, kChannelNameLength)));
+    w(u.saveBool("XYConnected", o.XYConnected));
+    w(u.saveBool("UpdateOnNewData", f.UpdateOnNewData));
+    w(u.saveBool("UpdateOnTelemData", f.UpdateOnTelemetry));
+    w(u.saveBool("DoBanding", o.DoBanding));
+    w(u.saveText("BandChannel", fixedText(o.BandChannel, kChannelNameLength)));
+    w(u.saveBool("XYLineFit", o.XYLineFit));
+    w(u.saveBool("XYCurveFit", o.XYCurveFit));
+    w(u.saveBool("TileGraphs", f.StackedBands));
+    w(u.saveBool("Connected3D", o.Connected3D));
+    w(u.saveText("AxisX3DChannel", fixedText(o.AxisX3DChannel, kChannelNameLength)));
+    w(u.saveText("AxisY3DChannel", fixedText(o.AxisY3DChannel, kChannelNameLength)));
+    w(u.saveText("AxisZ3DChannel", fixedText(o.AxisZ3DChannel, kChannelNameLength)));
+    w(u.saveBool("GridLines", o.GridLines));
+    w(u.saveBool("PaintGrid", o.PaintGrid));
+    w(u.saveBool("ActiveSlice", o.ActiveSlice));
+    w(u.saveText("FolderName", fixedText(f.FolderName, kFolderNameLength)));
+
+    SectionValues ind(store, folderSection("Indicators", n));
+    w(ind.saveText("IndicatorChannel", fixedText(o.IndicatorChannel, kChannelNameLength)));
+    for (int b = 0; b < core::kBitIndicatorEntries; ++b) {
+        const core::BitIndicatorEntry& e = o.Indicators[static_cast<std::size_t>(b)];
+        w(ind.saveBool(bitName("Active", b), e.Active));
+        w(ind.saveText(bitName("Name", b), fixedText(e.Name, kChannelNameLength)));
+        w(ind.saveInt(bitName("OnColor", b), e.OnColor));
+        w(ind.saveInt(bitName("OffColor", b), e.OffColor));
+    }
+
+    SectionValues t(store, folderSection("Track", n));
+    w(t.saveText("CurrentTrack", f.TrackFile));
+    w(t.saveInt("TrackCorrection", f.TrackCorrectionPercent));
+    w(t.saveInt("MinimumLaptime", f.MinimumLapTime));
+    return w.result();
+}
+
+void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session) {
+    core::UserOptions& o = session.Options;
+    const core::UserOptions d;
+    SectionReader tr(store, "TrackReport");
+    for (int i = 0; i < 6; ++i) o.BandData[static_cast<std::size_t>(i)] =
+        tr.getFloat(indexed("BandData", i + 1), d.BandData[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 5; ++i) o.BandColor[static_cast<std::size_t>(i)] =
+        tr.getInt(indexed("BandColor", i + 1), d.BandColor[static_cast<std::size_t>(i)]);
+    SectionReader pr(store, "Print");
+    o.PrintLeftLegend = pr.getInt("PrintLeftLegend", d.PrintLeftLegend);
+    o.PrintRightLegend = pr.getInt("PrintRightLegend", d.PrintRightLegend);
+    o.PrintTopLegend = pr.getInt("PrintTopLegend", d.PrintTopLegend);
+    o.PrintBottomLegend = pr.getInt("PrintBottomLegend", d.PrintBottomLegend);
+    SectionReader u(store, "UserOptions");
+    o.PrintLegendCount = u.getInt16("PrintLegendCount", d.PrintLegendCount, 1, kMaxLegendCount);
+    o.PrintGridStyle = u.getInt16("PrintGridStyle", d.PrintGridStyle);
+    o.PrintGridColor = u.getInt("PrintGridColor", d.PrintGridColor);
+    o.PrintGridCompact = u.getBool("PrintGridCompact", d.PrintGridCompact);
+    o.ZoomPercent = u.getFloat("ZoomPercent", d.ZoomPercent, kMinPercent, kMaxPercent);
+    o.ScrollPercent = u.getFloat("ScrollPercent", d.ScrollPercent, kMinPercent, kMaxPercent);
+    o.VerticalGrid = u.getBool("VerticalGrid", d.VerticalGrid);
+    o.HorizontalGrid = u.getBool("HorizontalGrid", d.HorizontalGrid);
+    o.TrackOnTop = u.getBool("TrackOnTop", d.TrackOnTop);
+    o.TurnMarkerOn = u.getBool("TurnMarkerOn", d.TurnMarkerOn);
+    o.VerticalCursor = u.getBool("VerticalCursor", d.VerticalCursor);
+    o.HorizontalCursor = u.getBool("HorizontalCursor", d.HorizontalCursor);
+    o.ShowStatistics = u.getBool("ShowStatistics", d.ShowStatistics);
+    o.NumericCursor = u.getBool("NumericCursor", d.NumericCursor);
+    o.StatusBar = u.getBool("StatusBar", d.StatusBar);
+    session.ProcessBeacon = u.getBool("ProcessBeacon", core::kTrue) != 0;
+    o.OnlyFastLaps = u.getBool("OnlyFastLaps", d.OnlyFastLaps);
+    o.EventMarkers = u.getBool("EventMarkers", d.EventMarkers);
+    o.ShowFastLap = u.getBool("ShowFastLap", d.ShowFastLap);
+    o.HideTrackButtons = u.getBool("HideTrackButtons", d.HideTrackButtons);
+    o.AutoSizeNumeric = u.getBool("AutoSizeNumeric", d.AutoSizeNumeric);
+    o.AutoMoveNumeric = u.getBool("AutoMoveNumeric", d.AutoMoveNumeric);
+    o.AutoMoveTrack = u.getBool("AutoMoveTrack", d.AutoMoveTrack);
+    o.ColorTheme = u.getInt16("ColorTheme", d.ColorTheme, 0, kMaxColorTheme);
+    o.HistoAutoScale = u.getBool("HistoAutoScale", d.HistoAutoScale);
+    o.HistoTimeScale = u.getBool("HistoTimeScale", d.HistoTimeScale);
+    o.HistoTotal = u.getBool("HistoTotal", d.HistoTotal);
+    o.AutoTileMode = u.getBool("AutoTileMode", d.AutoTileMode);
+    o.FreqPlotView = u.getBool("FreqPlotView", d.FreqPlotView);
+    o.AutoFilterET = u.getBool("AutoFilterET", d.AutoFilterET);
+    o.CustomBackground = u.getInt("CustomBackground", d.CustomBackground);
+    o.CustomForeground = u.getInt("CustomForeground", d.CustomForeground);
+    SectionReader ch(store, "Channels");
+    for (std::size_t i = 0; i < o.xSelect.size(); ++i) o.xSelect[i] = ch.getBool(kXSelectNames[i], d.xSelect[i]);
+    o.ColorOfTurns = u.getInt("ColorOfTurns", d.ColorOfTurns);
+    o.ColorOfStraights = u.getInt("ColorOfStraights", d.ColorOfStraights);
+    SectionReader rp(store, "Reports");
+    o.Template = rp.getText("Template", d.Template);
+    o.AppPath = rp.getText("AppPath", d.AppPath);
+    session.AlwaysConvert = u.getBool("AlwaysConvert", core::kFalse) != 0;
+}
+
+platform::Status saveUserOptions(platform::SettingsStore& store, const core::AnalysisSession& session) {
+    const core::UserOptions& o = session.Options;
+    Writes w;
+    SectionValues tr(store, "TrackReport");
+    for (int i = 0; i < 6; ++i) w(tr.saveFloat(indexed("BandData", i + 1), o.BandData[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < 5; ++i) w(tr.saveInt(indexed("BandColor", i + 1), o.BandColor[static_cast<std::size_t>(i)]));
+    SectionValues pr(store, "Print");
+    w(pr.saveInt("PrintLeftLegend", o.PrintLeftLegend));
+    w(pr.saveInt("PrintRightLegend", o.PrintRightLegend));
+    w(pr.saveInt("PrintTopLegend", o.PrintTopLegend));
+    w(pr.saveInt("PrintBottomLegend", o.PrintBottomLegend));
+    SectionValues u(store, "UserOptions");
+    w(u.saveInt("PrintLegendCount", o.PrintLegendCount));
+    w(u.saveInt("PrintGridStyle", o.PrintGridStyle));
+    w(u.saveInt("PrintGridColor", o.PrintGridColor));
+    w(u.saveBool("PrintGridCompact", o.PrintGridCompact));
+    w(u.saveFloat("ZoomPercent", o.ZoomPercent));
+    w(u.saveFloat("ScrollPercent", o.ScrollPercent));
+    w(u.saveBool("VerticalGrid", o.VerticalGrid));
+    w(u.saveBool("HorizontalGrid", o.HorizontalGrid));
+    w(u.saveBool("TurnMarkerOn", o.TurnMarkerOn));
+    w(u.saveBool("ShowStatistics", o.ShowStatistics));
+    w(u.saveBool("NumericCursor", o.NumericCursor));
+    w(u.saveBool("VerticalCursor", o.VerticalCursor));
+    w(u.saveBool("HorizontalCursor", o.HorizontalCursor));
+    w(u.saveBool("TrackOnTop", o.TrackOnTop));
+    w(u.saveBool("StatusBar", o.StatusBar));
+    w(u.saveBool("ProcessBeacon", session.ProcessBeacon ? core::kTrue : core::kFalse));
+    w(u.saveBool("OnlyFastLaps", o.OnlyFastLaps));
+    w(u.saveBool("EventMarkers", o.EventMarkers));
+    w(u.saveBool("ShowFastLap", o.ShowFastLap));
+    w(u.saveBool("HideTrackButtons", o.HideTrackButtons));
+    w(u.saveBool("AutoSizeNumeric", o.AutoSizeNumeric));
+    w(u.saveBool("AutoMoveNumeric", o.AutoMoveNumeric));
+    w(u.saveBool("AutoMoveTrack", o.AutoMoveTrack));
+    w(u.saveBool("HistoAutoScale", o.HistoAutoScale));
+    w(u.saveInt("ColorTheme", o.ColorTheme));
+    w(u.saveBool("HistoTimeScale", o.HistoTimeScale));
+    w(u.saveBool("HistoTotal", o.HistoTotal));
+    w(u.saveBool("AutoTileMode", o.AutoTileMode));
+    w(u.saveBool("FreqPlotView", o.FreqPlotView));
+    w(u.saveBool("AutoFilterET", o.AutoFilterET));
+    w(u.saveInt("CustomBackground", o.CustomBackground));
+    w(u.saveInt("CustomForeground", o.CustomForeground));
+    SectionValues ch(store, "Channels");
+    for (std::size_t i = 0; i < o.xSelect.size(); ++i) w(ch.saveBool(kXSelectNames[i], o.xSelect[i]));
+    w(u.saveInt("ColorOfTurns", o.ColorOfTurns));
+    w(u.saveInt("ColorOfStraights", o.ColorOfStraights));
+    SectionValues rp(store, "Reports");
+    w(rp.saveText("Template", o.Template));
+    w(rp.saveText("AppPath", o.AppPath));
+    w(u.saveBool("AlwaysConvert", session.AlwaysConvert ? core::kTrue : core::kFalse));
+    return w.result();
+}
+
+}  // namespace analysis::mainwindow

@@ -1,0 +1,32 @@
+#pragma once
+// Reading and writing the remembered options: the per-folder options of the 16 folders and
+// the program-wide user options, in the value orders the program has always used. Values
+// whose range matters to the windows (zoom and scroll percents, legend count, colour theme,
+// histogram bins) take their default when the stored value lies outside it.
+
+#include "analysis/core/outing_open.h"
+#include "platform/core/settings_store.h"
+
+namespace analysis::mainwindow {
+
+inline constexpr std::size_t kFolderNameLength = 16;
+inline constexpr std::size_t kChannelNameLength = 16;
+
+/// Ranges of the checked options.
+inline constexpr float kMinPercent = 1.0f;
+inline constexpr float kMaxPercent = 100.0f;
+inline constexpr std::int16_t kMaxLegendCount = 10;
+inline constexpr std::int16_t kMaxColorTheme = 2;
+inline constexpr std::int16_t kMaxHistoBins = 1000;
+
+/// The folder's options from "UserOptions\F<n>", "Indicators\F<n>" and "Track\F<n>".
+void readFolderOptions(const platform::SettingsStore& store, int n, core::FolderRecord& folder);
+/// Writes them; the three Track values last.
+platform::Status saveFolderOptions(platform::SettingsStore& store, int n, const core::FolderRecord& folder);
+
+/// The user options, and the two the outing data core keeps in the session (ProcessBeacon,
+/// AlwaysConvert).
+void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession& session);
+platform::Status saveUserOptions(platform::SettingsStore& store, const core::AnalysisSession& session);
+
+}  // namespace analysis::mainwindow

@@ -1,0 +1,124 @@
+#include "analysis/mainwindow/settings_values.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/number_rules.h"
+
+namespace analysis::mainwindow {
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The whole text as a number (surrounding blanks allowed); nothing when any other character
+// stands in it, so "12abc" is not taken for 12.
+std::optional<double> parseNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    double v = 0;
+    const char* begin = text.data();
+    if (*begin == '+') ++begin;
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string analysisSection(std::string_view section) { return "Analysis\\" + std::string(section); }
+
+std::string folderSection(std::string_view prefix, int folder) {
+    return std::string(prefix) + "\\F" + std::to_string(folder);
+}
+
+std::string fixedText(std::string_view text, std::size_t length) {
+    std::string out(text.substr(0, length));
+    out.resize(length, ' ');
+    return out;
+}
+
+std::string trimRight(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string boolText(std::int16_t value) { return value ? "True" : "False"; }
+
+std::optional<bool> parseBool(std::string_view text) {
+    const std::string t = lower(trimRight(text));
+    if (t == "true") return true;
+    if (t == "false") return false;
+    if (auto n = parseNumber(text)) return *n != 0;
+    return std::nullopt;
+}
+
+SectionReader::SectionReader(const platform::SettingsStore& store, std::string_view section)
+    : m_reader(store), m_section(analysisSection(section)) {}
+
+SectionValues::SectionValues(platform::SettingsStore& store, std::string_view section)
+    : SectionReader(store, section), m_store(store) {}
+
+std::int16_t SectionReader::getBool(std::string_view name, std::int16_t def) const {
+    auto v = m_reader.find(m_section, name);
+    if (!v) return def;
+    auto b = parseBool(*v);
+    return b ? (*b ? -1 : 0) : def;
+}
+
+std::int32_t SectionReader::getInt(std::string_view name, std::int32_t def, std::int32_t minimum,
+                                   std::int32_t maximum) const {
+    auto v = m_reader.find(m_section, name);
+    if (!v) return def;
+    auto n = parseNumber(*v);
+    if (!n) return def;
+    const double r = platform::roundHalfEven(*n);
+    if (r < minimum || r > maximum) return def;
+    return static_cast<std::int32_t>(r);
+}
+
+std::int16_t SectionReader::getInt16(std::string_view name, std::int16_t def, std::int16_t minimum,
+                                     std::int16_t maximum) const {
+    return static_cast<std::int16_t>(getInt(name, def, minimum, maximum));
+}
+
+float SectionReader::getFloat(std::string_view name, float def, float minimum, float maximum) const {
+    auto v = m_reader.find(m_section, name);
+    if (!v) return def;
+    auto n = parseNumber(*v);
+    if (!n) return def;
+    const auto f = static_cast<float>(*n);
+    if (!(f >= minimum && f <= maximum)) return def;
+    return f;
+}
+
+std::string SectionReader::getText(std::string_view name, std::string_view def) const {
+    return m_reader.getString(m_section, name, def);
+}
+
+std::string SectionReader::getFixed(std::string_view name, std::string_view def, std::size_t length) const {
+    return fixedText(getText(name, def), length);
+}
+
+platform::Status SectionValues::saveBool(std::string_view name, std::int16_t value) {
+    return m_store.saveString(section(), name, boolText(value));
+}
+
+platform::Status SectionValues::saveInt(std::string_view name, std::int32_t value) {
+    return m_store.saveString(section(), name, std::to_string(value));
+}
+
+platform::Status SectionValues::saveFloat(std::string_view name, float value) {
+    return m_store.saveString(section(), name, platform::cstr(value));
+}
+
+platform::Status SectionValues::saveText(std::string_view name, std::string_view value) {
+    return m_store.saveString(section(), name, value);
+}
+
+}  // namespace analysis::mainwindow

@@ -1,0 +1,37 @@
+#pragma once
+// How a window kind joins the main window. A window family registers a factory for its kind
+// once, when the program starts (see analysis/main.cpp):
+//
+//     mainWindow.registerWindowKind(WindowKind::Graph, [](FolderHost& host, int folder) {
+//         return new frmGraph(host, folder);   // a QWidget that is also a FolderWindow
+//     });
+//
+// The main window then enables the kind's menu entries, creates the folder's window the first
+// time it is needed, wraps it in an MDI child placed from the kind's window layout (twips),
+// keeps the layout's Active flag as the window opens and closes, and calls Redraw() from
+// RedrawFolderWindows and CursorMoved() from the cursor hand-over. A window sets
+// session().ActiveWindowType to its kind's type code on mouse movement.
+
+#include <functional>
+
+#include <QWidget>
+
+#include "analysis/mainwindow/folder_host.h"
+
+namespace analysis::mainwindow::ui {
+
+class FolderWindow {
+public:
+    virtual ~FolderWindow() = default;
+    /// The kind's draw method (DrawLineGraphs, DrawHistograms, ...).
+    virtual void Redraw() = 0;
+    /// The folder's time or distance cursor moved.
+    virtual void CursorMoved() {}
+    /// Moves the cursor to the minimum (false) or maximum (true) of the axis channel.
+    virtual void ManualMinMaxMove(bool /*toMaximum*/) {}
+};
+
+/// Makes a folder's window of one kind: a QWidget that implements FolderWindow.
+using FolderWindowFactory = std::function<QWidget*(FolderHost& host, int folder)>;
+
+}  // namespace analysis::mainwindow::ui

@@ -1,0 +1,514 @@
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "analysis/mainwindow/options_io.h"
+#include "analysis/mainwindow/recent_files.h"
+#include "analysis/mainwindow/settings_values.h"
+#include "analysis/plot/graph_cursor.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
+#include "shared/channel_descriptors.h"
+#include "shared/login.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/help_and_mail.h"
+
+namespace analysis::mainwindow::ui {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using shared::ui::qs;
+
+namespace {
+
+constexpr int kTimerIntervalMs = 3000;
+constexpr std::size_t kVersionLength = 8;
+
+// The MDI child of a folder window: the window's kind learns when it closes.
+class FolderSubWindow : public QMdiSubWindow {
+public:
+    FolderSubWindow(WindowLayout& layout, QWidget* parent) : QMdiSubWindow(parent), m_layout(layout) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        m_layout.Active = 0;
+        QMdiSubWindow::closeEvent(event);
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QMdiSubWindow::moveEvent(event);
+        if (isVisible() && !isMaximized() && !isMinimized()) {
+            m_layout.Left = platform::ui::pixelsToTwips(x());
+            m_layout.Top = platform::ui::pixelsToTwips(y());
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QMdiSubWindow::resizeEvent(event);
+        if (isVisible() && !isMaximized() && !isMinimized()) {
+            m_layout.Width = platform::ui::pixelsToTwips(width());
+            m_layout.Height = platform::ui::pixelsToTwips(height());
+        }
+    }
+
+private:
+    WindowLayout& m_layout;
+};
+
+}  // namespace
+
+frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent)
+    : QMainWindow(parent), m_settings(std::move(settings)), m_actions(mainWindowRows()) {
+    setObjectName("frmMDIForm");
+    resize(platform::ui::twipsToPixels(15000), platform::ui::twipsToPixels(11000));
+
+    picToolBar = new QWidget(this);
+    picToolBar->setObjectName("picToolBar");
+    tabFolder = new QTabBar(picToolBar);
+    tabFolder->setObjectName("tabFolder");
+    tabFolder->installEventFilter(this);
+    auto* stripLayout = new QVBoxLayout(picToolBar);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addWidget(tabFolder);
+    m_mdi = new QMdiArea;
+    m_mdi->setObjectName("mdiArea");
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(picToolBar);
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+    stbGraph = new QStatusBar(this);
+    stbGraph->setObjectName("stbGraph");
+    setStatusBar(stbGraph);
+
+    m_actions.changed = [this](const std::string& name) { syncAction(name); };
+    m_actions.storeCode = [this](std::int16_t code) { m_session.PopupChoice = code; };
+    buildMenus();
+    buildToolbar();
+    bindCommands();
+    connect(tabFolder, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0) selectFolderTab(tabFolder->tabData(index).toInt());
+    });
+
+    m_openServices.AddRecentFile = [this](const std::string& path) { AddRecentFile(*m_settings, path); };
+
+    // The timer runs from the window's creation to the end of the run.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(kTimerIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &frmMDIForm::Timer1_Timer);
+    Timer1->start();
+}
+
+frmMDIForm::~frmMDIForm() = default;
+
+void frmMDIForm::buildMenus() {
+    for (const ActionRow& row : m_actions.rows()) {
+        if (row.Parent == "Toolbar1" || row.Parent == "Toolbar1(9)") continue;
+        QMenu* parentMenu = nullptr;
+        if (!row.Parent.empty()) {
+            auto it = m_menus.find(std::string(row.Parent));
+            if (it == m_menus.end()) continue;
+            parentMenu = it->second;
+        }
+        if (row.Kind == ActionKind::Separator) {
+            if (parentMenu) parentMenu->addSeparator();
+            continue;
+        }
+        const std::string name(row.Name);
+        if (row.Kind == ActionKind::Menu) {
+            auto* menu = new QMenu(qs(row.Caption), this);
+            menu->setObjectName(qs(row.Name));
+            m_menus[name] = menu;
+            QAction* action = menu->menuAction();
+            action->setObjectName(qs(row.Name));
+            m_qactions[name] = action;
+            // Pop-up menus stay off the menu bar; "Window &List" lists the MDI children.
+            if (parentMenu) {
+                parentMenu->addMenu(menu);
+            } else if (!row.Hidden) {
+                menuBar()->addMenu(menu);
+            }
+            connect(menu, &QMenu::aboutToShow, this, [this, name] {
+                m_actions.refresh();
+                m_actions.trigger(name);
+            });
+            syncAction(name);
+            continue;
+        }
+        auto* action = new QAction(qs(row.Caption), this);
+        action->setObjectName(qs(row.Name));
+        action->setCheckable(row.Checkable);
+        if (!row.Shortcut.empty()) action->setShortcut(QKeySequence(qs(row.Shortcut)));
+        connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
+        m_qactions[name] = action;
+        if (parentMenu) parentMenu->addAction(action);
+        addAction(action);  // shortcuts work while the menu is closed
+        syncAction(name);
+    }
+    if (auto it = m_menus.find("mnuWindowList"); it != m_menus.end()) {
+        QMenu* list = it->second;
+        connect(list, &QMenu::aboutToShow, this, [this, list] {
+            list->clear();
+            for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+                if (!w->isVisible()) continue;
+                list->addAction(w->windowTitle(), this, [this, w] { m_mdi->setActiveSubWindow(w); });
+            }
+        });
+    }
+}
+
+void frmMDIForm::buildToolbar() {
+    Toolbar1 = addToolBar("Toolbar1");
+    Toolbar1->setObjectName("Toolbar1");
+    Toolbar1->setMovable(false);
+    auto* dropDown = new QMenu(this);
+    dropDown->setObjectName("mnuNewGraph");
+    for (const ActionRow& row : m_actions.rows()) {
+        const std::string name(row.Name);
+        if (row.Parent == "Toolbar1") {
+            if (row.Kind == ActionKind::Separator) {
+                Toolbar1->addSeparator();
+                continue;
+            }
+            auto* action = new QAction(qs(row.Caption), this);
+            action->setObjectName(qs(row.Name));
+            action->setToolTip(qs(row.Caption));
+            action->setCheckable(row.Checkable);
+            connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
+            m_qactions[name] = action;
+            Toolbar1->addAction(action);
+            if (row.Name == "Toolbar1(9)") {
+                action->setMenu(dropDown);
+                if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
+                    button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+            syncAction(name);
+        } else if (row.Parent == "Toolbar1(9)") {
+            auto* action = dropDown->addAction(qs(row.Caption));
+            action->setObjectName(qs(row.Name));
+            connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
+            m_qactions[name] = action;
+            syncAction(name);
+        }
+    }
+}
+
+void frmMDIForm::syncAction(const std::string& name) {
+    auto it = m_qactions.find(name);
+    if (it == m_qactions.end()) return;
+    QAction* a = it->second;
+    // A disabled entry ignores its shortcut; an entry without a command is shown disabled.
+    a->setEnabled(m_actions.isEnabled(name));
+    a->setVisible(m_actions.isVisible(name));
+    if (a->isCheckable()) a->setChecked(m_actions.isChecked(name));
+    a->setText(qs(m_actions.caption(name)));
+}
+
+QMenu* frmMDIForm::popupMenu(std::string_view name) const {
+    auto it = m_menus.find(std::string(name));
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void frmMDIForm::registerWindowKind(WindowKind kind, FolderWindowFactory factory) {
+    m_factories[static_cast<std::size_t>(kind)] = std::move(factory);
+    bindWindowCommands();
+}
+
+bool frmMDIForm::MDIForm_Load() {
+    // 1-2: the version text (8 characters) and the caption.
+    m_versionText = fixedText(std::to_string(QUORVANE_VERSION_MAJOR) + "." + std::to_string(QUORVANE_VERSION_MINOR) +
+                                  "." + std::to_string(QUORVANE_VERSION_PATCH),
+                              kVersionLength);
+    m_session.ProgramVersion = trimRight(m_versionText);
+    setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
+    // 3: the New Graph drop-down was built with the toolbar. 4: the help file.
+    m_helpFile = shared::ui::SetHelpFile(kProgramTitle);
+    // 5: the basic edition, always.
+    SetBasicVersion();
+    // 6: the 48 group entries exist in the table. 7-9.
+    m_session.CurrentFolder = 0;
+    m_session.CurrentOuting = 0;
+    (void)CreateDefaultGroups(*m_settings, m_groups);
+    ReadRegistryData();
+    SetColorTheme();
+    // 11: without the channel descriptor file the program ends.
+    if (auto st = shared::ReadChannelDescriptors(m_paths.SetupDirectory, m_session.Descriptors); !st) {
+        platform::ui::msgBox(qs(shared::kDescriptorFileMissingText), Buttons::OkOnly, Icon::Exclamation,
+                             qs(shared::kReadChannelsTitle));
+        close();
+        return false;
+    }
+    m_session.SetupDirectory = m_paths.SetupDirectory;
+    // 12-15: math definitions and constants come with the math channels; the palette; the
+    // report definitions come with the reports; the access names.
+    if (loadMathChannels) loadMathChannels();
+    shared::LoadPalette(*m_settings, m_palette);
+    shared::LoadAccessNames();
+    // 16.
+    for (auto& folder : m_session.Folders) {
+        folder.DatumOuting = -1;
+        folder.DatumLap = 0;
+        folder.CurrentOuting = 0;
+        folder.TimeZoomRange.Start = 0;
+    }
+    // 17-19.
+    m_startedUp = true;
+    ReadLastState();
+    m_session.CurrentFolder = 0;
+    m_session.Folders[0].InUse = core::kTrue;
+    if (tabFolder->count() == 0) addFolderTab(0);
+    selectFolderTab(0);
+    return true;
+}
+
+void frmMDIForm::SetBasicVersion() {
+    setWindowTitle(qs(std::string(kBasicCaption) + "(" + trimRight(m_versionText) + ")"));
+    m_actions.applyBasicEdition();
+}
+
+void frmMDIForm::SetColorTheme() {
+    const core::UserOptions& o = m_session.Options;
+    switch (o.ColorTheme) {
+        case 0:
+            m_plotOptions.GraphBackColor = 0xFFFFFF;
+            m_plotOptions.GraphForeColor = 0x000000;
+            break;
+        case 1:
+            m_plotOptions.GraphBackColor = 0x000000;
+            m_plotOptions.GraphForeColor = 0xFFFFFF;
+            break;
+        case 2:
+            m_plotOptions.GraphBackColor = o.CustomBackground;
+            m_plotOptions.GraphForeColor = o.CustomForeground;
+            break;
+        default:
+            break;
+    }
+    syncPlotOptions();
+    stbGraph->setVisible(o.StatusBar != 0);
+}
+
+void frmMDIForm::syncPlotOptions() {
+    const core::UserOptions& o = m_session.Options;
+    m_plotOptions.ZoomPercent = o.ZoomPercent;
+    m_plotOptions.ScrollPercent = o.ScrollPercent;
+    m_plotOptions.VerticalGrid = o.VerticalGrid;
+    m_plotOptions.HorizontalGrid = o.HorizontalGrid;
+    m_plotOptions.VerticalCursor = o.VerticalCursor;
+    m_plotOptions.HorizontalCursor = o.HorizontalCursor;
+    m_plotOptions.EventMarkers = o.EventMarkers;
+    m_plotOptions.AutoTileMode = o.AutoTileMode;
+    m_plotOptions.ShowStatistics = o.ShowStatistics;
+}
+
+void frmMDIForm::ReadRegistryData() {
+    (void)shared::LoadDirectorySettings(*m_settings, m_paths);
+    ReadChannelGroups(*m_settings, m_groups, m_actions);
+    m_windows.loadFixedLayouts(*m_settings);
+    for (int n = 0; n < core::kFolderCount; ++n) readFolderOptions(*m_settings, n, m_session.Folders[n]);
+    m_actions.setChecked("mnuOnNewData", m_session.Folders[0].UpdateOnNewData != 0);
+    m_actions.setChecked("mnuOnTelemetryData", m_session.Folders[0].UpdateOnTelemetry != 0);
+    readUserOptions(*m_settings, m_session);
+    m_actions.setChecked("mnuEventMarkers", m_session.Options.EventMarkers != 0);
+}
+
+void frmMDIForm::SaveRegistryData() {
+    // One change, so another program never reads half of the options.
+    platform::SettingsStore::Transaction change(*m_settings);
+    (void)m_windows.saveFixedLayouts(*m_settings);
+    (void)m_windows.saveFolderLayouts(*m_settings, m_session.CurrentFolder);
+    for (int n = 0; n < core::kFolderCount; ++n) (void)saveFolderOptions(*m_settings, n, m_session.Folders[n]);
+    (void)saveUserOptions(*m_settings, m_session);
+    (void)change.commit();
+}
+
+void frmMDIForm::MDIForm_QueryUnload() {
+    // A start-up that ended early has read nothing: what is stored stays as it is.
+    if (!m_startedUp) return;
+    SaveRegistryData();
+    SaveLastState();
+    (void)shared::SaveDirectorySettings(*m_settings, m_paths);
+}
+
+void frmMDIForm::closeEvent(QCloseEvent* event) {
+    MDIForm_QueryUnload();
+    m_startedUp = false;  // saved once
+    Timer1->stop();
+    event->accept();
+}
+
+void frmMDIForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    MDIForm_Resize();
+}
+
+void frmMDIForm::MDIForm_Resize() {
+    // The tab strip keeps the height of its tabs; the MDI area takes the rest of the window.
+}
+
+bool frmMDIForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabFolder && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            if (QMenu* menu = popupMenu("mnuFolder")) menu->popup(mouse->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMDIForm::addFolderTab(int folder) {
+    for (int i = 0; i < tabFolder->count(); ++i) {
+        if (tabFolder->tabData(i).toInt() == folder) return;
+    }
+    const std::string& name = m_session.Folders[static_cast<std::size_t>(folder)].FolderName;
+    int at = 0;
+    while (at < tabFolder->count() && tabFolder->tabData(at).toInt() < folder) ++at;
+    const int index = tabFolder->insertTab(at, qs(fixedText(name, 16).substr(0, 10)));
+    tabFolder->setTabData(index, folder);
+    tabFolder->setTabToolTip(index, qs(trimRight(name)));
+}
+
+void frmMDIForm::selectFolderTab(int folder) {
+    for (int i = 0; i < tabFolder->count(); ++i) {
+        if (tabFolder->tabData(i).toInt() == folder) {
+            const QSignalBlocker block(tabFolder);
+            tabFolder->setCurrentIndex(i);
+        }
+    }
+    FolderSwitchSteps steps;
+    steps.LoadTrackFile = loadTrackFile;
+    steps.LoadTreeData = [this] { LoadTreeData(); };
+    m_windows.selectFolder(m_session, *m_settings, *this, folder, steps);
+    m_actions.setEnabled("mnuShowTrack", m_session.Track.Loaded != 0);
+    m_actions.refresh();
+}
+
+void frmMDIForm::Timer1_Timer() {
+    // A modal dialog or message box runs a nested event loop: the tick waits for the next one.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+    PickUpSteps steps;
+    steps.LoadNewOuting = [this](const std::string& path) {
+        showMessages(LoadNewOuting(m_session, path, m_openServices).Messages);
+    };
+    steps.LoadTreeData = [this] { LoadTreeData(); };
+    PollNewData(m_session, *m_settings, m_guard, steps);
+}
+
+void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {
+    ReentryGuard::Scope busy(m_guard);
+    for (const auto& m : messages) platform::ui::msgBox(qs(m.Text), Buttons::OkOnly, Icon::Exclamation, qs(m.Title));
+}
+
+bool frmMDIForm::OpenOutingFile(const std::string& path) {
+    const auto outcome = core::OpenOutingFile(m_session, path, m_openServices);
+    showMessages(outcome.Messages);
+    return outcome.Opened;
+}
+
+void frmMDIForm::LoadTreeData() {
+    if (loadTreeData) {
+        loadTreeData();
+    } else if (core::IsOutingLoaded(m_session.currentFolder())) {
+        RedrawFolderWindows();
+    }
+}
+
+void frmMDIForm::RedrawFolderWindows() {
+    plot::FolderWindowCalls calls;
+    calls.redrawOpenWindows = [this] { m_windows.redrawOpenWindows(m_session.CurrentFolder, *this); };
+    calls.refreshOpenReports = refreshOpenReports;
+    calls.broadcastCursor = [this] {
+        for (WindowKind k : kCloseOrder) {
+            if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k)) w->CursorMoved();
+        }
+    };
+    plot::RedrawFolderWindows(plotContext(), calls);
+}
+
+void frmMDIForm::MoveTimeCursor(std::int32_t timeMs) {
+    m_session.currentFolder().CursorTime = timeMs;
+    for (WindowKind k : kCloseOrder) {
+        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k)) w->CursorMoved();
+    }
+}
+
+void frmMDIForm::MoveDistanceCursor(float distance) {
+    m_session.currentFolder().CursorDistance = distance;
+    for (WindowKind k : kCloseOrder) {
+        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k)) w->CursorMoved();
+    }
+}
+
+QWidget* frmMDIForm::folderWindow(WindowKind kind) const {
+    auto it = m_folderWindows.find({m_session.CurrentFolder, kind});
+    if (it == m_folderWindows.end() || !it->second) return nullptr;
+    return it->second->widget();
+}
+
+QMdiSubWindow* frmMDIForm::ensureWindow(int folder, WindowKind kind) {
+    auto& slot = m_folderWindows[{folder, kind}];
+    if (slot) return slot;
+    const auto& factory = m_factories[static_cast<std::size_t>(kind)];
+    if (!factory) return nullptr;
+    QWidget* window = factory(*this, folder);
+    if (!window) return nullptr;
+    auto* sub = new FolderSubWindow(m_windows.layout(kind), m_mdi);
+    sub->setWidget(window);
+    sub->setWindowTitle(window->windowTitle());
+    sub->setObjectName(qs(windowKindInfo(kind).ClassName));
+    m_mdi->addSubWindow(sub);
+    slot = sub;
+    return sub;
+}
+
+void frmMDIForm::closeWindow(int folder, WindowKind kind) {
+    auto it = m_folderWindows.find({folder, kind});
+    if (it == m_folderWindows.end() || !it->second) return;
+    if (it->second->isVisible()) it->second->close();
+}
+
+void frmMDIForm::drawWindow(int folder, WindowKind kind) {
+    QMdiSubWindow* sub = ensureWindow(folder, kind);
+    if (!sub) return;
+    WindowLayout& layout = m_windows.layout(kind);
+    if (!sub->isVisible()) {
+        // A window that comes back takes its place from the layout.
+        const WindowLayout placed = layout;
+        sub->setGeometry(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top),
+                         platform::ui::twipsToPixels(placed.Width), platform::ui::twipsToPixels(placed.Height));
+        if (placed.State == 2) {
+            sub->showMaximized();
+        } else if (placed.State == 1) {
+            sub->showMinimized();
+        } else {
+            sub->show();
+        }
+    }
+    layout.Active = core::kTrue;
+    if (auto* w = dynamic_cast<FolderWindow*>(sub->widget())) w->Redraw();
+}
+
+void frmMDIForm::refuse(const char* text, const char* title) {
+    ReentryGuard::Scope busy(m_guard);
+    platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, title);
+}
+
+}  // namespace analysis::mainwindow::ui

@@ -1,0 +1,166 @@
+#pragma once
+// The analysis program's main window: the folder tabs over the MDI area in which every
+// folder window opens, the menus, toolbar and pop-up menus built from the action table, the
+// new-data timer, start-up (MDIForm_Load) and the saves at close. The state it works on is
+// the Qt-free session model, window registry and action table; this class only shows them.
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/action_table.h"
+#include "analysis/mainwindow/channel_groups.h"
+#include "analysis/mainwindow/folder_host.h"
+#include "analysis/mainwindow/folder_windows.h"
+#include "analysis/mainwindow/new_data.h"
+#include "analysis/mainwindow/ui/folder_window.h"
+#include "platform/core/settings_store.h"
+#include "shared/folder_paths.h"
+#include "shared/palette.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace analysis::mainwindow::ui {
+
+/// The program's title, and the caption's beginning in the basic edition.
+inline constexpr const char* kProgramTitle = "Data Analysis";
+inline constexpr const char* kBasicCaption = "Vantrel 2 - Analysis - ";
+
+class frmMDIForm : public QMainWindow, public FolderHost, private WindowHost {
+    Q_OBJECT
+public:
+    explicit frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent = nullptr);
+    ~frmMDIForm() override;
+
+    /// Start-up; false when the program is to end (the channel descriptor file is missing).
+    bool MDIForm_Load();
+    void SetBasicVersion();
+    void SetColorTheme();
+
+    /// Gives a window kind its factory; its menu entries become usable.
+    void registerWindowKind(WindowKind kind, FolderWindowFactory factory);
+
+    // FolderHost
+    core::AnalysisSession& session() override { return m_session; }
+    platform::SettingsStore& settings() override { return *m_settings; }
+    FolderWindowRegistry& windows() override { return m_windows; }
+    ActionTable& actions() override { return m_actions; }
+    plot::PlotContext plotContext() override { return {m_session, m_plotGlobals, m_plotOptions, m_palette}; }
+    void RedrawFolderWindows() override;
+    void MoveTimeCursor(std::int32_t timeMs) override;
+    void MoveDistanceCursor(float distance) override;
+    void LoadTreeData() override;
+    bool OpenOutingFile(const std::string& path) override;
+
+    // Services of window families that come later; each is set where the family registers.
+    /// Rebuilds the outing tree of the current folder (the outing tree).
+    std::function<void()> loadTreeData;
+    /// Loads a folder's track file, setting the session's track state (the track maps).
+    std::function<void(int folder)> loadTrackFile;
+    /// Reads the math definitions and global constants at start-up (the math channels).
+    std::function<void()> loadMathChannels;
+    /// Reruns the open spreadsheet reports (the reports).
+    std::function<void()> refreshOpenReports;
+
+    void SaveLastState();
+    void ReadLastState();
+
+    /// Selects folder `folder`'s tab (0-based) and runs the folder switch.
+    void selectFolderTab(int folder);
+    /// Adds the tab of a folder that came into use.
+    void addFolderTab(int folder);
+    /// One tick of the new-data timer.
+    void Timer1_Timer();
+    /// The toolbar's click dispatch by button number (1..27), and the drop-down's (1..9).
+    void Toolbar1_ButtonClick(int button);
+    void Toolbar1_ButtonMenuClick(int entry);
+
+    /// The folder window of a kind for the current folder, when it exists.
+    QWidget* folderWindow(WindowKind kind) const;
+    ChannelGroupTable& groups() { return m_groups; }
+    const shared::FolderPaths& paths() const { return m_paths; }
+    const std::string& versionText() const { return m_versionText; }
+    /// Whether start-up reached the restore of the last state (closing saves only then).
+    bool startedUp() const { return m_startedUp; }
+    /// The re-entrancy guard: commands that show dialogs hold it so the timer waits.
+    ReentryGuard& guard() { return m_guard; }
+    QTabBar* tabStrip() const { return tabFolder; }
+    QMenu* popupMenu(std::string_view name) const;
+
+    // Window openers; each refuses with its message box when its precondition fails.
+    void openFolderWindow(WindowKind kind);
+    void OpenMeasureWindow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // WindowHost
+    void closeWindow(int folder, WindowKind kind) override;
+    void drawWindow(int folder, WindowKind kind) override;
+
+    void buildMenus();
+    void buildToolbar();
+    void syncAction(const std::string& name);
+    void bindCommands();
+    void bindWindowCommands();
+    void MDIForm_QueryUnload();
+    void MDIForm_Resize();
+    void ReadRegistryData();
+    /// The user options the plot services read, after the options changed.
+    void syncPlotOptions();
+    void SaveRegistryData();
+    void showMessages(const std::vector<core::UserMessage>& messages);
+    QMdiSubWindow* ensureWindow(int folder, WindowKind kind);
+    void refuse(const char* text, const char* title);
+    void mnuEditFolder_Click();
+    void mnuTrack_Click();
+    void mnuLogBook_Click();
+    void mnuOptions_Click();
+
+    std::unique_ptr<platform::SettingsStore> m_settings;
+    core::AnalysisSession m_session;
+    core::OutingOpenServices m_openServices;
+    FolderWindowRegistry m_windows;
+    ActionTable m_actions;
+    ReentryGuard m_guard;
+    ChannelGroupTable m_groups;
+    shared::FolderPaths m_paths;
+    shared::Palette m_palette{};
+    plot::PlotGlobals m_plotGlobals;
+    plot::PlotOptions m_plotOptions;
+    std::optional<QString> m_helpFile;
+    std::string m_versionText;
+    bool m_startedUp = false;
+    std::array<FolderWindowFactory, kWindowKinds> m_factories{};
+    std::map<std::pair<int, WindowKind>, QPointer<QMdiSubWindow>> m_folderWindows;
+    std::map<std::string, QAction*> m_qactions;
+    std::map<std::string, QMenu*> m_menus;
+
+    QToolBar* Toolbar1 = nullptr;
+    QWidget* picToolBar = nullptr;
+    QTabBar* tabFolder = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QStatusBar* stbGraph = nullptr;
+    QTimer* Timer1 = nullptr;
+};
+
+}  // namespace analysis::mainwindow::ui

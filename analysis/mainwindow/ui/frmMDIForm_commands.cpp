@@ -1,0 +1,262 @@
+// The main window's command handlers, bound to the rows of the action table by name.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+
+#include "analysis/mainwindow/last_state.h"
+#include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/ui/frmDatumFile.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmOptions.h"
+#include "platform/ui/message_box.h"
+#include "shared/login.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmLogin.h"
+#include "shared/ui/help_and_mail.h"
+
+namespace analysis::mainwindow::ui {
+
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+// The window kinds the menus, the toolbar and its drop-down open, with the refusal title.
+struct Opener {
+    WindowKind Kind;
+    const char* Menu;
+    const char* DropDown;
+    const char* Title;
+};
+constexpr Opener kOpeners[] = {
+    {WindowKind::Graph, "mnuGraph", "NewGraph(1)", "Graph Window"},
+    {WindowKind::Distance, "mnuDistance", "NewGraph(2)", "Distance Window"},
+    {WindowKind::Frequency, "mnuFrequencyPlot", "NewGraph(3)", "Frequency Window"},
+    {WindowKind::XYPlot, "mnuXYPlots", "NewGraph(4)", "XY Window"},
+    {WindowKind::Histo, "mnuHistogram", "NewGraph(5)", "Histogram"},
+    {WindowKind::Contour, "mnuContourMap", "NewGraph(6)", "Contour Window"},
+    {WindowKind::Plot3D, "mnu3DPlot", "NewGraph(7)", "3D Plot Window"},
+    {WindowKind::Indicator, "mnuBitIndicator", "NewGraph(8)", "Bit Indicator"},
+    {WindowKind::Numeric, "mnuNumericData", "NewGraph(9)", "Data Window"},
+    {WindowKind::TrackMap, nullptr, "", "Track Window"},
+};
+
+const Opener* openerOf(WindowKind kind) {
+    for (const auto& o : kOpeners) {
+        if (o.Kind == kind) return &o;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void frmMDIForm::bindCommands() {
+    ActionTable& a = m_actions;
+    a.bind("mnuExit", [this] { close(); });
+    a.bind("mnuOptions", [this] { mnuOptions_Click(); });
+    a.bind("mnuPassword", [this] {
+        ReentryGuard::Scope busy(m_guard);
+        shared::ui::frmLogin login(shared::loadLoginPasswords(*m_settings), this);
+        login.exec();
+        const std::int16_t level = shared::AccessLevel;
+        if (level == 0 || level == 1) {
+            m_actions.setEnabled("mnuExportCalFile", false);
+            m_actions.setVisible("mnuMemoryReport", false);
+        } else if (level == 2 || level == 3) {
+            m_actions.setEnabled("mnuExportCalFile", true);
+            m_actions.setVisible("mnuMemoryReport", true);
+        }
+    });
+    a.bind("mnuMeasure", [this] { OpenMeasureWindow(); });
+    a.bind("mnuEventMarkers", [this] {
+        auto& o = m_session.Options;
+        o.EventMarkers = o.EventMarkers ? core::kFalse : core::kTrue;
+        m_actions.setChecked("mnuEventMarkers", o.EventMarkers != 0);
+        syncPlotOptions();
+        LoadTreeData();
+    });
+    a.bind("mnuTileGraphs", [this] {
+        auto& f = m_session.currentFolder();
+        f.StackedBands = f.StackedBands ? core::kFalse : core::kTrue;
+        m_actions.setChecked("mnuTileGraphs", f.StackedBands != 0);
+        LoadTreeData();
+    });
+    a.bind("mnuOnNewData", [this] {
+        auto& f = m_session.currentFolder();
+        f.UpdateOnNewData = f.UpdateOnNewData ? core::kFalse : core::kTrue;
+        m_actions.setChecked("mnuOnNewData", f.UpdateOnNewData != 0);
+    });
+    a.bind("mnuOnTelemetryData", [this] {
+        auto& f = m_session.currentFolder();
+        f.UpdateOnTelemetry = f.UpdateOnTelemetry ? core::kFalse : core::kTrue;
+        m_actions.setChecked("mnuOnTelemetryData", f.UpdateOnTelemetry != 0);
+    });
+    a.bind("mnuTrack", [this] { mnuTrack_Click(); });
+    a.bind("mnuGotoMinMax(0)", [this] {
+        const WindowKind k = m_plotGlobals.ActiveWindowType == 1 ? WindowKind::Distance : WindowKind::Graph;
+        if ((m_plotGlobals.ActiveWindowType == 0 || m_plotGlobals.ActiveWindowType == 1) && m_windows.isOpen(k)) {
+            if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k))) w->ManualMinMaxMove(false);
+        }
+    });
+    a.bind("mnuGotoMinMax(1)", [this] {
+        const WindowKind k = m_plotGlobals.ActiveWindowType == 1 ? WindowKind::Distance : WindowKind::Graph;
+        if ((m_plotGlobals.ActiveWindowType == 0 || m_plotGlobals.ActiveWindowType == 1) && m_windows.isOpen(k)) {
+            if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k))) w->ManualMinMaxMove(true);
+        }
+    });
+    a.bind("mnuCascade", [this] { m_mdi->cascadeSubWindows(); });
+    a.bind("mnuTileHorizontal", [this] { m_mdi->tileSubWindows(); });
+    a.bind("mnuTileVertical", [this] { m_mdi->tileSubWindows(); });
+    a.bind("mnuRefreshWindows", [this] { RedrawFolderWindows(); });
+    a.bind("mnuContents", [this] {
+        if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
+    });
+    a.bind("mnuIndex", [this] {
+        if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
+    });
+    a.bind("mnuSearch", [this] {
+        if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
+    });
+    a.bind("mnuEmailSupport", [this] { shared::ui::OpenSupportEmail(this); });
+    a.bind("mnuEditFolder", [this] { mnuEditFolder_Click(); });
+    a.bind("mnuSelectDatum", [this] {
+        ReentryGuard::Scope busy(m_guard);
+        frmDatumFile dialog(m_session.currentFolder(), this);
+        if (dialog.exec() == QDialog::Accepted) LoadTreeData();
+    });
+    a.bind("mnuDatum", [this] {
+        // The datum pop-up's entries follow the folder before it shows.
+        const auto& f = m_session.currentFolder();
+        m_actions.setEnabled("mnuSelectDatum", core::IsOutingLoaded(f));
+        m_actions.setEnabled("mnuDatumLap", f.DatumOuting != -1);
+        m_actions.setEnabled("mnuKillDatum", f.DatumOuting != -1);
+    });
+    a.bind("mnuOutingHidden", [this] {
+        auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+        outing.Hidden = outing.Hidden ? core::kFalse : core::kTrue;
+        m_actions.setChecked("mnuOutingHidden", outing.Hidden != 0);
+        RedrawFolderWindows();
+    });
+    a.bind("mnuTrackReport", [this] {
+        m_actions.setChecked("mnuTrackBands", m_session.currentFolder().Options.DoBanding != 0);
+    });
+    a.bind("mnuTrackBands", [this] {
+        auto& o = m_session.currentFolder().Options;
+        o.DoBanding = o.DoBanding ? core::kFalse : core::kTrue;
+        m_actions.setChecked("mnuTrackBands", o.DoBanding != 0);
+    });
+    // Toolbar buttons that run the same command as a menu entry.
+    a.bind("Toolbar1(20)", [this] { OpenMeasureWindow(); });
+    bindWindowCommands();
+}
+
+void frmMDIForm::bindWindowCommands() {
+    for (const Opener& o : kOpeners) {
+        const bool registered = static_cast<bool>(m_factories[static_cast<std::size_t>(o.Kind)]);
+        const WindowKind kind = o.Kind;
+        auto open = registered ? std::function<void()>([this, kind] { openFolderWindow(kind); }) : nullptr;
+        if (o.Menu) m_actions.bind(o.Menu, open);
+        if (*o.DropDown) m_actions.bind(o.DropDown, open);
+    }
+    auto graph = m_factories[static_cast<std::size_t>(WindowKind::Graph)]
+                     ? std::function<void()>([this] { openFolderWindow(WindowKind::Graph); })
+                     : nullptr;
+    m_actions.bind("Toolbar1(9)", graph);
+    const bool logbook = static_cast<bool>(m_factories[static_cast<std::size_t>(WindowKind::Logbook)]);
+    m_actions.bind("mnuLogBook", logbook ? std::function<void()>([this] { mnuLogBook_Click(); }) : nullptr);
+    const bool track = static_cast<bool>(m_factories[static_cast<std::size_t>(WindowKind::TrackMap)]);
+    m_actions.bind("Toolbar1(10)", track ? std::function<void()>([this] { openFolderWindow(WindowKind::TrackMap); })
+                                         : nullptr);
+    m_actions.bind("mnuShowTrack", track ? std::function<void()>([this] {
+        if (m_actions.isChecked("mnuShowTrack")) {
+            closeWindow(m_session.CurrentFolder, WindowKind::TrackMap);
+        } else {
+            openFolderWindow(WindowKind::TrackMap);
+        }
+    })
+                                         : nullptr);
+}
+
+void frmMDIForm::openFolderWindow(WindowKind kind) {
+    const Opener* o = openerOf(kind);
+    const bool outing = core::IsOutingLoaded(m_session.currentFolder());
+    const bool track = m_session.Track.Loaded != 0;
+    if (kind == WindowKind::TrackMap) {
+        if (!track) return refuse("No Current Track Selected", o->Title);
+    } else if (!outing) {
+        return refuse("No Outing Loaded", o ? o->Title : "");
+    } else if (kind == WindowKind::Contour && !track) {
+        return refuse("No Track Loaded", o->Title);
+    }
+    drawWindow(m_session.CurrentFolder, kind);
+    if (QMdiSubWindow* sub = m_folderWindows[{m_session.CurrentFolder, kind}]) m_mdi->setActiveSubWindow(sub);
+}
+
+void frmMDIForm::OpenMeasureWindow() {
+    m_plotGlobals.MeasureCursor = m_plotGlobals.MeasureCursor ? core::kFalse : core::kTrue;
+    m_actions.setChecked("mnuMeasure", m_plotGlobals.MeasureCursor != 0);
+    m_actions.setChecked("Toolbar1(20)", m_plotGlobals.MeasureCursor != 0);
+    for (WindowKind k : {WindowKind::Graph, WindowKind::Distance}) {
+        if (!m_windows.isOpen(k)) continue;
+        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k))) w->Redraw();
+    }
+}
+
+void frmMDIForm::mnuLogBook_Click() {
+    const auto& folder = m_session.currentFolder();
+    if (!core::IsOutingLoaded(folder)) return refuse("No Outing Loaded", "Logbook");
+    const auto& outing = folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+    const std::string magic(outing.HeaderMagic.data(), outing.HeaderMagic.size());
+    if (magic.find("ECU") != std::string::npos) return refuse("Logbook not available", "Logbook");
+    drawWindow(m_session.CurrentFolder, WindowKind::Logbook);
+}
+
+void frmMDIForm::mnuTrack_Click() {
+    const bool loaded = m_session.Track.Loaded != 0;
+    for (const char* name : {"mnuUnloadTrack", "mnuEditSplits", "mnuTrackData"}) m_actions.setEnabled(name, loaded);
+}
+
+void frmMDIForm::mnuEditFolder_Click() {
+    ReentryGuard::Scope busy(m_guard);
+    auto& folder = m_session.currentFolder();
+    const auto answer = platform::ui::inputBox("Enter name of new folder", "Edit Name", qs(trimRight(folder.FolderName)));
+    if (!answer || answer->isEmpty()) return;
+    folder.FolderName = fixedText(trimRight(ss(*answer)), 16);
+    for (int i = 0; i < tabFolder->count(); ++i) {
+        if (tabFolder->tabData(i).toInt() != m_session.CurrentFolder) continue;
+        tabFolder->setTabText(i, qs(folder.FolderName.substr(0, 10)));
+        tabFolder->setTabToolTip(i, qs(trimRight(folder.FolderName)));
+    }
+    LoadTreeData();
+}
+
+void frmMDIForm::mnuOptions_Click() {
+    ReentryGuard::Scope busy(m_guard);
+    frmOptions dialog(m_session, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetColorTheme();
+    selectFolderTab(m_session.CurrentFolder);
+}
+
+void frmMDIForm::Toolbar1_ButtonClick(int button) {
+    m_actions.trigger("Toolbar1(" + std::to_string(button) + ")");
+}
+
+void frmMDIForm::Toolbar1_ButtonMenuClick(int entry) {
+    m_actions.trigger("NewGraph(" + std::to_string(entry) + ")");
+}
+
+void frmMDIForm::SaveLastState() { (void)mainwindow::SaveLastState(*m_settings, m_session); }
+
+void frmMDIForm::ReadLastState() {
+    LastStateSteps steps;
+    steps.OpenOutingFile = [this](const std::string& path) { return OpenOutingFile(path); };
+    steps.AddFolderTab = [this](int folder) { addFolderTab(folder); };
+    steps.LoadTrackFile = loadTrackFile;
+    mainwindow::ReadLastState(*m_settings, m_session, steps);
+}
+
+}  // namespace analysis::mainwindow::ui

@@ -1,0 +1,291 @@
+#include "analysis/mainwindow/ui/frmOptions.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "analysis/mainwindow/options_form.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::mainwindow::ui {
+namespace {
+
+using shared::ui::qs;
+using shared::ui::ss;
+
+struct SwitchEntry {
+    const char* Caption;
+    std::int16_t core::UserOptions::*Option;  // null: ProcessBeacon, inverted
+};
+constexpr SwitchEntry kSwitches[13] = {
+    {"Show Vertical Grid", &core::UserOptions::VerticalGrid},
+    {"Show Horizonal Grid", &core::UserOptions::HorizontalGrid},
+    {"X axis Cursor - On", &core::UserOptions::VerticalCursor},
+    {"Y axis Cursor - On", &core::UserOptions::HorizontalCursor},
+    {"Mask Lap Beacons", nullptr},
+    {"Track Map always on top", &core::UserOptions::TrackOnTop},
+    {"Floating Track Map", &core::UserOptions::AutoMoveTrack},
+    {"Automatic Tile mode", &core::UserOptions::AutoTileMode},
+    {"Default to Fastest Lap", &core::UserOptions::ShowFastLap},
+    {"Show Turn Markers", &core::UserOptions::TurnMarkerOn},
+    {"Show Channel Statistics", &core::UserOptions::ShowStatistics},
+    {"Numeric Cursor - On", &core::UserOptions::NumericCursor},
+    {"Auto Filter Compare ET", &core::UserOptions::AutoFilterET},
+};
+
+QColor toQColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+std::int32_t fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+}  // namespace
+
+frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
+    setObjectName("frmOptions");
+    setWindowTitle("Options");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    GetPaletteColor = [this](std::int32_t colour) {
+        const QColor chosen = QColorDialog::getColor(toQColor(colour), this);
+        return chosen.isValid() ? fromQColor(chosen) : colour;
+    };
+
+    tbsOptions = new QTabBar(this);
+    tbsOptions->setObjectName("tbsOptions");
+    for (const char* t : {"Scheme", "General", "Print", "Zoom"}) tbsOptions->addTab(t);
+    auto* pages = new QStackedLayout;
+    for (int i = 0; i < 4; ++i) {
+        picOptions[static_cast<std::size_t>(i)] = new QWidget(this);
+        picOptions[static_cast<std::size_t>(i)]->setObjectName(QString("picOptions%1").arg(i));
+        pages->addWidget(picOptions[static_cast<std::size_t>(i)]);
+    }
+
+    // Scheme
+    auto* scheme = new QVBoxLayout(picOptions[0]);
+    scheme->addWidget(new QLabel("Color Scheme"));
+    cboScheme = new QComboBox;
+    cboScheme->setObjectName("cboScheme");
+    scheme->addWidget(cboScheme);
+    fraCustom = new QGroupBox("Custom");
+    fraCustom->setObjectName("fraCustom");
+    auto* custom = new QFormLayout(fraCustom);
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QHBoxLayout;
+        auto* swatch = new QLabel;
+        swatch->setObjectName(QString("lblCustom%1").arg(i));
+        swatch->setMinimumSize(40, 16);
+        swatch->setAutoFillBackground(true);
+        auto* button = new QPushButton("...");
+        button->setObjectName(QString("Command1_%1").arg(i));
+        row->addWidget(swatch);
+        row->addWidget(button);
+        custom->addRow(i == 0 ? "Background:" : "Foreground:", row);
+        lblCustom[static_cast<std::size_t>(i)] = swatch;
+        Command1[static_cast<std::size_t>(i)] = button;
+        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    scheme->addWidget(fraCustom);
+    chkStatus = new QCheckBox("&Hide Status Bar");
+    chkStatus->setObjectName("chkStatus");
+    scheme->addWidget(chkStatus);
+
+    // General
+    auto* general = new QVBoxLayout(picOptions[1]);
+    general->addWidget(new QLabel("General"));
+    lstOptions = new QListWidget;
+    lstOptions->setObjectName("lstOptions");
+    general->addWidget(lstOptions);
+
+    // Print
+    auto* print = new QVBoxLayout(picOptions[2]);
+    print->addWidget(new QLabel("Printing"));
+    auto* grid = new QGroupBox("Grid");
+    grid->setObjectName("fraPrintGrid");
+    auto* gridForm = new QFormLayout(grid);
+    auto* colourRow = new QHBoxLayout;
+    lblColor = new QLabel;
+    lblColor->setObjectName("lblColor");
+    lblColor->setMinimumSize(40, 16);
+    lblColor->setAutoFillBackground(true);
+    cmdColor = new QPushButton("...");
+    cmdColor->setObjectName("cmdColor");
+    colourRow->addWidget(lblColor);
+    colourRow->addWidget(cmdColor);
+    gridForm->addRow("Line &Color :", colourRow);
+    cboLineStyle = new QComboBox;
+    cboLineStyle->setObjectName("cboLineStyle");
+    gridForm->addRow("&Line Type :", cboLineStyle);
+    chkGridFine = new QCheckBox("Compact &Style");
+    chkGridFine->setObjectName("chkGridFine");
+    gridForm->addRow(chkGridFine);
+    print->addWidget(grid);
+    auto* margins = new QGroupBox("&Margins");
+    margins->setObjectName("fraMargins");
+    auto* marginForm = new QFormLayout(margins);
+    const char* marginLabels[4] = {"&Left Margin :", "&Right Margin :", "&Top Margin :", "&Bottom Margin :"};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new QLineEdit;
+        box->setObjectName(QString("txtMargins%1").arg(i));
+        box->installEventFilter(this);
+        marginForm->addRow(marginLabels[i], box);
+        txtMargins[static_cast<std::size_t>(i)] = box;
+    }
+    cboLegend = new QComboBox;
+    cboLegend->setObjectName("cboLegend");
+    marginForm->addRow("&Legends :", cboLegend);
+    print->addWidget(margins);
+
+    // Zoom
+    auto* zoom = new QVBoxLayout(picOptions[3]);
+    zoom->addWidget(new QLabel("Misc"));
+    auto* zoomFrame = new QGroupBox("Zoom");
+    zoomFrame->setObjectName("fraZoom");
+    auto* zoomForm = new QFormLayout(zoomFrame);
+    cboZoom = new QComboBox;
+    cboZoom->setObjectName("cboZoom");
+    cboScroll = new QComboBox;
+    cboScroll->setObjectName("cboScroll");
+    zoomForm->addRow("&Zoom Percent :", cboZoom);
+    zoomForm->addRow("&Scroll Percent :", cboScroll);
+    zoom->addWidget(zoomFrame);
+
+    cmdOK = new QPushButton("OK");
+    cmdOK->setObjectName("cmdOK");
+    cmdCancel = new QPushButton("Cancel");
+    cmdCancel->setObjectName("cmdCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(tbsOptions);
+    top->addLayout(pages);
+    top->addLayout(buttons);
+
+    connect(tbsOptions, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
+    connect(cboScheme, &QComboBox::currentIndexChanged, this, [this] { cboScheme_Click(); });
+    connect(cmdColor, &QPushButton::clicked, this, [this] { cmdColor_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    Form_Load();
+}
+
+void frmOptions::setSwatch(QLabel* swatch, std::int32_t colour) {
+    swatch->setProperty("colour", colour);
+    QPalette p = swatch->palette();
+    p.setColor(QPalette::Window, toQColor(colour));
+    swatch->setPalette(p);
+}
+
+std::int32_t frmOptions::swatchColour(const QLabel* swatch) { return swatch->property("colour").toInt(); }
+
+void frmOptions::Form_Load() {
+    const core::UserOptions& o = m_session.Options;
+    for (const char* s : {"Classic White", "Classic Black", "Custom"}) cboScheme->addItem(s);
+    cboScheme->setCurrentIndex(o.ColorTheme >= 0 && o.ColorTheme <= 2 ? o.ColorTheme : -1);
+    cboScheme_Click();
+    setSwatch(lblCustom[0], o.CustomBackground);
+    setSwatch(lblCustom[1], o.CustomForeground);
+    chkStatus->setChecked(!o.StatusBar);
+    for (const auto& s : kSwitches) {
+        auto* item = new QListWidgetItem(s.Caption, lstOptions);
+        const bool on = s.Option ? o.*(s.Option) != 0 : !m_session.ProcessBeacon;
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    for (int z : kZoomChoices) cboZoom->addItem(QString::number(z));
+    cboZoom->setCurrentIndex(choiceIndex(kZoomChoices, o.ZoomPercent).value_or(-1));
+    for (int s : kScrollChoices) cboScroll->addItem(QString::number(s));
+    cboScroll->setCurrentIndex(choiceIndex(kScrollChoices, o.ScrollPercent).value_or(-1));
+    for (int i = 0; i < 4; ++i) txtMargins[static_cast<std::size_t>(i)]->setText(QString::number(storedMarginOf(i)));
+    for (int i = 1; i <= 10; ++i) cboLegend->addItem(QString::number(i));
+    cboLegend->setCurrentIndex(o.PrintLegendCount >= 1 && o.PrintLegendCount <= 10 ? o.PrintLegendCount - 1 : -1);
+    for (const char* s : {"Solid", "Dash", "Dot", "Dash-Dot"}) cboLineStyle->addItem(s);
+    cboLineStyle->setCurrentIndex(o.PrintGridStyle >= 0 && o.PrintGridStyle <= 3 ? o.PrintGridStyle : -1);
+    setSwatch(lblColor, o.PrintGridColor);
+    chkGridFine->setChecked(o.PrintGridCompact != 0);
+    tbsOptions->setCurrentIndex(0);
+    tbsOptions_Click();
+}
+
+void frmOptions::tbsOptions_Click() {
+    for (int i = 0; i < 4; ++i) picOptions[static_cast<std::size_t>(i)]->setVisible(i == tbsOptions->currentIndex());
+    if (auto* pages = findChild<QStackedLayout*>()) pages->setCurrentIndex(tbsOptions->currentIndex());
+}
+
+void frmOptions::cboScheme_Click() { fraCustom->setEnabled(cboScheme->currentIndex() == 2); }
+
+void frmOptions::Command1_Click(int index) {
+    QLabel* swatch = lblCustom[static_cast<std::size_t>(index)];
+    setSwatch(swatch, GetPaletteColor(swatchColour(swatch)));
+}
+
+void frmOptions::cmdColor_Click() { setSwatch(lblColor, GetPaletteColor(swatchColour(lblColor))); }
+
+std::int32_t frmOptions::storedMarginOf(int index) const {
+    const core::UserOptions& o = m_session.Options;
+    const std::int32_t margins[4] = {o.PrintLeftLegend, o.PrintRightLegend, o.PrintTopLegend, o.PrintBottomLegend};
+    return margins[index];
+}
+
+void frmOptions::txtMargins_LostFocus(int index) {
+    QLineEdit* box = txtMargins[static_cast<std::size_t>(index)];
+    if (!checkedMargin(ss(box->text()))) box->setText(QString::number(storedMarginOf(index)));
+}
+
+void frmOptions::cmdOK_Click() {
+    core::UserOptions& o = m_session.Options;
+    // A list without a selected entry keeps the stored value.
+    if (cboScheme->currentIndex() >= 0) o.ColorTheme = static_cast<std::int16_t>(cboScheme->currentIndex());
+    o.CustomBackground = swatchColour(lblCustom[0]);
+    o.CustomForeground = swatchColour(lblCustom[1]);
+    o.StatusBar = chkStatus->isChecked() ? core::kFalse : core::kTrue;
+    for (int i = 0; i < 13; ++i) {
+        const bool on = lstOptions->item(i)->checkState() == Qt::Checked;
+        if (kSwitches[i].Option) {
+            o.*(kSwitches[i].Option) = on ? core::kTrue : core::kFalse;
+        } else {
+            m_session.ProcessBeacon = !on;
+        }
+    }
+    if (cboZoom->currentIndex() >= 0) o.ZoomPercent = static_cast<float>(kZoomChoices[static_cast<std::size_t>(cboZoom->currentIndex())]);
+    if (cboScroll->currentIndex() >= 0)
+        o.ScrollPercent = static_cast<float>(kScrollChoices[static_cast<std::size_t>(cboScroll->currentIndex())]);
+    o.PrintLeftLegend = storedMargin(ss(txtMargins[0]->text()));
+    o.PrintRightLegend = storedMargin(ss(txtMargins[1]->text()));
+    o.PrintTopLegend = storedMargin(ss(txtMargins[2]->text()));
+    o.PrintBottomLegend = storedMargin(ss(txtMargins[3]->text()));
+    if (cboLegend->currentIndex() >= 0) o.PrintLegendCount = static_cast<std::int16_t>(cboLegend->currentIndex() + 1);
+    if (cboLineStyle->currentIndex() >= 0) o.PrintGridStyle = static_cast<std::int16_t>(cboLineStyle->currentIndex());
+    o.PrintGridColor = swatchColour(lblColor);
+    o.PrintGridCompact = chkGridFine->isChecked() ? core::kTrue : core::kFalse;
+    accept();
+}
+
+bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        for (int i = 0; i < 4; ++i) {
+            if (watched == txtMargins[static_cast<std::size_t>(i)]) txtMargins_LostFocus(i);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace analysis::mainwindow::ui

@@ -1,0 +1,70 @@
+#pragma once
+// "Options": the colour scheme, status bar, display switches, zoom and scroll steps and print
+// grid, margins and legends. It edits the in-memory user options; OK copies the controls into
+// them, Cancel leaves them as they were. The caller applies the colour theme after OK.
+
+#include <array>
+#include <functional>
+
+#include <QDialog>
+
+#include "analysis/core/outing_open.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabBar;
+
+namespace analysis::mainwindow::ui {
+
+class frmOptions : public QDialog {
+    Q_OBJECT
+public:
+    frmOptions(core::AnalysisSession& session, QWidget* parent = nullptr);
+
+    /// The colour chooser: gives the chosen colour, or the one passed in when cancelled.
+    std::function<std::int32_t(std::int32_t)> GetPaletteColor;
+
+    void tbsOptions_Click();
+    void cboScheme_Click();
+    void Command1_Click(int index);
+    void cmdColor_Click();
+    void txtMargins_LostFocus(int index);
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Form_Load();
+    std::int32_t storedMarginOf(int index) const;
+    static void setSwatch(QLabel* swatch, std::int32_t colour);
+    static std::int32_t swatchColour(const QLabel* swatch);
+
+    core::AnalysisSession& m_session;
+    QTabBar* tbsOptions;
+    std::array<QWidget*, 4> picOptions{};
+    QComboBox* cboScheme;
+    QGroupBox* fraCustom;
+    std::array<QLabel*, 2> lblCustom{};
+    std::array<QPushButton*, 2> Command1{};
+    QCheckBox* chkStatus;
+    QListWidget* lstOptions;
+    QLabel* lblColor;
+    QPushButton* cmdColor;
+    QComboBox* cboLineStyle;
+    QCheckBox* chkGridFine;
+    std::array<QLineEdit*, 4> txtMargins{};
+    QComboBox* cboLegend;
+    QComboBox* cboZoom;
+    QComboBox* cboScroll;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+}  // namespace analysis::mainwindow::ui

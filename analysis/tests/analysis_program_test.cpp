@@ -1,0 +1,101 @@
+// Starts the real analysis program offscreen on a sample install folder and closes it again.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/core/settings_store.h"
+#include "shared/tests/scratch_dir.h"
+#include "tools/sampledata/sample_install.h"
+
+namespace {
+
+QProcessEnvironment programEnvironment(const std::string& home, const std::string& settings) {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVANE_HOME", QString::fromStdString(home));
+    env.insert("QUORVANE_SETTINGS", QString::fromStdString(settings));
+    return env;
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesCleanly) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    ASSERT_TRUE(sampledata::writeSampleInstall(home));
+    std::ofstream(home + "/Vantrel2.chm") << "help";  // no help warning to answer
+    const std::string outing = home + "/Data/SAMPLE01.DAT";
+    {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", outing));
+        ASSERT_TRUE((*store)->saveString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "000,001,"));
+        ASSERT_TRUE((*store)->saveString("Analysis\\UserOptions\\F0", "FolderName", "Practice"));
+    }
+
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(home, settingsPath));
+    program.start(ANALYSIS_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    auto store = platform::SettingsStore::open(settingsPath);
+    ASSERT_TRUE(store.ok());
+    // Start-up writes the default channel groups; the restore reopens the outing, which puts
+    // it on the recent-file list.
+    ASSERT_TRUE(waitFor([&] { return (*store)->getString("Analysis\\RecentFiles", "RecentFile1") == outing; }, 20000))
+        << program.readAllStandardError().toStdString();
+    EXPECT_EQ((*store)->getAllSettings("Analysis\\Groups").size(), 8u);
+    ASSERT_EQ(program.state(), QProcess::Running);
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    // The close wrote the options and the last state again: the outing with its shown lap.
+    EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "FileName"), outing);
+    EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "absent"), "000,001,");
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions\\F0", "FolderName"), "Practice        ");
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "50");
+    EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active"), "False");
+}
+
+TEST(AnalysisProgram, WithoutTheDescriptorFileEndsAndKeepsTheStoredState) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    std::filesystem::create_directories(home);
+    std::ofstream(home + "/Vantrel2.chm") << "help";
+    {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", "/kept/OUTING.DAT"));
+        ASSERT_TRUE((*store)->saveString("Analysis\\UserOptions", "ZoomPercent", "75"));
+    }
+    QProcess program;
+    auto env = programEnvironment(home, settingsPath);
+    env.insert("QUORVANE_MESSAGE_LOG", QString::fromStdString(dir.file("messages.log")));
+    program.setProcessEnvironment(env);
+    program.start(ANALYSIS_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_NE(program.exitCode(), 0);
+    auto store = platform::SettingsStore::open(settingsPath);
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "FileName"), "/kept/OUTING.DAT");
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+}
+
+}  // namespace
