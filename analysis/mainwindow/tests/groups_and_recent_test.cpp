@@ -1,0 +1,94 @@
+// Channel groups and the recent-file list.
+
+#include <gtest/gtest.h>
+
+#include "analysis/mainwindow/channel_groups.h"
+#include "analysis/mainwindow/recent_files.h"
+#include "platform/core/cp1252.h"
+#include "session_fixture.h"
+
+namespace analysis::mainwindow {
+namespace {
+
+using GroupsTest = test::SessionFixture;
+
+TEST_F(GroupsTest, AFirstRunStoresTheEightDefaultGroupsAndTheMenuShowsThem) {
+    ChannelGroupTable table;
+    ActionTable actions(mainWindowRows());
+    ASSERT_TRUE(CreateDefaultGroups(*store, table));
+    ReadChannelGroups(*store, table, actions);
+    const auto values = store->getAllSettings("Analysis\\Groups");
+    ASSERT_EQ(values.size(), 8u);
+    EXPECT_EQ(values[0].first, "Engine              ");
+    EXPECT_EQ(values[0].second, "RPM,Oil Pressure,Oil Temp,Water Temp,Throttle,Fuel Pressure,");
+    EXPECT_EQ(values[7].first, "Cornering           ");
+    EXPECT_TRUE(actions.isVisible("mnuMacros"));
+    EXPECT_EQ(actions.caption("mnuChlMacro(7)"), "Cornering           ");
+    EXPECT_TRUE(actions.isVisible("mnuChlMacro(7)"));
+    EXPECT_FALSE(actions.isVisible("mnuChlMacro(8)"));
+    ASSERT_EQ(table.Groups.size(), 8u);
+    EXPECT_EQ(table.Groups[6].Channels.back(), "Brake_Bias      ");
+    // A second start leaves stored groups alone.
+    ASSERT_TRUE(store->deleteValue("Analysis\\Groups", "Engine              "));
+    ASSERT_TRUE(CreateDefaultGroups(*store, table));
+    EXPECT_EQ(store->getAllSettings("Analysis\\Groups").size(), 7u);
+}
+
+TEST_F(GroupsTest, ListsTakeTheItemsBeforeEachCommaAtSixteenCharacters) {
+    EXPECT_EQ(parseGroupList("RPM,Throttle"), (std::vector<std::string>{"RPM             "}));
+    EXPECT_EQ(parseGroupList("A channel name of 20,"), (std::vector<std::string>{"A channel name o"}));
+    EXPECT_TRUE(parseGroupList("").empty());
+}
+
+TEST_F(GroupsTest, ASaveKeepsFortySevenGroupsAndReplacesTheSection) {
+    ChannelGroupTable table;
+    for (int i = 0; i < 50; ++i) table.Groups.push_back({"G" + std::to_string(i), {"RPM", "Speed"}});
+    ASSERT_TRUE(store->saveString("Analysis\\Groups", "Old", "X,"));
+    ASSERT_TRUE(SaveChannelGroups(*store, table));
+    EXPECT_EQ(table.Groups.size(), 47u);
+    const auto values = store->getAllSettings("Analysis\\Groups");
+    ASSERT_EQ(values.size(), 47u);
+    EXPECT_EQ(values[46].first, "G46                 ");
+    EXPECT_EQ(values[0].second, "RPM,Speed,");
+}
+
+TEST_F(GroupsTest, TheChannelsShownInTheCurrentLapAreWrittenByShortName) {
+    ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
+    core::OutingRecord& o = outing(0, 0);
+    o.CurrentLap = 1;
+    ASSERT_TRUE(SaveChannelsOn(*store, "Macros\\M1", o));
+    EXPECT_EQ(store->getString("Analysis\\Macros\\M1", "Channels", "absent"), "");
+    o.Laps[1].Channels[1].Shown = core::kTrue;
+    ASSERT_TRUE(SaveChannelsOn(*store, "Macros\\M1", o));
+    EXPECT_EQ(store->getString("Analysis\\Macros\\M1", "Channels"),
+              platform::fetchText(o.Channels[1].ShortName) + ",");
+}
+
+using RecentFilesTest = test::SessionFixture;
+
+TEST_F(RecentFilesTest, AddingMovesTheListDownAndKnownPathsChangeNothing) {
+    for (int i = 1; i <= 3; ++i) AddRecentFile(*store, "/data/" + std::to_string(i));
+    EXPECT_EQ(store->getString("Analysis\\RecentFiles", "RecentFile1"), "/data/3");
+    EXPECT_EQ(store->getString("Analysis\\RecentFiles", "RecentFile3"), "/data/1");
+    EXPECT_FALSE(store->find("Analysis\\RecentFiles", "RecentFile4").has_value());
+    AddRecentFile(*store, "/data/2");
+    EXPECT_EQ(store->getString("Analysis\\RecentFiles", "RecentFile1"), "/data/3");
+    for (int i = 4; i <= 17; ++i) AddRecentFile(*store, "/data/" + std::to_string(i));
+    EXPECT_EQ(store->getString("Analysis\\RecentFiles", "RecentFile1"), "/data/17");
+    EXPECT_EQ(store->getString("Analysis\\RecentFiles", "RecentFile16"), "/data/2");
+    EXPECT_FALSE(store->find("Analysis\\RecentFiles", "RecentFile17").has_value());
+    RecentFileList list;
+    LoadRecentFiles(*store, list);
+    EXPECT_EQ(list.LastIndex, 15);
+}
+
+TEST(OptionNames, ConditionsAndWindowsByCode) {
+    EXPECT_EQ(EventConditionName(6), "Less Than");
+    EXPECT_EQ(EventConditionName(32), "False");
+    EXPECT_EQ(EventConditionName(64), "");
+    EXPECT_EQ(FFTWindowName(2), "Raised Cosine");
+    EXPECT_EQ(FFTWindowName(4), "");
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow

@@ -1,0 +1,132 @@
+// New data pick-up: which folders take an announced file, the notice cleared after one
+// attempt, the current folder and slot kept, and ticks that must wait.
+
+#include <gtest/gtest.h>
+
+#include "analysis/mainwindow/new_data.h"
+#include "session_fixture.h"
+
+namespace analysis::mainwindow {
+namespace {
+
+class NewDataTest : public test::SessionFixture {
+protected:
+    void SetUp() override {
+        SessionFixture::SetUp();
+        first = writeOuting("FIRST.DAT", 1);
+        announced = writeOuting("NEW.DAT", 2);
+        steps.LoadNewOuting = [this](const std::string& path) {
+            reloads.push_back({session.CurrentFolder, session.CurrentOuting});
+            LoadNewOuting(session, path, services);
+        };
+        steps.LoadTreeData = [this] { ++treeLoads; };
+    }
+    void announce(const char* section, const std::string& file) {
+        ASSERT_TRUE(store->saveString(section, "File", file));
+        ASSERT_TRUE(store->saveString(section, "New", "TRUE"));
+    }
+    void watchingFolder(int f, int slot) {
+        ASSERT_TRUE(openInto(f, slot, first));
+        session.Folders[static_cast<std::size_t>(f)].InUse = core::kTrue;
+        session.Folders[static_cast<std::size_t>(f)].CurrentOuting = static_cast<std::int16_t>(slot);
+        session.Folders[static_cast<std::size_t>(f)].UpdateOnNewData = core::kTrue;
+    }
+
+    std::string first;
+    std::string announced;
+    ReentryGuard guard;
+    PickUpSteps steps;
+    std::vector<std::pair<int, int>> reloads;
+    int treeLoads = 0;
+};
+
+TEST_F(NewDataTest, NoNoticeReadsAndWritesNothing) {
+    watchingFolder(0, 0);
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_TRUE(reloads.empty());
+    EXPECT_FALSE(store->find(kDownloadNotice, "New").has_value());
+}
+
+TEST_F(NewDataTest, ANoticeNoFolderAsksForIsClearedAndNothingReloads) {
+    ASSERT_TRUE(openInto(0, 0, first));
+    session.Folders[0].InUse = core::kTrue;
+    session.Folders[3].InUse = core::kTrue;  // in use and asking, but holding no outing
+    session.Folders[3].UpdateOnNewData = core::kTrue;
+    announce(kDownloadNotice, announced);
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_TRUE(reloads.empty());
+    EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+}
+
+TEST_F(NewDataTest, EveryAskingFolderReloadsIntoItsOwnSlotAndTheCurrentFolderStays) {
+    watchingFolder(0, 0);
+    watchingFolder(5, 3);
+    session.CurrentFolder = 2;  // another folder is shown
+    session.CurrentOuting = 1;
+    announce(kDownloadNotice, announced);
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_EQ(reloads, (std::vector<std::pair<int, int>>{{0, 0}, {5, 3}}));
+    EXPECT_EQ(treeLoads, 2);
+    EXPECT_EQ(outing(0, 0).SessionNumber, 3);  // the header's word plus 1
+    EXPECT_EQ(outing(5, 3).SessionNumber, 3);
+    EXPECT_EQ(session.CurrentFolder, 2);
+    EXPECT_EQ(session.CurrentOuting, 1);
+    EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+}
+
+TEST_F(NewDataTest, AFileThatFailsToLoadIsTriedOnce) {
+    watchingFolder(0, 0);
+    announce(kDownloadNotice, dir.file("GONE.DAT"));
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(outing(0, 0).SessionNumber, 2);  // the old outing stays
+    EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_EQ(reloads.size(), 1u);
+}
+
+TEST_F(NewDataTest, TheTelemetryNoticeFollowsForTheFoldersAskingForIt) {
+    watchingFolder(0, 0);
+    watchingFolder(1, 0);
+    session.Folders[1].UpdateOnNewData = core::kFalse;
+    session.Folders[1].UpdateOnTelemetry = core::kTrue;
+    announce(kDownloadNotice, announced);
+    announce(kTelemetryNotice, announced);
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_EQ(reloads, (std::vector<std::pair<int, int>>{{0, 0}, {1, 0}}));
+    EXPECT_EQ(store->getString(kTelemetryNotice, "New"), "False");
+}
+
+TEST_F(NewDataTest, ATickWaitsWhileACommandOrAnotherTickIsRunning) {
+    watchingFolder(0, 0);
+    announce(kDownloadNotice, announced);
+    {
+        ReentryGuard::Scope dialog(guard);
+        EXPECT_FALSE(PollNewData(session, *store, guard, steps));
+        EXPECT_EQ(store->getString(kDownloadNotice, "New"), "TRUE");
+    }
+    // A message box inside a reload runs the event loop, which may tick again.
+    bool nested = true;
+    steps.LoadTreeData = [&] { nested = PollNewData(session, *store, guard, steps); };
+    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(reloads.size(), 1u);
+}
+
+TEST_F(NewDataTest, AReloadKeepsTheChannelsShownByName) {
+    watchingFolder(0, 0);
+    core::OutingRecord& before = outing(0, 0);
+    before.CurrentLap = 1;
+    before.Laps[1].Channels[1].Shown = core::kTrue;  // channel 4
+    session.CurrentFolder = 0;
+    session.CurrentOuting = 0;
+    ASSERT_TRUE(LoadNewOuting(session, announced, services).Opened);
+    const core::OutingRecord& after = outing(0, 0);
+    const auto& lap = after.Laps[static_cast<std::size_t>(after.CurrentLap)];
+    EXPECT_EQ(lap.Shown, core::kTrue);
+    EXPECT_EQ(lap.Channels[0].Shown, core::kFalse);
+    EXPECT_EQ(lap.Channels[1].Shown, core::kTrue);
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow
