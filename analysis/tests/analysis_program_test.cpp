@@ -11,7 +11,7 @@
 #include <QProcessEnvironment>
 
 #include "platform/core/settings_store.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "tools/sampledata/sample_install.h"
 
 namespace {

@@ -28,4 +28,9 @@ inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
 platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
                                      std::uint16_t telemetryPort = kSampleTelemetryPort);
 
+/// Makes the analysis program open the sample outing at its next start: a last state of
+/// folder 0 holding Data/SAMPLE01.DAT with its second lap and four channels shown, and
+/// folder 0 taking new downloads. Stored values are kept as they are.
+platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const std::filesystem::path& root);
+
 }  // namespace sampledata

@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sampledata: %s\n", s.message().c_str());
         return 1;
     }
+    if (auto s = sampledata::writeSampleAnalysisState(**store, argv[1]); !s) {
+        std::fprintf(stderr, "sampledata: %s\n", s.message().c_str());
+        return 1;
+    }
     std::printf("Sample install folder ready: %s\n", argv[1]);
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "analysis/mainwindow/options_io.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::mainwindow {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "analysis/core/outing_open.h"
 #include "platform/core/settings_store.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
 

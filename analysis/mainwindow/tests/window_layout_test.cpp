@@ -9,7 +9,7 @@
 #include "analysis/mainwindow/folder_windows.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/window_layout.h"
-#include "shared/tests/scratch_dir.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::mainwindow {
 namespace {
