@@ -291,13 +291,13 @@ struct FolderRecord {
     std::int16_t FreqRangeSet = kFalse;
     std::int16_t DatumOuting = 0;
     std::int16_t DatumLap = 0;
-    std::int16_t LapsDisplayed = 1;  // kEntireOuting for Entire Outing
+    std::int16_t LapsDisplayed = 1;      // kEntireOuting for Entire Outing
     std::int16_t StackedBands = kFalse;  // the TileGraphs option
     std::string FolderName;
     std::string TrackFile;
     std::int16_t UpdateOnNewData = kFalse;
     std::int16_t UpdateOnTelemetry = kFalse;
-    std::int16_t ReportsOutOfDate = kFalse;  // the next redraw reruns the open reports
+    std::int16_t ReportsOutOfDate = kFalse;   // the next redraw reruns the open reports
     std::int32_t MinimumLapTime = 0;          // seconds
     std::int16_t TrackCorrectionPercent = 0;  // percent
     /// The folder has a tab.

@@ -39,8 +39,8 @@ struct ActionRow {
     bool BasicOff = false;           // disabled by the basic edition
     bool Hidden = false;             // hidden in the window's design
     bool Checkable = false;
-    bool DesignDisabled = false;     // disabled in the window's design
-    std::int16_t Code = -1;          // pop-up entries that hand a code back through PopupChoice
+    bool DesignDisabled = false;  // disabled in the window's design
+    std::int16_t Code = -1;       // pop-up entries that hand a code back through PopupChoice
 };
 
 /// The main window's rows, in menu order.

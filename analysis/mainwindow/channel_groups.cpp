@@ -19,7 +19,8 @@ const std::vector<DefaultGroup>& defaultGroups() {
     static const std::vector<DefaultGroup> groups{
         {"Engine", {"RPM", "Oil Pressure", "Oil Temp", "Water Temp", "Throttle", "Fuel Pressure"}},
         {"Driver", {"RPM", "System Speed", "Throttle", "F Brake Pressure", "Gear Position", "Steering"}},
-        {"Forces", {"System Speed", "Throttle", "Lateral G", "Inline Accel", "F Brake Pressure", "R Brake Pressure"}},
+        {"Forces",
+         {"System Speed", "Throttle", "Lateral G", "Inline Accel", "F Brake Pressure", "R Brake Pressure"}},
         {"Gearing", {"RPM", "System Speed", "Throttle", "Gear Position"}},
         {"Dampers", {"System Speed", "LF Damper", "RF Damper", "LR Damper", "RR Damper"}},
         {"Loads", {"System Speed", "LF Load", "RF Load", "LR Load", "RR Load"}},
@@ -99,7 +100,8 @@ platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view
     if (outing.CurrentLap >= 0 && static_cast<std::size_t>(outing.CurrentLap) < outing.Laps.size()) {
         const auto& lap = outing.Laps[static_cast<std::size_t>(outing.CurrentLap)];
         for (std::size_t k = 0; k < outing.Channels.size() && k < lap.Channels.size(); ++k) {
-            if (lap.Channels[k].Shown) list += trimRight(platform::fetchText(outing.Channels[k].ShortName)) + ",";
+            if (lap.Channels[k].Shown)
+                list += trimRight(platform::fetchText(outing.Channels[k].ShortName)) + ",";
         }
     }
     return store.saveString(analysisSection(section), "Channels", list);

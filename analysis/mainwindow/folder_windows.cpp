@@ -26,14 +26,14 @@ constexpr std::array<LayoutKind, 5> kFixedLayouts{LayoutKind::Channels, LayoutKi
 
 // The folder switch reads the kinds in this order.
 constexpr std::array<WindowKind, kWindowKinds> kLoadOrder{
-    WindowKind::Graph,   WindowKind::Distance, WindowKind::Frequency, WindowKind::Histo,
+    WindowKind::Graph,   WindowKind::Distance, WindowKind::Frequency,   WindowKind::Histo,
     WindowKind::XYPlot,  WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Plot3D,
-    WindowKind::Logbook, WindowKind::TrackMap, WindowKind::Indicator, WindowKind::Numeric};
+    WindowKind::Logbook, WindowKind::TrackMap, WindowKind::Indicator,   WindowKind::Numeric};
 
 constexpr std::array<WindowKind, 10> kMacroKinds{
-    WindowKind::Graph,   WindowKind::Distance,    WindowKind::XYPlot,  WindowKind::Histo,
-    WindowKind::Frequency, WindowKind::Contour,   WindowKind::TrackReport, WindowKind::Logbook,
-    WindowKind::Plot3D,  WindowKind::Indicator};
+    WindowKind::Graph,     WindowKind::Distance, WindowKind::XYPlot,      WindowKind::Histo,
+    WindowKind::Frequency, WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Logbook,
+    WindowKind::Plot3D,    WindowKind::Indicator};
 
 std::string folderLayoutSection(WindowKind kind, int folder) {
     return folderSection(layoutName(windowKindInfo(kind).Layout), folder);
@@ -52,7 +52,8 @@ std::optional<WindowKind> windowKindOfClass(std::string_view className) {
 
 WindowLayoutTable FolderWindowRegistry::initialLayouts() {
     WindowLayoutTable t{};
-    for (std::size_t i = 0; i < kLayoutCount; ++i) t[i] = defaultLayout(layoutName(static_cast<LayoutKind>(i)));
+    for (std::size_t i = 0; i < kLayoutCount; ++i)
+        t[i] = defaultLayout(layoutName(static_cast<LayoutKind>(i)));
     return t;
 }
 
@@ -103,7 +104,8 @@ void FolderWindowRegistry::selectFolder(core::AnalysisSession& session, platform
 void FolderWindowRegistry::SetOpenWindows(const platform::SettingsStore& store, std::string_view prefix) {
     for (WindowKind k : kMacroKinds) {
         // The log book's section is spelt "LogBook" here; sections compare without regard to case.
-        const std::string_view name = k == WindowKind::Logbook ? "LogBook" : layoutName(windowKindInfo(k).Layout);
+        const std::string_view name =
+            k == WindowKind::Logbook ? "LogBook" : layoutName(windowKindInfo(k).Layout);
         LoadWindowLayout(store, std::string(prefix) + "\\" + std::string(name), layout(k));
     }
 }

@@ -50,18 +50,18 @@ std::optional<WindowKind> windowKindOfClass(std::string_view className);
 
 /// Closing order of a folder's windows.
 inline constexpr std::array<WindowKind, kWindowKinds> kCloseOrder{
-    WindowKind::Graph,   WindowKind::Distance,    WindowKind::Frequency, WindowKind::Histo,
-    WindowKind::XYPlot,  WindowKind::Contour,     WindowKind::TrackReport, WindowKind::Logbook,
-    WindowKind::Plot3D,  WindowKind::TrackMap,    WindowKind::Indicator, WindowKind::Numeric};
+    WindowKind::Graph,  WindowKind::Distance, WindowKind::Frequency,   WindowKind::Histo,
+    WindowKind::XYPlot, WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Logbook,
+    WindowKind::Plot3D, WindowKind::TrackMap, WindowKind::Indicator,   WindowKind::Numeric};
 /// Order in which a folder's layouts are stored (folder switch and close).
 inline constexpr std::array<WindowKind, kWindowKinds> kStoreOrder{
-    WindowKind::Graph,   WindowKind::Distance, WindowKind::Frequency, WindowKind::XYPlot,
+    WindowKind::Graph,   WindowKind::Distance, WindowKind::Frequency,   WindowKind::XYPlot,
     WindowKind::Histo,   WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Plot3D,
-    WindowKind::Logbook, WindowKind::TrackMap, WindowKind::Indicator, WindowKind::Numeric};
+    WindowKind::Logbook, WindowKind::TrackMap, WindowKind::Indicator,   WindowKind::Numeric};
 /// Order of the redraw; the engine log book never comes back through it.
 inline constexpr std::array<WindowKind, 11> kRedrawOrder{
-    WindowKind::Graph,   WindowKind::Distance, WindowKind::Frequency, WindowKind::Histo,
-    WindowKind::XYPlot,  WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Plot3D,
+    WindowKind::Graph,    WindowKind::Distance,  WindowKind::Frequency,   WindowKind::Histo,
+    WindowKind::XYPlot,   WindowKind::Contour,   WindowKind::TrackReport, WindowKind::Plot3D,
     WindowKind::TrackMap, WindowKind::Indicator, WindowKind::Numeric};
 
 /// The folder's windows as the registry drives them.

@@ -58,7 +58,9 @@ bool restoreLap(core::OutingRecord& outing, const std::string& name, const std::
 
 }  // namespace
 
-std::int16_t NextPaletteIndex(std::int32_t index) { return static_cast<std::int16_t>(index >= 19 ? 0 : index + 1); }
+std::int16_t NextPaletteIndex(std::int32_t index) {
+    return static_cast<std::int16_t>(index >= 19 ? 0 : index + 1);
+}
 
 platform::Status SaveLastState(platform::SettingsStore& store, const core::AnalysisSession& session) {
     platform::SettingsStore::Transaction change(store);
@@ -82,12 +84,14 @@ platform::Status SaveLastState(platform::SettingsStore& store, const core::Analy
                 const core::LapRecord& lap = outing.Laps[static_cast<std::size_t>(l)];
                 if (!lap.Shown) continue;
                 std::string list;
-                const int channels = std::min<int>(outing.ChannelCount, static_cast<int>(lap.Channels.size()));
+                const int channels =
+                    std::min<int>(outing.ChannelCount, static_cast<int>(lap.Channels.size()));
                 for (int c = 0; c < channels; ++c) {
                     if (lap.Channels[static_cast<std::size_t>(c)].Shown) list += threeDigits(c) + ",";
                 }
                 const int colour = lap.LapColourIndex == core::kOwnChannelColours ? -1 : lap.LapColourIndex;
-                if (auto st = v.saveText("Lap" + threeDigits(l) + "," + std::to_string(colour), list); !st) return st;
+                if (auto st = v.saveText("Lap" + threeDigits(l) + "," + std::to_string(colour), list); !st)
+                    return st;
             }
             ++n;
         }
@@ -134,7 +138,8 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
         folder.DatumOuting = stored.getInt16("Datum", -1);
         folder.DatumLap = stored.getInt16("Datum Lap", 0);
         if (folder.DatumOuting >= 0 &&
-            (folder.DatumOuting >= core::kOutingSlots || !folder.Outings[static_cast<std::size_t>(folder.DatumOuting)].Loaded)) {
+            (folder.DatumOuting >= core::kOutingSlots ||
+             !folder.Outings[static_cast<std::size_t>(folder.DatumOuting)].Loaded)) {
             folder.DatumOuting = -1;
         }
     }

@@ -11,7 +11,8 @@ namespace {
 
 using K = ActionKind;
 
-ActionRow menu(std::string_view name, std::string_view parent, std::string_view caption, bool hidden = false) {
+ActionRow menu(std::string_view name, std::string_view parent, std::string_view caption,
+               bool hidden = false) {
     return {K::Menu, name, parent, caption, {}, false, hidden};
 }
 ActionRow entry(std::string_view name, std::string_view parent, std::string_view caption,
@@ -335,11 +336,33 @@ std::vector<ActionRow> buildRows() {
         "Toolbar1(13)", "Toolbar1(14)", "Toolbar1(15)", "Toolbar1(16)", "Toolbar1(17)", "Toolbar1(18)",
         "Toolbar1(19)", "Toolbar1(20)", "Toolbar1(21)", "Toolbar1(22)", "Toolbar1(23)", "Toolbar1(24)",
         "Toolbar1(25)", "Toolbar1(26)", "Toolbar1(27)"};
-    static constexpr std::array<std::string_view, 27> kTips{
-        "", "New Folder", "Add Outing", "Add Lap", "Add Channel", "", "Comments", "Print", "New Graph",
-        "Track", "Reports", "", "Zoom In", "Zoom Out", "Zoom All", "Zoom Global", "", "Channel Color",
-        "Channel Properties", "Measure Cursor", "Calibrations", "ECU Cals", "", "Edit Math",
-        "Define Constants", "Previous Lap", "Next Lap"};
+    static constexpr std::array<std::string_view, 27> kTips{"",
+                                                            "New Folder",
+                                                            "Add Outing",
+                                                            "Add Lap",
+                                                            "Add Channel",
+                                                            "",
+                                                            "Comments",
+                                                            "Print",
+                                                            "New Graph",
+                                                            "Track",
+                                                            "Reports",
+                                                            "",
+                                                            "Zoom In",
+                                                            "Zoom Out",
+                                                            "Zoom All",
+                                                            "Zoom Global",
+                                                            "",
+                                                            "Channel Color",
+                                                            "Channel Properties",
+                                                            "Measure Cursor",
+                                                            "Calibrations",
+                                                            "ECU Cals",
+                                                            "",
+                                                            "Edit Math",
+                                                            "Define Constants",
+                                                            "Previous Lap",
+                                                            "Next Lap"};
     for (std::size_t i = 0; i < kButtonNames.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         const bool separator = number == 1 || number == 6 || number == 12 || number == 17 || number == 23;
@@ -352,8 +375,8 @@ std::vector<ActionRow> buildRows() {
                                                                 "NewGraph(4)", "NewGraph(5)", "NewGraph(6)",
                                                                 "NewGraph(7)", "NewGraph(8)", "NewGraph(9)"};
     static constexpr std::array<std::string_view, 9> kDropCaptions{
-        "Time Plot", "Distance", "Frequency", "XY Plot", "Histogram", "Contour", "3D Plot", "Bit Indicator",
-        "Numeric Data"};
+        "Time Plot", "Distance", "Frequency",     "XY Plot",     "Histogram",
+        "Contour",   "3D Plot",  "Bit Indicator", "Numeric Data"};
     for (std::size_t i = 0; i < kDropNames.size(); ++i) {
         ActionRow d{K::DropDownEntry, kDropNames[i], "Toolbar1(9)", kDropCaptions[i]};
         d.BasicOff = i >= 2 && i <= 7;

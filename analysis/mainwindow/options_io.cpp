@@ -7,8 +7,9 @@
 namespace analysis::mainwindow {
 namespace {
 
-constexpr const char* kXSelectNames[8] = {"xSelectAnalog", "xSelectDigital", "xSelectTelltale", "xSelectECU",
-                                          "xSelectOBM",    "xSelectGPS",     "xSelectPCU",      "xSelectMath"};
+constexpr const char* kXSelectNames[8] = {"xSelectAnalog", "xSelectDigital", "xSelectTelltale",
+                                          "xSelectECU",    "xSelectOBM",     "xSelectGPS",
+                                          "xSelectPCU",    "xSelectMath"};
 
 std::string indexed(const char* name, int i) { return std::string(name) + std::to_string(i); }
 std::string bitName(const char* name, int b) { return std::string(name) + "\\B" + std::to_string(b); }
@@ -116,10 +117,12 @@ void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession
     core::UserOptions& o = session.Options;
     const core::UserOptions d;
     SectionReader tr(store, "TrackReport");
-    for (int i = 0; i < 6; ++i) o.BandData[static_cast<std::size_t>(i)] =
-        tr.getFloat(indexed("BandData", i + 1), d.BandData[static_cast<std::size_t>(i)]);
-    for (int i = 0; i < 5; ++i) o.BandColor[static_cast<std::size_t>(i)] =
-        tr.getInt(indexed("BandColor", i + 1), d.BandColor[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 6; ++i)
+        o.BandData[static_cast<std::size_t>(i)] =
+            tr.getFloat(indexed("BandData", i + 1), d.BandData[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 5; ++i)
+        o.BandColor[static_cast<std::size_t>(i)] =
+            tr.getInt(indexed("BandColor", i + 1), d.BandColor[static_cast<std::size_t>(i)]);
     SectionReader pr(store, "Print");
     o.PrintLeftLegend = pr.getInt("PrintLeftLegend", d.PrintLeftLegend);
     o.PrintRightLegend = pr.getInt("PrintRightLegend", d.PrintRightLegend);
@@ -159,7 +162,8 @@ void readUserOptions(const platform::SettingsStore& store, core::AnalysisSession
     o.CustomBackground = u.getInt("CustomBackground", d.CustomBackground);
     o.CustomForeground = u.getInt("CustomForeground", d.CustomForeground);
     SectionReader ch(store, "Channels");
-    for (std::size_t i = 0; i < o.xSelect.size(); ++i) o.xSelect[i] = ch.getBool(kXSelectNames[i], d.xSelect[i]);
+    for (std::size_t i = 0; i < o.xSelect.size(); ++i)
+        o.xSelect[i] = ch.getBool(kXSelectNames[i], d.xSelect[i]);
     o.ColorOfTurns = u.getInt("ColorOfTurns", d.ColorOfTurns);
     o.ColorOfStraights = u.getInt("ColorOfStraights", d.ColorOfStraights);
     SectionReader rp(store, "Reports");
@@ -172,8 +176,10 @@ platform::Status saveUserOptions(platform::SettingsStore& store, const core::Ana
     const core::UserOptions& o = session.Options;
     Writes w;
     SectionValues tr(store, "TrackReport");
-    for (int i = 0; i < 6; ++i) w(tr.saveFloat(indexed("BandData", i + 1), o.BandData[static_cast<std::size_t>(i)]));
-    for (int i = 0; i < 5; ++i) w(tr.saveInt(indexed("BandColor", i + 1), o.BandColor[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < 6; ++i)
+        w(tr.saveFloat(indexed("BandData", i + 1), o.BandData[static_cast<std::size_t>(i)]));
+    for (int i = 0; i < 5; ++i)
+        w(tr.saveInt(indexed("BandColor", i + 1), o.BandColor[static_cast<std::size_t>(i)]));
     SectionValues pr(store, "Print");
     w(pr.saveInt("PrintLeftLegend", o.PrintLeftLegend));
     w(pr.saveInt("PrintRightLegend", o.PrintRightLegend));

@@ -39,7 +39,8 @@ void AddRecentFile(platform::SettingsStore& store, std::string_view path) {
 }
 
 std::string EventConditionName(std::int16_t bits) {
-    static constexpr const char* kNames[] = {"Greater Than", "Less Than", "Equal To", "Not Equal", "True", "False"};
+    static constexpr const char* kNames[] = {"Greater Than", "Less Than", "Equal To",
+                                             "Not Equal",    "True",      "False"};
     for (int b = 0; b < 6; ++b) {
         if (bits & (1 << b)) return kNames[b];
     }

@@ -6,9 +6,9 @@ namespace analysis::mainwindow {
 
 std::string_view layoutName(LayoutKind kind) {
     static constexpr std::array<std::string_view, kLayoutCount> kNames{
-        "Channels", "ChannelData", "Properties", "Selection", "Graph",  "Distance",
-        "Frequency", "XYPlot",     "Histo",      "Contour",   "TrackReport", "Logbook",
-        "Plot3D",   "TrackMap",    "Indicator",  "Macros",    "Numeric"};
+        "Channels",  "ChannelData", "Properties", "Selection", "Graph",       "Distance",
+        "Frequency", "XYPlot",      "Histo",      "Contour",   "TrackReport", "Logbook",
+        "Plot3D",    "TrackMap",    "Indicator",  "Macros",    "Numeric"};
     return kNames[static_cast<std::size_t>(kind)];
 }
 
@@ -33,13 +33,13 @@ void LoadWindowLayout(const platform::SettingsStore& store, std::string_view sec
 }
 
 namespace {
-platform::Status saveLayout(platform::SettingsStore& store, std::string_view section, const WindowLayout& layout,
-                            std::int16_t active) {
+platform::Status saveLayout(platform::SettingsStore& store, std::string_view section,
+                            const WindowLayout& layout, std::int16_t active) {
     SectionValues v(store, section);
-    for (auto st : {v.saveBool("Active", active), v.saveInt("Top", layout.Top), v.saveInt("Left", layout.Left),
-                    v.saveInt("Height", layout.Height), v.saveInt("Width", layout.Width),
-                    v.saveInt("State", layout.State), v.saveFloat("vDivider", layout.vDivider),
-                    v.saveFloat("hDivider", layout.hDivider)}) {
+    for (auto st : {v.saveBool("Active", active), v.saveInt("Top", layout.Top),
+                    v.saveInt("Left", layout.Left), v.saveInt("Height", layout.Height),
+                    v.saveInt("Width", layout.Width), v.saveInt("State", layout.State),
+                    v.saveFloat("vDivider", layout.vDivider), v.saveFloat("hDivider", layout.hDivider)}) {
         if (!st) return st;
     }
     return {};

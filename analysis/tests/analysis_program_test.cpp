@@ -56,7 +56,8 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     ASSERT_TRUE(store.ok());
     // Start-up writes the default channel groups; the restore reopens the outing, which puts
     // it on the recent-file list.
-    ASSERT_TRUE(waitFor([&] { return (*store)->getString("Analysis\\RecentFiles", "RecentFile1") == outing; }, 20000))
+    ASSERT_TRUE(
+        waitFor([&] { return (*store)->getString("Analysis\\RecentFiles", "RecentFile1") == outing; }, 20000))
         << program.readAllStandardError().toStdString();
     EXPECT_EQ((*store)->getAllSettings("Analysis\\Groups").size(), 8u);
     ASSERT_EQ(program.state(), QProcess::Running);

@@ -72,11 +72,12 @@ TEST_F(DownloadPickUp, ADownloadedOutingIsOpenedInTheFolderThatAsksForNewData) {
     m_analysis.setProcessEnvironment(environment());
     m_analysis.start(ANALYSIS_PROGRAM, {});
     ASSERT_TRUE(m_analysis.waitForStarted(10000));
-    ASSERT_TRUE(waitFor([&] { return store.getString("Analysis\\RecentFiles", "RecentFile1") == sample; }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return store.getString("Analysis\\RecentFiles", "RecentFile1") == sample; }, 20000));
 
-    m_sim.start(LOGGERSIM_PROGRAM, {"--socket", QString::fromStdString(m_dir.file("logger.sock")), "--serial", "42",
-                                    "--table", "3:3:2,4:3:2,64:3:4,200:3:4", "--log-ms", "3000", "--beacons",
-                                    "1000,2000", "--quiet"});
+    m_sim.start(LOGGERSIM_PROGRAM,
+                {"--socket", QString::fromStdString(m_dir.file("logger.sock")), "--serial", "42", "--table",
+                 "3:3:2,4:3:2,64:3:4,200:3:4", "--log-ms", "3000", "--beacons", "1000,2000", "--quiet"});
     ASSERT_TRUE(m_sim.waitForStarted(5000));
     ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir.file("logger.sock")); }, 5000));
     m_logpull.setProcessEnvironment(environment());
@@ -91,7 +92,8 @@ TEST_F(DownloadPickUp, ADownloadedOutingIsOpenedInTheFolderThatAsksForNewData) {
             return !downloaded.empty();
         },
         30000));
-    ASSERT_TRUE(waitFor([&] { return store.getString("Analysis\\RecentFiles", "RecentFile1") == downloaded; }, 15000))
+    ASSERT_TRUE(
+        waitFor([&] { return store.getString("Analysis\\RecentFiles", "RecentFile1") == downloaded; }, 15000))
         << "analysis did not open " << downloaded;
     EXPECT_EQ(store.getString("Logpull\\Download", "New"), "False");
     ASSERT_EQ(m_analysis.state(), QProcess::Running);

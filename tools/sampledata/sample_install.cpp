@@ -192,7 +192,8 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const fs::path& root) {
     constexpr const char* kOuting = "Analysis\\LastState\\F0\\Outing0";
     if (!store.find(kOuting, "FileName")) {
-        if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / "SAMPLE01.DAT").string()); !st) return st;
+        if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / "SAMPLE01.DAT").string()); !st)
+            return st;
         if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,"); !st) return st;
     }
     constexpr const char* kFolder = "Analysis\\UserOptions\\F0";

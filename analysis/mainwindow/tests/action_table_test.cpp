@@ -33,7 +33,8 @@ TEST(ActionTable, RowsCarryTheMenuCaptionsAndShortcuts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto it = std::find_if(t.rows().begin(), t.rows().end(), [&](const ActionRow& r) { return r.Name == c.name; });
+        const auto it = std::find_if(t.rows().begin(), t.rows().end(),
+                                     [&](const ActionRow& r) { return r.Name == c.name; });
         ASSERT_NE(it, t.rows().end());
         EXPECT_EQ(it->Caption, c.caption);
         EXPECT_EQ(it->Shortcut, c.shortcut);
@@ -76,19 +77,21 @@ TEST(ActionTable, TheBasicEditionDisablesItsEntriesWhateverTheirRules) {
     t.setRule("mnuXYPlots", [] { return true; });
     t.applyBasicEdition();
     t.refresh();
-    for (const char* name : {"mnuAddNewFolder", "mnuAddFolder", "mnuAddFolders", "mnuDeleteFolder", "mnuDeleteFolders",
-                             "mnuEXport", "mnuFrequencyPlot", "mnuXYPlots", "mnuHistogram", "mnuContourMap",
-                             "mnu3DPlot", "mnuBitIndicator", "mnuCurrentTrack", "mnuNewMap", "mnuUnloadTrack",
-                             "mnuQualifyMode", "mnuEditSplits", "mnuOnTelemetryData", "mnuSelectDatum",
-                             "mnuSelectDatumLap", "Toolbar1(2)", "Toolbar1(10)", "NewGraph(3)", "NewGraph(8)"}) {
+    for (const char* name :
+         {"mnuAddNewFolder", "mnuAddFolder",     "mnuAddFolders",      "mnuDeleteFolder", "mnuDeleteFolders",
+          "mnuEXport",       "mnuFrequencyPlot", "mnuXYPlots",         "mnuHistogram",    "mnuContourMap",
+          "mnu3DPlot",       "mnuBitIndicator",  "mnuCurrentTrack",    "mnuNewMap",       "mnuUnloadTrack",
+          "mnuQualifyMode",  "mnuEditSplits",    "mnuOnTelemetryData", "mnuSelectDatum",  "mnuSelectDatumLap",
+          "Toolbar1(2)",     "Toolbar1(10)",     "NewGraph(3)",        "NewGraph(8)"}) {
         EXPECT_FALSE(t.isEnabled(name)) << name;
         EXPECT_FALSE(t.trigger(name)) << name;
     }
-    for (const char* name : {"mnuGraph", "mnuNumericData", "NewGraph(1)", "NewGraph(2)", "NewGraph(9)", "mnuTrackData"}) {
+    for (const char* name :
+         {"mnuGraph", "mnuNumericData", "NewGraph(1)", "NewGraph(2)", "NewGraph(9)", "mnuTrackData"}) {
         EXPECT_TRUE(t.isEnabled(name)) << name;
     }
     EXPECT_FALSE(t.trigger("mnuUserExport"));  // the whole Export submenu
-    t.setEnabled("mnuUnloadTrack", true);       // the Track menu's own rule when a track is loaded
+    t.setEnabled("mnuUnloadTrack", true);      // the Track menu's own rule when a track is loaded
     EXPECT_TRUE(t.trigger("mnuUnloadTrack"));
 }
 

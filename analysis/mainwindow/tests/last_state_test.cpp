@@ -91,7 +91,8 @@ TEST_F(LastStateTest, EntriesThatNoLongerFitAreSkippedAndTheRestComesBack) {
     // Folder 0: its first outing no longer opens, its second does.
     ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", dir.file("GONE.DAT")));
     ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing1", "FileName", good));
-    ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing1", "Lap009,3", "000,"));  // beyond its 3 laps
+    ASSERT_TRUE(
+        store->saveString("Analysis\\LastState\\F0\\Outing1", "Lap009,3", "000,"));  // beyond its 3 laps
     ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing1", "Lap001,3", "001,999,"));
     ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0", "Datum", "0"));
     // Folder 1 after it is restored all the same.
@@ -105,7 +106,7 @@ TEST_F(LastStateTest, EntriesThatNoLongerFitAreSkippedAndTheRestComesBack) {
     ASSERT_TRUE(back(0, 1).Loaded);
     EXPECT_EQ(back(0, 1).Laps[1].Shown, core::kTrue);
     EXPECT_EQ(back(0, 1).Laps[1].Channels[1].Shown, core::kTrue);  // 999 is beyond the channels
-    EXPECT_EQ(restored.Folders[0].DatumOuting, -1);                 // its outing did not open
+    EXPECT_EQ(restored.Folders[0].DatumOuting, -1);                // its outing did not open
     ASSERT_TRUE(back(1, 0).Loaded);
     EXPECT_EQ(back(1, 0).Laps[2].Shown, core::kTrue);
 }

@@ -97,11 +97,16 @@ TEST_F(OptionsIoTest, StoredValuesOutsideTheirRangeTakeTheDefault) {
         const char* text;
     };
     const Case outside[] = {
-        {"Analysis\\UserOptions", "ZoomPercent", "0"},      {"Analysis\\UserOptions", "ZoomPercent", "250"},
-        {"Analysis\\UserOptions", "ZoomPercent", "half"},   {"Analysis\\UserOptions", "ScrollPercent", "-5"},
-        {"Analysis\\UserOptions", "PrintLegendCount", "0"}, {"Analysis\\UserOptions", "PrintLegendCount", "11"},
-        {"Analysis\\UserOptions", "ColorTheme", "3"},       {"Analysis\\UserOptions", "ColorTheme", "-1"},
-        {"Analysis\\UserOptions\\F0", "HistoBins", "0"},    {"Analysis\\UserOptions\\F0", "HistoBins", "70000"},
+        {"Analysis\\UserOptions", "ZoomPercent", "0"},
+        {"Analysis\\UserOptions", "ZoomPercent", "250"},
+        {"Analysis\\UserOptions", "ZoomPercent", "half"},
+        {"Analysis\\UserOptions", "ScrollPercent", "-5"},
+        {"Analysis\\UserOptions", "PrintLegendCount", "0"},
+        {"Analysis\\UserOptions", "PrintLegendCount", "11"},
+        {"Analysis\\UserOptions", "ColorTheme", "3"},
+        {"Analysis\\UserOptions", "ColorTheme", "-1"},
+        {"Analysis\\UserOptions\\F0", "HistoBins", "0"},
+        {"Analysis\\UserOptions\\F0", "HistoBins", "70000"},
     };
     for (const auto& c : outside) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.text);

@@ -58,8 +58,8 @@ TEST_F(WindowLayoutTest, SavedValuesReadBackAndActiveLayoutsAlwaysStoreTrue) {
     const auto values = store->getAllSettings("Analysis\\Histo\\F4");
     std::vector<std::string> names;
     for (const auto& [name, text] : values) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Active", "Top", "Left", "Height", "Width", "State", "vDivider",
-                                               "hDivider"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Active", "Top", "Left", "Height", "Width", "State",
+                                               "vDivider", "hDivider"}));
     EXPECT_EQ(store->getString("Analysis\\Histo\\F4", "Active"), "False");
     EXPECT_EQ(store->getString("Analysis\\Histo\\F4", "vDivider"), "0.25");
 
@@ -110,7 +110,8 @@ protected:
         session.Folders[2].TimeZoomRange = {0, 60000};
         steps.LoadTreeData = [this] {
             ++treeLoads;
-            if (core::IsOutingLoaded(session.currentFolder())) registry.redrawOpenWindows(session.CurrentFolder, host);
+            if (core::IsOutingLoaded(session.currentFolder()))
+                registry.redrawOpenWindows(session.CurrentFolder, host);
         };
     }
     core::AnalysisSession session;
@@ -146,7 +147,8 @@ TEST_F(FolderSwitchTest, LeavingAFolderStoresItsOpenWindowsAndTheyComeBackWhenIt
                              "TrackMap", "Indicator", "Numeric"}) {
         EXPECT_EQ(store->getString(std::string("Analysis\\") + kind + "\\F2", "Active"), "False") << kind;
     }
-    EXPECT_EQ(host.closed, (std::vector<std::pair<int, WindowKind>>{{2, WindowKind::Graph}, {2, WindowKind::Histo}}));
+    EXPECT_EQ(host.closed,
+              (std::vector<std::pair<int, WindowKind>>{{2, WindowKind::Graph}, {2, WindowKind::Histo}}));
     EXPECT_EQ(session.CurrentFolder, 5);
     EXPECT_EQ(host.drawn, (std::vector<std::pair<int, WindowKind>>{{5, WindowKind::Distance}}));
     EXPECT_EQ(registry.layout(WindowKind::Distance).Width, 3000);

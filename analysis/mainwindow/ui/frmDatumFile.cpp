@@ -40,9 +40,11 @@ frmDatumFile::frmDatumFile(core::FolderRecord& folder, QWidget* parent) : QDialo
     layout->addWidget(lvwDatum);
     layout->addLayout(buttons);
 
-    connect(lvwDatum, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwDatum_ItemClick(item); });
+    connect(lvwDatum, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { lvwDatum_ItemClick(item); });
     connect(lvwDatum, &QTreeWidget::itemDoubleClicked, this, [this] { cmdOK_Click(); });
-    connect(lvwDatum->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvwDatum_ColumnClick(c); });
+    connect(lvwDatum->header(), &QHeaderView::sectionClicked, this,
+            [this](int c) { lvwDatum_ColumnClick(c); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     ShowOutings();

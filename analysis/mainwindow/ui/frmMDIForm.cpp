@@ -233,9 +233,10 @@ void frmMDIForm::registerWindowKind(WindowKind kind, FolderWindowFactory factory
 
 bool frmMDIForm::MDIForm_Load() {
     // 1-2: the version text (8 characters) and the caption.
-    m_versionText = fixedText(std::to_string(QUORVANE_VERSION_MAJOR) + "." + std::to_string(QUORVANE_VERSION_MINOR) +
-                                  "." + std::to_string(QUORVANE_VERSION_PATCH),
-                              kVersionLength);
+    m_versionText =
+        fixedText(std::to_string(QUORVANE_VERSION_MAJOR) + "." + std::to_string(QUORVANE_VERSION_MINOR) +
+                      "." + std::to_string(QUORVANE_VERSION_PATCH),
+                  kVersionLength);
     m_session.ProgramVersion = trimRight(m_versionText);
     setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
     // 3: the New Graph drop-down was built with the toolbar. 4: the help file.
@@ -286,20 +287,19 @@ void frmMDIForm::SetBasicVersion() {
 void frmMDIForm::SetColorTheme() {
     const core::UserOptions& o = m_session.Options;
     switch (o.ColorTheme) {
-        case 0:
-            m_plotOptions.GraphBackColor = 0xFFFFFF;
-            m_plotOptions.GraphForeColor = 0x000000;
-            break;
-        case 1:
-            m_plotOptions.GraphBackColor = 0x000000;
-            m_plotOptions.GraphForeColor = 0xFFFFFF;
-            break;
-        case 2:
-            m_plotOptions.GraphBackColor = o.CustomBackground;
-            m_plotOptions.GraphForeColor = o.CustomForeground;
-            break;
-        default:
-            break;
+    case 0:
+        m_plotOptions.GraphBackColor = 0xFFFFFF;
+        m_plotOptions.GraphForeColor = 0x000000;
+        break;
+    case 1:
+        m_plotOptions.GraphBackColor = 0x000000;
+        m_plotOptions.GraphForeColor = 0xFFFFFF;
+        break;
+    case 2:
+        m_plotOptions.GraphBackColor = o.CustomBackground;
+        m_plotOptions.GraphForeColor = o.CustomForeground;
+        break;
+    default: break;
     }
     syncPlotOptions();
     stbGraph->setVisible(o.StatusBar != 0);
@@ -334,7 +334,8 @@ void frmMDIForm::SaveRegistryData() {
     platform::SettingsStore::Transaction change(*m_settings);
     (void)m_windows.saveFixedLayouts(*m_settings);
     (void)m_windows.saveFolderLayouts(*m_settings, m_session.CurrentFolder);
-    for (int n = 0; n < core::kFolderCount; ++n) (void)saveFolderOptions(*m_settings, n, m_session.Folders[n]);
+    for (int n = 0; n < core::kFolderCount; ++n)
+        (void)saveFolderOptions(*m_settings, n, m_session.Folders[n]);
     (void)saveUserOptions(*m_settings, m_session);
     (void)change.commit();
 }
@@ -414,7 +415,8 @@ void frmMDIForm::Timer1_Timer() {
 
 void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {
     ReentryGuard::Scope busy(m_guard);
-    for (const auto& m : messages) platform::ui::msgBox(qs(m.Text), Buttons::OkOnly, Icon::Exclamation, qs(m.Title));
+    for (const auto& m : messages)
+        platform::ui::msgBox(qs(m.Text), Buttons::OkOnly, Icon::Exclamation, qs(m.Title));
 }
 
 bool frmMDIForm::OpenOutingFile(const std::string& path) {
@@ -437,7 +439,8 @@ void frmMDIForm::RedrawFolderWindows() {
     calls.refreshOpenReports = refreshOpenReports;
     calls.broadcastCursor = [this] {
         for (WindowKind k : kCloseOrder) {
-            if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k)) w->CursorMoved();
+            if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
+                w->CursorMoved();
         }
     };
     plot::RedrawFolderWindows(plotContext(), calls);
@@ -446,14 +449,16 @@ void frmMDIForm::RedrawFolderWindows() {
 void frmMDIForm::MoveTimeCursor(std::int32_t timeMs) {
     m_session.currentFolder().CursorTime = timeMs;
     for (WindowKind k : kCloseOrder) {
-        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k)) w->CursorMoved();
+        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
+            w->CursorMoved();
     }
 }
 
 void frmMDIForm::MoveDistanceCursor(float distance) {
     m_session.currentFolder().CursorDistance = distance;
     for (WindowKind k : kCloseOrder) {
-        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k)) w->CursorMoved();
+        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
+            w->CursorMoved();
     }
 }
 
@@ -493,7 +498,8 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
         // A window that comes back takes its place from the layout.
         const WindowLayout placed = layout;
         sub->setGeometry(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top),
-                         platform::ui::twipsToPixels(placed.Width), platform::ui::twipsToPixels(placed.Height));
+                         platform::ui::twipsToPixels(placed.Width),
+                         platform::ui::twipsToPixels(placed.Height));
         if (placed.State == 2) {
             sub->showMaximized();
         } else if (placed.State == 1) {

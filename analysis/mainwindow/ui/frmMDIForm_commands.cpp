@@ -97,13 +97,15 @@ void frmMDIForm::bindCommands() {
     a.bind("mnuTrack", [this] { mnuTrack_Click(); });
     a.bind("mnuGotoMinMax(0)", [this] {
         const WindowKind k = m_plotGlobals.ActiveWindowType == 1 ? WindowKind::Distance : WindowKind::Graph;
-        if ((m_plotGlobals.ActiveWindowType == 0 || m_plotGlobals.ActiveWindowType == 1) && m_windows.isOpen(k)) {
+        if ((m_plotGlobals.ActiveWindowType == 0 || m_plotGlobals.ActiveWindowType == 1) &&
+            m_windows.isOpen(k)) {
             if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k))) w->ManualMinMaxMove(false);
         }
     });
     a.bind("mnuGotoMinMax(1)", [this] {
         const WindowKind k = m_plotGlobals.ActiveWindowType == 1 ? WindowKind::Distance : WindowKind::Graph;
-        if ((m_plotGlobals.ActiveWindowType == 0 || m_plotGlobals.ActiveWindowType == 1) && m_windows.isOpen(k)) {
+        if ((m_plotGlobals.ActiveWindowType == 0 || m_plotGlobals.ActiveWindowType == 1) &&
+            m_windows.isOpen(k)) {
             if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k))) w->ManualMinMaxMove(true);
         }
     });
@@ -168,15 +170,16 @@ void frmMDIForm::bindWindowCommands() {
     const bool logbook = static_cast<bool>(m_factories[static_cast<std::size_t>(WindowKind::Logbook)]);
     m_actions.bind("mnuLogBook", logbook ? std::function<void()>([this] { mnuLogBook_Click(); }) : nullptr);
     const bool track = static_cast<bool>(m_factories[static_cast<std::size_t>(WindowKind::TrackMap)]);
-    m_actions.bind("Toolbar1(10)", track ? std::function<void()>([this] { openFolderWindow(WindowKind::TrackMap); })
-                                         : nullptr);
+    m_actions.bind(
+        "Toolbar1(10)",
+        track ? std::function<void()>([this] { openFolderWindow(WindowKind::TrackMap); }) : nullptr);
     m_actions.bind("mnuShowTrack", track ? std::function<void()>([this] {
-        if (m_actions.isChecked("mnuShowTrack")) {
-            closeWindow(m_session.CurrentFolder, WindowKind::TrackMap);
-        } else {
-            openFolderWindow(WindowKind::TrackMap);
-        }
-    })
+                       if (m_actions.isChecked("mnuShowTrack")) {
+                           closeWindow(m_session.CurrentFolder, WindowKind::TrackMap);
+                       } else {
+                           openFolderWindow(WindowKind::TrackMap);
+                       }
+                   })
                                          : nullptr);
 }
 
@@ -216,13 +219,15 @@ void frmMDIForm::mnuLogBook_Click() {
 
 void frmMDIForm::mnuTrack_Click() {
     const bool loaded = m_session.Track.Loaded != 0;
-    for (const char* name : {"mnuUnloadTrack", "mnuEditSplits", "mnuTrackData"}) m_actions.setEnabled(name, loaded);
+    for (const char* name : {"mnuUnloadTrack", "mnuEditSplits", "mnuTrackData"})
+        m_actions.setEnabled(name, loaded);
 }
 
 void frmMDIForm::mnuEditFolder_Click() {
     ReentryGuard::Scope busy(m_guard);
     auto& folder = m_session.currentFolder();
-    const auto answer = platform::ui::inputBox("Enter name of new folder", "Edit Name", qs(trimRight(folder.FolderName)));
+    const auto answer =
+        platform::ui::inputBox("Enter name of new folder", "Edit Name", qs(trimRight(folder.FolderName)));
     if (!answer || answer->isEmpty()) return;
     folder.FolderName = fixedText(trimRight(ss(*answer)), 16);
     for (int i = 0; i < tabFolder->count(); ++i) {

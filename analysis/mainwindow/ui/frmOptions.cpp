@@ -50,7 +50,8 @@ std::int32_t fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (
 
 }  // namespace
 
-frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent) : QDialog(parent), m_session(session) {
+frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
+    : QDialog(parent), m_session(session) {
     setObjectName("frmOptions");
     setWindowTitle("Options");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -206,9 +207,11 @@ void frmOptions::Form_Load() {
     cboZoom->setCurrentIndex(choiceIndex(kZoomChoices, o.ZoomPercent).value_or(-1));
     for (int s : kScrollChoices) cboScroll->addItem(QString::number(s));
     cboScroll->setCurrentIndex(choiceIndex(kScrollChoices, o.ScrollPercent).value_or(-1));
-    for (int i = 0; i < 4; ++i) txtMargins[static_cast<std::size_t>(i)]->setText(QString::number(storedMarginOf(i)));
+    for (int i = 0; i < 4; ++i)
+        txtMargins[static_cast<std::size_t>(i)]->setText(QString::number(storedMarginOf(i)));
     for (int i = 1; i <= 10; ++i) cboLegend->addItem(QString::number(i));
-    cboLegend->setCurrentIndex(o.PrintLegendCount >= 1 && o.PrintLegendCount <= 10 ? o.PrintLegendCount - 1 : -1);
+    cboLegend->setCurrentIndex(o.PrintLegendCount >= 1 && o.PrintLegendCount <= 10 ? o.PrintLegendCount - 1
+                                                                                   : -1);
     for (const char* s : {"Solid", "Dash", "Dot", "Dash-Dot"}) cboLineStyle->addItem(s);
     cboLineStyle->setCurrentIndex(o.PrintGridStyle >= 0 && o.PrintGridStyle <= 3 ? o.PrintGridStyle : -1);
     setSwatch(lblColor, o.PrintGridColor);
@@ -218,7 +221,8 @@ void frmOptions::Form_Load() {
 }
 
 void frmOptions::tbsOptions_Click() {
-    for (int i = 0; i < 4; ++i) picOptions[static_cast<std::size_t>(i)]->setVisible(i == tbsOptions->currentIndex());
+    for (int i = 0; i < 4; ++i)
+        picOptions[static_cast<std::size_t>(i)]->setVisible(i == tbsOptions->currentIndex());
     if (auto* pages = findChild<QStackedLayout*>()) pages->setCurrentIndex(tbsOptions->currentIndex());
 }
 
@@ -233,7 +237,8 @@ void frmOptions::cmdColor_Click() { setSwatch(lblColor, GetPaletteColor(swatchCo
 
 std::int32_t frmOptions::storedMarginOf(int index) const {
     const core::UserOptions& o = m_session.Options;
-    const std::int32_t margins[4] = {o.PrintLeftLegend, o.PrintRightLegend, o.PrintTopLegend, o.PrintBottomLegend};
+    const std::int32_t margins[4] = {o.PrintLeftLegend, o.PrintRightLegend, o.PrintTopLegend,
+                                     o.PrintBottomLegend};
     return margins[index];
 }
 
@@ -257,15 +262,19 @@ void frmOptions::cmdOK_Click() {
             m_session.ProcessBeacon = !on;
         }
     }
-    if (cboZoom->currentIndex() >= 0) o.ZoomPercent = static_cast<float>(kZoomChoices[static_cast<std::size_t>(cboZoom->currentIndex())]);
+    if (cboZoom->currentIndex() >= 0)
+        o.ZoomPercent = static_cast<float>(kZoomChoices[static_cast<std::size_t>(cboZoom->currentIndex())]);
     if (cboScroll->currentIndex() >= 0)
-        o.ScrollPercent = static_cast<float>(kScrollChoices[static_cast<std::size_t>(cboScroll->currentIndex())]);
+        o.ScrollPercent =
+            static_cast<float>(kScrollChoices[static_cast<std::size_t>(cboScroll->currentIndex())]);
     o.PrintLeftLegend = storedMargin(ss(txtMargins[0]->text()));
     o.PrintRightLegend = storedMargin(ss(txtMargins[1]->text()));
     o.PrintTopLegend = storedMargin(ss(txtMargins[2]->text()));
     o.PrintBottomLegend = storedMargin(ss(txtMargins[3]->text()));
-    if (cboLegend->currentIndex() >= 0) o.PrintLegendCount = static_cast<std::int16_t>(cboLegend->currentIndex() + 1);
-    if (cboLineStyle->currentIndex() >= 0) o.PrintGridStyle = static_cast<std::int16_t>(cboLineStyle->currentIndex());
+    if (cboLegend->currentIndex() >= 0)
+        o.PrintLegendCount = static_cast<std::int16_t>(cboLegend->currentIndex() + 1);
+    if (cboLineStyle->currentIndex() >= 0)
+        o.PrintGridStyle = static_cast<std::int16_t>(cboLineStyle->currentIndex());
     o.PrintGridColor = swatchColour(lblColor);
     o.PrintGridCompact = chkGridFine->isChecked() ? core::kTrue : core::kFalse;
     accept();
