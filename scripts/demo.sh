@@ -10,7 +10,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 programs=()
-for p in config Logpull beamhub analysis; do
+for p in analysis config Logpull beamhub; do
     [ -x "$build/bin/$p" ] && programs+=("$p")
 done
 if [ ${#programs[@]} -eq 0 ]; then
@@ -53,6 +53,19 @@ if [ -n "$radio_port" ]; then
     "$build/bin/sampledata" "$QUORVANE_HOME" --radio-port "$radio_port"
 else
     "$build/bin/sampledata" "$QUORVANE_HOME"
+fi
+
+# The analysis program first: it opens the sample outing in folder 0 (its last state), and
+# folder 0 takes each outing Logpull downloads.
+if [ -x "$build/bin/analysis" ]; then
+    if [ $display -eq 1 ]; then
+        echo "Starting analysis on $QUORVANE_HOME"
+        "$build/bin/analysis" &
+        started+=($!)
+    else
+        echo "No display: start analysis with"
+        echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS xvfb-run -a $build/bin/analysis"
+    fi
 fi
 
 if [ -x "$build/bin/config" ]; then
