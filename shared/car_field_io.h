@@ -29,6 +29,15 @@ public:
     void operator()(std::array<T, N>& a) {
         for (auto& e : a) (*this)(e);
     }
+    // Text and byte fields are taken whole.
+    template <std::size_t N>
+    void operator()(std::array<char, N>& a) {
+        m_in.bytes(std::span(reinterpret_cast<std::uint8_t*>(a.data()), N));
+    }
+    template <std::size_t N>
+    void operator()(std::array<std::uint8_t, N>& a) {
+        m_in.bytes(a);
+    }
     template <class T>
     requires requires(FieldReader& v, T& t) { T::visit(v, t); }
     void operator()(T& t) { T::visit(*this, t); }

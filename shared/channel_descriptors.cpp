@@ -27,7 +27,7 @@ std::span<const char> trimmedField(std::span<const char> field) {
 
 // Upper case of a Windows-1252 byte: ASCII letters, the accented letters 0xE0-0xFE but the
 // division sign, and the four letters whose capitals lie in 0x80-0x9F.
-char upperCp1252(char c) {
+constexpr char upperCp1252(char c) {
     const auto b = static_cast<unsigned char>(c);
     if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
     if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
@@ -39,6 +39,13 @@ char upperCp1252(char c) {
     default: return c;
     }
 }
+
+// upperCp1252 of every byte, for making many name keys.
+constexpr std::array<char, 256> kUpperCp1252 = [] {
+    std::array<char, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b) table[b] = upperCp1252(static_cast<char>(b));
+    return table;
+}();
 
 Status saveError(const Status& cause) { return Status::fail(cause.code(), "Error : " + cause.message()); }
 
@@ -134,12 +141,17 @@ std::string ChannelDescriptorPath(std::string_view setupDirectory) {
     return FolderFile(setupDirectory, kChannelDescriptorFileName);
 }
 
-std::string DescriptorNameKey(std::span<const char> name) {
+DescriptorKey descriptorKeyOf(std::span<const char> name) {
     const auto trimmed = trimmedField(name);
-    std::string key(trimmed.begin(),
-                    trimmed.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(trimmed.size(), 16)));
-    for (char& c : key) c = upperCp1252(c);
+    DescriptorKey key;
+    key.length = static_cast<std::uint8_t>(std::min(trimmed.size(), key.bytes.size()));
+    for (std::size_t i = 0; i < key.length; ++i)
+        key.bytes[i] = kUpperCp1252[static_cast<unsigned char>(trimmed[i])];
     return key;
+}
+
+std::string DescriptorNameKey(std::span<const char> name) {
+    return std::string(descriptorKeyOf(name).view());
 }
 
 std::int32_t FindAnalogDescriptor(const ChannelDescriptorTable& table, std::span<const char> tagId) {
@@ -200,11 +212,12 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
         fresh.GroupNames[i] = name == "Serial" ? "Telltale" : std::move(name);
     }
     // A last descriptor that the file holds only in part reads as zeros beyond the end.
-    fresh.Descriptors.reserve(static_cast<std::size_t>(count));
+    fresh.Descriptors.resize(static_cast<std::size_t>(count));
     for (std::int64_t k = 0; k < count; ++k) {
         const auto offset = static_cast<std::size_t>(descriptorOffset(k));
-        fresh.Descriptors.push_back(
-            readRecord<ChannelDescriptor>(offset < all.size() ? all.subspan(offset) : all.subspan(0, 0)));
+        platform::ByteReader in(offset < all.size() ? all.subspan(offset) : all.subspan(0, 0));
+        FieldReader reader(in);
+        reader(fresh.Descriptors[static_cast<std::size_t>(k)]);
     }
     table = std::move(fresh);
     return {};

@@ -135,6 +135,16 @@ std::string ChannelDescriptorPath(std::string_view setupDirectory);
 /// The key two names are compared by: trailing blanks removed, upper case, cut to 16 bytes.
 std::string DescriptorNameKey(std::span<const char> name);
 
+/// A DescriptorNameKey held in place, without an allocation.
+struct DescriptorKey {
+    std::array<char, 16> bytes{};
+    std::uint8_t length = 0;
+
+    std::string_view view() const { return {bytes.data(), length}; }
+    bool operator==(const DescriptorKey&) const = default;
+};
+DescriptorKey descriptorKeyOf(std::span<const char> name);
+
 /// The first descriptor whose name matches an analog tag id by DescriptorNameKey; -1 when none.
 std::int32_t FindAnalogDescriptor(const ChannelDescriptorTable& table, std::span<const char> tagId);
 

@@ -59,7 +59,7 @@ void takeDescriptor(ChannelRecord& r, const shared::ChannelDescriptor& d, std::i
 }
 
 // Appends a default descriptor of this name; the channel then takes the table's last one,
-// also when the append failed.
+// also when the append failed. The table is read again, so its name keys are made again.
 std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8,
                            std::vector<UserMessage>& messages) {
     shared::ChannelDescriptor buffer;
@@ -67,6 +67,8 @@ std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8,
     if (auto st = shared::AddDefaultChannelDescriptor(source.SetupDirectory, source.Table, buffer); !st) {
         messages.push_back({std::string(shared::kAddConfigurationTitle), st.message()});
     }
+    source.Names.forget();
+    source.Numbered.clear();
     return static_cast<std::int32_t>(source.Table.Descriptors.size()) - 1;
 }
 
@@ -74,15 +76,18 @@ std::int32_t appendDefault(DescriptorSource& source, std::string_view nameUtf8,
 // blanks removed, any case); -1 when none does. Every descriptor visited on the way is given
 // its own table index as its descriptor index, so a stale index read from the file is never
 // used to write that descriptor back.
-std::int32_t findDescriptor(shared::ChannelDescriptorTable& table, std::span<const char> name,
-                            std::size_t from) {
-    const std::string key = shared::DescriptorNameKey(name);
-    for (std::size_t k = from; k < table.Descriptors.size(); ++k) {
-        shared::ChannelDescriptor& d = table.Descriptors[k];
-        d.DescriptorIndex = static_cast<std::int16_t>(k);
-        if (shared::DescriptorNameKey(d.ChannelName) == key) return static_cast<std::int32_t>(k);
-    }
-    return -1;
+std::int32_t findDescriptor(DescriptorSource& source, std::span<const char> name, std::size_t from) {
+    auto& descriptors = source.Table.Descriptors;
+    const std::int32_t found = source.Names.find(source.Table, name, from);
+    const std::size_t end = found < 0 ? descriptors.size() : static_cast<std::size_t>(found) + 1;
+    // Descriptors an earlier search from the same start already numbered keep their number.
+    auto numbered = std::find_if(source.Numbered.begin(), source.Numbered.end(),
+                                 [from](const auto& range) { return range.first == from; });
+    if (numbered == source.Numbered.end()) numbered = source.Numbered.insert(numbered, {from, from});
+    for (std::size_t k = std::max(from, numbered->second); k < end; ++k)
+        descriptors[k].DescriptorIndex = static_cast<std::int16_t>(k);
+    numbered->second = std::max(numbered->second, end);
+    return found;
 }
 
 struct SpecialName {
@@ -178,7 +183,7 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
         std::int32_t d = 0;
         if (id <= 63) {
             const auto& tag = header.TagIds[static_cast<std::size_t>(id)];
-            d = findDescriptor(source.Table, tag, 0);
+            d = findDescriptor(source, tag, 0);
             if (d < 0) d = appendDefault(source, platform::fetchText(tag), messages);
         } else if (id <= kLastLoggerOrCalculatedId) {
             d = id;
@@ -187,7 +192,7 @@ platform::Status SetUpChannelRecords(OutingRecord& outing, const shared::CarConf
             const std::string& name = source.MathNames[static_cast<std::size_t>(m)];
             std::array<char, 32> field{};
             platform::storeText(field, name);
-            d = findDescriptor(source.Table, field, kMathSearchStart);
+            d = findDescriptor(source, field, kMathSearchStart);
             if (d < 0) d = appendDefault(source, name, messages);
         } else {
             // An id above 1026 on a channel that has no math definition (a garbled logging

@@ -7,12 +7,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/outing_records.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
+#include "shared/descriptor_name_index.h"
 
 namespace analysis::core {
 
@@ -36,11 +38,15 @@ float RateCodeToSampleRate(std::int16_t rateCode, std::int16_t rateFlagWord);
 /// positions are impossible.
 platform::Status SetUpLoggedChannels(OutingRecord& outing, const shared::CarConfig& header);
 
-/// Where the channel settings come from.
+/// Where the channel settings come from, for one open.
 struct DescriptorSource {
     std::string SetupDirectory;
     shared::ChannelDescriptorTable& Table;
     std::span<const std::string> MathNames;  // name of math definition k
+    /// The descriptors' name keys, made once for the open's channels.
+    shared::DescriptorNameIndex Names{};
+    /// Per start index of a search, the end of the descriptors already given their own index.
+    std::vector<std::pair<std::size_t, std::size_t>> Numbered{};
 };
 
 /// Names, units and display, event and filter settings of channels [first, last) from their

@@ -3,10 +3,12 @@
 // record and every wire format goes through these: integers are assembled with shifts and
 // floats through bit_cast, so the layout never depends on the host or on struct packing.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,12 +69,23 @@ public:
         return out;
     }
     void bytes(std::span<std::uint8_t> out) {
-        for (auto& c : out) c = u8();
+        const std::size_t inside = std::min(remaining(), out.size());
+        if (inside > 0) std::memcpy(out.data(), m_bytes.data() + m_pos, inside);
+        m_pos += inside;
+        for (auto& c : out.subspan(inside)) c = u8();  // beyond the end: zeros, and overrun is set
     }
 
 private:
     std::uint64_t take(int n) {
         std::uint64_t v = 0;
+        const auto count = static_cast<std::size_t>(n);
+        if (m_pos < m_bytes.size() && m_bytes.size() - m_pos >= count) {
+            // The whole field lies inside: no test per byte.
+            const std::uint8_t* p = m_bytes.data() + m_pos;
+            for (std::size_t i = 0; i < count; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+            m_pos += count;
+            return v;
+        }
         for (int i = 0; i < n; ++i) {
             std::uint64_t b = 0;
             if (m_pos < m_bytes.size()) {

@@ -63,17 +63,26 @@ void UniqueFd::reset(int fd) {
 Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return ioError("Cannot open", path);
+    // Read straight into the result, sized by the file's length; a file that grows meanwhile
+    // is read on to its end.
+    constexpr std::size_t kChunk = 65536;
+    struct stat info {};
     std::vector<std::uint8_t> out;
-    std::uint8_t buffer[65536];
+    if (::fstat(fd.get(), &info) == 0 && info.st_size > 0)
+        out.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    std::size_t have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (out.capacity() - have == 0) out.reserve(have + kChunk);
+        out.resize(out.capacity());
+        const ssize_t n = ::read(fd.get(), out.data() + have, out.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             return ioError("Cannot read", path);
         }
         if (n == 0) break;
-        out.insert(out.end(), buffer, buffer + n);
+        have += static_cast<std::size_t>(n);
     }
+    out.resize(have);
     return out;
 }
 
