@@ -6,7 +6,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/text_page.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 
 namespace config::mainwindow {
 
@@ -75,7 +75,7 @@ std::string formatScaled(std::int32_t stored, int scale) {
 namespace {
 
 std::int32_t storedWord(const std::vector<std::uint8_t>& image, const SheetRow& row) {
-    shared::ByteReader in(image, row.offset);
+    platform::ByteReader in(image, row.offset);
     return row.kind == Kind::UnsignedWord ? static_cast<std::int32_t>(in.u16()) : in.i16();
 }
 
@@ -144,7 +144,7 @@ platform::Status SaveProperties2(const std::vector<std::string>& values, shared:
             continue;
         }
         const auto word = static_cast<std::int32_t>(scaledValue(text, row.scale));
-        shared::ByteWriter out(image, row.offset);
+        platform::ByteWriter out(image, row.offset);
         out.u16(static_cast<std::uint16_t>(word & 0xFFFF));
     }
     auto changed = shared::CarConfig::fromBytes(image);

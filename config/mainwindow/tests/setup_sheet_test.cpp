@@ -4,7 +4,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/ui/recording_surface.h"
-#include "shared/byte_io.h"
+#include "platform/core/byte_io.h"
 #include "tools/testdata/car_file_writer.h"
 
 namespace {
@@ -18,7 +18,7 @@ CarConfig sampleRecord() {
         .edit([](CarConfig& r) {
             r.TrackLength = 40000;
             auto image = r.toBytes();
-            shared::ByteWriter w(image);
+            platform::ByteWriter w(image);
             w.seek(0x3BA0);
             w.i16(2112);  // Temperature 21.12
             w.seek(0x3BC8);
@@ -66,7 +66,7 @@ TEST(SetupSheet, SavingScalesRoundsHalvesToEvenAndCutsTexts) {
     values[32] = "13.5";                                           // Runs on Tires
     ASSERT_TRUE(SaveProperties2(values, record).ok());
     const auto image = record.toBytes();
-    shared::ByteReader in(image);
+    platform::ByteReader in(image);
     in.seek(0x210);
     EXPECT_EQ(in.i16(), 12);
     in.seek(0x3BA0);
@@ -108,7 +108,7 @@ TEST(SetupSheet, LcuNumberIsNeverStored) {
     ASSERT_TRUE(SaveProperties2(values, record).ok());
     EXPECT_TRUE(sheetRows()[kLcuNumberRow].readOnly);
     const auto image = record.toBytes();
-    shared::ByteReader in(image, 4);
+    platform::ByteReader in(image, 4);
     EXPECT_EQ(in.i16(), 77);
 }
 
