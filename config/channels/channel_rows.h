@@ -14,11 +14,11 @@
 
 namespace config::channels {
 
-struct ColumnSpec {
+struct ColumnLayout {
     std::string_view Heading;
     std::int32_t WidthTwips;
 };
-inline constexpr std::array<ColumnSpec, 16> kChannelDataColumns = {{
+inline constexpr std::array<ColumnLayout, 16> kChannelDataColumns = {{
     {"Name", 2000},
     {"Units", 650},
     {"Group", 1000},

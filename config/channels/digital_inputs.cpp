@@ -16,31 +16,31 @@ constexpr double kMmPerInch = 25.4;
 
 }  // namespace
 
-std::vector<DigitalRowSpec> digitalRowSpecs(bool eightInputs) {
-    std::vector<DigitalRowSpec> specs;
+std::vector<DigitalRowLayout> digitalRowLayouts(bool eightInputs) {
+    std::vector<DigitalRowLayout> layouts;
     for (std::int16_t r = 0; r < 6; ++r) {
         const bool limited = !eightInputs && r >= 4;
-        specs.push_back(
+        layouts.push_back(
             {r, static_cast<std::int16_t>(64 + r), static_cast<std::int16_t>(limited ? 5 : 0), !limited});
     }
     if (eightInputs) {
-        specs.push_back({6, 83, 0, true});
-        specs.push_back({7, 84, 0, true});
+        layouts.push_back({6, 83, 0, true});
+        layouts.push_back({7, 84, 0, true});
     }
-    return specs;
+    return layouts;
 }
 
-std::string digitalRowLabel(const DigitalRowSpec& spec) {
-    return "ID" + std::to_string(spec.ChannelId) + ":";
+std::string digitalRowLabel(const DigitalRowLayout& layout) {
+    return "ID" + std::to_string(layout.ChannelId) + ":";
 }
 
-std::vector<std::string_view> digitalTypeItems(const DigitalRowSpec& spec) {
-    return {kDigitalTypeNames.begin() + spec.FirstBit, kDigitalTypeNames.end()};
+std::vector<std::string_view> digitalTypeItems(const DigitalRowLayout& layout) {
+    return {kDigitalTypeNames.begin() + layout.FirstBit, kDigitalTypeNames.end()};
 }
 
-std::int16_t typeBitOfItem(const DigitalRowSpec& spec, std::int16_t item) {
-    if (item < 0 || spec.FirstBit + item > 7) return -1;
-    return static_cast<std::int16_t>(spec.FirstBit + item);
+std::int16_t typeBitOfItem(const DigitalRowLayout& layout, std::int16_t item) {
+    if (item < 0 || layout.FirstBit + item > 7) return -1;
+    return static_cast<std::int16_t>(layout.FirstBit + item);
 }
 
 std::string diameterText(std::int16_t storedCircumference, bool metric) {
@@ -55,15 +55,15 @@ std::int16_t circumferenceOf(std::string_view diameter, bool metric) {
 
 std::string diameterHeading(bool metric) { return metric ? "Tire Dia. (mm)" : "Tire Dia. (in)"; }
 
-DigitalRow loadDigitalRow(const DigitalRowSpec& spec, const shared::CarConfig& record,
+DigitalRow loadDigitalRow(const DigitalRowLayout& layout, const shared::CarConfig& record,
                           const shared::CarChannelTable& car) {
-    const auto& d = record.DigitalChannels[static_cast<std::size_t>(spec.Record)];
+    const auto& d = record.DigitalChannels[static_cast<std::size_t>(layout.Record)];
     const bool metric = (record.UnitsFlags & 1) != 0;
     DigitalRow row;
-    row.Name = trimmedName(car.Entries[static_cast<std::size_t>(spec.ChannelId)]);
+    row.Name = trimmedName(car.Entries[static_cast<std::size_t>(layout.ChannelId)]);
     for (int bit = 0; bit < 8; ++bit) {
         if (d.DigitalType & (1 << bit)) {
-            row.TypeItem = bit >= spec.FirstBit ? static_cast<std::int16_t>(bit - spec.FirstBit) : -1;
+            row.TypeItem = bit >= layout.FirstBit ? static_cast<std::int16_t>(bit - layout.FirstBit) : -1;
             break;
         }
     }
@@ -73,9 +73,9 @@ DigitalRow loadDigitalRow(const DigitalRowSpec& spec, const shared::CarConfig& r
     return row;
 }
 
-DigitalBoxes digitalBoxes(const DigitalRowSpec& spec, std::int16_t item) {
-    if (!spec.Speeds) return {};
-    switch (typeBitOfItem(spec, item)) {
+DigitalBoxes digitalBoxes(const DigitalRowLayout& layout, std::int16_t item) {
+    if (!layout.Speeds) return {};
+    switch (typeBitOfItem(layout, item)) {
     case 0:
     case 2: return {true, false};
     case 1:
@@ -96,19 +96,20 @@ std::string diameterOnLeave(std::string_view text) {
     return v > 0 ? platform::cstr(v) : "1";
 }
 
-bool systemSpeedButtonEnabled(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows) {
-    for (std::size_t i = 0; i < specs.size() && i < rows.size(); ++i) {
-        if (specs[i].Speeds && typeBitOfItem(specs[i], rows[i].TypeItem) == kSystemSpeedBit) return false;
+bool systemSpeedButtonEnabled(const std::vector<DigitalRowLayout>& layouts,
+                              const std::vector<DigitalRow>& rows) {
+    for (std::size_t i = 0; i < layouts.size() && i < rows.size(); ++i) {
+        if (layouts[i].Speeds && typeBitOfItem(layouts[i], rows[i].TypeItem) == kSystemSpeedBit) return false;
     }
     return true;
 }
 
-platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs,
+platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowLayout>& layouts,
                                         const std::vector<DigitalRow>& rows, DigitalRefusal& refusal) {
     int rpm = 0, speed = 0;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        if (!specs[i].Speeds) continue;
-        const auto bit = typeBitOfItem(specs[i], rows[i].TypeItem);
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        if (!layouts[i].Speeds) continue;
+        const auto bit = typeBitOfItem(layouts[i], rows[i].TypeItem);
         rpm += bit == kSystemRpmBit;
         speed += bit == kSystemSpeedBit;
     }
@@ -118,29 +119,29 @@ platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs
     };
     if (rpm >= 2) return refuse("System RPM", "Only one  'System RPM'  type allowed");
     if (speed >= 2) return refuse("System Speed", "Only one  'System Speed'  type allowed");
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
         const double teeth = platform::roundHalfEven(platform::Val(rows[i].Teeth));
         if (teeth > 32767.0 || teeth < -32768.0) {
             return refuse(std::string(kDigitalTitle),
-                          digitalRowLabel(specs[i]) + " " + std::string(kTeethLimitText));
+                          digitalRowLabel(layouts[i]) + " " + std::string(kTeethLimitText));
         }
     }
     return true;
 }
 
-void storeDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,
+void storeDigitalRows(const std::vector<DigitalRowLayout>& layouts, const std::vector<DigitalRow>& rows,
                       shared::CarConfig& record, shared::CarChannelTable& car) {
     const bool metric = (record.UnitsFlags & 1) != 0;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        auto& d = record.DigitalChannels[static_cast<std::size_t>(specs[i].Record)];
-        const auto bit = typeBitOfItem(specs[i], rows[i].TypeItem);
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        auto& d = record.DigitalChannels[static_cast<std::size_t>(layouts[i].Record)];
+        const auto bit = typeBitOfItem(layouts[i], rows[i].TypeItem);
         std::int32_t word = bit >= 0 ? (1 << bit) : 0;
         word += rows[i].TriggerItem == 1 ? 512 : 256;
         d.DigitalType = static_cast<std::int16_t>(word);
         d.TyreCircumference = circumferenceOf(rows[i].Diameter, metric);
         d.Teeth = static_cast<std::int16_t>(
             std::clamp(platform::roundHalfEven(platform::Val(rows[i].Teeth)), -32768.0, 32767.0));
-        auto& entry = car.Entries[static_cast<std::size_t>(specs[i].ChannelId)];
+        auto& entry = car.Entries[static_cast<std::size_t>(layouts[i].ChannelId)];
         platform::storeText(entry.ChannelName, rows[i].Name);
     }
 }

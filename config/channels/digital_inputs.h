@@ -24,7 +24,7 @@ inline constexpr std::string_view kDigitalTitle = "Digital Inputs";
 inline constexpr std::string_view kTeethLimitText = "The number of teeth must lie between 1 and 32767.";
 
 /// One row of a digital dialog: which record and channel it edits and which types it offers.
-struct DigitalRowSpec {
+struct DigitalRowLayout {
     std::int16_t Record = 0;
     std::int16_t ChannelId = 64;
     std::int16_t FirstBit = 0;  // list item i is type bit FirstBit + i
@@ -33,11 +33,11 @@ struct DigitalRowSpec {
 
 /// frmDigital4 (levels 3 and 4): ids 64..69, 83, 84 with all types; frmDigital: 64..69,
 /// rows 4 and 5 offering "Pulse Count", "Fuel Used" and "Reserved" only.
-std::vector<DigitalRowSpec> digitalRowSpecs(bool eightInputs);
+std::vector<DigitalRowLayout> digitalRowLayouts(bool eightInputs);
 /// "ID64:".
-std::string digitalRowLabel(const DigitalRowSpec& spec);
+std::string digitalRowLabel(const DigitalRowLayout& layout);
 /// The type names a row's list holds.
-std::vector<std::string_view> digitalTypeItems(const DigitalRowSpec& spec);
+std::vector<std::string_view> digitalTypeItems(const DigitalRowLayout& layout);
 
 struct DigitalRow {
     std::string Name;
@@ -48,7 +48,7 @@ struct DigitalRow {
 };
 
 /// The type bit of a row's item; -1 for none.
-std::int16_t typeBitOfItem(const DigitalRowSpec& spec, std::int16_t item);
+std::int16_t typeBitOfItem(const DigitalRowLayout& layout, std::int16_t item);
 
 /// The diameter shown for a stored circumference in millimetres: "0.00" of inches or millimetres.
 std::string diameterText(std::int16_t storedCircumference, bool metric);
@@ -57,7 +57,7 @@ std::int16_t circumferenceOf(std::string_view diameter, bool metric);
 /// "Tire Dia. (in)" or "Tire Dia. (mm)".
 std::string diameterHeading(bool metric);
 
-DigitalRow loadDigitalRow(const DigitalRowSpec& spec, const shared::CarConfig& record,
+DigitalRow loadDigitalRow(const DigitalRowLayout& layout, const shared::CarConfig& record,
                           const shared::CarChannelTable& car);
 
 /// Which of a row's boxes its type shows.
@@ -65,7 +65,7 @@ struct DigitalBoxes {
     bool Teeth = false;
     bool Diameter = false;
 };
-DigitalBoxes digitalBoxes(const DigitalRowSpec& spec, std::int16_t item);
+DigitalBoxes digitalBoxes(const DigitalRowLayout& layout, std::int16_t item);
 
 /// The teeth box left: a number above 0 written plainly; otherwise the stored teeth. A
 /// number beyond 32767 does not fit the field: the stored teeth come back and `refused` is set.
@@ -78,7 +78,8 @@ TeethEntry teethOnLeave(std::string_view text, std::int16_t storedTeeth);
 std::string diameterOnLeave(std::string_view text);
 
 /// "System Speed" is offered unless a row has the type "System Speed".
-bool systemSpeedButtonEnabled(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows);
+bool systemSpeedButtonEnabled(const std::vector<DigitalRowLayout>& layouts,
+                              const std::vector<DigitalRow>& rows);
 
 /// OK's checks: one "System RPM" and one "System Speed" at most, teeth that fit their field.
 /// The refusal's text and title are in the error.
@@ -86,11 +87,11 @@ struct DigitalRefusal {
     std::string Title;
     std::string Text;
 };
-platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowSpec>& specs,
+platform::Result<bool> checkDigitalRows(const std::vector<DigitalRowLayout>& layouts,
                                         const std::vector<DigitalRow>& rows, DigitalRefusal& refusal);
 
 /// OK: the records and the channel names (the caller writes the descriptors and the car file).
-void storeDigitalRows(const std::vector<DigitalRowSpec>& specs, const std::vector<DigitalRow>& rows,
+void storeDigitalRows(const std::vector<DigitalRowLayout>& layouts, const std::vector<DigitalRow>& rows,
                       shared::CarConfig& record, shared::CarChannelTable& car);
 
 /// The system speed dialog.

@@ -217,24 +217,24 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     record.DigitalChannels[4].DigitalType = 0x0040;  // Fuel Used
     record.DigitalChannels[5].DigitalType = 0x0001;  // System RPM: not offered on row 5 of frmDigital
     record.DigitalChannels[6].Teeth = 9;
-    const auto specs = cc::digitalRowSpecs(false);
-    ASSERT_EQ(specs.size(), 6u);
+    const auto layouts = cc::digitalRowLayouts(false);
+    ASSERT_EQ(layouts.size(), 6u);
     std::vector<cc::DigitalRow> rows;
-    for (const auto& s : specs) rows.push_back(cc::loadDigitalRow(s, record, car));
+    for (const auto& s : layouts) rows.push_back(cc::loadDigitalRow(s, record, car));
     EXPECT_EQ(rows[0].TypeItem, 3);
     EXPECT_EQ(rows[0].TriggerItem, 1);
     EXPECT_EQ(rows[4].TypeItem, 1);
     EXPECT_EQ(rows[5].TypeItem, -1);
-    EXPECT_TRUE(cc::digitalBoxes(specs[0], 3).Diameter);
-    EXPECT_FALSE(cc::digitalBoxes(specs[4], 0).Teeth);
+    EXPECT_TRUE(cc::digitalBoxes(layouts[0], 3).Diameter);
+    EXPECT_FALSE(cc::digitalBoxes(layouts[4], 0).Teeth);
 
     rows[1].TypeItem = 1;  // System Speed
-    EXPECT_FALSE(cc::systemSpeedButtonEnabled(specs, rows));
+    EXPECT_FALSE(cc::systemSpeedButtonEnabled(layouts, rows));
     rows[0].Name = "Wheel FL";
     rows[0].Teeth = "48";
     cc::DigitalRefusal refusal;
-    ASSERT_TRUE(cc::checkDigitalRows(specs, rows, refusal).ok());
-    cc::storeDigitalRows(specs, rows, record, car);
+    ASSERT_TRUE(cc::checkDigitalRows(layouts, rows, refusal).ok());
+    cc::storeDigitalRows(layouts, rows, record, car);
     EXPECT_EQ(record.DigitalChannels[0].DigitalType, 0x0208);
     EXPECT_EQ(record.DigitalChannels[0].Teeth, 48);
     EXPECT_EQ(record.DigitalChannels[1].DigitalType, 0x0102);
@@ -243,12 +243,12 @@ TEST(DigitalInputs, LoadAndStoreRows) {
     EXPECT_EQ(platform::fetchText(car.Entries[83].ChannelName), "Chan 83");
 
     rows[2].TypeItem = 1;
-    ASSERT_FALSE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    ASSERT_FALSE(cc::checkDigitalRows(layouts, rows, refusal).ok());
     EXPECT_EQ(refusal.Title, "System Speed");
     EXPECT_EQ(refusal.Text, "Only one  'System Speed'  type allowed");
     rows[2].TypeItem = 0;
     rows[3].TypeItem = 0;
-    ASSERT_FALSE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    ASSERT_FALSE(cc::checkDigitalRows(layouts, rows, refusal).ok());
     EXPECT_EQ(refusal.Title, "System RPM");
 }
 
@@ -263,12 +263,12 @@ TEST(DigitalInputs, TeethThatDoNotFitAreRefused) {
 
     shared::CarConfig record;
     auto car = namedTable();
-    const auto specs = cc::digitalRowSpecs(true);
+    const auto layouts = cc::digitalRowLayouts(true);
     std::vector<cc::DigitalRow> rows;
-    for (const auto& s : specs) rows.push_back(cc::loadDigitalRow(s, record, car));
+    for (const auto& s : layouts) rows.push_back(cc::loadDigitalRow(s, record, car));
     rows[7].Teeth = "40000";
     cc::DigitalRefusal refusal;
-    ASSERT_FALSE(cc::checkDigitalRows(specs, rows, refusal).ok());
+    ASSERT_FALSE(cc::checkDigitalRows(layouts, rows, refusal).ok());
     EXPECT_EQ(refusal.Title, cc::kDigitalTitle);
     EXPECT_NE(refusal.Text.find("ID84:"), std::string::npos);
 }

@@ -22,7 +22,7 @@ using shared::ui::qs;
 using shared::ui::ss;
 
 DigitalInputsForm::DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_specs(digitalRowSpecs(eightInputs)) {
+    : QDialog(parent), m_ctx(ctx), m_specs(digitalRowLayouts(eightInputs)) {
     setObjectName(eightInputs ? "frmDigital4" : "frmDigital");
     setWindowTitle(QString("Digital Inputs (%1)").arg(ctx.currentCar));
     const int n = static_cast<int>(m_specs.size());
@@ -42,9 +42,9 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWid
     lblCirc->setObjectName("lblCirc");
     heading("Trigger Edge :", 7500, 1500);
     for (int r = 0; r < n; ++r) {
-        const auto& spec = m_specs[static_cast<std::size_t>(r)];
+        const auto& layout = m_specs[static_cast<std::size_t>(r)];
         const int top = 540 + 420 * r;
-        auto* label = new QLabel(qs(digitalRowLabel(spec)), frame);
+        auto* label = new QLabel(qs(digitalRowLabel(layout)), frame);
         place(label, 120, top, 600, 300);
         auto* name = new QLineEdit(frame);
         name->setObjectName(QString("txtName(%1)").arg(r));
@@ -52,7 +52,7 @@ DigitalInputsForm::DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWid
         auto* type = new QComboBox(frame);
         type->setObjectName(QString("cboType(%1)").arg(r));
         place(type, 3200, top, 1800, 315);
-        for (auto item : digitalTypeItems(spec)) type->addItem(qs(item));
+        for (auto item : digitalTypeItems(layout)) type->addItem(qs(item));
         auto* teeth = new QLineEdit(frame);
         teeth->setObjectName(QString("txtTeeth(%1)").arg(r));
         place(teeth, 5100, top, 900, 315);
@@ -159,7 +159,7 @@ void DigitalInputsForm::cmdOK_Click() {
         return;
     }
     storeDigitalRows(m_specs, current, *m_ctx.record, *m_ctx.car);
-    for (const auto& spec : m_specs) writeDescriptor(m_ctx, spec.ChannelId);
+    for (const auto& layout : m_specs) writeDescriptor(m_ctx, layout.ChannelId);
     m_ctx.saveCarFile();
     accept();
 }

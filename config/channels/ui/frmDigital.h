@@ -49,7 +49,7 @@ private:
     std::vector<DigitalRow> rows() const;
 
     ChannelContext& m_ctx;
-    std::vector<DigitalRowSpec> m_specs;
+    std::vector<DigitalRowLayout> m_specs;
     std::vector<QLineEdit*> txtName;
     std::vector<QComboBox*> cboType;
     std::vector<QLineEdit*> txtTeeth;
