@@ -1,0 +1,24 @@
+// The on-board math files as the configuration program reads them for a car: the input is
+// written as "OBMATH.DEF" and as the car's constant file, and both are read.
+#include <cstdint>
+#include <span>
+
+#include "config/obmath/onboard_math_file.h"
+#include "tools/fuzzing/scratch_folder.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto bytes = std::span(data, size);
+    (void)fuzzing::writeScratchFile("OBMATH.DEF", bytes);
+    (void)fuzzing::writeScratchFile("OBCONST1.DEF", bytes);
+    const auto folder = fuzzing::scratchFolder().string();
+
+    const auto math = config::ReadMathFile(folder);
+    if (math.definitions.lines.size() > config::kOnboardMathChannels) __builtin_trap();
+    if (math.definitions.names.size() != math.definitions.lines.size()) __builtin_trap();
+    for (const auto& name : math.definitions.names) {
+        if (name.size() > 32) __builtin_trap();
+    }
+    const auto constants = config::ReadCarConstants(folder, 1);
+    if (constants.constants.size() >= config::kCarConstants) __builtin_trap();
+    return 0;
+}

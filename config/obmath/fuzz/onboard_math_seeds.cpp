@@ -1,0 +1,22 @@
+// Seeds of the on-board math target: a definition file, a constant file, a definition file
+// with more lines than there are channels, quoted items that run on, and files of neither kind.
+#include <string>
+
+#include "tools/fuzzing/seed_corpus.h"
+
+namespace fuzzing {
+
+void writeSeeds(SeedCorpus& corpus) {
+    corpus.add("definitions.def", std::string("[Onboard Math Definitions]\r\nBoost[002] = Map * 1.5\r\n"
+                                              "Ratio[003] = Speed / (Rpm + 1)\r\n"));
+    corpus.add("constants.def",
+               std::string("[Onboard Constant Definitions]\r\nGain = 2\r\nOffset = -0.5\r\n"));
+    std::string many = "[Onboard Math Definitions]\r\n";
+    for (int j = 0; j < 40; ++j) many += "C" + std::to_string(j) + "[" + std::to_string(j) + "] = 1,";
+    corpus.add("forty-definitions.def", many);
+    corpus.add("open-quote.def", std::string("[Onboard Math Definitions]\n\"Name[000] = 1, 2\nX[001]"));
+    corpus.add("no-heading.def", std::string("Boost[002] = Map\r\n"));
+    corpus.add("empty.def", std::string());
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,33 @@
+// Seeds of the workspace target: a file with two monitor windows, the same cut short, and one
+// whose window count and channel count lie outside their ranges.
+#include <string>
+
+#include "logpull/workspace_file.h"
+#include "tools/fuzzing/seed_corpus.h"
+
+namespace fuzzing {
+
+void writeSeeds(SeedCorpus& corpus) {
+    logpull::WorkspaceFile workspace;
+    workspace.recordCount = 2;
+    for (std::size_t r = 0; r < 2; ++r) {
+        auto& window = workspace.windows[r];
+        window.active = 1;
+        window.channelCount = 3;
+        window.channels[0] = 1;
+        window.channels[1] = 2;
+        window.channels[2] = 192;
+        window.name = logpull::storedWindowName("Monitor " + std::to_string(r + 1));
+        window.columnWidths = {40, 120, 60, 60, 60};
+    }
+    auto bytes = workspace.toBytes();
+    corpus.add("two-windows.wsp", bytes);
+    corpus.add("cut-short.wsp", std::span(bytes).first(1000));
+
+    workspace.recordCount = 0xFFFFFFFF;
+    workspace.windows[0].channelCount = 100000;
+    workspace.windows[1].name.fill('A');
+    corpus.add("counts-out-of-range.wsp", workspace.toBytes());
+}
+
+}  // namespace fuzzing
