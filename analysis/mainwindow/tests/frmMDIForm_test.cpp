@@ -1,0 +1,208 @@
+// The main window offscreen: start-up, the basic edition, window openers and their refusals,
+// the Log Book checks, the measure cursor, folder names and the pop-up and Track menus.
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTest>
+
+#include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/ui/message_box.h"
+#include "session_fixture.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::mainwindow::ui {
+namespace {
+
+class DummyWindow : public QWidget, public FolderWindow {
+public:
+    void Redraw() override { ++redraws; }
+    int redraws = 0;
+};
+
+class MainWindowTest : public test::SessionFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        SessionFixture::SetUp();
+        ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", dir.str()));
+        auto second = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(second.ok());
+        form = std::make_unique<frmMDIForm>(std::move(*second));
+    }
+    void TearDown() override {
+        form.reset();
+        SessionFixture::TearDown();
+    }
+    void registerDummy(WindowKind kind) {
+        form->registerWindowKind(kind, [this](FolderHost&, int) {
+            auto* w = new DummyWindow;
+            windows.push_back(w);
+            return w;
+        });
+    }
+    void loadOuting() {
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(writeOuting("RUN.DAT")));
+    }
+    std::vector<platform::ui::MessageRequest> messages() const { return boxes.requests(); }
+
+    platform::ui::ScopedMessageHandler boxes;
+    std::unique_ptr<frmMDIForm> form;
+    std::vector<DummyWindow*> windows;
+};
+
+TEST_F(MainWindowTest, StartUpAppliesTheBasicEditionAndShowsTheFirstFolder) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    EXPECT_TRUE(form->windowTitle().startsWith("Vantrel 2 - Analysis - ("));
+    EXPECT_EQ(form->windowTitle(), "Vantrel 2 - Analysis - (" +
+                                       QString::fromStdString(mainwindow::trimRight(form->versionText())) +
+                                       ")");
+    EXPECT_EQ(form->versionText().size(), 8u);
+    const ActionTable& a = form->actions();
+    for (int i = 0; i < 48; ++i) EXPECT_TRUE(a.exists("mnuChlMacro(" + std::to_string(i) + ")"));
+    EXPECT_TRUE(a.isVisible("mnuChlMacro(7)"));  // the default groups
+    EXPECT_FALSE(a.isVisible("mnuChlMacro(10)"));
+    EXPECT_FALSE(a.isEnabled("mnuXYPlots"));
+    EXPECT_FALSE(a.isEnabled("Toolbar1(2)"));
+    EXPECT_EQ(form->tabStrip()->count(), 1);
+    EXPECT_EQ(form->session().Folders[0].InUse, core::kTrue);
+    EXPECT_EQ(form->session().Folders[3].DatumOuting, -1);
+}
+
+TEST_F(MainWindowTest, AMissingDescriptorFileEndsTheStartWithItsMessage) {
+    std::filesystem::remove(dir.path() / "CHANNEL.DSC");
+    EXPECT_FALSE(form->MDIForm_Load());
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().title, "Read Channels");
+    EXPECT_EQ(messages().back().text, "Error: Channel descriptor file not found");
+    EXPECT_FALSE(form->startedUp());
+}
+
+TEST_F(MainWindowTest, WindowOpenersRefuseWithoutWhatTheyNeed) {
+    registerDummy(WindowKind::Graph);
+    registerDummy(WindowKind::Contour);
+    registerDummy(WindowKind::TrackMap);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->actions().setEnabled("mnuContourMap", true);  // past the basic edition, as the window's own method
+    struct Case {
+        const char* action;
+        const char* text;
+        const char* title;
+    };
+    const Case refusals[] = {
+        {"mnuGraph", "No Outing Loaded", "Graph Window"},
+        {"mnuContourMap", "No Outing Loaded", "Contour Window"},
+        {"mnuShowTrack", "No Current Track Selected", "Track Window"},
+    };
+    form->actions().setEnabled("mnuShowTrack", true);
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.action);
+        const std::size_t before = messages().size();
+        EXPECT_TRUE(form->actions().trigger(c.action));
+        ASSERT_EQ(messages().size(), before + 1);
+        EXPECT_EQ(messages().back().text, c.text);
+        EXPECT_EQ(messages().back().title, c.title);
+    }
+    loadOuting();
+    EXPECT_TRUE(form->actions().trigger("mnuContourMap"));
+    EXPECT_EQ(messages().back().text, "No Track Loaded");
+    EXPECT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(form->windows().isOpen(WindowKind::Graph));
+    EXPECT_EQ(windows[0]->redraws, 1);
+    EXPECT_FALSE(form->actions().isEnabled("mnuDistance"));  // its window comes later
+}
+
+TEST_F(MainWindowTest, LogBookRefusesWithoutAnOutingAndForEcuFiles) {
+    registerDummy(WindowKind::Logbook);
+    ASSERT_TRUE(form->MDIForm_Load());
+    EXPECT_TRUE(form->actions().trigger("mnuLogBook"));
+    EXPECT_EQ(messages().back().text, "No Outing Loaded");
+    EXPECT_EQ(messages().back().title, "Logbook");
+    EXPECT_TRUE(windows.empty());
+    loadOuting();
+    auto& magic = form->session().Folders[0].Outings[0].HeaderMagic;
+    std::copy_n("ZAQ ECU LOG     ", 16, magic.begin());
+    EXPECT_TRUE(form->actions().trigger("mnuLogBook"));
+    EXPECT_EQ(messages().back().text, "Logbook not available");
+    std::copy_n("ZAQ V8.0 DATA   ", 16, magic.begin());
+    const std::size_t before = messages().size();
+    EXPECT_TRUE(form->actions().trigger("mnuLogBook"));
+    EXPECT_EQ(messages().size(), before);
+    EXPECT_EQ(windows.size(), 1u);
+}
+
+TEST_F(MainWindowTest, MeasureCursorTwiceRedrawsTheOpenGraphAndEndsOff) {
+    registerDummy(WindowKind::Graph);
+    ASSERT_TRUE(form->MDIForm_Load());
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    for (bool expected : {true, false}) {
+        EXPECT_TRUE(form->actions().trigger("mnuMeasure"));
+        EXPECT_EQ(form->plotContext().globals.MeasureCursor != 0, expected);
+        EXPECT_EQ(form->actions().isChecked("mnuMeasure"), expected);
+        EXPECT_EQ(form->actions().isChecked("Toolbar1(20)"), expected);
+    }
+    EXPECT_EQ(windows[0]->redraws, 3);
+}
+
+TEST_F(MainWindowTest, EditNameStoresSixteenCharactersAndTheTabShowsTen) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    boxes.queueInput(QString("A very long folder name"));
+    EXPECT_TRUE(form->actions().trigger("mnuEditFolder"));
+    EXPECT_EQ(form->session().Folders[0].FolderName, "A very long fold");
+    EXPECT_EQ(form->tabStrip()->tabText(0), "A very lon");
+    EXPECT_EQ(form->tabStrip()->tabToolTip(0), "A very long fold");
+    boxes.queueInput(QString("abc"));
+    EXPECT_TRUE(form->actions().trigger("mnuEditFolder"));
+    EXPECT_EQ(form->tabStrip()->tabText(0), "abc       ");
+    boxes.queueInput(std::nullopt);  // Cancel changes nothing
+    EXPECT_TRUE(form->actions().trigger("mnuEditFolder"));
+    EXPECT_EQ(form->session().Folders[0].FolderName, "abc             ");
+}
+
+TEST_F(MainWindowTest, OpeningTheTrackMenuFollowsTheLoadedTrack) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    ActionTable& a = form->actions();
+    // The commands come with the track windows; bound here as those windows bind them.
+    const char* const entries[] = {"mnuUnloadTrack", "mnuEditSplits", "mnuTrackData"};
+    for (const char* name : entries) a.bind(name, [] {});
+    EXPECT_FALSE(a.isEnabled("mnuUnloadTrack"));  // the basic edition
+    for (bool loaded : {true, false, true}) {
+        SCOPED_TRACE(loaded);
+        form->session().Track.Loaded = loaded ? core::kTrue : core::kFalse;
+        ASSERT_TRUE(a.trigger("mnuTrack"));
+        for (const char* name : entries) EXPECT_EQ(a.isEnabled(name), loaded) << name;
+    }
+}
+
+TEST_F(MainWindowTest, EventMarkersTwiceReturnToTheFirstState) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    const bool first = form->session().Options.EventMarkers != 0;
+    form->actions().trigger("mnuEventMarkers");
+    EXPECT_NE(form->session().Options.EventMarkers != 0, first);
+    EXPECT_EQ(form->plotContext().options.EventMarkers != 0, !first);
+    form->actions().trigger("mnuEventMarkers");
+    EXPECT_EQ(form->session().Options.EventMarkers != 0, first);
+    EXPECT_EQ(form->actions().isChecked("mnuEventMarkers"), first);
+}
+
+TEST_F(MainWindowTest, ARightButtonReleaseOnTheTabsOpensTheFolderMenu) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    QMenu* menu = form->popupMenu("mnuFolder");
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseRelease(form->tabStrip(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(menu->isVisible());
+    QTest::mouseRelease(form->tabStrip(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    menu->close();
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow::ui

@@ -1,0 +1,113 @@
+// The options dialog: controls start from the options, OK copies them back, Cancel keeps them.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "analysis/mainwindow/ui/frmOptions.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::mainwindow::ui {
+namespace {
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::guiApp(); }
+    template <class T>
+    T* find(frmOptions& d, const char* name) {
+        auto* w = d.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    core::AnalysisSession session;
+};
+
+TEST_F(OptionsDialogTest, ACustomSchemeEnablesItsFrameAndAnotherChoiceKeepsTheCustomColours) {
+    session.Options.ColorTheme = 2;
+    session.Options.CustomBackground = 0x123456;
+    frmOptions d(session);
+    auto* scheme = find<QComboBox>(d, "cboScheme");
+    EXPECT_EQ(scheme->currentIndex(), 2);
+    EXPECT_TRUE(find<QGroupBox>(d, "fraCustom")->isEnabled());
+    scheme->setCurrentIndex(1);
+    EXPECT_FALSE(find<QGroupBox>(d, "fraCustom")->isEnabled());
+    d.cmdOK_Click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(session.Options.ColorTheme, 1);
+    EXPECT_EQ(session.Options.CustomBackground, 0x123456);
+}
+
+TEST_F(OptionsDialogTest, MaskLapBeaconsIsTheInvertedProcessBeacon) {
+    session.ProcessBeacon = false;
+    frmOptions d(session);
+    auto* list = find<QListWidget>(d, "lstOptions");
+    ASSERT_EQ(list->count(), 13);
+    EXPECT_EQ(list->item(4)->text(), "Mask Lap Beacons");
+    EXPECT_EQ(list->item(4)->checkState(), Qt::Checked);
+    list->item(4)->setCheckState(Qt::Unchecked);
+    list->item(1)->setCheckState(Qt::Unchecked);  // "Show Horizonal Grid"
+    d.cmdOK_Click();
+    EXPECT_TRUE(session.ProcessBeacon);
+    EXPECT_EQ(session.Options.HorizontalGrid, core::kFalse);
+}
+
+TEST_F(OptionsDialogTest, MarginsOutsideTheirRangeComeBackWhenTheBoxLosesTheFocus) {
+    session.Options.PrintLeftLegend = 750;
+    frmOptions d(session);
+    auto* left = find<QLineEdit>(d, "txtMargins0");
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"50", "750"}, Case{"5000", "5000"}, Case{"5001", "750"}, Case{"100", "100"},
+                          Case{"-300", "750"}, Case{"abc", "750"}}) {
+        SCOPED_TRACE(c.typed);
+        left->setText(c.typed);
+        d.txtMargins_LostFocus(0);
+        EXPECT_EQ(left->text(), c.shown);
+    }
+}
+
+TEST_F(OptionsDialogTest, OkRoundsMarginsHalvesToEvenAndKeepsTheChoices) {
+    session.Options.ZoomPercent = 50;
+    frmOptions d(session);
+    EXPECT_EQ(find<QComboBox>(d, "cboZoom")->currentText(), "50");
+    find<QLineEdit>(d, "txtMargins1")->setText("1234.5");
+    find<QLineEdit>(d, "txtMargins2")->setText("1235.5");
+    find<QComboBox>(d, "cboLegend")->setCurrentIndex(9);
+    d.cmdOK_Click();
+    EXPECT_EQ(session.Options.PrintRightLegend, 1234);
+    EXPECT_EQ(session.Options.PrintTopLegend, 1236);
+    EXPECT_EQ(session.Options.ZoomPercent, 50.0f);
+    EXPECT_EQ(session.Options.PrintLegendCount, 10);
+}
+
+TEST_F(OptionsDialogTest, CancelAfterPickingColoursChangesNothing) {
+    session.Options.PrintGridColor = 0x0000FF;
+    frmOptions d(session);
+    d.GetPaletteColor = [](std::int32_t) { return 0x00FF00; };
+    d.Command1_Click(0);
+    d.cmdColor_Click();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(session.Options.PrintGridColor, 0x0000FF);
+    EXPECT_EQ(session.Options.CustomBackground, 0xFFFFFF);
+}
+
+TEST_F(OptionsDialogTest, CtrlTabMovesOnAndWrapsToTheFirstTab) {
+    frmOptions d(session);
+    auto* tabs = find<QTabBar>(d, "tbsOptions");
+    tabs->setCurrentIndex(3);
+    QTest::keyClick(&d, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow::ui
