@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/timegraph/ui/graph_window.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     std::signal(SIGINT, requestTermination);
 
     analysis::mainwindow::ui::frmMDIForm main(std::move(*settings));
+    analysis::timegraph::registerTimeGraph(main);
     if (!main.MDIForm_Load()) return 1;
     main.show();
 

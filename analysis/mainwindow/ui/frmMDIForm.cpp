@@ -433,7 +433,9 @@ void frmMDIForm::LoadTreeData() {
     }
 }
 
-void frmMDIForm::RedrawFolderWindows() {
+void frmMDIForm::RedrawFolderWindows() { plot::RedrawFolderWindows(plotContext(), folderWindowCalls()); }
+
+plot::FolderWindowCalls frmMDIForm::folderWindowCalls() {
     plot::FolderWindowCalls calls;
     calls.redrawOpenWindows = [this] { m_windows.redrawOpenWindows(m_session.CurrentFolder, *this); };
     calls.refreshOpenReports = refreshOpenReports;
@@ -443,7 +445,7 @@ void frmMDIForm::RedrawFolderWindows() {
                 w->CursorMoved();
         }
     };
-    plot::RedrawFolderWindows(plotContext(), calls);
+    return calls;
 }
 
 void frmMDIForm::MoveTimeCursor(std::int32_t timeMs) {

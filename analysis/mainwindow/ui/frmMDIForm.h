@@ -20,6 +20,7 @@
 #include "analysis/mainwindow/folder_windows.h"
 #include "analysis/mainwindow/new_data.h"
 #include "analysis/mainwindow/ui/folder_window.h"
+#include "analysis/plot/graph_cursor.h"
 #include "platform/core/settings_store.h"
 #include "shared/folder_paths.h"
 #include "shared/palette.h"
@@ -63,6 +64,8 @@ public:
     ActionTable& actions() override { return m_actions; }
     plot::PlotContext plotContext() override { return {m_session, m_plotGlobals, m_plotOptions, m_palette}; }
     void RedrawFolderWindows() override;
+    /// What the plot services call for the current folder's windows (redraw, reports, cursor).
+    plot::FolderWindowCalls folderWindowCalls();
     void MoveTimeCursor(std::int32_t timeMs) override;
     void MoveDistanceCursor(float distance) override;
     void LoadTreeData() override;
@@ -122,6 +125,7 @@ private:
     void syncAction(const std::string& name);
     void bindCommands();
     void bindWindowCommands();
+    void bindZoomCommands();
     void MDIForm_QueryUnload();
     void MDIForm_Resize();
     void ReadRegistryData();

@@ -153,6 +153,7 @@ void frmMDIForm::bindCommands() {
     // Toolbar buttons that run the same command as a menu entry.
     a.bind("Toolbar1(20)", [this] { OpenMeasureWindow(); });
     bindWindowCommands();
+    bindZoomCommands();
 }
 
 void frmMDIForm::bindWindowCommands() {

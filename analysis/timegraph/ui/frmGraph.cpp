@@ -177,6 +177,7 @@ bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
                 m_splitDragging = false;
                 const double left = (picSplit->x() + mouse->position().x() - m_splitDragX) * kTwipsPerPixel;
                 setHDivider(dividerAfterSplit(left, width() * kTwipsPerPixel, m_hDivider));
+                if (dividerChanged) dividerChanged(m_hDivider);
             }
             return true;
         default: break;

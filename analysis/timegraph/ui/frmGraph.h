@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     /// The graph's share of the window's width (the layout's divider).
     float hDivider() const { return m_hDivider; }
     void setHDivider(float divider);
+    /// Told the new share after the splitter was dropped (the layout record keeps it).
+    std::function<void(float)> dividerChanged;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

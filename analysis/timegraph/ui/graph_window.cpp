@@ -1,0 +1,62 @@
+#include "analysis/timegraph/ui/graph_window.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/plot/entire_outing.h"
+#include "analysis/timegraph/ui/frmGraph.h"
+
+namespace analysis::timegraph {
+
+namespace {
+
+using mainwindow::WindowKind;
+using mainwindow::ui::frmMDIForm;
+
+class GraphWindow final : public frmGraph, public mainwindow::ui::FolderWindow {
+public:
+    GraphWindow(frmMDIForm& main, TimeGraphCalls calls) : frmGraph(main.plotContext(), std::move(calls)) {}
+
+    void Redraw() override { DrawLineGraphs(); }
+};
+
+void popUp(frmMDIForm& main, GraphPopup popup) {
+    const bool zoom = popup == GraphPopup::ZoomTools;
+    if (zoom) main.actions().setEnabled("mnuInsertBeacon", true);
+    QMenu* menu = main.popupMenu(zoom ? "mnuZoomTools" : "mnuCurrentAxis");
+    if (!menu) return;
+    const QString defaultName = zoom ? QStringLiteral("mnuUndoLast") : QStringLiteral("mnuAxisScale");
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == defaultName) menu->setDefaultAction(action);
+    }
+    menu->popup(QCursor::pos());
+}
+
+}  // namespace
+
+void registerTimeGraph(frmMDIForm& main) {
+    main.registerWindowKind(WindowKind::Graph, [&main](mainwindow::FolderHost&, int) -> QWidget* {
+        TimeGraphCalls calls;
+        calls.folderWindows = main.folderWindowCalls();
+        calls.axisSteps.redrawAxisLabels = [&main] { main.RedrawFolderWindows(); };
+        calls.popup = [&main](GraphPopup popup) { popUp(main, popup); };
+        calls.toggleEntireOuting = [&main] {
+            core::FolderRecord& folder = main.session().currentFolder();
+            plot::EntireOutingCalls steps;
+            steps.loadTreeData = [&main] { main.LoadTreeData(); };
+            steps.checkMenu = [&main](bool checked) {
+                main.actions().setChecked("mnuEntireOuting", checked);
+            };
+            plot::ToggleEntireOuting(main.plotContext(), folder.Options.GroupLaps, steps);
+        };
+        calls.loadTreeData = [&main] { main.LoadTreeData(); };
+        auto* window = new GraphWindow(main, std::move(calls));
+        mainwindow::WindowLayout& layout = main.windows().layout(WindowKind::Graph);
+        window->setHDivider(layout.hDivider);
+        window->dividerChanged = [&layout](float divider) { layout.hDivider = divider; };
+        return window;
+    });
+}
+
+}  // namespace analysis::timegraph

@@ -1,0 +1,15 @@
+#pragma once
+// The time graph as a folder window of the main window: the kind's factory, which wires the
+// window to the main window's redraw, cursor hand-over, pop-up menus and layout record.
+
+namespace analysis::mainwindow::ui {
+class frmMDIForm;
+}
+
+namespace analysis::timegraph {
+
+/// Registers the time graph window kind ("&Time Plot", the toolbar's New Graph button and
+/// its "Time Plot" entry open it).
+void registerTimeGraph(mainwindow::ui::frmMDIForm& main);
+
+}  // namespace analysis::timegraph
