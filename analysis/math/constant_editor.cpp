@@ -18,8 +18,8 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-core::UserMessage fullMessage() {
-    return {std::string(kConstantsTitle),
+core::UserMessage fullMessage(std::string_view title = kConstantsTitle) {
+    return {std::string(title),
             "No more than " + std::to_string(kMaxConstants) + " constants can be defined"};
 }
 
@@ -133,15 +133,44 @@ void ConstantEditor::CopyToGlobal() {
     Changes = true;
 }
 
-std::string ConstantEditor::ExportText(const std::vector<std::int16_t>& indexes) {
-    std::string text = "[Export Constants]\r\n";
+std::vector<std::string> ConstantEditor::ExportLines(const std::vector<std::int16_t>& indexes) {
+    std::vector<std::string> lines{"[Export Constants]"};
     const auto& list = Shown();
     for (std::int16_t i : indexes) {
         if (i < 0 || static_cast<std::size_t>(i) >= list.size()) continue;
-        text += std::string(TrimRight(list[static_cast<std::size_t>(i)].Name)) + " = " +
-                list[static_cast<std::size_t>(i)].Value + "\r\n";
+        lines.push_back(std::string(TrimRight(list[static_cast<std::size_t>(i)].Name)) + " = " +
+                        list[static_cast<std::size_t>(i)].Value);
     }
+    return lines;
+}
+
+std::string ConstantEditor::ExportText(const std::vector<std::int16_t>& indexes) {
+    std::string text;
+    for (const auto& line : ExportLines(indexes)) text += line + "\r\n";
     return text;
+}
+
+std::optional<core::UserMessage> ConstantEditor::ImportConstants(
+    const std::vector<ConstantRecord>& pairs, const std::vector<int>& chosen,
+    const std::function<bool(const std::string& name)>& overwrite) {
+    std::optional<core::UserMessage> refused;
+    auto& list = Shown();
+    for (int c : chosen) {
+        if (c < 0 || static_cast<std::size_t>(c) >= pairs.size()) continue;
+        const auto& pair = pairs[static_cast<std::size_t>(c)];
+        auto same = std::find_if(list.begin(), list.end(),
+                                 [&](const ConstantRecord& r) { return TrimRight(r.Name) == pair.Name; });
+        if (same != list.end()) {
+            if (overwrite(pair.Name)) same->Value = pair.Value;
+        } else if (list.size() >= kMaxConstants) {
+            refused = fullMessage(kImportConstantTitle);
+            break;
+        } else {
+            list.push_back({FieldName(pair.Name), pair.Value});
+        }
+    }
+    Changes = true;
+    return refused;
 }
 
 std::optional<std::vector<ConstantRecord>> ParseConstantExport(std::string_view text) {

@@ -4,6 +4,7 @@
 // lists, export and import text, and saving both lists.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,6 +69,14 @@ public:
 
     /// Export text of the constants at the indexes.
     std::string ExportText(const std::vector<std::int16_t>& indexes);
+    /// The lines of a constant export file of the constants at the indexes.
+    std::vector<std::string> ExportLines(const std::vector<std::int16_t>& indexes);
+    /// Merges the chosen pairs of an export file into the shown list in the chosen order: the
+    /// first constant of the same name (exact) takes the value when `overwrite(name)` agrees,
+    /// any other pair is appended. Once the list is full the rest is refused with a message.
+    std::optional<core::UserMessage> ImportConstants(
+        const std::vector<ConstantRecord>& pairs, const std::vector<int>& chosen,
+        const std::function<bool(const std::string& name)>& overwrite);
 
     struct SaveOutcome {
         bool Saved = false;

@@ -1,5 +1,6 @@
 #include "analysis/math/math_editor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -21,6 +22,36 @@ std::optional<core::UserMessage> MathEditor::AddDefinition(std::string_view name
     d.Expression = std::string(expression);
     Working.push_back(std::move(d));
     return std::nullopt;
+}
+
+std::optional<core::UserMessage> MathEditor::ImportDefinitions(
+    const std::vector<std::pair<std::string, std::string>>& pairs, const std::vector<int>& chosen,
+    const std::function<bool(const std::string& name)>& overwrite) {
+    std::optional<core::UserMessage> refused;
+    for (int c : chosen) {
+        if (c < 0 || static_cast<std::size_t>(c) >= pairs.size()) continue;
+        const auto& [name, expression] = pairs[static_cast<std::size_t>(c)];
+        auto same = std::find_if(Working.begin(), Working.end(),
+                                 [&](const MathDefinition& d) { return TrimRight(d.Name) == name; });
+        if (same != Working.end()) {
+            if (overwrite(name)) same->Expression = expression;
+        } else if ((refused = AddDefinition(name, expression, kImportMathTitle))) {
+            break;
+        }
+    }
+    Changes = true;
+    return refused;
+}
+
+std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& definitions,
+                                         const std::vector<int>& positions) {
+    std::vector<std::string> lines{"[Export Math Channels]"};
+    for (int p : positions) {
+        if (p < 0 || static_cast<std::size_t>(p) >= definitions.size()) continue;
+        const auto& d = definitions[static_cast<std::size_t>(p)];
+        lines.push_back(std::string(TrimRight(d.Name)) + " = " + d.Expression);
+    }
+    return lines;
 }
 
 MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,

@@ -2,6 +2,7 @@
 // What the math channel editor does with its working copy of the definitions, apart from
 // its window: adding within the table's limit, importing export text, and saving.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,13 @@ public:
     /// when the list is full.
     std::optional<core::UserMessage> AddDefinition(std::string_view name, std::string_view expression = {},
                                                    std::string_view title = "New Math");
+
+    /// Merges the chosen pairs of an export file in the chosen order: the first definition of
+    /// the same name (exact) takes the expression when `overwrite(name)` agrees, any other pair
+    /// is appended. Once the list is full the rest is refused with a message ("Import Math").
+    std::optional<core::UserMessage> ImportDefinitions(
+        const std::vector<std::pair<std::string, std::string>>& pairs, const std::vector<int>& chosen,
+        const std::function<bool(const std::string& name)>& overwrite);
 
     struct SaveOutcome {
         bool Saved = false;
@@ -62,6 +70,13 @@ struct Validation {
 /// operators get a blank on each side, typed blanks go. With warnings off any text passes.
 Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
                           const std::vector<std::string>& channelNames, bool warningsOff);
+
+inline constexpr std::string_view kImportMathTitle = "Import Math";
+
+/// The lines of a math export file of the definitions at the positions: the heading
+/// "[Export Math Channels]", then "name = expression".
+std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& definitions,
+                                         const std::vector<int>& positions);
 
 /// Name and expression pairs of a math export text; nothing when its first line holds
 /// neither "Math Channel Definitions" nor "Export Math Channels".

@@ -1,0 +1,17 @@
+// Seeds of the constant target: a constant file as the editors write it, with a link value;
+// lines split by commas and quotes; a line whose "=" comes first or last; an export file; and
+// clipboard text in the tab and the comma form, one of them without its last terminator.
+#include "tools/fuzzing/seed_corpus.h"
+
+namespace fuzzing {
+
+void writeSeeds(SeedCorpus& corpus) {
+    corpus.add("constant.def",
+               "[ZAQ Global Constants]\r\nMass = 600\r\nRatio = 2.5\r\nLive = app|topic!item\r\n");
+    corpus.add("items.def", "[ZAQ Global Constants]\r\nA = 1,B = 2\r\n\"C = 3, 4\"\r\n= 5\r\nEmpty =\r\n");
+    corpus.add("export.txt", "[Export Constants]\r\nMass = 600\r\nGain = -1\r\n");
+    corpus.add("tabs.txt", "Mass\t600\r\nGain\t-1\r\nLast\t7");
+    corpus.add("commas.txt", "a,1, b,2,");
+}
+
+}  // namespace fuzzing

@@ -1,0 +1,51 @@
+// Math definition files as the analysis program starts on them: the file read into the table,
+// every line split into name, id and expression, and the definitions compiled for an outing
+// with a few channels and constants and given their rates; the same bytes read as a math
+// export file.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "analysis/core/math_channels.h"
+#include "analysis/math/math_compiler.h"
+#include "analysis/math/math_definitions.h"
+#include "analysis/math/math_editor.h"
+#include "platform/core/cp1252.h"
+#include "tools/fuzzing/scratch_folder.h"
+
+namespace {
+
+analysis::core::OutingRecord outingFor(std::size_t definitions) {
+    using namespace analysis::core;
+    OutingRecord o;
+    o.Loaded = kTrue;
+    const char* logged[] = {"RPM", "Speed", "Distance"};
+    o.LoggedChannelCount = 3;
+    const std::size_t count = 3 + 3 + definitions;
+    o.ChannelCount = static_cast<std::int16_t>(count);
+    o.Channels.resize(count + 1);
+    for (std::size_t c = 0; c < 3; ++c) {
+        platform::storeText(o.Channels[c].ChannelName, logged[c]);
+        o.Channels[c].ChannelId = static_cast<std::int16_t>(300 + c);
+        o.Channels[c].SampleRate = 0.1f;
+    }
+    AssignMathChannelIds(o);
+    o.CompiledMath.resize(definitions + 1);
+    o.Constants = {{"Mass", "600"}, {"Link", "app|topic!item"}, {"", "1"}};
+    return o;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace analysis::math;
+    (void)fuzzing::writeScratchFile("MATHCHL.DEF", std::span(data, size));
+    MathLoad load = LoadMathChannels(fuzzing::scratchFolder().string());
+    (void)ParseMathChannels(load.Table);
+    auto outing = outingFor(load.Table.Records.size());
+    ConstantLinks links;
+    (void)CompileOutingMath(outing, load.Table, links);
+    SetMathChannelRates(outing);
+    (void)ParseMathExport(std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}

@@ -1,0 +1,29 @@
+// Seeds of the math definition target: definition files as the editor writes them, with
+// functions, operators, nested math channels, constants and parentheses; lines split by
+// commas and quotes; an id the parser cannot read; an expression too deep for the compiler;
+// and a math export file.
+#include <string>
+
+#include "tools/fuzzing/seed_corpus.h"
+
+namespace fuzzing {
+
+void writeSeeds(SeedCorpus& corpus) {
+    corpus.add("editor.def",
+               "[ZAQ Math Channels]\r\n"
+               "Ratio[000] = RPM / Speed * 2.5\r\n"
+               "Lap_Delta[001] =  Delta ( Elapsed Time )\r\n"
+               "Nested[002] = Ratio - Mass + ( Speed ^ 2 ) % 3\r\n"
+               "Window[003] =  Avg ( RPM ) >= 5 & Speed != 0 | Link\r\n");
+    corpus.add("items.def",
+               "[ZAQ Math Channels]\r\nSpeed,Diff[001] = 2\r\n\"Q[002] = 1, 2\"\r\n[005] = 2\r\n");
+    corpus.add("bad-id.def", "[ZAQ Math Channels]\r\nBad]x[ = 1\r\nGear[99999999] = 1\r\n");
+    std::string deep = "[ZAQ Math Channels]\r\nDeep[000] = ";
+    for (int i = 0; i < 200; ++i) deep += "( RPM + ";
+    deep += "1";
+    for (int i = 0; i < 200; ++i) deep += " )";
+    corpus.add("deep.def", deep + "\r\n");
+    corpus.add("export.txt", "[Export Math Channels]\r\nRatio = RPM / Speed\r\nGain = 2 * Mass\r\n");
+}
+
+}  // namespace fuzzing
