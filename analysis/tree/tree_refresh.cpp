@@ -1,0 +1,441 @@
+// The tree refresh, the current selection and its rules, the node dispatchers, and the tile
+// and event-lane numbering every refresh brings up to date.
+
+#include <cmath>
+#include <unordered_map>
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/core/record_access.h"
+#include "analysis/core/reference_lap.h"
+#include "analysis/tree/outing_tree.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/channel_ids.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::tree {
+
+using core::kFalse;
+using core::kTrue;
+
+int channelPicture(std::int16_t id) {
+    // The pictures of the channel classes 1..7; class 5 (on-board math, expansion, calculated
+    // and math channels) shares one.
+    static constexpr std::array<int, 8> kPictures = {10, 6, 7, 8, 9, 10, 20, 21};
+    const std::int16_t channelClass = shared::ChannelClass(id);
+    return channelClass >= 1 && channelClass <= 7 ? kPictures[static_cast<std::size_t>(channelClass)] : 10;
+}
+
+std::string threeDigits(int value) {
+    std::string s = std::to_string(value < 0 ? -value : value);
+    if (s.size() < 3) s.insert(0, 3 - s.size(), '0');
+    return value < 0 ? "-" + s : s;
+}
+
+std::string trimmedField(const char* data, std::size_t size) {
+    std::string s = platform::fetchText(std::span<const char>(data, size));
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+
+OutingTree::OutingTree(plot::PlotContext context, TreeServices services)
+    : m_context(context), m_services(std::move(services)) {}
+
+core::OutingRecord* OutingTree::currentOutingRecord() const {
+    return core::outingAt(folder(), session().CurrentOuting);
+}
+
+void OutingTree::addNode(int parent, std::string tag, std::string text, int picture, int expandedPicture,
+                         bool expanded) {
+    m_nodes.push_back({std::move(tag), std::move(text), picture, expandedPicture, expanded, parent});
+}
+
+namespace {
+
+std::int32_t lapTime(const core::OutingRecord& outing, std::int16_t lap) {
+    const auto j = static_cast<std::size_t>(lap);
+    if (lap < 0 || j + 1 >= outing.Laps.size()) return 0;
+    return outing.Laps[j + 1].BeaconTime - outing.Laps[j].BeaconTime;
+}
+
+std::string leftTrimmed(std::string s) {
+    const auto first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+}  // namespace
+
+std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t lap) const {
+    const int base = outing.CountedLaps;
+    const std::int16_t shown = folder().LapsDisplayed;
+    if (shown < 2) {
+        return threeDigits(base + lap) + " - (" +
+               leftTrimmed(plot::FormatLapTimeOrSpeed(m_lapDisplay, lapTime(outing, lap))) + ")";
+    }
+    int last = lap + shown;
+    if (last > outing.LapCount) last = outing.LapCount;
+    std::int32_t span = 0;
+    if (static_cast<std::size_t>(last) < outing.Laps.size() && lap >= 0)
+        span = outing.Laps[static_cast<std::size_t>(last)].BeaconTime -
+               outing.Laps[static_cast<std::size_t>(lap)].BeaconTime;
+    return threeDigits(base + lap) + " - " + threeDigits(base + last - 1) + "  (" +
+           leftTrimmed(shared::FormatMinutesSeconds(span)) + ")";
+}
+
+std::string OutingTree::datumText() const {
+    core::FolderRecord& f = folder();
+    const core::OutingRecord* datum = core::outingAt(f, f.DatumOuting);
+    if (!datum) return "Datum - (None)";
+    return "Datum - " + datum->OutingLabel + " - " + threeDigits(datum->CountedLaps + f.DatumLap) + "  (" +
+           leftTrimmed(plot::FormatLapTimeOrSpeed(m_lapDisplay, lapTime(*datum, f.DatumLap))) + ")";
+}
+
+void OutingTree::fitZoomWindows() {
+    core::FolderRecord& f = folder();
+    core::ChooseReferenceLap(f);
+    const float span = core::GetReferenceLapTime(f);
+    const auto spanEnd = static_cast<std::int32_t>(platform::roundHalfEven(span));
+    core::TimeZoom& t = f.TimeZoomRange;
+    if (f.TimeZoomUndoCount == 0 || span < static_cast<float>(t.Start)) {
+        t.Start = 0;
+        t.End = spanEnd;
+    } else if (span < static_cast<float>(t.End)) {
+        t.End = spanEnd;
+    }
+    const float dist = core::GetReferenceLapDistance(f);
+    core::DistanceZoom& d = f.DistanceZoomRange;
+    if (f.DistanceZoomUndoCount == 0 || d.Start > dist) {
+        d.Start = 0;
+        d.End = dist;
+    } else if (d.End > dist) {
+        d.End = dist;
+    }
+}
+
+void OutingTree::LoadTreeData() {
+    core::FolderRecord& f = folder();
+    m_nodes.clear();
+    m_selectedNode = -1;
+    SelectedNodeKind = 0;
+    std::int16_t traces = 0;
+    addNode(
+        -1, "000",
+        "Folder - " +
+            [&] {
+                std::string name = f.FolderName.substr(0, 16);
+                name.resize(16, ' ');
+                return name;
+            }(),
+        1, 1, true);
+    addNode(0, "000:D", datumText(), 5, 5, true);
+    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+        const core::OutingRecord& o = f.Outings[static_cast<std::size_t>(s)];
+        if (!o.Loaded) continue;
+        const std::string outingTag = "000:" + threeDigits(s);
+        addNode(0, outingTag, o.OutingLabel + " - " + trimmedField(o.Driver) + " - " + trimmedField(o.Track),
+                13, 13, true);
+        const int outingNode = static_cast<int>(m_nodes.size()) - 1;
+        for (std::int16_t j = 0; j < o.LapCount && static_cast<std::size_t>(j) < o.Laps.size(); ++j) {
+            const core::LapRecord& lap = o.Laps[static_cast<std::size_t>(j)];
+            if (!lap.Shown) continue;
+            const std::string lapTag = outingTag + ":" + threeDigits(j);
+            addNode(outingNode, lapTag, lapText(o, j), 5, 5, false);
+            const int lapNode = static_cast<int>(m_nodes.size()) - 1;
+            for (std::int16_t c = 0; c < o.ChannelCount; ++c) {
+                if (static_cast<std::size_t>(c) >= lap.Channels.size() ||
+                    static_cast<std::size_t>(c) >= o.Channels.size())
+                    break;
+                if (!lap.Channels[static_cast<std::size_t>(c)].Shown) continue;
+                const core::ChannelRecord& ch = o.Channels[static_cast<std::size_t>(c)];
+                addNode(lapNode, lapTag + ":" + threeDigits(c), trimmedField(ch.ChannelName),
+                        channelPicture(ch.ChannelId), channelPicture(ch.ChannelId), false);
+                m_nodes[static_cast<std::size_t>(lapNode)].Expanded = true;
+                ++traces;
+            }
+        }
+    }
+    m_traceCount[static_cast<std::size_t>(session().CurrentFolder)] = traces;
+    if (core::IsOutingLoaded(f)) {
+        fitZoomWindows();
+        m_context.globals.GraphRightMargin = f.StackedBands ? 150 : 750;
+        GetEventCount();
+        GetTileCount();
+        if (m_services.RedrawFolderWindows) m_services.RedrawFolderWindows();
+    }
+    ShowCurrentNode();
+    addNode(0, "", "Support", 3, 4, true);
+    const int support = static_cast<int>(m_nodes.size()) - 1;
+    const std::string track =
+        f.TrackFile.empty() ? std::string("(Empty)")
+                            : m_support.LoadedTrackName + " - " + platform::cstr(m_support.LoadedTrackLength);
+    addNode(support, "TRAK", track, 19, 19, false);
+    addNode(support, "CDEF", "Def : " + m_support.DescriptorFileVersion, 11, 11, false);
+    addNode(support, "MATH", "Math Channels", 10, 10, false);
+    addNode(support, "CNST", "Constants", 12, 12, false);
+    if (m_services.TreeRebuilt) m_services.TreeRebuilt();
+    if (m_services.RefreshPage) m_services.RefreshPage();
+}
+
+void OutingTree::ShowCurrentNode() {
+    const core::OutingRecord* o = currentOutingRecord();
+    if (!o) return;
+    const std::string tag = "000:" + threeDigits(session().CurrentOuting) + ":" + threeDigits(o->CurrentLap) +
+                            ":" + threeDigits(folder().CurrentChannel);
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        if (m_nodes[i].Tag == tag) {
+            m_selectedNode = static_cast<int>(i);
+            SelectedNodeKind = static_cast<std::int16_t>(tag.size());
+            return;
+        }
+    }
+}
+
+bool OutingTree::FindCurrentChannel(std::int16_t outing, std::int16_t lap) {
+    core::OutingRecord* o = core::outingAt(folder(), outing);
+    if (!o) return false;
+    for (std::int16_t c = 0; c < o->ChannelCount; ++c) {
+        const core::LapChannelRecord* lc = core::lapChannelAt(*o, lap, c);
+        if (lc && lc->Shown) {
+            folder().CurrentChannel = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OutingTree::FindCurrentLap(std::int16_t outing) {
+    core::OutingRecord* o = core::outingAt(folder(), outing);
+    if (!o) return false;
+    for (std::int16_t j = 0; j < o->LapCount; ++j) {
+        const core::LapRecord* lap = core::lapAt(*o, j);
+        if (lap && lap->Shown) {
+            o->CurrentLap = j;
+            FindCurrentChannel(outing, j);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OutingTree::FindCurrentOuting() {
+    bool found = false;
+    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+        if (!folder().Outings[static_cast<std::size_t>(s)].Loaded) continue;
+        found = true;
+        session().CurrentOuting = s;
+        folder().CurrentOuting = s;
+        if (FindCurrentLap(s)) {
+            FindCurrentChannel(s, folder().Outings[static_cast<std::size_t>(s)].CurrentLap);
+            break;
+        }
+    }
+    return found;
+}
+
+bool OutingTree::FindCurrentFolder() {
+    bool found = false;
+    for (std::int16_t f = 0; f < core::kFolderCount; ++f) {
+        if (!session().Folders[static_cast<std::size_t>(f)].InUse) continue;
+        found = true;
+        session().CurrentFolder = f;
+        if (FindCurrentOuting()) break;
+    }
+    return found;
+}
+
+bool OutingTree::ChannelDisplayed(std::int16_t outing, std::int16_t lap) const {
+    core::OutingRecord* o = core::outingAt(folder(), outing);
+    if (!o) return false;
+    for (std::int16_t c = 0; c < o->ChannelCount; ++c) {
+        const core::LapChannelRecord* lc = core::lapChannelAt(*o, lap, c);
+        if (lc && lc->Shown) return true;
+    }
+    return false;
+}
+
+std::int16_t OutingTree::NextAvailableCID(std::int16_t folderIndex) const {
+    const core::FolderRecord& f = session().Folders[static_cast<std::size_t>(folderIndex)];
+    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+        if (!f.Outings[static_cast<std::size_t>(s)].Loaded) return s;
+    }
+    return 0;
+}
+
+bool OutingTree::OutingNotLoaded(const std::string& path) const {
+    for (const core::OutingRecord& o : folder().Outings) {
+        if (o.Loaded && o.DataFilePath == path) return false;
+    }
+    return true;
+}
+
+std::int16_t OutingTree::NewChannelIndex() const {
+    core::OutingRecord* o = currentOutingRecord();
+    if (!o) return 0;
+    for (std::int16_t c = 0; c < o->ChannelCount; ++c) {
+        const core::LapChannelRecord* lc = core::lapChannelAt(*o, o->CurrentLap, c);
+        if (lc && lc->Shown) return c;
+    }
+    return 0;
+}
+
+void OutingTree::AddReplaceOuting() {
+    if (SelectedNodeKind == kOutingNode)
+        ReplaceCurrentOuting();
+    else
+        AddAnotherOuting();
+}
+
+void OutingTree::AddReplaceLap() {
+    switch (SelectedNodeKind) {
+    case 0:
+    case kFolderNode:
+    case kOutingNode: AddAnotherLap(); break;
+    case kDatumNode: ReplaceDatumLap(); break;
+    case kLapNode:
+    case kChannelNode: ReplaceCurrentLap(); break;
+    default: break;
+    }
+}
+
+void OutingTree::AddReplaceChannel() {
+    switch (SelectedNodeKind) {
+    case 0:
+    case 1:
+    case kFolderNode:
+    case kDatumNode:
+    case kOutingNode:
+    case kLapNode: AddAnotherChannel(); break;
+    case kChannelNode: ReplaceCurrentChannel(); break;
+    default: break;
+    }
+}
+
+void OutingTree::AddReplaceDatum() {
+    if (!m_services.PickDatumOuting || !m_services.PickDatumOuting()) return;
+    ResetDeltaMathChannels();
+    LoadTreeData();
+}
+
+void OutingTree::NodeClick(const std::string& tag) {
+    SelectedNodeKind = static_cast<std::int16_t>(tag.size());
+    SelectedNodeTag = tag;
+    core::FolderRecord& f = folder();
+    auto field = [&](std::size_t at) {
+        return static_cast<std::int16_t>(std::atoi(tag.substr(at, 3).c_str()));
+    };
+    switch (SelectedNodeKind) {
+    case kDatumNode: session().CurrentOuting = f.CurrentOuting; break;
+    case kOutingNode:
+    case kLapNode:
+    case kChannelNode: {
+        const std::int16_t slot = field(4);
+        if (slot < 0 || slot >= core::kOutingSlots) break;
+        session().CurrentOuting = slot;
+        f.CurrentOuting = slot;
+        core::OutingRecord& o = f.Outings[static_cast<std::size_t>(slot)];
+        if (SelectedNodeKind >= kLapNode) o.CurrentLap = field(8);
+        f.CurrentChannel = SelectedNodeKind == kChannelNode ? field(12) : NewChannelIndex();
+        break;
+    }
+    default: break;
+    }
+    if (m_services.RedrawAxisLabels) m_services.RedrawAxisLabels();
+    if (m_services.RefreshPage) m_services.RefreshPage();
+}
+
+void OutingTree::KeyEnter() {
+    switch (SelectedNodeKind) {
+    case kFolderNode: AddAnotherFolder(); break;
+    case kDatumNode: AddReplaceDatum(); break;
+    case kOutingNode: AddReplaceOuting(); break;
+    case kLapNode: AddReplaceLap(); break;
+    case kChannelNode: AddReplaceChannel(); break;
+    default: break;
+    }
+}
+
+void OutingTree::KeyDelete() {
+    switch (SelectedNodeKind) {
+    case kDatumNode: DeleteDatum(); break;
+    case kOutingNode: DeleteCurrentOuting(session().CurrentOuting); break;
+    case kLapNode: DeleteCurrentLap(); break;
+    case kChannelNode: DeleteCurrentChannel(); break;
+    default: break;
+    }
+}
+
+void OutingTree::GetTileCount() {
+    core::FolderRecord& f = folder();
+    std::vector<std::int16_t>& fill = m_context.globals.TileFill;
+    fill.assign(kTileTableSize, 0);
+    std::vector<std::string> names;
+    for (core::OutingRecord& o : f.Outings) {
+        if (!o.Loaded || o.Hidden) continue;
+        for (std::int16_t j = 0; j < o.LapCount; ++j) {
+            core::LapRecord* lap = core::lapAt(o, j);
+            if (!lap || !lap->Shown) continue;
+            for (std::int16_t c = 0; c < o.ChannelCount; ++c) {
+                core::LapChannelRecord* lc = core::lapChannelAt(o, j, c);
+                if (!lc || !lc->Shown) continue;
+                const std::string name = trimmedField(o.Channels[static_cast<std::size_t>(c)].ShortName);
+                std::size_t k = 0;
+                while (k < names.size() && names[k] != name) ++k;
+                if (k == names.size() && names.size() == kTileTableSize) {
+                    // The tables are full: a further name shares the last tile rather than
+                    // numbering a tile the tables cannot hold.
+                    k = kTileTableSize - 1;
+                }
+                if (k < names.size()) {
+                    lc->TileNumber = static_cast<std::int16_t>(k);
+                    ++fill[k];
+                    lc->TileField = fill[k];
+                } else {
+                    lc->TileField = 0;
+                    names.push_back(name);
+                    lc->TileNumber = static_cast<std::int16_t>(k);
+                }
+            }
+        }
+    }
+    m_context.globals.TileCount = static_cast<std::int16_t>(names.size());
+}
+
+void OutingTree::GetEventCount() {
+    std::int16_t n = 0;
+    for (core::OutingRecord& o : folder().Outings) {
+        if (!o.Loaded) continue;
+        for (std::int16_t j = 0; j < o.LapCount; ++j) {
+            core::LapRecord* lap = core::lapAt(o, j);
+            if (!lap || !lap->Shown) continue;
+            for (std::int16_t c = 0; c < o.ChannelCount; ++c) {
+                core::LapChannelRecord* lc = core::lapChannelAt(o, j, c);
+                if (!lc || !lc->Shown) continue;
+                if (o.Channels[static_cast<std::size_t>(c)].EventFlag) lc->EventIndex = n++;
+            }
+        }
+    }
+}
+
+void OutingTree::ResetDeltaMathChannels() {
+    core::FolderRecord& f = folder();
+    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+        const core::OutingRecord& o = f.Outings[static_cast<std::size_t>(s)];
+        if (!o.Loaded) continue;
+        for (std::size_t m = 0; m < o.CompiledMath.size(); ++m) {
+            for (const core::PostfixToken& t : o.CompiledMath[m].Tokens) {
+                if (t.Kind == core::kTokenOperator && t.Text == "Delta")
+                    core::ClearChannelCache(f, s, static_cast<std::int16_t>(o.LoggedChannelCount + 3 + m));
+            }
+        }
+    }
+}
+
+void OutingTree::DeleteDatum() {
+    folder().DatumOuting = -1;
+    folder().DatumLap = 0;
+    ResetDeltaMathChannels();
+    LoadTreeData();
+}
+
+}  // namespace analysis::tree
