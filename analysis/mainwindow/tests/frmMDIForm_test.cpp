@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -202,6 +204,69 @@ TEST_F(MainWindowTest, ARightButtonReleaseOnTheTabsOpensTheFolderMenu) {
     QTest::mouseRelease(form->tabStrip(), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_TRUE(menu->isVisible());
     menu->close();
+}
+
+TEST_F(MainWindowTest, ReportEntriesWaitForTheReportsAndTheListNeedsAnOuting) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    ActionTable& a = form->actions();
+    const char* const entries[] = {"mnuReport", "Toolbar1(11)", "mnuReportSetup", "mnuCloseReports"};
+    for (const char* name : entries) {
+        EXPECT_TRUE(a.exists(name)) << name;
+        EXPECT_FALSE(a.isEnabled(name)) << name;
+    }
+    std::vector<std::string> calls;
+    bool confirm = false;
+    ReportServices reports;
+    reports.ShowOpenReports = [&] {
+        calls.push_back(form->guard().busy() ? "list" : "list without the guard");
+        return confirm;
+    };
+    reports.OpenReportWorkbook = [&] { calls.push_back("workbook"); };
+    reports.RefreshOpenReports = [&] { calls.push_back("refresh"); };
+    form->registerReports(reports);
+    EXPECT_TRUE(a.isEnabled("mnuReport"));
+    EXPECT_TRUE(a.isEnabled("Toolbar1(11)"));
+    EXPECT_FALSE(a.isEnabled("mnuReportSetup"));  // not given
+
+    const std::size_t before = messages().size();
+    EXPECT_TRUE(a.trigger("mnuReport"));  // no outing: nothing shown, nothing said
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(messages().size(), before);
+    loadOuting();
+    EXPECT_TRUE(a.trigger("Toolbar1(11)"));  // the list cancelled
+    EXPECT_EQ(calls, (std::vector<std::string>{"list"}));
+    confirm = true;
+    calls.clear();
+    EXPECT_TRUE(a.trigger("mnuReport"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"list", "workbook", "refresh"}));
+}
+
+TEST_F(MainWindowTest, RestoreBeaconsRefusesWithoutAnOutingAndTakesTheLapsFromTheFile) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    ActionTable& a = form->actions();
+    EXPECT_FALSE(a.isVisible("mnuEditBeacon(2)"));  // hidden in the window's design
+    EXPECT_TRUE(a.trigger("mnuEditBeacon(2)"));
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().text, "No Outing Loaded");
+    EXPECT_EQ(messages().back().title, "Edit Beacons");
+
+    loadOuting();
+    core::OutingRecord& o = form->session().Folders[0].Outings[0];
+    o.LapCount = 1;
+    const std::size_t before = messages().size();
+    EXPECT_TRUE(a.trigger("mnuEditBeacon(2)"));
+    EXPECT_EQ(messages().size(), before);
+    EXPECT_EQ(o.LapCount, 3);
+    EXPECT_EQ(o.Laps[2].BeaconTime, 2000);
+
+    const std::string path = o.DataFilePath;
+    std::filesystem::remove(path);
+    o.LapCount = 1;
+    EXPECT_TRUE(a.trigger("mnuEditBeacon(2)"));
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back().title, "File Open");
+    EXPECT_EQ(messages().back().text, "Unable to open file " + QString::fromStdString(path));
+    EXPECT_EQ(o.LapCount, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "analysis/core/outing_open.h"
@@ -25,15 +26,17 @@ protected:
         session.SetupDirectory = dir.str();
     }
 
-    /// Writes a data file of three laps (beacons at 1 s and 2 s) logging channels 3 and 4.
-    std::string writeOuting(const std::string& name, std::int16_t session = 1) {
+    /// Writes a data file of 3 s (three laps with the default beacons at 1 s and 2 s) logging
+    /// channels 3 and 4.
+    std::string writeOuting(const std::string& name, std::int16_t session = 1,
+                            const std::vector<std::int32_t>& beacons = {1000, 2000}) {
         testdata::LoggerDataWriter w;
         w.channel(3, 3, 2, testdata::samplesI16(std::vector<int>(300, 7)))
             .channel(4, 3, 2, testdata::samplesI16(std::vector<int>(300, 9)))
             .tagId(3, "Oil Temp")
             .tagId(4, "Water Temp")
             .loggedTime(3000)
-            .beacons({1000, 2000})
+            .beacons(beacons)
             .edit([session](shared::CarConfig& h) { h.SessionNumber = session; });
         EXPECT_TRUE(w.write(dir.path() / name).ok());
         return dir.file(name);

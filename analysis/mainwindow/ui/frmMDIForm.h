@@ -39,6 +39,18 @@ class QWidget;
 
 namespace analysis::mainwindow::ui {
 
+/// The spreadsheet reports' side of the main window, given where the reports join it. Until
+/// then their entries ("&Excel Reports", "&Setup", "&Close", the Reports button) are disabled.
+struct ReportServices {
+    /// The report list (frmOpenReports), modal; true when it ended confirmed.
+    std::function<bool()> ShowOpenReports;
+    std::function<void()> OpenReportWorkbook;
+    std::function<void()> RefreshOpenReports;
+    /// The report setup dialog (frmReportSetup), modal.
+    std::function<void()> ShowReportSetup;
+    std::function<void()> CloseReportWorkbook;
+};
+
 /// The program's title, and the caption's beginning in the basic edition.
 inline constexpr const char* kProgramTitle = "Data Analysis";
 inline constexpr const char* kBasicCaption = "Vantrel 2 - Analysis - ";
@@ -56,6 +68,8 @@ public:
 
     /// Gives a window kind its factory; its menu entries become usable.
     void registerWindowKind(WindowKind kind, FolderWindowFactory factory);
+    /// Gives the reports' commands; their entries become usable.
+    void registerReports(ReportServices services);
 
     // FolderHost
     core::AnalysisSession& session() override { return m_session; }
@@ -83,6 +97,8 @@ public:
 
     void SaveLastState();
     void ReadLastState();
+    /// Track > Edit Beacons > "&Restore": the current outing's laps from its file's beacons.
+    void RestoreBeacons();
 
     /// Selects folder `folder`'s tab (0-based) and runs the folder switch.
     void selectFolderTab(int folder);
@@ -109,6 +125,9 @@ public:
     // Window openers; each refuses with its message box when its precondition fails.
     void openFolderWindow(WindowKind kind);
     void OpenMeasureWindow();
+    /// The report list for the current folder's outings, then the workbook and the open
+    /// reports; nothing without an outing.
+    void OpenReportWindow();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -126,6 +145,7 @@ private:
     void bindCommands();
     void bindWindowCommands();
     void bindZoomCommands();
+    void bindReportCommands();
     void MDIForm_QueryUnload();
     void MDIForm_Resize();
     void ReadRegistryData();
@@ -155,6 +175,7 @@ private:
     std::string m_versionText;
     bool m_startedUp = false;
     std::array<FolderWindowFactory, kWindowKinds> m_factories{};
+    ReportServices m_reports;
     std::map<std::pair<int, WindowKind>, QPointer<QMdiSubWindow>> m_folderWindows;
     std::map<std::string, QAction*> m_qactions;
     std::map<std::string, QMenu*> m_menus;

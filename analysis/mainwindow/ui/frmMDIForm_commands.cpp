@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTabBar>
 
+#include "analysis/mainwindow/beacon_restore.h"
 #include "analysis/mainwindow/last_state.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
@@ -150,10 +151,12 @@ void frmMDIForm::bindCommands() {
         o.DoBanding = o.DoBanding ? core::kFalse : core::kTrue;
         m_actions.setChecked("mnuTrackBands", o.DoBanding != 0);
     });
+    a.bind("mnuEditBeacon(2)", [this] { RestoreBeacons(); });
     // Toolbar buttons that run the same command as a menu entry.
     a.bind("Toolbar1(20)", [this] { OpenMeasureWindow(); });
     bindWindowCommands();
     bindZoomCommands();
+    bindReportCommands();
 }
 
 void frmMDIForm::bindWindowCommands() {
@@ -182,6 +185,47 @@ void frmMDIForm::bindWindowCommands() {
                        }
                    })
                                          : nullptr);
+}
+
+void frmMDIForm::registerReports(ReportServices services) {
+    m_reports = std::move(services);
+    refreshOpenReports = m_reports.RefreshOpenReports;
+    bindReportCommands();
+}
+
+void frmMDIForm::bindReportCommands() {
+    // A dialog shown here runs a nested event loop: the new-data tick waits for it.
+    auto modal = [this](const std::function<void()>& command) -> std::function<void()> {
+        if (!command) return nullptr;
+        return [this, command] {
+            ReentryGuard::Scope busy(m_guard);
+            command();
+        };
+    };
+    auto reports =
+        m_reports.ShowOpenReports ? std::function<void()>([this] { OpenReportWindow(); }) : nullptr;
+    m_actions.bind("mnuReport", reports);
+    m_actions.bind("Toolbar1(11)", reports);
+    m_actions.bind("mnuReportSetup", modal(m_reports.ShowReportSetup));
+    m_actions.bind("mnuCloseReports", modal(m_reports.CloseReportWorkbook));
+}
+
+void frmMDIForm::OpenReportWindow() {
+    if (!core::IsOutingLoaded(m_session.currentFolder()) || !m_reports.ShowOpenReports) return;
+    ReentryGuard::Scope busy(m_guard);
+    if (!m_reports.ShowOpenReports()) return;
+    if (m_reports.OpenReportWorkbook) m_reports.OpenReportWorkbook();
+    if (refreshOpenReports) refreshOpenReports();
+}
+
+void frmMDIForm::RestoreBeacons() {
+    const core::FolderRecord& folder = m_session.currentFolder();
+    // Only a loaded outing has a file to take the beacons from.
+    if (!core::IsOutingLoaded(folder) ||
+        !folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)].Loaded)
+        return refuse("No Outing Loaded", "Edit Beacons");
+    if (auto message = mainwindow::RestoreBeacons(m_session)) return showMessages({*message});
+    LoadTreeData();
 }
 
 void frmMDIForm::openFolderWindow(WindowKind kind) {
