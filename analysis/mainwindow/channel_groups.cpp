@@ -1,6 +1,9 @@
 #include "analysis/mainwindow/channel_groups.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <set>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
@@ -81,9 +84,26 @@ void ReadChannelGroups(const platform::SettingsStore& store, ChannelGroupTable& 
     }
 }
 
-platform::Status SaveChannelGroups(platform::SettingsStore& store, ChannelGroupTable& table) {
+platform::Status CheckChannelGroups(const ChannelGroupTable& table) {
+    if (table.Groups.size() > kMaxSavedGroups)
+        return platform::Status::fail(platform::ErrorCode::Refused, kTooManyGroupsText);
+    // Setting names compare without regard to case: two such groups would be stored as one.
+    std::set<std::string> names;
+    for (const auto& g : table.Groups) {
+        std::string key = fixedText(g.Name, kGroupNameLength);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (!names.insert(key).second) {
+            return platform::Status::fail(platform::ErrorCode::Refused,
+                                          "Two channel groups are named \"" + trimRight(g.Name) + "\"");
+        }
+    }
+    return {};
+}
+
+platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& table) {
     const std::string section = analysisSection(kGroups);
-    if (table.Groups.size() > kMaxSavedGroups) table.Groups.resize(kMaxSavedGroups);
+    if (auto st = CheckChannelGroups(table); !st) return st;
     platform::SettingsStore::Transaction change(store);
     if (!change.started()) return change.started();
     if (auto st = store.deleteSection(section); !st) return st;

@@ -32,9 +32,16 @@ struct ChannelGroupTable {
 platform::Status CreateDefaultGroups(platform::SettingsStore& store, ChannelGroupTable& table);
 /// Fills the table (when the section holds any value) and the group menu entries.
 void ReadChannelGroups(const platform::SettingsStore& store, ChannelGroupTable& table, ActionTable& actions);
-/// Replaces the section by the table's first 47 groups, as one change: a failure leaves the
-/// stored groups as they were.
-platform::Status SaveChannelGroups(platform::SettingsStore& store, ChannelGroupTable& table);
+inline constexpr const char* kChannelGroupsTitle = "Channel Groups";
+inline constexpr const char* kTooManyGroupsText = "No more than 47 channel groups can be saved";
+
+/// Refuses a table that cannot be stored whole: more than 47 groups (kTooManyGroupsText), or
+/// two groups whose names are one setting name (the text names the group). Title
+/// kChannelGroupsTitle.
+platform::Status CheckChannelGroups(const ChannelGroupTable& table);
+/// Replaces the section by the table's groups, as one change. A table that CheckChannelGroups
+/// refuses is not written; a failure leaves the stored groups as they were.
+platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& table);
 /// Writes "Channels" in a section: the short names of the channels shown in the outing's
 /// current lap, each followed by ",".
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

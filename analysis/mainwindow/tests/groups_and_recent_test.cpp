@@ -40,16 +40,47 @@ TEST_F(GroupsTest, ListsTakeTheItemsBeforeEachCommaAtSixteenCharacters) {
     EXPECT_TRUE(parseGroupList("").empty());
 }
 
-TEST_F(GroupsTest, ASaveKeepsFortySevenGroupsAndReplacesTheSection) {
+TEST_F(GroupsTest, ASaveReplacesTheSectionWithEveryGroup) {
     ChannelGroupTable table;
-    for (int i = 0; i < 50; ++i) table.Groups.push_back({"G" + std::to_string(i), {"RPM", "Speed"}});
+    for (int i = 0; i < 47; ++i) table.Groups.push_back({"G" + std::to_string(i), {"RPM", "Speed"}});
     ASSERT_TRUE(store->saveString("Analysis\\Groups", "Old", "X,"));
     ASSERT_TRUE(SaveChannelGroups(*store, table));
-    EXPECT_EQ(table.Groups.size(), 47u);
     const auto values = store->getAllSettings("Analysis\\Groups");
     ASSERT_EQ(values.size(), 47u);
     EXPECT_EQ(values[46].first, "G46                 ");
     EXPECT_EQ(values[0].second, "RPM,Speed,");
+}
+
+TEST_F(GroupsTest, ATableThatCannotBeStoredWholeIsRefusedAndTheStoredGroupsStay) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string text;
+    };
+    std::vector<std::string> many;
+    for (int i = 0; i < 48; ++i) many.push_back("G" + std::to_string(i));
+    const Case cases[] = {
+        {"48 groups", many, kTooManyGroupsText},
+        {"one name twice", {"Engine", "Dampers", "Engine"}, "Two channel groups are named \"Engine\""},
+        {"names that differ in case", {"Loads", "LOADS"}, "Two channel groups are named \"LOADS\""},
+        {"names that agree in 20 characters",
+         {"Suspension travel front", "Suspension travel fr"},
+         "Two channel groups are named \"Suspension travel fr\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(store->deleteSection("Analysis\\Groups"));
+        ASSERT_TRUE(store->saveString("Analysis\\Groups", "Old", "X,"));
+        ChannelGroupTable table;
+        for (const auto& n : c.names) table.Groups.push_back({n, {"RPM"}});
+        const auto st = SaveChannelGroups(*store, table);
+        ASSERT_FALSE(st);
+        EXPECT_EQ(st.error().message, c.text);
+        EXPECT_EQ(table.Groups.size(), c.names.size());
+        const auto values = store->getAllSettings("Analysis\\Groups");
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].first, "Old");
+    }
 }
 
 TEST_F(GroupsTest, TheChannelsShownInTheCurrentLapAreWrittenByShortName) {

@@ -1,0 +1,39 @@
+#pragma once
+// Storing a channel's edited settings as its default in the channel descriptor file, so the
+// next outing opened starts with them. An edit changes the channel records first; when the
+// file cannot be written the records get back what they held, so memory and file agree.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "analysis/core/outing_records.h"
+#include "analysis/plot/plot_context.h"
+#include "platform/core/result.h"
+
+namespace analysis::dialogs {
+
+inline constexpr const char* kUnableToWriteDescriptorText = "Unable to write CHANNEL.DSC";
+
+/// Copies of channel records taken before an edit, to put back when it cannot be stored.
+class ChannelRecordBackup {
+public:
+    /// Keeps a copy of the record as it is now (the first copy of a record wins).
+    void keep(core::ChannelRecord& record);
+    /// Puts every kept record back.
+    void restore();
+
+private:
+    std::vector<std::pair<core::ChannelRecord*, core::ChannelRecord>> m_copies;
+};
+
+/// Writes the settings of channel `channel` of the current outing slot into its descriptor.
+/// On failure the backup is restored and the error text is kUnableToWriteDescriptorText.
+platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
+                                     ChannelRecordBackup& backup);
+
+/// The colour picker's "Set as channel default": the current channel takes the colour and
+/// its descriptor stores it; on failure the channel keeps its colour.
+platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex);
+
+}  // namespace analysis::dialogs

@@ -1,0 +1,152 @@
+// The channel pick dialog and the group name dialog, driven through their controls.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "analysis/dialogs/ui/frmChlSelect.h"
+#include "dialog_fixture.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::dialogs::ui {
+namespace {
+
+class ChannelPickDialog : public test::DialogFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        DialogFixture::SetUp();
+        ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
+        groups.Groups = {{"Engine              ", {"Oil Temp        ", "Oil Pressure    "}},
+                         {"Cooling             ", {"Water Temp      "}}};
+        ASSERT_TRUE(mainwindow::SaveChannelGroups(host.settings(), groups));
+    }
+
+    std::vector<int> selectedRows(const frmChlSelect& d) const {
+        auto* list = d.findChild<QListWidget*>("lstChannel");
+        std::vector<int> rows;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected()) rows.push_back(i);
+        return rows;
+    }
+    QString status(const frmChlSelect& d) const { return d.findChild<QLabel*>("stbDataFilter")->text(); }
+
+    mainwindow::ChannelGroupTable groups;
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(ChannelPickDialog, OpensWithTheFirstChannelSelectedAndTypingNarrowsTheList) {
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    EXPECT_EQ(d.windowTitle(), "Add Channel(s) to Lap");
+    auto* list = d.findChild<QListWidget*>("lstChannel");
+    EXPECT_EQ(list->count(), static_cast<int>(outing().Channels.size()));
+    EXPECT_EQ(selectedRows(d), std::vector<int>{0});
+    EXPECT_EQ(d.findChild<QListWidget*>("lstGroup")->currentRow(), 0);
+    EXPECT_EQ(status(d), "(None)");
+
+    QTest::keyClicks(list, "oil p");
+    EXPECT_EQ(d.filterText(), "OIL P");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Oil Pressure");
+    EXPECT_EQ(status(d), "OIL P");
+    QTest::keyClick(list, Qt::Key_7);  // digits do not filter
+    EXPECT_EQ(d.filterText(), "OIL P");
+    for (int i = 0; i < 5; ++i) QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(list->count(), static_cast<int>(outing().Channels.size()));
+    EXPECT_EQ(status(d), "(None)");
+
+    // A group click clears the filter and selects the group's channels.
+    QTest::keyClicks(list, "WAT");
+    d.findChild<QListWidget*>("lstGroup")->setCurrentRow(1);
+    EXPECT_EQ(d.filterText(), "");
+    EXPECT_EQ(selectedRows(d), std::vector<int>{1});
+    d.findChild<QListWidget*>("lstGroup")->setCurrentRow(0);
+    EXPECT_EQ(selectedRows(d), (std::vector<int>{0, 2}));
+}
+
+TEST_F(ChannelPickDialog, OkHandsBackTheShortNamesAndStoresTheGroups) {
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    d.findChild<QListWidget*>("lstGroup")->setCurrentRow(1);
+    d.findChild<QListWidget*>("lstGroup")->setCurrentRow(0);
+    ASSERT_TRUE(deleteGroup(groups, 1));
+    d.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_TRUE(d.pickResult().Accepted);
+    EXPECT_EQ(d.pickResult().ChosenChannels,
+              (std::vector<std::string>{"Oil Temp        ", "Oil Pressure    "}));
+    EXPECT_EQ(host.settings().getAllSettings("Analysis\\Groups").size(), 1u);
+    EXPECT_EQ(groups.Groups.size(), 1u);
+}
+
+TEST_F(ChannelPickDialog, CancelAndTheCloseBoxChooseNothingAndDropTheGroupChanges) {
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        frmChlSelect d(host, groups, "Replace Channel in Lap");
+        d.show();
+        ASSERT_TRUE(deleteGroup(groups, 0));
+        if (closeBox) {
+            d.close();
+        } else {
+            d.findChild<QPushButton*>("cmdCancel")->click();
+        }
+        EXPECT_FALSE(d.pickResult().Accepted);
+        EXPECT_TRUE(d.pickResult().ChosenChannels.empty());
+        EXPECT_EQ(groups.Groups.size(), 2u);
+    }
+}
+
+TEST_F(ChannelPickDialog, OkWithNoChannelListedChoosesNothing) {
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    QTest::keyClicks(d.findChild<QListWidget*>("lstChannel"), "QQ");
+    EXPECT_EQ(d.findChild<QListWidget*>("lstChannel")->count(), 0);
+    EXPECT_EQ(status(d), "QQ");
+    d.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_FALSE(d.pickResult().Accepted);
+    EXPECT_TRUE(d.pickResult().ChosenChannels.empty());
+}
+
+TEST_F(ChannelPickDialog, OkWithGroupsThatCannotBeStoredWholeIsRefusedAndTheDialogStays) {
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    d.show();
+    groups.Groups.push_back(groups.Groups[0]);
+    d.findChild<QPushButton*>("cmdOK")->click();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Channel Groups");
+    EXPECT_EQ(messages.requests()[0].text, "Two channel groups are named \"Engine\"");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(host.settings().getAllSettings("Analysis\\Groups").size(), 2u);
+}
+
+TEST_F(ChannelPickDialog, SaveAsksForANameAndAddsTheSelectedChannelsAsAGroup) {
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    d.show();
+    auto* list = d.findChild<QListWidget*>("lstChannel");
+    list->clearSelection();
+    list->item(1)->setSelected(true);
+    list->item(2)->setSelected(true);
+    // The name dialog is modal: answer it once it shows.
+    QTimer::singleShot(0, [] {
+        auto* names = qobject_cast<frmChlGroups*>(QApplication::activeModalWidget());
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(names->windowTitle(), "Create Group");
+        auto* box = names->findChild<QComboBox*>("cboGroup");
+        EXPECT_EQ(box->currentText(), "Name");
+        EXPECT_EQ(box->count(), 2);
+        box->setEditText("Mixed");
+        names->findChild<QPushButton*>("cmdOK")->click();
+    });
+    d.findChild<QPushButton*>("cmdSave")->click();
+    ASSERT_EQ(groups.Groups.size(), 3u);
+    EXPECT_EQ(groups.Groups[2].Name, "Mixed               ");
+    EXPECT_EQ(groups.Groups[2].Channels, (std::vector<std::string>{"Water Temp      ", "Oil Pressure    "}));
+    // The list shows group 0 again.
+    EXPECT_EQ(selectedRows(d), (std::vector<int>{0, 2}));
+}
+
+}  // namespace
+}  // namespace analysis::dialogs::ui

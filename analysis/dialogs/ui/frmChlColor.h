@@ -1,0 +1,52 @@
+#pragma once
+// "Select Color": one of the twenty palette colours by its index, in two columns of ten; when
+// the caller allows it, the chosen colour also becomes the current channel's default. Closing
+// the window is Cancel.
+
+#include <array>
+#include <cstdint>
+
+#include <QDialog>
+
+#include "analysis/plot/plot_context.h"
+#include "shared/palette.h"
+
+class QCheckBox;
+class QFrame;
+
+namespace analysis::dialogs::ui {
+
+class frmChlColor : public QDialog {
+    Q_OBJECT
+public:
+    frmChlColor(const plot::PlotContext& context, bool allowDefault, QWidget* parent = nullptr);
+
+    /// The chosen palette index after OK, -1 otherwise.
+    std::int16_t dialogValue() const { return m_value; }
+    std::int16_t selectedIndex() const { return SelectedIndex; }
+    /// Whether box `index` carries the selection mark.
+    bool marked(int index) const;
+
+    void reject() override;  // Cancel, Escape and the close box
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void DrawFocusBox();
+    void HideFocusBox();
+    void select(int index);
+    void cmdOK_Click();
+
+    plot::PlotContext m_context;
+    std::array<QFrame*, shared::kPaletteSize> picColor{};
+    QCheckBox* chkDefault;
+    std::int16_t SelectedIndex = 0;
+    std::int16_t m_value = -1;
+};
+
+/// PickChannelColor: shows the picker; the chosen index, or `currentIndex` when cancelled.
+std::int16_t PickChannelColor(const plot::PlotContext& context, std::int16_t currentIndex, bool allowDefault,
+                              QWidget* parent);
+
+}  // namespace analysis::dialogs::ui
