@@ -53,9 +53,9 @@ public:
     virtual bool opensSetupItem(SetupItem item) const = 0;
     virtual bool opensSupportItem(SupportItem item) const = 0;
 
-    /// Pops up "Setups" with "&Open" and "&Copy" enabled and "&Paste" as given; the choice
+    /// Pops up "Setups" with "&Copy" enabled and "&Open" and "&Paste" as given; the choice
     /// made: -1 none, 0 "&Open", 1 "&Copy", 2 "&Paste".
-    virtual int popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) = 0;
+    virtual int popupSetupsMenu(const QPoint& globalPos, bool openEnabled, bool pasteEnabled) = 0;
     /// Pops up "Cars", its "&Delete" entry enabled as given.
     virtual void popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) = 0;
 

@@ -241,7 +241,8 @@ void frmCfgTree::tvwChannels_DblClick() {
 
 void frmCfgTree::OpenSelectedSetup() {
     if (SelectedItemType < 0 || SelectedItemType >= kSetupItemCount) return;
-    m_host.openSetupItem(static_cast<SetupItem>(SelectedItemType));
+    const auto item = static_cast<SetupItem>(SelectedItemType);
+    if (m_host.opensSetupItem(item)) m_host.openSetupItem(item);
 }
 
 void frmCfgTree::OpenSupportSetup() {
@@ -255,8 +256,10 @@ void frmCfgTree::rightButtonUp(const QPoint& globalPos) {
         m_host.popupCarsMenu(globalPos, carDeletable(m_host.currentCar()));
         return;
     }
-    const int choice =
-        m_host.popupSetupsMenu(globalPos, pasteAllowed(m_clipboard.ClipboardItemType, SelectedItemType));
+    const bool opens =
+        SelectedItemType < kSetupItemCount && m_host.opensSetupItem(static_cast<SetupItem>(SelectedItemType));
+    const int choice = m_host.popupSetupsMenu(globalPos, opens,
+                                              pasteAllowed(m_clipboard.ClipboardItemType, SelectedItemType));
     runMenuChoice(choice);
 }
 

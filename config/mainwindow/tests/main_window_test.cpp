@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -246,6 +247,37 @@ TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
     }
     EXPECT_EQ(enabledChildren(root->child(0)), setups);
     EXPECT_EQ(enabledChildren(root->child(1)), (std::vector<int>{1, 2}));
+}
+
+// A right click on a setup item pops up "Setups": "&Open" is there for every item, enabled
+// only where the item's editor opens.
+TEST_F(MainWindow, SetupsMenuEnablesOpenOnlyForItemsWhoseEditorsOpen) {
+    auto main = start();
+    using shared::SetupItem;
+    struct Case {
+        SetupItem item;
+        bool opens;
+    };
+    for (const Case& c : {Case{SetupItem::OutingData, true}, Case{SetupItem::LoggingTable, false},
+                          Case{SetupItem::AnalogCals, true}, Case{SetupItem::Constants, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.item));
+        bool popped = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            popped = true;
+            EXPECT_EQ(menu->objectName(), "mnuSetupS");
+            EXPECT_EQ(menu->actions().at(0)->text(), "&Open");
+            EXPECT_EQ(menu->actions().at(0)->isEnabled(), c.opens);
+            menu->close();
+        });
+        char tag[16];
+        std::snprintf(tag, sizeof(tag), "CAR:%03d", static_cast<int>(c.item));
+        main->carTree()->nodeClick(tag);
+        main->carTree()->rightButtonUp(main->mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(popped);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST_F(MainWindow, EndsWithoutAChannelDescriptorFile) {

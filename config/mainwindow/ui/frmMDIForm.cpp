@@ -398,8 +398,8 @@ bool frmMDIForm::opensSetupItem(shared::SetupItem item) const { return setupEdit
 
 bool frmMDIForm::opensSupportItem(shared::SupportItem item) const { return supportEditor(item) != nullptr; }
 
-int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) {
-    mnuOpen->setEnabled(true);
+int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool openEnabled, bool pasteEnabled) {
+    mnuOpen->setEnabled(openEnabled);
     mnuCopy->setEnabled(true);
     mnuPaste->setEnabled(pasteEnabled);
     QAction* chosen = mnuSetupS->exec(globalPos);

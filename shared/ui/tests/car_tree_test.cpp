@@ -133,6 +133,29 @@ TEST_F(CarTreeFixture, CopyAndPasteThroughTheSetupsMenu) {
     EXPECT_EQ(host.opened, 7);
 }
 
+// The "Setups" pop-up offers "&Open" only for an item whose editor opens; choosing it on
+// any other item opens nothing.
+TEST_F(CarTreeFixture, SetupsMenuOffersOpenOnlyForItemsWithAnEditor) {
+    cars({1});
+    host.withoutEditor = {static_cast<int>(SetupItem::LoggingTable), static_cast<int>(SetupItem::Tms)};
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    struct Case {
+        const char* tag;
+        bool opens;
+    };
+    for (const Case& c :
+         {Case{"CAR:000", true}, Case{"CAR:001", false}, Case{"CAR:014", false}, Case{"CAR:015", true}}) {
+        SCOPED_TRACE(c.tag);
+        host.opened = -1;
+        host.menuChoice = 0;  // "&Open", as a default action would be taken
+        tree.nodeClick(c.tag);
+        tree.rightButtonUp({});
+        EXPECT_EQ(host.lastOpenEnabled, c.opens);
+        EXPECT_EQ(host.opened, c.opens ? std::stoi(std::string(c.tag).substr(4)) : -1);
+    }
+}
+
 // After a click on "Outing Data", the highlight moves by keys over the disabled item
 // without an editor ("Logging Table") to "System Alarms": Enter opens that one.
 TEST_F(CarTreeFixture, EnterOpensTheHighlightedItemAndItemsWithoutAnEditorAreDisabled) {

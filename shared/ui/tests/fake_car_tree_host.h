@@ -48,7 +48,8 @@ public:
         return withoutEditor.count(static_cast<int>(item)) == 0;
     }
     bool opensSupportItem(shared::SupportItem) const override { return true; }
-    int popupSetupsMenu(const QPoint&, bool pasteEnabled) override {
+    int popupSetupsMenu(const QPoint&, bool openEnabled, bool pasteEnabled) override {
+        lastOpenEnabled = openEnabled;
         lastPasteEnabled = pasteEnabled;
         return menuChoice;
     }
@@ -59,6 +60,7 @@ public:
     int opened = -1;
     std::set<int> withoutEditor;  // setup items shown disabled
     int menuChoice = -1;
+    bool lastOpenEnabled = false;
     bool lastPasteEnabled = false;
     int m_current = 1;
 
