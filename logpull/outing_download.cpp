@@ -14,6 +14,7 @@
 #include "logpull/logger_requests.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/install_paths.h"
+#include "shared/folder_paths.h"
 
 namespace logpull {
 
@@ -154,6 +155,12 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     header.DownloadTime = fileTimeWords(platform::windowsFileTime(now));
 
     const std::string folder = dataFileFolder(store, header.LoggerSerial);
+    if (!shared::IsFolderToWriteTo(folder)) {
+        prompts.message(folder.empty() ? "Failed to open output file\nNo data folder is set."
+                                       : "Failed to open output file\nThe data folder \"" + folder +
+                                             "\" is not a folder.");
+        return false;
+    }
     auto created = DataFileWriter::create(folder);
     if (!created) {
         prompts.message("Failed to open output file");

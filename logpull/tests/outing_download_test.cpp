@@ -296,6 +296,37 @@ TEST_F(DownloadTest, NoDataAndRefusalsCreateNoFile) {
     }
 }
 
+// A data folder value that is empty or names no folder is never a place to write: the
+// download is refused before anything is written, and the logger keeps its data.
+TEST_F(DownloadTest, ADataFolderNamingNoFolderIsRefused) {
+    std::ofstream(dir / "a file") << "not a folder";
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "Failed to open output file\nNo data folder is set."},
+        {(dir / "a file").string(), "Failed to open output file\nThe data folder \"" +
+                                        (dir / "a file").string() + "\" is not a folder."},
+        {(dir / "Missing").string(), "Failed to open output file\nThe data folder \"" +
+                                         (dir / "Missing").string() + "\" is not a folder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ASSERT_TRUE(store->saveString(settings::kPaths, settings::kDataDirectory, c.folder));
+        prompts.messages.clear();
+        path.clear();
+        const bool downloaded = download();
+        if (downloaded) std::filesystem::remove(path);  // written where it never should be
+        EXPECT_FALSE(downloaded);
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(dataFiles().empty());
+        EXPECT_FALSE(std::filesystem::exists(dir / "Missing"));
+        EXPECT_FALSE(store->find(settings::kDownload, settings::kNew).has_value());
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);
+    }
+}
+
 TEST_F(DownloadTest, FailureOrStopHalfWayLeavesNoFileNoNoticeAndTheLoggerUntouched) {
     struct Case {
         const char* name;
