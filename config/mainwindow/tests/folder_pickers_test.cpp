@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -168,6 +173,61 @@ TEST_F(FolderPickers, GetPathStartsAtTheGivenFolderOrTheProgramFolder) {
     QTest::keyClick(&cancelled, Qt::Key_Escape);
     EXPECT_FALSE(cancelled.isVisible());
     EXPECT_EQ(cancelled.result(), "");
+}
+
+// The folder list reads folders in the background and sorts them afterwards: once every
+// folder on the way is read and sorted, the picker still shows its folder, selected and in
+// view, and not the top of the list ("/").
+TEST_F(FolderPickers, BothPickersOpenShowingAndSelectingTheirFolder) {
+    // Far down the list once its folder is read: many folders sort before it.
+    const std::string deep = dir.file("a/b/c/zz");
+    std::filesystem::create_directories(deep);
+    for (int i = 10; i < 70; ++i)
+        std::filesystem::create_directories(dir.file("a/b/c/d" + std::to_string(i)));
+    std::string pickerFolder = deep;
+    const std::function<std::unique_ptr<QDialog>()> pickers[] = {
+        [&] { return std::make_unique<config::frmGetPath>(deep); },
+        [&] { return std::make_unique<config::frmSetPath>(pickerFolder); },
+    };
+    for (const auto& make : pickers) {
+        // Made here: the folders it reads are only reported once the events run.
+        const std::unique_ptr<QDialog> dialog = make();
+        SCOPED_TRACE(dialog->metaObject()->className());
+        auto* view = dialog->findChild<QTreeView*>("Dir1");
+        auto* model = qobject_cast<QFileSystemModel*>(view->model());
+        QStringList loaded;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog.get(),
+                         [&loaded](const QString& path) { loaded << QDir::cleanPath(path); });
+        dialog->show();
+        QStringList onTheWay;
+        for (QDir up(q(deep)); up.cdUp();) {
+            onTheWay << QDir::cleanPath(up.absolutePath());
+            if (up.isRoot()) break;
+        }
+        const QPersistentModelIndex folder = model->index(q(deep));
+        ASSERT_TRUE(folder.isValid());
+        // Wait until every folder on the way is read and the folder's own row is sorted last.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return std::all_of(onTheWay.begin(), onTheWay.end(),
+                                   [&](const QString& p) { return loaded.contains(p); }) &&
+                       model->rowCount(folder.parent()) == 61 && folder.row() == 60;
+            },
+            10000));
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the sorts pending
+        EXPECT_EQ(view->currentIndex(), folder);
+        EXPECT_GT(view->verticalScrollBar()->value(), 0) << "the list shows its top";
+        const QRect row = view->visualRect(folder);
+        EXPECT_TRUE(view->viewport()->rect().contains(row.center()))
+            << row.y() << " outside 0.." << view->viewport()->height();
+        for (QModelIndex up = folder.parent(); up.isValid(); up = up.parent())
+            EXPECT_TRUE(view->isExpanded(up));
+        // Once the user moves in the list, a later sort leaves the view where the user put it.
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+        model->sort(0, Qt::DescendingOrder);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->verticalScrollBar()->value(), 0);
+    }
 }
 
 TEST_F(FolderPickers, GetPathReturnsToTheFolderLastShownOnADrive) {

@@ -1,9 +1,12 @@
 #include "config/mainwindow/ui/folder_lists.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QEvent>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QTreeView>
@@ -59,6 +62,15 @@ FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
                 if (!path.isEmpty() && path != m_folder) setFolder(path);
             });
     connect(Drive1, &QComboBox::activated, this, &FolderLists::Drive1_Change);
+
+    // The model reads folders in the background and sorts each one read afterwards, which
+    // moves the rows under the view: until the user moves in the list, each folder read and
+    // each sort shows the folder again.
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, &FolderLists::keepFolderInView);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &FolderLists::keepFolderInView);
+    connect(Dir1->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_keepInView = false; });
+    Dir1->installEventFilter(this);
+    Dir1->viewport()->installEventFilter(this);
 }
 
 void FolderLists::setDrive(const QString& path) {
@@ -74,13 +86,33 @@ void FolderLists::setDrive(const QString& path) {
 
 void FolderLists::setFolder(const QString& folder) {
     m_folder = folder;
-    const QModelIndex index = m_model->index(folder);
+    m_keepInView = true;
+    revealFolder();
+    emit folderChanged(m_folder);
+}
+
+void FolderLists::revealFolder() {
+    const QModelIndex index = m_model->index(m_folder);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) Dir1->expand(up);
     {
         const QSignalBlocker quiet(Dir1->selectionModel());
         Dir1->setCurrentIndex(index);
     }
     Dir1->scrollTo(index);
-    emit folderChanged(m_folder);
+}
+
+void FolderLists::keepFolderInView() {
+    if (m_keepInView) revealFolder();
+}
+
+bool FolderLists::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress: m_keepInView = false; break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FolderLists::rememberFolder() {

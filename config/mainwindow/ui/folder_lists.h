@@ -50,10 +50,20 @@ signals:
     /// The folder list's folder changed.
     void folderChanged(const QString& folder);
 
+protected:
+    /// A click, wheel turn or key in the folder list ends keeping the folder in view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    /// Opens the folder list down to the folder, selects it and scrolls it into view.
+    void revealFolder();
+    /// Shows the folder again after the model read or sorted folders, until the user moves.
+    void keepFolderInView();
+
     RememberedFolders& m_remembered;
     QFileSystemModel* m_model;
     QString m_folder;
+    bool m_keepInView = false;
 };
 
 }  // namespace config
