@@ -1,0 +1,415 @@
+#include "analysis/math/ui/frmConstants.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "analysis/core/outing_constants_block.h"
+#include "analysis/math/math_print.h"
+#include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::math::ui {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using shared::ui::place;
+using shared::ui::px;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, QWidget* parent)
+    : QDialog(parent), m_session(session), m_math(math) {
+    setObjectName("frmConstants");
+    setWindowTitle("Define Constants");
+    auto* bar = new QMenuBar(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setMenuBar(bar);
+    auto* body = new QWidget(this);
+    body->setFixedSize(px(6420), px(6525));
+    layout->addWidget(body);
+
+    lblType = new QLabel("Global Constants :", body);
+    lblType->setObjectName("lblType");
+    place(lblType, 150, 240, 6135, 255);
+    auto* lblConstants = new QLabel("&Constants :", body);
+    place(lblConstants, 150, 600, 3255, 255);
+    lvwConst = new QTreeWidget(body);
+    lvwConst->setObjectName("lvwConst");
+    lvwConst->setRootIsDecorated(false);
+    lvwConst->setHeaderLabels({"Name", "Value/Link"});
+    lvwConst->setColumnWidth(0, px(2400));
+    lvwConst->setColumnWidth(1, px(2100));
+    lvwConst->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwConst->header()->setSectionsClickable(true);
+    place(lvwConst, 120, 840, 4815, 5055);
+    lblConstants->setBuddy(lvwConst);
+
+    const auto button = [body](const char* name, const char* caption, const char* tip, int top) {
+        auto* b = new QPushButton(caption, body);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        place(b, 5160, top, 1095, 375);
+        return b;
+    };
+    auto* cmdOK = button("cmdOK", "OK", "OK", 840);
+    auto* cmdCancel = button("cmdCancel", "Cancel", "Cancel", 1320);
+    auto* cmdAdd = button("cmdAdd", "Create", "Add", 2040);
+    cmdEdit = button("cmdEdit", "Edit", "Edit", 2520);
+    cmdDelete = button("cmdDelete", "Delete", "Delete", 3000);
+    cmdEdit->setEnabled(false);
+    cmdDelete->setEnabled(false);
+    optGlobal = new QRadioButton("&Global", body);
+    optGlobal->setObjectName("optGlobal");
+    place(optGlobal, 240, 6100, 1095, 255);
+    optOuting = new QRadioButton("&Outing", body);
+    optOuting->setObjectName("optOuting");
+    place(optOuting, 1440, 6100, 1095, 255);
+    optGlobal->setChecked(true);
+
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (!SaveChanges()) return;
+        m_closing = true;
+        accept();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &frmConstants::reject);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmConstants::AddConstant);
+    connect(cmdEdit, &QPushButton::clicked, this, &frmConstants::EditConstant);
+    connect(cmdDelete, &QPushButton::clicked, this, [this] {
+        DeleteConstant(m_editor.Selected);
+        ShowConstants();
+    });
+    connect(optGlobal, &QRadioButton::clicked, this, [this] { setOutingMode(false); });
+    connect(optOuting, &QRadioButton::clicked, this, [this] { setOutingMode(true); });
+    connect(lvwConst, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        m_editor.Selected = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(lvwConst, &QTreeWidget::itemDoubleClicked, this, [this] { EditConstant(); });
+    connect(lvwConst->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_sortColumn = column;
+        m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        lvwConst->sortItems(m_sortColumn, m_sortOrder);
+    });
+    lvwConst->installEventFilter(this);
+    lvwConst->viewport()->installEventFilter(this);
+
+    QMenu* file = bar->addMenu("&File");
+    connect(action(file, "mnuSave", "&Save Changes", QKeySequence("Ctrl+S")), &QAction::triggered, cmdOK,
+            &QPushButton::click);
+    file->addSeparator();
+    connect(action(file, "mnuImport", "&Import", QKeySequence("Ctrl+I")), &QAction::triggered, this,
+            &frmConstants::importConstants);
+    connect(action(file, "mnuExport", "&Export"), &QAction::triggered, this, &frmConstants::exportConstants);
+    file->addSeparator();
+    connect(action(file, "mnuRefresh", "&Refresh Global", QKeySequence("Ctrl+R")), &QAction::triggered, this,
+            &frmConstants::refreshGlobal);
+    file->addSeparator();
+    connect(action(file, "mnuPrintSetup", "Print Set&up"), &QAction::triggered, this, [this] {
+        if (dialogs.printerSetup(this)) PrintConstants();
+    });
+    connect(action(file, "mnuPrint", "&Print", QKeySequence("Ctrl+P")), &QAction::triggered, this,
+            &frmConstants::PrintConstants);
+    file->addSeparator();
+    connect(action(file, "mnuExit", "E&xit", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
+            &frmConstants::reject);
+    QMenu* constants = bar->addMenu("&Constants");
+    connect(action(constants, "mnuCreate", "&Create", QKeySequence("Ctrl+C")), &QAction::triggered, this,
+            &frmConstants::AddConstant);
+    connect(action(constants, "mnuEdit", "&Edit"), &QAction::triggered, this, &frmConstants::EditConstant);
+    constants->addSeparator();
+    mnuCopyToOuting = action(constants, "mnuCopyToOuting", "Copy to &Outing", QKeySequence("Ctrl+O"));
+    connect(mnuCopyToOuting, &QAction::triggered, this, &frmConstants::copyToOuting);
+    mnuCopyToGlobal = action(constants, "mnuCopyToGlobal", "Copy to &Global", QKeySequence("Ctrl+G"));
+    connect(mnuCopyToGlobal, &QAction::triggered, this, &frmConstants::copyToGlobal);
+    mnuCopyToGlobal->setEnabled(false);
+    constants->addSeparator();
+    connect(action(constants, "mnuDelete", "&Delete", QKeySequence("Ctrl+D")), &QAction::triggered, cmdDelete,
+            [this] {
+                DeleteConstant(m_editor.Selected);
+                ShowConstants();
+            });
+
+    mnuPopUp = new QMenu("PopUp", this);
+    mnuPopUp->setObjectName("mnuPopUp");
+    connect(action(mnuPopUp, "mnuPopEdit", "&Edit"), &QAction::triggered, this, &frmConstants::EditConstant);
+    mnuPopUp->addSeparator();
+    connect(action(mnuPopUp, "mnuCut", "Cu&t"), &QAction::triggered, this, [this] { copySelection(true); });
+    connect(action(mnuPopUp, "mnuCopy", "&Copy"), &QAction::triggered, this,
+            [this] { copySelection(false); });
+    mnuPaste = action(mnuPopUp, "mnuPaste", "&Paste");
+    connect(mnuPaste, &QAction::triggered, this, &frmConstants::paste);
+    mnuPopUp->addSeparator();
+    connect(action(mnuPopUp, "mnuPopDelete", "&Delete"), &QAction::triggered, this,
+            &frmConstants::deleteSelection);
+
+    // Opening: both lists, the global ones shown.
+    m_editor.Open(m_session, m_math);
+    ShowConstants();
+}
+
+QAction* frmConstants::action(QMenu* menu, const char* name, const QString& caption,
+                              const QKeySequence& key) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        addAction(a);
+    }
+    return a;
+}
+
+void frmConstants::showMessage(const core::UserMessage& message) {
+    platform::ui::msgBox(qs(message.Text), Buttons::OkOnly, Icon::Exclamation, qs(message.Title));
+}
+
+void frmConstants::ShowConstants() {
+    lvwConst->clear();
+    QTreeWidgetItem* selected = nullptr;
+    for (const auto& row : m_editor.ShowConstants(m_math.Links)) {
+        auto* item = new QTreeWidgetItem(lvwConst, {qs(row.Name), qs(row.Value)});
+        item->setData(0, Qt::UserRole, row.Tag);
+        if (row.Tag == m_editor.Selected) selected = item;
+    }
+    if (m_sortColumn >= 0) lvwConst->sortItems(m_sortColumn, m_sortOrder);
+    if (selected) {
+        lvwConst->clearSelection();
+        lvwConst->scrollToItem(selected);
+        selected->setSelected(true);
+        lvwConst->setCurrentItem(selected);
+    }
+    const bool any = !m_editor.Shown().empty();
+    cmdEdit->setEnabled(any);
+    cmdDelete->setEnabled(any);
+}
+
+void frmConstants::AddConstant() {
+    const auto entered = dialogs.enterConstant(this, "New", "");
+    if (!entered) return;
+    if (auto refused = m_editor.AddConstant(entered->first, entered->second)) return showMessage(*refused);
+    ShowConstants();
+}
+
+void frmConstants::EditConstant() {
+    const auto& list = m_editor.Shown();
+    const std::int16_t index = m_editor.Selected;
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+    const auto& c = list[static_cast<std::size_t>(index)];
+    const auto entered = dialogs.enterConstant(this, std::string(TrimRight(c.Name)), c.Value);
+    if (!entered) return;
+    m_editor.EditConstant(index, entered->first, entered->second);
+    ShowConstants();
+}
+
+void frmConstants::DeleteConstant(std::int16_t index) {
+    m_editor.DeleteConstant(index);
+    if (m_editor.Shown().empty()) {
+        cmdEdit->setEnabled(false);
+        cmdDelete->setEnabled(false);
+    }
+}
+
+bool frmConstants::SaveChanges() {
+    const auto outcome = m_editor.SaveChanges(m_session, m_math);
+    for (const auto& message : outcome.Messages) showMessage(message);
+    if (outcome.Saved) m_saved = true;
+    return outcome.Saved;
+}
+
+std::string frmConstants::outingCaption() const {
+    const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+    return "Outing : " + outing.OutingLabel + " - " +
+           std::string(TrimRight(platform::fetchText(outing.Driver))) + " - " +
+           std::string(TrimRight(platform::fetchText(outing.Track))) + " - " +
+           std::string(TrimRight(platform::fetchText(outing.Comment1)));
+}
+
+void frmConstants::setOutingMode(bool outing) {
+    m_editor.OutingMode = outing;
+    optOuting->setChecked(outing);
+    optGlobal->setChecked(!outing);
+    lblType->setText(outing ? qs(outingCaption()) : QString("Global Constants :"));
+    ShowConstants();
+    mnuCopyToOuting->setEnabled(!outing);
+    mnuCopyToGlobal->setEnabled(outing);
+}
+
+std::vector<std::int16_t> frmConstants::selectedTags() const {
+    std::vector<std::int16_t> tags;
+    for (int row = 0; row < lvwConst->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = lvwConst->topLevelItem(row);
+        if (item->isSelected())
+            tags.push_back(static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt()));
+    }
+    return tags;
+}
+
+void frmConstants::copySelection(bool cut) {
+    if (m_editor.Selected < 0) return;
+    const auto tags = selectedTags();
+    QApplication::clipboard()->setText(qs(m_editor.CopyText(tags)));
+    if (!cut) return;
+    m_editor.DeleteSelected(tags);
+    m_editor.Changes = true;
+    ShowConstants();
+}
+
+void frmConstants::deleteSelection() {
+    if (m_editor.Selected >= 0) {
+        m_editor.DeleteSelected(selectedTags());
+        m_editor.Changes = true;
+    }
+    ShowConstants();
+}
+
+void frmConstants::paste() {
+    const auto outcome = m_editor.Paste(ss(QApplication::clipboard()->text()));
+    if (outcome.Rebuild) ShowConstants();
+    if (outcome.Message) showMessage(*outcome.Message);
+}
+
+void frmConstants::copyToOuting() { m_editor.CopyToOuting(); }
+
+void frmConstants::copyToGlobal() {
+    if (platform::ui::msgBox("Copy Outing Constants to Global ?", Buttons::YesNo, Icon::Question,
+                             "Copy to Global") != platform::ui::Answer::Yes)
+        return;
+    m_editor.CopyToGlobal();
+}
+
+void frmConstants::refreshGlobal() {
+    ConstantsLoad load = LoadGlobalConstants(m_session.SetupDirectory);
+    for (const auto& message : load.Messages) showMessage(message);
+    m_math.ConstantsCutShort = load.CutShort;
+    m_math.Publish(m_session, std::move(load.Constants));
+    m_editor.Global = m_session.GlobalConstants;
+    m_editor.GlobalCutShort = m_math.ConstantsCutShort;
+    m_editor.TypeAhead.clear();
+    ShowConstants();
+    m_editor.Changes = true;
+}
+
+void frmConstants::exportConstants() {
+    std::vector<std::string> names;
+    for (const auto& c : m_editor.Shown()) names.push_back(c.Name);
+    const auto chosen = dialogs.pickNames(this, names);
+    if (!chosen) return;
+    const QString path = dialogs.chooseFile(this, {shared::ui::SetupFileDialog::Mode::Save, "Export Constant",
+                                                   "Export Constant (*.TXT)", qs(m_session.SetupDirectory)});
+    if (path.isEmpty()) return;
+    platform::ui::BusyCursor busy;
+    const std::vector<std::int16_t> indexes(chosen->begin(), chosen->end());
+    if (auto st = WriteTextLines(ss(path), m_editor.ExportLines(indexes)); !st)
+        showMessage({"Export Constant", "Unable to write the file " + ss(path)});
+}
+
+void frmConstants::importConstants() {
+    const QString path = dialogs.chooseFile(this, {shared::ui::SetupFileDialog::Mode::Open, "Import Constant",
+                                                   "Import Constant (*.TXT)", qs(m_session.SetupDirectory)});
+    if (path.isEmpty()) return;
+    auto text = ReadTextFile(ss(path));
+    if (!text) return showMessage({std::string(kImportConstantTitle), "Unable to read the file " + ss(path)});
+    const auto pairs = ParseConstantExport(*text);
+    if (!pairs) return showMessage({std::string(kImportConstantTitle), "Invalid constant file"});
+    std::vector<std::string> names;
+    for (const auto& p : *pairs) names.push_back(p.Name);
+    const auto chosen = dialogs.pickNames(this, names);
+    if (!chosen) return;
+    const auto refused = m_editor.ImportConstants(*pairs, *chosen, [](const std::string& name) {
+        return platform::ui::msgBox(qs("Channel  \"" + name + "\"  exists. Overwrite existing constant ?"),
+                                    Buttons::YesNo, Icon::Question,
+                                    qs(kImportConstantTitle)) == platform::ui::Answer::Yes;
+    });
+    ShowConstants();
+    if (refused) showMessage(*refused);
+}
+
+void frmConstants::PrintConstants() {
+    const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+    const std::string path =
+        m_editor.OutingMode ? outing.DataFilePath : ConstantFilePath(m_session.SetupDirectory);
+    if (auto date = FileDateText(path); !date) {
+        platform::ui::msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(kPrintingTitle));
+        return;
+    }
+    const PrintPage page{static_cast<double>(m_session.Options.PrintTopLegend), {}};
+    const auto list = m_editor.Shown();
+    dialogs.print(this, [&](platform::ui::DrawSurface& printer, const std::function<void()>& newPage) {
+        PrintPage p = page;
+        p.newPage = newPage;
+        (void)math::PrintConstants(printer, p, path, list);
+    });
+}
+
+void frmConstants::reject() {
+    if (m_closing) return QDialog::reject();
+    if (m_editor.Changes) {
+        const auto answer = platform::ui::msgBox("Save Constant Changes ?", Buttons::YesNo, Icon::Question,
+                                                 qs(kSaveConstantsTitle));
+        if (answer == platform::ui::Answer::Yes) {
+            // A failed save keeps the window open with the edits, after its message.
+            if (!SaveChanges()) return;
+            m_closing = true;
+            return accept();
+        }
+    }
+    m_saved = false;
+    m_closing = true;
+    QDialog::reject();
+}
+
+bool frmConstants::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwConst->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        mnuPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) mnuPopUp->popup(mouse->globalPosition().toPoint());
+        return false;
+    }
+    if (watched != lvwConst || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: cmdEdit->click(); return true;
+    case Qt::Key_Delete:
+        DeleteConstant(m_editor.Selected);
+        ShowConstants();
+        return true;
+    case Qt::Key_Backspace:
+        if (!m_editor.TypeAhead.empty()) m_editor.TypeAhead.pop_back();
+        ShowConstants();
+        return true;
+    case Qt::Key_Space: m_editor.TypeAhead += ' '; break;
+    case Qt::Key_Underscore:
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) return true;
+        m_editor.TypeAhead += '_';
+        break;
+    default:
+        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
+            m_editor.TypeAhead += static_cast<char>('A' + (key->key() - Qt::Key_A));
+            break;
+        }
+        // Arrows, Tab and the modifiers move as usual; digits and other keys do nothing.
+        if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) return true;
+        return QDialog::eventFilter(watched, event);
+    }
+    ShowConstants();
+    return true;
+}
+
+}  // namespace analysis::math::ui

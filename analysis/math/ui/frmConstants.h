@@ -1,0 +1,86 @@
+#pragma once
+// "Define Constants": the editor of the global constants and of the current outing's own
+// constants, one list shown at a time, over the constants logic of ConstantEditor. OK saves
+// both lists and recompiles the folder's outings; Saved() tells the caller to recompute and
+// redraw. The dialogs it opens (the entry dialog, the name chooser, the file dialogs and the
+// printer) go through replaceable functions, so tests drive the window without nested loops.
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/math/constant_editor.h"
+#include "analysis/math/math_engine.h"
+#include "analysis/math/ui/editor_dialogs.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace analysis::math::ui {
+
+class frmConstants : public QDialog {
+    Q_OBJECT
+public:
+    frmConstants(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
+
+    EditorDialogs dialogs = EditorDialogs::standard();
+
+    /// The constants saved flag: true once OK (or Yes to the closing question) saved.
+    bool Saved() const { return m_saved; }
+    const ConstantEditor& editor() const { return m_editor; }
+
+    void AddConstant();
+    void EditConstant();
+    void DeleteConstant(std::int16_t index);
+    void ShowConstants();
+    bool SaveChanges();
+    void PrintConstants();
+    void exportConstants();
+    void importConstants();
+    void refreshGlobal();
+    void copySelection(bool cut);
+    void deleteSelection();
+    void paste();
+    void copyToOuting();
+    void copyToGlobal();
+    void setOutingMode(bool outing);
+
+    void reject() override;  // Cancel, Exit, Escape and the close box
+
+private:
+    QAction* action(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
+    std::vector<std::int16_t> selectedTags() const;
+    std::string outingCaption() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showMessage(const core::UserMessage& message);
+
+    core::AnalysisSession& m_session;
+    MathChannels& m_math;
+    ConstantEditor m_editor;
+    bool m_saved = false;
+    bool m_closing = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+
+    QLabel* lblType;
+    QTreeWidget* lvwConst;
+    QPushButton* cmdEdit;
+    QPushButton* cmdDelete;
+    QRadioButton* optGlobal;
+    QRadioButton* optOuting;
+    QAction* mnuCopyToOuting;
+    QAction* mnuCopyToGlobal;
+    QAction* mnuPaste;
+    QMenu* mnuPopUp;
+};
+
+}  // namespace analysis::math::ui

@@ -1,0 +1,236 @@
+// The constants editor offscreen over a sample outing: creating, editing, filtering,
+// deleting, the clipboard, copying between the lists, export, import, printing and saving.
+#include "analysis/math/ui/frmConstants.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "analysis/core/outing_constants_block.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/recording_surface.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::math {
+namespace {
+
+template <typename T>
+T* child(QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(name);
+    if (!found) throw std::runtime_error(std::string("no control ") + name);
+    return found;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ConstantsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        ASSERT_TRUE(sampledata::writeSampleInstall(scratch.path()).ok());
+        session.SetupDirectory = (scratch.path() / "Setup").string();
+        std::ofstream(scratch.path() / "Setup" / "CONSTANT.DEF", std::ios::binary)
+            << "[ZAQ Global Constants]\r\nMass = 600\r\nSpring = 2\r\nSpeed_Gain = 3\r\n";
+        (void)math.Load(session);
+        core::OutingOpenServices services;
+        services.Math = &math;
+        ASSERT_TRUE(
+            core::OpenOutingFile(session, (scratch.path() / "Data" / "SAMPLE01.DAT").string(), services)
+                .Opened);
+    }
+
+    std::unique_ptr<ui::frmConstants> open() {
+        auto form = std::make_unique<ui::frmConstants>(session, math);
+        form->dialogs.enterConstant = [this](QWidget*, const std::string& name, const std::string& value) {
+            offered.emplace_back(name, value);
+            return entered;
+        };
+        form->dialogs.pickNames = [this](QWidget*, const std::vector<std::string>& names) {
+            pickerNames = names;
+            return picked;
+        };
+        form->dialogs.chooseFile = [this](QWidget*, const shared::ui::SetupFileDialog& d) {
+            fileTitles.push_back(d.title);
+            return chosenFile;
+        };
+        form->dialogs.print = [this](QWidget*, const auto& draw) {
+            draw(printer, [] {});
+            return true;
+        };
+        form->show();
+        return form;
+    }
+
+    QStringList rows(ui::frmConstants& form, int column = 0) {
+        auto* list = child<QTreeWidget>(&form, "lvwConst");
+        QStringList texts;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) texts << list->topLevelItem(r)->text(column);
+        return texts;
+    }
+
+    void select(ui::frmConstants& form, std::initializer_list<int> rowsToSelect) {
+        auto* list = child<QTreeWidget>(&form, "lvwConst");
+        list->clearSelection();
+        for (int r : rowsToSelect) list->topLevelItem(r)->setSelected(true);
+        const QRect first = list->visualItemRect(list->topLevelItem(*rowsToSelect.begin()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first.center());
+        list->topLevelItem(*rowsToSelect.begin())->setSelected(true);
+    }
+
+    test_support::ScratchDir scratch;
+    core::AnalysisSession session;
+    MathChannels math;
+    platform::ui::ScopedMessageHandler messages;
+    std::optional<std::pair<std::string, std::string>> entered;
+    std::vector<std::pair<std::string, std::string>> offered;
+    std::optional<std::vector<int>> picked;
+    std::vector<std::string> pickerNames;
+    QString chosenFile;
+    std::vector<QString> fileTitles;
+    platform::ui::RecordingSurface printer{12000, 16000};
+};
+
+TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
+    auto form = open();
+    EXPECT_EQ(child<QLabel>(form.get(), "lblType")->text(), "Global Constants :");
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Spring", "Speed_Gain"}));
+    EXPECT_FALSE(child<QAction>(form.get(), "mnuCopyToGlobal")->isEnabled());
+
+    entered = std::pair{std::string("Ratio  "), std::string("2.5  ")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    EXPECT_EQ(offered.back(), (std::pair<std::string, std::string>{"New", ""}));
+    EXPECT_EQ(rows(*form, 1).back(), "2.5");
+
+    // Typing S and P keeps the names beginning with them; digits are ignored; Backspace widens.
+    auto* list = child<QTreeWidget>(form.get(), "lvwConst");
+    QTest::keyClicks(list, "sp1");
+    EXPECT_EQ(rows(*form), (QStringList{"Spring", "Speed_Gain"}));
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(rows(*form).size(), 4);
+
+    // Edit the selected constant, then delete it with the Delete key.
+    select(*form, {1});
+    entered = std::pair{std::string("Spring_Rate"), std::string("7")};
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(offered.back(), (std::pair<std::string, std::string>{"Spring", "2"}));
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Spring_Rate", "Speed_Gain", "Ratio"}));
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Speed_Gain", "Ratio"}));
+
+    // Copy to Outing, then the outing list shows the global constants.
+    child<QAction>(form.get(), "mnuCopyToOuting")->trigger();
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+    EXPECT_TRUE(child<QLabel>(form.get(), "lblType")->text().startsWith("Outing : "));
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Speed_Gain", "Ratio"}));
+    EXPECT_TRUE(child<QAction>(form.get(), "mnuCopyToGlobal")->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    EXPECT_TRUE(form->Saved());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(readFile(scratch.path() / "Setup" / "CONSTANT.DEF"),
+              "[ZAQ Global Constants]\r\nMass = 600\r\nSpeed_Gain = 3\r\nRatio = 2.5\r\n");
+    const auto& outing = session.Folders[0].Outings[0];
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
+    ASSERT_TRUE(block.ok() && block->has_value());
+    ASSERT_EQ((**block).size(), 3u);
+    EXPECT_EQ((**block)[2].Value, 2.5f);
+}
+
+TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen) {
+    auto form = open();
+    entered = std::pair{std::string("Gain"), std::string("1")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    std::filesystem::remove(session.Folders[0].Outings[0].DataFilePath);
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdCancel"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].text, "Save Constant Changes ?");
+    EXPECT_EQ(messages.requests()[1].text, "Error saving outing constants");
+    EXPECT_FALSE(form->Saved());
+    EXPECT_TRUE(form->isVisible());
+    messages.queueAnswer(platform::ui::Answer::No);
+    form->reject();
+    EXPECT_FALSE(form->Saved());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(ConstantsWindow, ClipboardCopyCutPasteAndCopyToGlobal) {
+    auto form = open();
+    select(*form, {0, 2});
+    child<QAction>(form.get(), "mnuCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Mass\t600\r\nSpeed_Gain\t3\r\n");
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+    // Releasing a button over the list enables Paste while the clipboard holds text.
+    auto* viewport = child<QTreeWidget>(form.get(), "lvwConst")->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, QPoint(5, viewport->height() - 5));
+    child<QAction>(form.get(), "mnuPaste")->trigger();
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Speed_Gain"}));
+    // An outing value copied to the global list reaches every namesake, after the question.
+    QApplication::clipboard()->setText("Mass\t650\r\n");
+    child<QAction>(form.get(), "mnuPaste")->trigger();
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    child<QAction>(form.get(), "mnuCopyToGlobal")->trigger();
+    EXPECT_EQ(messages.requests().back().text, "Copy Outing Constants to Global ?");
+    EXPECT_EQ(form->editor().Global[0].Value, "650");
+    select(*form, {0});
+    child<QAction>(form.get(), "mnuCut")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Mass\t650\r\n");
+    EXPECT_EQ(rows(*form), (QStringList{"Speed_Gain"}));
+}
+
+TEST_F(ConstantsWindow, ExportImportAndPrintTheShownList) {
+    auto form = open();
+    chosenFile = QString::fromStdString((scratch.path() / "chosen.txt").string());
+    picked = std::vector<int>{2, 0};
+    child<QAction>(form.get(), "mnuExport")->trigger();
+    EXPECT_EQ(pickerNames, (std::vector<std::string>{"Mass", "Spring", "Speed_Gain"}));
+    EXPECT_EQ(readFile(scratch.path() / "chosen.txt"),
+              "[Export Constants]\r\nSpeed_Gain = 3\r\nMass = 600\r\n");
+
+    // Imported into the outing list: both are added; again into the global list, Mass asks.
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+    picked = std::vector<int>{0, 1};
+    child<QAction>(form.get(), "mnuImport")->trigger();
+    EXPECT_EQ(rows(*form), (QStringList{"Speed_Gain", "Mass"}));
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optGlobal"), Qt::LeftButton);
+    messages.queueAnswer(platform::ui::Answer::No);
+    picked = std::vector<int>{1};
+    child<QAction>(form.get(), "mnuImport")->trigger();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Channel  \"Mass\"  exists. Overwrite existing constant ?");
+    EXPECT_EQ(fileTitles, (std::vector<QString>{"Export Constant", "Import Constant", "Import Constant"}));
+
+    std::ofstream(scratch.path() / "bad.txt") << "[Export Math Channels]\r\nA = 1\r\n";
+    chosenFile = QString::fromStdString((scratch.path() / "bad.txt").string());
+    child<QAction>(form.get(), "mnuImport")->trigger();
+    EXPECT_EQ(messages.requests().back().text, "Invalid constant file");
+
+    // The list prints in stored order under the constant file's name.
+    child<QTreeWidget>(form.get(), "lvwConst")->sortItems(0, Qt::AscendingOrder);
+    child<QAction>(form.get(), "mnuPrint")->trigger();
+    const auto texts = printer.texts();
+    ASSERT_GE(texts.size(), 7u);
+    EXPECT_EQ(texts[1], "CONSTANT.DEF");
+    EXPECT_EQ(texts[4], "Mass = 600");
+    EXPECT_EQ(texts[5], "Spring = 2");
+}
+
+}  // namespace
+}  // namespace analysis::math
