@@ -39,6 +39,26 @@ struct NumericsPanel {
 /// Keys the window acts on.
 enum class GraphKey { Left, Right, Up, Down, Enter, Home, End, Other };
 
+/// Where the windows stand, for the commands that put the mouse pointer on the graph: the
+/// outer left, top and height of the time graph window and the outer left and top of the main
+/// window (twips), and the screen's twips per pixel.
+struct PointerPlacement {
+    double GraphLeft = 0;
+    double GraphTop = 0;
+    double GraphHeight = 0;
+    double MainLeft = 0;
+    double MainTop = 0;
+    double TwipsPerPixelX = 15;
+    double TwipsPerPixelY = 15;
+};
+
+/// A screen position in pixels.
+struct ScreenPixel {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool operator==(const ScreenPixel&) const = default;
+};
+
 /// Menus the graph pops up at the mouse.
 enum class GraphPopup { ZoomTools, CurrentAxis };
 
@@ -68,6 +88,13 @@ public:
     void UpdateCursorValues();
     void LoadDataLabels();
     void DrawNumerics();
+
+    /// Where to put the mouse pointer so that it lies on the minimum (`which` False) or the
+    /// maximum (True) of the current channel in the time window: its x plus 190 twips, at the
+    /// graph window's mid-height. Nothing when there is no sample or no rate to place it by.
+    std::optional<ScreenPixel> ManualMinMaxMove(std::int16_t which, const PointerPlacement& placement);
+    /// Where to put the mouse pointer so that it lies on time `t` (ms from the lap's start).
+    std::optional<ScreenPixel> ManualMove(std::int32_t t, const PointerPlacement& placement);
 
     void KeyDown(GraphKey key, int shift);
     void MouseMove(int button, int shift, double x, double y);
@@ -107,6 +134,8 @@ private:
     double plotRight() const;
     void redrawCursor();
     void followMouse(double x, double y);
+    std::optional<ScreenPixel> pointerAt(double t, double extraTwips,
+                                         const PointerPlacement& placement) const;
 
     plot::PlotContext m_context;
     platform::ui::DrawSurface& m_picture;

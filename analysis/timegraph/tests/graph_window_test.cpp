@@ -129,6 +129,14 @@ TEST_F(GraphWindowTest, TimePlotShowsTwoLapsZoomedAndReadsTheNumericsAtTheKeyedC
     const double expected = samples[i] + (samples[i + 1] - samples[i]) * (p - static_cast<double>(i));
     EXPECT_NEAR(data(4).toDouble(), expected, 0.051) << data(4).toStdString();
 
+    // "Move to Maximum" puts the pointer near the speed's largest sample in the window (the
+    // windows' outer placements leave it a few pixels off) and the cursor follows it there.
+    ASSERT_TRUE(main->actions().trigger("mnuGotoMinMax(1)"));
+    const core::RangeStatistics& statistics = folder().Outings[0].Laps[1].Channels[3].TimeStatistics;
+    ASSERT_EQ(statistics.Valid, core::kTrue);
+    const double msPerPixel = 10000.0 / (plotRightPx - 50);
+    EXPECT_NEAR(folder().CursorTime, statistics.MaximumIndex / 0.1, 20 * msPerPixel);
+
     // "Scroll &Right" and "&Undo Last" come back to the same window.
     ASSERT_TRUE(main->actions().trigger("mnuScrollGraph(1)"));
     EXPECT_EQ(folder().TimeZoomRange.Start, 7500);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/tests/plot_fixture.h"
@@ -320,6 +322,93 @@ TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
     EXPECT_NE(picture.findText("secs"), nullptr);
     EXPECT_EQ(graph.LastCursorX, -1000);
     EXPECT_EQ(picture.clearedTo(), options.GraphBackColor);
+}
+
+}  // namespace
+}  // namespace analysis::timegraph
+
+namespace analysis::timegraph {
+namespace {
+
+// The commands that put the mouse pointer on the graph: the graph window at (300, 600) and
+// 6,000 high in a main window at (1500, 900), 15 twips a pixel. Times map to x by the plot
+// geometry (zoom 0..60 s over x 750..8,250).
+struct ManualMoveTest : TimeGraphTest {
+    PointerPlacement placement{300, 600, 6000, 1500, 900, 15, 15};
+    static constexpr std::int32_t kMidHeight = (600 + 900 + 3000) / 15;
+};
+
+TEST_F(ManualMoveTest, MovePutsThePointerOnTheTimeWithoutTheExtremesOffset) {
+    const struct {
+        std::int32_t t;
+        std::int32_t x;  // pixel
+    } cases[] = {
+        {30000, (4500 + 1800) / 15},  // mid-window
+        {0, (750 + 1800) / 15},       // the plot's left edge
+        {-6000, 1800 / 15},           // before the window: left of the plot area
+        {66000, (9000 + 1800) / 15},  // after it: right of the plot area
+        {10, 170},                    // 2,551.25 twips: 170.08 pixels
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(graph.ManualMove(c.t, placement), (ScreenPixel{c.x, kMidHeight}));
+    }
+    EXPECT_EQ(graph.ManualMove(30000, placement), graph.ManualMove(30000, placement))
+        << "same time, same place";
+}
+
+TEST_F(ManualMoveTest, MinMaxMoveGoesToTheFirstExtremeOfTheCurrentChannelInTheWindow) {
+    // Channel 1 of the current lap: 5 throughout, 9 at samples 100 and 200, 1 at sample 300 and
+    // -50 at sample 5,000, which lies outside a window of 0..40 s.
+    std::vector<float> values(6501, 5.0f);
+    values[100] = values[200] = 9;
+    values[300] = 1;
+    values[5000] = -50;
+    samples(0, 0, 1, values);
+    folder().CurrentChannel = 1;
+    folder().TimeZoomRange = {0, 40000};
+    const auto xOf = [](double t) {
+        return static_cast<std::int32_t>(std::lround((750 + t / 40000 * 7500 + 1800 + 190) / 15));
+    };
+    const struct {
+        std::int16_t which;
+        double t;
+    } cases[] = {{core::kTrue, 1000}, {core::kFalse, 3000}, {5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        EXPECT_EQ(graph.ManualMinMaxMove(c.which, placement), (ScreenPixel{xOf(c.t), kMidHeight}));
+    }
+}
+
+TEST_F(ManualMoveTest, ExtremeTimeRoundsHalvesToEven) {
+    // 4 samples a ms: the maximum at sample 10 lies at 2.5 ms, the minimum at sample 6 at 1.5 ms;
+    // both round to 2 ms (not 3 by rounding halves up, not 1 by cutting).
+    folder().Outings[0].Channels[1].SampleRate = 4;
+    std::vector<float> values(41, 5.0f);
+    values[10] = 9;
+    values[6] = 1;
+    samples(0, 0, 1, values);
+    folder().CurrentChannel = 1;
+    folder().TimeZoomRange = {0, 10};
+    const std::int32_t at2ms =
+        static_cast<std::int32_t>(std::lround((750 + 2.0 / 10 * 7500 + 1800 + 190) / 15));
+    EXPECT_EQ(graph.ManualMinMaxMove(core::kTrue, placement)->X, at2ms);
+    EXPECT_EQ(graph.ManualMinMaxMove(core::kFalse, placement)->X, at2ms);
+}
+
+TEST_F(ManualMoveTest, NothingToPlaceByLeavesThePointer) {
+    folder().CurrentChannel = 1;
+    folder().Outings[0].Channels[1].SampleRate = 0;
+    EXPECT_FALSE(graph.ManualMinMaxMove(core::kTrue, placement));
+    folder().Outings[0].Channels[1].SampleRate = 0.1f;
+    samples(0, 0, 1, {});
+    EXPECT_FALSE(graph.ManualMinMaxMove(core::kTrue, placement));
+    folder().CurrentChannel = 7;
+    EXPECT_FALSE(graph.ManualMinMaxMove(core::kFalse, placement));
+    folder().CurrentChannel = 0;
+    folder().TimeZoomRange = {500, 500};
+    EXPECT_FALSE(graph.ManualMinMaxMove(core::kTrue, placement));
+    EXPECT_FALSE(graph.ManualMove(500, placement));
 }
 
 }  // namespace

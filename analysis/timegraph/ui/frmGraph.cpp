@@ -1,5 +1,7 @@
 #include "analysis/timegraph/ui/frmGraph.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -146,6 +148,46 @@ void frmGraph::showNumerics() {
         lblData[k + 1]->setText(QString::fromStdString(row.Caption));
         lblData[k + 1]->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
     }
+}
+
+PointerPlacement frmGraph::pointerPlacement() const {
+    // The outer placements only, as the commands have always used them: the graph window in
+    // its parent (the main window's child window frame when there is one), the main window on
+    // the screen.
+    const QWidget* outer = parentWidget() ? parentWidget() : this;
+    const QWidget* main = window();
+    PointerPlacement p;
+    p.GraphLeft = outer->x() * kTwipsPerPixel;
+    p.GraphTop = outer->y() * kTwipsPerPixel;
+    p.GraphHeight = outer->height() * kTwipsPerPixel;
+    if (main != this && main != outer) {
+        p.MainLeft = main->frameGeometry().x() * kTwipsPerPixel;
+        p.MainTop = main->frameGeometry().y() * kTwipsPerPixel;
+    }
+    p.TwipsPerPixelX = kTwipsPerPixel;
+    p.TwipsPerPixelY = kTwipsPerPixel;
+    return p;
+}
+
+void frmGraph::putPointer(std::optional<ScreenPixel> pixel) {
+    if (!pixel) return;
+    const QPoint screen(pixel->X, pixel->Y);
+    QCursor::setPos(screen);
+    // Not every platform moves the pointer for a program or reports the move: the graph takes
+    // the move where the pointer landed itself, as a mouse move there would.
+    const QPoint at = picGraph->mapFromGlobal(screen);
+    m_graph->MouseMove(platform::ui::buttonOf(QApplication::mouseButtons()),
+                       platform::ui::shiftStateOf(QApplication::keyboardModifiers()), at.x() * kTwipsPerPixel,
+                       at.y() * kTwipsPerPixel);
+    showNumerics();
+}
+
+void frmGraph::ManualMinMaxMove(bool toMaximum) {
+    putPointer(m_graph->ManualMinMaxMove(toMaximum ? core::kTrue : core::kFalse, pointerPlacement()));
+}
+
+void frmGraph::ManualMove(std::int32_t timeMs) {
+    putPointer(m_graph->ManualMove(timeMs, pointerPlacement()));
 }
 
 void frmGraph::keyDown(int key, int shift) {

@@ -26,6 +26,10 @@ public:
     /// The graph's share of the window's width (the layout's divider).
     float hDivider() const { return m_hDivider; }
     void setHDivider(float divider);
+    /// Sends the cursor to the minimum (false) or maximum (true) of the current channel in the
+    /// time window, or to a time, by way of the mouse pointer.
+    void ManualMinMaxMove(bool toMaximum);
+    void ManualMove(std::int32_t timeMs);
     /// Told the new share after the splitter was dropped (the layout record keeps it).
     std::function<void(float)> dividerChanged;
 
@@ -37,6 +41,8 @@ private:
     void layOut();
     void showNumerics();
     void keyDown(int key, int shift);
+    PointerPlacement pointerPlacement() const;
+    void putPointer(std::optional<ScreenPixel> pixel);
 
     float m_hDivider = 0.85f;
     platform::ui::SurfaceView* picGraph = nullptr;

@@ -19,6 +19,7 @@ public:
     GraphWindow(frmMDIForm& main, TimeGraphCalls calls) : frmGraph(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawLineGraphs(); }
+    void ManualMinMaxMove(bool toMaximum) override { frmGraph::ManualMinMaxMove(toMaximum); }
 };
 
 void popUp(frmMDIForm& main, GraphPopup popup) {
