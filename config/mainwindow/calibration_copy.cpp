@@ -1,5 +1,6 @@
 #include "config/mainwindow/calibration_copy.h"
 
+#include "config/channels/calibration_printout.h"
 #include "config/mainwindow/library_files.h"
 #include "platform/core/cp1252.h"
 
@@ -45,6 +46,49 @@ std::vector<std::string> analogChannelNames(const shared::CarConfig& record) {
     return names;
 }
 
+platform::Result<std::vector<CalLibraryEntry>> readCalibrationEntries(
+    const std::filesystem::path& setupDirectory, const CopyEnd& side) {
+    if (side.type == CopyEnd::Type::Library) {
+        auto library = readCalLibrary(side.library);
+        if (!library) return library.error();
+        return std::move(library->Entries);
+    }
+    auto car = readCarForCopy(setupDirectory, side.car);
+    if (!car) return car.error();
+    const auto names = analogChannelNames(car.value());
+    std::vector<CalLibraryEntry> entries;
+    for (std::size_t k = 0; k < kAnalogChannels; ++k) {
+        CalLibraryEntry entry;
+        platform::storeText(entry.Name, names[k]);
+        entry.Calibration = calibrationBytesOf(car->AnalogCalibrations[k]);
+        entry.ChannelNumber = static_cast<std::int16_t>(k);
+        entry.Reserved.fill(' ');
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void PrintCopyCals(platform::ui::DrawSurface& printer, const std::vector<CalLibraryEntry>& entries,
+                   const shared::ChannelDescriptorTable& descriptors, const shared::Palette& palette,
+                   const std::function<void()>& newPage) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && newPage) newPage();
+        const auto& entry = entries[i];
+        // The channel's own definition when the file holds one of its name.
+        shared::ChannelDescriptor descriptor;
+        const auto found = shared::FindAnalogDescriptor(descriptors, entry.Name);
+        if (found >= 0) {
+            descriptor = descriptors.Descriptors[static_cast<std::size_t>(found)];
+        } else {
+            shared::SetDefaultDescriptorSettings(descriptor);
+            descriptor.ChannelName = entry.Name;
+        }
+        shared::AnalogCalibration calibration{};
+        setCalibrationBytes(calibration, entry.Calibration);
+        channels::PrintStoredCalibration(printer, descriptor, calibration, palette);
+    }
+}
+
 Status CopyCalibration(const std::filesystem::path& setupDirectory, const CopyEnd& source,
                        const CopyEnd& destination, const CalibrationSelection& selection) {
     using Type = CopyEnd::Type;
@@ -60,25 +104,9 @@ Status CopyCalibration(const std::filesystem::path& setupDirectory, const CopyEn
     if (!fromCar && toCar && libraryFileMissing(source.library)) return copyRefusal(kNoSourceLibraryText);
     if (selection.sourceLines.empty()) return {};
 
-    // The source's calibrations by line, with each line's name and number.
-    std::vector<CalLibraryEntry> sourceEntries;
-    if (fromCar) {
-        auto car = readCarForCopy(setupDirectory, source.car);
-        if (!car) return Status(car.error());
-        const auto names = analogChannelNames(car.value());
-        for (std::size_t k = 0; k < kAnalogChannels; ++k) {
-            CalLibraryEntry entry;
-            platform::storeText(entry.Name, names[k]);
-            entry.Calibration = calibrationBytesOf(car->AnalogCalibrations[k]);
-            entry.ChannelNumber = static_cast<std::int16_t>(k);
-            entry.Reserved.fill(' ');
-            sourceEntries.push_back(entry);
-        }
-    } else {
-        auto library = readCalLibrary(source.library);
-        if (!library) return Status(library.error());
-        sourceEntries = std::move(library->Entries);
-    }
+    auto read = readCalibrationEntries(setupDirectory, source);
+    if (!read) return Status(read.error());
+    const auto& sourceEntries = read.value();
     for (auto line : selection.sourceLines) {
         if (line >= sourceEntries.size()) return lineOutOfRange(line, sourceEntries.size());
     }

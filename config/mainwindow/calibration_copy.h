@@ -5,11 +5,16 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "config/mainwindow/library_files.h"
 #include "config/mainwindow/setup_copy.h"
+#include "platform/ui/draw_surface.h"
+#include "shared/channel_descriptors.h"
+#include "shared/palette.h"
 #include "platform/core/result.h"
 
 namespace config::mainwindow {
@@ -27,6 +32,17 @@ struct CalibrationSelection {
 
 /// The 64 analog channel names of a record, trailing blanks removed.
 std::vector<std::string> analogChannelNames(const shared::CarConfig& record);
+
+/// The calibrations a side offers, one per line: the 64 analog channels of a car (named, with
+/// their channel numbers) or the entries of a calibration library in file order.
+platform::Result<std::vector<CalLibraryEntry>> readCalibrationEntries(
+    const std::filesystem::path& setupDirectory, const CopyEnd& side);
+
+/// Prints one calibration page per entry, under the definition of its name when the
+/// descriptor file holds one; `newPage` ends a page and starts the next.
+void PrintCopyCals(platform::ui::DrawSurface& printer, const std::vector<CalLibraryEntry>& entries,
+                   const shared::ChannelDescriptorTable& descriptors, const shared::Palette& palette,
+                   const std::function<void()>& newPage);
 
 /// Runs the copy. Refusals come back as Refused with the window's text; other failures name
 /// the file and the reason, and the destination file is written only after every step

@@ -30,10 +30,12 @@ std::string text(const std::array<char, N>& field) {
 }
 
 /// One row of a definitions report; the reason it cannot be printed, or none.
-std::optional<std::string> definitionRow(TextPage& p, const ReportSources& s, const shared::ChannelDescriptor& d,
-                                         int number, bool descriptorIndex) {
+std::optional<std::string> definitionRow(TextPage& p, const ReportSources& s,
+                                         const shared::ChannelDescriptor& d, int number,
+                                         bool descriptorIndex) {
     if (d.GroupIndex < 0 || d.GroupIndex >= static_cast<int>(shared::kChannelGroupCount)) {
-        return "the group " + std::to_string(d.GroupIndex) + " of " + text(d.ChannelName) + " lies outside 0 to 9";
+        return "the group " + std::to_string(d.GroupIndex) + " of " + text(d.ChannelName) +
+               " lies outside 0 to 9";
     }
     p.at(5, text(d.ChannelName));
     p.at(30, text(d.ChannelUnits));

@@ -16,7 +16,13 @@
 
 namespace config::mainwindow {
 
-enum class ReportKind { SetupListing = 0, ChannelDefinitions = 1, AnalogIds = 2, AllDefinitions = 3, EcuDefinitions = 4 };
+enum class ReportKind {
+    SetupListing = 0,
+    ChannelDefinitions = 1,
+    AnalogIds = 2,
+    AllDefinitions = 3,
+    EcuDefinitions = 4
+};
 
 inline constexpr std::string_view kPrintingTitle = "Printing";
 

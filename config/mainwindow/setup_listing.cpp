@@ -38,7 +38,9 @@ std::string digitalType(std::int16_t code) {
 }
 
 /// The rate text of a rate code: samples a second without blanks ("1000", "0").
-std::string rateText(std::uint8_t code) { return platform::cstr(shared::RateHz(static_cast<std::int16_t>(code))); }
+std::string rateText(std::uint8_t code) {
+    return platform::cstr(shared::RateHz(static_cast<std::int16_t>(code)));
+}
 
 class Listing {
 public:
@@ -48,11 +50,11 @@ public:
     /// Prints every section; the reason the listing stopped, or none.
     std::optional<std::string> sections() {
         using Section = bool (Listing::*)();
-        for (Section section : {&Listing::setup, &Listing::enableValues, &Listing::digitalChannels,
-                                &Listing::shiftLamps, &Listing::dashDisplay, &Listing::dashConfig,
-                                &Listing::fuelData, &Listing::gearData, &Listing::alarms,
-                                &Listing::loggingTable, &Listing::telemetry, &Listing::logbook,
-                                &Listing::telltales}) {
+        for (Section section :
+             {&Listing::setup, &Listing::enableValues, &Listing::digitalChannels, &Listing::shiftLamps,
+              &Listing::dashDisplay, &Listing::dashConfig, &Listing::fuelData, &Listing::gearData,
+              &Listing::alarms, &Listing::loggingTable, &Listing::telemetry, &Listing::logbook,
+              &Listing::telltales}) {
             if (!(this->*section)()) return m_cut;
             p.blankLine();
         }
@@ -121,7 +123,8 @@ private:
     }
     bool dashDisplay() {
         p.at(5, "Dash Display :");
-        static constexpr std::array<const char*, 4> titles = {"Race : ", "Warm Up : ", "System : ", "Qualify : "};
+        static constexpr std::array<const char*, 4> titles = {
+            "Race : ", "Warm Up : ", "System : ", "Qualify : "};
         // Top row left to right, then the bottom row: the dash's six positions.
         static constexpr std::array<std::size_t, 6> order = {2, 1, 3, 5, 0, 4};
         for (std::size_t screen = 0; screen < 4; ++screen) {
@@ -209,7 +212,8 @@ private:
     bool loggingTable() {
         p.at(5, "Logging Table :");
         channelRateHeadings();
-        const int count = std::min<int>(r.LoggingTableCount, static_cast<int>(shared::CarConfig::kLoggingTableEntries));
+        const int count =
+            std::min<int>(r.LoggingTableCount, static_cast<int>(shared::CarConfig::kLoggingTableEntries));
         for (int e = 0; e < count; ++e) {
             const auto& entry = r.LoggingTable[static_cast<std::size_t>(e)];
             if (!channelRateRow(e, entry.ChannelId, entry.RateCode, "the logging table")) return false;
@@ -224,7 +228,8 @@ private:
         p.at(5, "Telemetry :");
         channelRateHeadings();
         // The rows are the packet table's entries in use that carry a rate, in table order.
-        const int inUse = std::clamp<int>(r.TelemetryChannelCount, 0, static_cast<int>(shared::kTelemetryPacketElements));
+        const int inUse =
+            std::clamp<int>(r.TelemetryChannelCount, 0, static_cast<int>(shared::kTelemetryPacketElements));
         const auto& elements = s.packets->Elements;
         const auto rows = std::count_if(elements.begin(), elements.begin() + inUse,
                                         [](const auto& e) { return e.RateCode < 10; });

@@ -207,8 +207,8 @@ TEST(SetupListing, ACutListingEndsWithTheReason) {
         const char* notShown;
     } cases[] = {
         {"dash channel", [](Fixture& f) { f.record.DashScreens[1][3] = 2000; },
-         "listing incomplete: channel id 2000 in the dash display lies outside 0 to 1023", "Warm Up : ",
-         "Dash Config :"},
+         "listing incomplete: channel id 2000 in the dash display lies outside 0 to 1023",
+         "Warm Up : ", "Dash Config :"},
         {"logging count", [](Fixture& f) { f.record.LoggingTableCount = 200; },
          "listing incomplete: the logging table count 200 is above 128", "Logging Table :", "Telemetry :"},
         {"telemetry channel",
@@ -216,8 +216,8 @@ TEST(SetupListing, ACutListingEndsWithTheReason) {
              f.record.TelemetryChannelCount = 1;
              f.packets.Elements[0] = {-4, 2, 2};
          },
-         "listing incomplete: channel id -4 in the telemetry table lies outside 0 to 1023", "Telemetry :",
-         "Logbook :"},
+         "listing incomplete: channel id -4 in the telemetry table lies outside 0 to 1023",
+         "Telemetry :", "Logbook :"},
         {"car file", [](Fixture& f) { f.sources.carFileDate.reset(); },
          "listing incomplete: the car file @LCU3.Cal cannot be found", "SID : ", "Setup :"},
     };
@@ -278,8 +278,8 @@ TEST(ChannelReports, DefinitionRowsShowEachColumn) {
     const struct {
         const char* text;
         int column;
-    } cells[] = {{"psi", 30},  {"G2", 40},  {" 0.750", 50}, {" 150.0", 60}, {" -- ", 70},
-                 {" 1 ", 80},  {"--", 90},  {"005", 100},   {" 2 ", 120},   {"RPM", 130}};
+    } cells[] = {{"psi", 30}, {"G2", 40}, {" 0.750", 50}, {" 150.0", 60}, {" -- ", 70},
+                 {" 1 ", 80}, {"--", 90}, {"005", 100},   {" 2 ", 120},   {"RPM", 130}};
     for (const auto& cell : cells) {
         SCOPED_TRACE(cell.text);
         const auto at = placeOf(page, cell.text);

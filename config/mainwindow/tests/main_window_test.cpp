@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -25,6 +26,9 @@
 
 #include "config/channels/ui/frmCalibration.h"
 #include "config/mainwindow/fresh_install.h"
+#include "config/mainwindow/library_files.h"
+#include "config/mainwindow/ui/frmCopyCals.h"
+#include "config/mainwindow/ui/frmCopySetup.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
@@ -702,6 +706,212 @@ TEST_F(MainWindow, SetupSheetPrintsToAChosenPdf) {
     EXPECT_NE(text.find("Reaction Time"), std::string::npos);
     EXPECT_NE(text.find("Tire Pressure"), std::string::npos);
     EXPECT_EQ(text.find("Not yet saved"), std::string::npos);
+}
+
+// Every command of the menus and the toolbar is there: shown and working, hidden by the
+// basic edition, or disabled while its window is still to come.
+TEST_F(MainWindow, EveryCommandIsPresentHiddenOrWaitingForItsWindow) {
+    auto main = start();
+    enum State { Works, Hidden, Waiting, Disabled };
+    const struct {
+        const char* name;
+        State state;
+    } commands[] = {
+        {"mnuPrintSetup", Works},
+        {"mnuPrint", Works},
+        {"mnuCopyCals", Works},
+        {"mnuCarsCopySetups", Works},
+        {"mnuCarsCopyCals", Works},
+        {"mnuContents", Works},
+        {"mnuIndex", Works},
+        {"mnuSearch", Works},
+        {"mnuEmail", Works},
+        {"mnuLevel5", Works},
+        {"mnuImperial", Works},
+        {"tbrPrintConfig", Works},
+        {"mnuConvert", Hidden},
+        {"mnuTelltales", Hidden},
+        {"mnuQualifying", Hidden},
+        {"mnuPower", Hidden},
+        {"mnuAlarms", Hidden},
+        {"mnuOnboardMath", Hidden},
+        {"mnuConstants", Hidden},
+        {"mnuExpCal", Hidden},
+        {"mnuCopySetups", Hidden},
+        {"mnuTmsRegister", Hidden},
+        {"mnuTelemetry", Hidden},
+        {"mnuLcuTx", Hidden},
+        {"mnuLcuRx", Hidden},
+        {"mnuLogTable", Waiting},
+        {"mnuLogbook", Waiting},
+        {"mnuOutputs", Waiting},
+        {"mnuOscilloscope", Waiting},
+        {"tbrLoggingTable", Waiting},
+        {"tbrOscilloscope", Waiting},
+        {"mnuLevel1", Disabled},
+        {"mnuLevel4", Disabled},
+        {"mnuMetric", Disabled},
+        {"tbrDashSetup", Disabled},
+        {"tbrSystemAlarms", Disabled},
+        {"tbrECUCalibration", Disabled},
+        {"tbrOnboardMath", Disabled},
+        {"tbrConstants", Disabled},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QAction* item = c.name == std::string("mnuConvert") || c.name == std::string("mnuTmsType")
+                            ? main->findChild<QMenu*>(c.name)->menuAction()
+                            : action(*main, c.name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isVisible(), c.state != Hidden);
+        if (c.state != Hidden) {
+            EXPECT_EQ(item->isEnabled(), c.state == Works);
+        }
+    }
+    EXPECT_TRUE(action(*main, "mnuImperial")->isChecked());
+    // The Display menu keeps the on-board math entries disabled at level 5.
+    emit main->findChild<QMenu*>("mnuDisplay")->aboutToShow();
+    EXPECT_FALSE(action(*main, "mnuOnboardMath")->isEnabled());
+}
+
+TEST_F(MainWindow, SystemLevelUnitsAndTmsTypeAreStored) {
+    auto main = start();
+    main->SystemLevel(3);
+    EXPECT_EQ(main->statusPane(3), "Level : 4.0");
+    EXPECT_TRUE(action(*main, "mnuLevel4")->isChecked());
+    EXPECT_FALSE(action(*main, "mnuLevel5")->isChecked());
+    action(*main, "mnuLevel5")->trigger();
+    EXPECT_EQ(main->statusPane(3), "Level : 5.0");
+    EXPECT_FALSE(action(*main, "mnuLevel4")->isChecked());
+
+    main->SystemUnits(true);
+    EXPECT_EQ(readCar(folder("SetupDirectory"), 1).UnitsFlags, 1);
+    action(*main, "mnuImperial")->trigger();
+    EXPECT_EQ(readCar(folder("SetupDirectory"), 1).UnitsFlags, 0);
+
+    action(*main, "mnuTms4")->trigger();  // "Duvo CAN"
+    EXPECT_EQ(readCar(folder("SetupDirectory"), 1).TmsType, 4);
+    auto* channelsMenu = main->findChild<QMenu*>("mnuChannels");
+    emit channelsMenu->aboutToShow();
+    EXPECT_TRUE(action(*main, "mnuTms4")->isChecked());
+    // 3 is no TMS type: the marks stay as they were.
+    main->carStore().record().TmsType = 3;
+    emit channelsMenu->aboutToShow();
+    EXPECT_TRUE(action(*main, "mnuTms4")->isChecked());
+    EXPECT_FALSE(action(*main, "mnuTms0")->isChecked());
+}
+
+TEST_F(MainWindow, PrintWritesTheSetupListingToAChosenPdf) {
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    auto main = start();
+    main->carStore().record().MaxRpmCode = 300;
+    platform::storeText(main->carStore().record().DriverName, "Pat Quill");
+    const std::string pdf = dir.file("listing.pdf");
+    auto previous = config::choosePdfPath;
+    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    action(*main, "mnuPrint")->trigger();
+    config::choosePdfPath = previous;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string txt = dir.file("listing.txt");
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+    std::ifstream in(txt);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* shown :
+         {"File :", "@LCU1.Cal", "Setup :", "Pat Quill", "Max RPM", "36000", "Telltales :"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    }
+    EXPECT_EQ(text.find("listing incomplete"), std::string::npos);
+}
+
+// Copy Setups from the car tree's menu: the cars on both sides, the items of the source, a
+// copy from one car to another, and a copy onto the same car refused.
+TEST_F(MainWindow, CopySetupsBetweenCars) {
+    const std::string setup = folder("SetupDirectory");
+    auto main = start();
+    std::filesystem::copy_file(shared::carFilePath(setup, 1), shared::carFilePath(setup, 2));
+    main->carStore().record().StartRPM = 4321;
+    main->SaveCarFile();
+    whenModal([](QWidget* dialog) {
+        auto* window = qobject_cast<config::frmCopySetup*>(dialog);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), "Copy Setups");
+        ASSERT_EQ(window->choiceBox(config::CopyWindow::Source)->count(), 2);
+        EXPECT_EQ(window->choiceBox(config::CopyWindow::Source)->itemText(0).left(9), "Car 01 - ");
+        EXPECT_EQ(window->items()->count(), 16);
+        window->HideCalibrations();
+        EXPECT_EQ(window->items()->count(), 15);
+        window->HideCalibrations();
+        EXPECT_FALSE(window->copyButton()->isEnabled());
+        window->items()->item(1)->setSelected(true);  // "Enable Conditions"
+        EXPECT_EQ(window->items()->item(1)->text(), "Enable Conditions");
+        EXPECT_TRUE(window->copyButton()->isEnabled());
+        // Car 1 onto car 1 is refused and keeps the selection.
+        window->CopySetup();
+        EXPECT_TRUE(window->items()->item(1)->isSelected());
+        window->choiceBox(config::CopyWindow::Destination)->setCurrentIndex(1);
+        window->CopySetup();
+        EXPECT_FALSE(window->items()->item(1)->isSelected());
+        EXPECT_FALSE(window->copyButton()->isEnabled());
+        window->Close();
+    });
+    main->findChild<QAction*>("mnuCarsCopySetups")->trigger();
+    const auto refused = messagesTitled("Copy Setup");
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].text, "Source and Destination cannot be the same");
+    EXPECT_EQ(readCar(setup, 2).StartRPM, 4321);
+}
+
+// Copy Calibrations: a new library, a car's channel saved into it, and the library's entry
+// printed on its own page.
+TEST_F(MainWindow, CopyCalibrationsIntoANewLibraryAndPrintThem) {
+    const std::string libs = folder("LibsDirectory");
+    auto main = start();
+    main->carStore().record().AnalogCalibrations[3].ZeroOffset = 1.5f;
+    main->SaveCarFile();
+    main->setupFileChooser = [&](QWidget*, const shared::ui::SetupFileDialog& d) {
+        EXPECT_EQ(d.title, "Save Library");
+        EXPECT_EQ(d.filter, "Cal Library (*.LIB)");
+        return q(libs + "/Sensors.LIB");
+    };
+    messages.queueInput(QString("Team sensors"));
+    const std::string pdf = dir.file("cals.pdf");
+    auto previous = config::choosePdfPath;
+    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    whenModal([](QWidget* dialog) {
+        auto* window = qobject_cast<config::frmCopyCals*>(dialog);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->sourceList()->count(), 64);
+        EXPECT_FALSE(window->destinationList()->isVisible());
+        window->CreateLibrary();
+        auto* destType = window->typeBox(config::CopyWindow::Destination);
+        destType->setCurrentIndex(1);
+        emit destType->activated(1);
+        ASSERT_EQ(window->choiceBox(config::CopyWindow::Destination)->count(), 1);
+        EXPECT_EQ(window->choiceBox(config::CopyWindow::Destination)->itemText(0),
+                  "Sensors.LIB - Team sensors");
+        window->sourceList()->item(3)->setSelected(true);
+        window->CopyCalibration();
+        EXPECT_FALSE(window->copyButton()->isEnabled());
+        // The library as source lists its one entry; print it.
+        auto* sourceType = window->typeBox(config::CopyWindow::Source);
+        sourceType->setCurrentIndex(1);
+        emit sourceType->activated(1);
+        ASSERT_EQ(window->sourceList()->count(), 1);
+        window->sourceList()->item(0)->setSelected(true);
+        window->PrintCopyCals();
+        window->Close();
+    });
+    main->findChild<QAction*>("mnuCopyCals")->trigger();
+    config::choosePdfPath = previous;
+    auto library = config::mainwindow::readCalLibrary(libs + "/Sensors.LIB");
+    ASSERT_TRUE(library.ok()) << library.message();
+    ASSERT_EQ(library->Entries.size(), 1u);
+    EXPECT_EQ(library->Entries[0].ChannelNumber, 3);
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+    }
 }
 
 }  // namespace

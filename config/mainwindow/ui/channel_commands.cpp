@@ -117,6 +117,7 @@ void frmMDIForm::OpenCalibrationWindow() {
 void frmMDIForm::OpenChannelDataWindow() {
     auto ctx = channelContext();
     channels::ui::frmChlData window(ctx, this);
+    window.printReport = [this](int kind) { PrintConfigReport(kind); };
     runDialog(window);
 }
 

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "shared/ui/frmLCUPaths.h"
 #include "shared/ui/frmLogin.h"
 #include "shared/ui/frmSetPassword.h"
+#include "shared/ui/help_and_mail.h"
 #include "shared/ui/setup_files.h"
 
 namespace config {
@@ -72,6 +74,13 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
 frmMDIForm::~frmMDIForm() = default;
 
 void frmMDIForm::buildMenus() {
+    // A command whose window the program does not have yet stays in its menu, disabled.
+    const auto pending = [this](QAction* item) {
+        item->setEnabled(false);
+        m_pending.insert(item);
+        return item;
+    };
+
     auto* file = menuBar()->addMenu("&File");
     file->setObjectName("mnuFile");
     file->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); })->setObjectName("mnuAddCar");
@@ -89,6 +98,19 @@ void frmMDIForm::buildMenus() {
     file->addAction("User &Login", this, &frmMDIForm::UserLogin)->setObjectName("mnuLogin");
     mnuChangePassword = file->addAction("C&hange Password", this, &frmMDIForm::ChangePassword);
     mnuChangePassword->setObjectName("mnuChangePassword");
+    m_basicHidden.push_back(file->addSeparator());
+    auto* convert = file->addMenu("Convert &Data");
+    convert->setObjectName("mnuConvert");
+    pending(convert->addAction("Tesmar &Export"))->setObjectName("mnuTesmarExport");
+    convert->addAction("Velstep 4")->setEnabled(false);
+    convert->addSeparator();
+    pending(convert->addAction("Edit .."))->setObjectName("mnuEditConvert");
+    m_basicHidden.push_back(convert->menuAction());
+    file->addSeparator();
+    file->addAction("Print &Setup", this, &frmMDIForm::PrintSetup)->setObjectName("mnuPrintSetup");
+    auto* print = file->addAction("&Print", this, [this] { PrintConfigReport(0); });
+    print->setObjectName("mnuPrint");
+    print->setShortcut(QKeySequence("Ctrl+P"));
     file->addSeparator();
     auto* exitItem = file->addAction("E&xit", this, &QWidget::close);
     exitItem->setObjectName("mnuExit");
@@ -96,20 +118,79 @@ void frmMDIForm::buildMenus() {
 
     auto* logger = menuBar()->addMenu("&Logger");
     logger->setObjectName("mnuLogger");
+    auto* logTable = pending(logger->addAction("Logging &Table"));
+    logTable->setObjectName("mnuLogTable");
+    logTable->setShortcut(QKeySequence("Ctrl+L"));
+    logger->addSeparator();
     logger->addAction("Outing &Data", this, &frmMDIForm::TrackData)->setObjectName("mnuOutingData");
     auto* sheet = logger->addAction("S&etup Sheet", this, [this] { SetupSheet(true); });
     sheet->setObjectName("mnuSetupSheet");
     sheet->setShortcut(QKeySequence("Ctrl+S"));
     logger->addSeparator();
+    auto* logbook = pending(logger->addAction("Engine &Logbook"));
+    logbook->setObjectName("mnuLogbook");
+    logbook->setShortcut(QKeySequence("Ctrl+E"));
+    m_basicHidden.push_back(pending(logger->addAction("T&ell-tales")));
+    m_basicHidden.back()->setObjectName("mnuTelltales");
+    m_basicHidden.push_back(pending(logger->addAction("&Qualifying Mode")));
+    m_basicHidden.back()->setObjectName("mnuQualifying");
+    logger->addSeparator();
+    auto* levels = logger->addMenu("&System Level");
+    levels->setObjectName("mnuSystemLevel");
+    const char* levelNames[] = {"Level I", "Level II", "Level III", "Level IV", "&QV4"};
+    for (int k = 0; k < 5; ++k) {
+        auto* item = levels->addAction(levelNames[k], this, [this, k] { SystemLevel(k); });
+        item->setObjectName(QStringLiteral("mnuLevel%1").arg(k + 1));
+        item->setCheckable(true);
+        mnuLevel[static_cast<std::size_t>(k)] = item;
+    }
     mnuECUChannels = logger->addAction("&Hide ECU Channels", this, &frmMDIForm::HideEcuChannels);
     mnuECUChannels->setObjectName("mnuECUChannels");
     mnuECUChannels->setCheckable(true);
+    m_basicHidden.push_back(logger->addSeparator());
+    m_basicHidden.push_back(pending(logger->addAction("&Power Options")));
+    m_basicHidden.back()->setObjectName("mnuPower");
+    connect(logger, &QMenu::aboutToShow, this, [this] {
+        const int level = m_hardware.Level >= 1 && m_hardware.Level <= 5 ? m_hardware.Level : 3;
+        mnuLevel[static_cast<std::size_t>(level - 1)]->setChecked(true);
+    });
 
     auto* display = menuBar()->addMenu("&Display");
     display->setObjectName("mnuDisplay");
+    auto* alarms = pending(display->addAction("System &Alarms"));
+    alarms->setObjectName("mnuAlarms");
+    alarms->setShortcut(QKeySequence("Ctrl+A"));
+    m_basicHidden.push_back(alarms);
+    mnuDash = display->addMenu("&Dash Setup");
+    mnuDash->setObjectName("mnuDash");
+    pending(mnuDash->addAction("Standard Dash"));
+    pending(mnuDash->addAction("Steering Wheel"));
+    m_basicHidden.push_back(display->addSeparator());
+    mnuOnboardMath = pending(display->addAction("&Onboard Math"));
+    mnuOnboardMath->setObjectName("mnuOnboardMath");
+    mnuOnboardMath->setShortcut(QKeySequence("Ctrl+M"));
+    mnuConstants = pending(display->addAction("&Constants"));
+    mnuConstants->setObjectName("mnuConstants");
+    m_basicHidden.push_back(mnuOnboardMath);
+    m_basicHidden.push_back(mnuConstants);
+    display->addSeparator();
     display->addAction("Color &Palette", this, &frmMDIForm::EditPalette)->setObjectName("mnuPalette");
     display->addSeparator();
     display->addAction("&Fuel Calibration", this, &frmMDIForm::DoFuelSetup)->setObjectName("mnuFuelCal");
+    display->addSeparator();
+    auto* units = display->addMenu("&System Units");
+    mnuImperial = units->addAction("&Imperial", this, [this] { SystemUnits(false); });
+    mnuImperial->setObjectName("mnuImperial");
+    mnuMetric = units->addAction("&Metric", this, [this] { SystemUnits(true); });
+    mnuMetric->setObjectName("mnuMetric");
+    for (QAction* item : {mnuImperial, mnuMetric}) item->setCheckable(true);
+    connect(display, &QMenu::aboutToShow, this, [this] {
+        const bool metric = (m_cars.record().UnitsFlags & 1) != 0;
+        mnuMetric->setChecked(metric);
+        mnuImperial->setChecked(!metric);
+        enableUnlessPending(mnuOnboardMath, m_hardware.Level == 4);
+        enableUnlessPending(mnuConstants, m_hardware.Level == 4);
+    });
 
     auto* chans = menuBar()->addMenu("&Channels");
     chans->setObjectName("mnuChannels");
@@ -122,9 +203,54 @@ void frmMDIForm::buildMenus() {
     chans->addAction("&ECU Calibration", this, &frmMDIForm::EcuCalibration)->setObjectName("mnuECUCal");
     mnuExpCal = chans->addAction("Exp &Calibration", this, &frmMDIForm::ExpCalibration);
     mnuExpCal->setObjectName("mnuExpCal");
+    m_basicHidden.push_back(mnuExpCal);
     auto* digital = chans->addAction("Digital &Inputs", this, &frmMDIForm::DigitalInputs);
     digital->setObjectName("mnuDigital");
     digital->setShortcut(QKeySequence("Ctrl+D"));
+    chans->addSeparator();
+    pending(chans->addAction("Auxillary &Outputs"))->setObjectName("mnuOutputs");
+    m_basicHidden.push_back(chans->addSeparator());
+    auto* copySetups = chans->addAction("Copy/Save &Setups", this, &frmMDIForm::CopySetups);
+    copySetups->setObjectName("mnuCopySetups");
+    m_basicHidden.push_back(copySetups);
+    chans->addAction("Copy/Save &Cals ...", this, &frmMDIForm::CopyCalibrations)
+        ->setObjectName("mnuCopyCals");
+    m_basicHidden.push_back(chans->addSeparator());
+    auto* tms = chans->addMenu("TMS Type");
+    tms->setObjectName("mnuTmsType");
+    const std::pair<const char*, std::int16_t> tmsTypes[] = {
+        {"ZAQ TMS", 0}, {"Tesmar Research", 1}, {"Halden F1", 2}, {"Duvo CAN", 4}};
+    for (std::size_t k = 0; k < mnuTms.size(); ++k) {
+        const auto value = tmsTypes[k].second;
+        mnuTms[k] = tms->addAction(tmsTypes[k].first, this, [this, value] { SetTmsType(value); });
+        mnuTms[k]->setObjectName(QStringLiteral("mnuTms%1").arg(value));
+        mnuTms[k]->setCheckable(true);
+    }
+    m_basicHidden.push_back(tms->menuAction());
+    mnuTmsRegister = pending(chans->addAction("TMS &Registration"));
+    mnuTmsRegister->setObjectName("mnuTmsRegister");
+    m_basicHidden.push_back(mnuTmsRegister);
+    connect(chans, &QMenu::aboutToShow, this, [this] {
+        const std::int16_t type = m_cars.record().TmsType;
+        const std::int16_t values[] = {0, 1, 2, 4};
+        if (type != 0 && type != 1 && type != 2 && type != 4) return;
+        for (std::size_t k = 0; k < mnuTms.size(); ++k) mnuTms[k]->setChecked(values[k] == type);
+        enableUnlessPending(mnuTmsRegister, type == 0);
+    });
+
+    auto* comms = menuBar()->addMenu("C&omms");
+    comms->setObjectName("mnuComms");
+    m_basicHidden.push_back(pending(comms->addAction("&Telemetry Setup")));
+    m_basicHidden.back()->setObjectName("mnuTelemetry");
+    m_basicHidden.push_back(comms->addSeparator());
+    m_basicHidden.push_back(pending(comms->addAction("&LCU TX Channels")));
+    m_basicHidden.back()->setObjectName("mnuLcuTx");
+    m_basicHidden.push_back(pending(comms->addAction("LCU &RX Settings")));
+    m_basicHidden.back()->setObjectName("mnuLcuRx");
+    m_basicHidden.push_back(comms->addSeparator());
+    auto* scope = pending(comms->addAction("View &Oscilloscope"));
+    scope->setObjectName("mnuOscilloscope");
+    scope->setShortcut(QKeySequence("Ctrl+O"));
 
     auto* window = menuBar()->addMenu("&Window");
     window->setObjectName("mnuWindow");
@@ -144,6 +270,16 @@ void frmMDIForm::buildMenus() {
     platform::ui::attachWindowList(*windowList, *m_mdi);
 
     auto* help = menuBar()->addMenu("&Help");
+    help->setObjectName("mnuHelp");
+    auto* contents = help->addAction("&Contents ..", this, &frmMDIForm::OpenHelp);
+    contents->setObjectName("mnuContents");
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    help->addAction("&Index ..", this, &frmMDIForm::OpenHelp)->setObjectName("mnuIndex");
+    help->addAction("&Search ..", this, &frmMDIForm::OpenHelp)->setObjectName("mnuSearch");
+    help->addSeparator();
+    help->addAction("&E-mail Support", this, [this] { shared::ui::OpenSupportEmail(this); })
+        ->setObjectName("mnuEmail");
+    help->addSeparator();
     help->addAction("A&bout Config", this, &frmMDIForm::About)->setObjectName("mnuAbout");
 
     // The two context menus of the car tree; never shown in the menu bar.
@@ -152,6 +288,10 @@ void frmMDIForm::buildMenus() {
     mnuCars->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); });
     auto* setCurrent = mnuCars->addAction("Set &Current Car", this, &frmMDIForm::SetCurrentCar);
     mnuCars->setDefaultAction(setCurrent);
+    mnuCars->addSeparator();
+    mnuCars->addAction("Copy Set&ups", this, &frmMDIForm::CopySetups)->setObjectName("mnuCarsCopySetups");
+    mnuCars->addAction("C&opy Calibrations", this, &frmMDIForm::CopyCalibrations)
+        ->setObjectName("mnuCarsCopyCals");
     mnuCars->addSeparator();
     mnuImportSetup = mnuCars->addAction("&Import", this, &frmMDIForm::ImportSetupFile);
     mnuImportSetup->setObjectName("mnuImportSetup");
@@ -175,40 +315,60 @@ void frmMDIForm::buildMenus() {
     mnuSetupS->setDefaultAction(mnuOpen);
 }
 
+void frmMDIForm::enableUnlessPending(QAction* item, bool enabled) {
+    item->setEnabled(enabled && !m_pending.contains(item));
+}
+
 void frmMDIForm::buildToolbar() {
     Toolbar1 = addToolBar("Toolbar1");
     Toolbar1->setObjectName("Toolbar1");
     Toolbar1->setMovable(false);
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_DriveNetIcon), "Register LCU(s)", this,
-                        &frmMDIForm::RegisterLcus);
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_DriveHDIcon), "Current Car", this,
-                        &frmMDIForm::SetCurrentCar);
-    Toolbar1
-        ->addAction(style()->standardIcon(QStyle::SP_FileDialogInfoView), "Setup Sheet", this,
-                    [this] { SetupSheet(false); })
-        ->setObjectName("tbrSetupSheet");
+    const auto button = [this](QStyle::StandardPixmap icon, const char* name, auto&& action) {
+        auto* item = Toolbar1->addAction(style()->standardIcon(icon), name, this, action);
+        item->setObjectName(QStringLiteral("tbr%1").arg(QString(name).remove(' ')));
+        return item;
+    };
+    // Buttons 1, 6, 12 and 17 are separators.
     Toolbar1->addSeparator();
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Outing Data", this,
-                        &frmMDIForm::TrackData);
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), "Fuel Calibration", this,
-                        &frmMDIForm::DoFuelSetup);
+    button(QStyle::SP_DriveNetIcon, "Register LCU(s)", &frmMDIForm::RegisterLcus);
+    button(QStyle::SP_DriveHDIcon, "Current Car", &frmMDIForm::SetCurrentCar);
+    button(QStyle::SP_FileDialogInfoView, "Setup Sheet", [this] { SetupSheet(false); });
+    button(QStyle::SP_FileIcon, "Print Config", [this] { PrintConfigReport(0); });
     Toolbar1->addSeparator();
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogListView), "Channel Data", this,
-                        &frmMDIForm::OpenChannelDataWindow);
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), "Edit Calibration", this,
-                        &frmMDIForm::OpenCalibrationWindow);
-    Toolbar1->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward), "Digital Inputs", this,
-                        &frmMDIForm::DigitalInputs);
-    tbrEcuCal = Toolbar1->addAction(style()->standardIcon(QStyle::SP_ComputerIcon), "ECU Calibration", this,
-                                    &frmMDIForm::EcuCalibration);
+    auto* logTable = button(QStyle::SP_FileDialogListView, "Logging Table", [] {});
+    logTable->setEnabled(false);
+    m_pending.insert(logTable);
+    button(QStyle::SP_FileDialogDetailedView, "Outing Data", &frmMDIForm::TrackData);
+    button(QStyle::SP_DialogSaveButton, "Fuel Calibration", &frmMDIForm::DoFuelSetup);
+    tbrDash = button(QStyle::SP_DesktopIcon, "Dash Setup", [] {});
+    tbrAlarms = button(QStyle::SP_MessageBoxWarning, "System Alarms", [] {});
+    Toolbar1->addSeparator();
+    button(QStyle::SP_FileDialogListView, "Channel Data", &frmMDIForm::OpenChannelDataWindow);
+    button(QStyle::SP_FileDialogContentsView, "Edit Calibration", &frmMDIForm::OpenCalibrationWindow);
+    button(QStyle::SP_MediaSeekForward, "Digital Inputs", &frmMDIForm::DigitalInputs);
+    tbrEcuCal = button(QStyle::SP_ComputerIcon, "ECU Calibration", &frmMDIForm::EcuCalibration);
+    Toolbar1->addSeparator();
+    tbrOnboardMath = button(QStyle::SP_BrowserReload, "Onboard Math", [] {});
+    tbrConstants = button(QStyle::SP_ArrowRight, "Constants", [] {});
+    auto* scope = button(QStyle::SP_MediaPlay, "Oscilloscope", [] {});
+    scope->setEnabled(false);
+    m_pending.insert(scope);
+    for (QAction* waiting : {tbrDash, tbrAlarms, tbrOnboardMath, tbrConstants}) m_pending.insert(waiting);
 }
 
 void frmMDIForm::SetBasicVersion() {
     setWindowTitle(qs(basicCaption()));
-    for (QAction* hidden : {mnuSetupFileSeparator, mnuImport, mnuSaveAs, mnuChangePassword, mnuExpCal}) {
+    for (QAction* hidden : {mnuSetupFileSeparator, mnuImport, mnuSaveAs, mnuChangePassword}) {
         hidden->setVisible(false);
     }
-    tbrEcuCal->setEnabled(false);
+    for (QAction* hidden : m_basicHidden) hidden->setVisible(false);
+    mnuDash->menuAction()->setEnabled(false);
+    mnuMetric->setEnabled(false);
+    mnuImperial->setChecked(true);
+    mnuMetric->setChecked(false);
+    for (QAction* button : {tbrDash, tbrAlarms, tbrEcuCal, tbrOnboardMath, tbrConstants})
+        button->setEnabled(false);
+    for (std::size_t k = 0; k < 4; ++k) mnuLevel[k]->setEnabled(false);
 }
 
 bool frmMDIForm::readDescriptors() {

@@ -7,9 +7,11 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QSet>
 
 #include "config/channels/channel_state.h"
 #include "config/channels/ui/channel_context.h"
@@ -26,6 +28,7 @@ class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QTimer;
 class QToolBar;
 
@@ -64,6 +67,24 @@ public:
     void ImportSetupFile();
     /// "&Hide ECU Channels": inverts the setting and recomputes the ids the car offers.
     void HideEcuChannels();
+    /// Item k (0..4) of "&System Level": level k + 1.
+    void SystemLevel(int k);
+    /// "&Imperial" or "&Metric": the car's units flag, saved at once.
+    void SystemUnits(bool metric);
+    /// The TMS type (0, 1, 2 or 4), saved at once.
+    void SetTmsType(std::int16_t type);
+    void CopySetups();
+    void CopyCalibrations();
+    /// "Print &Setup": the printer dialog, then the setup listing when confirmed.
+    void PrintSetup();
+    /// Prints a configuration report (0 the setup listing, 1..4 the channel reports).
+    void PrintConfigReport(int kind);
+    void OpenHelp();
+    /// The copy setups window's "&Hide Calibrations".
+    void setHideAnalogs(bool hide) { m_hardware.HideAnalogs = hide; }
+    /// The printer of the program's print jobs, with the choices of its printer dialog.
+    QPrinter& printer();
+    const shared::ChannelDescriptorTable& descriptorTable() { return m_channels.descriptors(); }
     void Timer1_Timer();
     // Channel and calibration commands (channel_commands.cpp).
     void OpenCalibrationWindow();
@@ -129,6 +150,7 @@ private:
     void readOnboardMath();
     void rebuildDerivedTables(const shared::CarConfig& record);
     void enableImport();
+    void enableUnlessPending(QAction* item, bool enabled);
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     shared::FolderPaths m_paths;
@@ -164,6 +186,23 @@ private:
     QAction* mnuCopy;
     QAction* mnuPaste;
     QAction* mnuDelete;
+    /// Commands whose windows the program does not have yet: present and disabled.
+    QSet<QAction*> m_pending;
+    /// What the basic edition hides at every start.
+    std::vector<QAction*> m_basicHidden;
+    std::array<QAction*, 5> mnuLevel{};
+    std::array<QAction*, 4> mnuTms{};
+    QMenu* mnuDash = nullptr;
+    QAction* mnuOnboardMath = nullptr;
+    QAction* mnuConstants = nullptr;
+    QAction* mnuImperial = nullptr;
+    QAction* mnuMetric = nullptr;
+    QAction* mnuTmsRegister = nullptr;
+    QAction* tbrDash = nullptr;
+    QAction* tbrAlarms = nullptr;
+    QAction* tbrOnboardMath = nullptr;
+    QAction* tbrConstants = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 }  // namespace config

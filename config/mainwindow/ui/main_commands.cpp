@@ -1,0 +1,97 @@
+// The main window's commands that do work of their own: system level, units and TMS type,
+// the copy windows, the printed configuration reports and the help file.
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPrinter>
+#include <QUrl>
+
+#include "config/mainwindow/config_reports.h"
+#include "config/mainwindow/config_values.h"
+#include "config/mainwindow/ui/frmCopyCals.h"
+#include "config/mainwindow/ui/frmCopySetup.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/mainwindow/ui/print_job.h"
+#include "platform/ui/message_box.h"
+#include "shared/folder_paths.h"
+#include "shared/telemetry_packets.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/help_and_mail.h"
+#include "shared/ui/printer_setup.h"
+
+namespace config {
+
+using shared::ui::qs;
+
+void frmMDIForm::SystemLevel(int k) {
+    if (k < 0 || k >= static_cast<int>(mnuLevel.size())) return;
+    for (QAction* item : mnuLevel) item->setChecked(false);
+    m_hardware.Level = static_cast<std::int16_t>(k + 1);
+    mnuLevel[static_cast<std::size_t>(k)]->setChecked(true);
+    m_channels.setAvailableChannels(availability());
+    setStatusPane(3, qs(levelPaneText(m_hardware.Level)));
+}
+
+void frmMDIForm::SystemUnits(bool metric) {
+    m_cars.record().UnitsFlags = metric ? 1 : 0;
+    mnuMetric->setChecked(metric);
+    mnuImperial->setChecked(!metric);
+    SaveCarFile();
+}
+
+void frmMDIForm::SetTmsType(std::int16_t type) {
+    m_cars.record().TmsType = type;
+    SaveCarFile();
+}
+
+void frmMDIForm::CopySetups() {
+    frmCopySetup window(*this, this);
+    runDialog(window);
+}
+
+void frmMDIForm::CopyCalibrations() {
+    frmCopyCals window(*this, this);
+    runDialog(window);
+}
+
+QPrinter& frmMDIForm::printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
+void frmMDIForm::PrintSetup() {
+    if (shared::ui::ShowPrinterSetup(printer(), this)) PrintConfigReport(0);
+}
+
+void frmMDIForm::PrintConfigReport(int kind) {
+    mainwindow::ReportSources sources;
+    sources.record = &m_cars.record();
+    sources.car = &m_channels.carChannels();
+    sources.descriptors = &m_channels.descriptors();
+    shared::TelemetryPacketTable packets;
+    if (kind == 0) {
+        auto read = shared::ReadTelemetryPackets(setupDirectory(), static_cast<std::int16_t>(m_currentCar), packets);
+        if (!read) {
+            platform::ui::msgBox(qs(read.message()), platform::ui::Buttons::OkOnly,
+                                 platform::ui::Icon::Exclamation, qs(mainwindow::kPrintingTitle));
+        }
+    }
+    sources.packets = &packets;
+    const QFileInfo file(qs(m_cars.currentCarFilePath().string()));
+    sources.carFileName = shared::ui::ss(file.fileName());
+    if (file.exists()) {
+        sources.carFileDate = shared::ui::ss(QLocale::system().toString(file.lastModified(), QLocale::ShortFormat));
+    }
+    runPrintJob(printer(), this, QStringLiteral("Config Report %1.pdf").arg(m_currentCar),
+                [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
+                    mainwindow::PrintConfigReport(page, kind, sources, newPage);
+                });
+}
+
+void frmMDIForm::OpenHelp() {
+    if (auto help = shared::FindHelpFile(kProgramTitle)) shared::ui::OpenHelpFile(qs(*help));
+}
+
+}  // namespace config
