@@ -19,7 +19,8 @@ SideListing listCarsForCopy(const std::filesystem::path& setupDirectory) {
         }
         listing.lines.push_back({shared::carEntryText(car, platform::fetchText(record->CarName),
                                                       platform::fetchText(record->DriverName)),
-                                 car, {}});
+                                 car,
+                                 {}});
     }
     return listing;
 }

@@ -31,7 +31,9 @@ CopyWindow::CopyWindow(frmMDIForm& main, mainwindow::LibraryKind kind, const QSt
     : QDialog(parent), m_main(main), m_kind(kind), m_title(messageTitle) {
     setWindowTitle(caption);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    folderChooser = [](QWidget* owner, const std::string& initial) { return frmGetPath::choose(owner, initial); };
+    folderChooser = [](QWidget* owner, const std::string& initial) {
+        return frmGetPath::choose(owner, initial);
+    };
     m_folders = {main.libsDirectory(), main.libsDirectory()};
 
     m_layout = new QVBoxLayout(this);
@@ -165,7 +167,8 @@ void CopyWindow::CreateLibrary() {
     shared::ui::SetupFileDialog dialog;
     dialog.mode = shared::ui::SetupFileDialog::Mode::Save;
     dialog.title = "Save Library";
-    dialog.filter = m_kind == mainwindow::LibraryKind::Calibration ? "Cal Library (*.LIB)" : "Setup Library (*.LIB)";
+    dialog.filter =
+        m_kind == mainwindow::LibraryKind::Calibration ? "Cal Library (*.LIB)" : "Setup Library (*.LIB)";
     dialog.directory = qs(m_main.libsDirectory());
     const QString path = m_main.setupFileChooser(this, dialog);
     if (path.isEmpty()) return;
@@ -188,7 +191,8 @@ void CopyWindow::EditComment() {
         msgBox(qs(header.message()), Buttons::OkOnly, Icon::Exclamation, m_title);
         return;
     }
-    const auto answer = platform::ui::inputBox("Enter library comment", "Enter Comment", qs(header->comment()));
+    const auto answer =
+        platform::ui::inputBox("Enter library comment", "Enter Comment", qs(header->comment()));
     auto edited = mainwindow::editLibraryComment(source->library, ss(answer.value_or(QString())));
     if (!edited) msgBox(qs(edited.message()), Buttons::OkOnly, Icon::Exclamation, m_title);
     LoadCalCombo(Source);

@@ -57,8 +57,8 @@ public:
     std::function<std::string(QWidget* parent, const std::string& initial)> folderChooser;
 
 protected:
-    CopyWindow(frmMDIForm& main, mainwindow::LibraryKind kind, const QString& caption, const QString& messageTitle,
-               QWidget* parent);
+    CopyWindow(frmMDIForm& main, mainwindow::LibraryKind kind, const QString& caption,
+               const QString& messageTitle, QWidget* parent);
 
     /// Lays out the window around the window's own controls, which go between the two sides
     /// and the buttons.

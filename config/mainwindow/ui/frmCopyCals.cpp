@@ -22,7 +22,8 @@ using shared::ui::px;
 using shared::ui::qs;
 
 frmCopyCals::frmCopyCals(frmMDIForm& main, QWidget* parent)
-    : CopyWindow(main, mainwindow::LibraryKind::Calibration, "Copy Calibrations", qs(mainwindow::kCopyCalibrationsTitle), parent) {
+    : CopyWindow(main, mainwindow::LibraryKind::Calibration, "Copy Calibrations",
+                 qs(mainwindow::kCopyCalibrationsTitle), parent) {
     setObjectName("frmCopyCals");
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
@@ -115,7 +116,8 @@ void frmCopyCals::CopyCalibration() {
         selection.sourceLines.resize(std::min<std::size_t>(selection.sourceLines.size(), 1));
         selection.targetLines = selectedLines(lstDest);
     }
-    const auto outcome = mainwindow::CopyCalibration(m_main.setupDirectory(), *source, *destination, selection);
+    const auto outcome =
+        mainwindow::CopyCalibration(m_main.setupDirectory(), *source, *destination, selection);
     if (!reportCopy(outcome) && outcome.code() == platform::ErrorCode::Refused) return;
     ClearSelectedItems();
     // Appended entries show when a library side is listed again.
@@ -137,8 +139,8 @@ void frmCopyCals::PrintCopyCals() {
     }
     runPrintJob(m_main.printer(), this, "Calibrations.pdf",
                 [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
-                    mainwindow::PrintCopyCals(page, chosen, m_main.descriptorTable(),
-                                              m_main.paletteColors(), newPage);
+                    mainwindow::PrintCopyCals(page, chosen, m_main.descriptorTable(), m_main.paletteColors(),
+                                              newPage);
                 });
 }
 

@@ -19,7 +19,8 @@ namespace config {
 using shared::ui::qs;
 
 frmCopySetup::frmCopySetup(frmMDIForm& main, QWidget* parent)
-    : CopyWindow(main, mainwindow::LibraryKind::Setup, "Copy Setups", qs(mainwindow::kCopySetupTitle), parent) {
+    : CopyWindow(main, mainwindow::LibraryKind::Setup, "Copy Setups", qs(mainwindow::kCopySetupTitle),
+                 parent) {
     setObjectName("frmCopySetup");
     auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(body);
@@ -39,7 +40,8 @@ frmCopySetup::frmCopySetup(frmMDIForm& main, QWidget* parent)
     mnuHideCals->setCheckable(true);
     mnuFile->insertAction(mnuPrintSetup, mnuHideCals);
     connect(mnuHideCals, &QAction::triggered, this, &frmCopySetup::HideCalibrations);
-    connect(mnuFile, &QMenu::aboutToShow, this, [this] { mnuHideCals->setChecked(m_main.hardware().HideAnalogs); });
+    connect(mnuFile, &QMenu::aboutToShow, this,
+            [this] { mnuHideCals->setChecked(m_main.hardware().HideAnalogs); });
     // Nothing of a setup is printed here: the printer set-up only.
     connect(mnuPrintSetup, &QAction::triggered, this, [this] {
         QPrinter printer;
@@ -87,7 +89,8 @@ void frmCopySetup::CopySetup() {
     if (!source || !destination) return;
     std::vector<int> items;
     for (int row = 0; row < lstSetups->count(); ++row) {
-        if (lstSetups->item(row)->isSelected()) items.push_back(lstSetups->item(row)->data(Qt::UserRole).toInt());
+        if (lstSetups->item(row)->isSelected())
+            items.push_back(lstSetups->item(row)->data(Qt::UserRole).toInt());
     }
     const auto outcome = mainwindow::CopySetup(m_main.setupDirectory(), *source, *destination, items);
     if (!reportCopy(outcome) && outcome.code() == platform::ErrorCode::Refused) return;

@@ -72,7 +72,8 @@ void frmMDIForm::PrintConfigReport(int kind) {
     sources.descriptors = &m_channels.descriptors();
     shared::TelemetryPacketTable packets;
     if (kind == 0) {
-        auto read = shared::ReadTelemetryPackets(setupDirectory(), static_cast<std::int16_t>(m_currentCar), packets);
+        auto read =
+            shared::ReadTelemetryPackets(setupDirectory(), static_cast<std::int16_t>(m_currentCar), packets);
         if (!read) {
             platform::ui::msgBox(qs(read.message()), platform::ui::Buttons::OkOnly,
                                  platform::ui::Icon::Exclamation, qs(mainwindow::kPrintingTitle));
@@ -82,7 +83,8 @@ void frmMDIForm::PrintConfigReport(int kind) {
     const QFileInfo file(qs(m_cars.currentCarFilePath().string()));
     sources.carFileName = shared::ui::ss(file.fileName());
     if (file.exists()) {
-        sources.carFileDate = shared::ui::ss(QLocale::system().toString(file.lastModified(), QLocale::ShortFormat));
+        sources.carFileDate =
+            shared::ui::ss(QLocale::system().toString(file.lastModified(), QLocale::ShortFormat));
     }
     runPrintJob(printer(), this, QStringLiteral("Config Report %1.pdf").arg(m_currentCar),
                 [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
