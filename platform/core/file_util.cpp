@@ -1,11 +1,13 @@
 #include "platform/core/file_util.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -83,6 +85,35 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
         have += static_cast<std::size_t>(n);
     }
     out.resize(have);
+    return out;
+}
+
+Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
+                                             std::size_t length, ShortRead shortRead) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return ioError("Cannot open", path);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path);
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    const std::uint64_t held = offset < size ? size - offset : 0;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(held, length)));
+    std::size_t have = 0;
+    while (have < out.size()) {
+        const ssize_t n =
+            ::pread(fd.get(), out.data() + have, out.size() - have, static_cast<off_t>(offset + have));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ioError("Cannot read", path);
+        }
+        if (n == 0) break;  // the file was cut short meanwhile
+        have += static_cast<std::size_t>(n);
+    }
+    out.resize(have);
+    if (have < length && shortRead == ShortRead::Fail) {
+        return Result<std::vector<std::uint8_t>>::fail(
+            ErrorCode::BadFormat, path + " holds " + std::to_string(have) + " of the " +
+                                      std::to_string(length) + " bytes at offset " + std::to_string(offset));
+    }
     return out;
 }
 

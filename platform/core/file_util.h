@@ -39,6 +39,17 @@ private:
 /// The whole contents of a file.
 Result<std::vector<std::uint8_t>> readFile(const std::string& path);
 
+/// What a positioned read does when the file ends before the bytes asked for.
+enum class ShortRead {
+    Fail,  // a BadFormat error saying how many of the bytes the file holds
+    Keep,  // the bytes the file holds, fewer than asked for (none past its end)
+};
+
+/// `length` bytes at a byte offset of a file. The result is sized by what the file holds, so a
+/// length read from a damaged file sizes no larger allocation than the file itself.
+Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
+                                             std::size_t length, ShortRead shortRead = ShortRead::Fail);
+
 /// Writes bytes at a byte offset of a file opened for read-write (created when missing,
 /// never truncated): the bytes written replace what they cover, the rest stays.
 Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);

@@ -101,6 +101,44 @@ TEST_F(FileUtilTest, WriteAtReplacesOnlyTheBytesItCovers) {
     EXPECT_EQ(contents(file), (Bytes{1, 2, 0xAA, 0xBB, 5, 6, 0, 0, 0xCC}));
 }
 
+TEST_F(FileUtilTest, ReadAtGivesTheBytesAtTheOffsetOrSaysHowManyTheFileHolds) {
+    const std::string file = path("RUN.DAT");
+    ASSERT_TRUE(platform::writeFileAtomically(file, Bytes{10, 11, 12, 13, 14, 15}).ok());
+    using platform::ShortRead;
+    struct Case {
+        std::uint64_t offset;
+        std::size_t length;
+        ShortRead shortRead;
+        bool ok;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {0, 6, ShortRead::Fail, true, {10, 11, 12, 13, 14, 15}},
+        {2, 3, ShortRead::Fail, true, {12, 13, 14}},
+        {6, 0, ShortRead::Fail, true, {}},
+        {4, 3, ShortRead::Fail, false, {}},
+        {9, 1, ShortRead::Fail, false, {}},
+        {4, 3, ShortRead::Keep, true, {14, 15}},
+        {9, 1, ShortRead::Keep, true, {}},
+        // A length read from a damaged header sizes nothing beyond the file.
+        {1, std::size_t{1} << 62, ShortRead::Keep, true, {11, 12, 13, 14, 15}},
+        {1, std::size_t{1} << 62, ShortRead::Fail, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " length " << c.length);
+        const auto read = platform::readFileAt(file, c.offset, c.length, c.shortRead);
+        ASSERT_EQ(read.ok(), c.ok) << read.message();
+        if (c.ok) {
+            EXPECT_EQ(*read, c.bytes);
+        } else {
+            EXPECT_EQ(read.code(), platform::ErrorCode::BadFormat);
+            EXPECT_NE(read.message().find("holds"), std::string::npos) << read.message();
+        }
+    }
+    const auto missing = platform::readFileAt(path("absent.dat"), 0, 1);
+    EXPECT_EQ(missing.code(), platform::ErrorCode::NotFound);
+}
+
 TEST_F(FileUtilTest, ReadingAMissingFileIsNotFound) {
     const auto read = platform::readFile(path("absent.dat"));
     ASSERT_FALSE(read.ok());
