@@ -72,12 +72,11 @@ platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std:
         return platform::Result<CarConfig>::fail(platform::ErrorCode::OutOfRange,
                                                  "File positions start at 1");
     }
-    auto bytes = platform::readFile(path.string());
+    // Only the image's bytes: a logger data file holds megabytes of samples behind its header.
+    auto bytes =
+        platform::readFileAt(path.string(), position - 1, CarConfig::kSize, platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
-    const auto& all = bytes.value();
-    const std::uint64_t start = position - 1;
-    if (start >= all.size()) return CarConfig::fromBytes({});
-    return CarConfig::fromBytes(std::span<const std::uint8_t>(all).subspan(static_cast<std::size_t>(start)));
+    return CarConfig::fromBytes(*bytes);
 }
 
 platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,

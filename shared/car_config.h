@@ -253,7 +253,8 @@ struct CarConfig {
 
 static_assert(storedSize<CarConfig>() == CarConfig::kSize);
 
-/// Reads the image at a 1-based byte position of a file.
+/// Reads the image at a 1-based byte position of a file (a car file, a setup file, the header of
+/// a logger data file), and nothing behind it; a file ending before its end is refused.
 platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std::uint64_t position = 1);
 /// Writes the image at a 1-based byte position of a file (created when missing, never truncated).
 platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
