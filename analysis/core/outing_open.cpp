@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "analysis/core/laps.h"
@@ -31,28 +30,13 @@ std::string threeDigits(int v) {
     return v < 0 ? "-" + s : s;
 }
 
-// Only the header's bytes: a data file can hold 64 MB of samples behind it.
-platform::Result<shared::CarConfig> readHeader(const std::string& fileName) {
-    std::vector<std::uint8_t> bytes(shared::CarConfig::kSize);
-    std::ifstream in(fileName, std::ios::binary);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return shared::CarConfig::fromBytes(bytes);
-}
-
-// Re-reads an old-layout header from the file and converts it; the file is rewritten when
-// the user agrees or always converts.
+// Converts an old-layout header as read; the file is rewritten when the user agrees or always
+// converts.
 void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
                       std::vector<UserMessage>& messages) {
     const UserMessage writeError{"Convert Setup", "Error writing converted setup to disk"};
-    std::vector<std::uint8_t> old(shared::kOldCarImageSize);
-    std::ifstream in(fileName, std::ios::binary);
-    in.read(reinterpret_cast<char*>(old.data()), static_cast<std::streamsize>(old.size()));
-    if (!in) {
-        messages.push_back(writeError);
-        return;
-    }
-    auto converted = shared::ConvertOldCarFile(old);
+    // The record keeps every byte of the header it was read from.
+    auto converted = shared::ConvertOldCarFile(session.LoadedHeader.toBytes());
     if (!converted) {
         messages.push_back(writeError);
         return;
@@ -159,7 +143,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     if (auto st = shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors); !st) {
         messages.push_back({std::string(shared::kReadChannelsTitle), st.message()});
     }
-    auto header = readHeader(fileName);
+    auto header = shared::readCarImage(fileName);
     if (!header) return header.error();
     session.LoadedHeader = *header;
     const char first = session.LoadedHeader.FileVersion[0];
