@@ -1,8 +1,8 @@
 #include "analysis/core/outing_constants_block.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "platform/core/byte_io.h"
@@ -17,26 +17,29 @@ constexpr std::string_view kConstantsTitle = "V5.00 Outing Constants";
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
     const std::string& fileName, std::int32_t position) {
     using R = platform::Result<std::optional<std::vector<OutingConstantEntry>>>;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) return R::fail(platform::ErrorCode::NotFound, "cannot open " + fileName);
-    if (position < 1) return R::fail(platform::ErrorCode::OutOfRange, "no block position");
-    in.seekg(static_cast<std::streamoff>(position) - 1);
-    std::vector<std::uint8_t> head(kConstantsHeaderSize);
-    if (!in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()))) {
-        return std::optional<std::vector<OutingConstantEntry>>{};
+    using platform::ShortRead;
+    if (position < 1) {
+        auto opened = platform::readFileAt(fileName, 0, 0);
+        if (!opened) return opened.error();
+        return R::fail(platform::ErrorCode::OutOfRange, "no block position");
     }
-    platform::ByteReader r(head);
+    const auto start = static_cast<std::uint64_t>(position) - 1;
+    auto head = platform::readFileAt(fileName, start, kConstantsHeaderSize);
+    if (!head) return head.code() == platform::ErrorCode::BadFormat ? R(std::nullopt) : R(head.error());
+    platform::ByteReader r(*head);
     const auto title = r.chars<32>();
     if (std::string_view(title.data(), title.size()).find(kConstantsTitle) == std::string_view::npos) {
         return std::optional<std::vector<OutingConstantEntry>>{};
     }
     const std::int16_t count = r.i16();
+    // Entries cut short by the file's end are left out.
+    auto held = platform::readFileAt(
+        fileName, start + kConstantsHeaderSize,
+        static_cast<std::size_t>(std::max<std::int16_t>(count, 0)) * kConstantEntrySize, ShortRead::Keep);
+    if (!held) return held.error();
     std::vector<OutingConstantEntry> entries;
-    for (int i = 0; i < count; ++i) {
-        std::array<std::uint8_t, kConstantEntrySize> entry{};
-        if (!in.read(reinterpret_cast<char*>(entry.data()), static_cast<std::streamsize>(entry.size())))
-            break;
-        platform::ByteReader e(entry);
+    for (std::size_t at = 0; at + kConstantEntrySize <= held->size(); at += kConstantEntrySize) {
+        platform::ByteReader e{std::span<const std::uint8_t>(*held).subspan(at, kConstantEntrySize)};
         OutingConstantEntry c;
         c.Name = platform::fetchText(e.chars<32>());
         c.Value = e.f32();
