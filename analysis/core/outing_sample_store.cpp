@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <optional>
 
 #include "analysis/core/calibration.h"
 #include "analysis/core/logger_data_file.h"
+#include "platform/core/file_util.h"
 
 namespace analysis::core {
 namespace {
@@ -43,20 +44,14 @@ std::size_t clampIndex(std::int64_t i, std::size_t count) {
 }  // namespace
 
 platform::Result<std::vector<std::uint8_t>> OutingSampleStore::ReadBlock(const ChannelRecord& channel) {
-    using R = platform::Result<std::vector<std::uint8_t>>;
-    std::ifstream in(m_path, std::ios::binary);
-    if (!in) return R::fail(ErrorCode::NotFound, "cannot open " + m_path);
-    in.seekg(0, std::ios::end);
-    const std::int64_t fileSize = in.tellg();
+    // The bytes of the block the file holds: a block cut short by the file's end is read as far
+    // as it goes.
     const std::int64_t offset = static_cast<std::int64_t>(channel.SampleBlockPosition) - 1;
-    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(fileSize, 0));
-    const std::int64_t length = HeldBlockLength(channel.SampleBlockPosition, channel.SampleBlockLength, size);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (length > 0) {
-        in.seekg(offset);
-        in.read(reinterpret_cast<char*>(bytes.data()), length);
-        if (!in) return R::fail(ErrorCode::Io, "cannot read " + m_path);
-    }
+    const std::int64_t length = HeldBlockLength(channel.SampleBlockPosition, channel.SampleBlockLength,
+                                                std::numeric_limits<std::uint64_t>::max());
+    auto bytes = platform::readFileAt(m_path, static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0)),
+                                      static_cast<std::size_t>(length), platform::ShortRead::Keep);
+    if (!bytes) return bytes.error();
     ++m_blockReads;
     return bytes;
 }
