@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pipewell/link_message.h"
+#include "pipewell/link_receive_buffer.h"
 #include "platform/core/cp1252.h"
 #include "platform/net/socket_errors.h"
 
@@ -50,40 +51,7 @@ Wake waitReadable(int fd, int stopFd, std::optional<Clock::time_point> deadline,
     }
 }
 
-// True while the stop event is set.
-bool stopRequested(int stopFd) {
-    pollfd fd{stopFd, POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0;
-}
-
 enum class Read { Done, Ended, Failed, Timeout, Stop };
-
-// Reads exactly out.size() bytes from the non-blocking socket fd, waking on its data and on
-// the stop event; error holds the socket error number of a failed read.
-Read readExact(int fd, int stopFd, std::span<std::uint8_t> out, std::optional<Clock::time_point> deadline,
-               int& error) {
-    std::size_t have = 0;
-    while (have < out.size()) {
-        const ssize_t n = ::recv(fd, out.data() + have, out.size() - have, 0);
-        if (n > 0) {
-            have += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n == 0) return Read::Ended;
-        if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            error = net::lastSocketError();
-            return error == net::kWsaEconnreset ? Read::Ended : Read::Failed;
-        }
-        switch (waitReadable(fd, stopFd, deadline, error)) {
-        case Wake::Stop: return Read::Stop;
-        case Wake::Timeout: error = net::kWsaEwouldblock; return Read::Timeout;
-        case Wake::Failed: return Read::Failed;
-        case Wake::Ready: break;
-        }
-    }
-    return Read::Done;
-}
 
 bool transientAcceptError(int err) {
     switch (err) {
@@ -119,7 +87,7 @@ platform::UniqueFd openListeningSocket(std::uint16_t port) {
     return sock;
 }
 
-// One listening session: the listening socket, the client in hand and its receive buffers.
+// One listening session: the listening socket, the client in hand and the bytes taken from it.
 class Session {
 public:
     Session(ListenerShared& shared, platform::UniqueFd listener)
@@ -127,8 +95,8 @@ public:
 
     void run() {
         // The stop wins over a client's data: it is looked at before each client and each
-        // message, also while later messages already wait on the connection.
-        while (!stopRequested(m_stopFd)) {
+        // message, also while later messages already wait on the connection or in the buffer.
+        while (!m_shared.stopRequested()) {
             const bool keepGoing = m_client ? serveMessage() : acceptClient();
             if (!keepGoing) break;
         }
@@ -154,28 +122,60 @@ private:
         return true;
     }
 
-    // Reads and hands over one message of the client in hand; false when the thread must end.
+    // Hands over the next message of the client in hand, from the bytes waiting or once it has
+    // come; false when the thread must end.
     bool serveMessage() {
         int error = 0;
-        std::array<std::uint8_t, LinkHeader::kSize> head{};
-        // The header may come in pieces and take its time: the client is idle until it is in.
-        Read got = readExact(m_client.get(), m_stopFd, head, std::nullopt, error);
-        if (got != Read::Done) return endConnection(got, error);
+        MessageCut cut = m_received.next();
+        if (cut.state == MessageCut::State::NeedHeader) {
+            // The header may come in pieces and take its time: the client is idle until it is in.
+            const Read got = receiveUntil(MessageCut::State::NeedHeader, std::nullopt, error);
+            if (got != Read::Done) return endConnection(got, error);
+            cut = m_received.next();
+        }
+        if (cut.state == MessageCut::State::OutOfLimits) return closeClient(net::kWsaEinval);
+        if (cut.state == MessageCut::State::NeedBody) {
+            const Read got =
+                receiveUntil(MessageCut::State::NeedBody, Clock::now() + kRemainderDeadline, error);
+            if (got != Read::Done) return endConnection(got, error);
+            cut = m_received.next();
+        }
 
-        const LinkHeader header = decodeLinkHeader(head);
-        if (!withinLinkLimits(header)) return closeClient(net::kWsaEinval);
-
-        const auto tagSize = static_cast<std::size_t>(header.tagLength);
-        const auto body = std::span(m_body).first(tagSize + static_cast<std::size_t>(header.dataLength));
-        got = readExact(m_client.get(), m_stopFd, body, Clock::now() + kRemainderDeadline, error);
-        if (got != Read::Done) return endConnection(got, error);
-
-        const auto tag = tagOfField(body.first(tagSize));
+        const auto message = m_received.take(cut);
+        const auto tagSize = static_cast<std::size_t>(cut.header.tagLength);
+        const auto tag = tagOfField(message.subspan(LinkHeader::kSize, tagSize));
         if (!tag) return closeClient(net::kWsaEinval);
         const std::string tagText = platform::toUtf8(*tag);
-        const auto data = body.subspan(tagSize);
+        const auto data = message.subspan(LinkHeader::kSize + tagSize);
         raise([&](_IZaqDataListenerEvents& sink) { sink.OnDataReceived(data, tagText); });
         return true;
+    }
+
+    // Reads whatever waits on the non-blocking client socket into the buffer until the next
+    // message has left `state`, waking on its data and on the stop event; error holds the
+    // socket error number of a failed read.
+    Read receiveUntil(MessageCut::State state, std::optional<Clock::time_point> deadline, int& error) {
+        while (m_received.next().state == state) {
+            const auto room = m_received.room();
+            const ssize_t n = ::recv(m_client.get(), room.data(), room.size(), 0);
+            if (n > 0) {
+                m_received.received(static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n == 0) return Read::Ended;
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                error = net::lastSocketError();
+                return error == net::kWsaEconnreset ? Read::Ended : Read::Failed;
+            }
+            switch (waitReadable(m_client.get(), m_stopFd, deadline, error)) {
+            case Wake::Stop: return Read::Stop;
+            case Wake::Timeout: error = net::kWsaEwouldblock; return Read::Timeout;
+            case Wake::Failed: return Read::Failed;
+            case Wake::Ready: break;
+            }
+        }
+        return Read::Done;
     }
 
     bool endConnection(Read got, int error) {
@@ -199,6 +199,7 @@ private:
     void dropClient() {
         m_shared.connected = false;
         m_client.reset();
+        m_received.clear();
     }
 
     // Raises one event to every sink; a sink's failure, even a thrown one, is not looked at.
@@ -215,20 +216,21 @@ private:
     int m_stopFd;
     platform::UniqueFd m_listener;
     platform::UniqueFd m_client;
-    // Tag (at most 80 bytes) and data (at most 4,096 bytes) of the message in hand.
-    std::array<std::uint8_t, kMaxTagLength + kMaxDataLength> m_body{};
+    LinkReceiveBuffer m_received;  // taken from the client in hand, not handed over yet
 };
 
 }  // namespace
 
-void ListenerShared::signalStop() const {
+void ListenerShared::signalStop() {
+    stopSet = true;
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto n = ::write(stopEvent.get(), &one, sizeof one);
 }
 
-void ListenerShared::resetStop() const {
+void ListenerShared::resetStop() {
     std::uint64_t value = 0;
     [[maybe_unused]] const auto n = ::read(stopEvent.get(), &value, sizeof value);
+    stopSet = false;
 }
 
 bool ListenerShared::waitDone(int timeoutMs) {

@@ -19,21 +19,25 @@ using ListenerSinks = platform::com::SinkList<_IZaqDataListenerEvents>;
 /// What a listener object and its thread share. The thread holds it too, so it stays valid
 /// when the object goes while the thread still runs (e.g. released from an event call);
 /// its module lock keeps the library loaded for as long as a thread can run in it.
-/// The flags are atomics; m_doneMutex guards threadDone; the sink list guards itself.
+/// The flags are atomics; doneMutex guards threadDone; the sink list guards itself.
 struct ListenerShared {
     explicit ListenerShared(platform::com::Module& module)
         : moduleLock(module), sinks(std::make_shared<ListenerSinks>()) {}
 
     /// Sets the stop event (it stays set until the next Listen resets it).
-    void signalStop() const;
+    void signalStop();
     /// Resets the stop event.
-    void resetStop() const;
+    void resetStop();
+    /// True while the stop event is set. It costs no system call, so the thread asks it before
+    /// each message.
+    bool stopRequested() const { return stopSet; }
     /// Waits up to timeoutMs for the thread to end; true when it has.
     bool waitDone(int timeoutMs);
 
     platform::com::ModuleLock moduleLock;
     std::shared_ptr<ListenerSinks> sinks;
-    platform::UniqueFd stopEvent;  // eventfd: readable while stop is signalled
+    platform::UniqueFd stopEvent;      // eventfd: readable while stop is signalled, to wake a wait
+    std::atomic<bool> stopSet{false};  // set and reset with the stop event
     std::atomic<bool> running{false};
     std::atomic<bool> connected{false};
 

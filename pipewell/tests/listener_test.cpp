@@ -179,6 +179,98 @@ TEST_F(Listener, CollectsAMessageThatArrivesInPieces) {
     EXPECT_EQ(events[1].data, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
 }
 
+// Messages come as the connection delivers them: many in one read, the largest ones across
+// the end of the listener's buffer, and one split at every awkward byte (inside the length
+// fields, at the header's end, inside the tag, at its NUL, inside the data).
+TEST_F(Listener, HandsOverEveryMessageOfABurstAndOfPiecesWholeAndInOrder) {
+    auto client = listenAndConnect();
+    ASSERT_TRUE(client);
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> sent;
+    std::vector<std::uint8_t> burst;
+    for (int k = 0; k < 40; ++k) {
+        std::vector<std::uint8_t> data(k % 2 == 0 ? 4096 : static_cast<std::size_t>(1 + k), 0);
+        for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(k + i);
+        sent.emplace_back((k % 5 == 0 ? std::string(79, 'T') : "m" + std::to_string(k)), data);
+        burst = burst + message(sent.back().first, data);
+    }
+    ASSERT_TRUE(test_support::sendAll(client.get(), burst));
+    const auto split = message("split", {1, 2, 3, 4, 5});
+    std::size_t from = 0;
+    for (const std::size_t to :
+         {std::size_t{3}, std::size_t{8}, std::size_t{10}, std::size_t{13}, std::size_t{15}, split.size()}) {
+        ASSERT_TRUE(test_support::sendAll(client.get(), std::span(split).subspan(from, to - from)));
+        from = to;
+    }
+    sent.emplace_back("split", std::vector<std::uint8_t>{1, 2, 3, 4, 5});
+
+    const auto events = m_sink->waitFor(1 + sent.size());
+    ASSERT_EQ(events.size(), 1 + sent.size());
+    for (std::size_t k = 0; k < sent.size(); ++k) {
+        SCOPED_TRACE("message " + std::to_string(k));
+        EXPECT_EQ(events[1 + k].kind, Kind::Data);
+        EXPECT_EQ(events[1 + k].text, sent[k].first);
+        EXPECT_EQ(events[1 + k].data, sent[k].second);
+    }
+}
+
+// A message whose header came in the same read as the message before it still has only the
+// deadline to arrive whole.
+TEST_F(Listener, DropsAClientWhoseMessageStallsBehindAWholeOne) {
+    auto client = listenAndConnect();
+    const auto stalled = message("stall", {1, 2, 3});
+    ASSERT_TRUE(test_support::sendAll(
+        client.get(), message("lead", {9}) + std::vector(stalled.begin(), stalled.end() - 1)));
+    const auto start = std::chrono::steady_clock::now();
+    const auto events = m_sink->waitFor(3, 5000ms);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].kind, Kind::Data);
+    EXPECT_EQ(events[1].text, "lead");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);
+    EXPECT_EQ(events[2].kind, Kind::Closed);
+    EXPECT_EQ(events[2].code, 10035);
+    expectNextClientServed(3);
+}
+
+// Bytes a client left behind, whole or in part, never reach the next client's messages.
+TEST_F(Listener, GivesTheNextClientNoneOfThePreviousClientsBytes) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::int32_t code;
+    } cases[] = {
+        {"part of a header, then gone", message("a", {1}) + header(6, 1), 10054},
+        {"part of a tag, then gone", message("a", {1}) + header(6, 1) + std::vector<std::uint8_t>{'n', 'e'},
+         10054},
+        {"a header out of limits, then a message",
+         message("a", {1}) + header(81, 1) + std::vector<std::uint8_t>(82, 'x') + message("late", {2}),
+         10022},
+    };
+    m_port = test_support::freeTcpPort();
+    ASSERT_EQ(listen(m_port), VARIANT_TRUE);
+    std::size_t seen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto client = test_support::connectTcp(m_port);
+            ASSERT_TRUE(client);
+            ASSERT_TRUE(test_support::sendAll(client.get(), c.bytes));
+            ASSERT_GE(m_sink->waitFor(seen + 2).size(), seen + 2);
+        }
+        const auto events = m_sink->waitFor(seen + 3);
+        ASSERT_EQ(events.size(), seen + 3);
+        EXPECT_EQ(events[seen + 1].text, "a");
+        EXPECT_EQ(events[seen + 2].kind, Kind::Closed);
+        EXPECT_EQ(events[seen + 2].code, c.code);
+        expectNextClientServed(seen + 3);
+        // The well-formed client has gone too: its close is the only event behind its message.
+        const auto after = m_sink->waitFor(seen + 6);
+        ASSERT_EQ(after.size(), seen + 6);
+        EXPECT_EQ(after[seen + 5].kind, Kind::Closed);
+        EXPECT_EQ(after[seen + 5].code, 10054);
+        seen += 6;
+    }
+}
+
 TEST_F(Listener, DropsAClientWhoseMessageStallsAfterItsHeader) {
     auto client = listenAndConnect();
     const auto whole = message("stall", {1, 2, 3});
@@ -203,6 +295,19 @@ TEST_F(Listener, StopsAtOnceWhileWaitingForTheRestOfAMessage) {
     // The connection ends without an event, also once the message's deadline has passed.
     EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);
     EXPECT_EQ(m_sink->waitFor(2, 2500ms).size(), 1u);
+}
+
+TEST_F(Listener, StopsDuringAPartialMessageAndListensAgainWithNothingLeftOver) {
+    auto client = listenAndConnect();
+    ASSERT_TRUE(test_support::sendAll(client.get(),
+                                      message("a", {1}) + header(6, 1) + std::vector<std::uint8_t>{'x'}));
+    ASSERT_EQ(m_sink->waitFor(2).size(), 2u);
+    EXPECT_EQ(closeConnection(), VARIANT_TRUE);
+    EXPECT_EQ(test_support::readUpTo(client.get(), 1, 2000ms).size(), 0u);
+    EXPECT_EQ(m_sink->events().size(), 2u);
+
+    ASSERT_EQ(listen(m_port), VARIANT_TRUE);
+    expectNextClientServed(2);
 }
 
 TEST_F(Listener, HoldsTheNextClientBackWhileASilentOneIsConnected) {
