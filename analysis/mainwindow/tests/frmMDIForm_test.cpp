@@ -269,5 +269,22 @@ TEST_F(MainWindowTest, RestoreBeaconsRefusesWithoutAnOutingAndTakesTheLapsFromTh
     EXPECT_EQ(o.LapCount, 1);
 }
 
+TEST_F(MainWindowTest, TheLastStateComesBackWithItsOpenWindowsOverTheShownLap) {
+    registerDummy(WindowKind::Graph);
+    const std::string path = writeOuting("RUN.DAT");
+    ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", path));
+    ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "000,"));
+    ASSERT_TRUE(store->saveString("Analysis\\Graph\\F0", "Active", "True"));
+    ASSERT_TRUE(form->MDIForm_Load());
+    const core::FolderRecord& folder = form->session().Folders[0];
+    EXPECT_EQ(folder.Outings[0].Loaded, core::kTrue);
+    // The time window spans the shown lap (1 s to 2 s), and the time graph is drawn over it.
+    EXPECT_EQ(folder.TimeZoomRange.Start, 0);
+    EXPECT_EQ(folder.TimeZoomRange.End, 1000);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_GE(windows[0]->redraws, 1);
+    EXPECT_TRUE(form->windows().isOpen(WindowKind::Graph));
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow::ui

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "analysis/mainwindow/folder_view.h"
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/settings_values.h"
@@ -429,6 +430,7 @@ void frmMDIForm::LoadTreeData() {
     if (loadTreeData) {
         loadTreeData();
     } else if (core::IsOutingLoaded(m_session.currentFolder())) {
+        FitZoomsToReferenceLap(m_session.currentFolder());
         RedrawFolderWindows();
     }
 }
