@@ -196,6 +196,12 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
             return st;
         if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,"); !st) return st;
     }
+    // The time graph of folder 0 comes back open, filling the main window.
+    constexpr const char* kGraph = "Analysis\\Graph\\F0";
+    if (!store.find(kGraph, "Active")) {
+        if (auto st = store.saveString(kGraph, "Active", "True"); !st) return st;
+        if (auto st = store.saveString(kGraph, "State", "2"); !st) return st;
+    }
     constexpr const char* kFolder = "Analysis\\UserOptions\\F0";
     if (!store.find(kFolder, "UpdateOnNewData")) return store.saveString(kFolder, "UpdateOnNewData", "True");
     return {};

@@ -29,8 +29,9 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
                                      std::uint16_t telemetryPort = kSampleTelemetryPort);
 
 /// Makes the analysis program open the sample outing at its next start: a last state of
-/// folder 0 holding Data/SAMPLE01.DAT with its second lap and four channels shown, and
-/// folder 0 taking new downloads. Stored values are kept as they are.
+/// folder 0 holding Data/SAMPLE01.DAT with its second lap and four channels shown in its time
+/// graph (open, maximised), and folder 0 taking new downloads. Stored values are kept as they
+/// are.
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const std::filesystem::path& root);
 
 }  // namespace sampledata
