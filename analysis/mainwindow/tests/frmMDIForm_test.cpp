@@ -5,10 +5,18 @@
 
 #include <filesystem>
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -78,7 +86,13 @@ TEST_F(MainWindowTest, StartUpAppliesTheBasicEditionAndShowsTheFirstFolder) {
 
 TEST_F(MainWindowTest, AMissingDescriptorFileEndsTheStartWithItsMessage) {
     std::filesystem::remove(dir.path() / "CHANNEL.DSC");
+    int loads = 0;
+    form->loadMathChannels = [&] { ++loads; };
+    ReportServices reports;
+    reports.ReadReportDefinitions = [&] { ++loads; };
+    form->registerReports(reports);
     EXPECT_FALSE(form->MDIForm_Load());
+    EXPECT_EQ(loads, 0);  // no math, constants or report definitions after the message
     ASSERT_FALSE(messages().empty());
     EXPECT_EQ(messages().back().title, "Read Channels");
     EXPECT_EQ(messages().back().text, "Error: Channel descriptor file not found");
@@ -207,7 +221,6 @@ TEST_F(MainWindowTest, ARightButtonReleaseOnTheTabsOpensTheFolderMenu) {
 }
 
 TEST_F(MainWindowTest, ReportEntriesWaitForTheReportsAndTheListNeedsAnOuting) {
-    ASSERT_TRUE(form->MDIForm_Load());
     ActionTable& a = form->actions();
     const char* const entries[] = {"mnuReport", "Toolbar1(11)", "mnuReportSetup", "mnuCloseReports"};
     for (const char* name : entries) {
@@ -223,7 +236,11 @@ TEST_F(MainWindowTest, ReportEntriesWaitForTheReportsAndTheListNeedsAnOuting) {
     };
     reports.OpenReportWorkbook = [&] { calls.push_back("workbook"); };
     reports.RefreshOpenReports = [&] { calls.push_back("refresh"); };
+    reports.ReadReportDefinitions = [&] { calls.push_back("definitions"); };
     form->registerReports(reports);
+    ASSERT_TRUE(form->MDIForm_Load());
+    EXPECT_EQ(calls, (std::vector<std::string>{"definitions"}));  // read once at start-up
+    calls.clear();
     EXPECT_TRUE(a.isEnabled("mnuReport"));
     EXPECT_TRUE(a.isEnabled("Toolbar1(11)"));
     EXPECT_FALSE(a.isEnabled("mnuReportSetup"));  // not given
@@ -284,6 +301,69 @@ TEST_F(MainWindowTest, TheLastStateComesBackWithItsOpenWindowsOverTheShownLap) {
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_GE(windows[0]->redraws, 1);
     EXPECT_TRUE(form->windows().isOpen(WindowKind::Graph));
+}
+
+// Answers the next modal dialog by clicking one of its buttons, once its event loop runs.
+void clickInNextDialog(const char* button) {
+    QTimer::singleShot(0, [button] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            if (auto* b = dialog->findChild<QPushButton*>(button)) b->click();
+        }
+    });
+}
+
+TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {
+    registerDummy(WindowKind::Graph);
+    ASSERT_TRUE(form->MDIForm_Load());
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    const int drawn = windows[0]->redraws;
+    clickInNextDialog("cmdCancel");
+    EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
+    EXPECT_EQ(windows[0]->redraws, drawn);
+    clickInNextDialog("cmdOK");
+    EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
+    EXPECT_EQ(windows[0]->redraws, drawn + 1);
+    EXPECT_FALSE(store->getString("Analysis\\UserOptions\\Palette", "Color00").empty());
+}
+
+TEST_F(MainWindowTest, TilingLaysTheWindowsOutInStripsOfTheirOrientation) {
+    registerDummy(WindowKind::Graph);
+    registerDummy(WindowKind::Numeric);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_TRUE(form->actions().trigger("mnuNumericData"));
+    auto* area = form->findChild<QMdiArea*>("mdiArea");
+    ASSERT_NE(area, nullptr);
+    const QRect view = area->viewport()->rect();
+    const QList<QMdiSubWindow*> shown = area->subWindowList();
+    ASSERT_EQ(shown.size(), 2);
+
+    ASSERT_TRUE(form->actions().trigger("mnuTileHorizontal"));  // one above the other
+    EXPECT_EQ(shown[0]->geometry(), QRect(0, 0, view.width(), view.height() / 2));
+    EXPECT_EQ(shown[1]->geometry(),
+              QRect(0, view.height() / 2, view.width(), view.height() - view.height() / 2));
+    ASSERT_TRUE(form->actions().trigger("mnuTileVertical"));  // side by side
+    EXPECT_EQ(shown[0]->geometry(), QRect(0, 0, view.width() / 2, view.height()));
+    EXPECT_EQ(shown[1]->geometry(),
+              QRect(view.width() / 2, 0, view.width() - view.width() / 2, view.height()));
+}
+
+TEST_F(MainWindowTest, TheToolbarFitsTheWindowWithAPicturePerButton) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    auto* bar = form->findChild<QToolBar*>("Toolbar1");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(bar->sizeHint().width(), form->width());
+    for (int number : {2, 9, 16, 27}) {
+        auto* action = form->findChild<QAction*>(QString("Toolbar1(%1)").arg(number));
+        ASSERT_NE(action, nullptr) << number;
+        EXPECT_FALSE(action->icon().isNull()) << number;
+    }
+    // The folder tabs keep the width of their captions.
+    EXPECT_LT(form->tabStrip()->tabRect(0).width(), form->width() / 2);
 }
 
 }  // namespace

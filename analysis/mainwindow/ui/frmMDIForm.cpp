@@ -20,6 +20,7 @@
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/ui/toolbar_pictures.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -81,6 +82,8 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     picToolBar->setObjectName("picToolBar");
     tabFolder = new QTabBar(picToolBar);
     tabFolder->setObjectName("tabFolder");
+    // Tabs keep the width of their captions, from the left, as on a tab strip.
+    tabFolder->setExpanding(false);
     tabFolder->installEventFilter(this);
     auto* stripLayout = new QVBoxLayout(picToolBar);
     stripLayout->setContentsMargins(0, 0, 0, 0);
@@ -179,6 +182,8 @@ void frmMDIForm::buildToolbar() {
     Toolbar1 = addToolBar("Toolbar1");
     Toolbar1->setObjectName("Toolbar1");
     Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto* dropDown = new QMenu(this);
     dropDown->setObjectName("mnuNewGraph");
     for (const ActionRow& row : m_actions.rows()) {
@@ -191,6 +196,7 @@ void frmMDIForm::buildToolbar() {
             auto* action = new QAction(qs(row.Caption), this);
             action->setObjectName(qs(row.Name));
             action->setToolTip(qs(row.Caption));
+            action->setIcon(toolbarPicture(std::stoi(std::string(row.Name.substr(row.Name.find('(') + 1)))));
             action->setCheckable(row.Checkable);
             connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
             m_qactions[name] = action;
@@ -262,6 +268,7 @@ bool frmMDIForm::MDIForm_Load() {
     // report definitions come with the reports; the access names.
     if (loadMathChannels) loadMathChannels();
     shared::LoadPalette(*m_settings, m_palette);
+    if (m_reports.ReadReportDefinitions) m_reports.ReadReportDefinitions();
     shared::LoadAccessNames();
     // 16.
     for (auto& folder : m_session.Folders) {

@@ -46,6 +46,8 @@ struct ReportServices {
     std::function<bool()> ShowOpenReports;
     std::function<void()> OpenReportWorkbook;
     std::function<void()> RefreshOpenReports;
+    /// Reads the report definitions at start-up.
+    std::function<void()> ReadReportDefinitions;
     /// The report setup dialog (frmReportSetup), modal.
     std::function<void()> ShowReportSetup;
     std::function<void()> CloseReportWorkbook;
@@ -65,6 +67,9 @@ public:
     bool MDIForm_Load();
     void SetBasicVersion();
     void SetColorTheme();
+    /// The colour dialog, starting from the colour last chosen in it; the colour passed in
+    /// when it is cancelled.
+    std::int32_t GetPaletteColor(std::int32_t colour);
 
     /// Gives a window kind its factory; its menu entries become usable.
     void registerWindowKind(WindowKind kind, FolderWindowFactory factory);
@@ -159,6 +164,9 @@ private:
     void mnuTrack_Click();
     void mnuLogBook_Click();
     void mnuOptions_Click();
+    void mnuColorPalette_Click();
+    /// "Tile &Horizontally" (one window above the other) or "Tile &Vertically" (side by side).
+    void tileFolderWindows(Qt::Orientation strips);
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     core::AnalysisSession m_session;
@@ -173,6 +181,7 @@ private:
     plot::PlotOptions m_plotOptions;
     std::optional<QString> m_helpFile;
     std::string m_versionText;
+    std::int32_t m_lastColour = 0;
     bool m_startedUp = false;
     std::array<FolderWindowFactory, kWindowKinds> m_factories{};
     ReportServices m_reports;

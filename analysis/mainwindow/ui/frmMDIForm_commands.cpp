@@ -1,6 +1,7 @@
 // The main window's command handlers, bound to the rows of the action table by name.
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -12,9 +13,11 @@
 #include "analysis/mainwindow/ui/frmDatumFile.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmOptions.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/frmEditPalette.h"
 #include "shared/ui/frmLogin.h"
 #include "shared/ui/help_and_mail.h"
 
@@ -111,8 +114,9 @@ void frmMDIForm::bindCommands() {
         }
     });
     a.bind("mnuCascade", [this] { m_mdi->cascadeSubWindows(); });
-    a.bind("mnuTileHorizontal", [this] { m_mdi->tileSubWindows(); });
-    a.bind("mnuTileVertical", [this] { m_mdi->tileSubWindows(); });
+    a.bind("mnuTileHorizontal", [this] { tileFolderWindows(Qt::Horizontal); });
+    a.bind("mnuTileVertical", [this] { tileFolderWindows(Qt::Vertical); });
+    a.bind("mnuColorPalette", [this] { mnuColorPalette_Click(); });
     a.bind("mnuRefreshWindows", [this] { RedrawFolderWindows(); });
     a.bind("mnuContents", [this] {
         if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
@@ -286,9 +290,45 @@ void frmMDIForm::mnuEditFolder_Click() {
 void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmOptions dialog(m_session, this);
+    dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
     if (dialog.exec() != QDialog::Accepted) return;
     SetColorTheme();
     selectFolderTab(m_session.CurrentFolder);
+}
+
+void frmMDIForm::mnuColorPalette_Click() {
+    ReentryGuard::Scope busy(m_guard);
+    shared::ui::frmEditPalette dialog(
+        m_palette, *m_settings, [this](shared::ColorValue colour) { return GetPaletteColor(colour); }, this);
+    if (dialog.exec() == QDialog::Accepted) RedrawFolderWindows();
+}
+
+std::int32_t frmMDIForm::GetPaletteColor(std::int32_t colour) {
+    ReentryGuard::Scope busy(m_guard);
+    const QColor chosen = QColorDialog::getColor(platform::ui::toQColor(m_lastColour), this);
+    if (!chosen.isValid()) return colour;
+    m_lastColour = platform::ui::fromQColor(chosen);
+    return m_lastColour;
+}
+
+void frmMDIForm::tileFolderWindows(Qt::Orientation strips) {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (w->isVisible() && !w->isMinimized()) shown.append(w);
+    }
+    const QRect area = m_mdi->viewport()->rect();
+    const auto n = static_cast<int>(shown.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = shown[i];
+        if (w->isMaximized()) w->showNormal();
+        if (strips == Qt::Horizontal) {
+            const int top = area.height() * i / n;
+            w->setGeometry(0, top, area.width(), area.height() * (i + 1) / n - top);
+        } else {
+            const int left = area.width() * i / n;
+            w->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
+        }
+    }
 }
 
 void frmMDIForm::Toolbar1_ButtonClick(int button) {

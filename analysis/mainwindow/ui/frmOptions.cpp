@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/mainwindow/options_form.h"
+#include "platform/ui/colour.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::mainwindow::ui {
@@ -45,8 +46,8 @@ constexpr SwitchEntry kSwitches[13] = {
     {"Auto Filter Compare ET", &core::UserOptions::AutoFilterET},
 };
 
-QColor toQColor(std::int32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-std::int32_t fromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+using platform::ui::fromQColor;
+using platform::ui::toQColor;
 
 }  // namespace
 
