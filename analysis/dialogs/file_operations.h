@@ -1,0 +1,61 @@
+#pragma once
+// The file operations of the outing open dialog's list: send to the floppy folder or to the
+// trash, cut, copy and paste between folders, and delete. Files that are loaded as outings of
+// the current folder are never removed. Pasting and the floppy copy keep each file's own name
+// and ask before they replace a file; a copy that fails keeps the source of a cut.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace analysis::dialogs {
+
+/// Where the floppy drive of the "Send To" menu stands: a folder in the settings.
+inline constexpr const char* kFloppySection = "Paths";
+inline constexpr const char* kFloppyValue = "FloppyDirectory";
+
+struct FileOperationServices {
+    /// True when a path is loaded as an outing of the current folder (exact comparison).
+    std::function<bool(const std::string& path)> OutingLoaded;
+    /// A failure: exclamation icon, OK button.
+    std::function<void(const std::string& text, const std::string& title)> Message;
+    /// A question with Yes and No; true for Yes.
+    std::function<bool(const std::string& text, const std::string& title)> Ask;
+    /// Moves a file to the trash; false when it could not.
+    std::function<bool(const std::string& path)> MoveToTrash;
+};
+
+/// Whether Cut, Delete and "Recycle Bin" are offered: not while fewer than two entries are
+/// selected and the focused file is a loaded outing.
+bool removalOffered(int selectedCount, const std::string& focusedFile, const FileOperationServices& services);
+
+/// The files remembered by Cut or Copy.
+struct FileClipboard {
+    std::vector<std::string> Files;
+    bool IsCut = false;
+    bool PasteEnabled = false;
+};
+
+void CutFiles(FileClipboard& clipboard, const std::vector<std::string>& selected);
+void CopyFiles(FileClipboard& clipboard, const std::vector<std::string>& selected);
+
+/// Copies (and after a cut moves) the remembered files into a folder. Stops at the first
+/// failure with its message under "File Paste"; true when every file was handled, which
+/// disables Paste until the next Cut or Copy.
+bool PasteFiles(FileClipboard& clipboard, const std::string& folder, const FileOperationServices& services);
+
+/// Copies the selected files into the floppy folder under their own names, "File Copy" on
+/// failure; false when it stopped.
+bool SendToFloppy(const std::vector<std::string>& selected, const std::string& floppyFolder,
+                  const FileOperationServices& services);
+
+/// Moves every selected file that is not a loaded outing to the trash; false when one
+/// failed ("Copy Operation Failed", title "Recycle").
+bool SendToTrash(const std::vector<std::string>& selected, const FileOperationServices& services);
+
+/// Asks about the focused file, then deletes every selected file that is not a loaded
+/// outing; false when the answer was No or a deletion failed.
+bool DeleteFiles(const std::vector<std::string>& selected, const std::string& focusedFile,
+                 const FileOperationServices& services);
+
+}  // namespace analysis::dialogs
