@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/math/math_engine.h"
+#include "analysis/math/ui/math_windows.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -54,7 +56,9 @@ int main(int argc, char* argv[]) {
     std::signal(SIGTERM, requestTermination);
     std::signal(SIGINT, requestTermination);
 
+    analysis::math::MathChannels math;
     analysis::mainwindow::ui::frmMDIForm main(std::move(*settings));
+    analysis::math::ui::registerMathChannels(main, math);
     analysis::timegraph::registerTimeGraph(main);
     if (!main.MDIForm_Load()) return 1;
     main.show();

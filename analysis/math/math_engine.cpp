@@ -9,7 +9,9 @@ namespace analysis::math {
 std::int16_t MathChannels::ComputeMathChannel(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap,
                                               std::int16_t channel, std::int32_t n,
                                               core::MathEvaluationStack& stack) {
-    return math::ComputeMathChannel(folder, slot, lap, channel, n, stack, *this, Options);
+    MathOptions options = Options;
+    if (m_userOptions) options.AutoFilterET = m_userOptions->AutoFilterET != 0;
+    return math::ComputeMathChannel(folder, slot, lap, channel, n, stack, *this, options);
 }
 
 void MathChannels::CompileOutingMath(core::OutingRecord& outing) {
@@ -39,6 +41,7 @@ void MathChannels::Publish(core::AnalysisSession& session, std::vector<ConstantR
 }
 
 void MathChannels::Serve(core::AnalysisSession& session) {
+    m_userOptions = &session.Options;
     for (auto& folder : session.Folders) folder.Math = this;
 }
 

@@ -32,7 +32,8 @@ public:
     /// Start-up: the definition file, its parse and the global constants into the session,
     /// whose folders then evaluate their math channels here.
     std::vector<core::UserMessage> Load(core::AnalysisSession& session);
-    /// Every folder of the session evaluates its math channels here.
+    /// Every folder of the session evaluates its math channels here, with the session's user
+    /// option "Auto Filter Compare ET" as it stands at each computation.
     void Serve(core::AnalysisSession& session);
     /// The definition names and the global constants the outing loader reads.
     void Publish(core::AnalysisSession& session, std::vector<ConstantRecord> globals) const;
@@ -43,6 +44,9 @@ public:
     /// After the constants editor saved: each loaded outing of the current folder rebuilds
     /// its constant table and compiles again; its math channels are computed afresh.
     void RecompileConstants(core::AnalysisSession& session);
+
+private:
+    const core::UserOptions* m_userOptions = nullptr;
 };
 
 }  // namespace analysis::math

@@ -416,6 +416,7 @@ void frmMDIForm::Timer1_Timer() {
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {
         showMessages(LoadNewOuting(m_session, path, m_openServices).Messages);
+        if (takeMathMessages) showMessages(takeMathMessages());
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };
     PollNewData(m_session, *m_settings, m_guard, steps);
@@ -430,6 +431,7 @@ void frmMDIForm::showMessages(const std::vector<core::UserMessage>& messages) {
 bool frmMDIForm::OpenOutingFile(const std::string& path) {
     const auto outcome = core::OpenOutingFile(m_session, path, m_openServices);
     showMessages(outcome.Messages);
+    if (takeMathMessages) showMessages(takeMathMessages());
     return outcome.Opened;
 }
 

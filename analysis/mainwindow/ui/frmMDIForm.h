@@ -97,6 +97,11 @@ public:
     std::function<void(int folder)> loadTrackFile;
     /// Reads the math definitions and global constants at start-up (the math channels).
     std::function<void()> loadMathChannels;
+    /// The math channel evaluator outings compile with as they open (the math channels).
+    void setMathEvaluator(core::MathChannelEvaluator* math) { m_openServices.Math = math; }
+    /// Messages that compiling an opened outing's math channels left, shown after the
+    /// outing's own (the math channels).
+    std::function<std::vector<core::UserMessage>()> takeMathMessages;
     /// Reruns the open spreadsheet reports (the reports).
     std::function<void()> refreshOpenReports;
 

@@ -211,6 +211,18 @@ TEST_F(DeltaTest, ElapsedTimeGivesTheTimeLostAtEqualDistance) {
     EXPECT_EQ(folder.Outings[0].Channels[5].FilterType, 1);
     EXPECT_EQ(folder.Outings[0].Channels[5].SmoothPoints, 5);
 
+    // Served to the program's session, its "Auto Filter Compare ET" option decides as it
+    // stands at each computation.
+    core::AnalysisSession session;
+    m.math.Serve(session);
+    for (const std::int16_t option : {std::int16_t{0}, std::int16_t{-1}}) {
+        SCOPED_TRACE(option);
+        session.Options.AutoFilterET = option;
+        build({0, 5, 10, 40, 50, 0, 0}, {0, 10, 20, 30}, {" Delta (Elapsed Time)"});
+        (void)m.compute(folder, 0, 5);
+        EXPECT_EQ(folder.Outings[0].Channels[5].FilterType, option != 0 ? 1 : 0);
+    }
+
     // A distance that falls back within the datum lap after one beyond it is matched again.
     build({0, 5, 40, 15, 20, 0, 0}, {0, 10, 20, 30}, {" Delta (Elapsed Time)"});
     const auto back = m.compute(folder, 0, 5);
