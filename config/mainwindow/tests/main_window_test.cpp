@@ -27,6 +27,7 @@
 #include "config/channels/ui/frmCalibration.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/library_files.h"
+#include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmCopyCals.h"
 #include "config/mainwindow/ui/frmCopySetup.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -912,6 +913,43 @@ TEST_F(MainWindow, CopyCalibrationsIntoANewLibraryAndPrintThem) {
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         EXPECT_TRUE(std::filesystem::exists(pdf));
     }
+}
+
+// The calibration browser opens from the Channels menu as a window of its own, names the
+// clicked node in its status bar, prints a channel's calibration, and its placement is
+// written at exit.
+TEST_F(MainWindow, CalibrationBrowserShowsCarsAndPrintsAChannel) {
+    const std::string setup = folder("SetupDirectory");
+    auto main = start();
+    std::filesystem::copy_file(shared::carFilePath(setup, 1), shared::carFilePath(setup, 2));
+    action(*main, "mnuCalBrowser")->trigger();
+    auto* browser = main->calibrationBrowser();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->isWindow());
+    EXPECT_EQ(browser->windowTitle(), "Copy/Save Calibrations");
+    EXPECT_EQ(browser->statusText(), "Setup");
+    auto* car2 = browser->nodeOfTag("CAR:001");
+    ASSERT_NE(car2, nullptr);
+    EXPECT_EQ(car2->childCount(), 6);
+    browser->tvwChannels_NodeClick(car2);
+    EXPECT_EQ(browser->statusText(), car2->text(0));
+    auto* print = browser->findChild<QAction*>("mnuPrint");
+    browser->tree()->setCurrentItem(car2);
+    EXPECT_FALSE(print->isEnabled());
+    browser->tree()->setCurrentItem(browser->nodeOfTag("CAR:001:000:003"));
+    EXPECT_TRUE(print->isEnabled());
+    const std::string pdf = dir.file("channel.pdf");
+    auto previous = config::choosePdfPath;
+    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    print->trigger();
+    config::choosePdfPath = previous;
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+    }
+    browser->setGeometry(60, 70, 500, 400);
+    main->close();
+    EXPECT_EQ(settings->getString("Config\\Cals", "Left"), "900");
+    EXPECT_EQ(settings->getString("Config\\Cals", "Width"), "7500");
 }
 
 }  // namespace

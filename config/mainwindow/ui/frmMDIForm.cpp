@@ -16,6 +16,7 @@
 
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/ui/frmAbout.h"
+#include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
@@ -215,6 +216,8 @@ void frmMDIForm::buildMenus() {
     m_basicHidden.push_back(copySetups);
     chans->addAction("Copy/Save &Cals ...", this, &frmMDIForm::CopyCalibrations)
         ->setObjectName("mnuCopyCals");
+    chans->addAction("Calibration &Browser", this, &frmMDIForm::CalibrationBrowser)
+        ->setObjectName("mnuCalBrowser");
     m_basicHidden.push_back(chans->addSeparator());
     auto* tms = chans->addMenu("TMS Type");
     tms->setObjectName("mnuTmsType");
@@ -655,6 +658,7 @@ void frmMDIForm::MDIForm_Unload() {
         m_tree->storePlacement();
         m_mdi->closeAllSubWindows();
     }
+    if (m_calTree) m_calTree->close();  // stores its placement
     (void)saveBrowserPlacement(*m_settings, m_browser);
     (void)shared::saveCurrentCar(*m_settings, m_currentCar);
     (void)saveHardwareSettings(*m_settings, m_hardware);

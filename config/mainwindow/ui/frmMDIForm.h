@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSet>
 
 #include "config/channels/channel_state.h"
@@ -37,6 +38,8 @@ class frmCfgTree;
 }
 
 namespace config {
+
+class frmCalTree;
 
 class frmMDIForm : public QMainWindow, public shared::ui::CarTreeHost {
     Q_OBJECT
@@ -74,6 +77,9 @@ public:
     /// The TMS type (0, 1, 2 or 4), saved at once.
     void SetTmsType(std::int16_t type);
     void CopySetups();
+    /// Shows the calibration browser, a window of its own; raises it when it is open.
+    void CalibrationBrowser();
+    frmCalTree* calibrationBrowser() const;
     void CopyCalibrations();
     /// "Print &Setup": the printer dialog, then the setup listing when confirmed.
     void PrintSetup();
@@ -203,6 +209,7 @@ private:
     QAction* tbrOnboardMath = nullptr;
     QAction* tbrConstants = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    QPointer<frmCalTree> m_calTree;
 };
 
 }  // namespace config

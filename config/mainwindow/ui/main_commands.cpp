@@ -10,6 +10,7 @@
 
 #include "config/mainwindow/config_reports.h"
 #include "config/mainwindow/config_values.h"
+#include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmCopyCals.h"
 #include "config/mainwindow/ui/frmCopySetup.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -55,6 +56,14 @@ void frmMDIForm::CopyCalibrations() {
     frmCopyCals window(*this, this);
     runDialog(window);
 }
+
+void frmMDIForm::CalibrationBrowser() {
+    if (!m_calTree) m_calTree = new frmCalTree(*this, m_browser, this);
+    m_calTree->show();
+    m_calTree->raise();
+}
+
+frmCalTree* frmMDIForm::calibrationBrowser() const { return m_calTree.data(); }
 
 QPrinter& frmMDIForm::printer() {
     if (!m_printer) m_printer = std::make_unique<QPrinter>();
