@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/message_box.h"
+#include "shared/folder_paths.h"
 #include "session_fixture.h"
 #include "tools/testsupport/gui_app.h"
 
@@ -364,6 +366,28 @@ TEST_F(MainWindowTest, TheToolbarFitsTheWindowWithAPicturePerButton) {
     }
     // The folder tabs keep the width of their captions.
     EXPECT_LT(form->tabStrip()->tabRect(0).width(), form->width() / 2);
+}
+
+TEST_F(MainWindowTest, TheHelpEntriesFollowTheHelpFileFoundAtStartUp) {
+    const std::filesystem::path help = shared::HelpFileCandidate(kProgramTitle);
+    std::filesystem::remove(help);
+    ASSERT_TRUE(form->MDIForm_Load());
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().front().title, "Load Help");
+    for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
+        EXPECT_FALSE(form->actions().isEnabled(name));
+
+    std::filesystem::create_directories(help.parent_path());
+    std::ofstream(help) << "help";
+    auto again = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(again.ok());
+    frmMDIForm withHelp(std::move(*again));
+    const std::size_t before = messages().size();
+    ASSERT_TRUE(withHelp.MDIForm_Load());
+    std::filesystem::remove(help);
+    EXPECT_EQ(messages().size(), before);
+    for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
+        EXPECT_TRUE(withHelp.actions().isEnabled(name));
 }
 
 }  // namespace

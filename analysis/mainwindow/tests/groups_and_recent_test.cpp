@@ -1,10 +1,15 @@
-// Channel groups and the recent-file list.
+// Channel groups, the recent-file list and the outing date texts.
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <array>
 
 #include "analysis/mainwindow/channel_groups.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
 #include "session_fixture.h"
 
 namespace analysis::mainwindow {
@@ -95,6 +100,30 @@ TEST_F(GroupsTest, TheChannelsShownInTheCurrentLapAreWrittenByShortName) {
               platform::fetchText(o.Channels[1].ShortName) + ",");
 }
 
+TEST_F(GroupsTest, ASaveThatFailsPartWayKeepsTheStoredGroups) {
+    ChannelGroupTable defaults;
+    ASSERT_TRUE(CreateDefaultGroups(*store, defaults));
+    {
+        // A rule of the store refuses one group name, as a full disk would refuse a write.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.file("settings.db").c_str(), &db), SQLITE_OK);
+        const int rc =
+            sqlite3_exec(db,
+                         "CREATE TRIGGER refuse AFTER INSERT ON settings WHEN NEW.name LIKE 'Broken%' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                         nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    ChannelGroupTable table;
+    table.Groups = {{"First", {"RPM"}}, {"Broken", {"RPM"}}, {"Last", {"RPM"}}};
+    EXPECT_FALSE(SaveChannelGroups(*store, table));
+    const auto values = store->getAllSettings("Analysis\\Groups");
+    ASSERT_EQ(values.size(), 8u);
+    EXPECT_EQ(values[0].first, "Engine              ");
+    EXPECT_EQ(values[7].first, "Cornering           ");
+}
+
 using RecentFilesTest = test::SessionFixture;
 
 TEST_F(RecentFilesTest, AddingMovesTheListDownAndKnownPathsChangeNothing) {
@@ -111,6 +140,31 @@ TEST_F(RecentFilesTest, AddingMovesTheListDownAndKnownPathsChangeNothing) {
     RecentFileList list;
     LoadRecentFiles(*store, list);
     EXPECT_EQ(list.LastIndex, 15);
+}
+
+// Data versions compare part by part as numbers; a file whose own time cannot be read gives
+// no time rather than another file's.
+TEST_F(RecentFilesTest, OutingDatesComeFromTheStampFromVersion619OnAndElseFromTheFile) {
+    const std::string existing = writeOuting("RUN.DAT");
+    const std::string missing = dir.file("GONE.DAT");
+    const auto t = platform::splitFileTime(platform::windowsFileTime({2024, 3, 5, 14, 7, 9, 0}));
+    const std::string stamp = "05/03/2024  02:07:09 PM";
+    struct Case {
+        const char* version;
+        bool stamped;
+    };
+    for (const Case& c :
+         {Case{"6.2.0", true}, Case{"10.0.0", true}, Case{"6.1.9", true}, Case{"8.0.30", true},
+          Case{"6.1.8", false}, Case{"6.0.9", false}, Case{"5.2.6", false}}) {
+        SCOPED_TRACE(c.version);
+        std::array<char, 8> version{};
+        platform::storeText(version, c.version);
+        EXPECT_EQ(core::DefaultOutingDateText(missing, version, t.low, t.high, false),
+                  c.stamped ? stamp : "");
+        const std::string own = core::DefaultOutingDateText(existing, version, t.low, t.high, false);
+        EXPECT_EQ(own == stamp, c.stamped);
+        EXPECT_FALSE(own.empty());
+    }
 }
 
 TEST(OptionNames, ConditionsAndWindowsByCode) {

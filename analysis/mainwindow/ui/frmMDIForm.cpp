@@ -248,6 +248,9 @@ bool frmMDIForm::MDIForm_Load() {
     setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
     // 3: the New Graph drop-down was built with the toolbar. 4: the help file.
     m_helpFile = shared::ui::SetHelpFile(kProgramTitle);
+    // Without a help file the help entries have nothing to open.
+    for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
+        m_actions.setEnabled(name, m_helpFile.has_value());
     // 5: the basic edition, always.
     SetBasicVersion();
     // 6: the 48 group entries exist in the table. 7-9.
