@@ -51,6 +51,8 @@ struct PlotOptions {
     std::int16_t EventMarkers = core::kFalse;
     std::int16_t AutoTileMode = core::kTrue;
     std::int16_t ShowStatistics = core::kTrue;
+    /// The track map window jumps out of the mouse's way over the time graph.
+    std::int16_t AutoMoveTrack = core::kFalse;
     /// Colours of the graph pictures in the colour theme: background, axes and texts (0x00BBGGRR).
     std::int32_t GraphBackColor = 0xFFFFFF;
     std::int32_t GraphForeColor = 0x000000;

@@ -7,6 +7,24 @@
 
 namespace analysis::timegraph {
 
+namespace {
+
+constexpr int kLeftButton = 1;
+
+std::int32_t whole(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
+
+}  // namespace
+
+GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double windowHeight) {
+    GraphWindowLayout layout;
+    // Whole twips: a divider of 0.85 (a Single) keeps a graph of 8,500 in a window of 10,000.
+    layout.GraphWidth = platform::roundHalfEven(static_cast<double>(hDivider) * windowWidth);
+    layout.NumericLeft = layout.GraphWidth + 125;
+    layout.NumericWidth = std::max(0.0, windowWidth - layout.GraphWidth - 125);
+    layout.Split = {layout.GraphWidth, 25, 30, std::max(0.0, windowHeight - 50)};
+    return layout;
+}
+
 float dividerAfterSplit(double left, double windowWidth, float divider) {
     if (left > plot::kPlotLeft && left < windowWidth - 250 && windowWidth > 0) {
         return static_cast<float>(left / windowWidth);
@@ -21,11 +39,78 @@ std::int16_t bandPercentAt(double top, double graphHeight) {
     return static_cast<std::int16_t>(std::clamp(p, 0.0, 100.0));
 }
 
-void dropBandBar(const plot::PlotContext& context, int bar, double top, double graphHeight) {
+void GraphBars::moveSplit(double x, double graphHeight) {
+    picSplit = {picSplit.Left + x, 25, 30, graphHeight - 50};
+    SplitDragX = whole(x);
+}
+
+BarStep GraphBars::SplitMouseDown(int button, double x, double graphHeight, double windowWidth,
+                                  float& hDivider) {
+    if (button != kLeftButton) {
+        // Another button ends a drag as a release there would.
+        const BarStep step =
+            SplitDragX != kNoDrag ? SplitMouseUp(x, graphHeight, windowWidth, hDivider) : BarStep::None;
+        SplitDragX = kNoDrag;
+        return step;
+    }
+    SplitDark = true;
+    SplitDragX = whole(x);
+    return BarStep::Moved;
+}
+
+BarStep GraphBars::SplitMouseMove(int button, double x, double graphHeight) {
+    if (button != kLeftButton || SplitDragX == kNoDrag || whole(x) == SplitDragX) return BarStep::None;
+    moveSplit(x, graphHeight);
+    return BarStep::Moved;
+}
+
+BarStep GraphBars::SplitMouseUp(double x, double graphHeight, double windowWidth, float& hDivider) {
+    if (SplitDragX == kNoDrag) return BarStep::None;
+    if (whole(x) != SplitDragX) moveSplit(x, graphHeight);
+    SplitDragX = kNoDrag;
+    SplitDark = false;
+    hDivider = dividerAfterSplit(picSplit.Left, windowWidth, hDivider);
+    return BarStep::Released;
+}
+
+void GraphBars::moveAxis(int index, double y, double graphWidth) {
+    BarPlace& bar = picAxis[static_cast<std::size_t>(index)];
+    bar = {775, bar.Top + y, graphWidth - 750, 35};
+    AxisDragY = whole(y);
+}
+
+BarStep GraphBars::AxisMouseDown(const plot::PlotContext& context, int index, int button, double y,
+                                 double graphWidth, double graphHeight) {
+    if (index != 0 && index != 1) return BarStep::None;
+    if (button != kLeftButton) {
+        const BarStep step =
+            AxisDragY != kNoDrag ? AxisMouseUp(context, index, y, graphWidth, graphHeight) : BarStep::None;
+        AxisDragY = kNoDrag;
+        return step;
+    }
+    AxisDark[static_cast<std::size_t>(index)] = true;
+    AxisDragY = whole(y);
+    return BarStep::Moved;
+}
+
+BarStep GraphBars::AxisMouseMove(int index, int button, double y, double graphWidth) {
+    if (index != 0 && index != 1) return BarStep::None;
+    if (button != kLeftButton || AxisDragY == kNoDrag || whole(y) == AxisDragY) return BarStep::None;
+    moveAxis(index, y, graphWidth);
+    return BarStep::Moved;
+}
+
+BarStep GraphBars::AxisMouseUp(const plot::PlotContext& context, int index, double y, double graphWidth,
+                               double graphHeight) {
+    if ((index != 0 && index != 1) || AxisDragY == kNoDrag) return BarStep::None;
+    if (whole(y) != AxisDragY) moveAxis(index, y, graphWidth);
+    AxisDragY = kNoDrag;
+    AxisDark[static_cast<std::size_t>(index)] = false;
+    const std::int16_t percent = bandPercentAt(picAxis[static_cast<std::size_t>(index)].Top, graphHeight);
     core::ChannelRecord* record =
         plot::channelOf(context, context.session.CurrentOuting, context.folder().CurrentChannel);
-    if (!record) return;
-    (bar == 1 ? record->TileBottomPercent : record->TileTopPercent) = bandPercentAt(top, graphHeight);
+    if (record) (index == 1 ? record->TileBottomPercent : record->TileTopPercent) = percent;
+    return BarStep::Released;
 }
 
 }  // namespace analysis::timegraph

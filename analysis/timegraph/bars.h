@@ -1,12 +1,37 @@
 #pragma once
-// The splitter between the graph and the numerics panel, and the two band bars that set the
-// current channel's band in a graph tiled by the channels' own bands. Positions are twips.
+// The layout of the time graph window and its bars: the splitter between the graph and the
+// numerics panel, and the two band bars that set the current channel's band in a graph tiled
+// by the channels' own bands. A left-button drag moves a bar with the mouse; the release
+// stores the setting and asks for the window's layout and full redraw. Positions are twips;
+// mouse positions are in the bar's own coordinates, as the bar reports them.
 
+#include <array>
 #include <cstdint>
 
 #include "analysis/plot/plot_context.h"
 
 namespace analysis::timegraph {
+
+/// The drag state of a bar that is not being dragged (the largest Long).
+inline constexpr std::int32_t kNoDrag = 2147483647;
+
+/// A control's place in the window, twips.
+struct BarPlace {
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
+    bool operator==(const BarPlace&) const = default;
+};
+
+/// Where the window's resize puts the graph, the numerics panel and the splitter.
+struct GraphWindowLayout {
+    double GraphWidth = 0;
+    double NumericLeft = 0;
+    double NumericWidth = 0;
+    BarPlace Split;
+};
+GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double windowHeight);
 
 /// The graph's share of the window after the splitter is dropped at `left` in a window
 /// `windowWidth` wide: left / width when 750 < left < width - 250, else the share kept.
@@ -16,7 +41,47 @@ float dividerAfterSplit(double left, double windowWidth, float divider);
 /// `graphHeight` high: counted from the time axis line, whole, 0..100.
 std::int16_t bandPercentAt(double top, double graphHeight);
 
-/// Stores a dropped band bar: bar 1 sets the current channel's band bottom, bar 0 its top.
-void dropBandBar(const plot::PlotContext& context, int bar, double top, double graphHeight);
+/// What the window does after a bar's mouse handler.
+enum class BarStep {
+    None,
+    /// Place the bar again (it moved or changed colour).
+    Moved,
+    /// The drag ended: lay the window out from its divider and redraw it in full.
+    Released,
+};
+
+/// The splitter `picSplit` and the band bars `picAxis(0)` (band top) and `picAxis(1)` (band
+/// bottom): their places, colours and drag states.
+class GraphBars {
+public:
+    BarPlace picSplit;
+    std::array<BarPlace, 2> picAxis{{{4560, 5160, 975, 135}, {4560, 5520, 975, 135}}};
+    /// Black while pressed, button face otherwise.
+    bool SplitDark = false;
+    std::array<bool, 2> AxisDark{};
+    std::int32_t SplitDragX = kNoDrag;
+    std::int32_t AxisDragY = kNoDrag;
+
+    /// The splitter's place after the window's layout.
+    void placeSplit(const GraphWindowLayout& layout) { picSplit = layout.Split; }
+
+    /// `graphHeight` is the graph picture's height; the release also needs the window's width
+    /// and changes `hDivider` when the splitter lies well inside the window.
+    BarStep SplitMouseDown(int button, double x, double graphHeight, double windowWidth, float& hDivider);
+    BarStep SplitMouseMove(int button, double x, double graphHeight);
+    BarStep SplitMouseUp(double x, double graphHeight, double windowWidth, float& hDivider);
+
+    /// `graphWidth` and `graphHeight` are the graph picture's; the release stores the band
+    /// percent of the bar's place in the current channel (bar 1 its bottom, bar 0 its top).
+    BarStep AxisMouseDown(const plot::PlotContext& context, int index, int button, double y,
+                          double graphWidth, double graphHeight);
+    BarStep AxisMouseMove(int index, int button, double y, double graphWidth);
+    BarStep AxisMouseUp(const plot::PlotContext& context, int index, double y, double graphWidth,
+                        double graphHeight);
+
+private:
+    void moveSplit(double x, double graphHeight);
+    void moveAxis(int index, double y, double graphWidth);
+};
 
 }  // namespace analysis::timegraph

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -22,6 +23,7 @@ constexpr int kAlt = 4;
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
+// Rounded to a whole number, halves to even (milliseconds or twips).
 double wholeMs(double value) { return platform::roundHalfEven(value); }
 
 }  // namespace
@@ -111,6 +113,25 @@ void TimeGraph::MouseMove(int button, int, double x, double y) {
     }
     LastMouseX = x;
     LastMouseY = y;
+    if (m_context.options.AutoMoveTrack != 0 && m_calls.trackWindow && m_calls.moveTrackWindow) {
+        if (const auto place = m_calls.trackWindow()) {
+            if (const auto left = trackLeftAwayFromMouse(place->GraphLeft + x, *place))
+                m_calls.moveTrackWindow(*left);
+        }
+    }
+}
+
+std::optional<std::int32_t> trackLeftAwayFromMouse(double g, const TrackWindowPlace& place) {
+    const double left = place.TrackLeft;
+    const double width = place.TrackWidth;
+    if (left + 500 < g && g < left + 750)
+        return static_cast<std::int32_t>(std::max(0.0, wholeMs(g - width - 500)));
+    if (left + width - 750 < g && g < left + width - 500) {
+        double newLeft = wholeMs(g + 500);
+        if (newLeft + width > place.MainWidth) newLeft = wholeMs(place.MainWidth - width);
+        return static_cast<std::int32_t>(newLeft);
+    }
+    return std::nullopt;
 }
 
 void TimeGraph::followMouse(double x, double y) {

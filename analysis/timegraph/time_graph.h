@@ -59,6 +59,21 @@ struct ScreenPixel {
     bool operator==(const ScreenPixel&) const = default;
 };
 
+/// The folder's open track map window as the time graph sees it, twips: its left edge and
+/// width in the main window's client area, the graph window's left there and the main
+/// window's width.
+struct TrackWindowPlace {
+    double TrackLeft = 0;
+    double TrackWidth = 0;
+    double GraphLeft = 0;
+    double MainWidth = 0;
+};
+
+/// The track map window's new left when the mouse, at `g` in the main window's client area,
+/// comes within 500 to 750 twips inside one of its side edges: it jumps to the mouse's other
+/// side, kept inside the main window. Nothing when it stays.
+std::optional<std::int32_t> trackLeftAwayFromMouse(double g, const TrackWindowPlace& place);
+
 /// Menus the graph pops up at the mouse.
 enum class GraphPopup { ZoomTools, CurrentAxis };
 
@@ -72,6 +87,10 @@ struct TimeGraphCalls {
     std::function<void()> toggleEntireOuting;
     /// Rebuilds the outing tree (which redraws the folder's windows).
     std::function<void()> loadTreeData;
+    /// The folder's track map window when it is open (made first when the folder has none).
+    std::function<std::optional<TrackWindowPlace>()> trackWindow;
+    /// Moves the track map window's left edge (twips).
+    std::function<void(std::int32_t left)> moveTrackWindow;
 };
 
 class TimeGraph {
@@ -106,6 +125,7 @@ public:
     /// The caption and band handles of the last redraw.
     const plot::GraphTitles& titles() const { return m_titles; }
     const NumericsPanel& numerics() const { return m_numerics; }
+    const plot::PlotContext& context() const { return m_context; }
     /// The read-out line last printed.
     const std::string& readOut() const { return m_readOut; }
     /// Lap display of the loaded track (lap times or average speeds).

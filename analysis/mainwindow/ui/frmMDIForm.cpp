@@ -327,6 +327,7 @@ void frmMDIForm::syncPlotOptions() {
     m_plotOptions.EventMarkers = o.EventMarkers;
     m_plotOptions.AutoTileMode = o.AutoTileMode;
     m_plotOptions.ShowStatistics = o.ShowStatistics;
+    m_plotOptions.AutoMoveTrack = o.AutoMoveTrack;
 }
 
 void frmMDIForm::ReadRegistryData() {

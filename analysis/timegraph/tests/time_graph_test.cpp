@@ -37,7 +37,7 @@ struct TimeGraphTest : plot::test::PlotFixture, ::testing::Test {
     int redraws = 0;
     std::vector<GraphPopup> popups;
     TimeGraphCalls calls{
-        {[this] { ++redraws; }, {}, {}}, {}, [this](GraphPopup p) { popups.push_back(p); }, {}, {}};
+        {[this] { ++redraws; }, {}, {}}, {}, [this](GraphPopup p) { popups.push_back(p); }, {}, {}, {}, {}};
     TimeGraph graph{context, picture, calls};
 
     std::vector<DrawnItem> polylines() const { return picture.itemsOf(DrawnItem::Kind::Polyline); }
@@ -409,6 +409,168 @@ TEST_F(ManualMoveTest, NothingToPlaceByLeavesThePointer) {
     folder().TimeZoomRange = {500, 500};
     EXPECT_FALSE(graph.ManualMinMaxMove(core::kTrue, placement));
     EXPECT_FALSE(graph.ManualMove(500, placement));
+}
+
+}  // namespace
+}  // namespace analysis::timegraph
+
+#include "analysis/timegraph/bars.h"
+
+namespace analysis::timegraph {
+namespace {
+
+TEST(GraphWindowLayoutTest, TheDividerSharesTheWidthBetweenGraphAndNumerics) {
+    const GraphWindowLayout layout = layOutGraphWindow(0.85f, 10000, 6000);
+    EXPECT_DOUBLE_EQ(layout.GraphWidth, 8500);
+    EXPECT_DOUBLE_EQ(layout.NumericLeft, 8625);
+    EXPECT_DOUBLE_EQ(layout.NumericWidth, 1375);
+    EXPECT_EQ(layout.Split, (BarPlace{8500, 25, 30, 5950}));
+}
+
+// The splitter of a window 10,000 wide (graph 8,500, 6,000 high) pressed 15 twips into the bar,
+// moved by `moveBy` in its own coordinates and released where the mouse then is.
+TEST(SplitterTest, ReleaseSetsTheDividerOnlyWellInsideTheWindow) {
+    const struct {
+        const char* what;
+        double moveBy;
+        int endButton;  // 0: released; 2: the right button pressed during the drag
+        float divider;
+    } cases[] = {
+        {"dropped at 6,000", -2500, 0, 0.6f},
+        {"dropped at 700: too far left", -7800, 0, 0.85f},
+        {"dropped within 250 of the right edge", 1300, 0, 0.85f},
+        {"right button during the drag ends it as a release", -2500, 2, 0.6f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GraphBars bars;
+        float divider = 0.85f;
+        bars.placeSplit(layOutGraphWindow(divider, 10000, 6000));
+        EXPECT_EQ(bars.SplitMouseDown(1, 15, 6000, 10000, divider), BarStep::Moved);
+        EXPECT_TRUE(bars.SplitDark);
+        EXPECT_EQ(bars.SplitMouseMove(1, c.moveBy, 6000), BarStep::Moved);
+        EXPECT_EQ(bars.picSplit, (BarPlace{8500 + c.moveBy, 25, 30, 5950}));
+        const BarStep end = c.endButton == 2 ? bars.SplitMouseDown(2, 0, 6000, 10000, divider)
+                                             : bars.SplitMouseUp(0, 6000, 10000, divider);
+        EXPECT_EQ(end, BarStep::Released);
+        EXPECT_FLOAT_EQ(divider, c.divider);
+        EXPECT_EQ(bars.SplitDragX, kNoDrag);
+        EXPECT_FALSE(bars.SplitDark);
+    }
+
+    GraphBars bars;
+    float divider = 0.85f;
+    EXPECT_EQ(bars.SplitMouseMove(1, -2500, 6000), BarStep::None) << "no drag under way";
+    EXPECT_EQ(bars.SplitMouseUp(-2500, 6000, 10000, divider), BarStep::None);
+    EXPECT_EQ(bars.SplitMouseDown(2, 0, 6000, 10000, divider), BarStep::None);
+    EXPECT_FLOAT_EQ(divider, 0.85f);
+}
+
+// Band bars over the 9,000 by 5,050 picture (plot y 400..4,400) of the time graph fixture.
+struct BandBarTest : TimeGraphTest {
+    GraphBars bars;
+    // Presses bar `index` at y 10 of the bar, moves it so that its top lies at `top`, releases.
+    BarStep drop(int index, double top) {
+        bars.AxisMouseDown(context, index, 1, 10, 9000, 5050);
+        const double by = top - bars.picAxis[static_cast<std::size_t>(index)].Top;
+        if (by != 10) {
+            EXPECT_EQ(bars.AxisMouseMove(index, 1, by, 9000), BarStep::Moved);
+        }
+        return bars.AxisMouseUp(context, index, by, 9000, 5050);
+    }
+    core::ChannelRecord& current() { return folder().Outings[0].Channels[0]; }
+};
+
+TEST_F(BandBarTest, DroppedBarSetsTheCurrentChannelsBandPercent) {
+    const struct {
+        int bar;
+        double top;
+        std::int16_t top_percent, bottom_percent;
+    } cases[] = {
+        {0, 400, 100, 0},    // bar 0 at the plot top: band top 100
+        {0, 4900, 0, 0},     // below the time axis: 0
+        {1, 2400, 100, 50},  // bar 1 halfway: band bottom 50
+        {1, 3390, 100, 25},  // 100 - 2,990 / 40 = 25.25 rounds to 25
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        current().TileTopPercent = 100;
+        current().TileBottomPercent = 0;
+        EXPECT_EQ(drop(c.bar, c.top), BarStep::Released);
+        EXPECT_EQ(bars.picAxis[static_cast<std::size_t>(c.bar)], (BarPlace{775, c.top, 8250, 35}));
+        EXPECT_EQ(current().TileTopPercent, c.top_percent);
+        EXPECT_EQ(current().TileBottomPercent, c.bottom_percent);
+        EXPECT_EQ(bars.AxisDragY, kNoDrag);
+    }
+}
+
+TEST_F(BandBarTest, PressAndReleaseInPlaceStoresThePercentOfTheBarsPlace) {
+    current().TileBottomPercent = 30;
+    bars.picAxis[1].Top = 3400;
+    EXPECT_EQ(bars.AxisMouseDown(context, 1, 1, 10, 9000, 5050), BarStep::Moved);
+    EXPECT_TRUE(bars.AxisDark[1]);
+    EXPECT_EQ(bars.AxisMouseUp(context, 1, 10, 9000, 5050), BarStep::Released);
+    EXPECT_EQ(bars.picAxis[1].Top, 3400) << "not moved";
+    EXPECT_EQ(current().TileBottomPercent, 25);
+    EXPECT_FALSE(bars.AxisDark[1]);
+    EXPECT_EQ(bars.AxisMouseUp(context, 1, 10, 9000, 5050), BarStep::None) << "no drag under way";
+}
+
+TEST_F(BandBarTest, RedrawAfterTheDropDrawsTheCurrentChannelInItsNewBand) {
+    // Tiled by the channels' own bands: channel 0 (a ramp from 0) fills the plot height.
+    folder().StackedBands = core::kTrue;
+    options.AutoTileMode = core::kFalse;
+    const auto firstY = [this] {
+        graph.DrawLineGraphs();
+        return polylines().at(0).points.front().y;
+    };
+    EXPECT_EQ(firstY(), 4400 / 15) << "value 0 on the time axis line";
+    EXPECT_EQ(drop(1, 2400), BarStep::Released);
+    EXPECT_EQ(firstY(), 2400 / 15) << "value 0 on the new band bottom, halfway up";
+}
+
+TEST(TrackWindowTest, JumpsToTheMousesOtherSideNearItsSideEdges) {
+    // A track window from 6,000 to 9,000 in a main window 12,000 wide.
+    const TrackWindowPlace place{6000, 3000, 200, 12000};
+    const struct {
+        double g;
+        TrackWindowPlace place;
+        std::optional<std::int32_t> left;
+    } cases[] = {
+        {6600, place, 3100},                   // inside the left edge: to the mouse's left
+        {6600.5, place, 3100},                 // 3,100.5 rounds to even
+        {6500, place, std::nullopt},           // the zone's ends are outside it
+        {6750, place, std::nullopt},           //
+        {7500, place, std::nullopt},           // the middle
+        {1600, {1000, 3000, 0, 12000}, 0},     // not left of the main window
+        {8300, place, 8800},                   // inside the right edge: to the mouse's right
+        {8300, {6000, 3000, 0, 11000}, 8000},  // but inside the main window
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.g);
+        EXPECT_EQ(trackLeftAwayFromMouse(c.g, c.place), c.left);
+    }
+}
+
+TEST_F(TimeGraphTest, MouseOverTheGraphMovesTheFloatingTrackWindowAway) {
+    std::vector<std::int32_t> moves;
+    bool trackOpen = true;
+    TimeGraphCalls withTrack = calls;
+    withTrack.trackWindow = [&]() -> std::optional<TrackWindowPlace> {
+        if (!trackOpen) return std::nullopt;
+        return TrackWindowPlace{6000, 3000, 200, 12000};
+    };
+    withTrack.moveTrackWindow = [&](std::int32_t left) { moves.push_back(left); };
+    TimeGraph tracked{context, picture, withTrack};
+    tracked.MouseMove(0, 0, 6400, 2000);  // 6,600 in the main window
+    EXPECT_TRUE(moves.empty()) << "the option is off";
+    options.AutoMoveTrack = core::kTrue;
+    tracked.MouseMove(0, 0, 6400, 2000);
+    tracked.MouseMove(1, 0, 6400, 2000);  // a left drag too
+    EXPECT_EQ(moves, (std::vector<std::int32_t>{3100, 3100}));
+    trackOpen = false;
+    tracked.MouseMove(0, 0, 6400, 2000);
+    EXPECT_EQ(moves.size(), 2u);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
+
 #include "analysis/timegraph/bars.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/painter_surface.h"
@@ -15,6 +18,9 @@ namespace analysis::timegraph {
 namespace {
 
 using platform::ui::kTwipsPerPixel;
+
+// A place in twips as whole pixels.
+int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 GraphKey graphKeyOf(int key) {
     switch (key) {
@@ -59,6 +65,12 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
     picSplit->setObjectName(QStringLiteral("picSplit"));
     picSplit->setCursor(Qt::SizeHorCursor);
     picSplit->setAutoFillBackground(true);
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("picAxis_%1").arg(i));
+        bar->setAutoFillBackground(true);
+        picAxis.push_back(bar);
+    }
     picNumeric = new QWidget(this);
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
@@ -85,7 +97,12 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
                 showNumerics();
             });
     connect(picGraph, &platform::ui::SurfaceView::doubleClicked, this, [this] { m_graph->DblClick(); });
-    for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric}) w->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric, picAxis[0], picAxis[1]})
+        w->installEventFilter(this);
+    // The bars lie above the graph.
+    picSplit->raise();
+    for (QWidget* bar : picAxis) bar->raise();
+    placeBars();
 }
 
 void frmGraph::setHDivider(float divider) {
@@ -95,12 +112,25 @@ void frmGraph::setHDivider(float divider) {
 }
 
 void frmGraph::layOut() {
-    const int graphWidth = static_cast<int>(m_hDivider * static_cast<float>(width()));
+    const GraphWindowLayout layout =
+        layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    const int graphWidth = px(layout.GraphWidth);
     picGraph->setGeometry(0, 0, graphWidth, height());
-    const int numericLeft = graphWidth + 125 / kTwipsPerPixel;
-    picNumeric->setGeometry(numericLeft, 0, std::max(0, width() - numericLeft), height());
-    picSplit->setGeometry(graphWidth, 25 / kTwipsPerPixel, 30 / kTwipsPerPixel,
-                          std::max(0, height() - 50 / kTwipsPerPixel));
+    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    m_bars.placeSplit(layout);
+    placeBars();
+}
+
+void frmGraph::placeBars() {
+    const auto place = [](QWidget* widget, const BarPlace& at, bool dark) {
+        widget->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window,
+                         dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));
+        widget->setPalette(palette);
+    };
+    place(picSplit, m_bars.picSplit, m_bars.SplitDark);
+    for (std::size_t i = 0; i < picAxis.size(); ++i) place(picAxis[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
 }
 
 void frmGraph::resizeEvent(QResizeEvent* event) {
@@ -201,31 +231,46 @@ bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
         keyDown(key->key(), platform::ui::shiftStateOf(key->modifiers()));
         return true;
     }
+    const auto type = event->type();
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool move = type == QEvent::MouseMove;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !move && !release) return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // The buttons held (pressed and moved) or the button released, as the handlers take them.
+    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
+    const double x = mouse->position().x() * kTwipsPerPixel;
+    const double y = mouse->position().y() * kTwipsPerPixel;
+    const double graphWidth = picGraph->width() * kTwipsPerPixel;
+    const double graphHeight = picGraph->height() * kTwipsPerPixel;
+    const double windowWidth = width() * kTwipsPerPixel;
+    BarStep step = BarStep::None;
     if (watched == picSplit) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_splitDragging = mouse->button() == Qt::LeftButton;
-            m_splitDragX = static_cast<int>(mouse->position().x());
-            return true;
-        case QEvent::MouseMove:
-            if (m_splitDragging) {
-                picSplit->move(picSplit->x() + static_cast<int>(mouse->position().x()) - m_splitDragX,
-                               picSplit->y());
-            }
-            return true;
-        case QEvent::MouseButtonRelease:
-            if (m_splitDragging) {
-                m_splitDragging = false;
-                const double left = (picSplit->x() + mouse->position().x() - m_splitDragX) * kTwipsPerPixel;
-                setHDivider(dividerAfterSplit(left, width() * kTwipsPerPixel, m_hDivider));
-                if (dividerChanged) dividerChanged(m_hDivider);
-            }
-            return true;
-        default: break;
+        if (move) picSplit->setCursor(Qt::SizeHorCursor);
+        step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
+               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
+                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
+        if (step == BarStep::Released) {
+            picSplit->unsetCursor();
+            if (dividerChanged) dividerChanged(m_hDivider);
         }
+    } else {
+        const auto bar = std::find(picAxis.begin(), picAxis.end(), watched);
+        if (bar == picAxis.end()) return QWidget::eventFilter(watched, event);
+        const int index = static_cast<int>(bar - picAxis.begin());
+        if (move) (*bar)->setCursor(Qt::SizeVerCursor);
+        step = press  ? m_bars.AxisMouseDown(m_graph->context(), index, button, y, graphWidth, graphHeight)
+               : move ? m_bars.AxisMouseMove(index, button, y, graphWidth)
+                      : m_bars.AxisMouseUp(m_graph->context(), index, y, graphWidth, graphHeight);
+        if (step == BarStep::Released) (*bar)->unsetCursor();
     }
-    return QWidget::eventFilter(watched, event);
+    if (step == BarStep::Moved) placeBars();
+    if (step == BarStep::Released) {
+        // The window's resize handling: layout from the divider, then the full redraw.
+        layOut();
+        DrawLineGraphs();
+    }
+    return true;
 }
 
 }  // namespace analysis::timegraph

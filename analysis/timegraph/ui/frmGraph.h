@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/timegraph/bars.h"
 #include "analysis/timegraph/time_graph.h"
 #include "platform/ui/surface_view.h"
 
@@ -39,6 +40,7 @@ protected:
 
 private:
     void layOut();
+    void placeBars();
     void showNumerics();
     void keyDown(int key, int shift);
     PointerPlacement pointerPlacement() const;
@@ -51,8 +53,8 @@ private:
     std::vector<QLabel*> lblChannel;
     std::vector<QLabel*> lblData;
     std::unique_ptr<TimeGraph> m_graph;
-    int m_splitDragX = 0;
-    bool m_splitDragging = false;
+    std::vector<QWidget*> picAxis;
+    GraphBars m_bars;
 };
 
 }  // namespace analysis::timegraph

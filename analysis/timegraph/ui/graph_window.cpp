@@ -6,12 +6,15 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/plot/entire_outing.h"
 #include "analysis/timegraph/ui/frmGraph.h"
+#include "platform/ui/twips.h"
 
 namespace analysis::timegraph {
 
 namespace {
 
 using mainwindow::WindowKind;
+
+double pixelsToTwips(int pixels) { return platform::ui::pixelsToTwips(pixels); }
 using mainwindow::ui::frmMDIForm;
 
 class GraphWindow final : public frmGraph, public mainwindow::ui::FolderWindow {
@@ -52,6 +55,22 @@ void registerTimeGraph(frmMDIForm& main) {
             plot::ToggleEntireOuting(main.plotContext(), folder.Options.GroupLaps, steps);
         };
         calls.loadTreeData = [&main] { main.LoadTreeData(); };
+        // The track map's child window frame and the graph's, placed in the main window's area.
+        const auto frameOf = [&main](WindowKind kind) -> QWidget* {
+            QWidget* window = main.windows().isOpen(kind) ? main.folderWindow(kind) : nullptr;
+            return window && window->parentWidget() ? window->parentWidget() : window;
+        };
+        calls.trackWindow = [&main, frameOf]() -> std::optional<TrackWindowPlace> {
+            QWidget* track = frameOf(WindowKind::TrackMap);
+            QWidget* graph = frameOf(WindowKind::Graph);
+            if (!track || !graph) return std::nullopt;
+            return TrackWindowPlace{pixelsToTwips(track->x()), pixelsToTwips(track->width()),
+                                    pixelsToTwips(graph->x()), pixelsToTwips(main.width())};
+        };
+        calls.moveTrackWindow = [frameOf](std::int32_t left) {
+            if (QWidget* track = frameOf(WindowKind::TrackMap))
+                track->move(platform::ui::twipsToPixels(left), track->y());
+        };
         auto* window = new GraphWindow(main, std::move(calls));
         mainwindow::WindowLayout& layout = main.windows().layout(WindowKind::Graph);
         window->setHDivider(layout.hDivider);
