@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -43,14 +44,14 @@ public:
     std::size_t remaining() const { return m_pos < m_bytes.size() ? m_bytes.size() - m_pos : 0; }
     bool overrun() const { return m_overrun; }
 
-    std::uint8_t u8() { return static_cast<std::uint8_t>(take(1)); }
-    std::int8_t i8() { return static_cast<std::int8_t>(take(1)); }
-    std::uint16_t u16() { return static_cast<std::uint16_t>(take(2)); }
-    std::int16_t i16() { return static_cast<std::int16_t>(take(2)); }
-    std::uint32_t u32() { return static_cast<std::uint32_t>(take(4)); }
-    std::int32_t i32() { return static_cast<std::int32_t>(take(4)); }
-    std::uint64_t u64() { return take(8); }
-    std::int64_t i64() { return static_cast<std::int64_t>(take(8)); }
+    std::uint8_t u8() { return static_cast<std::uint8_t>(take<1>()); }
+    std::int8_t i8() { return static_cast<std::int8_t>(take<1>()); }
+    std::uint16_t u16() { return static_cast<std::uint16_t>(take<2>()); }
+    std::int16_t i16() { return static_cast<std::int16_t>(take<2>()); }
+    std::uint32_t u32() { return static_cast<std::uint32_t>(take<4>()); }
+    std::int32_t i32() { return static_cast<std::int32_t>(take<4>()); }
+    std::uint64_t u64() { return take<8>(); }
+    std::int64_t i64() { return static_cast<std::int64_t>(take<8>()); }
     float f32() { return std::bit_cast<float>(u32()); }
     double f64() { return std::bit_cast<double>(u64()); }
     /// An unsigned field of 0 to 8 bytes.
@@ -59,13 +60,13 @@ public:
     template <std::size_t N>
     std::array<char, N> chars() {
         std::array<char, N> out{};
-        for (auto& c : out) c = static_cast<char>(u8());
+        bytes(std::span(reinterpret_cast<std::uint8_t*>(out.data()), N));
         return out;
     }
     template <std::size_t N>
     std::array<std::uint8_t, N> bytes() {
         std::array<std::uint8_t, N> out{};
-        for (auto& c : out) c = u8();
+        bytes(out);
         return out;
     }
     void bytes(std::span<std::uint8_t> out) {
@@ -76,6 +77,21 @@ public:
     }
 
 private:
+    // A field of N bytes: one whose bytes all lie inside is assembled by shifts the compiler
+    // unrolls (and joins into one load), as every record and sample field is read this way.
+    template <std::size_t N>
+    std::uint64_t take() {
+        if (m_pos < m_bytes.size() && m_bytes.size() - m_pos >= N) {
+            const std::uint8_t* p = m_bytes.data() + m_pos;
+            m_pos += N;
+            return [p]<std::size_t... I>(std::index_sequence<I...>) {
+                return (std::uint64_t{0} | ... | (static_cast<std::uint64_t>(p[I]) << (8 * I)));
+            }
+            (std::make_index_sequence<N>{});
+        }
+        return take(static_cast<int>(N));
+    }
+
     std::uint64_t take(int n) {
         std::uint64_t v = 0;
         const auto count = static_cast<std::size_t>(n);
