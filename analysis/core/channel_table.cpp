@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "analysis/core/logger_data_file.h"
 #include "platform/core/cp1252.h"
@@ -91,7 +92,7 @@ std::int32_t findDescriptor(DescriptorSource& source, std::span<const char> name
 }
 
 struct SpecialName {
-    const char* name;
+    std::string_view name;
     ChannelType type;
 };
 constexpr SpecialName kSpecialNames[] = {
@@ -228,8 +229,12 @@ void FindSpecialChannels(OutingRecord& outing) {
     const int logged = std::min<int>(outing.LoggedChannelCount, static_cast<int>(outing.Channels.size()));
     for (int k = 0; k < logged; ++k) {
         ChannelRecord& r = outing.Channels[static_cast<std::size_t>(k)];
-        std::string name(r.ChannelName.data(), trimmedLength(r.ChannelName));
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // The name upper-cased in place of a string made for each channel.
+        decltype(r.ChannelName) upper{};
+        const std::size_t length = trimmedLength(r.ChannelName);
+        for (std::size_t i = 0; i < length; ++i)
+            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r.ChannelName[i])));
+        const std::string_view name(upper.data(), length);
         r.ChannelType = static_cast<std::int16_t>(ChannelType::Standard);
         for (const auto& special : kSpecialNames) {
             if (name == special.name) {
