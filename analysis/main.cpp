@@ -60,9 +60,8 @@ int main(int argc, char* argv[]) {
     analysis::mainwindow::ui::frmMDIForm main(std::move(*settings));
     analysis::math::ui::registerMathChannels(main, math);
     analysis::timegraph::registerTimeGraph(main);
-    if (!main.MDIForm_Load()) return 1;
-    main.show();
-
+    // Polled from the start, so a request while a start-up message waits closes the window
+    // and the start-up stops there.
     QTimer terminationPoll;
     QObject::connect(&terminationPoll, &QTimer::timeout, [&] {
         if (!g_terminate) return;
@@ -70,5 +69,7 @@ int main(int argc, char* argv[]) {
         QApplication::quit();
     });
     terminationPoll.start(200);
+    if (!main.MDIForm_Load()) return g_terminate ? 0 : 1;
+    main.show();
     return app.exec();
 }

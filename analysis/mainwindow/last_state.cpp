@@ -109,6 +109,7 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
         core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(f)];
         session.Track.Loaded = core::kFalse;
         if (!folder.TrackFile.empty() && steps.LoadTrackFile) steps.LoadTrackFile(f);
+        if (steps.Stopped && steps.Stopped()) return;
         bool laterLap = false;
         std::int16_t lastLap = 0;
         std::int16_t lastChannel = folder.CurrentChannel;
@@ -123,7 +124,9 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
             }
             session.CurrentFolder = static_cast<std::int16_t>(f);
             session.CurrentOuting = static_cast<std::int16_t>(o);
-            if (!steps.OpenOutingFile || !steps.OpenOutingFile(file)) continue;
+            const bool opened = steps.OpenOutingFile && steps.OpenOutingFile(file);
+            if (steps.Stopped && steps.Stopped()) return;
+            if (!opened) continue;
             core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(o)];
             for (const auto& [name, data] : store.getAllSettings(section.section())) {
                 if (sameName(name, "FileName")) continue;

@@ -24,6 +24,8 @@ struct LastStateSteps {
     std::function<void(int folder)> AddFolderTab;
     /// Loads a folder's track file; sets the session's track state itself.
     std::function<void(int folder)> LoadTrackFile;
+    /// True once the program is closing: the restore stops after the step in progress.
+    std::function<bool()> Stopped;
 };
 
 /// Replaces the stored last state by the folders in use, as one change.

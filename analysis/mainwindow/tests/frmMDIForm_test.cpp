@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -99,6 +100,57 @@ TEST_F(MainWindowTest, AMissingDescriptorFileEndsTheStartWithItsMessage) {
     EXPECT_EQ(messages().back().title, "Read Channels");
     EXPECT_EQ(messages().back().text, "Error: Channel descriptor file not found");
     EXPECT_FALSE(form->startedUp());
+}
+
+// Closed while a start-up message waits (a termination request closes the window): the
+// start-up stops there and writes back nothing, so what it had not restored yet stays stored.
+// Here the last state lists a file that cannot be read before one that can.
+TEST_F(MainWindowTest, ClosedDuringStartUpWritesNothingBack) {
+    const std::string good = writeOuting("RUN.DAT");
+    const std::string bad = dir.file("BAD.DAT");
+    std::ofstream(bad) << "not a data file";
+    const std::string first = analysisSection("LastState\\F0\\Outing0");
+    const std::string second = analysisSection("LastState\\F0\\Outing1");
+    ASSERT_TRUE(store->saveString(first, "FileName", bad));
+    ASSERT_TRUE(store->saveString(second, "FileName", good));
+    ASSERT_TRUE(store->saveString(second, "Lap001,-1", "003,"));
+    const std::vector<std::string> sections = {first, second, analysisSection("LastState\\F0"), "Paths",
+                                               folderSection("UserOptions", 0)};
+    std::vector<std::vector<std::pair<std::string, std::string>>> before;
+    for (const auto& section : sections) before.push_back(store->getAllSettings(section));
+
+    const QString helpTitle = QString::fromStdString(std::string(shared::kLoadHelpTitle));
+    struct Case {
+        const char* name;
+        std::function<bool(const platform::ui::MessageRequest&)> closesAt;
+    };
+    const Case cases[] = {
+        {"the help warning", [&](const auto& r) { return r.title == helpTitle; }},
+        {"the last state's unreadable file", [&](const auto& r) { return r.title != helpTitle; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        frmMDIForm window(std::move(*opened));
+        bool closed = false;
+        platform::ui::ScopedMessageHandler interrupt([&](const platform::ui::MessageRequest& request) {
+            if (!closed && c.closesAt(request)) {
+                closed = true;
+                window.close();
+            }
+            return platform::ui::MessageReply{platform::ui::Answer::Ok, {}};
+        });
+        if (std::string(c.name) == "the help warning" && shared::FindHelpFile(kProgramTitle)) {
+            continue;  // a help file is installed: no warning to close at
+        }
+        EXPECT_FALSE(window.MDIForm_Load());
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_FALSE(window.session().Folders[0].Outings[1].Loaded) << "the start-up went on";
+        for (std::size_t i = 0; i < sections.size(); ++i)
+            EXPECT_EQ(store->getAllSettings(sections[i]), before[i]) << sections[i];
+    }
 }
 
 TEST_F(MainWindowTest, WindowOpenersRefuseWithoutWhatTheyNeed) {

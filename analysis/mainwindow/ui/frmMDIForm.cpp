@@ -239,6 +239,8 @@ void frmMDIForm::registerWindowKind(WindowKind kind, FolderWindowFactory factory
 }
 
 bool frmMDIForm::MDIForm_Load() {
+    // The window may be closed (a termination request) while a message box of the start-up
+    // waits: the start-up then stops where it stands, and the close wrote back nothing.
     // 1-2: the version text (8 characters) and the caption.
     m_versionText =
         fixedText(std::to_string(QUORVANE_VERSION_MAJOR) + "." + std::to_string(QUORVANE_VERSION_MINOR) +
@@ -248,6 +250,7 @@ bool frmMDIForm::MDIForm_Load() {
     setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
     // 3: the New Graph drop-down was built with the toolbar. 4: the help file.
     m_helpFile = shared::ui::SetHelpFile(kProgramTitle);
+    if (m_closing) return false;
     // Without a help file the help entries have nothing to open.
     for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
         m_actions.setEnabled(name, m_helpFile.has_value());
@@ -273,6 +276,7 @@ bool frmMDIForm::MDIForm_Load() {
     shared::LoadPalette(*m_settings, m_palette);
     if (m_reports.ReadReportDefinitions) m_reports.ReadReportDefinitions();
     shared::LoadAccessNames();
+    if (m_closing) return false;
     // 16.
     for (auto& folder : m_session.Folders) {
         folder.DatumOuting = -1;
@@ -281,8 +285,9 @@ bool frmMDIForm::MDIForm_Load() {
         folder.TimeZoomRange.Start = 0;
     }
     // 17-19.
-    m_startedUp = true;
     ReadLastState();
+    if (m_closing) return false;
+    m_startedUp = true;
     m_session.CurrentFolder = 0;
     m_session.Folders[0].InUse = core::kTrue;
     if (tabFolder->count() == 0) addFolderTab(0);
@@ -353,7 +358,7 @@ void frmMDIForm::SaveRegistryData() {
 }
 
 void frmMDIForm::MDIForm_QueryUnload() {
-    // A start-up that ended early has read nothing: what is stored stays as it is.
+    // Closed before its start-up finished: it writes back nothing, since it did not load it all.
     if (!m_startedUp) return;
     SaveRegistryData();
     SaveLastState();
@@ -361,6 +366,7 @@ void frmMDIForm::MDIForm_QueryUnload() {
 }
 
 void frmMDIForm::closeEvent(QCloseEvent* event) {
+    m_closing = true;
     MDIForm_QueryUnload();
     m_startedUp = false;  // saved once
     Timer1->stop();

@@ -125,7 +125,7 @@ public:
     ChannelGroupTable& groups() { return m_groups; }
     const shared::FolderPaths& paths() const { return m_paths; }
     const std::string& versionText() const { return m_versionText; }
-    /// Whether start-up reached the restore of the last state (closing saves only then).
+    /// Whether start-up finished, the last state restored (closing saves only then).
     bool startedUp() const { return m_startedUp; }
     /// The re-entrancy guard: commands that show dialogs hold it so the timer waits.
     ReentryGuard& guard() { return m_guard; }
@@ -188,6 +188,7 @@ private:
     std::string m_versionText;
     std::int32_t m_lastColour = 0;
     bool m_startedUp = false;
+    bool m_closing = false;
     std::array<FolderWindowFactory, kWindowKinds> m_factories{};
     ReportServices m_reports;
     std::map<std::pair<int, WindowKind>, QPointer<QMdiSubWindow>> m_folderWindows;

@@ -346,6 +346,7 @@ void frmMDIForm::ReadLastState() {
     steps.OpenOutingFile = [this](const std::string& path) { return OpenOutingFile(path); };
     steps.AddFolderTab = [this](int folder) { addFolderTab(folder); };
     steps.LoadTrackFile = loadTrackFile;
+    steps.Stopped = [this] { return m_closing; };
     mainwindow::ReadLastState(*m_settings, m_session, steps);
 }
 
