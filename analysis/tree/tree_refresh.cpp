@@ -8,6 +8,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/record_access.h"
 #include "analysis/core/reference_lap.h"
+#include "analysis/mainwindow/folder_view.h"
 #include "analysis/tree/outing_tree.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -91,27 +92,7 @@ std::string OutingTree::datumText() const {
            leftTrimmed(plot::FormatLapTimeOrSpeed(m_lapDisplay, lapTime(*datum, f.DatumLap))) + ")";
 }
 
-void OutingTree::fitZoomWindows() {
-    core::FolderRecord& f = folder();
-    core::ChooseReferenceLap(f);
-    const float span = core::GetReferenceLapTime(f);
-    const auto spanEnd = static_cast<std::int32_t>(platform::roundHalfEven(span));
-    core::TimeZoom& t = f.TimeZoomRange;
-    if (f.TimeZoomUndoCount == 0 || span < static_cast<float>(t.Start)) {
-        t.Start = 0;
-        t.End = spanEnd;
-    } else if (span < static_cast<float>(t.End)) {
-        t.End = spanEnd;
-    }
-    const float dist = core::GetReferenceLapDistance(f);
-    core::DistanceZoom& d = f.DistanceZoomRange;
-    if (f.DistanceZoomUndoCount == 0 || d.Start > dist) {
-        d.Start = 0;
-        d.End = dist;
-    } else if (d.End > dist) {
-        d.End = dist;
-    }
-}
+void OutingTree::fitZoomWindows() { mainwindow::FitZoomsToReferenceLap(folder()); }
 
 void OutingTree::LoadTreeData() {
     core::FolderRecord& f = folder();
