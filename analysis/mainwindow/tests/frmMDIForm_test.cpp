@@ -24,6 +24,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/message_box.h"
 #include "shared/folder_paths.h"
+#include "shared/login.h"
 #include "session_fixture.h"
 #include "tools/testsupport/gui_app.h"
 
@@ -440,6 +441,30 @@ TEST_F(MainWindowTest, TheHelpEntriesFollowTheHelpFileFoundAtStartUp) {
     EXPECT_EQ(messages().size(), before);
     for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
         EXPECT_TRUE(withHelp.actions().isEnabled(name));
+}
+
+TEST_F(MainWindowTest, AfterEachLoginTheAccessLevelShowsOrHidesTheTechnicianEntries) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    ActionTable& a = form->actions();
+    a.setEnabled("mnuEXport", true);  // past the basic edition, to see the entry's own state
+    a.bind("mnuExportCalFile", [] {});
+    EXPECT_FALSE(a.isVisible("mnuMemoryReport"));  // hidden in the window's design
+    struct Case {
+        std::int16_t before;
+        const char* button;
+        bool technician;
+    };
+    // Cancel keeps the level it found; Log Out falls back to level 0.
+    for (const Case& c : {Case{2, "cmdCancel", true}, Case{3, "cmdLogOut", false},
+                          Case{1, "cmdCancel", false}, Case{3, "cmdCancel", true}}) {
+        SCOPED_TRACE(c.before);
+        shared::AccessLevel = c.before;
+        clickInNextDialog(c.button);
+        EXPECT_TRUE(a.trigger("mnuPassword"));
+        EXPECT_EQ(a.isEnabled("mnuExportCalFile"), c.technician);
+        EXPECT_EQ(a.isVisible("mnuMemoryReport"), c.technician);
+    }
+    shared::AccessLevel = 0;
 }
 
 }  // namespace
