@@ -16,7 +16,12 @@
 
 #include "analysis/math/math_function_table.h"
 #include "analysis/math/math_text.h"
+#include "analysis/math/math_print.h"
+#include "analysis/math/math_scales.h"
+#include "analysis/math/ui/frmChlMath.h"
+#include "analysis/math/ui/frmMathScales.h"
 #include "analysis/math/ui/frmNewMath.h"
+#include "platform/ui/busy_cursor.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
@@ -103,6 +108,16 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
                 }
             });
     file->addSeparator();
+    connect(action(file, "mnuImport", "&Import", QKeySequence("Ctrl+I")), &QAction::triggered, this,
+            &frmEditMath::importMath);
+    connect(action(file, "mnuExport", "&Export"), &QAction::triggered, this, &frmEditMath::exportMath);
+    file->addSeparator();
+    connect(action(file, "mnuPrintSetup", "Print Set&up"), &QAction::triggered, this, [this] {
+        if (dialogs.printerSetup(this)) PrintMath();
+    });
+    connect(action(file, "mnuPrint", "&Print", QKeySequence("Ctrl+P")), &QAction::triggered, this,
+            &frmEditMath::PrintMath);
+    file->addSeparator();
     connect(action(file, "mnuExit", "E&xit", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
             &frmEditMath::reject);
     QMenu* channels = bar->addMenu("&Channels");
@@ -111,6 +126,8 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
                 if (m_current < 0 || ValidateString()) NewMathChannel();
             });
     mnuSelectChannel = action(channels, "mnuSelectChannel", "&Select ..", QKeySequence("Ctrl+L"));
+    connect(mnuSelectChannel, &QAction::triggered, this, &frmEditMath::selectChannel);
+    connect(cmdChannel, &QPushButton::clicked, this, &frmEditMath::selectChannel);
     channels->addSeparator();
     mnuNextChannel = action(channels, "mnuNextChannel", "&Next Channel", QKeySequence("Ctrl+N"));
     connect(mnuNextChannel, &QAction::triggered, this, [this] { nextChannel(1); });
@@ -126,6 +143,17 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
     edit->addSeparator();
     connect(action(edit, "mnuValidate", "&Validate", QKeySequence("Ctrl+V")), &QAction::triggered, this,
             [this] { (void)ValidateString(); });
+
+    chooseMathChannel = [](QWidget* parent, const std::vector<MathDefinition>& working) {
+        frmChlMath chooser(working, parent);
+        chooser.exec();
+        return chooser.Position();
+    };
+    defineScales = [this](QWidget* parent, const std::string& name) {
+        frmMathScales scales(name, m_session.SetupDirectory, m_session.Descriptors, shared::DefaultPalette(),
+                             {}, parent);
+        scales.exec();
+    };
 
     // Loading: the working copy, the first definition, the pick lists.
     m_editor.Open(m_math.Definitions);
@@ -244,6 +272,7 @@ void frmEditMath::NewMathChannel() {
     txtMath->clear();
     txtMath->setEnabled(true);
     txtMath->setFocus();
+    scalesFor(dialog.ResultText());
     if (const auto refused = m_editor.AddDefinition(dialog.ResultText())) {
         platform::ui::msgBox(qs(refused->Text), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, qs(refused->Title));
@@ -289,9 +318,73 @@ void frmEditMath::rename() {
     frmNewMath dialog(m_current, m_editor.Working, this);
     dialog.exec();
     if (!dialog.Accepted()) return;
+    scalesFor(dialog.ResultText());
     m_editor.Working[static_cast<std::size_t>(m_current)].Name = FieldName(dialog.ResultText());
     m_editor.Changes = true;
     UpdateStatusBar();
+}
+
+void frmEditMath::showMessage(const core::UserMessage& message) {
+    platform::ui::msgBox(qs(message.Text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                         qs(message.Title));
+}
+
+void frmEditMath::scalesFor(const std::string& name) {
+    if (!HasChannelDescriptor(m_session.Descriptors, name)) defineScales(this, name);
+}
+
+void frmEditMath::selectChannel() {
+    if (!ValidateString()) return;
+    const int position = chooseMathChannel(this, m_editor.Working);
+    if (position < 0 || static_cast<std::size_t>(position) >= m_editor.Working.size()) return;
+    m_current = static_cast<std::int16_t>(position);
+    txtMath->setPlainText(qs(m_editor.Working[static_cast<std::size_t>(m_current)].Expression));
+    UpdateStatusBar();
+}
+
+void frmEditMath::exportMath() {
+    std::vector<std::string> names;
+    for (const auto& d : m_editor.Working) names.push_back(d.Name);
+    const auto chosen = dialogs.pickNames(this, names);
+    if (!chosen) return;
+    const QString path = dialogs.chooseFile(this, {shared::ui::SetupFileDialog::Mode::Save, "Export Math",
+                                                   "Export Math (*.TXT)", qs(m_session.SetupDirectory)});
+    if (path.isEmpty()) return;
+    platform::ui::BusyCursor busy;
+    // The working definitions are exported, as the chooser showed them.
+    if (auto st = WriteTextLines(ss(path), ExportMathLines(m_editor.Working, *chosen)); !st)
+        showMessage({"Export Math", "Unable to write the file " + ss(path)});
+}
+
+void frmEditMath::importMath() {
+    const QString path = dialogs.chooseFile(this, {shared::ui::SetupFileDialog::Mode::Open, "Import Math",
+                                                   "Import Math (*.TXT)", qs(m_session.SetupDirectory)});
+    if (path.isEmpty()) return;
+    auto text = ReadTextFile(ss(path));
+    if (!text) return showMessage({std::string(kImportMathTitle), "Unable to read the file " + ss(path)});
+    const auto pairs = ParseMathExport(*text);
+    if (!pairs) return showMessage({std::string(kImportMathTitle), "Invalid math definitions file"});
+    std::vector<std::string> names;
+    for (const auto& p : *pairs) names.push_back(p.first);
+    const auto chosen = dialogs.pickNames(this, names);
+    if (!chosen) return;
+    const auto refused = m_editor.ImportDefinitions(*pairs, *chosen, [](const std::string& name) {
+        return platform::ui::msgBox(qs("Channel  \"" + name + "\"  exists. Overwrite existing channel ?"),
+                                    platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
+                                    qs(kImportMathTitle)) == platform::ui::Answer::Yes;
+    });
+    if (refused) showMessage(*refused);
+}
+
+void frmEditMath::PrintMath() {
+    if (auto date = FileDateText(MathDefinitionPath(m_session.SetupDirectory)); !date) {
+        return showMessage({std::string(kPrintingTitle), date.message()});
+    }
+    const auto saved = m_math.Definitions.Records;
+    const double top = m_session.Options.PrintTopLegend;
+    dialogs.print(this, [&](platform::ui::DrawSurface& printer, const std::function<void()>& newPage) {
+        (void)math::PrintMath(printer, PrintPage{top, newPage}, m_session.SetupDirectory, saved);
+    });
 }
 
 void frmEditMath::reject() {

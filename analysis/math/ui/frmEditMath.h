@@ -6,10 +6,12 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "analysis/core/outing_open.h"
 #include "analysis/math/math_editor.h"
 #include "analysis/math/math_engine.h"
+#include "analysis/math/ui/editor_dialogs.h"
 
 class QAction;
 class QLabel;
@@ -24,6 +26,13 @@ class frmEditMath : public QDialog {
 public:
     frmEditMath(core::AnalysisSession& session, MathChannels& math, QWidget* parent = nullptr);
 
+    /// The chooser, file dialogs and printer the window opens; tests put their own in place.
+    EditorDialogs dialogs = EditorDialogs::standard();
+    /// "Math Channels": the position picked in the working list, -1 when cancelled.
+    std::function<int(QWidget* parent, const std::vector<MathDefinition>& working)> chooseMathChannel;
+    /// "Math Scalings" for a name the channel descriptor file does not hold.
+    std::function<void(QWidget* parent, const std::string& name)> defineScales;
+
     bool Saved() const { return m_result; }
     std::int16_t currentDefinition() const { return m_current; }
 
@@ -34,6 +43,10 @@ public:
     bool ValidateString();
     void NewMathChannel();
     bool SaveMathChanges();
+    void PrintMath();
+    void selectChannel();
+    void exportMath();
+    void importMath();
 
     void reject() override;  // Exit, Escape and the close box
 
@@ -41,6 +54,9 @@ private:
     void nextChannel(int step);
     void deleteChannel();
     void rename();
+    /// A new or renamed channel's name without a channel descriptor gets its scalings.
+    void scalesFor(const std::string& name);
+    void showMessage(const core::UserMessage& message);
     QAction* action(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
     std::vector<std::string> channelNames() const;
     std::vector<std::string> constantNames() const;

@@ -1,9 +1,11 @@
 #include "analysis/math/ui/math_windows.h"
 
+#include "analysis/dialogs/ui/frmChlColor.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/frmConstants.h"
 #include "analysis/math/ui/frmEditMath.h"
+#include "analysis/math/ui/frmMathScales.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 
@@ -32,6 +34,17 @@ void OpenEditMathWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math, co
     {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         frmEditMath editor(main.session(), math, &main);
+        editor.defineScales = [&main](QWidget* parent, const std::string& name) {
+            const plot::PlotContext context = main.plotContext();
+            const auto pickColour = [&context, parent](std::int16_t current) {
+                dialogs::ui::frmChlColor picker(context, false, parent);
+                picker.exec();
+                return picker.dialogValue() < 0 ? current : picker.dialogValue();
+            };
+            frmMathScales scales(name, context.session.SetupDirectory, context.session.Descriptors,
+                                 context.palette, pickColour, parent);
+            scales.exec();
+        };
         if (show.editMath) {
             show.editMath(editor);
         } else {

@@ -19,7 +19,7 @@
 #include "analysis/core/outing_constants_block.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/recording_surface.h"
-#include "tools/sampledata/sample_install.h"
+#include "sample_outing.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -33,25 +33,11 @@ T* child(QObject* parent, const char* name) {
     return found;
 }
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class ConstantsWindow : public ::testing::Test {
+class ConstantsWindow : public test::SampleOuting {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(scratch.path()).ok());
-        session.SetupDirectory = (scratch.path() / "Setup").string();
-        std::ofstream(scratch.path() / "Setup" / "CONSTANT.DEF", std::ios::binary)
-            << "[ZAQ Global Constants]\r\nMass = 600\r\nSpring = 2\r\nSpeed_Gain = 3\r\n";
-        (void)math.Load(session);
-        core::OutingOpenServices services;
-        services.Math = &math;
-        ASSERT_TRUE(
-            core::OpenOutingFile(session, (scratch.path() / "Data" / "SAMPLE01.DAT").string(), services)
-                .Opened);
+        openSample(
+            {{"CONSTANT.DEF", "[ZAQ Global Constants]\r\nMass = 600\r\nSpring = 2\r\nSpeed_Gain = 3\r\n"}});
     }
 
     std::unique_ptr<ui::frmConstants> open() {
@@ -60,18 +46,7 @@ protected:
             offered.emplace_back(name, value);
             return entered;
         };
-        form->dialogs.pickNames = [this](QWidget*, const std::vector<std::string>& names) {
-            pickerNames = names;
-            return picked;
-        };
-        form->dialogs.chooseFile = [this](QWidget*, const shared::ui::SetupFileDialog& d) {
-            fileTitles.push_back(d.title);
-            return chosenFile;
-        };
-        form->dialogs.print = [this](QWidget*, const auto& draw) {
-            draw(printer, [] {});
-            return true;
-        };
+        replaceDialogs(form->dialogs);
         form->show();
         return form;
     }
@@ -92,17 +67,8 @@ protected:
         list->topLevelItem(*rowsToSelect.begin())->setSelected(true);
     }
 
-    test_support::ScratchDir scratch;
-    core::AnalysisSession session;
-    MathChannels math;
-    platform::ui::ScopedMessageHandler messages;
-    std::optional<std::pair<std::string, std::string>> entered;
-    std::vector<std::pair<std::string, std::string>> offered;
-    std::optional<std::vector<int>> picked;
-    std::vector<std::string> pickerNames;
-    QString chosenFile;
-    std::vector<QString> fileTitles;
-    platform::ui::RecordingSurface printer{12000, 16000};
+    std::optional<std::pair<std::string, std::string>> entered;  // the entry dialog's answer
+    std::vector<std::pair<std::string, std::string>> offered;    // what it was shown
 };
 
 TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {

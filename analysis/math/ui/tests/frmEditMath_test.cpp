@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +14,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
 #include <stdexcept>
 
 #include "analysis/core/reference_lap.h"
+#include "analysis/math/ui/frmChlMath.h"
+#include "analysis/math/ui/frmMathScales.h"
 #include "analysis/math/ui/frmNewMath.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/channel_lookup.h"
@@ -23,6 +28,8 @@
 #include "platform/ui/message_box.h"
 #include "shared/palette.h"
 #include "tools/sampledata/sample_install.h"
+#include "sample_outing.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -62,11 +69,14 @@ TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
     platform::ui::ScopedMessageHandler messages;
     {
         ui::frmEditMath editor(session, math);
+        std::vector<std::string> scaled;
+        editor.defineScales = [&scaled](QWidget*, const std::string& name) { scaled.push_back(name); };
         editor.show();
         EXPECT_EQ(child<QLabel>(&editor, "stbMath_2")->text(), "Name : None Defined");
         nameNextChannel("Double Speed");
         child<QAction>(&editor, "mnuDefineNew")->trigger();
         EXPECT_EQ(child<QLineEdit>(&editor, "txtChannel")->text(), "Double_Speed");
+        EXPECT_EQ(scaled, (std::vector<std::string>{"Double_Speed"}));
         child<QPlainTextEdit>(&editor, "txtMath")->setPlainText("speed*2");
         child<QAction>(&editor, "mnuSave")->trigger();
         EXPECT_TRUE(editor.Saved());
@@ -121,6 +131,140 @@ TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
     }
     // One value row a lap for the math channel's trace.
     EXPECT_EQ(graph.graph().numerics().Rows.size(), 2u);
+}
+
+}  // namespace
+}  // namespace analysis::math
+
+namespace analysis::math {
+namespace {
+
+// The editor over the sample outing with two saved definitions, its dialogs replaced.
+class EditMathCommands : public test::SampleOuting {
+protected:
+    void SetUp() override {
+        openSample({{"MATHCHL.DEF", "[ZAQ Math Channels]\r\nRatio[000] = Speed / 2\r\nGain[001] = 3\r\n"}});
+        editor = std::make_unique<ui::frmEditMath>(session, math);
+        replaceDialogs(editor->dialogs);
+        editor->chooseMathChannel = [this](QWidget*, const std::vector<MathDefinition>& working) {
+            chooserCount = working.size();
+            return choice;
+        };
+        editor->show();
+    }
+
+    std::unique_ptr<ui::frmEditMath> editor;
+    int choice = -1;
+    std::size_t chooserCount = 0;
+};
+
+TEST_F(EditMathCommands, SelectMovesToThePickedDefinition) {
+    choice = 1;
+    QTest::mouseClick(child<QPushButton>(editor.get(), "cmdChannel"), Qt::LeftButton);
+    EXPECT_EQ(chooserCount, 2u);
+    EXPECT_EQ(editor->currentDefinition(), 1);
+    EXPECT_EQ(child<QPlainTextEdit>(editor.get(), "txtMath")->toPlainText(), "3");
+    choice = -1;
+    child<QAction>(editor.get(), "mnuSelectChannel")->trigger();
+    EXPECT_EQ(editor->currentDefinition(), 1);
+}
+
+TEST_F(EditMathCommands, ExportImportAndPrint) {
+    chosenFile = QString::fromStdString((scratch.path() / "math.txt").string());
+    picked = std::vector<int>{1, 0};
+    child<QAction>(editor.get(), "mnuExport")->trigger();
+    EXPECT_EQ(pickerNames, (std::vector<std::string>{"Ratio", "Gain"}));
+    EXPECT_EQ(readFile(scratch.path() / "math.txt"),
+              "[Export Math Channels]\r\nGain = 3\r\nRatio = Speed / 2\r\n");
+
+    std::ofstream(scratch.path() / "math.txt", std::ios::binary)
+        << "[Export Math Channels]\r\nGain = 4\r\nNew_One = Speed * 3\r\n";
+    picked = std::vector<int>{0, 1};
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    child<QAction>(editor.get(), "mnuImport")->trigger();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Channel  \"Gain\"  exists. Overwrite existing channel ?");
+    EXPECT_EQ(messages.requests()[0].title, "Import Math");
+    child<QAction>(editor.get(), "mnuSave")->trigger();
+    EXPECT_TRUE(editor->Saved());
+    EXPECT_EQ(
+        readFile(scratch.path() / "Setup" / "MATHCHL.DEF"),
+        "[ZAQ Math Channels]\r\nRatio[000] = Speed / 2\r\nGain[001] = 4\r\nNew_One[002] = Speed * 3\r\n");
+    EXPECT_EQ(fileTitles, (std::vector<QString>{"Export Math", "Import Math"}));
+
+    std::ofstream(scratch.path() / "bad.txt") << "[Export Math]\r\nA = 1\r\n";
+    chosenFile = QString::fromStdString((scratch.path() / "bad.txt").string());
+    child<QAction>(editor.get(), "mnuImport")->trigger();
+    EXPECT_EQ(messages.requests().back().text, "Invalid math definitions file");
+
+    child<QAction>(editor.get(), "mnuPrint")->trigger();
+    const auto texts = printer.texts();
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[1], "MATHCHL.DEF");
+    EXPECT_EQ(texts[6], "New_One[002] = Speed * 3");
+}
+
+TEST(FrmChlMath, TypedStartNarrowsAndEnterPicksTheWorkingPosition) {
+    test_support::guiApp();
+    std::vector<MathDefinition> working(3);
+    working[0].Name = "Throttle_Avg";
+    working[1].Name = "Speed_Ratio";
+    working[2].Name = "Thr_Delta";
+    ui::frmChlMath chooser(working);
+    chooser.show();
+    auto* list = child<QListWidget>(&chooser, "lstChannels");
+    QTest::keyClicks(list, "th9r");
+    EXPECT_EQ(list->count(), 2);
+    QTest::keyClick(list, Qt::Key_Underscore, Qt::ShiftModifier);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "Thr_Delta");
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(list->count(), 2);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(chooser.Position(), 2);
+
+    ui::frmChlMath cancelled(working);
+    cancelled.show();
+    QTest::keyClick(child<QListWidget>(&cancelled, "lstChannels"), Qt::Key_Escape);
+    EXPECT_EQ(cancelled.Position(), -1);
+}
+
+TEST(FrmMathScales, OkAndCancelBothAppendTheDescriptor) {
+    test_support::guiApp();
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        test_support::ScratchDir scratch;
+        ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(3).write(scratch.path() / "CHANNEL.DSC"));
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
+        ui::frmMathScales dialog("Ratio", scratch.str(), table, shared::DefaultPalette(),
+                                 [](std::int16_t) { return std::int16_t{7}; });
+        dialog.show();
+        EXPECT_EQ(child<QLineEdit>(&dialog, "txtChannel")->text(), "Ratio");
+        EXPECT_FALSE(child<QLineEdit>(&dialog, "txtscale_1")->isEnabled());
+        EXPECT_EQ(child<QLineEdit>(&dialog, "txtscreen_1")->text(), " 100.0");
+        child<QCheckBox>(&dialog, "chkAuto")->setChecked(false);
+        EXPECT_TRUE(child<QLineEdit>(&dialog, "txtscale_1")->isEnabled());
+        auto* screenMax = child<QLineEdit>(&dialog, "txtscreen_1");
+        screenMax->setText("150");
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(screenMax, &leave);
+        EXPECT_EQ(screenMax->text(), " 100.0");
+        child<QLineEdit>(&dialog, "txtChlUnits")->setText("rpm");
+        QTest::mouseClick(child<QPushButton>(&dialog, "cmdColor"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&dialog, cancel ? "cmdCancel" : "cmdOK"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        ASSERT_EQ(table.DescriptorCount(), 4);
+        const auto& d = table.Descriptors[3];
+        EXPECT_EQ(platform::fetchText(d.ChannelName), "Ratio");
+        EXPECT_EQ(platform::fetchText(d.ChannelUnits), "rpm");
+        EXPECT_EQ(d.AutoScale, 0);
+        EXPECT_EQ(d.ColourIndex, 7);
+        EXPECT_EQ(d.GroupIndex, 9);
+        EXPECT_EQ(d.GraphDecimals, 1);
+        EXPECT_EQ(d.ScreenMax, 100);
+    }
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ TEST_F(MathWindowsTest, EditorsSavedFromTheMainWindowRecompileTheFolder) {
     ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
     const std::size_t shownBefore = messages.requests().size();
     editMath = [](ui::frmEditMath& editor) {
+        editor.defineScales = [](QWidget*, const std::string&) {};
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<ui::frmNewMath*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);

@@ -1,0 +1,64 @@
+#include "analysis/math/math_scales.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::math {
+namespace {
+
+std::string upperTrimmed(std::string_view s) {
+    std::string out(TrimRight(s));
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A 16-bit field takes the number rounded to the nearest whole number, halves to even.
+std::int16_t wholeOf(std::string_view text) {
+    const double v = std::nearbyint(platform::Val(text));
+    return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+}  // namespace
+
+bool HasChannelDescriptor(const shared::ChannelDescriptorTable& table, std::string_view name) {
+    const std::string key = upperTrimmed(name);
+    return std::any_of(table.Descriptors.begin(), table.Descriptors.end(), [&](const auto& d) {
+        return upperTrimmed(platform::fetchText(d.ChannelName)) == key;
+    });
+}
+
+platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
+                                          shared::ChannelDescriptorTable& table, std::string_view name,
+                                          const MathScales& scales) {
+    // The new record takes the defaults of a new descriptor (event level 5, spectrum scale
+    // 0 to 100, cut-offs 500 and 1000, ...) and then the dialog's settings.
+    shared::ChannelDescriptor d;
+    platform::storeText(d.ChannelName, name);
+    d.SpareText.fill(' ');
+    if (auto st = shared::AddDefaultChannelDescriptor(setupDirectory, table, d); !st) return st;
+    platform::storeText(d.ChannelUnits, scales.Units.substr(0, 16));
+    d.LowerScale = static_cast<float>(platform::Val(scales.Lower));
+    d.UpperScale = static_cast<float>(platform::Val(scales.Upper));
+    d.GroupIndex = scales.Group;
+    d.AutoScale = scales.AutoScale ? -1 : 0;
+    d.GraphDecimals = scales.Decimals;
+    d.ColourIndex = scales.Colour;
+    d.ScreenMin = wholeOf(scales.ScreenMin);
+    d.ScreenMax = wholeOf(scales.ScreenMax);
+    return shared::UpdateChannelDescriptor(setupDirectory, table, d);
+}
+
+std::string ScreenPercentOnLeave(std::string_view text) {
+    const std::int16_t v = wholeOf(text);
+    if (v < 0) return shared::FormatValue(0.0f);
+    if (v > 100) return shared::FormatValue(100.0f);
+    return std::string(text);
+}
+
+}  // namespace analysis::math
