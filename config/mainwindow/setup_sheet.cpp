@@ -153,6 +153,50 @@ platform::Status SaveProperties2(const std::vector<std::string>& values, shared:
     return {};
 }
 
+std::string cellsText(const std::vector<std::vector<std::string>>& rows) {
+    std::string text;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (r > 0) text += '\r';
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (c > 0) text += '\t';
+            text += rows[r][c];
+        }
+    }
+    return text;
+}
+
+std::vector<std::vector<std::optional<std::string>>> cellsOfText(std::string_view text, std::size_t rows,
+                                                                 std::size_t columns) {
+    std::vector<std::vector<std::optional<std::string>>> cells(
+        rows, std::vector<std::optional<std::string>>(columns));
+    std::size_t r = 0;
+    std::size_t c = 0;
+    std::string cell;
+    bool any = false;
+    const auto put = [&] {
+        if (r < rows && c < columns) cells[r][c] = cell;
+        cell.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        any = true;
+        if (ch == '\t') {
+            put();
+            ++c;
+        } else if (ch == '\r' || ch == '\n') {
+            put();
+            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            ++r;
+            c = 0;
+            any = false;
+        } else {
+            cell += ch;
+        }
+    }
+    if (any) put();
+    return cells;
+}
+
 void PrintSetup(platform::ui::DrawSurface& printer, std::string_view carNumber,
                 const SheetProperties& properties, const std::function<void()>& newPage) {
     auto font = printer.font();

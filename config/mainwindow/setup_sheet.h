@@ -62,6 +62,14 @@ std::optional<SheetProblem> checkSheetValues(const std::vector<std::string>& val
 /// halves to even); refuses the whole sheet, storing nothing, when a value is out of range.
 platform::Status SaveProperties2(const std::vector<std::string>& values, shared::CarConfig& record);
 
+/// The clipboard text of a block of cells: the cells of a row joined by tabs, the rows by
+/// carriage returns.
+std::string cellsText(const std::vector<std::vector<std::string>>& rows);
+/// The cells of a clipboard text of that layout (a line feed after a carriage return, or
+/// alone, also ends a row), cut to `rows` rows of `columns` cells; missing cells are none.
+std::vector<std::vector<std::optional<std::string>>> cellsOfText(std::string_view text, std::size_t rows,
+                                                                 std::size_t columns);
+
 /// The sheet's printout: 8 points, black, from 1,200 twips below the top; "Setup Sheet :" and
 /// "Car : " + number, an empty line, then names at column 5 and values at column 25.
 void PrintSetup(platform::ui::DrawSurface& printer, std::string_view carNumber,

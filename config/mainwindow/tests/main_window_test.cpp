@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -950,6 +951,47 @@ TEST_F(MainWindow, CalibrationBrowserShowsCarsAndPrintsAChannel) {
     main->close();
     EXPECT_EQ(settings->getString("Config\\Cals", "Left"), "900");
     EXPECT_EQ(settings->getString("Config\\Cals", "Width"), "7500");
+}
+
+// Cells of the setup sheet go to the clipboard as tab- and return-separated text and come
+// back into a selection from its top-left cell; the Edit menu pops up over two or more rows.
+TEST_F(MainWindow, SetupSheetCopiesAndPastesCells) {
+    auto main = start();
+    platform::storeText(main->carStore().record().TrackName, "Ash Hill");
+    whenModal([](QWidget* dialog) {
+        auto* sheet = asSheet(dialog);
+        auto* grid = sheet->grid();
+        auto* paste = sheet->editMenu()->actions()[1];
+        EXPECT_FALSE(paste->isEnabled());
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+        grid->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
+        int popups = 0;
+        sheet->popupEditMenu = [&](QMenu& menu, const QPoint&) {
+            ++popups;
+            menu.actions()[0]->trigger();  // "&Copy"
+        };
+        sheet->grdProperties_MouseUp(Qt::LeftButton, {});
+        EXPECT_EQ(popups, 1);
+        EXPECT_EQ(QApplication::clipboard()->text(), "Track\tAsh Hill\rTrack Length\t0");
+        EXPECT_EQ(grid->selectedRanges().front().rowCount(), 1);
+        // One row never pops the menu up; the release finds text on the clipboard.
+        sheet->grdProperties_MouseUp(Qt::LeftButton, {});
+        EXPECT_EQ(popups, 1);
+        EXPECT_TRUE(paste->isEnabled());
+
+        QApplication::clipboard()->setText("Mara\tx\r\nChassis 7\ty\r\nbeyond");
+        grid->clearSelection();
+        grid->setRangeSelected(QTableWidgetSelectionRange(3, 1, 4, 1), true);
+        sheet->mnuPaste_Click();
+        EXPECT_EQ(grid->item(3, 1)->text(), "Mara");
+        EXPECT_EQ(grid->item(4, 1)->text(), "Chassis 7");
+        EXPECT_EQ(grid->item(5, 1)->text(), "0");
+        sheet->cmdOK_Click();
+    });
+    action(*main, "mnuSetupSheet")->trigger();
+    const auto car = readCar(folder("SetupDirectory"), 1);
+    EXPECT_EQ(platform::fetchText(car.DriverName), "Mara");
+    EXPECT_EQ(platform::fetchText(car.CarName), "Chassis");  // 8 characters
 }
 
 }  // namespace

@@ -140,4 +140,21 @@ TEST(SetupSheet, PrintoutListsNamesAndValuesAtTheirColumns) {
     EXPECT_GT(pages, 0);
 }
 
+TEST(SetupSheet, CellsTravelAsTabsAndCarriageReturns) {
+    EXPECT_EQ(cellsText({{"Track", "Ash Hill"}, {"Driver", ""}}), "Track\tAsh Hill\rDriver\t");
+    const struct {
+        const char* text;
+        std::vector<std::vector<std::optional<std::string>>> cells;
+    } cases[] = {
+        {"a\tb\rc\td", {{"a", "b"}, {"c", "d"}}},
+        {"a\tb\tx\r\nc\r\ne\tf", {{"a", "b"}, {"c", std::nullopt}}},  // cut to 2 x 2
+        {"a\n", {{"a", std::nullopt}, {std::nullopt, std::nullopt}}},
+        {"", {{std::nullopt, std::nullopt}, {std::nullopt, std::nullopt}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(cellsOfText(c.text, 2, 2), c.cells);
+    }
+}
+
 }  // namespace

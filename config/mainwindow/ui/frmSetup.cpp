@@ -1,6 +1,10 @@
 #include "config/mainwindow/ui/frmSetup.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDateTime>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +84,16 @@ frmSetup::frmSetup(frmMDIForm& main, QWidget* parent) : QDialog(parent), m_main(
             [this](int row, int) { grdProperties_Click(row); });
     connect(grdProperties, &QTableWidget::currentCellChanged, this, [this] { commitEdit(); });
     connect(txtEdit, &QLineEdit::returnPressed, this, &frmSetup::commitEdit);
+
+    // The Edit menu never stands in a menu bar: the grid pops it up over a selection.
+    mnuEdit = new QMenu("&Edit", this);
+    mnuEdit->setObjectName("mnuEdit");
+    mnuCopy = mnuEdit->addAction("&Copy", this, &frmSetup::mnuCopy_Click);
+    mnuCopy->setObjectName("mnuCopy");
+    mnuPaste = mnuEdit->addAction("&Paste", this, &frmSetup::mnuPaste_Click);
+    mnuPaste->setObjectName("mnuPaste");
+    mnuPaste->setEnabled(false);
+    grdProperties->viewport()->installEventFilter(this);
 
     const auto path = m_main.carStore().currentCarFilePath();
     const QFileInfo info(qs(path.string()));
@@ -171,6 +185,61 @@ void frmSetup::cmdPrint_Click() {
                 [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
                     mainwindow::PrintSetup(page, car, m_properties, newPage);
                 });
+}
+
+bool frmSetup::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grdProperties->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const auto button = mouse->button();
+        const QPoint pos = mouse->globalPosition().toPoint();
+        // After the grid's own handling, so the selection is complete.
+        QTimer::singleShot(0, this, [this, button, pos] { grdProperties_MouseUp(button, pos); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSetup::grdProperties_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
+    mnuPaste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    const auto ranges = grdProperties->selectedRanges();
+    if (button != Qt::LeftButton || ranges.isEmpty() || ranges.front().rowCount() < 2) return;
+    popupEditMenu(*mnuEdit, globalPos);
+    const int row = grdProperties->currentRow();
+    const int column = grdProperties->currentColumn();
+    grdProperties->clearSelection();
+    if (row >= 0 && column >= 0)
+        grdProperties->setRangeSelected(QTableWidgetSelectionRange(row, column, row, column), true);
+}
+
+void frmSetup::mnuCopy_Click() {
+    const auto ranges = grdProperties->selectedRanges();
+    if (ranges.isEmpty()) return;
+    const auto& range = ranges.front();
+    std::vector<std::vector<std::string>> cells;
+    for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+        auto& line = cells.emplace_back();
+        for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
+            line.push_back(ss(grdProperties->item(row, column)->text()));
+        }
+    }
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(qs(mainwindow::cellsText(cells)));
+}
+
+void frmSetup::mnuPaste_Click() {
+    const auto ranges = grdProperties->selectedRanges();
+    if (ranges.isEmpty()) return;
+    const auto& range = ranges.front();
+    const auto cells = mainwindow::cellsOfText(ss(QApplication::clipboard()->text()),
+                                               static_cast<std::size_t>(range.rowCount()),
+                                               static_cast<std::size_t>(range.columnCount()));
+    for (std::size_t r = 0; r < cells.size(); ++r) {
+        for (std::size_t c = 0; c < cells[r].size(); ++c) {
+            if (!cells[r][c]) continue;
+            grdProperties
+                ->item(range.topRow() + static_cast<int>(r), range.leftColumn() + static_cast<int>(c))
+                ->setText(qs(*cells[r][c]));
+        }
+    }
 }
 
 void frmSetup::resizeEvent(QResizeEvent* event) {

@@ -2,10 +2,14 @@
 // "Setup Sheet (n)": the descriptive data of the current car (outing, weather, time slip and
 // tyres) in a two-column property grid of four collapsible sections, edited in place.
 
+#include <functional>
+
 #include <QDialog>
+#include <QMenu>
 
 #include "config/mainwindow/setup_sheet.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +30,18 @@ public:
     void commitEdit();
     void cmdOK_Click();
     void cmdPrint_Click();
+    /// A mouse button released over the grid: "&Paste" follows the clipboard; a left button
+    /// over a selection of two or more rows pops up the Edit menu, and the selection then
+    /// shrinks to the current cell.
+    void grdProperties_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    /// Puts the selected cells on the clipboard.
+    void mnuCopy_Click();
+    /// Writes the clipboard's cells into the selection from its top-left cell.
+    void mnuPaste_Click();
+    /// Pops up the Edit menu; tests put their own in its place.
+    std::function<void(QMenu& menu, const QPoint& globalPos)> popupEditMenu =
+        [](QMenu& menu, const QPoint& pos) { menu.exec(pos); };
+    QMenu* editMenu() const { return mnuEdit; }
 
     QTableWidget* grid() const { return grdProperties; }
     QLineEdit* editor() const { return txtEdit; }
@@ -33,6 +49,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateProperties2();
@@ -48,6 +65,9 @@ private:
     QPushButton* cmdPrint;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
+    QMenu* mnuEdit;
+    QAction* mnuCopy;
+    QAction* mnuPaste;
 };
 
 }  // namespace config
