@@ -98,7 +98,8 @@ bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDir
     if (std::filesystem::is_regular_file(path, ec)) {
         auto bytes = platform::readFile(path.string());
         if (!bytes) return false;
-        auto scratch = shared::CarConfig::fromBytes(*bytes);
+        // Through the shared car file loader: an older layout is converted, not misread.
+        auto scratch = shared::parseCarFile(*bytes);
         if (!scratch) return false;
         for (std::size_t id = 0; id < loaded.AnalogCalibrations.size(); ++id) {
             loaded.AnalogCalibrations[id].ZeroOffset = scratch->AnalogCalibrations[id].ZeroOffset;

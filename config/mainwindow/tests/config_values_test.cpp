@@ -8,6 +8,8 @@
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "platform/core/byte_io.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -68,6 +70,16 @@ TEST_F(ZeroNotice, TakesOnlyTheZeroOffsets) {
     EXPECT_EQ(loaded->AnalogCalibrations[63].ZeroOffset, 1.25f);
     EXPECT_EQ(platform::fetchText(loaded->DriverName), "Edited");
     EXPECT_EQ(store->getString("Logpull\\ChannelData", "ZeroFlag"), "False");
+}
+
+// A car file of the older, shorter layout is converted on reading; its offsets arrive.
+TEST_F(ZeroNotice, AnOldLayoutCarFileIsReadThroughTheSharedLoader) {
+    auto old = testdata::oldCarImage("7.0.0");
+    platform::ByteWriter(old, 0x2000 + 100 * 5 + 2).f32(0.5f);
+    ASSERT_TRUE(platform::writeFileAtomically(dir.file("@LCU2.Cal"), old));
+    ASSERT_TRUE(store->saveString("Logpull\\ChannelData", "ZeroFlag", "TRUE").ok());
+    EXPECT_TRUE(config::zeroNoticeTick(*store, dir.str(), 2, *loaded));
+    EXPECT_EQ(loaded->AnalogCalibrations[5].ZeroOffset, 0.5f);
 }
 
 TEST_F(ZeroNotice, MissingCarFileStillClearsTheFlag) {
