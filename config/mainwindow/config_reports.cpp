@@ -24,21 +24,16 @@ std::string filterText(std::int16_t type) {
     return type >= 0 && type < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(type)] : "";
 }
 
-template <std::size_t N>
-std::string text(const std::array<char, N>& field) {
-    return platform::fetchText(std::span<const char>(field.data(), N));
-}
-
 /// One row of a definitions report; the reason it cannot be printed, or none.
 std::optional<std::string> definitionRow(TextPage& p, const ReportSources& s,
                                          const shared::ChannelDescriptor& d, int number,
                                          bool descriptorIndex) {
     if (d.GroupIndex < 0 || d.GroupIndex >= static_cast<int>(shared::kChannelGroupCount)) {
-        return "the group " + std::to_string(d.GroupIndex) + " of " + text(d.ChannelName) +
+        return "the group " + std::to_string(d.GroupIndex) + " of " + fieldText(d.ChannelName) +
                " lies outside 0 to 9";
     }
-    p.at(5, text(d.ChannelName));
-    p.at(30, text(d.ChannelUnits));
+    p.at(5, fieldText(d.ChannelName));
+    p.at(30, fieldText(d.ChannelUnits));
     p.at(40, s.descriptors->GroupNames[static_cast<std::size_t>(d.GroupIndex)]);
     p.at(50, shared::FormatValue(d.LowerScale));
     p.at(60, shared::FormatValue(d.UpperScale));
@@ -57,24 +52,22 @@ std::optional<std::string> definitions(TextPage& p, const ReportSources& s, Repo
                         : kind == ReportKind::EcuDefinitions   ? "ECU Definitions :  ("
                                                                : "All Channel Definitions :  (";
     // The version as stored, all 8 characters.
-    std::string version = text(s.descriptors->DscVersion);
+    std::string version = fieldText(s.descriptors->DscVersion);
     version.resize(s.descriptors->DscVersion.size(), ' ');
     p.at(5, title + version + ")");
     p.blankLine();
-    const std::array<std::pair<int, const char*>, 12> headings = {
-        {{5, "Channel"},
-         {30, "Units"},
-         {40, "Group"},
-         {50, "Lower"},
-         {60, "Upper"},
-         {70, "Filter"},
-         {80, "DP's"},
-         {90, "Auto"},
-         {100, "ID"},
-         {110, "Mask"},
-         {120, "Len"},
-         {130, kind == ReportKind::AllDefinitions ? "DefID" : "Type"}}};
-    for (const auto& [column, heading] : headings) p.at(column, heading);
+    printColumns(p, {{5, "Channel"},
+                     {30, "Units"},
+                     {40, "Group"},
+                     {50, "Lower"},
+                     {60, "Upper"},
+                     {70, "Filter"},
+                     {80, "DP's"},
+                     {90, "Auto"},
+                     {100, "ID"},
+                     {110, "Mask"},
+                     {120, "Len"},
+                     {130, kind == ReportKind::AllDefinitions ? "DefID" : "Type"}});
     p.blankLine();
     if (kind == ReportKind::AllDefinitions) {
         const auto& all = s.descriptors->Descriptors;
@@ -114,21 +107,17 @@ std::pair<std::string, std::string> analogInput(int k) {
 void analogIds(TextPage& p, const ReportSources& s) {
     p.at(5, "Analog ID's");
     p.blankLine();
-    p.at(5, "Input");
-    p.at(30, "Channel");
-    p.at(45, "Type");
-    p.at(60, "ID");
-    p.at(75, "Pin");
+    printColumns(p, {{5, "Input"}, {30, "Channel"}, {45, "Type"}, {60, "ID"}, {75, "Pin"}});
     p.blankLine();
     for (int k = 0; k < 64; ++k) {
         const auto& entry = s.car->Entries[static_cast<std::size_t>(k)];
         if (entry.Available == 0) continue;
         const auto [label, location] = analogInput(k);
-        p.at(5, text(entry.ChannelName));
-        p.at(30, label);
-        p.at(45, location);
-        p.at(60, platform::Format(k, "000"));
-        p.at(75, shared::GetInputPinName(static_cast<std::int16_t>(k)));
+        printColumns(p, {{5, fieldText(entry.ChannelName)},
+                         {30, label},
+                         {45, location},
+                         {60, platform::Format(k, "000")},
+                         {75, shared::GetInputPinName(static_cast<std::int16_t>(k))}});
         // A gap after the last input of each card and junction box.
         for (int end : {6, 14, 17, 25, 33, 41, 49, 54}) {
             if (k == end) p.blankLine();

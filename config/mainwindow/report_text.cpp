@@ -16,6 +16,10 @@ std::string badChannelReason(int id, std::string_view where) {
     return "channel id " + std::to_string(id) + " in " + std::string(where) + " lies outside 0 to 1023";
 }
 
+void printColumns(platform::ui::TextPage& page, std::initializer_list<ColumnText> items) {
+    for (const auto& item : items) page.at(item.column, item.text);
+}
+
 void printIncomplete(platform::ui::TextPage& page, std::string_view reason) {
     page.endLine();
     page.at(5, "listing incomplete: " + std::string(reason));

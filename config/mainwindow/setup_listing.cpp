@@ -19,11 +19,6 @@ namespace {
 using platform::Format;
 using platform::ui::TextPage;
 
-template <std::size_t N>
-std::string text(const std::array<char, N>& field) {
-    return platform::fetchText(std::span<const char>(field.data(), N));
-}
-
 std::string digitalType(std::int16_t code) {
     switch (code) {
     case 1: return "System RPM";
@@ -78,11 +73,11 @@ private:
 
     bool setup() {
         p.at(5, "Setup :");
-        pair(5, "Driver", text(r.DriverName));
-        pair(5, "Car Name", text(r.CarName));
-        pair(5, "Comment1", text(r.Comment1));
-        pair(5, "Comment2", text(r.Comment2));
-        pair(5, "Track Name", text(r.TrackName));
+        pair(5, "Driver", fieldText(r.DriverName));
+        pair(5, "Car Name", fieldText(r.CarName));
+        pair(5, "Comment1", fieldText(r.Comment1));
+        pair(5, "Comment2", fieldText(r.Comment2));
+        pair(5, "Track Name", fieldText(r.TrackName));
         pair(5, "Track Length", Format(r.TrackLength / 1000.0, "0.00"));
         pair(45, "Beacon Mask", Format(static_cast<double>(r.BeaconMask), "0.0"));
         return true;
@@ -98,13 +93,11 @@ private:
     }
     bool digitalChannels() {
         p.at(5, "Digital Channels :");
-        p.at(5, "Type:");
-        p.at(25, "No. Teeth :");
-        p.at(45, "Tire Circ :");
+        printColumns(p, {{5, "Type:"}, {25, "No. Teeth :"}, {45, "Tire Circ :"}});
         for (const auto& input : r.DigitalChannels) {
-            p.at(5, digitalType(input.DigitalType));
-            p.at(25, printedNumber(input.Teeth));
-            p.at(45, printedNumber(input.TyreCircumference));
+            printColumns(p, {{5, digitalType(input.DigitalType)},
+                             {25, printedNumber(input.Teeth)},
+                             {45, printedNumber(input.TyreCircumference)}});
         }
         return true;
     }
@@ -171,42 +164,37 @@ private:
         pair(45, "Alarm Speed", printedNumber(r.AlarmSpeed / 10.0));
         pair(5, "Alarm Delay", Format(static_cast<double>(r.AlarmDelay), "0.0"));
         p.blankLine();
-        const std::array<std::pair<int, const char*>, 8> headings = {{{5, "Channel"},
-                                                                      {25, "Limit"},
-                                                                      {35, "Adjust"},
-                                                                      {45, "Mode"},
-                                                                      {55, "Message"},
-                                                                      {70, "Active"},
-                                                                      {80, "RPM"},
-                                                                      {90, "Mask"}}};
-        for (const auto& [column, heading] : headings) p.at(column, heading);
+        printColumns(p, {{5, "Channel"},
+                         {25, "Limit"},
+                         {35, "Adjust"},
+                         {45, "Mode"},
+                         {55, "Message"},
+                         {70, "Active"},
+                         {80, "RPM"},
+                         {90, "Mask"}});
         for (const auto& alarm : r.Alarms) {
             std::string channel;
             if (!name(alarm.ChannelId, "the alarms", channel)) return false;
-            p.at(5, channel);
-            p.at(25, printedNumber(alarm.Threshold));
-            p.at(35, printedNumber(alarm.AdjustStep));
-            p.at(45, printedNumber(alarm.Flags));
-            p.at(55, text(alarm.Message));
-            p.at(70, printedNumber(alarm.Flags));
-            p.at(80, printedNumber(alarm.RpmValue));
-            p.at(90, Format(alarm.MaskTime / 1000.0, "0.00"));
+            printColumns(p, {{5, channel},
+                             {25, printedNumber(alarm.Threshold)},
+                             {35, printedNumber(alarm.AdjustStep)},
+                             {45, printedNumber(alarm.Flags)},
+                             {55, fieldText(alarm.Message)},
+                             {70, printedNumber(alarm.Flags)},
+                             {80, printedNumber(alarm.RpmValue)},
+                             {90, Format(alarm.MaskTime / 1000.0, "0.00")}});
         }
         return true;
     }
     void channelRateHeadings() {
-        p.at(5, "Channel");
-        p.at(35, "Rate");
-        p.at(45, "Channel");
-        p.at(75, "Rate");
+        printColumns(p, {{5, "Channel"}, {35, "Rate"}, {45, "Channel"}, {75, "Rate"}});
     }
     /// Rows two to a line: the first at columns 5 and 35, the second at 45 and 75.
     bool channelRateRow(int row, int id, std::uint8_t rate, std::string_view where) {
         std::string channel;
         if (!name(id, where, channel)) return false;
         const int x = row % 2 == 0 ? 0 : 40;
-        p.at(x + 5, channel);
-        p.at(x + 35, rateText(rate));
+        printColumns(p, {{x + 5, channel}, {x + 35, rateText(rate)}});
         return true;
     }
     bool loggingTable() {
@@ -241,15 +229,13 @@ private:
     }
     bool logbook() {
         p.at(5, "Logbook :");
-        p.at(5, "Channel");
-        p.at(25, "Limit");
-        p.at(35, "Mode");
+        printColumns(p, {{5, "Channel"}, {25, "Limit"}, {35, "Mode"}});
         for (const auto& entry : r.LogbookEntries) {
             std::string channel;
             if (!name(shared::ClampChannelId(entry.ChannelId), "the log book", channel)) return false;
-            p.at(5, channel);
-            p.at(25, printedNumber(entry.LogbookLimit));
-            p.at(35, printedNumber(entry.LogbookMode));
+            printColumns(p, {{5, channel},
+                             {25, printedNumber(entry.LogbookLimit)},
+                             {35, printedNumber(entry.LogbookMode)}});
         }
         return true;
     }
@@ -260,17 +246,14 @@ private:
         pair(5, "Telltale Delay", Format(static_cast<double>(r.TelltaleDelay), "0.0"));
         pair(5, "Reset Mode", printedNumber(r.TelltaleReset));
         p.blankLine();
-        p.at(5, "Channel");
-        p.at(25, "Mode");
-        p.at(35, "RPM");
-        p.at(45, "Mask");
+        printColumns(p, {{5, "Channel"}, {25, "Mode"}, {35, "RPM"}, {45, "Mask"}});
         for (const auto& t : r.Telltales) {
             std::string channel;
             if (!name(shared::ClampChannelId(t.ChannelId), "the tell-tales", channel)) return false;
-            p.at(5, channel);
-            p.at(25, printedNumber(t.Flags));
-            p.at(35, printedNumber(t.RpmValue));
-            p.at(45, Format(t.MaskTime / 1000.0, "0.00"));
+            printColumns(p, {{5, channel},
+                             {25, printedNumber(t.Flags)},
+                             {35, printedNumber(t.RpmValue)},
+                             {45, Format(t.MaskTime / 1000.0, "0.00")}});
         }
         return true;
     }
@@ -285,13 +268,11 @@ private:
 /// The page header; false when the car file's date cannot be had.
 bool PrintSetupHeader(TextPage& page, const ReportSources& sources) {
     page.setY(100);
-    page.at(5, "File :");
-    page.at(30, "Date :");
-    page.at(55, "SID : ");
+    printColumns(page, {{5, "File :"}, {30, "Date :"}, {55, "SID : "}});
     if (!sources.carFileDate) return false;
-    page.at(5, sources.carFileName);
-    page.at(30, *sources.carFileDate);
-    page.at(55, text(sources.record->FileVersion));
+    printColumns(
+        page,
+        {{5, sources.carFileName}, {30, *sources.carFileDate}, {55, fieldText(sources.record->FileVersion)}});
     page.endLine();
     return true;
 }
