@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include "config/channels/ui/frmCalibration.h"
+#include "config/channels/ui/frmChlData.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/library_files.h"
 #include "config/mainwindow/ui/frmCalTree.h"
@@ -992,6 +993,33 @@ TEST_F(MainWindow, SetupSheetCopiesAndPastesCells) {
     const auto car = readCar(folder("SetupDirectory"), 1);
     EXPECT_EQ(platform::fetchText(car.DriverName), "Mara");
     EXPECT_EQ(platform::fetchText(car.CarName), "Chassis");  // 8 characters
+}
+
+// The channel data window's print commands print the channel reports of the main window.
+TEST_F(MainWindow, ChannelDataPrintsTheChannelReports) {
+    if (std::system("command -v pdftotext > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    auto main = start();
+    const std::string pdf = dir.file("ids.pdf");
+    auto previous = config::choosePdfPath;
+    config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
+    main->runDialog = [](QDialog& dialog) {
+        auto* window = qobject_cast<config::channels::ui::frmChlData*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (window && window->printReport) window->printReport(2);
+        return 0;
+    };
+    action(*main, "mnuChannelData")->trigger();
+    config::choosePdfPath = previous;
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string txt = dir.file("ids.txt");
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+    std::ifstream in(txt);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* shown : {"Analog ID's", "Input", "Pin", "Battery"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    }
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ void frmMDIForm::buildMenus() {
     digital->setShortcut(QKeySequence("Ctrl+D"));
     chans->addSeparator();
     pending(chans->addAction("Auxillary &Outputs"))->setObjectName("mnuOutputs");
-    m_basicHidden.push_back(chans->addSeparator());
+    chans->addSeparator();
     auto* copySetups = chans->addAction("Copy/Save &Setups", this, &frmMDIForm::CopySetups);
     copySetups->setObjectName("mnuCopySetups");
     m_basicHidden.push_back(copySetups);
