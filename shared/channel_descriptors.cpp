@@ -287,7 +287,7 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
 }
 
 Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                               const ChannelDescriptor& descriptor) {
+                               const ChannelDescriptor& descriptor, std::string_view knownName) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
     const std::int16_t index = descriptor.DescriptorIndex;
     const std::string record = "Error updating configuration - " + platform::Format(index, "000");
@@ -301,7 +301,9 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     }
     const auto stored = readRecord<ChannelDescriptor>(
         std::span<const std::uint8_t>(*bytes).subspan(static_cast<std::size_t>(descriptorOffset(index))));
-    if (DescriptorNameKey(stored.ChannelName) != DescriptorNameKey(descriptor.ChannelName)) {
+    const std::string expected = knownName.empty() ? DescriptorNameKey(descriptor.ChannelName)
+                                                   : DescriptorNameKey(platform::fromUtf8(knownName));
+    if (DescriptorNameKey(stored.ChannelName) != expected) {
         return Status::fail(ErrorCode::Refused, record + " holds " + platform::fetchText(stored.ChannelName) +
                                                     ", not " + platform::fetchText(descriptor.ChannelName));
     }

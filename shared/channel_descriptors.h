@@ -189,9 +189,11 @@ platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, Ch
 /// the channel's name (another program may have rewritten the file meanwhile): otherwise, and
 /// for an index outside the file, nothing is written and the text says which record no longer
 /// matches. The record's availability flag and spare text keep what the file holds. Title
-/// kUpdateConfigurationTitle.
+/// kUpdateConfigurationTitle. A renamed channel passes the name it is still known by as
+/// `knownName`: the record must then hold that name, and takes the new one.
 platform::Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                         const ChannelDescriptor& descriptor);
+                                         const ChannelDescriptor& descriptor,
+                                         std::string_view knownName = {});
 inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configuration";
 
 /// Builds the car channel table: analog ids 0..63 from the descriptor matching their tag id

@@ -14,4 +14,17 @@ std::int16_t kernelLengthOfItem(std::int16_t item) {
     return kKernelLengths[static_cast<std::size_t>(item)];
 }
 
+FilterControls filterControlsOf(std::int16_t typeItem) {
+    FilterControls c;
+    switch (typeItem) {
+    case 1: c.Points = true; break;
+    case 2: c.Window = c.Kernel = c.Low = true; break;
+    case 3: c.Window = c.Kernel = c.High = true; break;
+    case 4:
+    case 5: c.Window = c.Kernel = c.Low = c.High = true; break;
+    default: break;
+    }
+    return c;
+}
+
 }  // namespace shared

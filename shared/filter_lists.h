@@ -21,6 +21,18 @@ std::int16_t kernelItemOfLength(std::int16_t kernelLength);
 /// The kernel length of a list position (positions outside the list give 10).
 std::int16_t kernelLengthOfItem(std::int16_t item);
 
+/// The controls of a filter dialog that a filter type (list position) enables: the window and
+/// kernel lists for the windowed-sinc types, the points list for Smooth, and the cut-off boxes
+/// each type uses.
+struct FilterControls {
+    bool Window = false;
+    bool Kernel = false;
+    bool Points = false;
+    bool Low = false;
+    bool High = false;
+};
+FilterControls filterControlsOf(std::int16_t typeItem);
+
 /// Highest cut-off a 16-bit field of hundredths of a hertz holds: 327.67 Hz.
 inline constexpr std::int16_t kMaxCutoffHundredths = 32767;
 

@@ -1,5 +1,6 @@
 #include "analysis/plot/descriptor_updates.h"
 
+#include "platform/core/cp1252.h"
 #include "shared/channel_descriptors.h"
 
 namespace analysis::plot {
@@ -42,7 +43,10 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
     d.ScreenMax = r->TileTopPercent;
     d.FftScaleMin = r->FftScaleMinimum;
     d.FftScaleMax = r->FftScaleMaximum;
-    return shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d);
+    // The channel keeps the short name of the name it was opened with; the record must still
+    // hold that name, even when the channel has been renamed since.
+    return shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
+                                           platform::fetchText(r->ShortName));
 }
 
 }  // namespace analysis::plot

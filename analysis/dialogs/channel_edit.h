@@ -1,0 +1,73 @@
+#pragma once
+// The channel editor's engine: the controls filled from a channel record, and OK, which writes
+// the edited settings into the channel of the same short name in every loaded outing of every
+// folder in use and stores them in the channel's descriptor.
+//
+// A box the user left as it was filled gives the channel's stored value, not the rounded text
+// it shows; a list with nothing chosen keeps the stored value. The security flag and the bytes
+// per sample are never written here: they belong to the channel's logging, not its display.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/core/outing_records.h"
+#include "analysis/plot/plot_context.h"
+#include "platform/core/result.h"
+
+namespace analysis::dialogs {
+
+/// What the editor's controls hold. Lists: the chosen position, -1 for none.
+struct ChannelEditForm {
+    std::string Name;
+    std::string Units;
+    std::int16_t GroupItem = -1;
+    std::string ScaleLower;
+    std::string ScaleUpper;
+    bool AutoScale = false;
+    std::string ScreenMin;
+    std::string ScreenMax;
+    std::int16_t ColourIndex = 0;
+    std::int16_t DecimalsItem = -1;
+    std::int16_t PrecisionItem = -1;
+    bool EventEnabled = false;
+    std::string EventThreshold;
+    /// 0 None, 1 Greater Than, 2 Less Than, 3 Equal To, 4 Not Equal To, 5 True, 6 False.
+    std::int16_t ConditionOption = 0;
+    bool Minimum = false;
+    bool Maximum = false;
+    std::string FftScaleLower;
+    std::string FftScaleUpper;
+    bool FftAutoScale = false;
+    std::int16_t FftDecimalsItem = -1;
+
+    bool operator==(const ChannelEditForm&) const = default;
+};
+
+inline constexpr std::int16_t kDecimalsItems = 5;   // "0" .. "4"
+inline constexpr std::int16_t kPrecisionItems = 3;  // "0" .. "2"
+inline constexpr std::int16_t kGroupItems = 10;
+
+/// EditChannel: the controls as the record fills them.
+ChannelEditForm fillChannelEdit(const core::ChannelRecord& channel);
+
+/// Whether a user of an access level may rename a channel of this id.
+bool channelNameEditable(std::int16_t accessLevel, std::int16_t channelId);
+
+/// A screen percentage box left: FormatValue(0) below 0, FormatValue(100) above 100, else
+/// nothing (the typed text stands).
+std::optional<std::string> clampScreenText(std::string_view text);
+
+/// The record as OK makes it from the form: `filled` is what the form showed at load.
+core::ChannelRecord editedRecord(const core::ChannelRecord& channel, const ChannelEditForm& filled,
+                                 const ChannelEditForm& form);
+
+/// OK: writes the edit of channel `channel` of the current outing slot into every loaded outing
+/// of every folder in use that holds its short name, then into its descriptor. When the
+/// descriptor cannot be written every channel record keeps what it held and the error says
+/// "Unable to write CHANNEL.DSC".
+platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
+                                  const ChannelEditForm& filled, const ChannelEditForm& form);
+
+}  // namespace analysis::dialogs

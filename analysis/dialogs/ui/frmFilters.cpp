@@ -1,0 +1,142 @@
+#include "analysis/dialogs/ui/frmFilters.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "analysis/dialogs/filter_edit.h"
+#include "platform/ui/message_box.h"
+#include "shared/filter_lists.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::dialogs::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+QComboBox* list(QWidget* parent, const char* name, const char* caption, int top) {
+    auto* label = new QLabel(caption, parent);
+    place(label, 120, top + 40, 1500, 240);
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    place(box, 1680, top, 1800, 315);
+    label->setBuddy(box);
+    return box;
+}
+
+QLineEdit* entry(QWidget* parent, const char* name, const char* caption, int top) {
+    auto* label = new QLabel(caption, parent);
+    place(label, 120, top + 40, 1500, 240);
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    place(box, 1680, top, 1800, 315);
+    label->setBuddy(box);
+    return box;
+}
+
+}  // namespace
+
+frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent)
+    : QDialog(parent), m_session(session), m_channel(channel) {
+    setObjectName("frmFilters");
+    setWindowTitle(kDigitalFiltersTitle);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(shared::ui::px(5160), shared::ui::px(3360));
+
+    auto* fraType = new QGroupBox("Type", this);
+    fraType->setObjectName("fraType");
+    place(fraType, 120, 60, 3600, 1440);
+    cboType = list(fraType, "cboType", "Type :", 240);
+    cboWindow = list(fraType, "cboWindow", "Window :", 615);
+    cboKernel = list(fraType, "cboKernel", "Kernel length :", 990);
+    auto* fraSettings = new QGroupBox("Settings", this);
+    fraSettings->setObjectName("fraSettings");
+    place(fraSettings, 120, 1620, 3600, 1440);
+    cboPoints = list(fraSettings, "cboPoints", "Smooth points :", 240);
+    txtLow = entry(fraSettings, "txtLow", "Low cutoff  (Hz)", 615);
+    txtHigh = entry(fraSettings, "txtHigh", "High cutoff  (Hz)", 990);
+    auto* cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    place(cmdOK, 3900, 120, 1095, 360);
+    auto* cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 3900, 600, 1095, 360);
+
+    for (auto item : shared::kFilterTypeItems) cboType->addItem(qs(item));
+    for (auto item : shared::kFilterWindowItems) cboWindow->addItem(qs(item));
+    for (auto n : shared::kKernelLengths) cboKernel->addItem(QString::number(n));
+    for (auto n : kSmoothPointsItems) cboPoints->addItem(QString::number(n));
+
+    connect(cboType, &QComboBox::currentIndexChanged, this, [this] { cboType_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmFilters::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmFilters::reject);
+    txtLow->installEventFilter(this);
+    txtHigh->installEventFilter(this);
+
+    // Loading.
+    const core::OutingRecord& outing =
+        m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
+    if (m_channel >= 0 && static_cast<std::size_t>(m_channel) < outing.Channels.size()) {
+        const FilterForm f = fillFilterForm(outing.Channels[static_cast<std::size_t>(m_channel)]);
+        cboType->setCurrentIndex(f.TypeItem);
+        cboWindow->setCurrentIndex(f.WindowItem);
+        cboKernel->setCurrentIndex(f.KernelItem);
+        cboPoints->setCurrentIndex(f.PointsItem);
+        txtLow->setText(qs(f.LowText));
+        txtHigh->setText(qs(f.HighText));
+        shared::ui::selectWhole(txtLow);
+        shared::ui::selectWhole(txtHigh);
+    }
+    cboType_Click();
+}
+
+void frmFilters::cboType_Click() {
+    const shared::FilterControls c =
+        shared::filterControlsOf(static_cast<std::int16_t>(cboType->currentIndex()));
+    cboWindow->setEnabled(c.Window);
+    cboKernel->setEnabled(c.Kernel);
+    cboPoints->setEnabled(c.Points);
+    txtLow->setEnabled(c.Low);
+    txtHigh->setEnabled(c.High);
+}
+
+bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == txtLow || watched == txtHigh)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (auto text = clampCutoffText(ss(box->text()))) box->setText(qs(*text));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmFilters::cmdOK_Click() {
+    FilterForm f;
+    f.TypeItem = static_cast<std::int16_t>(cboType->currentIndex());
+    f.WindowItem = static_cast<std::int16_t>(cboWindow->currentIndex());
+    f.KernelItem = static_cast<std::int16_t>(cboKernel->currentIndex());
+    f.PointsItem = static_cast<std::int16_t>(cboPoints->currentIndex());
+    f.LowText = ss(txtLow->text());
+    f.HighText = ss(txtHigh->text());
+    const FilterApplied applied =
+        applyFilterForm(m_session.currentFolder(), m_session.CurrentOuting, m_channel, f);
+    if (applied.CutoffClamped) {
+        platform::ui::msgBox(kCutoffClampedText, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, kDigitalFiltersTitle);
+    }
+    m_changed = true;
+    accept();
+}
+
+bool showFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent) {
+    frmFilters dialog(session, channel, parent);
+    dialog.exec();
+    return dialog.filterChanged();
+}
+
+}  // namespace analysis::dialogs::ui

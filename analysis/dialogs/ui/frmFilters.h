@@ -1,0 +1,46 @@
+#pragma once
+// "Digital Filters": the filter of one channel of the current outing slot, written at OK into
+// the channel of the same short name in every loaded outing of the current folder. It clears
+// no cache: the command that opened it does, when it reports the filter changed.
+
+#include <cstdint>
+
+#include <QDialog>
+
+#include "analysis/core/outing_open.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace analysis::dialogs::ui {
+
+class frmFilters : public QDialog {
+    Q_OBJECT
+public:
+    frmFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent = nullptr);
+
+    /// True after OK (FilterChanged).
+    bool filterChanged() const { return m_changed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cboType_Click();
+    void cmdOK_Click();
+
+    core::AnalysisSession& m_session;
+    std::int16_t m_channel;
+    bool m_changed = false;
+    QComboBox* cboType;
+    QComboBox* cboWindow;
+    QComboBox* cboKernel;
+    QComboBox* cboPoints;
+    QLineEdit* txtLow;
+    QLineEdit* txtHigh;
+};
+
+/// Shows the dialog modally; true when it closed with OK.
+bool showFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent);
+
+}  // namespace analysis::dialogs::ui
