@@ -30,7 +30,9 @@ std::string shortNameOf(const core::OutingRecord& outing, std::int16_t channel) 
 std::vector<ChannelListEntry> listChannels(const core::OutingRecord& outing, std::string_view filter,
                                            std::int16_t width) {
     std::vector<ChannelListEntry> out;
-    for (std::size_t i = 0; i < outing.Channels.size(); ++i) {
+    const std::size_t count = std::min(
+        outing.Channels.size(), static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)));
+    for (std::size_t i = 0; i < count; ++i) {
         const std::string name = platform::fetchText(outing.Channels[i].ChannelName);
         if (!matchesFilter(name, filter)) continue;
         out.push_back({shared::ShortenText(name, width), static_cast<std::int16_t>(i)});

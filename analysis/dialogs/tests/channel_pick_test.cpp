@@ -51,7 +51,8 @@ TEST_F(ChannelPickTest, TheListHoldsEveryChannelInIndexOrderAndTheFilterCompares
     ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
     core::OutingRecord& o = outing();
     const auto all = listChannels(o, "");
-    ASSERT_EQ(all.size(), o.Channels.size());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(o.ChannelCount));
+    EXPECT_EQ(o.ChannelCount, 6);  // three logged, three calculated
     for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].Channel, static_cast<std::int16_t>(i));
     EXPECT_EQ(all[0].Text, "Oil Temp");
 

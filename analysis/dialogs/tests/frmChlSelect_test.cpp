@@ -45,7 +45,7 @@ TEST_F(ChannelPickDialog, OpensWithTheFirstChannelSelectedAndTypingNarrowsTheLis
     frmChlSelect d(host, groups, "Add Channel(s) to Lap");
     EXPECT_EQ(d.windowTitle(), "Add Channel(s) to Lap");
     auto* list = d.findChild<QListWidget*>("lstChannel");
-    EXPECT_EQ(list->count(), static_cast<int>(outing().Channels.size()));
+    EXPECT_EQ(list->count(), outing().ChannelCount);
     EXPECT_EQ(selectedRows(d), std::vector<int>{0});
     EXPECT_EQ(d.findChild<QListWidget*>("lstGroup")->currentRow(), 0);
     EXPECT_EQ(status(d), "(None)");
@@ -58,7 +58,7 @@ TEST_F(ChannelPickDialog, OpensWithTheFirstChannelSelectedAndTypingNarrowsTheLis
     QTest::keyClick(list, Qt::Key_7);  // digits do not filter
     EXPECT_EQ(d.filterText(), "OIL P");
     for (int i = 0; i < 5; ++i) QTest::keyClick(list, Qt::Key_Backspace);
-    EXPECT_EQ(list->count(), static_cast<int>(outing().Channels.size()));
+    EXPECT_EQ(list->count(), outing().ChannelCount);
     EXPECT_EQ(status(d), "(None)");
 
     // A group click clears the filter and selects the group's channels.

@@ -1,0 +1,20 @@
+#pragma once
+// Reading and rewriting the data file header (the first 16,384 bytes, a car configuration
+// record) of an existing logger data file in place, for the dialogs that change values stored
+// in it. The sample blocks behind the header are never touched.
+
+#include <string>
+
+#include "platform/core/result.h"
+#include "shared/car_config.h"
+
+namespace analysis::dialogs {
+
+/// The header of a data file; fails for a missing file or one shorter than a header.
+platform::Result<shared::CarConfig> readDataFileHeader(const std::string& path);
+
+/// Writes the header over the start of an existing data file (a missing file is not created),
+/// then reads it back: a header that did not reach the file as written is a failure.
+platform::Status writeDataFileHeader(const std::string& path, const shared::CarConfig& header);
+
+}  // namespace analysis::dialogs

@@ -1,0 +1,108 @@
+// The channel table window, driven through its list and menu.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "analysis/dialogs/ui/frmChlData.h"
+#include "dialog_fixture.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::dialogs::ui {
+namespace {
+
+class ChannelTableWindow : public test::DialogFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        DialogFixture::SetUp();
+        path = writeOuting("RUN.DAT");
+        ASSERT_TRUE(openInto(0, 0, path));
+        host.m_windows.layout(mainwindow::LayoutKind::ChannelData) = {0,    0, 4000,  14700,
+                                                                      6000, 0, 0.85f, 0.85f};
+    }
+    QStringList column(const frmChlData& d, int c) const {
+        auto* list = d.findChild<QTreeWidget*>("lvwData");
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(c);
+        return out;
+    }
+    std::string path;
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(ChannelTableWindow, ListsTheChannelsByIdAndNarrowsThemByTyping) {
+    frmChlData d(host, 0, {});
+    d.show();
+    auto* list = d.findChild<QTreeWidget*>("lvwData");
+    EXPECT_EQ(list->columnCount(), 13);
+    EXPECT_EQ(column(d, 12), (QStringList{"0003", "0004", "0005", "1024", "1025", "1026"}));
+    EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel3")->text(), "Filter: (None)");
+    EXPECT_EQ(d.dialogChannel(), 0);
+    QTest::keyClicks(list, "oil");
+    EXPECT_EQ(column(d, 0), (QStringList{"Oil Temp", "Oil Pressure"}));
+    EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel3")->text(), "Filter: OIL");
+    QTest::keyClick(list, Qt::Key_1);
+    EXPECT_EQ(d.filterText(), "OIL");
+    for (int i = 0; i < 4; ++i) QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(list->topLevelItemCount(), 6);
+
+    // The first header click sorts descending, the next ascending.
+    emit list->header()->sectionClicked(0);
+    EXPECT_EQ(column(d, 0).first(), "Water Temp");
+    QStringList names = column(d, 0);
+    std::sort(names.begin(), names.end());
+    emit list->header()->sectionClicked(0);
+    EXPECT_EQ(column(d, 0), names);
+}
+
+TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
+    ChannelTableServices services;
+    services.ChooseDescriptor = [] { return static_cast<std::int16_t>(kOilPressure); };
+    frmChlData d(host, 2, services);
+    d.show();
+    auto* list = d.findChild<QTreeWidget*>("lvwData");
+    EXPECT_EQ(list->columnCount(), 15);
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel1")->text(), "ID : 004");
+    EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel2")->text(), "Water Temp");
+    EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel3")->text(), "Def Version : 8.1.0");
+    d.mnuEditTagID_Click();
+    EXPECT_EQ(column(d, 0)[1], "Oil Pressure");
+    EXPECT_TRUE(messages.requests().empty());
+
+    std::filesystem::remove(path);
+    emit list->itemClicked(list->topLevelItem(0), 0);
+    d.mnuEditTagID_Click();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Edit ID's");
+    EXPECT_EQ(messages.requests()[0].text, "Error writing converted ID's to disk");
+    EXPECT_EQ(column(d, 0)[0], "Oil Temp");
+    EXPECT_FALSE(d.channelsChanged());
+}
+
+TEST_F(ChannelTableWindow, ClosingStoresThePlaceOfANormalWindow) {
+    {
+        frmChlData d(host, 0, {});
+        d.show();
+        d.resize(900, 500);
+        QTest::keyClick(d.findChild<QTreeWidget*>("lvwData"), Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    }
+    const auto& l = host.m_windows.layout(mainwindow::LayoutKind::ChannelData);
+    EXPECT_EQ(l.Width, 900 * 15);
+    EXPECT_EQ(l.Height, 500 * 15);
+    EXPECT_EQ(l.State, 0);
+    EXPECT_EQ(l.Active, core::kTrue);
+}
+
+}  // namespace
+}  // namespace analysis::dialogs::ui

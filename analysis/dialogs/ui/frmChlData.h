@@ -1,0 +1,71 @@
+#pragma once
+// "Channel Properties": every channel of the current outing as a row of its settings, sorted
+// by a clicked column and narrowed by typing; a row is edited with the channel editor, an
+// analog input renamed after another channel definition, and the channel group names changed.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "analysis/dialogs/channel_table_rows.h"
+#include "analysis/mainwindow/folder_host.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace analysis::dialogs::ui {
+
+/// The neighbours the window opens: the channel definition chooser (a descriptor index, -1
+/// when cancelled) and the group names dialog (true when it stored new names).
+struct ChannelTableServices {
+    std::function<std::int16_t()> ChooseDescriptor;
+    std::function<bool()> EditGroupNames;
+};
+
+class frmChlData : public QDialog {
+    Q_OBJECT
+public:
+    frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, ChannelTableServices services,
+               QWidget* parent = nullptr);
+
+    /// True when a channel was edited while the window was open (ChannelsChanged).
+    bool channelsChanged() const { return m_changed; }
+    std::int16_t dialogChannel() const { return DialogChannel; }
+    const std::string& filterText() const { return FilterText; }
+
+    void LoadChannelData();
+    void EditOneChannel();
+    void mnuEditTagID_Click();
+    void mnuGroupNames_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void showRow(QTreeWidgetItem* item, const ChannelTableRow& row);
+    void lvwData_Click(QTreeWidgetItem* item);
+    void updateTagIdEntry();
+    const core::OutingRecord& outing() const;
+
+    mainwindow::FolderHost& m_host;
+    std::int16_t m_accessLevel;
+    ChannelTableServices m_services;
+    std::string FilterText;
+    std::int16_t DialogChannel = -1;
+    bool m_changed = false;
+    Qt::SortOrder m_order = Qt::AscendingOrder;
+
+    QTreeWidget* lvwData;
+    QLabel* m_panels[3];
+    QMenu* mnuOptions;
+    QAction* mnuEditTagID;
+};
+
+}  // namespace analysis::dialogs::ui
