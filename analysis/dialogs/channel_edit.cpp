@@ -112,8 +112,42 @@ core::ChannelRecord editedRecord(const core::ChannelRecord& c, const ChannelEdit
     return r;
 }
 
+namespace {
+
+void copyScope(core::ChannelRecord& r, const core::ChannelRecord& e, EditScope scope) {
+    if (scope == EditScope::Channel) {
+        r.ChannelName = e.ChannelName;
+        r.Units = e.Units;
+        r.GroupIndex = e.GroupIndex;
+        r.DashPrecision = e.DashPrecision;
+        r.ColourIndex = e.ColourIndex;
+    }
+    if (scope == EditScope::Channel || scope == EditScope::GraphScale) {
+        r.ScaleMinimum = e.ScaleMinimum;
+        r.ScaleMaximum = e.ScaleMaximum;
+        r.TileBottomPercent = e.TileBottomPercent;
+        r.TileTopPercent = e.TileTopPercent;
+        r.AutoScale = e.AutoScale;
+        r.Decimals = e.Decimals;
+    }
+    if (scope == EditScope::Channel || scope == EditScope::Events) {
+        r.EventFlag = e.EventFlag;
+        r.EventLimit = e.EventLimit;
+        r.EventCondition = e.EventCondition;
+    }
+    if (scope == EditScope::Channel || scope == EditScope::FftScale) {
+        r.FftScaleMinimum = e.FftScaleMinimum;
+        r.FftScaleMaximum = e.FftScaleMaximum;
+        r.FftAutoScale = e.FftAutoScale;
+        r.FftDecimals = e.FftDecimals;
+    }
+}
+
+}  // namespace
+
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
-                                  const ChannelEditForm& filled, const ChannelEditForm& form) {
+                                  const ChannelEditForm& filled, const ChannelEditForm& form, EditScope scope,
+                                  bool storeDefault) {
     const core::ChannelRecord* edited = plot::channelOf(context, context.session.CurrentOuting, channel);
     if (!edited) return platform::Status::fail(platform::ErrorCode::OutOfRange, kUnableToWriteDescriptorText);
     const core::ChannelRecord e = editedRecord(*edited, filled, form);
@@ -121,32 +155,17 @@ platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t
     ChannelRecordBackup backup;
     for (std::size_t n = 0; n < context.session.Folders.size(); ++n) {
         core::FolderRecord& folder = context.session.Folders[n];
-        if (!folder.InUse && static_cast<std::int16_t>(n) != context.session.CurrentFolder) continue;
+        const bool current = static_cast<std::int16_t>(n) == context.session.CurrentFolder;
+        if (scope == EditScope::Channel ? !folder.InUse && !current : !current) continue;
         for (auto& outing : folder.Outings) {
             if (!outing.Loaded) continue;
             core::ChannelRecord* r = core::channelAt(outing, plot::FindChannel(outing, key));
             if (!r) continue;
             backup.keep(*r);
-            r->ChannelName = e.ChannelName;
-            r->Units = e.Units;
-            r->GroupIndex = e.GroupIndex;
-            r->ScaleMinimum = e.ScaleMinimum;
-            r->ScaleMaximum = e.ScaleMaximum;
-            r->TileBottomPercent = e.TileBottomPercent;
-            r->TileTopPercent = e.TileTopPercent;
-            r->AutoScale = e.AutoScale;
-            r->Decimals = e.Decimals;
-            r->DashPrecision = e.DashPrecision;
-            r->ColourIndex = e.ColourIndex;
-            r->EventFlag = e.EventFlag;
-            r->EventLimit = e.EventLimit;
-            r->EventCondition = e.EventCondition;
-            r->FftScaleMinimum = e.FftScaleMinimum;
-            r->FftScaleMaximum = e.FftScaleMaximum;
-            r->FftAutoScale = e.FftAutoScale;
-            r->FftDecimals = e.FftDecimals;
+            copyScope(*r, e, scope);
         }
     }
+    if (!storeDefault) return {};
     return storeChannelDefault(context, channel, backup);
 }
 

@@ -63,11 +63,24 @@ std::optional<std::string> clampScreenText(std::string_view text);
 core::ChannelRecord editedRecord(const core::ChannelRecord& channel, const ChannelEditForm& filled,
                                  const ChannelEditForm& form);
 
-/// OK: writes the edit of channel `channel` of the current outing slot into every loaded outing
-/// of every folder in use that holds its short name, then into its descriptor. When the
-/// descriptor cannot be written every channel record keeps what it held and the error says
-/// "Unable to write CHANNEL.DSC".
+/// Which settings a dialog writes, and where.
+enum class EditScope {
+    /// The channel editor: every setting it shows, in every folder in use.
+    Channel,
+    /// The scaling dialog: graph scale, auto scale, band and decimals, in the current folder.
+    GraphScale,
+    /// The FFT scaling dialog: FFT scale, auto scale and decimals, in the current folder.
+    FftScale,
+    /// The event dialog: event flag, threshold and condition, in the current folder.
+    Events,
+};
+
+/// OK: writes the edit of channel `channel` of the current outing slot into the channel of the
+/// same short name in every loaded outing of the scope's folders, then, when `storeDefault`,
+/// into its descriptor. When the descriptor cannot be written every channel record keeps what
+/// it held and the error says "Unable to write CHANNEL.DSC".
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
-                                  const ChannelEditForm& filled, const ChannelEditForm& form);
+                                  const ChannelEditForm& filled, const ChannelEditForm& form,
+                                  EditScope scope = EditScope::Channel, bool storeDefault = true);
 
 }  // namespace analysis::dialogs

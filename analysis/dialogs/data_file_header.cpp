@@ -41,12 +41,20 @@ platform::Status writeDataFileHeader(const std::string& path, const shared::CarC
         platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
         if (!fd) return platform::Status::fail(platform::ErrorCode::Io, "Unable to open file");
     }
+    auto before = readHeaderBytes(path);
+    if (!before) return before.error();
+    // A header of the older layout keeps other fields at these offsets: it is only rewritten
+    // once the file has been converted.
+    const auto stored = shared::CarConfig::fromBytes(*before);
+    if (!stored || stored->FileVersion[0] < '8' || stored->FileVersion[0] > '9')
+        return platform::Status::fail(platform::ErrorCode::Refused, "The data file has the older layout");
     const std::vector<std::uint8_t> bytes = header.toBytes();
-    if (auto st = platform::writeFileAt(path, 0, bytes); !st) return st;
+    auto st = platform::writeFileAt(path, 0, bytes);
     auto back = readHeaderBytes(path);
-    if (!back || *back != bytes)
-        return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
-    return {};
+    if (st && back && *back == bytes) return {};
+    // The file keeps the header it had rather than a part of the new one.
+    (void)platform::writeFileAt(path, 0, *before);
+    return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
 }
 
 }  // namespace analysis::dialogs

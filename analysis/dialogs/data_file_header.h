@@ -14,7 +14,9 @@ namespace analysis::dialogs {
 platform::Result<shared::CarConfig> readDataFileHeader(const std::string& path);
 
 /// Writes the header over the start of an existing data file (a missing file is not created),
-/// then reads it back: a header that did not reach the file as written is a failure.
+/// then reads it back: a header that did not reach the file as written is a failure, and the
+/// header the file held is put back. A file whose header has the older layout (its version
+/// text not starting with 8 or 9) is refused.
 platform::Status writeDataFileHeader(const std::string& path, const shared::CarConfig& header);
 
 }  // namespace analysis::dialogs

@@ -27,12 +27,13 @@ public:
     void RedrawFolderWindows() override { ++redraws; }
     void MoveTimeCursor(std::int32_t) override {}
     void MoveDistanceCursor(float) override {}
-    void LoadTreeData() override {}
+    void LoadTreeData() override { ++treeLoads; }
     bool OpenOutingFile(const std::string& path) override {
         return core::OpenOutingFile(m_session, path, m_services).Opened;
     }
 
     int redraws = 0;
+    int treeLoads = 0;
     core::AnalysisSession m_session;
     std::unique_ptr<platform::SettingsStore> m_store;
     core::OutingOpenServices m_services;

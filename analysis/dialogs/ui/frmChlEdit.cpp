@@ -11,6 +11,8 @@
 #include <QTabBar>
 
 #include "analysis/dialogs/ui/frmChlColor.h"
+#include "analysis/dialogs/ui/event_controls.h"
+#include "analysis/dialogs/ui/form_parts.h"
 #include "analysis/dialogs/ui/frmFilters.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -28,45 +30,6 @@ using shared::ui::ss;
 namespace {
 
 constexpr const char* kEditChannelTitle = "Edit Channel";
-
-QGroupBox* frame(QWidget* page, const char* title, int left, int top, int width, int height) {
-    auto* f = new QGroupBox(title, page);
-    place(f, left, top, width, height);
-    return f;
-}
-
-QLineEdit* box(QWidget* parent, const QString& name, const char* caption, int top, int width = 1500) {
-    auto* label = new QLabel(caption, parent);
-    place(label, 120, top + 40, 1300, 240);
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    place(b, 1440, top, width, 315);
-    label->setBuddy(b);
-    return b;
-}
-
-QComboBox* dropDown(QWidget* parent, const char* name, const char* caption, int top) {
-    auto* label = new QLabel(caption, parent);
-    place(label, 120, top + 40, 1300, 240);
-    auto* c = new QComboBox(parent);
-    c->setObjectName(name);
-    place(c, 1440, top, 1500, 315);
-    label->setBuddy(c);
-    return c;
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    place(c, left, top, 1800, 300);
-    return c;
-}
-
-void fillNumbers(QComboBox* c, int count) {
-    for (int i = 0; i < count; ++i) c->addItem(QString::number(i));
-}
-
-void setItem(QComboBox* c, std::int16_t item) { c->setCurrentIndex(item); }
 
 }  // namespace
 
@@ -93,23 +56,23 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     // Display.
     QWidget* display = picOptions[0];
     auto* description = frame(display, "Description", 0, 0, 3450, 2400);
-    txtChannel = box(description, "txtChannel", "&Name :", 300, 1900);
+    txtChannel = labelledBox(description, "txtChannel", "&Name :", 300, 1900);
     txtChannel->setMaxLength(32);
-    txtType = box(description, "txtType", "&Type :", 700, 1900);
+    txtType = labelledBox(description, "txtType", "&Type :", 700, 1900);
     txtType->setEnabled(false);
     auto* idCaption = new QLabel("ID :", description);
     place(idCaption, 120, 1140, 1300, 240);
     lblID = new QLabel(description);
     lblID->setObjectName("lblID(1)");
     place(lblID, 1440, 1140, 1000, 240);
-    txtChlUnits = box(description, "txtChlUnits", "&Units :", 1500, 1900);
-    cboGroup = dropDown(description, "cboGroup", "&Group :", 1900);
+    txtChlUnits = labelledBox(description, "txtChlUnits", "&Units :", 1500, 1900);
+    cboGroup = numberList(description, "cboGroup", "&Group :", 1900, 0);
     auto* scaling = frame(display, "Graph Scaling", 3550, 0, 3450, 2400);
-    txtscale[1] = box(scaling, "txtscale(1)", "&Upper Scale :", 300);
-    txtscale[0] = box(scaling, "txtscale(0)", "&Lower Scale :", 700);
-    chkAuto = check(scaling, "chkAuto", "&Auto Scale", 1440, 1100);
-    txtscreen[1] = box(scaling, "txtscreen(1)", "Screen &Max :", 1500, 1000);
-    txtscreen[0] = box(scaling, "txtscreen(0)", "Screen M&in :", 1900, 1000);
+    txtscale[1] = labelledBox(scaling, "txtscale(1)", "&Upper Scale :", 300);
+    txtscale[0] = labelledBox(scaling, "txtscale(0)", "&Lower Scale :", 700);
+    chkAuto = checkBox(scaling, "chkAuto", "&Auto Scale", 1440, 1100);
+    txtscreen[1] = labelledBox(scaling, "txtscreen(1)", "Screen &Max :", 1500, 1000);
+    txtscreen[0] = labelledBox(scaling, "txtscreen(0)", "Screen M&in :", 1900, 1000);
     auto* displayFrame = frame(display, "Display", 0, 2500, 3450, 1500);
     auto* filterCaption = new QLabel("&Filter :", displayFrame);
     place(filterCaption, 120, 340, 1300, 240);
@@ -131,49 +94,25 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     cmdColor->setAutoDefault(false);
     place(cmdColor, 2900, 800, 400, 315);
     auto* resolution = frame(display, "Resolution", 3550, 2500, 3450, 1500);
-    cboDec = dropDown(resolution, "cboDec", "G&raphics :", 300);
-    cboPrecision = dropDown(resolution, "cboPrecision", "&Dashboard :", 800);
+    cboDec = numberList(resolution, "cboDec", "G&raphics :", 300, kDecimalsItems);
+    cboPrecision = numberList(resolution, "cboPrecision", "&Dashboard :", 800, kPrecisionItems);
 
     // Events.
     QWidget* events = picOptions[1];
-    auto* marker = frame(events, "Event Marker", 0, 0, 3450, 1800);
-    chkEvent = check(marker, "chkEvent", "&Event Enabled", 120, 300);
-    txtEventLimit = box(marker, "txtEventLimit", "&Threshold :", 700);
-    txtUnits = box(marker, "txtUnits", "&Units :", 1100);
-    txtUnits->setEnabled(false);
-    auto* condition = frame(events, "Condition", 3550, 0, 3450, 3000);
-    const char* conditions[] = {"&None",         "&Greater Than", "&Less Than", "&Equal To",
-                                "N&ot Equal To", "&True",         "&False"};
-    for (int i = 0; i < 7; ++i) {
-        auto* o = new QRadioButton(conditions[i], condition);
-        o->setObjectName(QString("optCondition(%1)").arg(i));
-        place(o, 240, 300 + i * 360, 2500, 300);
-        optCondition[static_cast<std::size_t>(i)] = o;
-        connect(o, &QRadioButton::clicked, this, [this, i] { optCondition_Click(i); });
-    }
-    auto* minMax = frame(events, "Min/Max", 0, 1900, 3450, 1100);
-    chkMax = check(minMax, "chkMax", "Ma&ximum", 120, 300);
-    chkMin = check(minMax, "chkMin", "Mi&nimum", 120, 660);
+    m_events = new EventControls(events, 0, 3550, true);
 
     // FFT.
     auto* fft = frame(picOptions[2], "Scaling", 0, 0, 3450, 2000);
-    txtFFTscale[1] = box(fft, "txtFFTscale(1)", "&Upper Scale :", 300);
-    txtFFTscale[0] = box(fft, "txtFFTscale(0)", "&Lower Scale :", 700);
-    chkFFTAuto = check(fft, "chkFFTAuto", "&Auto Scale", 1440, 1100);
-    cboFFTDec = dropDown(fft, "cboFFTDec", "&DPS :", 1500);
+    txtFFTscale[1] = labelledBox(fft, "txtFFTscale(1)", "&Upper Scale :", 300);
+    txtFFTscale[0] = labelledBox(fft, "txtFFTscale(0)", "&Lower Scale :", 700);
+    chkFFTAuto = checkBox(fft, "chkFFTAuto", "&Auto Scale", 1440, 1100);
+    cboFFTDec = numberList(fft, "cboFFTDec", "&DPS :", 1500, kDecimalsItems);
 
-    auto* cmdOK = new QPushButton("OK", this);
-    cmdOK->setObjectName("cmdOK");
-    place(cmdOK, 4700, 5400, 1095, 360);
-    auto* cmdCancel = new QPushButton("Cancel", this);
-    cmdCancel->setObjectName("cmdCancel");
-    cmdCancel->setAutoDefault(false);
-    place(cmdCancel, 5940, 5400, 1095, 360);
+    auto [cmdOK, cmdCancel] = okCancel(this, 4700, 5400, true);
 
     connect(tbsOptions, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
     connect(chkAuto, &QCheckBox::toggled, this, [this] { chkAuto_Click(); });
     connect(chkFFTAuto, &QCheckBox::toggled, this, [this] { chkFFTAuto_Click(); });
-    connect(chkEvent, &QCheckBox::toggled, this, [this] { chkEvent_Click(); });
     connect(cmdColor, &QPushButton::clicked, this, &frmChlEdit::cmdColor_Click);
     connect(cmdFilter, &QPushButton::clicked, this, &frmChlEdit::cmdFilter_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmChlEdit::cmdOK_Click);
@@ -182,9 +121,6 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     txtscreen[1]->installEventFilter(this);
 
     // Loading.
-    fillNumbers(cboDec, kDecimalsItems);
-    fillNumbers(cboFFTDec, kDecimalsItems);
-    fillNumbers(cboPrecision, kPrecisionItems);
     for (const auto& name : m_context.session.Descriptors.GroupNames) cboGroup->addItem(qs(name));
     const core::ChannelRecord* c = plot::channelOf(m_context, m_context.session.CurrentOuting, m_channel);
     txtChannel->setEnabled(c && channelNameEditable(accessLevel, c->ChannelId));
@@ -200,7 +136,6 @@ void frmChlEdit::EditChannel() {
     lblID->setText(qs(platform::Format(c->ChannelId, "000")));
     txtChannel->setText(qs(f.Name));
     txtChlUnits->setText(qs(f.Units));
-    txtUnits->setText(qs(f.Units));
     txtType->setText(qs(shared::GetChannelTypeName(c->ChannelType)));
     txtscale[0]->setText(qs(f.ScaleLower));
     txtscale[1]->setText(qs(f.ScaleUpper));
@@ -208,23 +143,17 @@ void frmChlEdit::EditChannel() {
     txtscreen[1]->setText(qs(f.ScreenMax));
     chkAuto->setChecked(f.AutoScale);
     chkAuto_Click();
-    setItem(cboGroup, f.GroupItem);
-    setItem(cboDec, f.DecimalsItem);
-    setItem(cboPrecision, f.PrecisionItem);
+    cboGroup->setCurrentIndex(f.GroupItem);
+    cboDec->setCurrentIndex(f.DecimalsItem);
+    cboPrecision->setCurrentIndex(f.PrecisionItem);
     lblFilter->setText(qs(shared::GetFilterName(c->FilterType)));
     showColour(f.ColourIndex);
-    chkEvent->setChecked(f.EventEnabled);
-    chkEvent_Click();
-    optCondition[static_cast<std::size_t>(f.ConditionOption)]->setChecked(true);
-    optCondition_Click(f.ConditionOption);
-    chkMin->setChecked(f.Minimum);
-    chkMax->setChecked(f.Maximum);
-    txtEventLimit->setText(qs(f.EventThreshold));
+    m_events->fill(f);
     txtFFTscale[0]->setText(qs(f.FftScaleLower));
     txtFFTscale[1]->setText(qs(f.FftScaleUpper));
     chkFFTAuto->setChecked(f.FftAutoScale);
     chkFFTAuto_Click();
-    setItem(cboFFTDec, f.FftDecimalsItem);
+    cboFFTDec->setCurrentIndex(f.FftDecimalsItem);
     for (QLineEdit* b : findChildren<QLineEdit*>()) shared::ui::selectWhole(b);
     m_accepted = false;
 }
@@ -242,14 +171,7 @@ ChannelEditForm frmChlEdit::form() const {
     f.ColourIndex = static_cast<std::int16_t>(lblColor->property("tag").toInt());
     f.DecimalsItem = static_cast<std::int16_t>(cboDec->currentIndex());
     f.PrecisionItem = static_cast<std::int16_t>(cboPrecision->currentIndex());
-    f.EventEnabled = chkEvent->isChecked();
-    f.EventThreshold = ss(txtEventLimit->text());
-    f.ConditionOption = -1;
-    for (int i = 0; i < 7; ++i)
-        if (optCondition[static_cast<std::size_t>(i)]->isChecked())
-            f.ConditionOption = static_cast<std::int16_t>(i);
-    f.Minimum = chkMin->isChecked();
-    f.Maximum = chkMax->isChecked();
+    m_events->read(f);
     f.FftScaleLower = ss(txtFFTscale[0]->text());
     f.FftScaleUpper = ss(txtFFTscale[1]->text());
     f.FftAutoScale = chkFFTAuto->isChecked();
@@ -280,13 +202,6 @@ void frmChlEdit::chkAuto_Click() {
 
 void frmChlEdit::chkFFTAuto_Click() {
     for (QLineEdit* b : txtFFTscale) b->setEnabled(!chkFFTAuto->isChecked());
-}
-
-void frmChlEdit::chkEvent_Click() { txtEventLimit->setEnabled(chkEvent->isChecked()); }
-
-void frmChlEdit::optCondition_Click(int option) {
-    if (option <= 3) txtEventLimit->setEnabled(true);
-    if (option == 4 || option == 5) txtEventLimit->setEnabled(false);
 }
 
 bool frmChlEdit::eventFilter(QObject* watched, QEvent* event) {

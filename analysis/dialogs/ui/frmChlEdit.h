@@ -42,8 +42,6 @@ private:
     void tbsOptions_Click();
     void chkAuto_Click();
     void chkFFTAuto_Click();
-    void chkEvent_Click();
-    void optCondition_Click(int option);
     void cmdColor_Click();
     void cmdFilter_Click();
     void cmdOK_Click();
@@ -68,12 +66,7 @@ private:
     QLabel* lblColor;
     QComboBox* cboDec;
     QComboBox* cboPrecision;
-    QCheckBox* chkEvent;
-    QLineEdit* txtEventLimit;
-    QLineEdit* txtUnits;
-    std::array<QRadioButton*, 7> optCondition{};
-    QCheckBox* chkMax;
-    QCheckBox* chkMin;
+    class EventControls* m_events;
     std::array<QLineEdit*, 2> txtFFTscale{};
     QCheckBox* chkFFTAuto;
     QComboBox* cboFFTDec;

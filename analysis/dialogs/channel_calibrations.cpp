@@ -1,0 +1,62 @@
+#include "analysis/dialogs/channel_calibrations.h"
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/record_access.h"
+#include "analysis/dialogs/data_file_header.h"
+
+namespace analysis::dialogs {
+namespace {
+
+bool inRange(std::int16_t id, CalibrationRange range) {
+    return range == CalibrationRange::Expansion ? id >= 224 && id <= 255 : id >= 128 && id <= 191;
+}
+
+platform::Status calibrationsFailed() {
+    return platform::Status::fail(platform::ErrorCode::Io, kUpdateCalibrationsFailedText);
+}
+
+}  // namespace
+
+std::vector<CalibrationEntry> calibrationEntries(const core::OutingRecord& outing, CalibrationRange range) {
+    std::vector<CalibrationEntry> entries;
+    for (std::int16_t c = 0;
+         c < outing.LoggedChannelCount && static_cast<std::size_t>(c) < outing.Channels.size(); ++c) {
+        const core::ChannelRecord& r = outing.Channels[static_cast<std::size_t>(c)];
+        if (!inRange(r.ChannelId, range)) continue;
+        // The calibration of these channels is kept as the record's linear coefficients.
+        entries.push_back(
+            {c, std::string(r.ChannelName.data(), r.ChannelName.size()), r.CoefficientB, r.CoefficientC});
+    }
+    return entries;
+}
+
+platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot, CalibrationRange range,
+                                   const std::vector<CalibrationEntry>& entries) {
+    core::OutingRecord* outing = core::outingAt(folder, slot);
+    if (!outing) return calibrationsFailed();
+    auto header = readDataFileHeader(outing->DataFilePath);
+    if (!header) return calibrationsFailed();
+    for (const auto& e : entries) {
+        const core::ChannelRecord* r = core::channelAt(*outing, e.Channel);
+        if (!r || !inRange(r->ChannelId, range)) return calibrationsFailed();
+        if (range == CalibrationRange::Expansion) {
+            auto& x = header->ExpansionCalibrations[static_cast<std::size_t>(r->ChannelId - 224)];
+            x.Scale = e.Scale;
+            x.Offset = e.Offset;
+        } else {
+            auto& x = header->EcuCalibrations[static_cast<std::size_t>(r->ChannelId - 128)];
+            x.Scale = e.Scale;
+            x.Offset = e.Offset;
+        }
+    }
+    if (!writeDataFileHeader(outing->DataFilePath, *header)) return calibrationsFailed();
+    for (const auto& e : entries) {
+        core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
+        r.CoefficientB = e.Scale;
+        r.CoefficientC = e.Offset;
+    }
+    core::ClearOutingCache(folder, slot);
+    return {};
+}
+
+}  // namespace analysis::dialogs

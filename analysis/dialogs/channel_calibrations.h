@@ -1,0 +1,39 @@
+#pragma once
+// The linear calibrations (scale and offset) of the ECU channels (ids 128..191) and of the
+// ECU expansion channels (ids 224..255) of an outing: listed for editing, and stored at once in
+// the outing's logger data file (expansion records at 0x3A00 + 8 x (id - 224), ECU records at
+// 0x3C00 + 16 x (id - 128), scale then offset) and in its channel records. The file is written
+// first, in one step: a failure changes neither the file nor the outing.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/core/outing_records.h"
+#include "platform/core/result.h"
+
+namespace analysis::dialogs {
+
+enum class CalibrationRange { Expansion, Ecu };
+
+inline constexpr const char* kCalibrationsTitle = "ECU calibrations";
+inline constexpr const char* kUpdateCalibrationsFailedText = "Error updating calibrations";
+
+/// One channel of the range: its record index, its name (all 32 characters) and calibration.
+struct CalibrationEntry {
+    std::int16_t Channel = 0;
+    std::string Name;
+    float Scale = 0.0f;
+    float Offset = 0.0f;
+};
+
+/// The logged channels of the range in channel order.
+std::vector<CalibrationEntry> calibrationEntries(const core::OutingRecord& outing, CalibrationRange range);
+
+/// Writes the entries' calibrations into the outing's data file, then into its channel records,
+/// and clears the outing's cached samples. Fails with kUpdateCalibrationsFailedText, changing
+/// nothing.
+platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot, CalibrationRange range,
+                                   const std::vector<CalibrationEntry>& entries);
+
+}  // namespace analysis::dialogs

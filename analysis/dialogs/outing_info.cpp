@@ -1,0 +1,93 @@
+#include "analysis/dialogs/outing_info.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "analysis/dialogs/data_file_header.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+
+namespace analysis::dialogs {
+namespace {
+
+platform::Status infoFailed() {
+    return platform::Status::fail(platform::ErrorCode::Io, kUpdateOutingInfoFailedText);
+}
+
+std::string number3(std::int16_t n) { return platform::Format(n, "000"); }
+
+/// The 16-bit number of a box, or nothing when it does not fit.
+std::optional<std::int16_t> boxNumber(const std::string& text) {
+    auto n = platform::cint(platform::Val(text));
+    if (!n) return std::nullopt;
+    return *n;
+}
+
+}  // namespace
+
+OutingInfoForm fillOutingInfo(const core::OutingRecord& o) {
+    OutingInfoForm f;
+    std::string file = std::filesystem::path(o.DataFilePath).filename().string();
+    std::transform(file.begin(), file.end(), file.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    f.Name = file + " - " + o.OutingLabel;
+    f.Date = o.DateText;
+    while (!f.Date.empty() && f.Date.back() == ' ') f.Date.pop_back();
+    f.Comment1 = platform::fetchText(o.Comment1);
+    f.Comment2 = platform::fetchText(o.Comment2);
+    f.Driver = platform::fetchText(o.Driver);
+    f.Track = platform::fetchText(o.Track);
+    f.Car = platform::toUtf8(std::string_view(o.Car.data(), o.Car.size()));
+    f.Session = number3(o.SessionNumber);
+    f.Outing = number3(o.OutingNumber);
+    f.OutLap = number3(o.LapNumber);
+    f.Pace = number3(o.PaceLaps);
+    return f;
+}
+
+platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f) {
+    const auto session = boxNumber(f.Session);
+    const auto outingNumber = boxNumber(f.Outing);
+    const auto outLap = boxNumber(f.OutLap);
+    const auto pace = boxNumber(f.Pace);
+    if (!session || !outingNumber || !outLap || !pace) return infoFailed();
+    const auto counted = [](std::int16_t n) { return n < 1 || n > 999 ? std::int16_t{1} : n; };
+    const std::int16_t s = counted(*session), n = counted(*outingNumber), l = counted(*outLap);
+    const std::int16_t p = *pace < 0 || *pace > 999 ? std::int16_t{1} : *pace;
+
+    core::OutingRecord changed = o;
+    platform::storeText(changed.Driver, f.Driver);
+    platform::storeText(changed.Track, f.Track);
+    platform::storeText(changed.Car, f.Car);
+    platform::storeText(changed.Comment1, f.Comment1);
+    platform::storeText(changed.Comment2, f.Comment2);
+
+    auto header = readDataFileHeader(o.DataFilePath);
+    if (!header) return infoFailed();
+    header->DriverName = changed.Driver;
+    header->TrackName = changed.Track;
+    header->CarName = changed.Car;
+    header->Comment1 = changed.Comment1;
+    header->Comment2 = changed.Comment2;
+    header->SessionNumber = static_cast<std::int16_t>(s - 1);
+    header->OutingNumber = static_cast<std::int16_t>(n - 1);
+    header->LapNumber = static_cast<std::int16_t>(l - 1);
+    header->PaceLaps = p;
+    if (!writeDataFileHeader(o.DataFilePath, *header)) return infoFailed();
+
+    o.Driver = changed.Driver;
+    o.Track = changed.Track;
+    o.Car = changed.Car;
+    o.Comment1 = changed.Comment1;
+    o.Comment2 = changed.Comment2;
+    o.SessionNumber = s;
+    o.OutingNumber = n;
+    o.LapNumber = l;
+    o.PaceLaps = p;
+    o.CountedLaps = static_cast<std::int16_t>(l - p);
+    o.OutingLabel = "[" + number3(s) + "." + number3(n) + "." + number3(l) + "]";
+    return {};
+}
+
+}  // namespace analysis::dialogs

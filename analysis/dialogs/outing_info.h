@@ -1,0 +1,40 @@
+#pragma once
+// The descriptive information of an outing: driver, track and car names, two comment lines,
+// session, outing and out-lap numbers and pace laps, kept in the outing record and in the data
+// file header of its logger data file. Everything typed is checked before anything changes; the
+// file is written first and the record follows, so the two never disagree.
+
+#include <string>
+
+#include "analysis/core/outing_records.h"
+#include "platform/core/result.h"
+
+namespace analysis::dialogs {
+
+inline constexpr const char* kOutingInfoTitle = "Outing Info";
+inline constexpr const char* kUpdateOutingInfoFailedText = "Error updating outing info ";
+
+/// The texts of the dialog's boxes.
+struct OutingInfoForm {
+    std::string Name;  // file name and outing label, shown only
+    std::string Date;  // shown only
+    std::string Driver;
+    std::string Track;
+    std::string Car;
+    std::string Comment1;
+    std::string Comment2;
+    std::string Session;
+    std::string Outing;
+    std::string OutLap;
+    std::string Pace;
+};
+
+OutingInfoForm fillOutingInfo(const core::OutingRecord& outing);
+
+/// OK: the numbers read (rounded halves to even; session, outing and out lap outside 1..999
+/// become 1, pace laps outside 0..999 become 1), the file's header rewritten, then the record,
+/// its label and laps after pace. A number beyond 16 bits or a file that cannot be written gives
+/// kUpdateOutingInfoFailedText with nothing changed.
+platform::Status applyOutingInfo(core::OutingRecord& outing, const OutingInfoForm& form);
+
+}  // namespace analysis::dialogs

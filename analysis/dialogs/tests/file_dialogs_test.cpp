@@ -1,0 +1,164 @@
+// The dialogs that change an outing's logger data file, driven through their controls: zero
+// offsets, ECU calibrations, outing information and subset export.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "analysis/dialogs/ui/calibration_editors.h"
+#include "analysis/dialogs/ui/frmCalOffset.h"
+#include "analysis/dialogs/ui/frmComments.h"
+#include "analysis/dialogs/ui/frmSubset.h"
+#include "dialog_fixture.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::dialogs::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileDialogs : public test::DialogFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        DialogFixture::SetUp();
+        path = writeOuting("RUN.DAT");
+        ASSERT_TRUE(openInto(0, 0, path));
+    }
+    template <class T>
+    T* child(const QWidget& w, const char* name) {
+        T* c = w.findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    std::string path;
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(FileDialogs, ZeroChannelsAsksFirstAndRemembersTheZeroValue) {
+    outing().CurrentLap = 1;
+    outing().Laps[1].Channels[0].Shown = core::kTrue;
+    host.m_session.Folders[0].CursorTime = 100;
+    frmCalOffset d(host);
+    d.show();
+    auto* list = child<QListWidget>(d, "lstChannel");
+    ASSERT_EQ(list->count(), 1);
+    auto* ok = child<QPushButton>(d, "cmdOK");
+    EXPECT_FALSE(ok->isEnabled());
+    list->item(0)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(ok->isEnabled());
+    child<QLineEdit>(d, "txtZero")->setText("2.5 C");
+    messages.queueAnswer(platform::ui::Answer::No);
+    ok->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(messages.requests().back().title, "Zero Channel");
+    EXPECT_EQ(messages.requests().back().text, "Apply offsets to selected channels");
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    ok->click();
+    EXPECT_TRUE(d.accepted());
+    EXPECT_EQ(host.settings().getString("Analysis\\UserOptions", "ChannelOffset"), "2.5");
+    frmCalOffset again(host);
+    EXPECT_EQ(child<QLineEdit>(again, "txtZero")->text(), " 2.500");
+}
+
+TEST_F(FileDialogs, ZeroChannelsReportsAFailureAndStaysOpen) {
+    outing().Laps[0].Channels[0].Shown = core::kTrue;
+    frmCalOffset d(host);
+    d.show();
+    child<QListWidget>(d, "lstChannel")->item(0)->setCheckState(Qt::Checked);
+    fs::remove(path);
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    child<QPushButton>(d, "cmdOK")->click();
+    EXPECT_EQ(messages.requests().back().title, "Channel Offsets");
+    EXPECT_EQ(messages.requests().back().text, "Error updating channel offsets");
+    EXPECT_FALSE(d.accepted());
+    EXPECT_TRUE(d.isVisible());
+}
+
+TEST_F(FileDialogs, TheCalibrationEditorsKeepEditsPerChannelUntilOk) {
+    frmEditECUCal empty(outing());
+    EXPECT_EQ(empty.windowTitle(), "ECU Calibration");
+    EXPECT_FALSE(child<QPushButton>(empty, "cmdOK")->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(empty, "txtScale")->text(), "0.00");
+    EXPECT_FALSE(child<QLineEdit>(empty, "txtScale")->isEnabled());
+
+    outing().Channels[1].ChannelId = 226;
+    outing().Channels[1].CoefficientB = 1.0f;
+    outing().Channels[2].ChannelId = 230;
+    frmEditExpCal d(outing());
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Exp Calibration");
+    auto* scale = child<QLineEdit>(d, "txtScale");
+    EXPECT_EQ(scale->text(), "1");
+    scale->setText("1.5x");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(scale, &out);
+    child<QComboBox>(d, "cboChannel")->setCurrentIndex(1);
+    child<QLineEdit>(d, "txtOffset")->setText("-2");
+    QApplication::sendEvent(child<QLineEdit>(d, "txtOffset"), &out);
+    child<QPushButton>(d, "cmdOK")->click();
+    ASSERT_TRUE(d.accepted());
+    EXPECT_EQ(d.entries()[0].Scale, 1.5f);
+    EXPECT_EQ(d.entries()[1].Offset, -2.0f);
+}
+
+TEST_F(FileDialogs, OutingInformationIsStoredAndTheTreeRebuilt) {
+    {
+        frmComments d(host);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), "Edit Outing");
+        EXPECT_EQ(child<QLineEdit>(d, "txtSession")->text(), "001");
+        child<QLineEdit>(d, "txtDriver")->setText("Ayrton");
+        child<QLineEdit>(d, "txtSession")->setText("7");
+        child<QPushButton>(d, "cmdOK")->click();
+        EXPECT_TRUE(d.accepted());
+    }
+    EXPECT_EQ(host.treeLoads, 1);
+    EXPECT_EQ(platform::fetchText(outing().Driver), "Ayrton");
+    EXPECT_EQ(shared::readCarImage(path)->SessionNumber, 6);
+
+    fs::permissions(path, fs::perms::owner_read);
+    fs::remove(path);
+    frmComments d(host);
+    d.show();
+    child<QLineEdit>(d, "txtDriver")->setText("Alain");
+    child<QPushButton>(d, "cmdOK")->click();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Outing Info");
+    EXPECT_EQ(messages.requests()[0].text, "Error updating outing info ");
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(platform::fetchText(outing().Driver), "Ayrton");
+    EXPECT_EQ(host.treeLoads, 1);
+}
+
+TEST_F(FileDialogs, TheSubsetNeedsAGroupAndIsWrittenToTheChosenFolder) {
+    fs::create_directories(dir.path() / "usb");
+    mainwindow::ChannelGroupTable groups;
+    groups.Groups = {{"Engine              ", {"Oil Temp        "}}};
+    frmSubset d(host, groups, {(dir.path() / "usb").string()});
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Export Subset");
+    EXPECT_TRUE(child<QCheckBox>(d, "chkECU")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(d, "chkLogBook")->isChecked());
+    child<QPushButton>(d, "cmdOK")->click();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "At least one group must be selected");
+    EXPECT_FALSE(fs::exists(dir.path() / "usb" / "RUN.DAT"));
+    child<QListWidget>(d, "lstChannel")->item(0)->setSelected(true);
+    child<QPushButton>(d, "cmdOK")->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(shared::readCarImage((dir.path() / "usb" / "RUN.DAT").string())->LoggingTableCount, 1);
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace analysis::dialogs::ui

@@ -1,0 +1,147 @@
+#include "analysis/dialogs/ui/calibration_editors.h"
+
+#include <cmath>
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "analysis/core/record_access.h"
+#include "analysis/dialogs/ui/form_parts.h"
+#include "platform/core/number_rules.h"
+#include "platform/ui/message_box.h"
+
+namespace analysis::dialogs::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+CalibrationEditor::CalibrationEditor(const core::OutingRecord& outing, CalibrationRange range,
+                                     const char* objectName, const char* caption, QWidget* parent)
+    : QDialog(parent), m_entries(calibrationEntries(outing, range)) {
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(shared::ui::px(5000), shared::ui::px(2700));
+    auto* lblChannel = new QLabel("&Channel :", this);
+    place(lblChannel, 120, 120, 1500, 240);
+    cboChannel = new QComboBox(this);
+    cboChannel->setObjectName("cboChannel");
+    place(cboChannel, 120, 380, 3400, 315);
+    lblChannel->setBuddy(cboChannel);
+    auto* fraCal = frame(this, "Calibration", 120, 840, 3400, 1560);
+    txtScale = labelledBox(fraCal, "txtScale", "&Scale :", 300, 1700);
+    txtScale->setToolTip("Channel Scale");
+    txtOffset = labelledBox(fraCal, "txtOffset", "&Offset :", 780, 1700);
+    txtOffset->setToolTip("Channel Offset");
+    auto [ok, cmdCancel] = okCancel(this, 3700, 380, false);
+    cmdOK = ok;
+    cmdOK->setAutoDefault(false);
+    connect(cboChannel, &QComboBox::currentIndexChanged, this, [this] { cboChannel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &CalibrationEditor::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &CalibrationEditor::reject);
+    txtScale->installEventFilter(this);
+    txtOffset->installEventFilter(this);
+
+    // Loading.
+    for (const auto& e : m_entries) cboChannel->addItem(qs(e.Name));
+    const bool any = !m_entries.empty();
+    cmdOK->setEnabled(any);
+    txtScale->setEnabled(any);
+    txtOffset->setEnabled(any);
+    if (any) {
+        cboChannel->setCurrentIndex(0);
+        cboChannel_Click();
+    } else {
+        txtScale->setText("0.00");
+        txtOffset->setText("0.00");
+    }
+}
+
+void CalibrationEditor::cboChannel_Click() {
+    const int k = cboChannel->currentIndex();
+    if (k < 0 || static_cast<std::size_t>(k) >= m_entries.size()) return;
+    txtScale->setText(qs(platform::cstr(m_entries[static_cast<std::size_t>(k)].Scale)));
+    txtOffset->setText(qs(platform::cstr(m_entries[static_cast<std::size_t>(k)].Offset)));
+    shared::ui::selectWhole(txtScale);
+    shared::ui::selectWhole(txtOffset);
+}
+
+void CalibrationEditor::storeBox(QLineEdit* box) {
+    const int k = cboChannel->currentIndex();
+    if (k < 0 || static_cast<std::size_t>(k) >= m_entries.size()) return;
+    const double v = platform::Val(ss(box->text()));
+    // A number beyond what a Single holds does not reach the table.
+    if (!std::isfinite(static_cast<float>(v))) return;
+    CalibrationEntry& e = m_entries[static_cast<std::size_t>(k)];
+    (box == txtScale ? e.Scale : e.Offset) = static_cast<float>(v);
+}
+
+bool CalibrationEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == txtScale || watched == txtOffset))
+        storeBox(static_cast<QLineEdit*>(watched));
+    return QDialog::eventFilter(watched, event);
+}
+
+void CalibrationEditor::cmdOK_Click() {
+    // A value typed just before OK counts, as leaving the box would store it.
+    QWidget* focused = focusWidget();
+    if (focused == txtScale || focused == txtOffset) storeBox(static_cast<QLineEdit*>(focused));
+    m_accepted = true;
+    accept();
+}
+
+frmEditExpCal::frmEditExpCal(const core::OutingRecord& outing, QWidget* parent)
+    : CalibrationEditor(outing, CalibrationRange::Expansion, "frmEditExpCal", "Exp Calibration", parent) {}
+
+frmEditECUCal::frmEditECUCal(const core::OutingRecord& outing, QWidget* parent)
+    : CalibrationEditor(outing, CalibrationRange::Ecu, "frmEditECUCal", "ECU Calibration", parent) {}
+
+namespace {
+
+constexpr const char* kNoOutingText = "No Outing Loaded";
+
+template <class Editor>
+bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, CalibrationRange range,
+                           const char* convertedText, const char* title) {
+    using platform::ui::Buttons;
+    using platform::ui::Icon;
+    core::AnalysisSession& s = host.session();
+    core::OutingRecord* outing = core::outingAt(s.currentFolder(), s.CurrentOuting);
+    if (outing && outing->Loaded && outing->LoggerSerial == core::kConvertedSerial) {
+        platform::ui::msgBox(convertedText, Buttons::OkOnly, Icon::Exclamation, title);
+        return false;
+    }
+    if (!outing || !core::IsOutingLoaded(s.currentFolder()) || !outing->Loaded) {
+        platform::ui::msgBox(kNoOutingText, Buttons::OkOnly, Icon::Exclamation, title);
+        return false;
+    }
+    Editor dialog(*outing, parent);
+    dialog.exec();
+    if (!dialog.accepted()) return false;
+    if (!applyCalibrations(s.currentFolder(), s.CurrentOuting, range, dialog.entries())) {
+        platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
+                             kCalibrationsTitle);
+        return false;
+    }
+    host.RedrawFolderWindows();
+    return true;
+}
+
+}  // namespace
+
+bool OpenExpEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
+    return openCalibrationEditor<frmEditExpCal>(host, parent, CalibrationRange::Expansion,
+                                                "Cannot edit calibration for a converted file",
+                                                "Edit ECU Calibration");
+}
+
+bool OpenECUEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
+    return openCalibrationEditor<frmEditECUCal>(host, parent, CalibrationRange::Ecu,
+                                                "Cannot edit calibration for a converted file",
+                                                "Edit ECU Calibration");
+}
+
+}  // namespace analysis::dialogs::ui

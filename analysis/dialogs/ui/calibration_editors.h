@@ -1,0 +1,62 @@
+#pragma once
+// "Exp Calibration" (frmEditExpCal, ids 224..255) and "ECU Calibration" (frmEditECUCal, ids
+// 128..191): the scale and offset of each channel of the range, edited one channel at a time
+// and stored together at OK. Closing is Cancel.
+
+#include <vector>
+
+#include <QDialog>
+
+#include "analysis/dialogs/channel_calibrations.h"
+#include "analysis/mainwindow/folder_host.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace analysis::dialogs::ui {
+
+class CalibrationEditor : public QDialog {
+    Q_OBJECT
+public:
+    /// The tables as edited so far.
+    const std::vector<CalibrationEntry>& entries() const { return m_entries; }
+    bool accepted() const { return m_accepted; }
+
+protected:
+    CalibrationEditor(const core::OutingRecord& outing, CalibrationRange range, const char* objectName,
+                      const char* caption, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cboChannel_Click();
+    void storeBox(QLineEdit* box);
+    void cmdOK_Click();
+
+    std::vector<CalibrationEntry> m_entries;
+    bool m_accepted = false;
+    QComboBox* cboChannel;
+    QLineEdit* txtScale;
+    QLineEdit* txtOffset;
+    QPushButton* cmdOK;
+};
+
+class frmEditExpCal : public CalibrationEditor {
+    Q_OBJECT
+public:
+    explicit frmEditExpCal(const core::OutingRecord& outing, QWidget* parent = nullptr);
+};
+
+class frmEditECUCal : public CalibrationEditor {
+    Q_OBJECT
+public:
+    explicit frmEditECUCal(const core::OutingRecord& outing, QWidget* parent = nullptr);
+};
+
+/// The main window's commands: refuse a converted file or a folder without an outing, show the
+/// dialog and, after OK, store the calibrations (a failure shows "Error updating calibrations").
+/// True when the calibrations were stored (the caller then redraws).
+bool OpenExpEditWindow(mainwindow::FolderHost& host, QWidget* parent);
+bool OpenECUEditWindow(mainwindow::FolderHost& host, QWidget* parent);
+
+}  // namespace analysis::dialogs::ui

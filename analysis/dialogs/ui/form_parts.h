@@ -1,0 +1,66 @@
+#pragma once
+// Labelled controls of the channel dialogs, placed by their design positions in twips.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+#include "shared/ui/form_util.h"
+
+namespace analysis::dialogs::ui {
+
+/// A frame with a caption.
+inline QGroupBox* frame(QWidget* parent, const char* title, int left, int top, int width, int height) {
+    auto* f = new QGroupBox(title, parent);
+    shared::ui::place(f, left, top, width, height);
+    return f;
+}
+
+/// An entry box at `top` with its caption on the left.
+inline QLineEdit* labelledBox(QWidget* parent, const QString& name, const char* caption, int top,
+                              int width = 1500) {
+    auto* label = new QLabel(caption, parent);
+    shared::ui::place(label, 120, top + 40, 1300, 240);
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    shared::ui::place(b, 1440, top, width, 315);
+    label->setBuddy(b);
+    return b;
+}
+
+/// A drop-down list at `top` with its caption on the left and the items "0" .. count - 1.
+inline QComboBox* numberList(QWidget* parent, const char* name, const char* caption, int top, int count) {
+    auto* label = new QLabel(caption, parent);
+    shared::ui::place(label, 120, top + 40, 1300, 240);
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    shared::ui::place(c, 1440, top, 1500, 315);
+    label->setBuddy(c);
+    for (int i = 0; i < count; ++i) c->addItem(QString::number(i));
+    return c;
+}
+
+inline QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, int left, int top) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    shared::ui::place(c, left, top, 1800, 300);
+    return c;
+}
+
+/// OK and Cancel; Cancel never takes Enter.
+inline std::pair<QPushButton*, QPushButton*> okCancel(QWidget* parent, int left, int top, bool sideBySide) {
+    auto* ok = new QPushButton("OK", parent);
+    ok->setObjectName("cmdOK");
+    shared::ui::place(ok, left, top, 1095, 360);
+    auto* cancel = new QPushButton("Cancel", parent);
+    cancel->setObjectName("cmdCancel");
+    cancel->setAutoDefault(false);
+    shared::ui::place(cancel, sideBySide ? left + 1240 : left, sideBySide ? top : top + 480, 1095, 360);
+    return {ok, cancel};
+}
+
+}  // namespace analysis::dialogs::ui

@@ -1,0 +1,120 @@
+#include "analysis/dialogs/ui/frmCalOffset.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "analysis/mainwindow/settings_values.h"
+#include "platform/core/number_rules.h"
+#include "platform/ui/message_box.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::dialogs::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+constexpr const char* kUserOptions = "UserOptions";
+constexpr const char* kChannelOffset = "ChannelOffset";
+constexpr int kChannelRole = Qt::UserRole;
+
+QLabel* heading(QWidget* parent, const char* text, const char* tip, int left) {
+    auto* l = new QLabel(text, parent);
+    l->setToolTip(tip);
+    place(l, left, 120, 1500, 240);
+    return l;
+}
+}  // namespace
+
+frmCalOffset::frmCalOffset(mainwindow::FolderHost& host, QWidget* parent) : QDialog(parent), m_host(host) {
+    setObjectName("frmCalOffset");
+    setWindowTitle("Zero Channels");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(shared::ui::px(6240), shared::ui::px(4200));
+    auto* lblChannels = heading(this, "&Channel :", "Channels to Zero", 120);
+    heading(this, "&Value :", "Current Value", 2700);
+    heading(this, "&Offset :", "Current Offset", 3700);
+    lstChannel = new QListWidget(this);
+    lstChannel->setObjectName("lstChannel");
+    place(lstChannel, 120, 420, 4700, 2900);
+    lblChannels->setBuddy(lstChannel);
+    auto* lblZero = new QLabel("New &Zero Value :", this);
+    place(lblZero, 120, 3500, 1800, 240);
+    txtZero = new QLineEdit(this);
+    txtZero->setObjectName("txtZero");
+    place(txtZero, 2000, 3460, 1400, 315);
+    lblZero->setBuddy(txtZero);
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setAutoDefault(false);
+    place(cmdOK, 5000, 420, 1095, 360);
+    auto* cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    place(cmdCancel, 5000, 900, 1095, 360);
+    setTabOrder(lstChannel, txtZero);
+    setTabOrder(txtZero, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+
+    connect(lstChannel, &QListWidget::itemChanged, this, [this] { lstChannel_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmCalOffset::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmCalOffset::reject);
+
+    // Loading.
+    const std::string zero =
+        m_host.settings().getString(mainwindow::analysisSection(kUserOptions), kChannelOffset, "0");
+    for (const ZeroLine& line : zeroChannelLines(m_host.plotContext())) {
+        auto* item = new QListWidgetItem(qs(line.Text), lstChannel);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        item->setData(kChannelRole, static_cast<int>(line.Channel));
+    }
+    if (lstChannel->count() > 0) lstChannel->setCurrentRow(0);
+    txtZero->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(zero)))));
+    shared::ui::selectWhole(txtZero);
+    lstChannel_Click();
+    m_accepted = false;
+}
+
+void frmCalOffset::lstChannel_Click() {
+    bool any = false;
+    for (int i = 0; i < lstChannel->count(); ++i)
+        any = any || lstChannel->item(i)->checkState() == Qt::Checked;
+    cmdOK->setEnabled(any);
+}
+
+void frmCalOffset::cmdOK_Click() {
+    using platform::ui::Answer;
+    using platform::ui::Buttons;
+    using platform::ui::Icon;
+    if (platform::ui::msgBox(kApplyOffsetsText, Buttons::YesNo, Icon::Question, kZeroChannelTitle) !=
+        Answer::Yes)
+        return;
+    std::vector<std::int16_t> channels;
+    for (int i = 0; i < lstChannel->count(); ++i) {
+        if (lstChannel->item(i)->checkState() == Qt::Checked)
+            channels.push_back(static_cast<std::int16_t>(lstChannel->item(i)->data(kChannelRole).toInt()));
+    }
+    const float zero = static_cast<float>(platform::Val(ss(txtZero->text())));
+    if (!applyZeroOffsets(m_host.plotContext(), channels, zero)) {
+        platform::ui::msgBox(kUpdateOffsetsFailedText, Buttons::OkOnly, Icon::Exclamation,
+                             kChannelOffsetsTitle);
+        return;
+    }
+    m_accepted = true;
+    (void)m_host.settings().saveString(mainwindow::analysisSection(kUserOptions), kChannelOffset,
+                                       platform::cstr(zero));
+    accept();
+}
+
+bool showZeroChannels(mainwindow::FolderHost& host, QWidget* parent) {
+    frmCalOffset dialog(host, parent);
+    dialog.exec();
+    return dialog.accepted();
+}
+
+}  // namespace analysis::dialogs::ui

@@ -1,0 +1,73 @@
+#pragma once
+// The pick lists: one entry picked from a list narrowed by typing the start of a name.
+// frmChannels lists the channels of the current outing, frmChlMath the math editor's math
+// channels, frmChlAnalog the available analog channels. The pick is the entry's number; -1
+// after Cancel, Escape, the close box, or OK on an empty list.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "analysis/dialogs/channel_pick.h"
+#include "analysis/core/outing_open.h"
+#include "shared/channel_descriptors.h"
+
+class QListWidget;
+
+namespace analysis::dialogs::ui {
+
+class ChannelPickList : public QDialog {
+    Q_OBJECT
+public:
+    /// The entry number picked (DialogChannel), -1 when none.
+    std::int16_t dialogChannel() const { return m_pick; }
+    const std::string& filterText() const { return FilterText; }
+    void LoadChannels();
+
+protected:
+    using Loader = std::function<std::vector<ChannelListEntry>(std::string_view filter)>;
+    ChannelPickList(const char* objectName, const std::string& caption, Loader loader, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void pick();
+
+    Loader m_loader;
+    std::vector<ChannelListEntry> m_entries;
+    std::string FilterText;
+    std::int16_t m_pick = -1;
+    QListWidget* lstChannels;
+};
+
+class frmChannels : public ChannelPickList {
+    Q_OBJECT
+public:
+    frmChannels(const core::AnalysisSession& session, const std::string& caption, QWidget* parent = nullptr);
+};
+
+class frmChlMath : public ChannelPickList {
+    Q_OBJECT
+public:
+    /// `names`: the names of the math editor's working table, in table order.
+    frmChlMath(std::vector<std::string> names, QWidget* parent = nullptr);
+};
+
+class frmChlAnalog : public ChannelPickList {
+    Q_OBJECT
+public:
+    /// Entries 0..63 of the analog channel table; those marked available are listed.
+    frmChlAnalog(const shared::CarChannelTable& analog, QWidget* parent = nullptr);
+};
+
+/// Shows a pick list modally and hands back its pick.
+template <class List, class... Args>
+std::int16_t pickFrom(Args&&... args) {
+    List dialog(std::forward<Args>(args)...);
+    dialog.exec();
+    return dialog.dialogChannel();
+}
+
+}  // namespace analysis::dialogs::ui

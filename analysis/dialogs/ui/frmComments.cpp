@@ -1,0 +1,102 @@
+#include "analysis/dialogs/ui/frmComments.h"
+
+#include "analysis/core/record_access.h"
+#include "analysis/dialogs/ui/form_parts.h"
+#include "platform/ui/message_box.h"
+
+namespace analysis::dialogs::ui {
+
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmComments::frmComments(mainwindow::FolderHost& host, QWidget* parent) : QDialog(parent), m_host(host) {
+    setObjectName("frmComments");
+    setWindowTitle("Edit Outing");
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(shared::ui::px(7200), shared::ui::px(4200));
+    auto* driver = frame(this, "Driver", 120, 60, 3400, 1500);
+    txtDriver = labelledBox(driver, "txtDriver", "D&river :", 240, 1800);
+    txtDriver->setMaxLength(16);
+    txtTrack = labelledBox(driver, "txtTrack", "&Track :", 640, 1800);
+    txtTrack->setMaxLength(16);
+    txtCar = labelledBox(driver, "txtCar", "C&ar :", 1040, 1800);
+    txtCar->setMaxLength(8);
+    auto* session = frame(this, "Session", 3640, 60, 3400, 1900);
+    txtSession = labelledBox(session, "txtSession", "Session :", 240, 900);
+    txtOuting = labelledBox(session, "txtOuting", "Outing :", 640, 900);
+    txtLap = labelledBox(session, "txtLap", "Out Lap :", 1040, 900);
+    txtPace = labelledBox(session, "txtPace", "Pace :", 1440, 900);
+    auto* outingFrame = frame(this, "Outing", 120, 1620, 3400, 1100);
+    txtName = new QLineEdit(outingFrame);
+    txtName->setObjectName("txtName");
+    txtName->setReadOnly(true);
+    shared::ui::place(txtName, 120, 240, 3160, 315);
+    txtDate = new QLineEdit(outingFrame);
+    txtDate->setObjectName("txtDate");
+    txtDate->setReadOnly(true);
+    shared::ui::place(txtDate, 120, 640, 3160, 315);
+    auto* comments = frame(this, "Comments", 120, 2780, 6920, 1000);
+    for (int i = 0; i < 2; ++i) {
+        auto* box = new QLineEdit(comments);
+        box->setObjectName(QString("txtComment(%1)").arg(i));
+        box->setMaxLength(32);
+        shared::ui::place(box, 120, 240 + i * 360, 6680, 315);
+        txtComment[static_cast<std::size_t>(i)] = box;
+    }
+    auto [cmdOK, cmdCancel] = okCancel(this, 4600, 2100, true);
+    connect(cmdOK, &QPushButton::clicked, this, &frmComments::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmComments::reject);
+
+    // Loading.
+    const core::AnalysisSession& s = m_host.session();
+    const OutingInfoForm f =
+        fillOutingInfo(s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)]);
+    txtName->setText(qs(f.Name));
+    txtDate->setText(qs(f.Date));
+    txtComment[0]->setText(qs(f.Comment1));
+    txtComment[1]->setText(qs(f.Comment2));
+    txtDriver->setText(qs(f.Driver));
+    txtTrack->setText(qs(f.Track));
+    txtCar->setText(qs(f.Car));
+    txtSession->setText(qs(f.Session));
+    txtOuting->setText(qs(f.Outing));
+    txtLap->setText(qs(f.OutLap));
+    txtPace->setText(qs(f.Pace));
+    for (QLineEdit* b :
+         {txtComment[0], txtComment[1], txtDriver, txtTrack, txtCar, txtSession, txtOuting, txtLap, txtPace})
+        shared::ui::selectWhole(b);
+}
+
+void frmComments::cmdOK_Click() {
+    OutingInfoForm f;
+    f.Driver = ss(txtDriver->text());
+    f.Track = ss(txtTrack->text());
+    f.Car = ss(txtCar->text());
+    f.Comment1 = ss(txtComment[0]->text());
+    f.Comment2 = ss(txtComment[1]->text());
+    f.Session = ss(txtSession->text());
+    f.Outing = ss(txtOuting->text());
+    f.OutLap = ss(txtLap->text());
+    f.Pace = ss(txtPace->text());
+    core::AnalysisSession& s = m_host.session();
+    if (!applyOutingInfo(s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)], f)) {
+        platform::ui::msgBox(kUpdateOutingInfoFailedText, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, kOutingInfoTitle);
+        return;
+    }
+    m_host.LoadTreeData();
+    m_accepted = true;
+    accept();
+}
+
+void OpenCommentWindow(mainwindow::FolderHost& host, QWidget* parent) {
+    if (!core::IsOutingLoaded(host.session().currentFolder())) {
+        platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Comments");
+        return;
+    }
+    frmComments dialog(host, parent);
+    dialog.exec();
+}
+
+}  // namespace analysis::dialogs::ui

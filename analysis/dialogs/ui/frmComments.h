@@ -1,0 +1,44 @@
+#pragma once
+// "Edit Outing": driver, track, car, comments, session, outing, out-lap and pace-lap numbers of
+// the current outing, stored in the outing and its logger data file at OK. Closing is Cancel.
+
+#include <array>
+
+#include <QDialog>
+
+#include "analysis/dialogs/outing_info.h"
+#include "analysis/mainwindow/folder_host.h"
+
+class QLineEdit;
+
+namespace analysis::dialogs::ui {
+
+class frmComments : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmComments(mainwindow::FolderHost& host, QWidget* parent = nullptr);
+
+    bool accepted() const { return m_accepted; }
+
+private:
+    void cmdOK_Click();
+
+    mainwindow::FolderHost& m_host;
+    bool m_accepted = false;
+    QLineEdit* txtDriver;
+    QLineEdit* txtTrack;
+    QLineEdit* txtCar;
+    QLineEdit* txtSession;
+    QLineEdit* txtOuting;
+    QLineEdit* txtLap;
+    QLineEdit* txtPace;
+    QLineEdit* txtName;
+    QLineEdit* txtDate;
+    std::array<QLineEdit*, 2> txtComment{};
+};
+
+/// OpenCommentWindow: refuses a folder without an outing ("No Outing Loaded", title
+/// "Comments"), else shows the dialog; after OK the outing tree is rebuilt.
+void OpenCommentWindow(mainwindow::FolderHost& host, QWidget* parent);
+
+}  // namespace analysis::dialogs::ui
