@@ -23,6 +23,12 @@ namespace {
 
 constexpr std::size_t kMaxTracePoints = 3001;
 
+std::uint64_t traceKey(std::int16_t outing, std::int16_t lap, std::int16_t channel) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(outing)) << 32) |
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(lap)) << 16) |
+           static_cast<std::uint16_t>(channel);
+}
+
 // A twip position as a pixel of the device: rounded, then divided by the twips a pixel,
 // truncated towards zero.
 std::int32_t toPixel(double twips) {
@@ -61,13 +67,12 @@ std::string trimmedRight(std::string text) {
 }  // namespace
 
 TimeGraph::TimeGraph(plot::PlotContext context, platform::ui::DrawSurface& picture, TimeGraphCalls calls)
-    : m_context(context), m_picture(picture), m_calls(std::move(calls)) {
-    m_tracePoints.reserve(kMaxTracePoints);
-}
+    : m_context(context), m_picture(picture), m_calls(std::move(calls)) {}
 
 double TimeGraph::plotRight() const { return m_picture.Width() - m_context.globals.GraphRightMargin; }
 
 void TimeGraph::DrawLineGraphs() {
+    for (auto& [key, trace] : m_traceCache) trace.Used = false;
     m_picture.setBackColor(m_context.options.GraphBackColor);
     m_picture.Cls();
     LoadDataLabels();
@@ -96,6 +101,7 @@ void TimeGraph::DrawLineGraphs() {
             }
         }
     }
+    std::erase_if(m_traceCache, [](const auto& entry) { return !entry.second.Used; });
     DrawTimeAxis();
     m_titles = plot::DrawGraphTitles(m_context, m_picture, plot::GraphKind::Time);
     if (!m_context.tiled()) plot::DrawValueAxis(m_context, m_picture, false);
@@ -143,19 +149,43 @@ void TimeGraph::DoTimePlot(std::int16_t outing, std::int16_t lap, std::int16_t c
     const double baseline = platform::roundHalfEven(m_context.tiled() ? bottom : H - kPlotBottomMargin);
     const double right = plotRight();
     const float scaleMinimum = record->TimeScaleMinimum;
-    const float* samples = lapChannel->Samples.data();
-
-    m_tracePoints.clear();
-    for (std::int64_t i = FirstSample; i <= LastSample; i += SampleStep) {
-        auto x = static_cast<float>((static_cast<double>(i) - FirstSamplePos) * TwipsPerSample + kPlotLeft);
-        auto y = static_cast<float>(bottom - (static_cast<double>(samples[i]) - scaleMinimum) * ValueFactor);
-        if (y > baseline) y = static_cast<float>(baseline);
-        if (y < kPlotTop) y = kPlotTop;
-        if (x > right) x = static_cast<float>(right);
-        if (x < kPlotLeft) x = kPlotLeft;
-        m_tracePoints.push_back({toPixel(x), toPixel(y)});
+    TracePoints& trace = m_traceCache[traceKey(outing, lap, channel)];
+    trace.Used = true;
+    const bool same = trace.Samples.data() == lapChannel->Samples.data() &&
+                      trace.Samples.size() == lapChannel->Samples.size() && trace.First == FirstSample &&
+                      trace.Last == LastSample && trace.Step == SampleStep &&
+                      trace.FirstPos == FirstSamplePos && trace.PerSample == TwipsPerSample &&
+                      trace.Factor == ValueFactor && trace.ScaleMinimum == scaleMinimum &&
+                      trace.Bottom == bottom && trace.Baseline == baseline && trace.Right == right;
+    if (!same) {
+        trace.Samples = lapChannel->Samples;
+        trace.First = FirstSample;
+        trace.Last = LastSample;
+        trace.Step = SampleStep;
+        trace.FirstPos = FirstSamplePos;
+        trace.PerSample = TwipsPerSample;
+        trace.Factor = ValueFactor;
+        trace.ScaleMinimum = scaleMinimum;
+        trace.Bottom = bottom;
+        trace.Baseline = baseline;
+        trace.Right = right;
+        const float* samples = trace.Samples.data();
+        std::vector<platform::ui::PixelPoint>& points = trace.Points;
+        points.clear();
+        points.reserve(kMaxTracePoints);
+        for (std::int64_t i = FirstSample; i <= LastSample; i += SampleStep) {
+            auto x =
+                static_cast<float>((static_cast<double>(i) - FirstSamplePos) * TwipsPerSample + kPlotLeft);
+            auto y =
+                static_cast<float>(bottom - (static_cast<double>(samples[i]) - scaleMinimum) * ValueFactor);
+            if (y > baseline) y = static_cast<float>(baseline);
+            if (y < kPlotTop) y = kPlotTop;
+            if (x > right) x = static_cast<float>(right);
+            if (x < kPlotLeft) x = kPlotLeft;
+            points.push_back({toPixel(x), toPixel(y)});
+        }
     }
-    m_picture.Polyline(m_tracePoints);
+    m_picture.Polyline(trace.Points);
     if (m_context.options.EventMarkers != 0 && record->EventFlag != 0) DoEventPlot(outing, lap, channel);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/plot/axis_channel.h"
@@ -164,8 +165,27 @@ private:
     NumericsPanel m_numerics;
     std::string m_readOut;
     plot::LapDisplay m_lapDisplay;
-    /// Points of the trace being drawn, pixels; kept between traces so drawing allocates once.
-    std::vector<platform::ui::PixelPoint> m_tracePoints;
+    /// The points of a trace as last computed, with everything they were computed from: a
+    /// redraw whose inputs all match draws the same points again without computing them. The
+    /// samples are held so that their storage cannot come back at the same address with other
+    /// values while the points stand for them.
+    struct TracePoints {
+        core::SampleArray Samples;
+        std::int32_t First = 0;
+        std::int32_t Last = -1;
+        std::int32_t Step = 1;
+        float FirstPos = 0;
+        float PerSample = 0;
+        float Factor = 0;
+        float ScaleMinimum = 0;
+        double Bottom = 0;
+        double Baseline = 0;
+        double Right = 0;
+        std::vector<platform::ui::PixelPoint> Points;
+        bool Used = false;
+    };
+    /// By outing slot, lap and channel; traces not drawn by a full redraw are dropped at its end.
+    std::unordered_map<std::uint64_t, TracePoints> m_traceCache;
 };
 
 }  // namespace analysis::timegraph

@@ -213,12 +213,16 @@ constexpr std::uint64_t kTicksPerDay = 86'400 * kTicksPerSecond;
 }  // namespace
 
 double roundHalfEven(double value) {
-    if (!std::isfinite(value)) return value;
-    const double lower = std::floor(value);
-    const double diff = value - lower;
-    if (diff > 0.5) return lower + 1.0;
-    if (diff < 0.5) return lower;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+    // Adding and taking away 2^52 leaves the magnitude rounded to a whole number by the
+    // arithmetic's own rounding, to nearest with halves to even. From 2^52 up every double is
+    // whole already; NaN and the infinities stay as they are.
+    constexpr double kTwo52 = 4503599627370496.0;
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < kTwo52)) return value;
+    const double rounded = (magnitude + kTwo52) - kTwo52;
+    // A negative value that rounds to zero gives +0; -0 stays -0.
+    if (rounded == 0.0) return value == 0.0 ? value : 0.0;
+    return value < 0 ? -rounded : rounded;
 }
 
 double roundHalfEven(double value, int decimals) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
@@ -322,6 +323,43 @@ TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
     EXPECT_NE(picture.findText("secs"), nullptr);
     EXPECT_EQ(graph.LastCursorX, -1000);
     EXPECT_EQ(picture.clearedTo(), options.GraphBackColor);
+}
+
+TEST_F(TimeGraphTest, RedrawFollowsEveryChangeOfWhatATraceIsDrawnFrom) {
+    // Each redraw's points of trace (0, 0, 0) must match a first drawing by a fresh window.
+    const auto drawnFresh = [this] {
+        RecordingSurface fresh{picture.Width(), picture.Height()};
+        TimeGraph other{context, fresh, calls};
+        other.DrawLineGraphs();
+        return fresh.itemsOf(DrawnItem::Kind::Polyline).at(0).points;
+    };
+    const auto redrawn = [this] {
+        graph.DrawLineGraphs();
+        return polylines().at(0).points;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"new samples of the same length", [this] { samples(0, 0, 0, ramp(6501, 30, 0.005f)); }},
+        {"zoom",
+         [this] {
+             folder().TimeZoomRange = {1000, 21000};
+         }},
+        {"scale", [this] { folder().Outings[0].Channels[0].ScaleMaximum = 40; }},
+        {"picture size", [this] { picture.resize(7000, 4000); }},
+        {"right margin", [this] { globals.GraphRightMargin = 150; }},
+        {"bands",
+         [this] {
+             folder().StackedBands = core::kTrue;
+             plot::GetTileCount(context);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        const auto points = redrawn();
+        EXPECT_EQ(points, drawnFresh());
+        EXPECT_EQ(redrawn(), points) << "drawn again unchanged";
+    }
 }
 
 }  // namespace

@@ -24,6 +24,24 @@ TEST(NumberRulesTest, WholeNumbersRoundHalfToEven) {
         EXPECT_EQ(platform::roundHalfEven(c.value), c.expected);
     }
     EXPECT_TRUE(std::isnan(platform::roundHalfEven(std::nan(""))));
+    EXPECT_EQ(platform::roundHalfEven(-std::numeric_limits<double>::infinity()),
+              -std::numeric_limits<double>::infinity());
+    // A negative value that rounds to zero gives +0 (no "-0" in a formatted text); -0 stays.
+    EXPECT_FALSE(std::signbit(platform::roundHalfEven(-0.4)));
+    EXPECT_FALSE(std::signbit(platform::roundHalfEven(-0.5)));
+    EXPECT_TRUE(std::signbit(platform::roundHalfEven(-0.0)));
+    // Quarters and odd fractions over a wide range, against the rule written out.
+    for (double v = -5000.0; v <= 5000.0; v += 0.125) {
+        for (const double x : {v, v * 1234.567, v / 3}) {
+            const double lower = std::floor(x);
+            const double diff = x - lower;
+            const double expected = diff > 0.5                     ? lower + 1
+                                    : diff < 0.5                   ? lower
+                                    : std::fmod(lower, 2.0) == 0.0 ? lower
+                                                                   : lower + 1;
+            ASSERT_EQ(platform::roundHalfEven(x), expected) << x;
+        }
+    }
 }
 
 TEST(NumberRulesTest, DecimalPlacesRoundOnTheDecimalDigitsHalfToEven) {
