@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/timegraph/time_graph.h"
 #include "platform/core/number_rules.h"
@@ -44,34 +45,49 @@ void TimeGraph::UpdateCursorValues() {
         const std::string lapTime =
             plot::FormatLapTimeOrSpeed(m_lapDisplay, nextLap->BeaconTime - lapRecord->BeaconTime);
         folder.CursorValue = *value;
-        const std::string gap = "    ";
+        // Built piece by piece into a string that keeps its storage, so a move allocates nothing.
+        std::string& text = m_nextReadOut;
+        text.clear();
+        const char* gap = "    ";
         if (m_context.globals.MeasureCursor != 0) {
             const auto dx = static_cast<std::int32_t>(
                 platform::roundHalfEven(static_cast<double>(folder.CursorTime) - DatumPointTime));
             const auto dy = static_cast<float>(static_cast<double>(*value) - DatumPointValue);
-            m_readOut = "Lap Time : " + lapTime + gap +
-                        "(dX : " + trimmedLeft(shared::FormatMinutesSeconds(dx)) + gap +
-                        "dY : " + trimmedLeft(plot::FormatChannelValue(m_context, slot, channel, dy)) + ")";
+            text.append("Lap Time : ").append(lapTime).append(gap);
+            text.append("(dX : ").append(trimmedLeft(shared::FormatMinutesSeconds(dx))).append(gap);
+            text.append("dY : ").append(trimmedLeft(plot::FormatChannelValue(m_context, slot, channel, dy)));
+            text.append(")");
         } else if (m_context.options.ShowStatistics != 0) {
             const core::RangeStatistics& s = record->TimeStatistics;
-            m_readOut = "Lap Time : " + lapTime + gap;
+            text.append("Lap Time : ").append(lapTime).append(gap);
             const std::pair<const char*, float> statistics[] = {{"Min : ", s.Minimum},
                                                                 {"Max : ", s.Maximum},
                                                                 {"Avg : ", s.Average},
                                                                 {"Dev : ", s.StandardDeviation}};
             for (const auto& [label, v] : statistics) {
-                m_readOut += label + plot::FormatChannelValue(m_context, slot, channel, v) + gap;
+                text.append(label).append(plot::FormatChannelValue(m_context, slot, channel, v)).append(gap);
             }
-            m_readOut += "Filter : " + shared::GetFilterName(channelRecord.FilterType) + gap +
-                         "Rate : " + platform::Format(static_cast<double>(rate) * 1000, "0") + " Hz";
-        } else {
-            m_readOut.clear();
+            text.append("Filter : ").append(shared::GetFilterName(channelRecord.FilterType)).append(gap);
+            text.append("Rate : ")
+                .append(platform::Format(static_cast<double>(rate) * 1000, "0"))
+                .append(" Hz");
         }
-        m_picture.Box(0, 0, m_picture.Width(), 315, m_picture.BackColor(), true);
-        m_picture.setForeColor(plot::GetTraceColor(m_context, slot, lap, channel));
-        m_picture.setCurrentX(1250);
-        m_picture.setCurrentY(100);
-        m_picture.Print(m_readOut);
+        const platform::ui::ColorValue colour = plot::GetTraceColor(m_context, slot, lap, channel);
+        // The strip is written again only when it would change: the same text in the same colour
+        // over a strip nothing has drawn on since (a cursor tick above the plot lies on it) is
+        // what is already there.
+        const bool unchanged =
+            m_readOutShown && text == m_readOut && colour == m_readOutColour && LastTickY >= plot::kPlotTop;
+        std::swap(m_readOut, m_nextReadOut);
+        if (!unchanged) {
+            m_picture.Box(0, 0, m_picture.Width(), 315, m_picture.BackColor(), true);
+            m_picture.setForeColor(colour);
+            m_picture.setCurrentX(1250);
+            m_picture.setCurrentY(100);
+            m_picture.Print(m_readOut);
+            m_readOutShown = true;
+            m_readOutColour = colour;
+        }
     }
     DrawNumerics();
 }

@@ -73,6 +73,7 @@ double TimeGraph::plotRight() const { return m_picture.Width() - m_context.globa
 
 void TimeGraph::DrawLineGraphs() {
     for (auto& [key, trace] : m_traceCache) trace.Used = false;
+    m_readOutShown = false;
     m_picture.setBackColor(m_context.options.GraphBackColor);
     m_picture.Cls();
     LoadDataLabels();

@@ -164,6 +164,11 @@ private:
     plot::GraphTitles m_titles;
     NumericsPanel m_numerics;
     std::string m_readOut;
+    /// The read-out being built; swapped with the one shown.
+    std::string m_nextReadOut;
+    /// The read-out strip shows `m_readOut` in `m_readOutColour`: nothing has drawn over it since.
+    bool m_readOutShown = false;
+    platform::ui::ColorValue m_readOutColour = 0;
     plot::LapDisplay m_lapDisplay;
     /// The points of a trace as last computed, with everything they were computed from: a
     /// redraw whose inputs all match draws the same points again without computing them. The

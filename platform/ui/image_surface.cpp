@@ -3,6 +3,7 @@
 #include "platform/ui/twips.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::ui {
 
@@ -50,6 +51,47 @@ void ImageSurface::resize(int widthPixels, int heightPixels) {
 const QImage& ImageSurface::image() {
     endPainting();
     return m_image;
+}
+
+void ImageSurface::drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) {
+    const double scale = devicePerTwip();
+    if (pen.mode != DrawMode::XorPen || pen.style != DrawStyle::Solid || pen.widthPixels > 1 ||
+        scale * kTwipsPerPixel != 1.0) {
+        PainterSurface::drawLine(x1, y1, x2, y2, pen);
+        return;
+    }
+    const double ax = std::nearbyint(x1 * scale);
+    const double ay = std::nearbyint(y1 * scale);
+    const double bx = std::nearbyint(x2 * scale);
+    const double by = std::nearbyint(y2 * scale);
+    if (ax != bx && ay != by) {
+        PainterSurface::drawLine(x1, y1, x2, y2, pen);
+        return;
+    }
+    // Whole pixels from the lower end up to the higher one, which is left out, whichever way the
+    // line runs, as the painter's one-pixel pen with flat caps covers them; a line of no length
+    // is its one pixel.
+    const QRgb flip = toQColor(pen.colour).rgb() & 0x00FFFFFFu;
+    const auto span = [](double a, double b, int limit) {
+        const double low = std::min(a, b);
+        const double high = a == b ? a + 1 : std::max(a, b);
+        return std::pair<int, int>{static_cast<int>(std::clamp(low, 0.0, static_cast<double>(limit))),
+                                   static_cast<int>(std::clamp(high, 0.0, static_cast<double>(limit)))};
+    };
+    const int w = m_image.width();
+    const int h = m_image.height();
+    if (ax == bx) {
+        if (ax < 0 || ax >= w) return;
+        const auto x = static_cast<int>(ax);
+        const auto [from, to] = span(ay, by, h);
+        for (int y = from; y < to; ++y) reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] ^= flip;
+    } else {
+        if (ay < 0 || ay >= h) return;
+        QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(ay)));
+        const auto [from, to] = span(ax, bx, w);
+        for (int x = from; x < to; ++x) row[x] ^= flip;
+    }
+    touched();
 }
 
 QPainter& ImageSurface::painter() {

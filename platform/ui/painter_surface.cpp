@@ -54,12 +54,21 @@ QPainter& PainterSurface::prepare(const SurfacePen& pen, const ColorValue* fill)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(compositionOf(pen.mode));
     const double screenPixel = kTwipsPerPixel * m_devicePerTwip;
-    QPen qpen(toQColor(pen.colour));
-    qpen.setStyle(penStyleOf(pen.style));
-    qpen.setWidthF(pen.widthPixels <= 1 && m_snap ? 0.0 : pen.widthPixels * screenPixel);
-    qpen.setCapStyle(Qt::FlatCap);
-    p.setPen(qpen);
-    p.setBrush(fill ? QBrush(toQColor(*fill)) : QBrush(Qt::NoBrush));
+    if (!m_pen || m_pen->Pen.colour != pen.colour || m_pen->Pen.style != pen.style ||
+        m_pen->Pen.widthPixels != pen.widthPixels || m_pen->ScreenPixel != screenPixel) {
+        QPen qpen(toQColor(pen.colour));
+        qpen.setStyle(penStyleOf(pen.style));
+        qpen.setWidthF(pen.widthPixels <= 1 && m_snap ? 0.0 : pen.widthPixels * screenPixel);
+        qpen.setCapStyle(Qt::FlatCap);
+        m_pen = PreparedPen{pen, screenPixel, qpen};
+    }
+    p.setPen(m_pen->Qt);
+    if (!fill) {
+        p.setBrush(Qt::NoBrush);
+    } else {
+        if (!m_brush || m_brush->first != *fill) m_brush.emplace(*fill, QBrush(toQColor(*fill)));
+        p.setBrush(m_brush->second);
+    }
     return p;
 }
 
@@ -115,12 +124,10 @@ void PainterSurface::drawPolyline(std::span<const PixelPoint> points, const Surf
     QPainter& p = prepare(pen, nullptr);
     const double scale = kTwipsPerPixel * m_devicePerTwip;
     if (m_snap && scale == 1.0) {
-        QPolygon polygon;
-        polygon.reserve(static_cast<qsizetype>(points.size()));
-        for (const PixelPoint& point : points) {
-            polygon.append(QPoint(point.x, point.y));
-        }
-        p.drawPolyline(polygon);
+        m_polygon.resize(static_cast<qsizetype>(points.size()));
+        QPoint* out = m_polygon.data();
+        for (const PixelPoint& point : points) *out++ = QPoint(point.x, point.y);
+        p.drawPolyline(m_polygon);
     } else {
         std::vector<QPointF> scaled;
         scaled.reserve(points.size());

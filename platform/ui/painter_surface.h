@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPolygon>
 
 #include <optional>
 
@@ -54,6 +55,17 @@ private:
     bool m_snap;
     mutable std::optional<QFont> m_qfont;
     mutable std::optional<QFontMetricsF> m_metrics;
+    // The Qt pen and brush of the last drawing step, kept while the next asks for the same:
+    // making them anew costs an allocation each, and a cursor move draws several steps.
+    struct PreparedPen {
+        SurfacePen Pen;
+        double ScreenPixel = 0;
+        QPen Qt;
+    };
+    std::optional<PreparedPen> m_pen;
+    std::optional<std::pair<ColorValue, QBrush>> m_brush;
+    // The polygon handed to Qt, kept so that its storage serves every trace.
+    QPolygon m_polygon;
 };
 
 }  // namespace platform::ui

@@ -149,15 +149,22 @@ void BM_CachedRedraw(benchmark::State& state) {
     }
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
+    long allocations = 0;
+    long redraws = 0;
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {
+                           const long before = g_allocations.load();
                            f.graph.DrawLineGraphs();
                            (void)f.picture.image();
+                           allocations += g_allocations.load() - before;
+                           ++redraws;
                        }},
                       {"straight_polylines", [&] { drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    state.counters["allocations_per_redraw"] =
+        redraws ? static_cast<double>(allocations) / static_cast<double>(redraws) : 0;
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
 

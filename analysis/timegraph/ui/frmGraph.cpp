@@ -158,6 +158,7 @@ void frmGraph::showNumerics() {
         for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
         lblChannel.resize(1);
         lblData.resize(1);
+        m_rowColours.clear();
         int y = 380 + 260;
         for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
             lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
@@ -173,10 +174,18 @@ void frmGraph::showNumerics() {
     for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
         lblChannel[t + 1]->setText(QString::fromStdString(panel.TileHeadings[t]));
     }
+    // A cursor move changes the values; the colours seldom, and a style sheet is dear to apply.
+    m_rowColours.resize(panel.Rows.size());
     for (std::size_t k = 0; k < panel.Rows.size(); ++k) {
         const NumericRow& row = panel.Rows[k];
-        lblData[k + 1]->setText(QString::fromStdString(row.Caption));
-        lblData[k + 1]->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
+        QLabel* label = lblData[k + 1];
+        const QString caption = QString::fromStdString(row.Caption);
+        if (label->text() != caption) label->setText(caption);
+        const std::pair colours{row.TextColor, row.BackColor};
+        if (m_rowColours[k] != colours || label->styleSheet().isEmpty()) {
+            label->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
+            m_rowColours[k] = colours;
+        }
     }
 }
 

@@ -52,6 +52,8 @@ private:
     QWidget* picNumeric = nullptr;
     std::vector<QLabel*> lblChannel;
     std::vector<QLabel*> lblData;
+    /// The text and back colours each value row was last given.
+    std::vector<std::pair<platform::ui::ColorValue, platform::ui::ColorValue>> m_rowColours;
     std::unique_ptr<TimeGraph> m_graph;
     std::vector<QWidget*> picAxis;
     GraphBars m_bars;

@@ -237,3 +237,54 @@ TEST(PrinterSurfaceTest, PagesGoToAPdfFileWithoutAPrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Exclusive-or lines across and along the picture, as cursors draw them, against the same lines
+// drawn by QPainter with the surface's own pen: every pixel (its alpha too) must agree.
+TEST(DrawSurfaceTest, ExclusiveOrLinesAlongTheAxesMatchThePaintersPixels) {
+    test_support::guiApp();
+    const struct {
+        double x1, y1, x2, y2;  // twips
+    } lines[] = {
+        {1500, 400, 1500, 3000},   {1500, 3000, 1500, 400},   {750, 900, 1500, 900},
+        {1500, 900, 750, 900},     {600, 600, 600, 600},      {600, 600, 600, 615},
+        {600, 600, 615, 600},      {1000, -15000, 1000, 200}, {-300, 450, 20000, 450},
+        {1007, 400, 1007, 1807},   {1508, 1000, 1492, 1000},  {3000, -1000, 3250, -1000},
+        {2990, 100, 2990, 100000}, {-15, 300, -15, 900},
+    };
+    const ColorValue colours[] = {kWhite, 0x123456};
+    for (const ColorValue colour : colours) {
+        for (const auto& only : lines) {
+            ImageSurface surface(200, 150);
+            surface.setBackColor(0x336699);
+            surface.Cls();
+            QImage reference = surface.image().copy();
+            surface.setDrawMode(DrawMode::XorPen);
+            for (const auto& l : {only}) {
+                surface.Line(l.x1, l.y1, l.x2, l.y2, colour);
+                surface.Line(l.x1, l.y1, l.x2, l.y2, colour);  // twice: gone again
+                surface.Line(l.x1, l.y1, l.x2, l.y2, colour);
+                QPainter p(&reference);
+                p.setRenderHint(QPainter::Antialiasing, false);
+                p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+                QPen pen(toQColor(colour));
+                pen.setWidthF(0.0);
+                pen.setCapStyle(Qt::FlatCap);
+                p.setPen(pen);
+                p.drawLine(QPointF(std::nearbyint(l.x1 / 15), std::nearbyint(l.y1 / 15)),
+                           QPointF(std::nearbyint(l.x2 / 15), std::nearbyint(l.y2 / 15)));
+            }
+            const QImage& drawn = surface.image();
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    ASSERT_EQ(drawn.pixel(x, y), reference.pixel(x, y))
+                        << x << ", " << y << " colour " << colour << " line " << only.x1 << "," << only.y1
+                        << " " << only.x2 << "," << only.y2;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
