@@ -18,6 +18,8 @@
 #include <algorithm>
 
 #include "analysis/core/outing_constants_block.h"
+#include "analysis/dialogs/type_ahead.h"
+#include "analysis/dialogs/ui/dialog_keys.h"
 #include "analysis/math/math_print.h"
 #include "analysis/math/math_text.h"
 #include "platform/core/cp1252.h"
@@ -390,22 +392,12 @@ bool frmConstants::eventFilter(QObject* watched, QEvent* event) {
         DeleteConstant(m_editor.Selected);
         ShowConstants();
         return true;
-    case Qt::Key_Backspace:
-        if (!m_editor.TypeAhead.empty()) m_editor.TypeAhead.pop_back();
-        ShowConstants();
-        return true;
-    case Qt::Key_Space: m_editor.TypeAhead += ' '; break;
-    case Qt::Key_Underscore:
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != 0) return true;
-        m_editor.TypeAhead += '_';
-        break;
     default:
-        if (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) {
-            m_editor.TypeAhead += static_cast<char>('A' + (key->key() - Qt::Key_A));
-            break;
-        }
-        // Arrows, Tab and the modifiers move as usual; digits and other keys do nothing.
-        if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) return true;
+        // Letters, blanks and "_" narrow the rows, Backspace widens them; digits do nothing,
+        // arrows and Tab move as usual.
+        if (dialogs::applyFilterKey(m_editor.TypeAhead, dialogs::ui::listKeyOf(*key))) break;
+        if (key->key() == Qt::Key_Backspace || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9))
+            return true;
         return QDialog::eventFilter(watched, event);
     }
     ShowConstants();
