@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -31,10 +32,17 @@
 namespace analysis::mainwindow::ui {
 namespace {
 
+// A folder window whose picture is laid out inside it, as the graph windows' pictures are.
 class DummyWindow : public QWidget, public FolderWindow {
 public:
-    void Redraw() override { ++redraws; }
+    DummyWindow() : picture(new QWidget) { (new QVBoxLayout(this))->addWidget(picture); }
+    void Redraw() override {
+        ++redraws;
+        drawnAt = picture->size();
+    }
+    QWidget* picture;
     int redraws = 0;
+    QSize drawnAt;
 };
 
 class MainWindowTest : public test::SessionFixture {
@@ -372,6 +380,7 @@ TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {
     ASSERT_TRUE(form->MDIForm_Load());
     loadOuting();
     ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    QCoreApplication::processEvents();  // the redraw once the window is laid out
     const int drawn = windows[0]->redraws;
     clickInNextDialog("cmdCancel");
     EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
@@ -465,6 +474,25 @@ TEST_F(MainWindowTest, AfterEachLoginTheAccessLevelShowsOrHidesTheTechnicianEntr
         EXPECT_EQ(a.isVisible("mnuMemoryReport"), c.technician);
     }
     shared::AccessLevel = 0;
+}
+
+TEST_F(MainWindowTest, AWindowThatComesBackIsDrawnAgainOnceLaidOutUnlessClosedBefore) {
+    registerDummy(WindowKind::Graph);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    loadOuting();
+    form->windows().layout(WindowKind::Graph).State = 2;  // maximised: the MDI area sizes it later
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->redraws, 1);
+    QTRY_COMPARE(windows[0]->redraws, 2);
+    EXPECT_EQ(windows[0]->drawnAt, windows[0]->picture->size());
+
+    form->folderWindow(WindowKind::Graph)->parentWidget()->close();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    form->folderWindow(WindowKind::Graph)->parentWidget()->close();  // before the event loop runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windows[0]->redraws, 3);
 }
 
 }  // namespace

@@ -517,8 +517,15 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
     QMdiSubWindow* sub = ensureWindow(folder, kind);
     if (!sub) return;
     WindowLayout& layout = m_windows.layout(kind);
+    auto* window = dynamic_cast<FolderWindow*>(sub->widget());
     if (!sub->isVisible()) {
-        // A window that comes back takes its place from the layout.
+        // A window that comes back takes its place from the layout. Its controls take their
+        // final sizes only once the MDI area has laid it out, so it is drawn again then.
+        if (window) {
+            QTimer::singleShot(0, sub->widget(), [this, folder, kind, window] {
+                if (m_session.CurrentFolder == folder && m_windows.isOpen(kind)) window->Redraw();
+            });
+        }
         const WindowLayout placed = layout;
         sub->setGeometry(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top),
                          platform::ui::twipsToPixels(placed.Width),
@@ -532,7 +539,7 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
         }
     }
     layout.Active = core::kTrue;
-    if (auto* w = dynamic_cast<FolderWindow*>(sub->widget())) w->Redraw();
+    if (window) window->Redraw();
 }
 
 void frmMDIForm::refuse(const char* text, const char* title) {
