@@ -88,15 +88,24 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return out;
 }
 
-Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
-                                             std::size_t length, ShortRead shortRead) {
+Result<UniqueFd> openForReading(const std::string& path) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) return ioError("Cannot open", path);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path);
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    const std::uint64_t held = offset < size ? size - offset : 0;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(held, length)));
+    return fd;
+}
+
+Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
+                                             std::size_t length, ShortRead shortRead) {
+    auto fd = openForReading(path);
+    if (!fd) return fd.error();
+    return readFileAt(*fd, path, offset, length, shortRead);
+}
+
+namespace {
+
+// Reads into `out` from a byte offset until it is full or the file ends; gives how many came.
+Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
+                             std::span<std::uint8_t> out) {
     std::size_t have = 0;
     while (have < out.size()) {
         const ssize_t n =
@@ -105,16 +114,40 @@ Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint6
             if (errno == EINTR) continue;
             return ioError("Cannot read", path);
         }
-        if (n == 0) break;  // the file was cut short meanwhile
+        if (n == 0) break;  // the file ends here (or was cut short meanwhile)
         have += static_cast<std::size_t>(n);
     }
-    out.resize(have);
-    if (have < length && shortRead == ShortRead::Fail) {
-        return Result<std::vector<std::uint8_t>>::fail(
-            ErrorCode::BadFormat, path + " holds " + std::to_string(have) + " of the " +
-                                      std::to_string(length) + " bytes at offset " + std::to_string(offset));
-    }
+    return have;
+}
+
+Error shortReadError(const std::string& path, std::size_t have, std::size_t length, std::uint64_t offset) {
+    return Error{ErrorCode::BadFormat, path + " holds " + std::to_string(have) + " of the " +
+                                           std::to_string(length) + " bytes at offset " +
+                                           std::to_string(offset)};
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> readFileAt(const UniqueFd& fd, const std::string& path,
+                                             std::uint64_t offset, std::size_t length, ShortRead shortRead) {
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path);
+    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    const std::uint64_t held = offset < size ? size - offset : 0;
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(held, length)));
+    auto have = readUpTo(fd, path, offset, out);
+    if (!have) return have.error();
+    out.resize(*have);
+    if (*have < length && shortRead == ShortRead::Fail) return shortReadError(path, *have, length, offset);
     return out;
+}
+
+Status readFileInto(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
+                    std::span<std::uint8_t> out) {
+    auto have = readUpTo(fd, path, offset, out);
+    if (!have) return have.error();
+    if (*have < out.size()) return shortReadError(path, *have, out.size(), offset);
+    return Status::success();
 }
 
 Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {

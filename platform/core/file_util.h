@@ -49,6 +49,17 @@ enum class ShortRead {
 /// length read from a damaged file sizes no larger allocation than the file itself.
 Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
                                              std::size_t length, ShortRead shortRead = ShortRead::Fail);
+/// As readFileAt, from a file already open for reading, for several reads of one file; `path`
+/// names it in errors.
+Result<std::vector<std::uint8_t>> readFileAt(const UniqueFd& file, const std::string& path,
+                                             std::uint64_t offset, std::size_t length,
+                                             ShortRead shortRead = ShortRead::Fail);
+/// Fills `out` from a byte offset of a file already open for reading; a file that ends before
+/// its end is a BadFormat error.
+Status readFileInto(const UniqueFd& file, const std::string& path, std::uint64_t offset,
+                    std::span<std::uint8_t> out);
+/// A file opened for reading.
+Result<UniqueFd> openForReading(const std::string& path);
 
 /// Writes bytes at a byte offset of a file opened for read-write (created when missing,
 /// never truncated): the bytes written replace what they cover, the rest stays.

@@ -137,6 +137,17 @@ TEST_F(FileUtilTest, ReadAtGivesTheBytesAtTheOffsetOrSaysHowManyTheFileHolds) {
     }
     const auto missing = platform::readFileAt(path("absent.dat"), 0, 1);
     EXPECT_EQ(missing.code(), platform::ErrorCode::NotFound);
+
+    // Several reads of one open file into buffers of the caller.
+    auto open = platform::openForReading(file);
+    ASSERT_TRUE(open.ok()) << open.message();
+    Bytes into(3);
+    ASSERT_TRUE(platform::readFileInto(*open, file, 2, into).ok());
+    EXPECT_EQ(into, (Bytes{12, 13, 14}));
+    const auto cut = platform::readFileInto(*open, file, 4, into);
+    EXPECT_EQ(cut.code(), platform::ErrorCode::BadFormat);
+    EXPECT_NE(cut.message().find("holds 2 of the 3"), std::string::npos) << cut.message();
+    EXPECT_EQ(platform::openForReading(path("absent.dat")).code(), platform::ErrorCode::NotFound);
 }
 
 TEST_F(FileUtilTest, ReadingAMissingFileIsNotFound) {
