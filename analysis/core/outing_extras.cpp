@@ -68,25 +68,26 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
     if (d >= 0 && d < outing.LoggedChannelCount) {
         if (!outing.SampleStore)
             outing.SampleStore = std::make_shared<OutingSampleStore>(outing.DataFilePath);
-        auto samples = outing.SampleStore->WholeChannel(outing, d);
-        if (!samples || (*samples)->empty()) return;
-        const std::vector<float>& s = **samples;
         const double rate = outing.Channels[static_cast<std::size_t>(d)].SampleRate;
+        const int closing = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
+        // Only the two samples around each beacon are read, not the whole channel.
+        std::vector<std::int64_t> around;
+        for (int k = 0; k <= closing; ++k) {
+            const double whole = std::floor(outing.Laps[static_cast<std::size_t>(k)].BeaconTime * rate);
+            around.push_back(static_cast<std::int64_t>(whole));
+            around.push_back(static_cast<std::int64_t>(whole) + 1);
+        }
+        // Samples past the block's end hold its last sample.
+        auto samples = outing.SampleStore->SamplesAt(outing, d, around);
+        if (!samples) return;
         // A converted file's distance is the sample at or before the beacon, not interpolated.
         const bool converted = outing.LoggerSerial == kConvertedSerial;
-        const int closing = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()) - 1);
         for (int k = 0; k <= closing; ++k) {
             LapRecord& lap = outing.Laps[static_cast<std::size_t>(k)];
             const double x = lap.BeaconTime * rate;
             const double whole = std::floor(x);
-            const auto last = static_cast<std::int64_t>(s.size()) - 1;
-            // Samples past the block's end hold its last sample.
-            const auto j0 =
-                static_cast<std::size_t>(std::clamp<std::int64_t>(static_cast<std::int64_t>(whole), 0, last));
-            const auto j1 = static_cast<std::size_t>(
-                std::clamp<std::int64_t>(static_cast<std::int64_t>(whole) + 1, 0, last));
-            const float r0 = s[j0];
-            const float r1 = s[j1];
+            const float r0 = (*samples)[2 * static_cast<std::size_t>(k)];
+            const float r1 = (*samples)[2 * static_cast<std::size_t>(k) + 1];
             const float f = static_cast<float>(x - whole);
             if (converted) {
                 lap.BeaconDistance = r0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -56,27 +57,38 @@ platform::Result<std::vector<std::uint8_t>> OutingSampleStore::ReadBlock(const C
     return bytes;
 }
 
-platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(const OutingRecord& outing,
-                                                                              std::int16_t channel) {
-    using R = platform::Result<const Decoded*>;
-    if (auto it = m_channels.find(channel); it != m_channels.end()) return &it->second;
+platform::Result<OutingSampleStore::Conversion> OutingSampleStore::ConversionOf(const OutingRecord& outing,
+                                                                                std::int16_t channel) const {
+    using R = platform::Result<Conversion>;
     if (channel < 0 || channel >= outing.LoggedChannelCount ||
         static_cast<std::size_t>(channel) >= outing.Channels.size()) {
         return R::fail(ErrorCode::OutOfRange, "not a logged channel");
     }
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
-    const SampleEncoding enc = EncodingOf(rec.BytesPerSample, rec.ChannelId, isConverted(outing));
+    Conversion conversion;
+    conversion.encoding = EncodingOf(rec.BytesPerSample, rec.ChannelId, isConverted(outing));
     // A converted file's channels must be floats; any other size has no readable samples.
-    if (enc == SampleEncoding::None || (isConverted(outing) && enc != SampleEncoding::Float32)) {
+    if (conversion.encoding == SampleEncoding::None ||
+        (isConverted(outing) && conversion.encoding != SampleEncoding::Float32)) {
         return R::fail(ErrorCode::BadFormat, "channel has no readable samples");
     }
-    std::optional<CalibrationPlan> plan;
     if (!isConverted(outing)) {
         auto p = PlanCalibration(outing, 0, channel);
         if (!p) return p.error();
-        plan = *p;
-        if (plan->dependsOnLap()) plan->kind = CalibrationPlan::Kind::Identity;
+        conversion.plan = *p;
+        if (conversion.plan->dependsOnLap()) conversion.plan->kind = CalibrationPlan::Kind::Identity;
     }
+    return conversion;
+}
+
+platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(const OutingRecord& outing,
+                                                                              std::int16_t channel) {
+    if (auto it = m_channels.find(channel); it != m_channels.end()) return &it->second;
+    auto conversion = ConversionOf(outing, channel);
+    if (!conversion) return conversion.error();
+    const SampleEncoding enc = conversion->encoding;
+    const std::optional<CalibrationPlan>& plan = conversion->plan;
+    const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
     auto bytes = ReadBlock(rec);
     if (!bytes) return bytes.error();
     const std::size_t count = bytes->size() / EncodingSize(enc);
@@ -123,6 +135,59 @@ platform::Result<std::shared_ptr<const std::vector<float>>> OutingSampleStore::W
     if (d.values->size() == d.sampleCount) return d.values;
     return std::make_shared<const std::vector<float>>(
         d.values->begin(), d.values->begin() + static_cast<std::ptrdiff_t>(d.sampleCount));
+}
+
+platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRecord& outing,
+                                                                  std::int16_t channel,
+                                                                  std::span<const std::int64_t> indices) {
+    using R = platform::Result<std::vector<float>>;
+    std::vector<float> out(indices.size());
+    if (auto it = m_channels.find(channel); it != m_channels.end()) {
+        const Decoded& d = it->second;
+        if (d.sampleCount == 0) return R::fail(ErrorCode::NotFound, "no samples held");
+        for (std::size_t k = 0; k < indices.size(); ++k)
+            out[k] = (*d.values)[clampIndex(indices[k], d.sampleCount)];
+        return out;
+    }
+    auto conversion = ConversionOf(outing, channel);
+    if (!conversion) return conversion.error();
+    const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
+    auto file = platform::openForReading(m_path);
+    if (!file) return file.error();
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(m_path, ec);
+    if (ec) return R::fail(ErrorCode::Io, "cannot read " + m_path);
+    const std::size_t size = EncodingSize(conversion->encoding);
+    const auto held = static_cast<std::size_t>(HeldBlockLength(rec.SampleBlockPosition, rec.SampleBlockLength,
+                                                               static_cast<std::uint64_t>(fileSize)));
+    const std::size_t count = held / size;
+    if (count == 0) return R::fail(ErrorCode::NotFound, "no samples held");
+    // The samples' bytes one after the other, converted together as a block's are. Samples next
+    // to each other (the two around a beacon) are read in one go.
+    const auto blockOffset = static_cast<std::uint64_t>(rec.SampleBlockPosition) - 1;
+    std::vector<std::pair<std::size_t, std::size_t>> wanted;  // (sample, place in the result)
+    for (std::size_t k = 0; k < indices.size(); ++k) wanted.emplace_back(clampIndex(indices[k], count), k);
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::uint8_t> bytes(indices.size() * size);
+    std::vector<std::uint8_t> run;
+    for (std::size_t first = 0; first < wanted.size();) {
+        std::size_t last = first;
+        while (last + 1 < wanted.size() && wanted[last + 1].first <= wanted[last].first + 1) ++last;
+        const std::size_t from = wanted[first].first;
+        run.resize((wanted[last].first - from + 1) * size);
+        if (auto st = platform::readFileInto(*file, m_path, blockOffset + from * size, run); !st)
+            return st.error();
+        for (std::size_t i = first; i <= last; ++i) {
+            const auto at = static_cast<std::ptrdiff_t>((wanted[i].first - from) * size);
+            std::copy_n(run.begin() + at, size,
+                        bytes.begin() + static_cast<std::ptrdiff_t>(wanted[i].second * size));
+        }
+        first = last + 1;
+    }
+    const auto& plan = conversion->plan;
+    if (auto st = convertBlock(conversion->encoding, plan ? &*plan : nullptr, bytes, out); !st)
+        return st.error();
+    return out;
 }
 
 platform::Result<std::vector<double>> OutingSampleStore::ReadRaw(const OutingRecord& outing,

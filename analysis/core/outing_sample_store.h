@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "analysis/core/calibration.h"
+#include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_records.h"
 #include "platform/core/result.h"
 
@@ -29,6 +33,12 @@ public:
     platform::Result<std::shared_ptr<const std::vector<float>>> WholeChannel(const OutingRecord& outing,
                                                                              std::int16_t channel);
 
+    /// Single samples of a logged channel, converted as WholeChannel converts them; each index
+    /// is clamped to the samples the block holds; a block holding none is a NotFound error. A
+    /// channel not decoded yet is not decoded for them: only their bytes are read.
+    platform::Result<std::vector<float>> SamplesAt(const OutingRecord& outing, std::int16_t channel,
+                                                   std::span<const std::int64_t> indices);
+
     /// Drops the decoded copy of one channel (after its calibration changed).
     void Forget(std::int16_t channel);
     void ForgetAll();
@@ -43,6 +53,14 @@ private:
         std::shared_ptr<const std::vector<float>> values;  // block samples, then padding
         std::size_t sampleCount = 0;
     };
+
+    // How a channel's stored samples become the values kept: the encoding, and the calibration
+    // unless the file holds converted values.
+    struct Conversion {
+        SampleEncoding encoding = SampleEncoding::None;
+        std::optional<CalibrationPlan> plan;
+    };
+    platform::Result<Conversion> ConversionOf(const OutingRecord& outing, std::int16_t channel) const;
 
     platform::Result<std::vector<double>> ReadRaw(const OutingRecord& outing, const ChannelRecord& channel,
                                                   std::int64_t first, std::size_t count);

@@ -1,4 +1,5 @@
 #include "analysis/core/outing_open.h"
+#include "analysis/core/outing_sample_store.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +413,35 @@ TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
     EXPECT_NEAR(laps[0].DistanceCorrection, 740.0f / 750.75f, 1e-6);
     EXPECT_NEAR(laps[1].DistanceCorrection, 740.0f / 749.25f, 1e-6);
     EXPECT_FLOAT_EQ(laps[2].DistanceCorrection, 1.0f);  // 1,425 measured: far off
+}
+
+// The open reads only the samples around each beacon; once the channel is decoded for a
+// window, the same distances come from the decoded copy.
+TEST_F(OutingOpenTest, BeaconDistancesPastTheSamplesHeldTakeTheLastOneWithoutDecodingTheChannel) {
+    LoggerDataWriter w;
+    std::vector<int> raw(100);
+    for (int i = 0; i < 100; ++i) raw[static_cast<std::size_t>(i)] = i * 2;
+    w.channel(6, 3, 2, testdata::samplesI16(raw)).tagId(6, "Distance").loggedTime(5500).beacons({505, 3000});
+    w.edit([](shared::CarConfig& c) {
+        c.AnalogCalibrations[6].CalMethod = 1;
+        c.AnalogCalibrations[6].CoeffB = 0.5f;
+    });
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(outing().SampleStore->BlockReads(), 0u);
+    EXPECT_EQ(outing().SampleStore->KeptValues(), 0u);
+    const std::vector<float> expected{0.0f, 50.5f, 99.0f, 99.0f};  // samples 0, 50.5, 300 and 500
+    const auto distances = [&] {
+        std::vector<float> d;
+        for (int k = 0; k <= outing().LapCount; ++k)
+            d.push_back(outing().Laps[static_cast<std::size_t>(k)].BeaconDistance);
+        return d;
+    };
+    EXPECT_EQ(distances(), expected);
+
+    ASSERT_TRUE(outing().SampleStore->WholeChannel(outing(), 0).ok());
+    ReadBeaconDistances(outing(), session->Track, folder().TrackCorrectionPercent);
+    EXPECT_EQ(outing().SampleStore->BlockReads(), 1u);
+    EXPECT_EQ(distances(), expected);
 }
 
 TEST_F(OutingOpenTest, ConvertedFileBeaconDistancesAreTheSampleAtTheBeacon) {
