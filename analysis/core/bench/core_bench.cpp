@@ -19,6 +19,7 @@
 #include "analysis/core/filters.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/range_statistics.h"
+#include "platform/core/cp1252.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -41,7 +42,9 @@ constexpr std::int16_t kCutoff = 2000;
 struct Outing {
     std::filesystem::path dir;
     std::string file;
+    std::string distanceFile;
     std::unique_ptr<AnalysisSession> session;
+    std::unique_ptr<AnalysisSession> distanceSession;  // opens distanceFile, apart from the rest
     OutingOpenServices services;
 
     Outing() {
@@ -75,8 +78,18 @@ struct Outing {
         });
         file = (dir / "BENCH.DAT").string();
         (void)w.write(file);
+        // The same outing with channel 0 named Distance (in the file above the tags of the later
+        // channels name it otherwise), so its open reads the distance at each beacon.
+        distanceFile = (dir / "DISTANCE.DAT").string();
+        std::filesystem::copy_file(file, distanceFile);
+        if (auto header = shared::readCarImage(distanceFile)) {
+            platform::storeText(header->TagIds[0], "Distance");
+            (void)shared::writeCarImage(distanceFile, *header);
+        }
         session = std::make_unique<AnalysisSession>();
         session->SetupDirectory = dir.string();
+        distanceSession = std::make_unique<AnalysisSession>();
+        distanceSession->SetupDirectory = dir.string();
         open();
     }
     ~Outing() { std::filesystem::remove_all(dir); }
@@ -153,21 +166,30 @@ std::vector<float> lapSamples() {
 
 // ---- benchmarks ----
 
-// The open beside reading the file's header.
+// The open beside reading the file's header; argument 1: the outing whose channel 0 is its
+// distance, so the open also reads the distance at each beacon.
 void BM_OpenOuting(benchmark::State& state) {
     auto& b = bench();
+    const bool distance = state.range(0) != 0;
+    AnalysisSession& session = distance ? *b.distanceSession : *b.session;
+    const std::string& file = distance ? b.distanceFile : b.file;
+    if (distance && (!OpenOutingFile(session, file, b.services).Opened ||
+                     session.Folders[0].Outings[0].specialChannel(ChannelType::Distance) != 0)) {
+        return state.SkipWithError("channel 0 is not the distance");
+    }
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path", [&] { benchmark::DoNotOptimize(b.open()); }},
-                      {"read_header", [&] {
-                           auto header = readBytes(b.file, 0, shared::CarConfig::kSize);
-                           benchmark::DoNotOptimize(header.data());
-                       }}});
+        timing.round(
+            {{"path", [&] { benchmark::DoNotOptimize(OpenOutingFile(session, file, b.services).Opened); }},
+             {"read_header", [&] {
+                  auto header = readBytes(file, 0, shared::CarConfig::kSize);
+                  benchmark::DoNotOptimize(header.data());
+              }}});
     }
     timing.report(state);
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(b.file)) / 1.0e6;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1.0e6;
 }
-BENCHMARK(BM_OpenOuting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenOuting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The 200-tap low-pass over one lap of the 1 kHz channel, beside the plain convolution and the
 // block loop as it was, in the plain release build and in the fastest build that keeps its bits.
