@@ -10,6 +10,7 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_field_io.h"
 #include "shared/channel_descriptors.h"
+#include "shared/channel_ids.h"
 
 namespace beamhub {
 namespace {
@@ -63,8 +64,8 @@ platform::Status ChannelConfiguration::ReadCarFile(const std::string& path) {
 
 void ChannelConfiguration::resetNames() {
     for (std::size_t id = 0; id < kChannelIds; ++id) {
-        m_naming[id].Name.fill('\0');
-        std::snprintf(m_naming[id].Name.data(), m_naming[id].Name.size(), "ID%3.3d", static_cast<int>(id));
+        const std::string name = shared::PlaceholderChannelName(static_cast<std::int16_t>(id));
+        StoreNulText(m_naming[id].Name, name);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/text_helpers.h"
+#include "shared/channel_ids.h"
 
 namespace logpull {
 
@@ -68,9 +69,8 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
         return false;
     }
     for (std::size_t k = 0; k < kChannelIds; ++k) {
-        char name[16];
-        std::snprintf(name, sizeof(name), "ID%3.3d", static_cast<int>(k));
-        std::memcpy(defs.descriptors[k].ChannelName.data(), name, std::strlen(name) + 1);
+        const std::string name = shared::PlaceholderChannelName(static_cast<std::int16_t>(k));
+        std::memcpy(defs.descriptors[k].ChannelName.data(), name.c_str(), name.size() + 1);
     }
     std::error_code sizeError;
     const auto length = std::filesystem::file_size(shared::ChannelDescriptorPath(setupFolder), sizeError);

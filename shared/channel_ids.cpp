@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -78,6 +79,12 @@ std::int16_t ChannelClass(std::int16_t id) {
     if (id >= 256 && id <= 287) return 6;
     if (id >= 288 && id <= 351) return 7;
     return 5;
+}
+
+std::string PlaceholderChannelName(std::int16_t id) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "ID%3.3d", static_cast<int>(id));
+    return name;
 }
 
 std::string GetInputName(std::int16_t id) {

@@ -19,6 +19,10 @@ namespace shared {
 /// 7 PCU (288-351); 5 for any other id.
 std::int16_t ChannelClass(std::int16_t id);
 
+/// The name a channel id has until its descriptor names it: "ID" and at least three digits
+/// ("ID007", "ID1023").
+std::string PlaceholderChannelName(std::int16_t id);
+
 /// The input label of an id ("Battery", "LCU.1", "JBX 2.3", "ECU.5", "GPS7", ...); empty for
 /// ids without one.
 std::string GetInputName(std::int16_t id);
