@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shared/car_tree_settings.h"
+#include "shared/channel_data_settings.h"
 #include "shared/folder_paths.h"
 
 namespace beamhub {
@@ -29,8 +30,8 @@ inline constexpr std::string_view kCurrentCarSection = shared::kCurrentCarSectio
 inline constexpr std::string_view kCurrentCarValue = shared::kCurrentCarName;
 inline constexpr std::string_view kCurrentCarDefault = "1";
 
-inline constexpr std::string_view kChannelDataSection = "Logpull\\ChannelData";
-inline constexpr std::string_view kConfigStampValue = "ConfigStamp";
+inline constexpr std::string_view kChannelDataSection = shared::kChannelDataSection;
+inline constexpr std::string_view kConfigStampValue = shared::kConfigStampName;
 
 /// Title of every message box of the radio server.
 inline constexpr std::string_view kMessageTitle = "beamhub";

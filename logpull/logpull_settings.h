@@ -7,13 +7,14 @@
 
 #include "platform/core/settings_store.h"
 #include "shared/car_registration.h"
+#include "shared/channel_data_settings.h"
 #include "shared/folder_paths.h"
 
 namespace logpull::settings {
 
 // Sections of this program.
 inline constexpr const char* kSettings = "Logpull\\Settings";
-inline constexpr const char* kChannelData = "Logpull\\ChannelData";
+inline constexpr const char* kChannelData = shared::kChannelDataSection.data();
 inline constexpr const char* kDownload = "Logpull\\Download";
 // Sections of other programs.
 inline constexpr const char* kPaths = shared::kPathsSection.data();
@@ -24,11 +25,11 @@ inline constexpr const char* kPreserveBuffer = "Preserve Buffer";
 inline constexpr const char* kPreserveQmt = "Preserve QMT";
 inline constexpr const char* kShowCmd = "showCmd";
 inline constexpr const char* kMonitor = "Monitor";
-inline constexpr const char* kChannelId = "ChannelID";
-inline constexpr const char* kChannelValue = "ChannelValue";
-inline constexpr const char* kCurrentLcu = "CurrentLCU";
-inline constexpr const char* kConfigStamp = "ConfigStamp";
-inline constexpr const char* kZeroFlag = "ZeroFlag";
+inline constexpr const char* kChannelId = shared::kChannelIdName.data();
+inline constexpr const char* kChannelValue = shared::kChannelValueName.data();
+inline constexpr const char* kCurrentLcu = shared::kCurrentLcuName.data();
+inline constexpr const char* kConfigStamp = shared::kConfigStampName.data();
+inline constexpr const char* kZeroFlag = shared::kZeroFlagName.data();
 inline constexpr const char* kFile = "File";
 inline constexpr const char* kNew = "New";
 /// The two access codes that unlock the technician commands; kept as settings, never shown.

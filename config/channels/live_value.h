@@ -7,16 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "shared/channel_data_settings.h"
+
 namespace platform {
 class SettingsStore;
 }
 
 namespace config::channels {
 
-inline constexpr std::string_view kLiveSection = "Logpull\\ChannelData";
-inline constexpr std::string_view kChannelIdName = "ChannelID";
-inline constexpr std::string_view kChannelValueName = "ChannelValue";
-inline constexpr std::string_view kCurrentLcuName = "CurrentLCU";
+inline constexpr std::string_view kLiveSection = shared::kChannelDataSection;
+inline constexpr std::string_view kChannelIdName = shared::kChannelIdName;
+inline constexpr std::string_view kChannelValueName = shared::kChannelValueName;
+inline constexpr std::string_view kCurrentLcuName = shared::kCurrentLcuName;
 inline constexpr std::string_view kCalOptionsSection = "Config\\LCUs\\UserOptions";
 inline constexpr std::string_view kManualAdcName = "ManualADC";
 inline constexpr std::string_view kMilliVoltsName = "mVoltsDisplay";

@@ -86,7 +86,7 @@ std::string accessPaneText(std::string_view levelName) { return "Access : " + st
 
 bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDirectory, int currentCar,
                     shared::CarConfig& loaded) {
-    const std::string flag = settings.getString(kChannelDataSection, "ZeroFlag", "False");
+    const std::string flag = settings.getString(kChannelDataSection, shared::kZeroFlagName, "False");
     // A text that is neither true nor false leaves the flag for the next tick.
     const bool isTrue = shared::parseBoolText(flag, false);
     const bool isFalse = !shared::parseBoolText(flag, true);
@@ -106,7 +106,7 @@ bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDir
         }
         applied = true;
     }
-    (void)settings.saveString(kChannelDataSection, "ZeroFlag", "False");
+    (void)settings.saveString(kChannelDataSection, shared::kZeroFlagName, "False");
     return applied;
 }
 

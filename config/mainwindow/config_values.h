@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/core/result.h"
+#include "shared/channel_data_settings.h"
 
 namespace platform {
 class SettingsStore;
@@ -31,7 +32,7 @@ std::string basicCaption();
 
 inline constexpr std::string_view kHardwareSection = "Config\\Hardware";
 inline constexpr std::string_view kCalsSection = "Config\\Cals";
-inline constexpr std::string_view kChannelDataSection = "Logpull\\ChannelData";
+inline constexpr std::string_view kChannelDataSection = shared::kChannelDataSection;
 
 struct HardwareSettings {
     std::int16_t Level = 5;  // 1..4 "Level I".."Level IV", 5 the QV4 edition
