@@ -65,7 +65,7 @@ platform::Status ChannelConfiguration::ReadCarFile(const std::string& path) {
 void ChannelConfiguration::resetNames() {
     for (std::size_t id = 0; id < kChannelIds; ++id) {
         const std::string name = shared::PlaceholderChannelName(static_cast<std::int16_t>(id));
-        StoreNulText(m_naming[id].Name, name);
+        shared::StoreNulText(m_naming[id].Name, name);
     }
 }
 
@@ -120,7 +120,7 @@ platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::strin
     // Slots in ascending channel id; the value buffer and the receivers hold 256 channels.
     int next = 0;
     for (std::size_t id = 0; id < kChannelIds; ++id) {
-        m_slots[id] = (marked[id] && next < static_cast<int>(kMaxTelemetryChannels)) ? next++ : -1;
+        m_slots[id] = (marked[id] && next < static_cast<int>(shared::kMaxTelemetryChannels)) ? next++ : -1;
     }
     m_channelCount = static_cast<std::size_t>(next);
     return {};
@@ -128,7 +128,7 @@ platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::strin
 
 void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex,
                                        std::span<const std::uint8_t, kPayloadSize> payload,
-                                       std::span<float, kMaxTelemetryChannels> values) {
+                                       std::span<float, shared::kMaxTelemetryChannels> values) {
     std::size_t pos = 0;
     for (std::uint16_t entry : m_car.TelemetryFrames[frameIndex % m_car.TelemetryFrames.size()]) {
         if (entry == shared::kEmptyTelemetrySlot) break;
@@ -146,18 +146,18 @@ void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex,
         if (int slot = m_slots[id]; slot >= 0)
             values[static_cast<std::size_t>(slot)] = ConvertRawValue(m_car, raw, id);
     }
-    m_channelCount =
-        std::min<std::size_t>(static_cast<std::uint16_t>(m_car.TelemetryChannelCount), kMaxTelemetryChannels);
+    m_channelCount = std::min<std::size_t>(static_cast<std::uint16_t>(m_car.TelemetryChannelCount),
+                                           shared::kMaxTelemetryChannels);
 }
 
-std::vector<ChannelDescription> ChannelConfiguration::DescriptionsBySlot() const {
-    std::vector<ChannelDescription> out;
+std::vector<shared::ChannelDescription> ChannelConfiguration::DescriptionsBySlot() const {
+    std::vector<shared::ChannelDescription> out;
     for (std::size_t id = 0; id < kChannelIds; ++id) {
         if (m_slots[id] < 0) continue;
-        ChannelDescription d;
-        StoreNulText(d.Label, m_naming[id].Name);
+        shared::ChannelDescription d;
+        shared::StoreNulText(d.Label, m_naming[id].Name);
         d.ChanId = static_cast<std::int16_t>(id);
-        StoreNulText(d.Units, m_naming[id].Units);
+        shared::StoreNulText(d.Units, m_naming[id].Units);
         out.push_back(d);
     }
     return out;

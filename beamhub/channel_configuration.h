@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "beamhub/frame_parser.h"
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -50,7 +50,7 @@ public:
     /// Writes the engineering values of the channels of layout `frameIndex` into their slots
     /// and takes the channel count of the car record.
     void UnpackFrame(std::uint8_t frameIndex, std::span<const std::uint8_t, kPayloadSize> payload,
-                     std::span<float, kMaxTelemetryChannels> values);
+                     std::span<float, shared::kMaxTelemetryChannels> values);
 
     /// Entries of each datagram, at most 256.
     std::size_t channelCount() const { return m_channelCount; }
@@ -60,7 +60,7 @@ public:
     const shared::CarConfig& car() const { return m_car; }
 
     /// The description of every slot, in slot order.
-    std::vector<ChannelDescription> DescriptionsBySlot() const;
+    std::vector<shared::ChannelDescription> DescriptionsBySlot() const;
 
 private:
     platform::Status readDescriptors(const std::string& path);

@@ -20,23 +20,25 @@ platform::Result<TelemetrySender> TelemetrySender::SetupMulticast(const platform
         return st.error();
     }
     TelemetrySender sender(std::move(*socket), *settings);
-    sender.m_datagram.reserve(kDatagramHeaderSize + ChannelDescription::kSize * kMaxTelemetryChannels);
+    sender.m_datagram.reserve(shared::kDatagramHeaderSize +
+                              shared::ChannelDescription::kSize * shared::kMaxTelemetryChannels);
     return sender;
 }
 
-void TelemetrySender::RebuildDescriptions(std::span<const ChannelDescription> bySlot) {
+void TelemetrySender::RebuildDescriptions(std::span<const shared::ChannelDescription> bySlot) {
     std::copy_n(bySlot.begin(), std::min(bySlot.size(), m_descriptions.size()), m_descriptions.begin());
     ++m_sequence;
 }
 
 platform::Status TelemetrySender::SendChannelDescriptions(std::size_t count) {
-    count = std::min(count, kMaxTelemetryChannels);
-    WriteDescriptionsDatagram(m_sequence, std::span(m_descriptions).first(count), m_datagram);
+    count = std::min(count, shared::kMaxTelemetryChannels);
+    shared::WriteDescriptionsDatagram(m_sequence, std::span(m_descriptions).first(count), m_datagram);
     return m_socket.sendTo(m_datagram, destination());
 }
 
 platform::Status TelemetrySender::SendChannelValues(std::span<const float> values) {
-    WriteValuesDatagram(m_sequence, values.first(std::min(values.size(), kMaxTelemetryChannels)), m_datagram);
+    shared::WriteValuesDatagram(
+        m_sequence, values.first(std::min(values.size(), shared::kMaxTelemetryChannels)), m_datagram);
     return m_socket.sendTo(m_datagram, destination());
 }
 

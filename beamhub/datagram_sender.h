@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "beamhub/multicast_settings.h"
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 #include "beamhub/udp_socket.h"
 
 namespace beamhub {
@@ -26,7 +26,7 @@ public:
     std::int32_t sequence() const { return m_sequence; }
 
     /// Takes new descriptions in slot order and increments the sequence value.
-    void RebuildDescriptions(std::span<const ChannelDescription> bySlot);
+    void RebuildDescriptions(std::span<const shared::ChannelDescription> bySlot);
     /// Sends the first `count` descriptions (at most 256) with the current sequence value.
     platform::Status SendChannelDescriptions(std::size_t count);
     /// Sends the values (at most 256) with the current sequence value.
@@ -42,7 +42,7 @@ private:
     MulticastSettings m_settings;
     std::int32_t m_sequence = 0;
     // Indexed by slot; entries are overwritten, never cleared.
-    std::array<ChannelDescription, kDescriptorTableSize> m_descriptions{};
+    std::array<shared::ChannelDescription, kDescriptorTableSize> m_descriptions{};
     std::vector<std::uint8_t> m_datagram;
 };
 

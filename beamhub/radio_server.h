@@ -88,7 +88,7 @@ private:
 
     // The receive thread's own state.
     FrameParser m_parser;
-    std::array<float, kMaxTelemetryChannels> m_values{};
+    std::array<float, shared::kMaxTelemetryChannels> m_values{};
     Clock::time_point m_lastDescriptions{};
 
     std::mutex m_mutex;  // guards m_port replacement and m_stopping for the waits

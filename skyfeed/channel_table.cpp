@@ -24,23 +24,23 @@ bool sameLabel(const std::array<char, 32>& label, std::string_view name) {
 
 DatagramOutcome ChannelTable::HandleDatagram(std::span<const std::uint8_t> datagram) {
     DatagramOutcome out;
-    auto header = beamhub::ReadDatagramHeader(datagram);
+    auto header = shared::ReadDatagramHeader(datagram);
     if (!header) return out;
-    const std::size_t payload = datagram.size() - beamhub::kDatagramHeaderSize;
+    const std::size_t payload = datagram.size() - shared::kDatagramHeaderSize;
 
-    if (header->Type == beamhub::kValuesType && header->Sequence == m_sequence) {
+    if (header->Type == shared::kValuesType && header->Sequence == m_sequence) {
         std::lock_guard lock(m_mutex);
         if (payload / 4 != m_count) {
             out.kind = DatagramOutcome::Kind::Invalid;
             return out;
         }
-        for (std::size_t k = 0; k < m_count; ++k) m_values[k] = beamhub::ReadChannelValue(datagram, k);
+        for (std::size_t k = 0; k < m_count; ++k) m_values[k] = shared::ReadChannelValue(datagram, k);
         out.kind = DatagramOutcome::Kind::Data;
         out.values.assign(m_values.begin(), m_values.begin() + static_cast<std::ptrdiff_t>(m_count));
         return out;
     }
-    if (header->Type == beamhub::kDescriptionsType && header->Sequence != m_sequence) {
-        const std::size_t count = payload / beamhub::ChannelDescription::kSize;
+    if (header->Type == shared::kDescriptionsType && header->Sequence != m_sequence) {
+        const std::size_t count = payload / shared::ChannelDescription::kSize;
         if (count > kMaxChannels) {
             out.kind = DatagramOutcome::Kind::Invalid;
             return out;
@@ -49,7 +49,7 @@ DatagramOutcome ChannelTable::HandleDatagram(std::span<const std::uint8_t> datag
         std::lock_guard lock(m_mutex);
         m_count = count;
         for (std::size_t k = 0; k < count; ++k)
-            m_descriptions[k] = beamhub::ReadChannelDescription(datagram, k);
+            m_descriptions[k] = shared::ReadChannelDescription(datagram, k);
         out.kind = DatagramOutcome::Kind::Changed;
         out.descriptions.assign(m_descriptions.begin(),
                                 m_descriptions.begin() + static_cast<std::ptrdiff_t>(count));

@@ -13,18 +13,18 @@
 #include <string_view>
 #include <vector>
 
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 
 namespace skyfeed {
 
-inline constexpr std::size_t kMaxChannels = beamhub::kMaxTelemetryChannels;
+inline constexpr std::size_t kMaxChannels = shared::kMaxTelemetryChannels;
 
 /// What one datagram did to the table.
 struct DatagramOutcome {
     enum class Kind { Ignored, Changed, Data, Invalid };
     Kind kind = Kind::Ignored;
-    std::vector<beamhub::ChannelDescription> descriptions;  // Changed: the new descriptions
-    std::vector<float> values;                              // Data: the values taken
+    std::vector<shared::ChannelDescription> descriptions;  // Changed: the new descriptions
+    std::vector<float> values;                             // Data: the values taken
 };
 
 class ChannelTable {
@@ -46,7 +46,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::size_t m_count = 0;
-    std::array<beamhub::ChannelDescription, kMaxChannels> m_descriptions{};
+    std::array<shared::ChannelDescription, kMaxChannels> m_descriptions{};
     std::array<float, kMaxChannels> m_values{};
     std::int32_t m_sequence = 0;
 };

@@ -48,7 +48,7 @@ HRESULT CTelem::finalConstruct() {
     // The events hold the sink list and the release flag, never the object: an event may
     // outlive the object when a sink releases it from inside the event.
     events.onChannelChange =
-        [sinks = m_sinks, released = m_released](std::span<const beamhub::ChannelDescription> descriptions) {
+        [sinks = m_sinks, released = m_released](std::span<const shared::ChannelDescription> descriptions) {
             std::vector<std::string> texts;
             texts.reserve(descriptions.size() * 2);
             for (const auto& d : descriptions) {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <thread>
 
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 #include "platform/core/result.h"
 #include "skyfeed/channel_table.h"
 
@@ -22,7 +22,7 @@ namespace skyfeed {
 
 /// The events of the receive thread; called on that thread, never while a lock is held.
 struct ReceiveEvents {
-    std::function<void(std::span<const beamhub::ChannelDescription>)> onChannelChange;
+    std::function<void(std::span<const shared::ChannelDescription>)> onChannelChange;
     std::function<void(std::span<const float>)> onChannelData;
     /// Diagnostic traces ("Exiting thread\n", "Invalid channel count\n", ...), each led by
     /// the source file and line that wrote it (TraceLine).

@@ -29,7 +29,7 @@ void BM_ParseAndUnpack(benchmark::State& state) {
         return;
     }
     const auto stream = frameStream(1000);
-    std::array<float, beamhub::kMaxTelemetryChannels> values{};
+    std::array<float, shared::kMaxTelemetryChannels> values{};
     beamhub::FrameParser parser;
     for (auto _ : state) {
         for (auto b : stream) {

@@ -12,15 +12,15 @@
 
 namespace {
 
-using beamhub::ChannelDescription;
 using beamhub::TelemetrySender;
+using shared::ChannelDescription;
 using namespace beamhub::testing;
 
-ChannelDescription describe(std::int16_t id, const char* label, const char* units) {
-    ChannelDescription d;
-    beamhub::StoreNulText(d.Label, std::span(label, std::strlen(label)));
+shared::ChannelDescription describe(std::int16_t id, const char* label, const char* units) {
+    shared::ChannelDescription d;
+    shared::StoreNulText(d.Label, std::span(label, std::strlen(label)));
     d.ChanId = id;
-    beamhub::StoreNulText(d.Units, std::span(units, std::strlen(units)));
+    shared::StoreNulText(d.Units, std::span(units, std::strlen(units)));
     return d;
 }
 
@@ -117,8 +117,8 @@ TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
     auto sender = TelemetrySender::SetupMulticast(*store);
     ASSERT_TRUE(sender.ok()) << sender.message();
 
-    std::vector<ChannelDescription> three = {describe(5, "Oil Press", "bar"), describe(70, "RPM", ""),
-                                             describe(200, "Math 9", "kg")};
+    std::vector<shared::ChannelDescription> three = {describe(5, "Oil Press", "bar"), describe(70, "RPM", ""),
+                                                     describe(200, "Math 9", "kg")};
     sender->RebuildDescriptions(three);
     ASSERT_TRUE(sender->SendChannelDescriptions(3).ok());
     auto d = listener.next();
@@ -151,10 +151,10 @@ TEST(TelemetrySender, SendsThreeChannelsWithSequenceValuesThatFollowRebuilds) {
 
     // A repeat without rebuild keeps the sequence value; a rebuild moves it on.
     ASSERT_TRUE(sender->SendChannelDescriptions(3).ok());
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*listener.next())->Sequence, 1);
+    EXPECT_EQ(shared::ReadDatagramHeader(*listener.next())->Sequence, 1);
     sender->RebuildDescriptions(three);
     ASSERT_TRUE(sender->SendChannelValues(std::span(values).first(3)).ok());
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*listener.next())->Sequence, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*listener.next())->Sequence, 2);
 }
 
 TEST(TelemetrySender, SendsAtMost256Channels) {
@@ -164,7 +164,7 @@ TEST(TelemetrySender, SendsAtMost256Channels) {
     sendToLoopback(*store, listener.port());
     auto sender = TelemetrySender::SetupMulticast(*store);
     ASSERT_TRUE(sender.ok()) << sender.message();
-    std::vector<ChannelDescription> many;
+    std::vector<shared::ChannelDescription> many;
     for (int id = 0; id < 300; ++id) many.push_back(describe(static_cast<std::int16_t>(id), "C", "u"));
     sender->RebuildDescriptions(many);
     std::vector<float> values(300, 2.0f);
@@ -175,7 +175,7 @@ TEST(TelemetrySender, SendsAtMost256Channels) {
         auto d = listener.next();
         ASSERT_TRUE(d);
         EXPECT_EQ(d->size(), 12808u);
-        EXPECT_EQ(beamhub::ReadChannelDescription(*d, 255).ChanId, 255);
+        EXPECT_EQ(shared::ReadChannelDescription(*d, 255).ChanId, 255);
         ASSERT_TRUE(sender->SendChannelValues(std::span(values).first(count)).ok());
         auto v = listener.next();
         ASSERT_TRUE(v);

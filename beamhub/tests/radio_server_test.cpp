@@ -128,9 +128,9 @@ TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
     auto first = listener.next();
     ASSERT_TRUE(first);
     ASSERT_EQ(first->size(), 158u);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*first)->Type, 2);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*first)->Sequence, 1);
-    EXPECT_STREQ(beamhub::ReadChannelDescription(*first, 1).Label.data(), "RPM");
+    EXPECT_EQ(shared::ReadDatagramHeader(*first)->Type, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*first)->Sequence, 1);
+    EXPECT_STREQ(shared::ReadChannelDescription(*first, 1).Label.data(), "RPM");
 
     auto bad = beamhub::EncodeRadioFrame(0, kPayload);
     bad[19] ^= 0xFF;
@@ -182,17 +182,17 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
     auto old = listener.next();
     ASSERT_TRUE(old);
     EXPECT_EQ(old->size(), 20u);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*old)->Sequence, 1);
+    EXPECT_EQ(shared::ReadDatagramHeader(*old)->Sequence, 1);
     auto descriptions = listener.next();
     ASSERT_TRUE(descriptions);
     EXPECT_EQ(descriptions->size(), 208u);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*descriptions)->Sequence, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*descriptions)->Sequence, 2);
 
     writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
     auto fresh = listener.next();
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->size(), 24u);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*fresh)->Sequence, 2);
+    EXPECT_EQ(shared::ReadDatagramHeader(*fresh)->Sequence, 2);
     EXPECT_EQ((*server)->reloads(), 1u);
 }
 
@@ -232,16 +232,15 @@ TEST_F(RadioServerTest, RepeatsTheDescriptionsEveryFiveSecondsWhileFramesArrive)
         writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
         auto d = listener.next();
         ASSERT_TRUE(d);
-        if (beamhub::ReadDatagramHeader(*d)->Type == 2) repeat = d;
+        if (shared::ReadDatagramHeader(*d)->Type == 2) repeat = d;
     }
     ASSERT_TRUE(repeat);
     EXPECT_GE(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(repeat->size(), 158u);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*repeat)->Sequence, 1) << "a repeat keeps the sequence value";
+    EXPECT_EQ(shared::ReadDatagramHeader(*repeat)->Sequence, 1) << "a repeat keeps the sequence value";
     auto values = listener.next();
     ASSERT_TRUE(values);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*values)->Type, 1)
-        << "the repeat goes just before a value datagram";
+    EXPECT_EQ(shared::ReadDatagramHeader(*values)->Type, 1) << "the repeat goes just before a value datagram";
 }
 
 TEST_F(RadioServerTest, StopsWhileTheRadioIsSilent) {

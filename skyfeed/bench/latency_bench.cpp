@@ -17,7 +17,7 @@ void BM_FrameToEventLatency(benchmark::State& state) {
     std::uint64_t events = 0;
     bool described = false;
     skyfeed::ReceiveEvents handlers;
-    handlers.onChannelChange = [&](std::span<const beamhub::ChannelDescription>) {
+    handlers.onChannelChange = [&](std::span<const shared::ChannelDescription>) {
         std::lock_guard lock(mutex);
         described = true;
         cv.notify_all();

@@ -3,20 +3,20 @@
 // than 256 channels, and datagrams shorter than their head.
 #include <vector>
 
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 #include "skyfeed/fuzz/datagram_sequence.h"
 #include "tools/fuzzing/seed_corpus.h"
 
 namespace fuzzing {
 namespace {
 
-std::vector<beamhub::ChannelDescription> descriptions(std::size_t n) {
-    std::vector<beamhub::ChannelDescription> out(n);
+std::vector<shared::ChannelDescription> descriptions(std::size_t n) {
+    std::vector<shared::ChannelDescription> out(n);
     const char* names[] = {"Oil Temp", "Speed", "RPM"};
     for (std::size_t k = 0; k < n; ++k) {
         const std::string_view name = names[k % 3];
-        beamhub::StoreNulText(out[k].Label, std::span(name.data(), name.size()));
-        beamhub::StoreNulText(out[k].Units, std::span("degC", 4));
+        shared::StoreNulText(out[k].Label, std::span(name.data(), name.size()));
+        shared::StoreNulText(out[k].Units, std::span("degC", 4));
         out[k].ChanId = static_cast<std::int16_t>(k + 3);
     }
     return out;
@@ -28,23 +28,23 @@ void writeSeeds(SeedCorpus& corpus) {
     using skyfeed::fuzz::appendDatagram;
     std::vector<std::uint8_t> datagram;
     std::vector<std::uint8_t> flowing;
-    beamhub::WriteDescriptionsDatagram(7, descriptions(3), datagram);
+    shared::WriteDescriptionsDatagram(7, descriptions(3), datagram);
     appendDatagram(flowing, datagram);
-    beamhub::WriteValuesDatagram(7, std::vector<float>{90.5f, 212.0f, 11000.0f}, datagram);
+    shared::WriteValuesDatagram(7, std::vector<float>{90.5f, 212.0f, 11000.0f}, datagram);
     appendDatagram(flowing, datagram);
-    beamhub::WriteValuesDatagram(8, std::vector<float>{1.0f, 2.0f, 3.0f}, datagram);  // old sequence
+    shared::WriteValuesDatagram(8, std::vector<float>{1.0f, 2.0f, 3.0f}, datagram);  // old sequence
     appendDatagram(flowing, datagram);
-    beamhub::WriteValuesDatagram(7, std::vector<float>{1.0f}, datagram);  // does not fit the count
+    shared::WriteValuesDatagram(7, std::vector<float>{1.0f}, datagram);  // does not fit the count
     appendDatagram(flowing, datagram);
     corpus.add("descriptions-then-values", flowing);
 
     std::vector<std::uint8_t> early;
-    beamhub::WriteValuesDatagram(1, std::vector<float>{4.0f, 5.0f}, datagram);
+    shared::WriteValuesDatagram(1, std::vector<float>{4.0f, 5.0f}, datagram);
     appendDatagram(early, datagram);
     corpus.add("values-before-descriptions", early);
 
     std::vector<std::uint8_t> tooMany;
-    beamhub::WriteDescriptionsDatagram(2, descriptions(257), datagram);
+    shared::WriteDescriptionsDatagram(2, descriptions(257), datagram);
     appendDatagram(tooMany, datagram);
     corpus.add("257-descriptions", tooMany);
 

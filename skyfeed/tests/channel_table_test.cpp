@@ -6,27 +6,27 @@
 
 namespace {
 
-using beamhub::ChannelDescription;
+using shared::ChannelDescription;
 using skyfeed::ChannelTable;
 using Kind = skyfeed::DatagramOutcome::Kind;
 
 ChannelDescription describe(std::int16_t id, const char* label) {
     ChannelDescription d;
-    beamhub::StoreNulText(d.Label, std::span(label, std::strlen(label)));
+    shared::StoreNulText(d.Label, std::span(label, std::strlen(label)));
     d.ChanId = id;
     return d;
 }
 
 std::vector<std::uint8_t> descriptions(std::int32_t sequence, const std::vector<ChannelDescription>& d) {
     std::vector<std::uint8_t> out;
-    beamhub::WriteDescriptionsDatagram(sequence, d, out);
+    shared::WriteDescriptionsDatagram(sequence, d, out);
     return out;
 }
 
 std::vector<std::uint8_t> values(std::int32_t sequence, const std::vector<float>& v,
                                  std::size_t extraBytes = 0) {
     std::vector<std::uint8_t> out;
-    beamhub::WriteValuesDatagram(sequence, v, out);
+    shared::WriteValuesDatagram(sequence, v, out);
     out.resize(out.size() + extraBytes, 0xEE);
     return out;
 }

@@ -13,22 +13,22 @@ using skyfeed::HRESULT;
 using skyfeed::ITelem;
 
 std::vector<std::uint8_t> threeDescriptions(std::int32_t sequence) {
-    std::vector<beamhub::ChannelDescription> d(3);
+    std::vector<shared::ChannelDescription> d(3);
     const char* labels[] = {"Oil Press", "RPM", "Caf\xE9 Temp"};  // Windows-1252 e-acute
     const std::int16_t ids[] = {5, 70, 200};
     for (std::size_t k = 0; k < 3; ++k) {
-        beamhub::StoreNulText(d[k].Label, std::span(labels[k], std::strlen(labels[k])));
+        shared::StoreNulText(d[k].Label, std::span(labels[k], std::strlen(labels[k])));
         d[k].ChanId = ids[k];
-        beamhub::StoreNulText(d[k].Units, std::span("bar", 3));
+        shared::StoreNulText(d[k].Units, std::span("bar", 3));
     }
     std::vector<std::uint8_t> out;
-    beamhub::WriteDescriptionsDatagram(sequence, d, out);
+    shared::WriteDescriptionsDatagram(sequence, d, out);
     return out;
 }
 
 std::vector<std::uint8_t> valuesDatagram(std::int32_t sequence, const std::vector<float>& v) {
     std::vector<std::uint8_t> out;
-    beamhub::WriteValuesDatagram(sequence, v, out);
+    shared::WriteValuesDatagram(sequence, v, out);
     return out;
 }
 

@@ -12,16 +12,16 @@ namespace {
 using namespace skyfeed::testing;
 
 std::vector<std::uint8_t> descriptionsOf(std::int32_t sequence, std::size_t count) {
-    std::vector<beamhub::ChannelDescription> d(count);
+    std::vector<shared::ChannelDescription> d(count);
     for (std::size_t k = 0; k < count; ++k) d[k].ChanId = static_cast<std::int16_t>(k);
     std::vector<std::uint8_t> out;
-    beamhub::WriteDescriptionsDatagram(sequence, d, out);
+    shared::WriteDescriptionsDatagram(sequence, d, out);
     return out;
 }
 
 std::vector<std::uint8_t> valuesOf(std::int32_t sequence, std::size_t count) {
     std::vector<std::uint8_t> out;
-    beamhub::WriteValuesDatagram(sequence, std::vector<float>(count, 1.0f), out);
+    shared::WriteValuesDatagram(sequence, std::vector<float>(count, 1.0f), out);
     return out;
 }
 

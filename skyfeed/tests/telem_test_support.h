@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 #include "platform/com/create_instance.h"
 #include "platform/com/object.h"
 #include "skyfeed/telem_interfaces.h"

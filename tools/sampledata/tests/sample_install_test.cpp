@@ -114,18 +114,18 @@ TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry)
     (*server)->startReceiving();
     const auto descriptions = listener.next();
     ASSERT_TRUE(descriptions);
-    EXPECT_EQ(beamhub::ReadDatagramHeader(*descriptions)->Type, beamhub::kDescriptionsType);
-    EXPECT_STREQ(beamhub::ReadChannelDescription(*descriptions, 0).Label.data(), "Throttle");
-    EXPECT_STREQ(beamhub::ReadChannelDescription(*descriptions, 1).Label.data(), "Brake Press");
+    EXPECT_EQ(shared::ReadDatagramHeader(*descriptions)->Type, shared::kDescriptionsType);
+    EXPECT_STREQ(shared::ReadChannelDescription(*descriptions, 0).Label.data(), "Throttle");
+    EXPECT_STREQ(shared::ReadChannelDescription(*descriptions, 1).Label.data(), "Brake Press");
 
     // Throttle 4,095 counts and brake 2,040 counts in frame 0.
     const std::array<std::uint8_t, beamhub::kPayloadSize> payload{0xFF, 0x0F, 0xF8, 0x07};
     ASSERT_TRUE(pty->write(beamhub::EncodeRadioFrame(0, payload)).ok());
     const auto values = listener.next();
     ASSERT_TRUE(values);
-    ASSERT_EQ(beamhub::ReadDatagramHeader(*values)->Type, beamhub::kValuesType);
-    EXPECT_EQ(beamhub::ReadChannelValue(*values, 0), 100.0f);
-    EXPECT_EQ(beamhub::ReadChannelValue(*values, 1), 60.0f);
+    ASSERT_EQ(shared::ReadDatagramHeader(*values)->Type, shared::kValuesType);
+    EXPECT_EQ(shared::ReadChannelValue(*values, 0), 100.0f);
+    EXPECT_EQ(shared::ReadChannelValue(*values, 1), 60.0f);
     (*server)->stop();
 }
 

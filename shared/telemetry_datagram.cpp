@@ -1,8 +1,8 @@
-#include "beamhub/telemetry_datagram.h"
+#include "shared/telemetry_datagram.h"
 
 #include "platform/core/byte_io.h"
 
-namespace beamhub {
+namespace shared {
 namespace {
 
 void writeHeader(platform::ByteWriter& w, std::int32_t type, std::int32_t sequence) {
@@ -55,4 +55,4 @@ float ReadChannelValue(std::span<const std::uint8_t> datagram, std::size_t k) {
     return r.f32();
 }
 
-}  // namespace beamhub
+}  // namespace shared

@@ -13,7 +13,7 @@
 #include <span>
 #include <vector>
 
-namespace beamhub {
+namespace shared {
 
 inline constexpr std::int32_t kValuesType = 1;
 inline constexpr std::int32_t kDescriptionsType = 2;
@@ -58,4 +58,4 @@ void StoreNulText(std::array<char, N>& field, std::span<const char> text) {
     }
 }
 
-}  // namespace beamhub
+}  // namespace shared
