@@ -9,7 +9,7 @@ constexpr int kTypeOfService = 64;
 }
 
 platform::Result<TelemetrySender> TelemetrySender::SetupMulticast(const platform::SettingsStore& store) {
-    auto socket = UdpSocket::create();
+    auto socket = platform::net::UdpSocket::create();
     if (!socket) return socket.error();
     auto settings = ReadMulticastSettings(store);
     if (!settings) return settings.error();

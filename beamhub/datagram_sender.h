@@ -10,7 +10,7 @@
 
 #include "beamhub/multicast_settings.h"
 #include "shared/telemetry_datagram.h"
-#include "beamhub/udp_socket.h"
+#include "platform/net/udp_socket.h"
 
 namespace beamhub {
 
@@ -22,7 +22,7 @@ public:
 
     bool sourceFlag() const { return m_settings.SourceFlag; }
     const MulticastSettings& settings() const { return m_settings; }
-    UdpEndpoint destination() const { return {m_settings.Address, m_settings.Port}; }
+    platform::net::UdpEndpoint destination() const { return {m_settings.Address, m_settings.Port}; }
     std::int32_t sequence() const { return m_sequence; }
 
     /// Takes new descriptions in slot order and increments the sequence value.
@@ -35,10 +35,10 @@ public:
 private:
     static constexpr std::size_t kDescriptorTableSize = 1024;
 
-    TelemetrySender(UdpSocket socket, MulticastSettings settings)
+    TelemetrySender(platform::net::UdpSocket socket, MulticastSettings settings)
         : m_socket(std::move(socket)), m_settings(settings) {}
 
-    UdpSocket m_socket;
+    platform::net::UdpSocket m_socket;
     MulticastSettings m_settings;
     std::int32_t m_sequence = 0;
     // Indexed by slot; entries are overwritten, never cleared.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "beamhub/radio_settings.h"
-#include "beamhub/udp_socket.h"
+#include "platform/net/udp_socket.h"
 
 namespace beamhub {
 namespace {
@@ -44,7 +44,7 @@ platform::Result<MulticastSettings> ReadMulticastSettings(const platform::Settin
             return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound,
                                                              "no multicast address");
         }
-        if (!ParseIpv4(*address, s.Address)) s.Address = kBroadcastAddress;
+        if (!platform::net::ParseIpv4(*address, s.Address)) s.Address = kBroadcastAddress;
     }
     return s;
 }

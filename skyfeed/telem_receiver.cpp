@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "beamhub/udp_socket.h"
+#include "platform/net/udp_socket.h"
 #include "platform/core/file_util.h"
 
 namespace skyfeed {
@@ -18,9 +18,9 @@ constexpr std::size_t kReceiveBufferSize = 65467;
 }  // namespace
 
 struct TelemReceiver::State {
-    State(beamhub::UdpSocket s, platform::UniqueFd stop, ReceiveEvents e)
+    State(platform::net::UdpSocket s, platform::UniqueFd stop, ReceiveEvents e)
         : socket(std::move(s)), stopFd(std::move(stop)), events(std::move(e)) {}
-    beamhub::UdpSocket socket;
+    platform::net::UdpSocket socket;
     platform::UniqueFd stopFd;  // eventfd: readable once stop() was called
     ReceiveEvents events;
     ChannelTable table;
@@ -42,7 +42,7 @@ std::string TraceLine(std::string_view text, std::source_location where) {
 }
 
 platform::Result<std::unique_ptr<TelemReceiver>> TelemReceiver::create(ReceiveEvents events) {
-    auto socket = beamhub::UdpSocket::create();
+    auto socket = platform::net::UdpSocket::create();
     if (!socket) return socket.error();
     platform::UniqueFd stop(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!stop) return platform::Status::fail(platform::ErrorCode::Internal, "eventfd failed").error();

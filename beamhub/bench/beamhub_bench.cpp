@@ -42,7 +42,7 @@ void BM_ParseAndUnpack(benchmark::State& state) {
 BENCHMARK(BM_ParseAndUnpack);
 
 void BM_FramesThroughServer(benchmark::State& state) {
-    auto listener = beamhub::UdpSocket::create();
+    auto listener = platform::net::UdpSocket::create();
     (void)listener->bindAny(0);
     beamhub::bench::ServerFolder folder(listener->localPort());
     auto server = beamhub::RadioServer::Start(folder.store(), [](std::string_view) {});

@@ -28,10 +28,10 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         cv.notify_all();
     };
     auto receiver = skyfeed::TelemReceiver::create(std::move(handlers));
-    auto probe = beamhub::UdpSocket::create();
+    auto probe = platform::net::UdpSocket::create();
     (void)probe->bindAny(0);
     const auto port = probe->localPort();
-    probe = beamhub::UdpSocket::create();  // let go of the port for the receiver
+    probe = platform::net::UdpSocket::create();  // let go of the port for the receiver
     if (!receiver || !(*receiver)->JoinMulticast("", port)) {
         state.SkipWithError("receiver");
         return;

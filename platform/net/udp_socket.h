@@ -10,7 +10,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/result.h"
 
-namespace beamhub {
+namespace platform::net {
 
 /// IPv4 address and port, both in host byte order.
 struct UdpEndpoint {
@@ -46,4 +46,4 @@ private:
     platform::UniqueFd m_fd;
 };
 
-}  // namespace beamhub
+}  // namespace platform::net

@@ -1,4 +1,4 @@
-#include "beamhub/udp_socket.h"
+#include "platform/net/udp_socket.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace beamhub {
+namespace platform::net {
 namespace {
 
 platform::Status errnoStatus(const char* what) {
@@ -92,4 +92,4 @@ platform::Result<std::size_t> UdpSocket::receive(std::span<std::uint8_t> buffer,
     return static_cast<std::size_t>(n);
 }
 
-}  // namespace beamhub
+}  // namespace platform::net
