@@ -12,6 +12,7 @@
 
 #include "beamhub/radio_server.h"
 #include "platform/serial/pseudo_terminal.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace beamhub::bench {
 
@@ -40,8 +41,6 @@ inline shared::CarConfig benchCar() {
 class ServerFolder {
 public:
     explicit ServerFolder(std::uint16_t port) {
-        std::string templ = (std::filesystem::temp_directory_path() / "beamhub-bench-XXXXXX").string();
-        m_dir = ::mkdtemp(templ.data());
         auto store = platform::SettingsStore::open((m_dir / "settings.db").string());
         m_store = std::move(*store);
         auto pty = platform::PseudoTerminal::open();
@@ -57,10 +56,6 @@ public:
             .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
         std::ofstream(m_dir / "CHANNEL.DSC", std::ios::binary) << std::string(256 + 128 * 300, ' ');
     }
-    ~ServerFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_dir, ec);
-    }
     /// False when a setting could not be written.
     bool ok() const { return m_ok; }
     platform::SettingsStore& store() { return *m_store; }
@@ -72,7 +67,8 @@ private:
     }
 
     bool m_ok = true;
-    std::filesystem::path m_dir;
+    test_support::ScratchDir m_scratch;
+    std::filesystem::path m_dir = m_scratch.path();
     std::unique_ptr<platform::SettingsStore> m_store;
     std::optional<platform::PseudoTerminal> m_pty;
 };

@@ -19,6 +19,7 @@
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/loggersim/socket_server.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ public:
 
 struct Bench {
     Bench() {
-        dir = fs::temp_directory_path() / ("lp-bench-" + std::to_string(::getpid()));
         fs::create_directories(dir / "Data");
         store = std::move(platform::SettingsStore::open((dir / "settings.db").string()).value());
         (void)store->saveString(logpull::settings::kPaths, logpull::settings::kDataDirectory,
@@ -52,7 +52,6 @@ struct Bench {
         logger.configureTable(table);
         logger.logOuting(600000);  // long enough to wrap every region
     }
-    ~Bench() { fs::remove_all(dir); }
 
     void run(benchmark::State& state, logpull::CUsbDevice& device) {
         SilentPrompts prompts;
@@ -72,7 +71,8 @@ struct Bench {
         state.SetBytesProcessed(bytes);
     }
 
-    fs::path dir;
+    test_support::ScratchDir scratch;
+    fs::path dir = scratch.path();
     std::unique_ptr<platform::SettingsStore> store;
     loggersim::Logger logger{1, 2};
 };

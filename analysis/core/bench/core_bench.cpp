@@ -23,6 +23,7 @@
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -40,7 +41,8 @@ constexpr std::int16_t kKernelLength = 200;
 constexpr std::int16_t kCutoff = 2000;
 
 struct Outing {
-    std::filesystem::path dir;
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
     std::string file;
     std::string distanceFile;
     std::unique_ptr<AnalysisSession> session;
@@ -48,8 +50,6 @@ struct Outing {
     OutingOpenServices services;
 
     Outing() {
-        dir = std::filesystem::temp_directory_path() / ("qv-core-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         testdata::DescriptorFileWriter descriptors;
         descriptors.fillTo(1027);
         (void)descriptors.write(dir / "CHANNEL.DSC");
@@ -92,7 +92,6 @@ struct Outing {
         distanceSession->SetupDirectory = dir.string();
         open();
     }
-    ~Outing() { std::filesystem::remove_all(dir); }
 
     bool open() { return OpenOutingFile(*session, file, services).Opened; }
     FolderRecord& folder() { return session->Folders[0]; }

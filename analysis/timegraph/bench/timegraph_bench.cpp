@@ -30,6 +30,7 @@
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -58,7 +59,8 @@ constexpr int kWidthPx = 1400;
 constexpr int kHeightPx = 700;
 
 struct Folder {
-    std::filesystem::path dir;
+    test_support::ScratchDir scratch;
+    std::filesystem::path dir = scratch.path();
     core::AnalysisSession session;
     plot::PlotGlobals globals;
     plot::PlotOptions options;
@@ -68,8 +70,6 @@ struct Folder {
     timegraph::TimeGraph graph{context, picture, {}};
 
     Folder() {
-        dir = std::filesystem::temp_directory_path() / ("qv-timegraph-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
         testdata::DescriptorFileWriter descriptors;
         descriptors.fillTo(1027);
         (void)descriptors.write(dir / "CHANNEL.DSC");
@@ -107,7 +107,6 @@ struct Folder {
         plot::GetTileCount(context);
         globals.ActiveWindowType = plot::kTimeGraph;
     }
-    ~Folder() { std::filesystem::remove_all(dir); }
 };
 
 Folder& folder() {
