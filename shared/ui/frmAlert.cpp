@@ -38,6 +38,14 @@ frmAlert::frmAlert(QWidget* parent) : QDialog(parent) {
     connect(cmdOK, &QPushButton::clicked, this, &frmAlert::cmdOK_Click);
 }
 
+AlertOutcome frmAlert::ask(QWidget* parent, const std::string& caption, const std::string& text) {
+    AlertCaption = caption;
+    AlertText = text;
+    frmAlert alert(parent);
+    alert.exec();
+    return {AlertAccepted == kTrue, AlertDontWarn == kTrue};
+}
+
 void frmAlert::cmdOK_Click() {
     AlertAccepted = kTrue;
     AlertDontWarn = chkDont->isChecked() ? kTrue : kFalse;

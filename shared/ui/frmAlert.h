@@ -1,6 +1,8 @@
 #pragma once
-// A warning the user may silence. The caller sets AlertCaption and AlertText, shows the form
-// modally and reads AlertDontWarn (and AlertAccepted) afterwards.
+// A warning the user may silence. `ask` shows it modally and returns the outcome; it hands
+// over through AlertCaption, AlertText, AlertDontWarn and AlertAccepted as the design names.
+
+#include <string>
 
 #include <QDialog>
 
@@ -10,10 +12,19 @@ class QPushButton;
 
 namespace shared::ui {
 
+/// How the user left the warning.
+struct AlertOutcome {
+    bool accepted = false;  // OK, not Escape
+    bool dontWarn = false;  // OK with "Don't warn me about this again." ticked
+};
+
 class frmAlert : public QDialog {
     Q_OBJECT
 public:
     explicit frmAlert(QWidget* parent = nullptr);
+
+    /// Shows the warning with its caption and text modally.
+    static AlertOutcome ask(QWidget* parent, const std::string& caption, const std::string& text);
 
 private:
     void cmdOK_Click();

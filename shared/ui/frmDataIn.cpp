@@ -38,6 +38,15 @@ frmDataIn::frmDataIn(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &frmDataIn::reject);
 }
 
+std::optional<float> frmDataIn::ask(QWidget* parent, const std::string& caption, float start) {
+    DataInCaption = caption;
+    DataInValue = start;
+    frmDataIn box(parent);
+    box.exec();
+    if (DialogAccepted != kTrue) return std::nullopt;
+    return DataInValue;
+}
+
 void frmDataIn::cmdOK_Click() {
     DataInValue = dataInValueOf(ss(txtDataIn->text()));
     DialogAccepted = kTrue;

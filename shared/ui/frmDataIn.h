@@ -1,6 +1,10 @@
 #pragma once
-// Asks for one number. The caller sets DataInValue and DataInCaption, shows the form
-// modally and reads DialogAccepted and DataInValue afterwards.
+// Asks for one number. `ask` shows it modally and returns the number, or nothing when
+// cancelled; it hands over through DataInCaption, DataInValue and DialogAccepted as the
+// design names.
+
+#include <optional>
+#include <string>
 
 #include <QDialog>
 
@@ -13,6 +17,9 @@ class frmDataIn : public QDialog {
     Q_OBJECT
 public:
     explicit frmDataIn(QWidget* parent = nullptr);
+
+    /// Shows the caption and the start value modally; the number typed at OK.
+    static std::optional<float> ask(QWidget* parent, const std::string& caption, float start);
 
     void reject() override;  // Cancel and Escape
 

@@ -256,11 +256,8 @@ bool frmEditMath::ValidateString() {
         m_editor.Working[static_cast<std::size_t>(m_current)].Expression = v.Text;
         return true;
     }
-    shared::AlertCaption = "Validate Math";
-    shared::AlertText = "WARNING : " + v.Error;
-    shared::ui::frmAlert alert(this);
-    alert.exec();
-    if (shared::AlertDontWarn == shared::kTrue) m_warningsOff = true;
+    if (shared::ui::frmAlert::ask(this, "Validate Math", "WARNING : " + v.Error).dontWarn)
+        m_warningsOff = true;
     txtMath->setFocus();
     return false;
 }

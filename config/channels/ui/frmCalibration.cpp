@@ -128,13 +128,8 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
         EditCalValue();
     });
 
-    askValue = [this](const std::string& prompt, float start) -> std::optional<float> {
-        shared::DataInCaption = prompt;
-        shared::DataInValue = start;
-        shared::ui::frmDataIn box(this);
-        box.exec();
-        if (shared::DialogAccepted != shared::kTrue) return std::nullopt;
-        return shared::DataInValue;
+    askValue = [this](const std::string& prompt, float start) {
+        return shared::ui::frmDataIn::ask(this, prompt, start);
     };
     pickChannel = [this] {
         frmChlAnalog picker(*m_ctx.car, this);
@@ -152,11 +147,9 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
         return *dialog.chosen();
     };
     showMismatchAlert = [this] {
-        shared::AlertCaption = std::string(kMismatchTitle);
-        shared::AlertText = std::string(kMismatchText);
-        shared::ui::frmAlert alert(this);
-        alert.exec();
-        return shared::AlertDontWarn == shared::kTrue && shared::AlertAccepted == shared::kTrue;
+        const auto outcome =
+            shared::ui::frmAlert::ask(this, std::string(kMismatchTitle), std::string(kMismatchText));
+        return outcome.dontWarn && outcome.accepted;
     };
     printPage = [this](const std::function<void(platform::ui::DrawSurface&)>& draw) {
         if (!m_printer) m_printer = std::make_unique<QPrinter>();

@@ -41,14 +41,10 @@ void CalibrationLibraryFile::OpenCalibrationLibrary() {
     auto book = shared::workbook::readWorkbook(path);
     if (!book) {
         if (!g_libraryAlertsOff) {
-            shared::AlertCaption = "Open Excel";
-            shared::AlertText =
-                "Error: " + std::to_string(static_cast<int>(book.code())) + " -  " + book.message();
-            shared::ui::frmAlert alert;
-            alert.exec();
-            if (shared::AlertDontWarn == shared::kTrue && shared::AlertAccepted == shared::kTrue) {
-                g_libraryAlertsOff = true;
-            }
+            const auto outcome = shared::ui::frmAlert::ask(
+                nullptr, "Open Excel",
+                "Error: " + std::to_string(static_cast<int>(book.code())) + " -  " + book.message());
+            if (outcome.dontWarn && outcome.accepted) g_libraryAlertsOff = true;
         }
         return;
     }
