@@ -113,5 +113,26 @@ TEST_F(FrmGraphTest, TwoLapsOfTwoChannelsZoomedAndReadAtTheCursorByKey) {
         << "the current trace's row stands out";
 }
 
+TEST_F(FrmGraphTest, BandBarDraggedOverTheGraphSetsTheCurrentChannelsBand) {
+    session.Folders[0].StackedBands = core::kTrue;
+    options.AutoTileMode = core::kFalse;
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(900, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* bar = window->findChild<QWidget*>(QStringLiteral("picAxis_1"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->geometry(), QRect(4560 / 15, 5520 / 15, 975 / 15, 135 / 15)) << "its place before a drag";
+
+    // Pressed, dragged 200 pixels up and released: its top at 5,520 - 3,000 twips on a graph
+    // 6,000 high gives 100 - 2,120 x 100 / 4,950 = 57.17, a band bottom of 57.
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 2));
+    QTest::mouseMove(bar, QPoint(10, -200));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, -200));
+    EXPECT_EQ(session.Folders[0].Outings[0].Channels[3].TileBottomPercent, 57);
+    EXPECT_EQ(bar->geometry().top(), 2520 / 15);
+    EXPECT_EQ(bar->geometry().left(), 52) << "across the plot from x 775";
+}
+
 }  // namespace
 }  // namespace analysis::timegraph

@@ -325,6 +325,48 @@ TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
     EXPECT_EQ(picture.clearedTo(), options.GraphBackColor);
 }
 
+TEST_F(TimeGraphTest, ReadOutStripIsWrittenAgainOnlyWhenItWouldChange) {
+    const auto readOuts = [this] {
+        int n = 0;
+        for (const std::string& text : picture.texts()) n += text.starts_with("Lap Time : ") ? 1 : 0;
+        return n;
+    };
+    graph.DrawLineGraphs();
+    graph.MouseMove(0, 0, 3000, 2000);
+    EXPECT_EQ(readOuts(), 1);
+    graph.MouseMove(0, 0, 3100, 2000);
+    EXPECT_EQ(readOuts(), 1) << "the same statistics line is there already";
+
+    // The measure cursor's differences change with every move, and back to the statistics.
+    globals.MeasureCursor = core::kTrue;
+    graph.MouseMove(0, 0, 3200, 2000);
+    graph.MouseMove(0, 0, 3300, 2000);
+    EXPECT_EQ(readOuts(), 3);
+    EXPECT_TRUE(graph.readOut().find("dX : ") != std::string::npos) << graph.readOut();
+    globals.MeasureCursor = core::kFalse;
+    graph.MouseMove(0, 0, 3400, 2000);
+    graph.MouseMove(0, 0, 3500, 2000);
+    EXPECT_EQ(readOuts(), 4);
+
+    // Another current channel prints in its own colour.
+    folder().CurrentChannel = 1;
+    graph.MouseMove(0, 0, 3600, 2000);
+    EXPECT_EQ(readOuts(), 5);
+
+    // A full redraw clears the strip: the next move writes it.
+    graph.DrawLineGraphs();
+    graph.MouseMove(0, 0, 3700, 2000);
+    EXPECT_EQ(readOuts(), 1);
+
+    // A cursor tick above the plot lies on the strip, which the next move writes again.
+    folder().Outings[0].Channels[1].TimeScaleMinimum = 0;
+    folder().Outings[0].Channels[1].TimeScaleMaximum = 1;  // the constant 100 ticks far above
+    graph.MouseMove(0, 0, 3800, 2000);
+    ASSERT_LT(graph.LastTickY, 400);
+    graph.MouseMove(0, 0, 3900, 2000);
+    EXPECT_EQ(readOuts(), 2);
+}
+
 TEST_F(TimeGraphTest, RedrawFollowsEveryChangeOfWhatATraceIsDrawnFrom) {
     // Each redraw's points of trace (0, 0, 0) must match a first drawing by a fresh window.
     const auto drawnFresh = [this] {
