@@ -40,9 +40,14 @@ std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(ConstantLinks& li
     return rows;
 }
 
+std::optional<core::UserMessage> ConstantEditor::Full() {
+    if (Shown().size() < kMaxConstants) return std::nullopt;
+    return fullMessage();
+}
+
 std::optional<core::UserMessage> ConstantEditor::AddConstant(std::string_view name, std::string_view value) {
     auto& list = Shown();
-    if (list.size() >= kMaxConstants) return fullMessage();
+    if (auto full = Full()) return full;
     list.push_back({FieldName(TrimRight(name)), std::string(TrimRight(value))});
     Changes = true;
     return std::nullopt;

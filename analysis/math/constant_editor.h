@@ -44,6 +44,8 @@ public:
     /// its value, " - (", the number it resolves to, ")".
     std::vector<Row> ShowConstants(ConstantLinks& links);
 
+    /// The refusal of a further constant in the shown list when it is full.
+    std::optional<core::UserMessage> Full();
     /// Appends a constant; refused with a message when the list is full.
     std::optional<core::UserMessage> AddConstant(std::string_view name, std::string_view value);
     void EditConstant(std::int16_t index, std::string_view name, std::string_view value);

@@ -11,12 +11,15 @@
 
 namespace analysis::math {
 
+std::optional<core::UserMessage> MathEditor::Full(std::string_view title) const {
+    if (Working.size() < kMaxMathDefinitions) return std::nullopt;
+    return core::UserMessage{std::string(title), "No more than " + std::to_string(kMaxMathDefinitions) +
+                                                     " math channels can be defined"};
+}
+
 std::optional<core::UserMessage> MathEditor::AddDefinition(std::string_view name, std::string_view expression,
                                                            std::string_view title) {
-    if (Working.size() >= kMaxMathDefinitions) {
-        return core::UserMessage{std::string(title), "No more than " + std::to_string(kMaxMathDefinitions) +
-                                                         " math channels can be defined"};
-    }
+    if (auto full = Full(title)) return full;
     MathDefinition d;
     d.Name = FieldName(name);
     d.Expression = std::string(expression);

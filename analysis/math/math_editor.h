@@ -27,6 +27,8 @@ public:
         CutShort = table.CutShort;
         Changes = false;
     }
+    /// The refusal of a further definition (title `title`) when the list is full.
+    std::optional<core::UserMessage> Full(std::string_view title = "New Math") const;
     /// Appends a definition with an empty expression; refused with a message (title `title`)
     /// when the list is full.
     std::optional<core::UserMessage> AddDefinition(std::string_view name, std::string_view expression = {},

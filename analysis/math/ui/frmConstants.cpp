@@ -202,6 +202,7 @@ void frmConstants::ShowConstants() {
 }
 
 void frmConstants::AddConstant() {
+    if (auto full = m_editor.Full()) return showMessage(*full);
     const auto entered = dialogs.enterConstant(this, "New", "");
     if (!entered) return;
     if (auto refused = m_editor.AddConstant(entered->first, entered->second)) return showMessage(*refused);

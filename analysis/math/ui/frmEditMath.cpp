@@ -263,6 +263,8 @@ bool frmEditMath::ValidateString() {
 }
 
 void frmEditMath::NewMathChannel() {
+    // A full list is refused before a name is asked for or a descriptor written.
+    if (auto full = m_editor.Full()) return showMessage(*full);
     frmNewMath dialog(static_cast<int>(m_editor.Working.size()), m_editor.Working, this);
     dialog.exec();
     if (!dialog.Accepted()) return;

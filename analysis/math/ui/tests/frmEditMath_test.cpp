@@ -19,6 +19,7 @@
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/math/ui/frmChlMath.h"
+#include "analysis/math/ui/frmConstants.h"
 #include "analysis/math/ui/frmMathScales.h"
 #include "analysis/math/ui/frmNewMath.h"
 #include "analysis/plot/axis_channel.h"
@@ -139,6 +140,8 @@ TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
 namespace analysis::math {
 namespace {
 
+class SampleEditors : public test::SampleOuting {};
+
 // The editor over the sample outing with two saved definitions, its dialogs replaced.
 class EditMathCommands : public test::SampleOuting {
 protected:
@@ -202,6 +205,49 @@ TEST_F(EditMathCommands, ExportImportAndPrint) {
     ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[1], "MATHCHL.DEF");
     EXPECT_EQ(texts[6], "New_One[002] = Speed * 3");
+}
+
+TEST_F(SampleEditors, FullListsRefuseNewAndCreateBeforeTheirDialogs) {
+    std::string definitions = "[ZAQ Math Channels]\r\n";
+    for (std::size_t k = 0; k < kMaxMathDefinitions; ++k) definitions += "M" + std::to_string(k) + " = 1\r\n";
+    std::string constants = "[ZAQ Global Constants]\r\n";
+    for (std::size_t k = 0; k < kMaxConstants; ++k) constants += "C" + std::to_string(k) + " = 1\r\n";
+    openSample({{"MATHCHL.DEF", definitions}, {"CONSTANT.DEF", constants}});
+    ASSERT_EQ(math.Definitions.Records.size(), kMaxMathDefinitions);
+    ASSERT_EQ(session.GlobalConstants.size(), kMaxConstants);
+    // A dialog that opened all the same is closed, so the test ends either way.
+    int dialogsOpened = 0;
+    const auto closeAnyDialog = [&dialogsOpened] {
+        QTimer::singleShot(0, [&dialogsOpened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++dialogsOpened;
+                modal->close();
+            }
+        });
+    };
+
+    ui::frmEditMath editor(session, math);
+    std::vector<std::string> scaled;
+    editor.defineScales = [&scaled](QWidget*, const std::string& name) { scaled.push_back(name); };
+    editor.show();
+    closeAnyDialog();
+    child<QAction>(&editor, "mnuDefineNew")->trigger();
+    ui::frmConstants constantsWindow(session, math);
+    int entries = 0;
+    constantsWindow.dialogs.enterConstant = [&entries](QWidget*, const std::string&, const std::string&) {
+        ++entries;
+        return std::optional<std::pair<std::string, std::string>>{{"More", "1"}};
+    };
+    constantsWindow.show();
+    QTest::mouseClick(child<QPushButton>(&constantsWindow, "cmdAdd"), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(dialogsOpened, 0);
+    EXPECT_EQ(entries, 0);
+    EXPECT_TRUE(scaled.empty());
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].text, "No more than 257 math channels can be defined");
+    EXPECT_EQ(messages.requests()[1].text, "No more than 513 constants can be defined");
 }
 
 TEST(FrmChlMath, TypedStartNarrowsAndEnterPicksTheWorkingPosition) {
