@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     analysis::mainwindow::ui::frmMDIForm main(std::move(*settings));
     analysis::math::ui::registerMathChannels(main, math);
     analysis::timegraph::registerTimeGraph(main);
+    analysis::dialogs::ui::registerChannelDialogs(main);
     // Polled from the start, so a request while a start-up message waits closes the window
     // and the start-up stops there.
     QTimer terminationPoll;

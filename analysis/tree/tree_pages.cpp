@@ -138,6 +138,14 @@ std::vector<int> detailsSectionRows(int headingRow) {
 }
 
 PropertiesPage UpdateProperties(const OutingTree& tree, const shared::Palette& palette) {
+    core::FolderRecord& f = tree.folder();
+    core::OutingRecord* o = core::outingAt(f, tree.session().CurrentOuting);
+    const core::ChannelRecord* ch = o && o->Loaded ? core::channelAt(*o, f.CurrentChannel) : nullptr;
+    return ChannelProperties(ch, palette, tree.session().Descriptors.GroupNames);
+}
+
+PropertiesPage ChannelProperties(const core::ChannelRecord* ch, const shared::Palette& palette,
+                                 const std::array<std::string, 10>& groups) {
     PropertiesPage page;
     auto& r = page.Rows;
     static constexpr std::array<const char*, kPropertyRows> kLabels = {"General",
@@ -183,10 +191,6 @@ PropertiesPage UpdateProperties(const OutingTree& tree, const shared::Palette& p
     for (int h : kPropertyHeadings)
         r[static_cast<std::size_t>(h)] = heading(kLabels[static_cast<std::size_t>(h)]);
     r[33].Value = "True";
-
-    core::FolderRecord& f = tree.folder();
-    core::OutingRecord* o = core::outingAt(f, tree.session().CurrentOuting);
-    const core::ChannelRecord* ch = o && o->Loaded ? core::channelAt(*o, f.CurrentChannel) : nullptr;
     if (!ch) return page;
     auto num = [](auto v) { return platform::cstr(v); };
     r[1].Value = trimmedField(ch->ChannelName);
@@ -196,7 +200,6 @@ PropertiesPage UpdateProperties(const OutingTree& tree, const shared::Palette& p
         page.Box = {false, palette[static_cast<std::size_t>(ch->ColourIndex)]};
         r[4].Value = kBoxRoom + shared::GetColorName(page.Box.Colour);
     }
-    const auto& groups = tree.session().Descriptors.GroupNames;
     if (ch->GroupIndex >= 0 && static_cast<std::size_t>(ch->GroupIndex) < groups.size())
         r[5].Value = groups[static_cast<std::size_t>(ch->GroupIndex)];
     r[6].Value = shared::GetChannelTypeName(ch->ChannelType);

@@ -50,6 +50,10 @@ struct PropertiesPage {
 
 /// The property grid of the folder's current channel in the current outing slot.
 PropertiesPage UpdateProperties(const OutingTree& tree, const shared::Palette& palette);
+/// The property grid of one channel record (values empty without one); the group names are
+/// the channel descriptor file's.
+PropertiesPage ChannelProperties(const core::ChannelRecord* channel, const shared::Palette& palette,
+                                 const std::array<std::string, 10>& groupNames);
 
 /// The eight groups of the available-channel list, by channel id.
 inline constexpr int kChannelGroups = 8;

@@ -12,6 +12,7 @@
 
 #include "analysis/dialogs/type_ahead.h"
 #include "analysis/dialogs/ui/dialog_keys.h"
+#include "analysis/dialogs/ui/window_place.h"
 #include "analysis/dialogs/ui/frmChlEdit.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -88,8 +89,7 @@ frmChlData::frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, C
 
     // Loading.
     const mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::ChannelData);
-    setGeometry(px(l.Left), px(l.Top), px(l.Width), px(l.Height));
-    if (l.State == 2) setWindowState(Qt::WindowMaximized);
+    restorePlace(*this, l);
     m_host.windows().layout(mainwindow::LayoutKind::ChannelData).Active = core::kTrue;
     const auto columns = channelTableColumns(m_accessLevel);
     QStringList headers;
@@ -197,15 +197,7 @@ bool frmChlData::eventFilter(QObject* watched, QEvent* event) {
 
 void frmChlData::done(int result) {
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::ChannelData);
-    if (windowState() == Qt::WindowNoState) {
-        l.Top = platform::ui::pixelsToTwips(geometry().top());
-        l.Left = platform::ui::pixelsToTwips(geometry().left());
-        l.Width = platform::ui::pixelsToTwips(geometry().width());
-        l.Height = platform::ui::pixelsToTwips(geometry().height());
-    }
-    l.State = windowState().testFlag(Qt::WindowMaximized)   ? 2
-              : windowState().testFlag(Qt::WindowMinimized) ? 1
-                                                            : 0;
+    recordPlace(*this, l);
     QDialog::done(result);
 }
 

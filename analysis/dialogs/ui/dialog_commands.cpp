@@ -1,0 +1,76 @@
+#include "analysis/dialogs/ui/dialog_commands.h"
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/record_access.h"
+#include "analysis/dialogs/ui/calibration_editors.h"
+#include "analysis/dialogs/ui/frmCalOffset.h"
+#include "analysis/dialogs/ui/frmChlData.h"
+#include "analysis/dialogs/ui/frmComments.h"
+#include "analysis/dialogs/ui/frmScaleRemove.h"
+#include "analysis/dialogs/ui/frmSubset.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/ui/message_box.h"
+#include "shared/login.h"
+
+namespace analysis::dialogs::ui {
+namespace {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+
+constexpr const char* kNoOutingText = "No Outing Loaded";
+
+void refuse(const char* text, const char* title) {
+    platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, title);
+}
+
+void OpenChlDataWindow(mainwindow::ui::frmMDIForm& main) {
+    core::AnalysisSession& s = main.session();
+    if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Channel Data");
+    frmChlData table(main, shared::AccessLevel, {}, &main);
+    table.exec();
+    if (!table.channelsChanged()) return;
+    // The edits reach every folder in use: their samples are made again with the new settings.
+    for (auto& folder : s.Folders)
+        if (folder.InUse) core::ClearAllChannelCaches(folder);
+    main.LoadTreeData();
+}
+
+void OpenZeroChannels(mainwindow::ui::frmMDIForm& main) {
+    core::AnalysisSession& s = main.session();
+    const core::OutingRecord* o = core::outingAt(s.currentFolder(), s.CurrentOuting);
+    if (o && o->Loaded && o->LoggerSerial == core::kConvertedSerial)
+        return refuse("Cannot zero channels for a converted file", "Zero Channels");
+    if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Zero Channels");
+    const auto& w = main.windows();
+    if (!w.isOpen(mainwindow::WindowKind::Graph) && !w.isOpen(mainwindow::WindowKind::Distance)) return;
+    if (showZeroChannels(main, &main)) main.RedrawFolderWindows();
+}
+
+}  // namespace
+
+void registerChannelDialogs(mainwindow::ui::frmMDIForm& main) {
+    mainwindow::ActionTable& a = main.actions();
+    const auto guarded = [&main](void (*command)(mainwindow::ui::frmMDIForm&)) {
+        return [&main, command] {
+            mainwindow::ReentryGuard::Scope busy(main.guard());
+            command(main);
+        };
+    };
+    a.bind("mnuChlData", guarded(OpenChlDataWindow));
+    a.bind("Toolbar1(19)", guarded(OpenChlDataWindow));
+    a.bind("mnuZeroChannels", guarded(OpenZeroChannels));
+    const auto comments = guarded([](mainwindow::ui::frmMDIForm& m) { OpenCommentWindow(m, &m); });
+    a.bind("mnuEditOuting", comments);
+    a.bind("Toolbar1(7)", comments);
+    const auto ecu = guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenECUEditWindow(m, &m); });
+    a.bind("mnuECUCal(0)", ecu);
+    a.bind("Toolbar1(22)", ecu);
+    a.bind("mnuECUCal(1)", guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenExpEditWindow(m, &m); }));
+    a.bind("mnuSubset", guarded([](mainwindow::ui::frmMDIForm& m) { mnuSubset_Click(m, m.groups(), &m); }));
+    a.bind("mnuRemoveScalings", guarded([](mainwindow::ui::frmMDIForm& m) {
+               if (showScaleRemove(m.session(), &m)) m.RedrawFolderWindows();
+           }));
+}
+
+}  // namespace analysis::dialogs::ui
