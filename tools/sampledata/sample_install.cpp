@@ -31,14 +31,15 @@ struct SampleChannel {
     const char* units;
     std::int16_t channelType;
     float upper;
+    std::int16_t colourIndex;  // palette: 0 purple, 1 blue, 2 green, 3 red
 };
 
 // Analog 3 and 4, digital input 0 as engine speed, on-board math 200 as speed.
 const SampleChannel kChannels[] = {
-    {3, 2, "Throttle", "%", 13, 100.0f},
-    {4, 2, "Brake Press", "bar", 0, 120.0f},
-    {64, 4, "Engine RPM", "rpm", 10, 12000.0f},
-    {200, 4, "Speed", "km/h", 0, 300.0f},
+    {3, 2, "Throttle", "%", 13, 100.0f, 2},
+    {4, 2, "Brake Press", "bar", 0, 120.0f, 3},
+    {64, 4, "Engine RPM", "rpm", 10, 12000.0f, 1},
+    {200, 4, "Speed", "km/h", 0, 300.0f, 0},
 };
 
 // One lap of a short circuit: full throttle, a brake zone, a slow corner, repeated.
@@ -133,6 +134,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
             settings.units = c.units;
             settings.channelType = c.channelType;
             settings.upperScale = c.upper;
+            settings.colourIndex = c.colourIndex;
             descriptors.replace(static_cast<std::size_t>(c.id), settings);
         }
         if (auto s = descriptors.write(dsc); !s) return fail(dsc, s.message());
