@@ -32,17 +32,20 @@ Status updateEveryCar(const std::filesystem::path& setupDirectory, std::string_v
     }
     for (auto& [car, record] : cars) {
         change(record);
-        if (auto written = writeCarForCopy(setupDirectory, car, record); !written) return failed(written.error());
+        if (auto written = writeCarForCopy(setupDirectory, car, record); !written)
+            return failed(written.error());
     }
     return {};
 }
 
 }  // namespace
 
-Status writeConstantsToCars(const std::filesystem::path& setupDirectory, const std::vector<std::string>& valueTexts) {
+Status writeConstantsToCars(const std::filesystem::path& setupDirectory,
+                            const std::vector<std::string>& valueTexts) {
     return updateEveryCar(setupDirectory, kConstantsErrorText, [&valueTexts](shared::CarConfig& record) {
         const std::size_t n = std::min(valueTexts.size(), record.CarConstants.size());
-        for (std::size_t k = 0; k < n; ++k) record.CarConstants[k] = static_cast<float>(platform::Val(valueTexts[k]));
+        for (std::size_t k = 0; k < n; ++k)
+            record.CarConstants[k] = static_cast<float>(platform::Val(valueTexts[k]));
     });
 }
 
@@ -68,7 +71,8 @@ Status writeMathToCars(const std::filesystem::path& setupDirectory, const Compil
         for (std::size_t k = 0; k < n; ++k) {
             // The literal's 4 bytes as stored, little-endian.
             const auto& b = math.literals[k];
-            const std::uint32_t bits = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+            const std::uint32_t bits =
+                b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
             record.OnboardMathConstants[k] = std::bit_cast<float>(bits);
         }
     });
