@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
@@ -18,6 +19,24 @@ inline int px(int twips) { return platform::ui::twipsToPixels(twips); }
 /// Places a control by its design position and size in twips.
 inline void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+/// A control named `name` on `parent`, placed in twips.
+template <class Control>
+Control* namedControl(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* control = new Control(parent);
+    control->setObjectName(name);
+    place(control, left, top, width, height);
+    return control;
+}
+
+/// A caption beside a control, placed in twips; its access key moves to the control.
+inline QLabel* captionFor(QWidget* control, const QString& caption, int left, int top, int width,
+                          int height) {
+    auto* label = new QLabel(caption, control->parentWidget());
+    place(label, left, top, width, height);
+    label->setBuddy(control);
+    return label;
 }
 
 inline QString qs(std::string_view s) {

@@ -13,6 +13,8 @@
 
 namespace config::channels::ui {
 
+using shared::ui::captionFor;
+using shared::ui::namedControl;
 using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
@@ -23,31 +25,19 @@ EcuCalibrationForm::EcuCalibrationForm(EcuSet kind, ChannelContext& ctx, QWidget
     setObjectName(ecu ? "frmECUCal" : "frmExpCal");
     setWindowTitle(qs(ecuCaption(kind, ctx.currentCar)));
     setFixedSize(shared::ui::px(3900), shared::ui::px(ecu ? 3300 : 2415));
-    auto* cl = new QLabel("&Channel :", this);
-    place(cl, 120, 60, 1500, 240);
-    cboChannel = new QComboBox(this);
-    cboChannel->setObjectName("cboChannel");
-    place(cboChannel, 120, 300, 3660, 315);
-    cl->setBuddy(cboChannel);
+    cboChannel = namedControl<QComboBox>(this, "cboChannel", 120, 300, 3660, 315);
+    captionFor(cboChannel, "&Channel :", 120, 60, 1500, 240);
     lblID = new QLabel(this);
     lblID->setObjectName("lblID");
     place(lblID, 120, 660, 1800, 240);
     auto* frame = new QGroupBox("Calibration", this);
     place(frame, 120, 900, 2400, 1100);
-    auto* sl = new QLabel("&Scale :", frame);
-    place(sl, 120, 300, 800, 285);
-    txtScale = new QLineEdit(frame);
-    txtScale->setObjectName("txtScale");
+    txtScale = namedControl<QLineEdit>(frame, "txtScale", 900, 300, 1380, 285);
     txtScale->setToolTip("Channel Scale");
-    place(txtScale, 900, 300, 1380, 285);
-    sl->setBuddy(txtScale);
-    auto* ol = new QLabel("&Offset :", frame);
-    place(ol, 120, 680, 800, 285);
-    txtOffset = new QLineEdit(frame);
-    txtOffset->setObjectName("txtOffset");
+    captionFor(txtScale, "&Scale :", 120, 300, 800, 285);
+    txtOffset = namedControl<QLineEdit>(frame, "txtOffset", 900, 680, 1380, 285);
     txtOffset->setToolTip("Channel Offset");
-    place(txtOffset, 900, 680, 1380, 285);
-    ol->setBuddy(txtOffset);
+    captionFor(txtOffset, "&Offset :", 120, 680, 800, 285);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
     place(ok, 2640, 960, 1140, 375);

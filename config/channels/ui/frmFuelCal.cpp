@@ -13,6 +13,8 @@
 
 namespace config::channels::ui {
 
+using shared::ui::captionFor;
+using shared::ui::namedControl;
 using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
@@ -21,24 +23,16 @@ frmFuelCal::frmFuelCal(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
     setObjectName("frmFuelCal");
     setWindowTitle(QString("Fuel Calibration (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6900), shared::ui::px(3900));
-    auto* fl = new QLabel("&Fuel Channel :", this);
-    place(fl, 120, 60, 2400, 240);
-    cboFuel = new QComboBox(this);
-    cboFuel->setObjectName("cboFuel");
-    place(cboFuel, 120, 300, 4000, 315);
-    fl->setBuddy(cboFuel);
+    cboFuel = namedControl<QComboBox>(this, "cboFuel", 120, 300, 4000, 315);
+    captionFor(cboFuel, "&Fuel Channel :", 120, 60, 2400, 240);
     auto* total = new QGroupBox("Total", this);
     place(total, 120, 780, 3000, 2000);
     auto* tank = new QGroupBox("Tank", this);
     place(tank, 3240, 780, 3500, 2000);
     auto box = [this](QWidget* parent, const char* name, const char* label, int top, const char* tip) {
-        auto* l = new QLabel(label, parent);
-        place(l, 120, top, 1800, 285);
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(name);
+        auto* e = namedControl<QLineEdit>(parent, name, 1950, top, 1300, 285);
         e->setToolTip(tip);
-        place(e, 1950, top, 1300, 285);
-        l->setBuddy(e);
+        captionFor(e, label, 120, top, 1800, 285);
         e->installEventFilter(this);
         return e;
     };
