@@ -17,24 +17,16 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-namespace {
-
-// The typed-filter key of a key press, as the list dialogs read it.
-FilterKey filterKeyOf(int key, Qt::KeyboardModifiers modifiers, char& letter) {
+FilterKey filterKeyOf(int key, bool shiftedMinus, char& letter) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         letter = static_cast<char>('A' + (key - Qt::Key_A));
         return FilterKey::Letter;
     }
     if (key == Qt::Key_Space) return FilterKey::Space;
     if (key == Qt::Key_Backspace) return FilterKey::Backspace;
-    if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && (modifiers & Qt::ShiftModifier) &&
-        !(modifiers & (Qt::ControlModifier | Qt::AltModifier))) {
-        return FilterKey::Underscore;
-    }
+    if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && shiftedMinus) return FilterKey::Underscore;
     return FilterKey::Other;
 }
-
-}  // namespace
 
 ChannelListPicker::ChannelListPicker(const char* objectName, const char* caption, const char* label,
                                      ItemSource source, bool statusBar, std::int16_t preselect,
@@ -91,7 +83,9 @@ void ChannelListPicker::typeKey(int key, Qt::KeyboardModifiers modifiers) {
         return;
     }
     char letter = 0;
-    const FilterKey k = filterKeyOf(key, modifiers, letter);
+    const bool shiftedMinus =
+        (modifiers & Qt::ShiftModifier) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
+    const FilterKey k = filterKeyOf(key, shiftedMinus, letter);
     if (editTypedFilter(m_filter, k, letter)) LoadChannels();
 }
 

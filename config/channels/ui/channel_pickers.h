@@ -13,6 +13,7 @@
 
 #include <QDialog>
 
+#include "config/channels/calibration_library.h"
 #include "config/channels/channel_lists.h"
 #include "shared/channel_descriptors.h"
 
@@ -21,6 +22,11 @@ class QLabel;
 class QListWidget;
 
 namespace config::channels::ui {
+
+/// The typed-filter key of a key press in the list dialogs. `shiftedMinus` says whether "-" or
+/// "_" with the modifiers held counts as "_" (each dialog reads its modifiers its own way);
+/// a letter key gives its upper-case letter in `letter`.
+FilterKey filterKeyOf(int key, bool shiftedMinus, char& letter);
 
 class ChannelListPicker : public QDialog {
     Q_OBJECT

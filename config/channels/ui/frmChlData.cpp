@@ -206,18 +206,8 @@ void frmChlData::typeKey(int key, Qt::KeyboardModifiers modifiers) {
         reject();
         return;
     }
-    FilterKey k = FilterKey::Other;
     char letter = 0;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        k = FilterKey::Letter;
-        letter = static_cast<char>('A' + (key - Qt::Key_A));
-    } else if (key == Qt::Key_Space) {
-        k = FilterKey::Space;
-    } else if (key == Qt::Key_Backspace) {
-        k = FilterKey::Backspace;
-    } else if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && modifiers == Qt::ShiftModifier) {
-        k = FilterKey::Underscore;
-    }
+    const FilterKey k = filterKeyOf(key, modifiers == Qt::ShiftModifier, letter);
     if (editTypedFilter(m_filter, k, letter)) LoadChannelData();
 }
 

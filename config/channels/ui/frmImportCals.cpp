@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "config/channels/channel_lists.h"
+#include "config/channels/ui/channel_pickers.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
@@ -140,18 +141,8 @@ void frmImportCals::typeKey(int key, Qt::KeyboardModifiers modifiers) {
         accept();
         return;
     }
-    FilterKey k = FilterKey::Other;
     char letter = 0;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        k = FilterKey::Letter;
-        letter = static_cast<char>('A' + (key - Qt::Key_A));
-    } else if (key == Qt::Key_Space) {
-        k = FilterKey::Space;
-    } else if (key == Qt::Key_Backspace) {
-        k = FilterKey::Backspace;
-    } else if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && (modifiers & Qt::ShiftModifier)) {
-        k = FilterKey::Underscore;
-    }
+    const FilterKey k = filterKeyOf(key, (modifiers & Qt::ShiftModifier) != 0, letter);
     if (editTypedFilter(m_filter, k, letter)) LoadChannels();
 }
 
