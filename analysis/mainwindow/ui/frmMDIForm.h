@@ -85,6 +85,9 @@ public:
     void RedrawFolderWindows() override;
     /// What the plot services call for the current folder's windows (redraw, reports, cursor).
     plot::FolderWindowCalls folderWindowCalls();
+    /// Switches the current folder into or out of Entire Outing, rebuilds the tree and checks
+    /// "Entire &Outing".
+    void ToggleEntireOuting();
     void MoveTimeCursor(std::int32_t timeMs) override;
     void MoveDistanceCursor(float distance) override;
     void LoadTreeData() override;

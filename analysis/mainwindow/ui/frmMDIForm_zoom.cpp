@@ -1,8 +1,10 @@
-// The "&Zoom" menu's commands and the toolbar's zoom buttons. Each acts on the window of the
-// graph the mouse last moved over (the plot services decide by the window type) and ends with
-// the redraw of the current folder's windows.
+// The "&Zoom" menu's commands and the toolbar's zoom buttons, each acting on the window of the
+// graph the mouse last moved over (the plot services decide by the window type) and ending with
+// the redraw of the current folder's windows; Entire Outing; and the axis pop-up's channel steps.
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/plot/axis_channel.h"
+#include "analysis/plot/entire_outing.h"
 #include "analysis/plot/zoom.h"
 
 namespace analysis::mainwindow::ui {
@@ -27,10 +29,29 @@ void frmMDIForm::bindZoomCommands() {
         {"Toolbar1(14)", plot::ZoomGraphOut},
         {"Toolbar1(15)", plot::ZoomGraphAll},
     };
+    m_actions.bind("mnuEntireOuting", [this] { ToggleEntireOuting(); });
+    m_actions.bind("Toolbar1(16)", [this] { ToggleEntireOuting(); });
+    // The axis pop-up's channel steps: the next (previous) shown trace's channel becomes current.
+    const auto axisSteps = [this] {
+        plot::AxisStepCalls calls;
+        calls.redrawAxisLabels = [this] { RedrawFolderWindows(); };
+        return calls;
+    };
+    m_actions.bind("mnuAxisChannel(0)",
+                   [this, axisSteps] { plot::NextAxisChannel(plotContext(), axisSteps()); });
+    m_actions.bind("mnuAxisChannel(1)",
+                   [this, axisSteps] { plot::PreviousAxisChannel(plotContext(), axisSteps()); });
     for (const ZoomRow& row : kRows) {
         m_actions.bind(row.Name,
                        [this, run = row.Run] { run(plotContext(), [this] { RedrawFolderWindows(); }); });
     }
+}
+
+void frmMDIForm::ToggleEntireOuting() {
+    plot::EntireOutingCalls calls;
+    calls.loadTreeData = [this] { LoadTreeData(); };
+    calls.checkMenu = [this](bool checked) { m_actions.setChecked("mnuEntireOuting", checked); };
+    plot::ToggleEntireOuting(plotContext(), m_session.currentFolder().Options.GroupLaps, calls);
 }
 
 }  // namespace analysis::mainwindow::ui

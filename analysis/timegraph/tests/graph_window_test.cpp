@@ -143,6 +143,23 @@ TEST_F(GraphWindowTest, TimePlotShowsTwoLapsZoomedAndReadsTheNumericsAtTheKeyedC
     ASSERT_TRUE(main->actions().trigger("mnuUndoLast"));
     EXPECT_EQ(folder().TimeZoomRange.Start, 5000);
     EXPECT_EQ(window->graph().LastCursorX, -1000) << "each redraw removes the cursor";
+
+    // The axis pop-up's "&Next Channel" steps to the next shown trace after channel 3 of lap 1,
+    // wrapping to channel 2 of lap 0; "&Previous Channel" comes back.
+    ASSERT_TRUE(main->actions().trigger("mnuAxisChannel(0)"));
+    EXPECT_EQ(folder().CurrentChannel, 2);
+    EXPECT_EQ(folder().Outings[0].CurrentLap, 0);
+    ASSERT_TRUE(main->actions().trigger("mnuAxisChannel(1)"));
+    EXPECT_EQ(folder().CurrentChannel, 3);
+    EXPECT_EQ(folder().Outings[0].CurrentLap, 1);
+
+    // "Entire &Outing" shows each outing whole, checked; the toolbar's "Zoom Global" leaves it.
+    ASSERT_TRUE(main->actions().trigger("mnuEntireOuting"));
+    EXPECT_EQ(folder().LapsDisplayed, 255);
+    EXPECT_TRUE(main->actions().isChecked("mnuEntireOuting"));
+    ASSERT_TRUE(main->actions().trigger("Toolbar1(16)"));
+    EXPECT_NE(folder().LapsDisplayed, 255);
+    EXPECT_FALSE(main->actions().isChecked("mnuEntireOuting"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <QMenu>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
-#include "analysis/plot/entire_outing.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "platform/ui/twips.h"
 
@@ -45,15 +44,7 @@ void registerTimeGraph(frmMDIForm& main) {
         calls.folderWindows = main.folderWindowCalls();
         calls.axisSteps.redrawAxisLabels = [&main] { main.RedrawFolderWindows(); };
         calls.popup = [&main](GraphPopup popup) { popUp(main, popup); };
-        calls.toggleEntireOuting = [&main] {
-            core::FolderRecord& folder = main.session().currentFolder();
-            plot::EntireOutingCalls steps;
-            steps.loadTreeData = [&main] { main.LoadTreeData(); };
-            steps.checkMenu = [&main](bool checked) {
-                main.actions().setChecked("mnuEntireOuting", checked);
-            };
-            plot::ToggleEntireOuting(main.plotContext(), folder.Options.GroupLaps, steps);
-        };
+        calls.toggleEntireOuting = [&main] { main.ToggleEntireOuting(); };
         calls.loadTreeData = [&main] { main.LoadTreeData(); };
         // The track map's child window frame and the graph's, placed in the main window's area.
         const auto frameOf = [&main](WindowKind kind) -> QWidget* {
