@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -159,6 +160,26 @@ TEST_F(ConstantsWindow, ClipboardCopyCutPasteAndCopyToGlobal) {
     child<QAction>(form.get(), "mnuCut")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "Mass\t650\r\n");
     EXPECT_EQ(rows(*form), (QStringList{"Speed_Gain"}));
+}
+
+TEST_F(ConstantsWindow, SortedRowsStillCutExactlyTheSelectedConstants) {
+    auto form = open();
+    auto* header = child<QTreeWidget>(form.get(), "lvwConst")->header();
+    // The first click on a header sorts by it, descending; each further click reverses.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(rows(*form), (QStringList{"Spring", "Speed_Gain", "Mass"}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(rows(*form, 1), (QStringList{"2", "3", "600"}));
+    select(*form, {0, 2});
+    child<QAction>(form.get(), "mnuCut")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Spring\t2\r\nMass\t600\r\n");
+    EXPECT_EQ(form->editor().Global, (std::vector<ConstantRecord>{{"Speed_Gain", "3"}}));
+    // Sorting stays on for every later rebuild of the rows.
+    entered = std::pair{std::string("Alpha"), std::string("1")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    EXPECT_EQ(rows(*form, 1), (QStringList{"1", "3"}));
 }
 
 TEST_F(ConstantsWindow, ExportImportAndPrintTheShownList) {
