@@ -40,15 +40,6 @@ std::vector<ChannelListEntry> listChannels(const core::OutingRecord& outing, std
     return out;
 }
 
-std::vector<ChannelListEntry> listNamed(const std::vector<NamedEntry>& source, std::string_view filter) {
-    std::vector<ChannelListEntry> out;
-    for (const auto& e : source) {
-        if (!matchesFilter(e.Name, filter)) continue;
-        out.push_back({mainwindow::trimRight(e.Name), e.Data});
-    }
-    return out;
-}
-
 std::vector<bool> groupSelection(const core::OutingRecord& outing,
                                  const std::vector<ChannelListEntry>& entries,
                                  const mainwindow::ChannelGroup& group) {

@@ -27,16 +27,6 @@ inline constexpr std::int16_t kPickNameWidth = 22;
 std::vector<ChannelListEntry> listChannels(const core::OutingRecord& outing, std::string_view filter,
                                            std::int16_t width = kPickNameWidth);
 
-/// A named source entry of a pick list: its 32-character name and the number a pick hands back.
-struct NamedEntry {
-    std::string Name;
-    std::int16_t Data = 0;
-};
-
-/// The entries of a pick list whose names begin with the filter (upper-cased), each shown as its
-/// name without trailing blanks.
-std::vector<ChannelListEntry> listNamed(const std::vector<NamedEntry>& source, std::string_view filter);
-
 /// The group click: per list entry, whether its channel's short name belongs to the group
 /// (16-character names compared upper-cased).
 std::vector<bool> groupSelection(const core::OutingRecord& outing,

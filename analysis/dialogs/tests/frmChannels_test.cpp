@@ -9,7 +9,6 @@
 
 #include "analysis/dialogs/ui/frmChannels.h"
 #include "dialog_fixture.h"
-#include "platform/core/cp1252.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::dialogs::ui {
@@ -55,29 +54,6 @@ TEST_F(PickLists, EveryCloseWithoutAPickHandsBackMinusOne) {
         EXPECT_EQ(d.dialogChannel(), -1);
         EXPECT_FALSE(d.isVisible());
     }
-}
-
-TEST_F(PickLists, MathAndAnalogListsHandBackTheirOwnNumbers) {
-    frmChlMath math({"Brake Balance", "Wheel Slip", "Brake Temp Avg"});
-    EXPECT_EQ(math.windowTitle(), "Math Channels");
-    QTest::keyClicks(list(math), "BRAKE T");
-    ASSERT_EQ(list(math)->count(), 1);
-    math.findChild<QPushButton*>("cmdOK")->click();
-    EXPECT_EQ(math.dialogChannel(), 2);
-
-    shared::CarChannelTable analog;
-    platform::storeText(analog.Entries[7].ChannelName, "Throttle");
-    analog.Entries[7].Available = core::kTrue;
-    platform::storeText(analog.Entries[12].ChannelName, "Steering");
-    analog.Entries[12].Available = core::kTrue;
-    platform::storeText(analog.Entries[20].ChannelName, "Not Logged");
-    frmChlAnalog d(analog);
-    EXPECT_EQ(d.windowTitle(), "Analog Channels");
-    ASSERT_EQ(list(d)->count(), 2);
-    EXPECT_EQ(list(d)->item(1)->text(), "Steering");
-    list(d)->setCurrentRow(1);
-    emit list(d)->itemDoubleClicked(list(d)->item(1));
-    EXPECT_EQ(d.dialogChannel(), 12);
 }
 
 }  // namespace

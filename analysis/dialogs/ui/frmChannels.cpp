@@ -5,7 +5,6 @@
 
 #include "analysis/dialogs/ui/dialog_keys.h"
 #include "analysis/dialogs/ui/form_parts.h"
-#include "platform/core/cp1252.h"
 
 namespace analysis::dialogs::ui {
 
@@ -76,31 +75,6 @@ frmChannels::frmChannels(const core::AnalysisSession& session, const std::string
           [&session](std::string_view filter) {
               return listChannels(
                   session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)], filter);
-          },
-          parent) {}
-
-frmChlMath::frmChlMath(std::vector<std::string> names, QWidget* parent)
-    : ChannelPickList(
-          "frmChlMath", "Math Channels",
-          [names = std::move(names)](std::string_view filter) {
-              std::vector<NamedEntry> source;
-              for (std::size_t i = 0; i < names.size(); ++i)
-                  source.push_back({names[i], static_cast<std::int16_t>(i)});
-              return listNamed(source, filter);
-          },
-          parent) {}
-
-frmChlAnalog::frmChlAnalog(const shared::CarChannelTable& analog, QWidget* parent)
-    : ChannelPickList(
-          "frmChlAnalog", "Analog Channels",
-          [&analog](std::string_view filter) {
-              std::vector<NamedEntry> source;
-              for (std::int16_t id = 0; id < 64 && static_cast<std::size_t>(id) < analog.Entries.size();
-                   ++id) {
-                  const auto& e = analog.Entries[static_cast<std::size_t>(id)];
-                  if (e.Available) source.push_back({platform::toUtf8({e.ChannelName.data(), 32}), id});
-              }
-              return listNamed(source, filter);
           },
           parent) {}
 

@@ -1,8 +1,8 @@
 #pragma once
-// The pick lists: one entry picked from a list narrowed by typing the start of a name.
-// frmChannels lists the channels of the current outing, frmChlMath the math editor's math
-// channels, frmChlAnalog the available analog channels. The pick is the entry's number; -1
-// after Cancel, Escape, the close box, or OK on an empty list.
+// The channel pick list: one channel of the current outing picked from a list narrowed by
+// typing the start of a name. The pick is the channel index; -1 after Cancel, Escape, the close
+// box, or OK on an empty list. (The math editor's and the calibration window's lists are their
+// own windows' forms.)
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,6 @@
 
 #include "analysis/dialogs/channel_pick.h"
 #include "analysis/core/outing_open.h"
-#include "shared/channel_descriptors.h"
 
 class QListWidget;
 
@@ -46,20 +45,6 @@ class frmChannels : public ChannelPickList {
     Q_OBJECT
 public:
     frmChannels(const core::AnalysisSession& session, const std::string& caption, QWidget* parent = nullptr);
-};
-
-class frmChlMath : public ChannelPickList {
-    Q_OBJECT
-public:
-    /// `names`: the names of the math editor's working table, in table order.
-    frmChlMath(std::vector<std::string> names, QWidget* parent = nullptr);
-};
-
-class frmChlAnalog : public ChannelPickList {
-    Q_OBJECT
-public:
-    /// Entries 0..63 of the analog channel table; those marked available are listed.
-    frmChlAnalog(const shared::CarChannelTable& analog, QWidget* parent = nullptr);
 };
 
 /// Shows a pick list modally and hands back its pick.
