@@ -39,7 +39,21 @@ void ActionTable::bind(std::string_view name, std::function<void()> handler) {
     if (State* s = find(name)) {
         s->Handler = std::move(handler);
         notify(name);
+        // The buttons that run this entry's command follow it.
+        for (const ActionRow& r : m_rows) {
+            if (r.Runs == name) notify(r.Name);
+        }
     }
+}
+
+const std::function<void()>* ActionTable::handlerOf(std::string_view name) const {
+    const State* s = find(name);
+    const ActionRow* r = row(name);
+    if (!s || !r) return nullptr;
+    if (s->Handler) return &s->Handler;
+    if (r->Runs.empty()) return nullptr;
+    const State* entry = find(r->Runs);
+    return entry && entry->Handler ? &entry->Handler : nullptr;
 }
 
 void ActionTable::setRule(std::string_view name, std::function<bool()> rule) {
@@ -50,7 +64,7 @@ bool ActionTable::isBound(std::string_view name) const {
     const State* s = find(name);
     const ActionRow* r = row(name);
     if (!s || !r) return false;
-    return r->Kind == ActionKind::Menu || s->Handler || r->Code >= 0;
+    return r->Kind == ActionKind::Menu || handlerOf(name) || r->Code >= 0;
 }
 
 bool ActionTable::isEnabled(std::string_view name) const {
@@ -86,7 +100,10 @@ bool ActionTable::trigger(std::string_view name) {
     }
     if (r->Code >= 0 && storeCode) storeCode(r->Code);
     // Keep the handler alive while it runs: it may rebind entries.
-    if (auto handler = s->Handler) handler();
+    if (const auto* bound = handlerOf(name)) {
+        auto handler = *bound;
+        handler();
+    }
     return true;
 }
 

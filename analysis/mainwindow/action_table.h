@@ -41,6 +41,9 @@ struct ActionRow {
     bool Checkable = false;
     bool DesignDisabled = false;  // disabled in the window's design
     std::int16_t Code = -1;       // pop-up entries that hand a code back through PopupChoice
+    /// A toolbar button that runs a menu entry's command: the entry's name. The button runs
+    /// whatever command the entry is given, unless the button is given one of its own.
+    std::string_view Runs = {};
 };
 
 /// The main window's rows, in menu order.
@@ -92,6 +95,8 @@ private:
         std::function<bool()> Rule;
     };
     const State* find(std::string_view name) const;
+    /// The entry's own command, else that of the entry it runs; null when there is none.
+    const std::function<void()>* handlerOf(std::string_view name) const;
     State* find(std::string_view name);
     const ActionRow* row(std::string_view name) const;
     void notify(std::string_view name);

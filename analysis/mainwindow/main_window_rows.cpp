@@ -363,12 +363,42 @@ std::vector<ActionRow> buildRows() {
                                                             "Define Constants",
                                                             "Previous Lap",
                                                             "Next Lap"};
+    // The buttons that run a menu entry's command (3 chooses between adding and replacing an
+    // outing, which no entry does).
+    static constexpr std::array<std::string_view, 27> kRuns{"",
+                                                            "mnuAddNewFolder",
+                                                            "",
+                                                            "mnuAddLaps",
+                                                            "mnuAddChannels",
+                                                            "",
+                                                            "mnuEditOuting",
+                                                            "mnuPrint",
+                                                            "mnuGraph",
+                                                            "",
+                                                            "mnuReport",
+                                                            "",
+                                                            "mnuZoomGraph(0)",
+                                                            "mnuZoomGraph(1)",
+                                                            "mnuZoomGraph(2)",
+                                                            "mnuEntireOuting",
+                                                            "",
+                                                            "mnuTraceColor",
+                                                            "mnuChlData",
+                                                            "mnuMeasure",
+                                                            "mnuCalEdit",
+                                                            "mnuECUCal(0)",
+                                                            "",
+                                                            "mnuDefineMath",
+                                                            "mnuDefineConst",
+                                                            "mnuPreviousLap",
+                                                            "mnuNextLap"};
     for (std::size_t i = 0; i < kButtonNames.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
         const bool separator = number == 1 || number == 6 || number == 12 || number == 17 || number == 23;
         ActionRow b{separator ? K::Separator : K::Button, kButtonNames[i], "Toolbar1", kTips[i]};
         b.BasicOff = number == 2 || number == 10;
         b.Checkable = number == 20;
+        b.Runs = kRuns[i];
         add(b);
     }
     static constexpr std::array<std::string_view, 9> kDropNames{"NewGraph(1)", "NewGraph(2)", "NewGraph(3)",

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "analysis/mainwindow/action_table.h"
 
@@ -104,6 +106,25 @@ TEST(ActionTable, PopupEntriesHandTheirCodeBack) {
     EXPECT_TRUE(t.trigger("mnuUndoOutingColor"));
     EXPECT_EQ(choice, 5);
     EXPECT_FALSE(t.trigger("mnuCopyTracktoClip"));  // disabled in the design
+}
+
+TEST(ActionTable, ToolbarButtonsRunTheCommandsOfTheirMenuEntries) {
+    ActionTable t(mainWindowRows());
+    std::vector<std::string> runs;
+    EXPECT_FALSE(t.isEnabled("Toolbar1(19)"));  // no channel table yet
+    t.bind("mnuChlData", [&] { runs.push_back("entry"); });
+    EXPECT_TRUE(t.isEnabled("Toolbar1(19)"));
+    EXPECT_TRUE(t.trigger("Toolbar1(19)"));
+    t.bind("Toolbar1(19)", [&] { runs.push_back("button"); });  // a command of its own wins
+    EXPECT_TRUE(t.trigger("Toolbar1(19)"));
+    EXPECT_EQ(runs, (std::vector<std::string>{"entry", "button"}));
+
+    t.bind("mnuAddNewFolder", [&] { runs.push_back("folder"); });
+    t.applyBasicEdition();  // the New Folder button stays off with its entry
+    EXPECT_FALSE(t.trigger("Toolbar1(2)"));
+    t.bind("Toolbar1(3)", nullptr);
+    EXPECT_FALSE(t.isEnabled("Toolbar1(3)"));  // Add Outing runs no entry's command
+    EXPECT_EQ(runs.size(), 2u);
 }
 
 }  // namespace
