@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -1020,6 +1021,40 @@ TEST_F(MainWindow, ChannelDataPrintsTheChannelReports) {
     for (const char* shown : {"Analog ID's", "Input", "Pin", "Battery"}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
     }
+}
+
+// The many-channels box shows the destination's list; one channel's calibration then goes
+// into the chosen channels of the same car and nowhere else.
+TEST_F(MainWindow, CopyCalibrationsIntoManyChannelsOfOneCar) {
+    const std::string setup = folder("SetupDirectory");
+    auto main = start();
+    main->carStore().record().AnalogCalibrations[3].ZeroOffset = 2.25f;
+    main->SaveCarFile();
+    const auto before = readCar(setup, 1);
+    whenModal([](QWidget* dialog) {
+        auto* window = qobject_cast<config::frmCopyCals*>(dialog);
+        ASSERT_NE(window, nullptr);
+        window->manyChannels()->setChecked(true);
+        EXPECT_FALSE(window->destinationList()->isHidden());
+        ASSERT_EQ(window->destinationList()->count(), 64);
+        window->sourceList()->item(3)->setSelected(true);
+        window->destinationList()->item(7)->setSelected(true);
+        window->destinationList()->item(9)->setSelected(true);
+        window->CopyCalibration();
+        EXPECT_TRUE(window->destinationList()->selectedItems().isEmpty());
+        window->manyChannels()->setChecked(false);
+        EXPECT_TRUE(window->destinationList()->isHidden());
+        window->Close();
+    });
+    action(*main, "mnuCopyCals")->trigger();
+    const auto after = readCar(setup, 1);
+    for (std::size_t k = 0; k < 64; ++k) {
+        SCOPED_TRACE(k);
+        const float expected = k == 7 || k == 9 ? 2.25f : before.AnalogCalibrations[k].ZeroOffset;
+        EXPECT_EQ(after.AnalogCalibrations[k].ZeroOffset, expected);
+    }
+    // The window's close reloaded the car.
+    EXPECT_EQ(main->carStore().record().AnalogCalibrations[9].ZeroOffset, 2.25f);
 }
 
 }  // namespace
