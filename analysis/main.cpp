@@ -15,6 +15,7 @@
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/tree/ui/tree_window.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[]) {
     analysis::math::ui::registerMathChannels(main, math);
     analysis::timegraph::registerTimeGraph(main);
     analysis::dialogs::ui::registerChannelDialogs(main);
+    analysis::tree::ui::registerOutingTree(main);
     // Polled from the start, so a request while a start-up message waits closes the window
     // and the start-up stops there.
     QTimer terminationPoll;

@@ -120,13 +120,15 @@ void GetTileCount(const PlotContext& context) {
                 if (record->Shown != core::kTrue) continue;
                 std::string name =
                     platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ShortName);
-                const auto found = std::find(names.begin(), names.end(), name);
+                auto found = std::find(names.begin(), names.end(), name);
+                // The tile tables hold 1,024 entries: once they are full, a further name shares
+                // the last tile rather than numbering one the tables cannot hold.
+                if (found == names.end() && names.size() >= fill.size()) found = names.end() - 1;
                 if (found != names.end()) {
                     const auto k = static_cast<std::size_t>(found - names.begin());
                     record->TileNumber = static_cast<std::int16_t>(k);
                     record->TileField = ++fill[k];
                 } else {
-                    if (names.size() >= fill.size()) return;
                     record->TileField = 0;
                     record->TileNumber = static_cast<std::int16_t>(names.size());
                     names.push_back(std::move(name));

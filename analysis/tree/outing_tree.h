@@ -69,6 +69,7 @@ public:
     core::AnalysisSession& session() const { return m_context.session; }
     core::FolderRecord& folder() const { return m_context.folder(); }
     TreeServices& services() { return m_services; }
+    const shared::Palette& palette() const { return m_context.palette; }
     plot::LapDisplay& lapDisplay() { return m_lapDisplay; }
     const plot::LapDisplay& lapDisplay() const { return m_lapDisplay; }
     SupportTexts& supportTexts() { return m_support; }

@@ -2,13 +2,13 @@
 // and event-lane numbering every refresh brings up to date.
 
 #include <cmath>
-#include <unordered_map>
 
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/record_access.h"
 #include "analysis/core/reference_lap.h"
 #include "analysis/mainwindow/folder_view.h"
+#include "analysis/plot/axis_channel.h"
 #include "analysis/tree/outing_tree.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -346,57 +346,9 @@ void OutingTree::KeyDelete() {
     }
 }
 
-void OutingTree::GetTileCount() {
-    core::FolderRecord& f = folder();
-    std::vector<std::int16_t>& fill = m_context.globals.TileFill;
-    fill.assign(kTileTableSize, 0);
-    std::vector<std::string> names;
-    for (core::OutingRecord& o : f.Outings) {
-        if (!o.Loaded || o.Hidden) continue;
-        for (std::int16_t j = 0; j < o.LapCount; ++j) {
-            core::LapRecord* lap = core::lapAt(o, j);
-            if (!lap || !lap->Shown) continue;
-            for (std::int16_t c = 0; c < o.ChannelCount; ++c) {
-                core::LapChannelRecord* lc = core::lapChannelAt(o, j, c);
-                if (!lc || !lc->Shown) continue;
-                const std::string name = trimmedField(o.Channels[static_cast<std::size_t>(c)].ShortName);
-                std::size_t k = 0;
-                while (k < names.size() && names[k] != name) ++k;
-                if (k == names.size() && names.size() == kTileTableSize) {
-                    // The tables are full: a further name shares the last tile rather than
-                    // numbering a tile the tables cannot hold.
-                    k = kTileTableSize - 1;
-                }
-                if (k < names.size()) {
-                    lc->TileNumber = static_cast<std::int16_t>(k);
-                    ++fill[k];
-                    lc->TileField = fill[k];
-                } else {
-                    lc->TileField = 0;
-                    names.push_back(name);
-                    lc->TileNumber = static_cast<std::int16_t>(k);
-                }
-            }
-        }
-    }
-    m_context.globals.TileCount = static_cast<std::int16_t>(names.size());
-}
+void OutingTree::GetTileCount() { plot::GetTileCount(m_context); }
 
-void OutingTree::GetEventCount() {
-    std::int16_t n = 0;
-    for (core::OutingRecord& o : folder().Outings) {
-        if (!o.Loaded) continue;
-        for (std::int16_t j = 0; j < o.LapCount; ++j) {
-            core::LapRecord* lap = core::lapAt(o, j);
-            if (!lap || !lap->Shown) continue;
-            for (std::int16_t c = 0; c < o.ChannelCount; ++c) {
-                core::LapChannelRecord* lc = core::lapChannelAt(o, j, c);
-                if (!lc || !lc->Shown) continue;
-                if (o.Channels[static_cast<std::size_t>(c)].EventFlag) lc->EventIndex = n++;
-            }
-        }
-    }
-}
+void OutingTree::GetEventCount() { plot::GetEventCount(m_context); }
 
 void OutingTree::ResetDeltaMathChannels() {
     core::FolderRecord& f = folder();

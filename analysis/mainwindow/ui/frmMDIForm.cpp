@@ -425,7 +425,10 @@ void frmMDIForm::Timer1_Timer() {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {
-        showMessages(LoadNewOuting(m_session, path, m_openServices).Messages);
+        if (loadNewOuting)
+            loadNewOuting(path);
+        else
+            showMessages(LoadNewOuting(m_session, path, m_openServices).Messages);
         if (takeMathMessages) showMessages(takeMathMessages());
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };

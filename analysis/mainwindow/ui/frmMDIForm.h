@@ -96,6 +96,8 @@ public:
     // Services of window families that come later; each is set where the family registers.
     /// Rebuilds the outing tree of the current folder (the outing tree).
     std::function<void()> loadTreeData;
+    /// Reloads the current outing slot from a file keeping its shown channels (the outing tree).
+    std::function<void(const std::string& path)> loadNewOuting;
     /// Loads a folder's track file, setting the session's track state (the track maps).
     std::function<void(int folder)> loadTrackFile;
     /// Reads the math definitions and global constants at start-up (the math channels).

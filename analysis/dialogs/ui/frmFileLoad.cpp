@@ -1,0 +1,428 @@
+#include "analysis/dialogs/ui/frmFileLoad.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "analysis/dialogs/data_file_summary.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
+#include "shared/folder_paths.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::dialogs::ui {
+namespace fs = std::filesystem;
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+// For each drive of the drive list, the folder shown when OK was last pressed on it; kept for
+// the run of the program.
+std::map<std::string, std::string>& driveFolders() {
+    static std::map<std::string, std::string> folders;
+    return folders;
+}
+
+bool isDataFile(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext == ".DAT" || ext == ".CNV";
+}
+
+std::string upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+// The mount point a folder lies on.
+std::string driveOf(const std::string& folder) {
+    const QStorageInfo info(qs(folder));
+    return info.isValid() ? ss(info.rootPath()) : std::string("/");
+}
+
+}  // namespace
+
+frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QWidget* parent)
+    : QDialog(parent), m_context(std::move(context)) {
+    setObjectName("frmFileLoad");
+    setWindowTitle(qs(caption));
+    tabFiles = new QTabBar(this);
+    tabFiles->setObjectName("tabFiles");
+    tabFiles->addTab("Existing");
+    tabFiles->addTab("Recent");
+    lvwData = new QTreeWidget(this);
+    lvwData->setObjectName("lvwData");
+    lvwData->setRootIsDecorated(false);
+    lvwData->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvwData->setHeaderLabels({"Name", "Session", "Driver", "Car", "Size", "Created"});
+    const int widths[] = {1700, 1250, 1200, 875, 850, 2050};
+    for (int c = 0; c < 6; ++c) lvwData->setColumnWidth(c, platform::ui::twipsToPixels(widths[c]));
+    lvwData->header()->setSectionsClickable(true);
+    lvwData->setContextMenuPolicy(Qt::CustomContextMenu);
+    lvwData->installEventFilter(this);
+    lblFileData = new QLabel("Details :", this);
+    lblFileData->setObjectName("lblFileData");
+    grdProperties = new QTableWidget(kDetailRows, 2, this);
+    grdProperties->setObjectName("grdProperties");
+    grdProperties->horizontalHeader()->hide();
+    grdProperties->verticalHeader()->hide();
+    grdProperties->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdProperties->setColumnWidth(0, platform::ui::twipsToPixels(1500));
+    grdProperties->horizontalHeader()->setStretchLastSection(true);
+    lblDrives = new QLabel("&Drive :", this);
+    lblDrives->setObjectName("lblDrives");
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName("Drive1");
+    lblDrives->setBuddy(Drive1);
+    Dir1 = new QListWidget(this);
+    Dir1->setObjectName("Dir1");
+    Dir1->installEventFilter(this);
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setAutoDefault(false);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(tabFiles, 0, 0, 1, 2);
+    grid->addWidget(lvwData, 1, 0, 1, 2);
+    grid->addWidget(lblFileData, 2, 0);
+    grid->addWidget(lblDrives, 2, 1);
+    grid->addWidget(grdProperties, 3, 0, 3, 1);
+    grid->addWidget(Drive1, 3, 1);
+    grid->addWidget(Dir1, 4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 5, 1);
+    resize(platform::ui::twipsToPixels(8500), platform::ui::twipsToPixels(7000));
+
+    mnuOptions = new QMenu("&Options", this);
+    mnuOptions->setObjectName("mnuOptions");
+    auto entry = [this](QMenu* menu, const char* name, const char* caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(name);
+        m_menu[name] = a;
+        return a;
+    };
+    connect(entry(mnuOptions, "mnuOpen", "&Open"), &QAction::triggered, this, &frmFileLoad::cmdOK_Click);
+    mnuOptions->setDefaultAction(m_menu["mnuOpen"]);
+    mnuOptions->addSeparator();
+    QMenu* sendTo = mnuOptions->addMenu("Send &To");
+    sendTo->setObjectName("mnuSendTo");
+    connect(entry(sendTo, "mnuFloppy", "3\u00BD Floppy (A)"), &QAction::triggered, this,
+            &frmFileLoad::mnuFloppy_Click);
+    connect(entry(sendTo, "mnuRecycle", "Recycle &Bin"), &QAction::triggered, this,
+            &frmFileLoad::mnuRecycle_Click);
+    mnuOptions->addSeparator();
+    connect(entry(mnuOptions, "mnuCut", "Cu&t"), &QAction::triggered, this, &frmFileLoad::mnuCut_Click);
+    connect(entry(mnuOptions, "mnuCopy", "&Copy"), &QAction::triggered, this, &frmFileLoad::mnuCopy_Click);
+    connect(entry(mnuOptions, "mnuPaste", "&Paste"), &QAction::triggered, this, &frmFileLoad::mnuPaste_Click);
+    mnuOptions->addSeparator();
+    connect(entry(mnuOptions, "mnuDelete", "&Delete"), &QAction::triggered, this,
+            &frmFileLoad::mnuDelete_Click);
+    entry(mnuOptions, "mnuRename", "Rena&me")->setEnabled(false);
+    mnuOptions->addSeparator();
+    // The outing properties window is not part of this dialog; the entry stays until it is.
+    entry(mnuOptions, "mnuProperties", "P&roperties")->setEnabled(false);
+    m_menu["mnuPaste"]->setEnabled(false);
+    m_menu["mnuFloppy"]->setEnabled(!m_context.FloppyFolder.empty());
+
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && Drive1->findText(volume.rootPath()) < 0)
+            Drive1->addItem(volume.rootPath());
+    }
+    if (Drive1->findText("/") < 0) Drive1->addItem("/");
+
+    connect(tabFiles, &QTabBar::currentChanged, this, &frmFileLoad::tabFiles_Click);
+    connect(Drive1, &QComboBox::activated, this, &frmFileLoad::Drive1_Change);
+    connect(Dir1, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { setFolder(ss(item->data(kPathRole).toString())); });
+    connect(lvwData, &QTreeWidget::itemClicked, this, &frmFileLoad::lvwData_ItemClick);
+    connect(lvwData, &QTreeWidget::itemDoubleClicked, this, &frmFileLoad::cmdOK_Click);
+    connect(lvwData->header(), &QHeaderView::sectionClicked, this, &frmFileLoad::lvwData_ColumnClick);
+    connect(lvwData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        prepareOptionsMenu();
+        mnuOptions->popup(lvwData->viewport()->mapToGlobal(at));
+    });
+    connect(grdProperties, &QTableWidget::cellClicked, this,
+            [this](int row, int) { grdProperties_Click(row); });
+    connect(cmdOK, &QPushButton::clicked, this, &frmFileLoad::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Opening: the data folder when it exists, else its drive's root.
+    std::string start = m_context.DataFolder ? *m_context.DataFolder : std::string();
+    std::error_code ec;
+    if (start.empty() || !fs::is_directory(start, ec)) start = driveOf(start.empty() ? "/" : start);
+    setFolder(start);
+}
+
+void frmFileLoad::setFolder(const std::string& folder) {
+    std::error_code ec;
+    m_folder = fs::weakly_canonical(folder, ec).string();
+    if (ec) m_folder = folder;
+    const int drive = Drive1->findText(qs(driveOf(m_folder)));
+    if (drive >= 0) Drive1->setCurrentIndex(drive);
+    fillDirectories();
+    if (CurrentTab == 0) ShowFileData();
+}
+
+void frmFileLoad::fillDirectories() {
+    Dir1->clear();
+    const fs::path here(m_folder);
+    if (here.has_parent_path() && here.parent_path() != here) {
+        auto* up = new QListWidgetItem("..", Dir1);
+        up->setData(kPathRole, qs(here.parent_path().string()));
+    }
+    std::vector<std::string> children;
+    std::error_code ec;
+    for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) && it->path().filename().string().front() != '.')
+            children.push_back(it->path().filename().string());
+    }
+    std::sort(children.begin(), children.end());
+    for (const auto& child : children) {
+        auto* item = new QListWidgetItem(qs(child), Dir1);
+        item->setData(kPathRole, qs((here / child).string()));
+    }
+}
+
+void frmFileLoad::tabFiles_Click(int index) {
+    CurrentTab = index;
+    const bool existing = index == 0;
+    Dir1->setEnabled(existing);
+    Drive1->setEnabled(existing);
+    lblDrives->setVisible(existing);
+    if (existing)
+        ShowFileData();
+    else
+        ShowRecentData();
+}
+
+void frmFileLoad::Drive1_Change(int index) {
+    const std::string drive = ss(Drive1->itemText(index));
+    const auto remembered = driveFolders().find(drive);
+    std::error_code ec;
+    if (remembered != driveFolders().end() && fs::is_directory(remembered->second, ec)) {
+        setFolder(remembered->second);
+    } else if (fs::is_directory(drive, ec)) {
+        setFolder(drive);
+    } else {
+        platform::ui::msgBox("Disk or drive not ready", Buttons::OkOnly, Icon::Exclamation, "File Open");
+        setFolder(m_folder);
+    }
+}
+
+void frmFileLoad::addEntry(const std::string& path) {
+    const FileSummary s = SessionInfo(path);
+    auto* item = new QTreeWidgetItem(lvwData);
+    item->setText(0, qs(upper(shared::StripPath(path))));
+    item->setText(1, qs(s.Session));
+    item->setText(2, qs(s.Driver));
+    item->setText(3, qs(s.Car));
+    item->setText(4, qs(s.Size));
+    item->setText(5, qs(s.Date));
+    item->setData(0, kPathRole, qs(path));
+}
+
+void frmFileLoad::ShowFileData() {
+    const platform::ui::BusyCursor busy;
+    lvwData->clear();
+    SelectedFile.clear();
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError) && isDataFile(it->path())) files.push_back(it->path().string());
+    }
+    for (const auto& f : files) addEntry(f);
+    lvwData->sortItems(m_sortColumn, m_ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    lvwData->clearSelection();
+    // The current outing's file is focused and selected.
+    const core::AnalysisSession* session = m_context.Session;
+    if (!session) return;
+    const core::FolderRecord& folder = session->currentFolder();
+    const core::OutingRecord& current = folder.Outings[static_cast<std::size_t>(session->CurrentOuting)];
+    const QString name = qs(shared::StripPath(current.DataFilePath));
+    for (int i = 0; i < lvwData->topLevelItemCount() && !name.isEmpty(); ++i) {
+        QTreeWidgetItem* item = lvwData->topLevelItem(i);
+        if (item->text(0).compare(name, Qt::CaseInsensitive) == 0) {
+            lvwData->scrollToItem(item);
+            item->setSelected(true);
+            lvwData->setCurrentItem(item);
+            SelectedFile = ss(item->data(0, kPathRole).toString());
+            ListFileDetails(SelectedFile);
+            break;
+        }
+    }
+}
+
+void frmFileLoad::ShowRecentData() {
+    const platform::ui::BusyCursor busy;
+    lvwData->clear();
+    SelectedFile.clear();
+    for (const auto& f : m_context.RecentFiles) {
+        if (!f.empty()) addEntry(f);
+    }
+    lvwData->clearSelection();
+}
+
+void frmFileLoad::lvwData_ItemClick(QTreeWidgetItem* item) {
+    if (!item) return;
+    SelectedFile = ss(item->data(0, kPathRole).toString());
+    ListFileDetails(SelectedFile);
+}
+
+void frmFileLoad::lvwData_ColumnClick(int column) {
+    m_sortColumn = column;
+    m_ascending = !m_ascending;
+    if (CurrentTab == 0)
+        lvwData->sortItems(m_sortColumn, m_ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void frmFileLoad::ListFileDetails(const std::string& path) {
+    const auto details = dialogs::ListFileDetails(path, m_context.MinimumLapTimeS, m_context.LapDisplay);
+    if (!details) return;
+    for (int r = 0; r < kDetailRows; ++r) {
+        const DetailRow& row = (*details)[static_cast<std::size_t>(r)];
+        auto* label = new QTableWidgetItem(qs(row.Label));
+        auto* value = new QTableWidgetItem(qs(row.Value));
+        if (row.Heading) {
+            QFont bold = label->font();
+            bold.setBold(true);
+            label->setFont(bold);
+            label->setBackground(QColor(0xE0, 0xE0, 0xE0));
+            value->setBackground(QColor(0xE0, 0xE0, 0xE0));
+        }
+        grdProperties->setItem(r, 0, label);
+        grdProperties->setItem(r, 1, value);
+    }
+}
+
+void frmFileLoad::grdProperties_Click(int row) {
+    for (int r : detailSectionRows(row)) grdProperties->setRowHidden(r, !grdProperties->isRowHidden(r));
+}
+
+std::vector<std::string> frmFileLoad::selectedPaths() const {
+    std::vector<std::string> paths;
+    for (int i = 0; i < lvwData->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lvwData->topLevelItem(i);
+        if (!item->isSelected()) continue;
+        std::string p = ss(item->data(0, kPathRole).toString());
+        while (!p.empty() && p.back() == ' ') p.pop_back();
+        paths.push_back(p);
+    }
+    return paths;
+}
+
+void frmFileLoad::cmdOK_Click() {
+    if (SelectedFile.empty()) return;
+    if (m_context.DataFolder) *m_context.DataFolder = m_folder;
+    driveFolders()[ss(Drive1->currentText())] = m_folder;
+    m_chosen = selectedPaths();
+    accept();
+}
+
+bool frmFileLoad::outingLoaded(const std::string& path) const {
+    if (!m_context.Session) return false;
+    for (const core::OutingRecord& o : m_context.Session->currentFolder().Outings) {
+        if (o.Loaded && o.DataFilePath == path) return true;
+    }
+    return false;
+}
+
+FileOperationServices frmFileLoad::operationServices() {
+    FileOperationServices s;
+    s.OutingLoaded = [this](const std::string& path) { return outingLoaded(path); };
+    s.Message = [](const std::string& text, const std::string& title) {
+        platform::ui::msgBox(qs(text), Buttons::OkOnly, Icon::Exclamation, qs(title));
+    };
+    s.Ask = [](const std::string& text, const std::string& title) {
+        return platform::ui::msgBox(qs(text), Buttons::YesNo, Icon::Question, qs(title)) == Answer::Yes;
+    };
+    s.MoveToTrash = [](const std::string& path) { return QFile::moveToTrash(qs(path)); };
+    return s;
+}
+
+void frmFileLoad::prepareOptionsMenu() {
+    const bool offered =
+        removalOffered(static_cast<int>(selectedPaths().size()), SelectedFile, operationServices());
+    for (const char* name : {"mnuCut", "mnuDelete", "mnuRecycle"}) m_menu[name]->setEnabled(offered);
+}
+
+void frmFileLoad::mnuFloppy_Click() {
+    const platform::ui::BusyCursor busy;
+    SendToFloppy(selectedPaths(), m_context.FloppyFolder, operationServices());
+}
+
+void frmFileLoad::mnuRecycle_Click() {
+    if (SendToTrash(selectedPaths(), operationServices())) ShowFileData();
+}
+
+void frmFileLoad::mnuCut_Click() {
+    CutFiles(m_clipboard, selectedPaths());
+    m_menu["mnuPaste"]->setEnabled(true);
+}
+
+void frmFileLoad::mnuCopy_Click() {
+    CopyFiles(m_clipboard, selectedPaths());
+    m_menu["mnuPaste"]->setEnabled(true);
+}
+
+void frmFileLoad::mnuPaste_Click() {
+    const platform::ui::BusyCursor busy;
+    if (!PasteFiles(m_clipboard, m_folder, operationServices())) return;
+    m_menu["mnuPaste"]->setEnabled(m_clipboard.PasteEnabled);
+    ShowFileData();
+}
+
+void frmFileLoad::mnuDelete_Click() {
+    if (DeleteFiles(selectedPaths(), SelectedFile, operationServices())) ShowFileData();
+}
+
+bool frmFileLoad::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == lvwData && enter) {
+            cmdOK_Click();
+            return true;
+        }
+        if (watched == Dir1 && enter && Dir1->currentItem()) {
+            setFolder(ss(Dir1->currentItem()->data(kPathRole).toString()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<std::vector<std::string>> showFileLoad(FileLoadContext context, const std::string& caption,
+                                                     QWidget* parent) {
+    frmFileLoad dialog(std::move(context), caption, parent);
+    dialog.exec();
+    return dialog.chosenFiles();
+}
+
+}  // namespace analysis::dialogs::ui

@@ -1,0 +1,111 @@
+#pragma once
+// "Open Outing": the logger data files of a folder (tab "Existing") or the recent files (tab
+// "Recent") with a summary of each file's header, the focused file's details, and a pop-up
+// menu of file operations. OK hands back the chosen paths; Cancel, Escape and the close box
+// hand back nothing.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/dialogs/file_operations.h"
+#include "analysis/plot/value_text.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabBar;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace analysis::dialogs::ui {
+
+/// What the dialog works with besides the caption.
+struct FileLoadContext {
+    /// The current folder's outings: the current outing's file is preselected, and loaded
+    /// files are never removed.
+    const core::AnalysisSession* Session = nullptr;
+    /// The folder it opens in; OK sets it to the folder shown.
+    std::string* DataFolder = nullptr;
+    std::vector<std::string> RecentFiles;
+    /// The folder of "Send To" floppy; empty disables the entry.
+    std::string FloppyFolder;
+    std::int32_t MinimumLapTimeS = 0;
+    plot::LapDisplay LapDisplay;
+};
+
+class frmFileLoad : public QDialog {
+    Q_OBJECT
+public:
+    frmFileLoad(FileLoadContext context, const std::string& caption, QWidget* parent = nullptr);
+
+    /// The chosen paths in list order after OK; nullopt otherwise.
+    const std::optional<std::vector<std::string>>& chosenFiles() const { return m_chosen; }
+    const std::string& selectedFile() const { return SelectedFile; }
+    const std::string& shownFolder() const { return m_folder; }
+
+    /// Shows a folder's files ("Existing" tab).
+    void setFolder(const std::string& folder);
+    void ShowFileData();
+    void ShowRecentData();
+    void cmdOK_Click();
+    /// Prepares the pop-up menu as a right click over the list does.
+    void prepareOptionsMenu();
+    void mnuFloppy_Click();
+    void mnuRecycle_Click();
+    void mnuCut_Click();
+    void mnuCopy_Click();
+    void mnuPaste_Click();
+    void mnuDelete_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void tabFiles_Click(int index);
+    void Drive1_Change(int index);
+    void lvwData_ItemClick(QTreeWidgetItem* item);
+    void lvwData_ColumnClick(int column);
+    void grdProperties_Click(int row);
+    void ListFileDetails(const std::string& path);
+    void fillDirectories();
+    void addEntry(const std::string& path);
+    std::vector<std::string> selectedPaths() const;
+    bool outingLoaded(const std::string& path) const;
+    FileOperationServices operationServices();
+
+    FileLoadContext m_context;
+    std::string m_folder;
+    std::string SelectedFile;
+    int CurrentTab = 0;
+    int m_sortColumn = 0;
+    bool m_ascending = false;
+    FileClipboard m_clipboard;
+    std::optional<std::vector<std::string>> m_chosen;
+
+    QTabBar* tabFiles;
+    QTreeWidget* lvwData;
+    QLabel* lblFileData;
+    QTableWidget* grdProperties;
+    QLabel* lblDrives;
+    QComboBox* Drive1;
+    QListWidget* Dir1;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QMenu* mnuOptions;
+    std::map<std::string, QAction*> m_menu;
+};
+
+/// Shows the dialog modally: the chosen paths, or nullopt when it was not confirmed.
+std::optional<std::vector<std::string>> showFileLoad(FileLoadContext context, const std::string& caption,
+                                                     QWidget* parent);
+
+}  // namespace analysis::dialogs::ui

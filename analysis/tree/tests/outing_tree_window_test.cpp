@@ -1,0 +1,225 @@
+// The outing tree window in the running main window: outings opened through the outing open
+// dialog, laps and channels picked in the tree, and the time graph following each change.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <fstream>
+
+#include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/timegraph/ui/frmGraph.h"
+#include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/tree/ui/frmChlTree.h"
+#include "analysis/tree/ui/tree_window.h"
+#include "platform/ui/message_box.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::tree::ui {
+namespace {
+
+using dialogs::ui::frmFileLoad;
+using mainwindow::WindowKind;
+using mainwindow::ui::frmMDIForm;
+
+class OutingTreeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        const std::string home = m_scratch.file("home");
+        ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
+        std::ofstream(home + "/Vantrel2.chm") << "help";
+        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        std::filesystem::create_directories(m_data);
+        auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
+        ASSERT_TRUE(store.ok());
+        main = std::make_unique<frmMDIForm>(std::move(*store));
+        timegraph::registerTimeGraph(*main);
+        tree = registerOutingTree(*main);
+        ASSERT_TRUE(main->MDIForm_Load());
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+    void TearDown() override {
+        if (main) main->close();
+    }
+
+    std::string writeOuting(const std::string& name, std::int16_t session) {
+        testdata::LoggerDataWriter w;
+        const char* names[] = {"RPM", "Speed", "System Speed"};
+        for (int c = 0; c < 3; ++c) {
+            std::vector<int> samples(800);
+            for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int>(i % 200) * (c + 1);
+            w.channel(static_cast<std::int16_t>(c), 3, 2, testdata::samplesI16(samples))
+                .tagId(static_cast<std::size_t>(c), names[c]);
+        }
+        w.loggedTime(8000).beacons({1000, 2000, 2900, 4000, 5000}).edit([session](shared::CarConfig& h) {
+            h.SessionNumber = session;
+        });
+        EXPECT_TRUE(w.write(m_data / name).ok());
+        return (m_data / name).string();
+    }
+
+    /// Runs a command that shows the outing open dialog, and in the dialog picks every file
+    /// of the data folder (or closes it by its close box).
+    void throughTheDialog(const char* command, bool confirm = true) {
+        QTimer::singleShot(0, [this, confirm] {
+            auto* dialog = qobject_cast<frmFileLoad*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialogCaption = dialog->windowTitle().toStdString();
+            if (!confirm) {
+                dialog->close();
+                return;
+            }
+            dialog->setFolder(m_data.string());
+            auto* list = dialog->findChild<QTreeWidget*>("lvwData");
+            ASSERT_EQ(list->topLevelItemCount(), 2);
+            listedSessions = {list->topLevelItem(0)->text(1).toStdString(),
+                              list->topLevelItem(1)->text(1).toStdString()};
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->topLevelItem(0)).center());
+            list->selectAll();
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        ASSERT_TRUE(main->actions().trigger(command));
+    }
+
+    QTreeWidgetItem* node(const QString& tag) {
+        auto* view = tree->findChild<QTreeWidget*>("tvwChannels");
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            if ((*it)->data(0, Qt::UserRole).toString() == tag) return *it;
+        }
+        return nullptr;
+    }
+    int graphRows() {
+        auto* graph = dynamic_cast<timegraph::frmGraph*>(main->folderWindow(WindowKind::Graph));
+        if (!graph) return -1;
+        int rows = 0;
+        while (graph->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(rows + 1))) ++rows;
+        return rows;
+    }
+    core::FolderRecord& folder() { return main->session().currentFolder(); }
+    std::string dump() {
+        std::string out;
+        for (const auto& n : tree->tree().nodes()) out += n.Tag + "=" + n.Text + "; ";
+        return out;
+    }
+
+    test_support::ScratchDir m_scratch;
+    std::filesystem::path m_data = m_scratch.path() / "data";
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<frmMDIForm> main;
+    frmChlTree* tree = nullptr;
+    std::string dialogCaption;
+    std::vector<std::string> listedSessions;
+};
+
+TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriveTheTimeGraph) {
+    // Closing the tree asks to unload every outing; the window stays.
+    auto* sub = qobject_cast<QMdiSubWindow*>(tree->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    sub->close();
+    EXPECT_TRUE(sub->isVisible());
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().title, "Unload All");
+    EXPECT_FALSE(core::IsOutingLoaded(folder()));
+
+    // The unload leaves the current outing slot where it was; start from slot 0, the model of
+    // the outings added next.
+    main->session().CurrentOuting = 0;
+    const std::string first = writeOuting("RUN1.DAT", 0);
+    const std::string second = writeOuting("RUN2.DAT", 1);
+    throughTheDialog("mnuAddOutings");
+    EXPECT_EQ(dialogCaption, "Add New Outing(s)");
+    ASSERT_TRUE(folder().Outings[0].Loaded);
+    ASSERT_TRUE(folder().Outings[1].Loaded);
+    EXPECT_EQ(folder().Outings[0].DataFilePath, first);
+    EXPECT_EQ(folder().Outings[1].DataFilePath, second);
+    ASSERT_NE(node("000:000"), nullptr);
+    ASSERT_NE(node("000:001"), nullptr);
+    const std::int16_t fast = folder().Outings[1].FastLap;
+    EXPECT_NE(node(QStringLiteral("000:001:%1").arg(fast, 3, 10, QChar('0'))), nullptr) << dump();
+    EXPECT_NE(node(QStringLiteral("000:000:%1:002").arg(folder().Outings[0].FastLap, 3, 10, QChar('0'))),
+              nullptr)
+        << "the first outing shows its System Speed";
+
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 1; })) << graphRows();
+
+    // A channel double-clicked in the available channels joins the current lap.
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(1);
+    auto* available = tree->findChild<QTreeWidget*>("tvwSelect");
+    QTreeWidgetItem* rpm = nullptr;
+    for (QTreeWidgetItemIterator it(available); *it; ++it) {
+        if ((*it)->text(0) == "RPM" && !rpm) rpm = *it;
+    }
+    ASSERT_NE(rpm, nullptr);
+    emit available->itemDoubleClicked(rpm, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 2; })) << graphRows();
+    EXPECT_EQ(folder().CurrentChannel, 0);
+    EXPECT_NE(node(QStringLiteral("000:001:%1:000").arg(fast, 3, 10, QChar('0'))), nullptr);
+
+    // A click on the first outing's lap makes it current; the next lap then takes its place.
+    const std::int16_t lap = folder().Outings[0].FastLap;
+    QTreeWidgetItem* lapNode = node(QStringLiteral("000:000:%1").arg(lap, 3, 10, QChar('0')));
+    ASSERT_NE(lapNode, nullptr);
+    auto* view = tree->findChild<QTreeWidget*>("tvwChannels");
+    view->scrollToItem(lapNode);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(lapNode).center());
+    EXPECT_EQ(main->session().CurrentOuting, 0);
+    EXPECT_EQ(folder().CurrentOuting, 0);
+    ASSERT_TRUE(main->actions().trigger("mnuNextLap"));
+    EXPECT_EQ(folder().Outings[0].CurrentLap, lap + 1);
+    EXPECT_NE(node(QStringLiteral("000:000:%1").arg(lap + 1, 3, 10, QChar('0'))), nullptr);
+    EXPECT_EQ(graphRows(), 2);
+
+    // Delete on the only channel of the outing's only lap unloads the outing; the graph follows.
+    QTreeWidgetItem* channel = node(QStringLiteral("000:000:%1:002").arg(lap + 1, 3, 10, QChar('0')));
+    ASSERT_NE(channel, nullptr);
+    view->scrollToItem(channel);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(channel).center());
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_FALSE(folder().Outings[0].Loaded);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 1; })) << graphRows();
+
+    // A dialog closed by its close box adds nothing, whatever the last one chose.
+    throughTheDialog("mnuAddOutings", false);
+    EXPECT_FALSE(folder().Outings[2].Loaded);
+}
+
+TEST_F(OutingTreeWindowTest, TheDetailsPageDescribesTheCurrentOuting) {
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    qobject_cast<QMdiSubWindow*>(tree->parentWidget())->close();
+    writeOuting("RUN1.DAT", 4);
+    writeOuting("RUN2.DAT", 5);
+    throughTheDialog("mnuAddOut");
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(0);
+    auto* grid = tree->findChild<QTableWidget*>("grdDetails");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 29);
+    EXPECT_EQ(grid->item(1, 1)->text(),
+              QString::fromStdString(folder().Outings[main->session().CurrentOuting].OutingLabel));
+    EXPECT_EQ(grid->item(17, 0)->text(), "Channel");
+    EXPECT_EQ(grid->item(17, 1)->text().trimmed(), "System Speed");
+    EXPECT_EQ(grid->item(23, 1)->text(), "1234");
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(2);
+    auto* properties = tree->findChild<QTableWidget*>("grdProperties");
+    ASSERT_EQ(properties->rowCount(), 38);
+    EXPECT_EQ(properties->item(1, 1)->text(), "System Speed");
+}
+
+}  // namespace
+}  // namespace analysis::tree::ui

@@ -1,0 +1,78 @@
+#pragma once
+// "Data Manager": the outing tree of the current folder over the page of the current
+// selection (details, available channels or channel properties). The tree model and its
+// commands are OutingTree; this window shows its nodes and pages and turns clicks, keys and
+// pop-up menus into its commands.
+
+#include <array>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QWidget>
+
+#include "analysis/tree/outing_tree.h"
+#include "analysis/tree/tree_pages.h"
+
+class QLabel;
+class QStatusBar;
+class QTabBar;
+class QTableWidget;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace analysis::tree::ui {
+
+class frmChlTree : public QWidget {
+    Q_OBJECT
+public:
+    frmChlTree(plot::PlotContext context, TreeServices services, QWidget* parent = nullptr);
+
+    OutingTree& tree() { return m_tree; }
+    void LoadTreeData() { m_tree.LoadTreeData(); }
+    void UpdateDetails();
+    void DisplayChannels();
+    void UpdateProperties();
+    const std::string& channelFilter() const { return ChannelFilter; }
+
+    /// The main window's pop-up menus, shown by a right click on a node of the matching kind.
+    std::function<void(std::int16_t kind)> showNodeMenu;
+    /// The support items' editors (track data, channel table, math, constants) by tag.
+    std::function<void(const std::string& tag)> openSupportItem;
+    /// The group expanded flags of the available-channel list.
+    std::array<bool, 8> GroupExpanded{true, false, false, false, false, false, false, false};
+    /// The answer to a close request while the main window itself is not closing.
+    void QueryUnload();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildTree();
+    void refreshPage();
+    void tabTree_Click(int index);
+    void tvwChannels_NodeClick(QTreeWidgetItem* item);
+    void tvwChannels_DblClick(QTreeWidgetItem* item);
+    void tvwSelect_DblClick(QTreeWidgetItem* item);
+    void Toolbar1_ButtonClick(int button);
+    /// Copies rows into a grid; each colour box paints the left of its row's value cell.
+    void fillGrid(QTableWidget* grid, std::span<const GridRow> rows,
+                  const std::vector<std::pair<int, ColourBox>>& boxes);
+
+    OutingTree m_tree;
+    std::string ChannelFilter;
+    QToolBar* Toolbar1;
+    QTreeWidget* tvwChannels;
+    QTabBar* tabTree;
+    QTableWidget* grdDetails;
+    QTableWidget* grdProperties;
+    QStatusBar* stbFilter;
+    QLabel* m_filterCaption;
+    QLabel* m_filterText;
+    QTreeWidget* tvwSelect;
+};
+
+}  // namespace analysis::tree::ui

@@ -1,0 +1,252 @@
+#include "analysis/tree/ui/tree_window.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+
+#include "analysis/dialogs/file_operations.h"
+#include "analysis/dialogs/ui/frmChlColor.h"
+#include "analysis/dialogs/ui/frmChlSelect.h"
+#include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/mainwindow/recent_files.h"
+#include "analysis/mainwindow/ui/frmDatumFile.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/tree/ui/frmChlTree.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::tree::ui {
+
+using mainwindow::ui::frmMDIForm;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+// The tree's MDI child: closing it asks to unload every outing and keeps the window, except
+// while the main window itself closes.
+class TreeSubWindow : public QMdiSubWindow {
+public:
+    TreeSubWindow(frmChlTree* tree, QWidget* parent) : QMdiSubWindow(parent), m_tree(tree) {
+        setWidget(tree);
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setWindowTitle("Data Manager");
+    }
+    bool mainClosing = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (mainClosing) {
+            event->accept();
+            return;
+        }
+        event->ignore();
+        m_tree->QueryUnload();
+    }
+
+private:
+    frmChlTree* m_tree;
+};
+
+class MainCloseWatch : public QObject {
+public:
+    MainCloseWatch(TreeSubWindow* sub, QObject* parent) : QObject(parent), m_sub(sub) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) m_sub->mainClosing = true;
+        return false;
+    }
+
+private:
+    TreeSubWindow* m_sub;
+};
+
+std::string& dataFolderOf(frmMDIForm& main) {
+    // The data folder of this run; it starts as the folder paths' data folder.
+    static std::string folder = main.paths().DataDirectory;
+    return folder;
+}
+
+TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeWindow) {
+    TreeServices s;
+    s.OpenOutingFile = [&main](const std::string& path) { return main.OpenOutingFile(path); };
+    s.Message = [&main](const std::string& text, const std::string& title) {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             qs(title));
+    };
+    s.Ask = [&main](const std::string& text, const std::string& title) {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        return platform::ui::msgBox(qs(text), platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
+                                    qs(title)) == platform::ui::Answer::Yes;
+    };
+    s.InputBox = [&main](const std::string& prompt, const std::string& title,
+                         const std::string& text) -> std::optional<std::string> {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        const auto answer = platform::ui::inputBox(qs(prompt), qs(title), qs(text));
+        if (!answer) return std::nullopt;
+        return ss(*answer);
+    };
+    s.PickFiles = [&main](const std::string& caption) {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        dialogs::ui::FileLoadContext context;
+        context.Session = &main.session();
+        context.DataFolder = &dataFolderOf(main);
+        mainwindow::RecentFileList recent;
+        mainwindow::LoadRecentFiles(main.settings(), recent);
+        for (int i = 0; i <= recent.LastIndex && i < static_cast<int>(recent.Files.size()); ++i)
+            context.RecentFiles.push_back(recent.Files[static_cast<std::size_t>(i)]);
+        context.FloppyFolder = main.settings().getString(dialogs::kFloppySection, dialogs::kFloppyValue, "");
+        context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
+        return dialogs::ui::showFileLoad(std::move(context), caption, &main);
+    };
+    s.PickChannels = [&main](const std::string& caption) -> std::optional<std::vector<std::string>> {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        auto result = dialogs::ui::showChannelPick(main, main.groups(), caption, &main);
+        if (!result.Accepted || result.ChosenChannels.empty()) return std::nullopt;
+        return result.ChosenChannels;
+    };
+    s.PickChannelColor = [&main](std::int16_t current, std::int16_t option) {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        return dialogs::ui::PickChannelColor(main.plotContext(), current, option == -1, &main);
+    };
+    s.PickDatumOuting = [&main] {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        mainwindow::ui::frmDatumFile dialog(main.session().currentFolder(), &main);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    s.RedrawFolderWindows = [&main] { main.RedrawFolderWindows(); };
+    s.RedrawAxisLabels = [&main] { main.RedrawFolderWindows(); };
+    s.CloseOpenWindows = [mdi, treeWindow] {
+        for (QMdiSubWindow* w : mdi->subWindowList()) {
+            if (w != *treeWindow) w->close();
+        }
+    };
+    s.FolderTabCount = [&main] { return main.tabStrip()->count(); };
+    s.AddFolderTab = [&main](int folder) { main.addFolderTab(folder); };
+    s.SelectFolderTab = [&main](int folder) { main.selectFolderTab(folder); };
+    s.RemoveTabsAfterFirst = [&main] {
+        for (int i = main.tabStrip()->count() - 1; i >= 1; --i) main.tabStrip()->removeTab(i);
+    };
+    s.MoveFolderLayouts = [&main](int from, int to) {
+        main.windows().loadFolderLayouts(main.settings(), from);
+        (void)main.windows().saveFolderLayouts(main.settings(), to);
+    };
+    s.SaveLastState = [&main] { main.SaveLastState(); };
+    s.ReadLastState = [&main] { main.ReadLastState(); };
+    return s;
+}
+
+// The main window's entries that run the tree's commands, by row name.
+void bindCommands(frmMDIForm& main, frmChlTree* window) {
+    OutingTree& t = window->tree();
+    const std::pair<const char*, std::function<void()>> rows[] = {
+        {"mnuAddOutings", [&t] { t.AddAnotherOuting(); }},
+        {"mnuAddOut", [&t] { t.AddAnotherOuting(); }},
+        {"mnuReplaceOutings", [&t] { t.ReplaceCurrentOuting(); }},
+        {"mnuReplaceOut", [&t] { t.ReplaceCurrentOuting(); }},
+        {"mnuReplaceAllOutings", [&t] { t.ReplaceAllOutings(); }},
+        {"mnuDeleteCurrentOut", [&t] { t.DeleteCurrentOuting(t.session().CurrentOuting); }},
+        {"mnuAddGlobalOuting", [&t] { t.AddGlobalOuting(); }},
+        {"mnuReplaceGlobalOuting", [&t] { t.ReplaceGlobalOuting(); }},
+        {"mnuAddNewFolder", [&t] { t.AddAnotherFolder(); }},
+        {"mnuAddFolders", [&t] { t.AddAnotherFolder(); }},
+        {"mnuAddFolder", [&t] { t.AddAnotherFolder(); }},
+        {"mnuDeleteFolders", [&t] { t.DeleteCurrentFolder(); }},
+        {"mnuDeleteFolder", [&t] { t.DeleteCurrentFolder(); }},
+        {"mnuSelectDatum", [&t] { t.AddReplaceDatum(); }},
+        {"mnuKillDatum", [&t] { t.DeleteDatum(); }},
+        {"mnuDeleteCurrentLap", [&t] { t.DeleteCurrentLap(); }},
+        {"mnuDeleteLap", [&t] { t.DeleteCurrentLap(); }},
+        {"mnuNextLap", [&t] { t.ReplaceWithNextLap(); }},
+        {"mnuPreviousLap", [&t] { t.ReplaceWithPrevious(); }},
+        {"mnuReplaceNextLap", [&t] { t.ReplaceWithNextLap(); }},
+        {"mnuReplacePrevious", [&t] { t.ReplaceWithPrevious(); }},
+        {"mnuAddNextLap", [&t] { t.AddNextLap(); }},
+        {"mnuAddPreviousLap", [&t] { t.AddPreviousLap(); }},
+        {"mnuSetLapColor", [&t] { t.ChangeLapColor(); }},
+        {"mnuUndoLapColor", [&t] { t.UndoLapColor(); }},
+        {"mnuAddChannels", [&t] { t.AddAnotherChannel(); }},
+        {"mnuAddChannel", [&t] { t.AddAnotherChannel(); }},
+        {"mnuReplaceCurrent", [&t] { t.ReplaceCurrentChannel(); }},
+        {"mnuReplaceChannel", [&t] { t.ReplaceCurrentChannel(); }},
+        {"mnuAddGlobalCh", [&t] { t.AddGlobalChannels(); }},
+        {"mnuAddGlobal", [&t] { t.AddGlobalChannels(); }},
+        {"mnuReplaceAllCh", [&t] { t.ReplaceAllChannels(); }},
+        {"mnuReplaceAllChannels", [&t] { t.ReplaceAllChannels(); }},
+        {"mnuReplaceGlobalCh", [&t] { t.ReplaceGlobalChannel(); }},
+        {"mnuReplaceGlobal", [&t] { t.ReplaceGlobalChannel(); }},
+        {"mnuDeleteCurrent", [&t] { t.DeleteCurrentChannel(); }},
+        {"mnuDeleteChannel", [&t] { t.DeleteCurrentChannel(); }},
+        {"mnuAxisDelete", [&t] { t.DeleteCurrentChannel(); }},
+        {"mnuHistoDelete", [&t] { t.DeleteCurrentChannel(); }},
+        {"mnuDeleteGlobalCh", [&t] { t.DeleteGlobalChannel(); }},
+        {"mnuDeleteGlobal", [&t] { t.DeleteGlobalChannel(); }},
+        {"mnuTraceColor", [&t] { t.ChangeChannelColor(); }},
+        {"mnuChannelColor", [&t] { t.ChangeChannelColor(); }},
+        {"mnuAxisColor", [&t] { t.ChangeChannelColor(); }},
+        {"mnuHistoColor", [&t] { t.ChangeChannelColor(); }},
+        {"Toolbar1(2)", [&t] { t.AddAnotherFolder(); }},
+        {"Toolbar1(3)", [&t] { t.AddReplaceOuting(); }},
+        {"Toolbar1(5)", [&t] { t.AddAnotherChannel(); }},
+        {"Toolbar1(18)", [&t] { t.ChangeChannelColor(); }},
+        {"Toolbar1(26)", [&t] { t.ReplaceWithPrevious(); }},
+        {"Toolbar1(27)", [&t] { t.ReplaceWithNextLap(); }},
+    };
+    mainwindow::ActionTable& actions = main.actions();
+    for (const auto& [name, handler] : rows) {
+        if (actions.exists(name)) actions.bind(name, handler);
+    }
+    actions.refresh();
+}
+
+// The outing pop-up's entries that only hand back a code, carried out once it has closed.
+void runOutingChoice(frmMDIForm& main, OutingTree& t) {
+    const std::int16_t code = main.session().PopupChoice;
+    main.session().PopupChoice = -1;
+    switch (code) {
+    case 0: t.AddAnotherOuting(); break;
+    case 1: t.ReplaceCurrentOuting(); break;
+    case 2: t.ChangeOutingColor(); break;
+    case 3: t.DeleteCurrentOuting(t.session().CurrentOuting); break;
+    case 5: t.UndoOutingColor(); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+frmChlTree* registerOutingTree(frmMDIForm& main) {
+    auto* mdi = main.findChild<QMdiArea*>("mdiArea");
+    auto** treeWindow = new QMdiSubWindow*(nullptr);
+    auto* window = new frmChlTree(main.plotContext(), makeServices(main, mdi, treeWindow));
+    auto* sub = new TreeSubWindow(window, nullptr);
+    *treeWindow = sub;
+    QObject::connect(sub, &QObject::destroyed, [treeWindow] { delete treeWindow; });
+    main.installEventFilter(new MainCloseWatch(sub, sub));
+    if (mdi) mdi->addSubWindow(sub);
+    window->tree().supportTexts().DescriptorFileVersion =
+        std::string(main.session().Descriptors.DscVersion.data(), 8);
+    window->showNodeMenu = [&main, window](std::int16_t kind) {
+        const char* menus[] = {nullptr, nullptr,    nullptr, "mnuFolder",
+                               nullptr, "mnuDatum", nullptr, "mnuOuting"};
+        const char* name = kind == kLapNode         ? "mnuLap"
+                           : kind == kChannelNode   ? "mnuChannel"
+                           : kind >= 0 && kind <= 7 ? menus[kind]
+                                                    : nullptr;
+        QMenu* menu = name ? main.popupMenu(name) : nullptr;
+        if (!menu) return;
+        if (kind == kDatumNode) main.actions().trigger("mnuDatum");
+        main.session().PopupChoice = -1;
+        menu->exec(QCursor::pos());
+        if (kind == kOutingNode) runOutingChoice(main, window->tree());
+    };
+    main.loadTreeData = [window] { window->LoadTreeData(); };
+    main.loadNewOuting = [window](const std::string& path) { window->tree().LoadNewOuting(path); };
+    bindCommands(main, window);
+    sub->show();
+    return window;
+}
+
+}  // namespace analysis::tree::ui
