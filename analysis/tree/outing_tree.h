@@ -48,7 +48,6 @@ enum class TreePage : std::int16_t { Details = 0, Channels = 1, Properties = 2 }
 struct SupportTexts {
     std::string LoadedTrackName;
     float LoadedTrackLength = 0;
-    std::string DescriptorFileVersion;
 };
 
 /// The tree picture of a channel by its id.

@@ -151,7 +151,7 @@ void OutingTree::LoadTreeData() {
         f.TrackFile.empty() ? std::string("(Empty)")
                             : m_support.LoadedTrackName + " - " + platform::cstr(m_support.LoadedTrackLength);
     addNode(support, "TRAK", track, 19, 19, false);
-    addNode(support, "CDEF", "Def : " + m_support.DescriptorFileVersion, 11, 11, false);
+    addNode(support, "CDEF", "Def : " + trimmedField(session().Descriptors.DscVersion), 11, 11, false);
     addNode(support, "MATH", "Math Channels", 10, 10, false);
     addNode(support, "CNST", "Constants", 12, 12, false);
     if (m_services.TreeRebuilt) m_services.TreeRebuilt();

@@ -226,8 +226,6 @@ frmChlTree* registerOutingTree(frmMDIForm& main) {
     QObject::connect(sub, &QObject::destroyed, [treeWindow] { delete treeWindow; });
     main.installEventFilter(new MainCloseWatch(sub, sub));
     if (mdi) mdi->addSubWindow(sub);
-    window->tree().supportTexts().DescriptorFileVersion =
-        std::string(main.session().Descriptors.DscVersion.data(), 8);
     window->showNodeMenu = [&main, window](std::int16_t kind) {
         const char* menus[] = {nullptr, nullptr,    nullptr, "mnuFolder",
                                nullptr, "mnuDatum", nullptr, "mnuOuting"};

@@ -1,0 +1,138 @@
+// The outing open dialog offscreen: its list of a folder's data files with their summaries,
+// the current outing's file focused, the recent files, OK and the close box, and the pop-up
+// menu's protection of loaded outings.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <fstream>
+
+#include "analysis/dialogs/ui/frmFileLoad.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::dialogs::ui {
+namespace {
+
+class FileLoadDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        first = write("RUN1.DAT", 0);
+        second = write("run2.dat", 6);
+        std::ofstream(dir.file("NOTES.TXT")) << "not listed";
+        core::OutingRecord& current = session.Folders[0].Outings[3];
+        current.Loaded = core::kTrue;
+        current.DataFilePath = first;
+        session.CurrentOuting = 3;
+        dataFolder = dir.str();
+        context.Session = &session;
+        context.DataFolder = &dataFolder;
+        context.RecentFiles = {dir.file("GONE.DAT"), second};
+    }
+    std::string write(const std::string& name, std::int16_t sessionNumber) {
+        testdata::LoggerDataWriter w;
+        w.loggedTime(5000).edit([sessionNumber](shared::CarConfig& h) { h.SessionNumber = sessionNumber; });
+        EXPECT_TRUE(w.write(dir.path() / name).ok());
+        return dir.file(name);
+    }
+    static QStringList column(QTreeWidget* list, int c) {
+        QStringList texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(c);
+        return texts;
+    }
+
+    test_support::ScratchDir dir;
+    core::AnalysisSession session;
+    std::string dataFolder;
+    FileLoadContext context;
+    std::string first, second;
+};
+
+TEST_F(FileLoadDialog, ListsTheFolderFocusesTheCurrentOutingAndReturnsTheChosenFiles) {
+    frmFileLoad dialog(context, "Replace Outing");
+    EXPECT_EQ(dialog.windowTitle(), "Replace Outing");
+    auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(column(list, 0), (QStringList{"RUN1.DAT", "RUN2.DAT"}));
+    EXPECT_EQ(column(list, 1), (QStringList{"[001.001.001]", "[007.001.001]"}));
+    EXPECT_EQ(dialog.selectedFile(), first);
+    EXPECT_TRUE(list->topLevelItem(0)->isSelected());
+    auto* grid = dialog.findChild<QTableWidget*>("grdProperties");
+    EXPECT_EQ(grid->item(1, 1)->text(), "[001.001.001]");
+    EXPECT_EQ(grid->item(0, 0)->text(), " +   Outing");
+
+    // A heading click folds its section.
+    emit grid->cellClicked(15, 0);
+    EXPECT_TRUE(grid->isRowHidden(21));
+
+    // Clicking a column heading twice sorts it one way, then the other.
+    emit list->header()->sectionClicked(1);
+    EXPECT_EQ(column(list, 0), (QStringList{"RUN2.DAT", "RUN1.DAT"}));
+    emit list->header()->sectionClicked(1);
+    EXPECT_EQ(column(list, 0), (QStringList{"RUN1.DAT", "RUN2.DAT"}));
+
+    dataFolder.clear();
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_TRUE(dialog.chosenFiles());
+    EXPECT_EQ(*dialog.chosenFiles(), std::vector<std::string>{first});
+    EXPECT_EQ(dataFolder, dialog.shownFolder());
+}
+
+TEST_F(FileLoadDialog, TheCloseBoxAndAnEmptyFocusReturnNothing) {
+    frmFileLoad closed(context, "Add New Outing(s)");
+    closed.close();
+    EXPECT_FALSE(closed.chosenFiles());
+
+    session.CurrentOuting = 0;  // no current file: nothing focused, OK does nothing
+    frmFileLoad unfocused(context, "Add New Outing(s)");
+    EXPECT_TRUE(unfocused.selectedFile().empty());
+    unfocused.cmdOK_Click();
+    EXPECT_FALSE(unfocused.chosenFiles());
+}
+
+TEST_F(FileLoadDialog, TheRecentTabListsTheRecentFilesEvenWhenGone) {
+    frmFileLoad dialog(context, "Add New Outing(s)");
+    dialog.findChild<QTabBar*>("tabFiles")->setCurrentIndex(1);
+    auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+    EXPECT_EQ(column(list, 0), (QStringList{"GONE.DAT", "RUN2.DAT"}));
+    EXPECT_EQ(column(list, 1), (QStringList{" --- ", "[007.001.001]"}));
+    EXPECT_FALSE(dialog.findChild<QListWidget*>("Dir1")->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("GONE.DAT")));
+}
+
+TEST_F(FileLoadDialog, TheMenuProtectsALoadedFocusedFile) {
+    frmFileLoad dialog(context, "Add New Outing(s)");
+    auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+    auto action = [&](const char* name) { return dialog.findChild<QAction*>(name); };
+    dialog.prepareOptionsMenu();
+    for (const char* name : {"mnuCut", "mnuDelete", "mnuRecycle"}) EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(action("mnuPaste")->isEnabled());
+    EXPECT_FALSE(action("mnuRename")->isEnabled());
+    EXPECT_FALSE(action("mnuFloppy")->isEnabled()) << "no floppy folder set";
+    list->selectAll();
+    dialog.prepareOptionsMenu();
+    EXPECT_TRUE(action("mnuCut")->isEnabled());
+
+    // Copy, then paste into another folder: the copy keeps its own name.
+    dialog.mnuCopy_Click();
+    EXPECT_TRUE(action("mnuPaste")->isEnabled());
+    std::filesystem::create_directories(dir.path() / "other");
+    dialog.setFolder(dir.file("other"));
+    dialog.mnuPaste_Click();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "other" / "run2.dat"));
+    EXPECT_EQ(column(list, 0), (QStringList{"RUN1.DAT", "RUN2.DAT"}));
+    EXPECT_FALSE(action("mnuPaste")->isEnabled());
+}
+
+}  // namespace
+}  // namespace analysis::dialogs::ui
