@@ -72,11 +72,6 @@ inline constexpr std::array<ChannelGroup, kChannelGroups> kAvailableGroups = {{
     {"PCU", "G", 21},
     {"Math", "H", 10},
 }};
-/// The settings keys of the groups' expanded flags, in group order.
-inline constexpr std::array<const char*, kChannelGroups> kGroupExpandedKeys = {
-    "xSelectAnalog", "xSelectDigital", "xSelectTelltale", "xSelectECU",
-    "xSelectOBM",    "xSelectGPS",     "xSelectPCU",      "xSelectMath"};
-
 /// The group 0..7 of a channel id.
 int availableGroupOf(std::int16_t channelId);
 

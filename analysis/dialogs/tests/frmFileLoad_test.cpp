@@ -115,7 +115,8 @@ TEST_F(FileLoadDialog, TheMenuProtectsALoadedFocusedFile) {
     auto* list = dialog.findChild<QTreeWidget*>("lvwData");
     auto action = [&](const char* name) { return dialog.findChild<QAction*>(name); };
     dialog.prepareOptionsMenu();
-    for (const char* name : {"mnuCut", "mnuDelete", "mnuRecycle"}) EXPECT_FALSE(action(name)->isEnabled()) << name;
+    for (const char* name : {"mnuCut", "mnuDelete", "mnuRecycle"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
     EXPECT_FALSE(action("mnuPaste")->isEnabled());
     EXPECT_FALSE(action("mnuRename")->isEnabled());
     EXPECT_FALSE(action("mnuFloppy")->isEnabled()) << "no floppy folder set";

@@ -119,7 +119,8 @@ frmChlTree::frmChlTree(plot::PlotContext context, TreeServices services, QWidget
     auto groupFlag = [this](QTreeWidgetItem* item, bool expanded) {
         const QString tag = item->data(0, kTagRole).toString();
         if (tag.size() == 1 && tag[0] >= 'A' && tag[0] <= 'H')
-            GroupExpanded[static_cast<std::size_t>(tag[0].unicode() - 'A')] = expanded;
+            m_tree.session().Options.xSelect[static_cast<std::size_t>(tag[0].unicode() - 'A')] =
+                expanded ? core::kTrue : core::kFalse;
     };
     connect(tvwSelect, &QTreeWidget::itemExpanded, this, [=](QTreeWidgetItem* i) { groupFlag(i, true); });
     connect(tvwSelect, &QTreeWidget::itemCollapsed, this, [=](QTreeWidgetItem* i) { groupFlag(i, false); });
@@ -225,7 +226,7 @@ void frmChlTree::DisplayChannels() {
             auto* item = new QTreeWidgetItem(group, {qs(c.Text)});
             item->setData(0, kTagRole, qs(c.Tag));
         }
-        group->setExpanded(!ChannelFilter.empty() || GroupExpanded[g]);
+        group->setExpanded(!ChannelFilter.empty() || m_tree.session().Options.xSelect[g] != 0);
     }
     root->setExpanded(true);
     m_filterCaption->setEnabled(!ChannelFilter.empty());

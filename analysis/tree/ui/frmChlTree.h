@@ -41,8 +41,6 @@ public:
     std::function<void(std::int16_t kind)> showNodeMenu;
     /// The support items' editors (track data, channel table, math, constants) by tag.
     std::function<void(const std::string& tag)> openSupportItem;
-    /// The group expanded flags of the available-channel list.
-    std::array<bool, 8> GroupExpanded{true, false, false, false, false, false, false, false};
     /// The answer to a close request while the main window itself is not closing.
     void QueryUnload();
 

@@ -15,6 +15,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::tree::ui {
@@ -29,7 +30,8 @@ namespace {
 // while the main window itself closes.
 class TreeSubWindow : public QMdiSubWindow {
 public:
-    TreeSubWindow(frmChlTree* tree, QWidget* parent) : QMdiSubWindow(parent), m_tree(tree) {
+    TreeSubWindow(frmChlTree* tree, mainwindow::WindowLayout& layout, QWidget* parent)
+        : QMdiSubWindow(parent), m_tree(tree), m_layout(layout) {
         setWidget(tree);
         setAttribute(Qt::WA_DeleteOnClose, false);
         setWindowTitle("Data Manager");
@@ -37,6 +39,31 @@ public:
     bool mainClosing = false;
 
 protected:
+    // The window takes its remembered place when it first shows, and keeps the record current.
+    void showEvent(QShowEvent* event) override {
+        QMdiSubWindow::showEvent(event);
+        if (m_placed) return;
+        m_placed = true;
+        using platform::ui::twipsToPixels;
+        setGeometry(twipsToPixels(m_layout.Left), twipsToPixels(m_layout.Top), twipsToPixels(m_layout.Width),
+                    twipsToPixels(m_layout.Height));
+        m_layout.Active = core::kTrue;
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QMdiSubWindow::moveEvent(event);
+        if (m_placed && !isMaximized() && !isMinimized()) {
+            m_layout.Left = platform::ui::pixelsToTwips(x());
+            m_layout.Top = platform::ui::pixelsToTwips(y());
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QMdiSubWindow::resizeEvent(event);
+        if (m_placed && !isMaximized() && !isMinimized()) {
+            m_layout.Width = platform::ui::pixelsToTwips(width());
+            m_layout.Height = platform::ui::pixelsToTwips(height());
+        }
+        m_layout.State = isMaximized() ? 2 : isMinimized() ? 1 : 0;
+    }
     void closeEvent(QCloseEvent* event) override {
         if (mainClosing) {
             event->accept();
@@ -48,6 +75,8 @@ protected:
 
 private:
     frmChlTree* m_tree;
+    mainwindow::WindowLayout& m_layout;
+    bool m_placed = false;
 };
 
 class MainCloseWatch : public QObject {
@@ -221,7 +250,7 @@ frmChlTree* registerOutingTree(frmMDIForm& main) {
     auto* mdi = main.findChild<QMdiArea*>("mdiArea");
     auto** treeWindow = new QMdiSubWindow*(nullptr);
     auto* window = new frmChlTree(main.plotContext(), makeServices(main, mdi, treeWindow));
-    auto* sub = new TreeSubWindow(window, nullptr);
+    auto* sub = new TreeSubWindow(window, main.windows().layout(mainwindow::LayoutKind::Channels), nullptr);
     *treeWindow = sub;
     QObject::connect(sub, &QObject::destroyed, [treeWindow] { delete treeWindow; });
     main.installEventFilter(new MainCloseWatch(sub, sub));
