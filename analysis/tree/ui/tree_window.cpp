@@ -7,9 +7,8 @@
 #include <QTabBar>
 
 #include "analysis/dialogs/file_operations.h"
-#include "analysis/dialogs/ui/frmChlColor.h"
-#include "analysis/dialogs/ui/frmChlSelect.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/dialogs/ui/tree_dialogs.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -130,16 +129,6 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
         context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
         return dialogs::ui::showFileLoad(std::move(context), caption, &main);
     };
-    s.PickChannels = [&main](const std::string& caption) -> std::optional<std::vector<std::string>> {
-        mainwindow::ReentryGuard::Scope busy(main.guard());
-        auto result = dialogs::ui::showChannelPick(main, main.groups(), caption, &main);
-        if (!result.Accepted || result.ChosenChannels.empty()) return std::nullopt;
-        return result.ChosenChannels;
-    };
-    s.PickChannelColor = [&main](std::int16_t current, std::int16_t option) {
-        mainwindow::ReentryGuard::Scope busy(main.guard());
-        return dialogs::ui::PickChannelColor(main.plotContext(), current, option == -1, &main);
-    };
     s.PickDatumOuting = [&main] {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         mainwindow::ui::frmDatumFile dialog(main.session().currentFolder(), &main);
@@ -164,6 +153,14 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
     };
     s.SaveLastState = [&main] { main.SaveLastState(); };
     s.ReadLastState = [&main] { main.ReadLastState(); };
+    dialogs::ui::setChannelDialogServices(s, main, main.groups(), &main);
+    // A pick confirmed with no channel chosen is no choice: the command ends unchanged.
+    s.PickChannels = [&main, pick = s.PickChannels](const std::string& caption) {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        auto chosen = pick(caption);
+        if (chosen && chosen->empty()) chosen.reset();
+        return chosen;
+    };
     return s;
 }
 
@@ -213,6 +210,12 @@ void bindCommands(frmMDIForm& main, frmChlTree* window) {
         {"mnuDeleteGlobalCh", [&t] { t.DeleteGlobalChannel(); }},
         {"mnuDeleteGlobal", [&t] { t.DeleteGlobalChannel(); }},
         {"mnuTraceColor", [&t] { t.ChangeChannelColor(); }},
+        {"mnuChannelScalings", [&t] { t.GraphScalings(); }},
+        {"mnuScalings", [&t] { t.GraphScalings(); }},
+        {"mnuAxisScale", [&t] { t.GraphScalings(); }},
+        {"mnuHistoScalings", [&t] { t.GraphScalings(); }},
+        {"mnuEvents", [&t] { t.GraphEvents(); }},
+        {"mnuAxisEvents", [&t] { t.GraphEvents(); }},
         {"mnuChannelColor", [&t] { t.ChangeChannelColor(); }},
         {"mnuAxisColor", [&t] { t.ChangeChannelColor(); }},
         {"mnuHistoColor", [&t] { t.ChangeChannelColor(); }},
@@ -268,6 +271,10 @@ frmChlTree* registerOutingTree(frmMDIForm& main) {
         main.session().PopupChoice = -1;
         menu->exec(QCursor::pos());
         if (kind == kOutingNode) runOutingChoice(main, window->tree());
+    };
+    window->openSupportItem = [&main](const std::string& tag) {
+        const char* row = tag == "TRAK" ? "mnuTrackData" : tag == "MATH" ? "mnuDefineMath" : "mnuChlData";
+        main.actions().trigger(row);
     };
     main.loadTreeData = [window] { window->LoadTreeData(); };
     main.loadNewOuting = [window](const std::string& path) { window->tree().LoadNewOuting(path); };
