@@ -71,7 +71,8 @@ TEST(ServerMessages, AReceiveThreadMessageBecomesABoxOnTheGuiThread) {
     auto report = beamhub::ui::MakeMessageReporter(context, true);
     std::thread receiveThread([&] { report(beamhub::kReadPortFailed); });
     receiveThread.join();
-    QTRY_COMPARE(seen.size(), std::size_t{1});
+    // A Qt Test wait macro would only return from the test on failure: wait and assert.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }));
     EXPECT_EQ(boxThread, context.thread());
     EXPECT_EQ(seen[0].title, "beamhub");
     EXPECT_EQ(seen[0].text, QString::fromUtf8(beamhub::kReadPortFailed.data(),
