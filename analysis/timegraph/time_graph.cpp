@@ -72,7 +72,14 @@ TimeGraph::TimeGraph(plot::PlotContext context, platform::ui::DrawSurface& pictu
 double TimeGraph::plotRight() const { return m_picture.Width() - m_context.globals.GraphRightMargin; }
 
 void TimeGraph::DrawLineGraphs() {
-    for (auto& [key, trace] : m_traceCache) trace.Used = false;
+    for (auto& [key, trace] : m_traceCache) {
+        trace.Used = false;
+        // Samples the lap channel record no longer holds are let go before new ones are fetched.
+        const core::LapChannelRecord* record = plot::lapChannelOf(
+            m_context, static_cast<std::int16_t>(key >> 32), static_cast<std::int16_t>((key >> 16) & 0xFFFF),
+            static_cast<std::int16_t>(key & 0xFFFF));
+        if (!record || record->Samples.data() != trace.Samples.data()) trace.Samples = core::SampleArray();
+    }
     m_readOutShown = false;
     m_picture.setBackColor(m_context.options.GraphBackColor);
     m_picture.Cls();

@@ -129,6 +129,8 @@ public:
     const plot::PlotContext& context() const { return m_context; }
     /// The read-out line last printed.
     const std::string& readOut() const { return m_readOut; }
+    /// Lets go of the points and samples kept for the next redraw (the window is closed).
+    void releaseTraceCache() { m_traceCache.clear(); }
     /// Lap display of the loaded track (lap times or average speeds).
     void setLapDisplay(plot::LapDisplay display) { m_lapDisplay = display; }
 

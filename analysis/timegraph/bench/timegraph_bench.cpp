@@ -2,8 +2,8 @@
 // outing of 40 laps of 90 s with 20 channels at 1,000 samples a second, one lap of every outing
 // shown: 320 traces, each thinned to some 2,000 steps. The 16 slots share one decoded copy of
 // the file's channels, as 16 opens of one file would hold it once per slot; decoding is timed
-// on the first redraw. References: the same polylines drawn straight with QPainter, and the
-// 320 interpolations of the cursor values in a plain loop.
+// on the first redraw. References: the samples fetched without drawing, the same polylines drawn
+// straight with QPainter, and the 320 interpolations of the cursor values in a plain loop.
 
 #include <benchmark/benchmark.h>
 
@@ -126,14 +126,32 @@ void drawPolylinesStraight(QImage& image, const std::vector<std::vector<QPoint>>
 
 void BM_FirstRedraw(benchmark::State& state) {
     Folder& f = folder();
+    core::FolderRecord& folder = f.session.Folders[0];
+    const auto forget = [&] {
+        core::ClearAllChannelCaches(folder);
+        folder.Outings[0].SampleStore->ForgetAll();
+    };
+    // The reference fetches the same samples without drawing: the redraw is bound by it.
+    PairedTiming timing;
     for (auto _ : state) {
-        core::ClearAllChannelCaches(f.session.Folders[0]);
-        f.session.Folders[0].Outings[0].SampleStore->ForgetAll();
-        f.graph.DrawLineGraphs();
-        benchmark::DoNotOptimize(f.picture.image().constBits());
+        timing.round({{"path",
+                       [&] {
+                           forget();
+                           f.graph.DrawLineGraphs();
+                           benchmark::DoNotOptimize(f.picture.image().constBits());
+                       }},
+                      {"fetch_samples_only", [&] {
+                           forget();
+                           for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
+                               const auto lap = static_cast<std::int16_t>(s + 2);
+                               for (std::int16_t c = 0; c < kChannels; ++c)
+                                   core::GetChannelData(folder, s, lap, c);
+                           }
+                       }}});
     }
+    timing.report(state);
 }
-BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 void BM_CachedRedraw(benchmark::State& state) {
     Folder& f = folder();

@@ -325,6 +325,22 @@ TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
     EXPECT_EQ(picture.clearedTo(), options.GraphBackColor);
 }
 
+TEST_F(TimeGraphTest, KeptPointsLetGoOfSamplesTheRecordsNoLongerHold) {
+    auto& record = folder().Outings[0].Laps[0].Channels[0];
+    graph.DrawLineGraphs();
+    const core::SampleArray old = record.Samples;
+    EXPECT_TRUE(old.isShared()) << "the record, this copy and the kept points";
+    samples(0, 0, 0, ramp(6501, 30, 0.005f));
+    graph.DrawLineGraphs();
+    EXPECT_FALSE(old.isShared()) << "only this copy holds the old samples now";
+    const core::SampleArray current = record.Samples;
+    EXPECT_TRUE(current.isShared());
+    graph.releaseTraceCache();
+    EXPECT_TRUE(current.isShared()) << "held by the record";
+    record.Samples = core::SampleArray();
+    EXPECT_FALSE(current.isShared()) << "nothing kept after the release";
+}
+
 TEST_F(TimeGraphTest, ReadOutStripIsWrittenAgainOnlyWhenItWouldChange) {
     const auto readOuts = [this] {
         int n = 0;

@@ -140,6 +140,12 @@ void frmGraph::resizeEvent(QResizeEvent* event) {
     DrawLineGraphs();
 }
 
+void frmGraph::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed window keeps no samples alive; it draws afresh when it opens again.
+    m_graph->releaseTraceCache();
+}
+
 void frmGraph::DrawLineGraphs() {
     platform::ui::BusyCursor busy;
     m_graph->DrawLineGraphs();
