@@ -47,6 +47,8 @@ TEST_F(ChannelTableWindow, ListsTheChannelsByIdAndNarrowsThemByTyping) {
     EXPECT_EQ(column(d, 12), (QStringList{"0003", "0004", "0005", "1024", "1025", "1026"}));
     EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel3")->text(), "Filter: (None)");
     EXPECT_EQ(d.dialogChannel(), 0);
+    // Without the group names dialog and the definition chooser their entries stay disabled.
+    EXPECT_FALSE(d.findChild<QAction*>("mnuGroupNames")->isEnabled());
     QTest::keyClicks(list, "oil");
     EXPECT_EQ(column(d, 0), (QStringList{"Oil Temp", "Oil Pressure"}));
     EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel3")->text(), "Filter: OIL");

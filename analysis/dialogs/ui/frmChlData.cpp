@@ -46,6 +46,8 @@ frmChlData::frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, C
     mnuEditChannel->setObjectName("mnuEditChannel");
     auto* mnuGroupNames = mnuOptions->addAction("&Group Names");
     mnuGroupNames->setObjectName("mnuGroupNames");
+    // An entry whose dialog this program was not given is shown disabled, not as a silent no-op.
+    mnuGroupNames->setEnabled(static_cast<bool>(m_services.EditGroupNames));
     mnuOptions->addSeparator();
     mnuEditTagID = mnuOptions->addAction("Edit &Tag ID");
     mnuEditTagID->setObjectName("mnuEditTagID");
@@ -140,7 +142,8 @@ void frmChlData::updateTagIdEntry() {
     const auto& o = outing();
     const bool valid = DialogChannel >= 0 && static_cast<std::size_t>(DialogChannel) < o.Channels.size();
     mnuEditTagID->setEnabled(
-        valid && tagIdEditable(m_accessLevel, o.Channels[static_cast<std::size_t>(DialogChannel)].ChannelId));
+        valid && m_services.ChooseDescriptor &&
+        tagIdEditable(m_accessLevel, o.Channels[static_cast<std::size_t>(DialogChannel)].ChannelId));
 }
 
 void frmChlData::EditOneChannel() {
