@@ -14,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -373,6 +374,21 @@ void clickInNextDialog(const char* button) {
             if (auto* b = dialog->findChild<QPushButton*>(button)) b->click();
         }
     });
+}
+
+TEST_F(MainWindowTest, AboutShowsTheProgramTitleAndVersionModally) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    QString caption, version;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            caption = dialog->windowTitle();
+            if (auto* label = dialog->findChild<QLabel*>("lblVersion")) version = label->text();
+            if (auto* ok = dialog->findChild<QPushButton*>("cmdOK")) ok->click();
+        }
+    });
+    EXPECT_TRUE(form->actions().trigger("mnuAbout"));
+    EXPECT_EQ(caption, "About Data Analysis");
+    EXPECT_EQ(version, QString::fromStdString("Version " + form->session().ProgramVersion));
 }
 
 TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {

@@ -17,6 +17,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/frmAbout.h"
 #include "shared/ui/frmEditPalette.h"
 #include "shared/ui/frmLogin.h"
 #include "shared/ui/help_and_mail.h"
@@ -128,6 +129,10 @@ void frmMDIForm::bindCommands() {
         if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
     });
     a.bind("mnuEmailSupport", [this] { shared::ui::OpenSupportEmail(this); });
+    a.bind("mnuAbout", [this] {
+        shared::ui::frmAbout about(kProgramTitle, trimRight(m_versionText), this);
+        about.exec();
+    });
     a.bind("mnuEditFolder", [this] { mnuEditFolder_Click(); });
     a.bind("mnuSelectDatum", [this] {
         ReentryGuard::Scope busy(m_guard);

@@ -21,12 +21,14 @@
 #include "analysis/math/ui/frmChlMath.h"
 #include "analysis/math/ui/frmMathScales.h"
 #include "analysis/math/ui/frmNewMath.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/frmAbout.h"
 #include "shared/ui/frmAlert.h"
 
 namespace analysis::math::ui {
@@ -143,6 +145,11 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
     edit->addSeparator();
     connect(action(edit, "mnuValidate", "&Validate", QKeySequence("Ctrl+V")), &QAction::triggered, this,
             [this] { (void)ValidateString(); });
+    QMenu* help = bar->addMenu("&Help");
+    connect(action(help, "mnuAbout", "&About"), &QAction::triggered, this, [this] {
+        shared::ui::frmAbout about(mainwindow::ui::kProgramTitle, m_session.ProgramVersion, this);
+        about.exec();
+    });
 
     chooseMathChannel = [](QWidget* parent, const std::vector<MathDefinition>& working) {
         frmChlMath chooser(working, parent);

@@ -9,7 +9,7 @@
 #include "config/channels/ui/frmDigital.h"
 #include "config/channels/ui/frmECUCal.h"
 #include "config/channels/ui/frmFuelCal.h"
-#include "config/mainwindow/ui/frmAbout.h"
+#include "shared/ui/frmAbout.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"

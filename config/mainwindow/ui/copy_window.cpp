@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/mainwindow/config_values.h"
-#include "config/mainwindow/ui/frmAbout.h"
+#include "shared/ui/frmAbout.h"
 #include "config/mainwindow/ui/frmGetPath.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/busy_cursor.h"
@@ -57,7 +57,7 @@ CopyWindow::CopyWindow(frmMDIForm& main, mainwindow::LibraryKind kind, const QSt
     exitItem->setShortcut(QKeySequence("Ctrl+Q"));
     auto* help = m_menuBar->addMenu("&Help");
     help->addAction("&About", this, [this] {
-        frmAbout about(this);
+        shared::ui::frmAbout about(kProgramTitle, versionText(), this);
         about.exec();
     });
 

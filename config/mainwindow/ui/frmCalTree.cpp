@@ -11,7 +11,8 @@
 #include <QTreeWidget>
 
 #include "config/mainwindow/calibration_copy.h"
-#include "config/mainwindow/ui/frmAbout.h"
+#include "config/mainwindow/config_values.h"
+#include "shared/ui/frmAbout.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/print_job.h"
 #include "platform/ui/message_box.h"
@@ -64,7 +65,7 @@ frmCalTree::frmCalTree(frmMDIForm& main, BrowserPlacement& placement, QWidget* p
     menuBar()->addMenu("&Options");
     auto* help = menuBar()->addMenu("&Help");
     help->addAction("A&bout", this, [this] {
-        frmAbout about(this);
+        shared::ui::frmAbout about(kProgramTitle, versionText(), this);
         about.exec();
     });
 

@@ -15,7 +15,8 @@
 #include <QToolBar>
 
 #include "config/mainwindow/fresh_install.h"
-#include "config/mainwindow/ui/frmAbout.h"
+#include "config/mainwindow/config_values.h"
+#include "shared/ui/frmAbout.h"
 #include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
@@ -621,7 +622,7 @@ void frmMDIForm::EditPalette() {
 }
 
 void frmMDIForm::About() {
-    frmAbout dialog(this);
+    shared::ui::frmAbout dialog(kProgramTitle, versionText(), this);
     dialog.exec();
 }
 

@@ -207,6 +207,18 @@ TEST_F(EditMathCommands, ExportImportAndPrint) {
     EXPECT_EQ(texts[6], "New_One[002] = Speed * 3");
 }
 
+TEST_F(EditMathCommands, AboutShowsTheAnalysisProgramsAboutBox) {
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            caption = dialog->windowTitle();
+            if (auto* ok = dialog->findChild<QPushButton*>("cmdOK")) ok->click();
+        }
+    });
+    child<QAction>(editor.get(), "mnuAbout")->trigger();
+    EXPECT_EQ(caption, "About Data Analysis");
+}
+
 TEST_F(SampleEditors, FullListsRefuseNewAndCreateBeforeTheirDialogs) {
     std::string definitions = "[ZAQ Math Channels]\r\n";
     for (std::size_t k = 0; k < kMaxMathDefinitions; ++k) definitions += "M" + std::to_string(k) + " = 1\r\n";
