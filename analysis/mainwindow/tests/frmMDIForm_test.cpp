@@ -511,5 +511,18 @@ TEST_F(MainWindowTest, AWindowThatComesBackIsDrawnAgainOnceLaidOutUnlessClosedBe
     EXPECT_EQ(windows[0]->redraws, 3);
 }
 
+TEST_F(MainWindowTest, TheTrackWindowOpensWithATrackAndNoOuting) {
+    registerDummy(WindowKind::TrackMap);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->session().Track.Loaded = core::kTrue;
+    form->actions().setEnabled("mnuShowTrack", true);  // as the track loader does
+    const std::size_t before = messages().size();
+    EXPECT_TRUE(form->actions().trigger("mnuShowTrack"));
+    EXPECT_EQ(messages().size(), before);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(form->windows().isOpen(WindowKind::TrackMap));
+    EXPECT_FALSE(core::IsOutingLoaded(form->session().Folders[0]));
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow::ui
