@@ -1,16 +1,15 @@
-// The ASCII and binary exports, read back from the files they write for an outing made by
+// The data exports, read back from the files they write for an outing made by
 // the test-data writer and loaded by the outing data core.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "analysis/core/channel_data.h"
-#include "analysis/core/tests/outing_fixture.h"
+#include "export_fixture.h"
 #include "analysis/exports/data_exports.h"
 #include "analysis/exports/export_selection.h"
 #include "platform/core/byte_io.h"
@@ -23,95 +22,9 @@ namespace analysis::exports {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> readLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const auto end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start) + "<no line end>");
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-class DataExportTest : public core::test::OutingFixture {
-protected:
-    // Channel 0: 200 samples a second; channel 1: 100 a second; channel 2: 200 a second.
-    void SetUp() override {
-        OutingFixture::SetUp();
-        testdata::LoggerDataWriter w;
-        std::vector<int> fast(600), slow(300), other(600);
-        for (int i = 0; i < 600; ++i) {
-            fast[static_cast<std::size_t>(i)] = 100 + i;
-            other[static_cast<std::size_t>(i)] = 7 * i;
-        }
-        for (int i = 0; i < 300; ++i) slow[static_cast<std::size_t>(i)] = 1000 - 2 * i;
-        w.channel(3, 2, 2, testdata::samplesI16(fast))
-            .channel(4, 3, 2, testdata::samplesI16(slow))
-            .channel(5, 2, 2, testdata::samplesI16(other))
-            .tagId(3, "Oil Temp")
-            .tagId(4, "Water Temp")
-            .tagId(5, "Oil Pressure")
-            .loggedTime(3000)
-            .beacons({1000, 2000})
-            .edit([](shared::CarConfig& h) {
-                platform::storeText(h.DriverName, "A. Driver");
-                platform::storeText(h.TrackName, "Brands");
-                platform::storeText(h.Comment1, "Soft tyres");
-                platform::storeText(h.Comment2, "Wet");
-            });
-        ASSERT_TRUE(open(w).Opened);
-        for (std::int16_t lap = 0; lap < outing().LapCount; ++lap)
-            for (std::int16_t c = 0; c < 3; ++c) core::GetChannelData(folder(), 0, lap, c);
-        folder().LapsDisplayed = 1;
-        outing().CurrentLap = 1;
-        // Distinct values in the lap shown: 300 samples of channel 0, 150 of channel 1.
-        std::vector<float> a(300), b(150);
-        for (std::size_t i = 0; i < a.size(); ++i) a[i] = 100.0f + 0.5f * static_cast<float>(i);
-        for (std::size_t i = 0; i < b.size(); ++i) b[i] = -1000.0f + 3.25f * static_cast<float>(i);
-        lapChannel(1, 0).Samples = core::SampleArray(a);
-        lapChannel(1, 1).Samples = core::SampleArray(b);
-        show({0, 1});
-        zoom(0, 35);
-        target = path("OUT.ASC");
-    }
-    void show(const std::vector<std::int16_t>& channels) {
-        for (std::int16_t c = 0; c < outing().ChannelCount; ++c)
-            lapChannel(outing().CurrentLap, c).Shown = core::kFalse;
-        for (auto c : channels) lapChannel(outing().CurrentLap, c).Shown = core::kTrue;
-    }
-    void zoom(std::int32_t start, std::int32_t end) { folder().TimeZoomRange = {start, end}; }
-    float sample(std::int16_t channel, std::size_t index) {
-        return lapChannel(outing().CurrentLap, channel).Samples[index];
-    }
-    std::string name(std::int16_t channel) {
-        return platform::fetchText(outing().Channels[static_cast<std::size_t>(channel)].ChannelName);
-    }
-    std::vector<std::string> leftovers() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(fs::path(target).parent_path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    std::string target;
-};
+using test::DataExportTest;
+using test::fileText;
+using test::readLines;
 
 TEST_F(DataExportTest, AsciiFileHoldsTheHeaderHeadingAndNearestSamplesOfEachTimeStep) {
     ASSERT_EQ(outing().Channels[0].SampleRate, 0.2f);
@@ -197,8 +110,19 @@ TEST_F(DataExportTest, AsciiWithoutShownChannelsWritesTimesOnlyAndAnEmptyWindowN
 // A refused or failed export used to empty the file first and then leave a partial file:
 // now nothing is written unless the whole export succeeds.
 TEST_F(DataExportTest, RefusalsAndFailuresLeaveTheExistingFileAsItWas) {
-    using Export = platform::Status (*)(const core::FolderRecord&, std::int16_t, const std::string&);
-    for (Export exporter : {Export(&ExportAsciiData), Export(&ExportBinaryData)}) {
+    using Export = std::function<platform::Status(core::FolderRecord&, std::int16_t, const std::string&)>;
+    const Export exporters[] = {
+        [](core::FolderRecord& f, std::int16_t slot, const std::string& p) {
+            return ExportAsciiData(f, slot, p);
+        },
+        [](core::FolderRecord& f, std::int16_t slot, const std::string& p) {
+            return ExportBinaryData(f, slot, p);
+        },
+        [](core::FolderRecord& f, std::int16_t slot, const std::string& p) {
+            return ExportMatlabData(f, slot, 0, p);
+        },
+    };
+    for (const Export& exporter : exporters) {
         ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>{'o', 'l', 'd'}));
         show({0, 1});
         zoom(0, 35);
@@ -209,7 +133,8 @@ TEST_F(DataExportTest, RefusalsAndFailuresLeaveTheExistingFileAsItWas) {
         EXPECT_EQ(fileText(target), "old");
 
         // A window reaching past the last sample of the slower channel.
-        zoom(0, 1495);
+        show({1});
+        zoom(0, 1500);
         auto failed = exporter(folder(), 0, target);
         EXPECT_EQ(failed.code(), platform::ErrorCode::OutOfRange);
         EXPECT_NE(failed.message().find(name(1)), std::string::npos) << failed.message();
@@ -225,13 +150,6 @@ TEST_F(DataExportTest, RefusalsAndFailuresLeaveTheExistingFileAsItWas) {
         EXPECT_EQ(leftovers(), (std::vector<std::string>{"CHANNEL.DSC", "OUT.ASC", "RUN.DAT"}));
     }
 }
-
-struct BinaryHeader {
-    std::string driver, track, comment1, comment2;
-    std::int16_t outing, session, lapNumber, lap;
-    std::int32_t z0, z1;
-    std::int16_t blocks;
-};
 
 TEST_F(DataExportTest, BinaryFileHoldsTheHeaderAndOneBlockPerShownChannel) {
     // An existing longer file leaves nothing behind.
