@@ -501,7 +501,8 @@ TEST_F(MainWindowTest, AWindowThatComesBackIsDrawnAgainOnceLaidOutUnlessClosedBe
     ASSERT_TRUE(form->actions().trigger("mnuGraph"));
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]->redraws, 1);
-    QTRY_COMPARE(windows[0]->redraws, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windows[0]->redraws == 2; }));
+    EXPECT_EQ(windows[0]->redraws, 2);
     EXPECT_EQ(windows[0]->drawnAt, windows[0]->picture->size());
 
     form->folderWindow(WindowKind::Graph)->parentWidget()->close();

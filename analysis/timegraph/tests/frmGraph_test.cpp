@@ -84,7 +84,7 @@ TEST_F(FrmGraphTest, TwoLapsOfTwoChannelsZoomedAndReadAtTheCursorByKey) {
     // The mouse puts the cursor in the middle of the window, at 10 s.
     const QPoint middle((50 + plotRightPx) / 2, 150);
     QTest::mouseMove(picGraph, middle);
-    QTRY_VERIFY(window->graph().LastCursorX > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->graph().LastCursorX > 0; }));
     const float atMouse = session.Folders[0].CursorTime;
     EXPECT_NEAR(atMouse, 10000, 30);
 

@@ -108,7 +108,7 @@ TEST_F(GraphWindowTest, TimePlotShowsTwoLapsZoomedAndReadsTheNumericsAtTheKeyedC
     ASSERT_NE(picGraph, nullptr);
     const int plotRightPx = picGraph->width() - 750 / 15;
     QTest::mouseMove(picGraph, QPoint((50 + plotRightPx) / 2, picGraph->height() / 2));
-    QTRY_VERIFY(window->graph().LastCursorX > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->graph().LastCursorX > 0; }));
     const float atMouse = folder().CursorTime;
     EXPECT_NEAR(atMouse, 10000, 60);
     for (int row = 1; row <= 4; ++row) EXPECT_FALSE(data(row).isEmpty()) << row;
