@@ -1,0 +1,62 @@
+#include "analysis/exports/reference_lap_export.h"
+
+#include <span>
+
+#include "analysis/core/channel_data.h"
+#include "analysis/core/record_access.h"
+#include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+
+namespace analysis::exports {
+
+namespace {
+platform::Error failure(platform::ErrorCode code, std::string text) {
+    return platform::Error{code, std::move(text)};
+}
+}  // namespace
+
+platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::int16_t slot) {
+    core::OutingRecord* outing = core::outingAt(folder, slot);
+    if (!outing || outing->Loaded == 0) return failure(platform::ErrorCode::Refused, "No Outing Loaded");
+    const std::int16_t lap = outing->CurrentLap;
+    const std::int16_t d = outing->specialChannel(core::ChannelType::Distance);
+    if (d < 0 || !core::channelAt(*outing, d))
+        return failure(platform::ErrorCode::NotFound, "The outing has no distance channel.");
+    const core::LapRecord* from = core::lapAt(*outing, lap);
+    const core::LapRecord* to = core::lapAt(*outing, static_cast<std::int16_t>(lap + 1));
+    if (!from || !to) return failure(platform::ErrorCode::OutOfRange, "The lap has no lap after it.");
+
+    core::GetChannelData(folder, slot, lap, d);
+    const core::LapChannelRecord* source = core::lapChannelAt(*outing, lap, d);
+    const float rate = outing->Channels[static_cast<std::size_t>(d)].SampleRate;
+    const auto s0 = static_cast<std::int64_t>(
+        platform::roundHalfEven(static_cast<double>(rate) * static_cast<double>(from->BeaconTime)));
+    const auto s1 = static_cast<std::int64_t>(
+        platform::roundHalfEven(static_cast<double>(rate) * static_cast<double>(to->BeaconTime)));
+    const std::int64_t n = s1 - s0 - 1;
+    const std::span<const float> samples = source ? source->Samples.view() : std::span<const float>{};
+    const float perSecond = rate * 1000.0f;
+
+    std::string text = "[Export Reference Lap]\r\n";
+    for (std::int64_t i = 0; i < kReferenceLapPoints; ++i) {
+        const std::int64_t k = i * n / kReferenceLapPoints;
+        if (k < 0 || k >= static_cast<std::int64_t>(samples.size()))
+            return failure(platform::ErrorCode::OutOfRange,
+                           "The lap's distance samples end before point " + std::to_string(i) + ".");
+        const auto distance = static_cast<std::int32_t>(
+            platform::roundHalfEven(static_cast<double>(samples[static_cast<std::size_t>(k)]) -
+                                    static_cast<double>(from->BeaconDistance)));
+        const auto time = static_cast<float>(static_cast<double>(k) / static_cast<double>(perSecond));
+        text += platform::Format(distance, "0.0") + ", " + platform::Format(time, "0.00") + "\r\n";
+    }
+    return text;
+}
+
+platform::Status ExportReferenceLap(core::FolderRecord& folder, std::int16_t slot, const std::string& path) {
+    auto text = ReferenceLapText(folder, slot);
+    if (!text) return text.error();
+    return platform::writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+}
+
+}  // namespace analysis::exports

@@ -1,0 +1,80 @@
+// The reference lap file: 64 points spread over the lap's distance samples, read back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analysis/exports/reference_lap_export.h"
+#include "export_fixture.h"
+#include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+
+namespace analysis::exports {
+namespace {
+
+class ReferenceLapTest : public test::DataExportTest {
+protected:
+    // Channel 2 (0.2 samples a ms) is the distance channel; in lap 1 its sample j reads
+    // 10 j + 5 and the lap's beacon lies at distance 3, so point k prints 10 k + 2.
+    void SetUp() override {
+        DataExportTest::SetUp();
+        target = path("LAP.RFL");
+        outing().setSpecialChannel(core::ChannelType::Distance, 2);
+        std::vector<float> distance(300);
+        for (std::size_t j = 0; j < distance.size(); ++j) distance[j] = 10.0f * static_cast<float>(j) + 5.0f;
+        lapChannel(1, 2).Samples = core::SampleArray(distance);
+        lapChannel(1, 2).SamplesValid = core::kTrue;
+        outing().Laps[1].BeaconDistance = 3.0f;
+    }
+    std::string line(std::int64_t k) {
+        return platform::Format(static_cast<std::int32_t>(10 * k + 2), "0.0") + ", " +
+               platform::Format(static_cast<float>(static_cast<double>(k) / 200.0), "0.00");
+    }
+};
+
+// Laps of fewer than 96 samples used to step by round(n / 64), 0 or 1, repeating one sample;
+// and a lap of 96 stepped by 2 past its own samples and wrote nothing. The points now lie at
+// i x n / 64 whatever the lap's length.
+TEST_F(ReferenceLapTest, SixtyFourPointsSpreadOverTheLap) {
+    ASSERT_EQ(outing().Laps[1].BeaconTime, 1000);
+    struct Case {
+        std::int32_t lapMs;  // n = lapMs x 0.2 - 1 samples
+        std::int64_t n;
+    };
+    for (const Case c : {Case{1000, 199}, Case{165, 32}, Case{485, 96}, Case{15, 2}}) {
+        SCOPED_TRACE(c.n);
+        outing().Laps[2].BeaconTime = 1000 + c.lapMs;
+        ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>(5000, 'x')));
+        ASSERT_TRUE(ExportReferenceLap(folder(), 0, target));
+        const auto lines = test::readLines(target);
+        ASSERT_EQ(lines.size(), 65u);
+        EXPECT_EQ(lines[0], "[Export Reference Lap]");
+        for (std::int64_t i = 0; i < 64; ++i)
+            ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)], line(i * c.n / 64)) << i;
+    }
+    EXPECT_EQ(line(195), "1952.0, 0.98");
+}
+
+TEST_F(ReferenceLapTest, NoFileWithoutDistanceChannelLapAfterOrSamples) {
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"no distance channel", [&] { outing().setSpecialChannel(core::ChannelType::Distance, -1); }},
+        {"last lap record", [&] { outing().CurrentLap = outing().LapCount; }},
+        {"samples run short", [&] { outing().Laps[2].BeaconTime = 1000 + 2000; }},
+        {"no outing", [&] { outing().Loaded = core::kFalse; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.change();
+        EXPECT_FALSE(ExportReferenceLap(folder(), 0, target));
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+}
+
+}  // namespace
+}  // namespace analysis::exports
