@@ -1,10 +1,6 @@
 #include "analysis/mainwindow/new_data.h"
 
-#include <cctype>
-#include <vector>
-
 #include "analysis/mainwindow/settings_values.h"
-#include "platform/core/cp1252.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -31,14 +27,6 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
     }
 }
 
-// The channel name as channels are matched: first 16 characters, trailing blanks removed,
-// upper case.
-std::string channelKey(const std::array<char, 32>& name) {
-    std::string s = trimRight(platform::fetchText(std::span<const char>(name.data(), 16)));
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 bool PollNewData(core::AnalysisSession& session, platform::SettingsStore& store, ReentryGuard& guard,
@@ -56,34 +44,6 @@ bool PollNewData(core::AnalysisSession& session, platform::SettingsStore& store,
     session.CurrentFolder = folder;
     session.CurrentOuting = outing;
     return true;
-}
-
-core::OpenOutcome LoadNewOuting(core::AnalysisSession& session, const std::string& path,
-                                core::OutingOpenServices& services) {
-    core::FolderRecord& folder = session.currentFolder();
-    const auto slot = static_cast<std::size_t>(session.CurrentOuting);
-    std::vector<std::string> shown;
-    const core::OutingRecord& old = folder.Outings[slot];
-    if (old.Loaded && old.CurrentLap >= 0 && static_cast<std::size_t>(old.CurrentLap) < old.Laps.size()) {
-        const auto& lap = old.Laps[static_cast<std::size_t>(old.CurrentLap)];
-        for (std::size_t c = 0; c < lap.Channels.size() && c < old.Channels.size(); ++c) {
-            if (lap.Channels[c].Shown) shown.push_back(channelKey(old.Channels[c].ChannelName));
-        }
-    }
-    core::OpenOutcome outcome = core::OpenOutingFile(session, path, services);
-    if (!outcome.Opened) return outcome;
-    core::OutingRecord& fresh = folder.Outings[slot];
-    fresh.CurrentLap = folder.LapsDisplayed == core::kEntireOuting ? 0 : fresh.FastLap;
-    if (fresh.CurrentLap < 0 || fresh.CurrentLap > fresh.LapCount) fresh.CurrentLap = 0;
-    auto& lap = fresh.Laps[static_cast<std::size_t>(fresh.CurrentLap)];
-    lap.Shown = core::kTrue;
-    for (std::size_t c = 0; c < lap.Channels.size() && c < fresh.Channels.size(); ++c) {
-        const std::string key = channelKey(fresh.Channels[c].ChannelName);
-        for (const auto& s : shown) {
-            if (s == key) lap.Channels[c].Shown = core::kTrue;
-        }
-    }
-    return outcome;
 }
 
 }  // namespace analysis::mainwindow

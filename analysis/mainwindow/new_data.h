@@ -42,7 +42,8 @@ private:
 
 /// What a reload asks of the outing tree.
 struct PickUpSteps {
-    /// Reopens a file into the current outing slot of the current folder.
+    /// Reopens a file into the current outing slot of the current folder, keeping the shown
+    /// channels by name (the outing tree's reload).
     std::function<void(const std::string& path)> LoadNewOuting;
     /// Rebuilds the outing tree of the current folder.
     std::function<void()> LoadTreeData;
@@ -52,11 +53,5 @@ struct PickUpSteps {
 /// back (nothing read or written).
 bool PollNewData(core::AnalysisSession& session, platform::SettingsStore& store, ReentryGuard& guard,
                  const PickUpSteps& steps);
-
-/// Reopens a logger data file into the current outing slot of the current folder in place of
-/// the outing there, showing the new outing's current lap with the channels (matched by name)
-/// that the old one showed. A file that cannot be opened changes nothing.
-core::OpenOutcome LoadNewOuting(core::AnalysisSession& session, const std::string& path,
-                                core::OutingOpenServices& services);
 
 }  // namespace analysis::mainwindow

@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 
 #include "analysis/mainwindow/new_data.h"
+#include "analysis/tree/outing_tree.h"
 #include "session_fixture.h"
 
 namespace analysis::mainwindow {
 namespace {
 
+// The reload is the outing tree's, over the fixture's session.
 class NewDataTest : public test::SessionFixture {
 protected:
+    NewDataTest() : tree(plot::PlotContext{session, globals, options, palette}, treeServices()) {}
+
     void SetUp() override {
         SessionFixture::SetUp();
         first = writeOuting("FIRST.DAT", 1);
         announced = writeOuting("NEW.DAT", 2);
         steps.LoadNewOuting = [this](const std::string& path) {
             reloads.push_back({session.CurrentFolder, session.CurrentOuting});
-            LoadNewOuting(session, path, services);
+            tree.LoadNewOuting(path);
         };
         steps.LoadTreeData = [this] { ++treeLoads; };
     }
@@ -32,6 +36,18 @@ protected:
         session.Folders[static_cast<std::size_t>(f)].UpdateOnNewData = core::kTrue;
     }
 
+    tree::TreeServices treeServices() {
+        tree::TreeServices s;
+        s.OpenOutingFile = [this](const std::string& path) {
+            return core::OpenOutingFile(session, path, services).Opened;
+        };
+        return s;
+    }
+
+    plot::PlotGlobals globals;
+    plot::PlotOptions options;
+    shared::Palette palette = shared::DefaultPalette();
+    tree::OutingTree tree;
     std::string first;
     std::string announced;
     ReentryGuard guard;
@@ -120,7 +136,7 @@ TEST_F(NewDataTest, AReloadKeepsTheChannelsShownByName) {
     before.Laps[1].Channels[1].Shown = core::kTrue;  // channel 4
     session.CurrentFolder = 0;
     session.CurrentOuting = 0;
-    ASSERT_TRUE(LoadNewOuting(session, announced, services).Opened);
+    ASSERT_TRUE(tree.LoadNewOuting(announced));
     const core::OutingRecord& after = outing(0, 0);
     const auto& lap = after.Laps[static_cast<std::size_t>(after.CurrentLap)];
     EXPECT_EQ(lap.Shown, core::kTrue);

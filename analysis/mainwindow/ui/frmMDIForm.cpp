@@ -425,10 +425,7 @@ void frmMDIForm::Timer1_Timer() {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
     PickUpSteps steps;
     steps.LoadNewOuting = [this](const std::string& path) {
-        if (loadNewOuting)
-            loadNewOuting(path);
-        else
-            showMessages(LoadNewOuting(m_session, path, m_openServices).Messages);
+        if (loadNewOuting) loadNewOuting(path);
         if (takeMathMessages) showMessages(takeMathMessages());
     };
     steps.LoadTreeData = [this] { LoadTreeData(); };
