@@ -1,0 +1,49 @@
+#include "analysis/exports/setup_file_export.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "analysis/exports/export_selection.h"
+#include "platform/core/file_util.h"
+#include "shared/car_config.h"
+#include "shared/folder_paths.h"
+
+namespace analysis::exports {
+
+std::string CreatedMessage(std::string_view path) { return std::string(path) + " has been created"; }
+
+std::string SetupFileInitialName(std::string_view dataFilePath) {
+    return shared::StripPath(dataFilePath).substr(0, 8);
+}
+
+platform::Result<std::vector<std::uint8_t>> ReadSetupForExport(core::AnalysisSession& session,
+                                                               const std::string& libsDirectory) {
+    auto found = ExportOuting(session.currentFolder(), session.CurrentOuting);
+    if (!found) return found.error();
+    const core::OutingRecord& outing = **found;
+    if (outing.LoggerSerial == core::kConvertedSerial)
+        return platform::Error{platform::ErrorCode::Refused, std::string(kConvertedSetupText)};
+
+    if (libsDirectory.empty())
+        return platform::Error{platform::ErrorCode::NotFound, "No libraries folder is set."};
+    std::error_code ec;
+    if (!std::filesystem::is_directory(libsDirectory, ec)) {
+        std::filesystem::create_directories(libsDirectory, ec);
+        if (ec)
+            return platform::Error{platform::ErrorCode::Io,
+                                   "Cannot create the folder " + libsDirectory + ": " + ec.message()};
+    }
+
+    auto header = platform::readFileAt(outing.DataFilePath, 0, shared::CarConfig::kSize);
+    if (!header) return header.error();
+    if (auto parsed = shared::CarConfig::fromBytes(*header)) session.LoadedHeader = std::move(*parsed);
+    return header;
+}
+
+platform::Status WriteSetupFile(std::span<const std::uint8_t> header, const std::string& path) {
+    if (header.size() != shared::CarConfig::kSize)
+        return platform::Status::fail(platform::ErrorCode::BadFormat, "A setup holds 16384 bytes.");
+    return platform::writeFileAtomically(path, header);
+}
+
+}  // namespace analysis::exports
