@@ -37,10 +37,10 @@ platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
                                           shared::ChannelDescriptorTable& table, std::string_view name,
                                           const MathScales& scales) {
     // The new record takes the defaults of a new descriptor (event level 5, spectrum scale
-    // 0 to 100, cut-offs 500 and 1000, ...) and then the dialog's settings.
+    // 0 to 100, cut-offs 500 and 1000, ...) and then the dialog's settings; the fields no one
+    // sets (the words at 74 and 76, the spare text) are written as zeros.
     shared::ChannelDescriptor d;
     platform::storeText(d.ChannelName, name);
-    d.SpareText.fill(' ');
     if (auto st = shared::AddDefaultChannelDescriptor(setupDirectory, table, d); !st) return st;
     platform::storeText(d.ChannelUnits, scales.Units.substr(0, 16));
     d.LowerScale = static_cast<float>(platform::Val(scales.Lower));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -42,6 +43,14 @@ TEST(MathScales, AppendsTheDescriptorWithTheDialogsSettings) {
     EXPECT_EQ(d.LowCutoff, 500);
     EXPECT_EQ(d.HighCutoff, 1000);
     EXPECT_EQ(d.FftScaleMax, 100.0f);
+
+    // No field is left to chance: the words at 74 and 76 and the spare text are zeros.
+    const auto bytes = platform::readFile((scratch.path() / "CHANNEL.DSC").string());
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(bytes->size(), shared::descriptorOffset(5));
+    const std::size_t record = shared::descriptorOffset(4);
+    for (std::size_t at : {74u, 75u, 76u, 77u}) EXPECT_EQ((*bytes)[record + at], 0) << "byte " << at;
+    for (std::size_t at = 118; at < 128; ++at) EXPECT_EQ((*bytes)[record + at], 0) << "byte " << at;
 }
 
 TEST(MathScales, AMissingDescriptorFileIsReported) {

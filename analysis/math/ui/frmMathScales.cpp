@@ -101,7 +101,7 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     });
     connect(cmdColor, &QPushButton::clicked, this, &frmMathScales::cmdColor_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmMathScales::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmMathScales::reject);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     for (int d = 0; d <= 4; ++d) cboDec->addItem(QString::number(d));
     for (const auto& group : m_table.GroupNames) cboGroup->addItem(qs(group));
@@ -158,8 +158,6 @@ void frmMathScales::cmdOK_Click() {
     }
     accept();
 }
-
-void frmMathScales::reject() { cmdOK_Click(); }
 
 bool frmMathScales::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {

@@ -1,7 +1,7 @@
 #pragma once
 // "Math Scalings": the display settings of a new math channel (units, graph scale or automatic
 // scaling, screen band, group, colour, decimals), appended as its channel descriptor to the
-// channel descriptor file when the dialog closes, by OK, Cancel or Escape alike.
+// channel descriptor file by OK; Cancel, Escape and the close box store nothing.
 
 #include <QDialog>
 #include <array>
@@ -29,7 +29,6 @@ public:
 
     /// Sets the controls to the defaults of a new math channel.
     void EditChannel();
-    void reject() override;  // Cancel and Escape store the descriptor as OK does
 
 private:
     void cmdOK_Click();

@@ -26,6 +26,7 @@
 #include "analysis/plot/channel_lookup.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "shared/palette.h"
 #include "tools/sampledata/sample_install.h"
@@ -288,12 +289,16 @@ TEST(FrmChlMath, TypedStartNarrowsAndEnterPicksTheWorkingPosition) {
     EXPECT_EQ(cancelled.Position(), -1);
 }
 
-TEST(FrmMathScales, OkAndCancelBothAppendTheDescriptor) {
+TEST(FrmMathScales, OkAppendsTheDescriptorAndEveryOtherCloseStoresNothing) {
     test_support::guiApp();
-    for (bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel);
+    enum class Close { Ok, Cancel, Escape, CloseBox };
+    for (Close how : {Close::Ok, Close::Cancel, Close::Escape, Close::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(how));
         test_support::ScratchDir scratch;
-        ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(3).write(scratch.path() / "CHANNEL.DSC"));
+        const auto path = scratch.path() / "CHANNEL.DSC";
+        ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(3).write(path));
+        const auto before = platform::readFile(path.string());
+        ASSERT_TRUE(before);
         shared::ChannelDescriptorTable table;
         ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
         ui::frmMathScales dialog("Ratio", scratch.str(), table, shared::DefaultPalette(),
@@ -311,8 +316,20 @@ TEST(FrmMathScales, OkAndCancelBothAppendTheDescriptor) {
         EXPECT_EQ(screenMax->text(), " 100.0");
         child<QLineEdit>(&dialog, "txtChlUnits")->setText("rpm");
         QTest::mouseClick(child<QPushButton>(&dialog, "cmdColor"), Qt::LeftButton);
-        QTest::mouseClick(child<QPushButton>(&dialog, cancel ? "cmdCancel" : "cmdOK"), Qt::LeftButton);
+        switch (how) {
+        case Close::Ok: QTest::mouseClick(child<QPushButton>(&dialog, "cmdOK"), Qt::LeftButton); break;
+        case Close::Cancel:
+            QTest::mouseClick(child<QPushButton>(&dialog, "cmdCancel"), Qt::LeftButton);
+            break;
+        case Close::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
+        case Close::CloseBox: dialog.close(); break;
+        }
         EXPECT_FALSE(dialog.isVisible());
+        if (how != Close::Ok) {
+            EXPECT_EQ(table.DescriptorCount(), 3);
+            EXPECT_EQ(platform::readFile(path.string()).value(), *before);
+            continue;
+        }
         ASSERT_EQ(table.DescriptorCount(), 4);
         const auto& d = table.Descriptors[3];
         EXPECT_EQ(platform::fetchText(d.ChannelName), "Ratio");
