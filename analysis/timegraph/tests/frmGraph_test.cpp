@@ -134,5 +134,38 @@ TEST_F(FrmGraphTest, BandBarDraggedOverTheGraphSetsTheCurrentChannelsBand) {
     EXPECT_EQ(bar->geometry().left(), 52) << "across the plot from x 775";
 }
 
+// Pixels of the picture other than its back colour in a band of columns.
+int inkedPixels(const QImage& image, int fromX, int toX) {
+    const QRgb back = image.pixel(0, 0);
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+            inked += image.pixel(x, y) != back;
+    }
+    return inked;
+}
+
+TEST_F(FrmGraphTest, ThePictureIsDrawnAtItsSizeWhenShownAndWhenResized) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(600, 300);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* picGraph = window->findChild<platform::ui::SurfaceView*>(QStringLiteral("picGraph"));
+    ASSERT_NE(picGraph, nullptr);
+    const int shownWidth = picGraph->width();
+    {
+        const QImage& image = picGraph->surface().image();
+        ASSERT_EQ(image.size(), picGraph->size());
+        // The right-hand axis lies within the last 50 pixels of the picture.
+        EXPECT_GT(inkedPixels(image, shownWidth - 50, shownWidth), 50) << "drawn when shown";
+    }
+
+    window->resize(1000, 500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picGraph->width() > shownWidth + 100; }));
+    const QImage& image = picGraph->surface().image();
+    ASSERT_EQ(image.size(), picGraph->size());
+    EXPECT_GT(inkedPixels(image, image.width() - 50, image.width()), 50) << "the axis at the new right edge";
+}
+
 }  // namespace
 }  // namespace analysis::timegraph

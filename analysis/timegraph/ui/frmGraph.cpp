@@ -97,6 +97,10 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
                 showNumerics();
             });
     connect(picGraph, &platform::ui::SurfaceView::doubleClicked, this, [this] { m_graph->DblClick(); });
+    // The picture takes its new size when it is shown or laid out again: draw at that size.
+    connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
+        if (!isMinimized()) DrawLineGraphs();
+    });
     for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric, picAxis[0], picAxis[1]})
         w->installEventFilter(this);
     // The bars lie above the graph.
@@ -107,8 +111,9 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
 
 void frmGraph::setHDivider(float divider) {
     m_hDivider = divider;
+    const QSize before = picGraph->size();
     layOut();
-    DrawLineGraphs();
+    if (picGraph->size() == before) DrawLineGraphs();  // else the picture's resize redrew it
 }
 
 void frmGraph::layOut() {
@@ -136,8 +141,7 @@ void frmGraph::placeBars() {
 void frmGraph::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    layOut();
-    DrawLineGraphs();
+    layOut();  // the picture redraws as it takes its new size
 }
 
 void frmGraph::hideEvent(QHideEvent* event) {
