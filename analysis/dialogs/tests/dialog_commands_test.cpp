@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
 #include "analysis/dialogs/ui/dialog_commands.h"
+#include "analysis/dialogs/ui/frmChlData.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "dialog_fixture.h"
 #include "platform/ui/message_box.h"
@@ -65,6 +70,23 @@ TEST_F(DialogCommands, ConvertedFilesCannotBeZeroedOrRecalibrated) {
     ASSERT_TRUE(form->actions().trigger("mnuECUCal(0)"));
     EXPECT_EQ(boxes.requests().back().text, "Cannot edit calibration for a converted file");
     EXPECT_EQ(boxes.requests().back().title, "Edit ECU Calibration");
+}
+
+TEST_F(DialogCommands, TheChannelTableOpensWithItsGroupNamesDialog) {
+    form->session().CurrentFolder = 0;
+    form->session().CurrentOuting = 0;
+    ASSERT_TRUE(form->OpenOutingFile(writeOuting("RUN.DAT")));
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* table = qobject_cast<frmChlData*>(QApplication::activeModalWidget());
+        ASSERT_NE(table, nullptr);
+        seen = true;
+        EXPECT_TRUE(table->findChild<QAction*>("mnuGroupNames")->isEnabled());
+        table->reject();
+    });
+    form->actions().setEnabled("mnuChlData", true);
+    ASSERT_TRUE(form->actions().trigger("mnuChlData"));
+    EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -5,12 +5,19 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
 
+#include "analysis/dialogs/ui/channel_table_services.h"
 #include "analysis/dialogs/ui/frmChlData.h"
+#include "config/channels/ui/channel_pickers.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
@@ -68,7 +75,7 @@ TEST_F(ChannelTableWindow, ListsTheChannelsByIdAndNarrowsThemByTyping) {
 
 TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     ChannelTableServices services;
-    services.ChooseDescriptor = [] { return static_cast<std::int16_t>(kOilPressure); };
+    services.ChooseDescriptor = [](QWidget*) { return static_cast<std::int16_t>(kOilPressure); };
     frmChlData d(host, 2, services);
     d.show();
     auto* list = d.findChild<QTreeWidget*>("lvwData");
@@ -89,6 +96,60 @@ TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     EXPECT_EQ(messages.requests()[0].text, "Error writing converted ID's to disk");
     EXPECT_EQ(column(d, 0)[0], "Oil Temp");
     EXPECT_FALSE(d.channelsChanged());
+}
+
+TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenFromTheMenu) {
+    using config::channels::ui::frmChlDefID;
+    using config::channels::ui::frmGroupNames;
+    frmChlData d(host, 2, channelTableServices(host.m_session));
+    d.show();
+    auto* list = d.findChild<QTreeWidget*>("lvwData");
+    auto* groupNames = d.findChild<QAction*>("mnuGroupNames");
+    auto* editTagId = d.findChild<QAction*>("mnuEditTagID");
+    EXPECT_TRUE(groupNames->isEnabled());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->topLevelItem(1)).center());
+    EXPECT_EQ(d.findChild<QLabel*>("stbDataPanel1")->text(), "ID : 004");
+    ASSERT_TRUE(editTagId->isEnabled());
+
+    // The chooser lists the descriptors; OK on one renames the input after it.
+    QTimer::singleShot(0, [] {
+        auto* picker = qobject_cast<frmChlDefID*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->list()->setCurrentRow(static_cast<int>(kOilPressure));
+        EXPECT_EQ(picker->list()->currentItem()->text(), "1029 - Oil Pressure");
+        picker->findChild<QPushButton*>("cmdOK")->click();
+    });
+    editTagId->trigger();
+    EXPECT_EQ(column(d, 0)[1], "Oil Pressure");
+
+    // New group names reach the file's header, memory and the list; a failed write changes none.
+    const auto renameFirstGroup = [](const char* name) {
+        QTimer::singleShot(0, [name] {
+            auto* dialog = qobject_cast<frmGroupNames*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QComboBox*>("cboGroup")->setEditText(name);
+            dialog->findChild<QPushButton*>("cmdOK")->click();
+        });
+    };
+    renameFirstGroup("Engine Bay");
+    groupNames->trigger();
+    EXPECT_EQ(host.m_session.Descriptors.GroupNames[0], "Engine Bay");
+    EXPECT_EQ(column(d, 2)[0], "Engine Bay");
+    shared::ChannelDescriptorTable reread;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(host.m_session.SetupDirectory, reread));
+    EXPECT_EQ(reread.GroupNames[0], "Engine Bay");
+    EXPECT_TRUE(messages.requests().empty());
+
+    const auto file = std::filesystem::path(host.m_session.SetupDirectory) / "CHANNEL.DSC";
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    renameFirstGroup("Gearbox");
+    groupNames->trigger();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    EXPECT_EQ(host.m_session.Descriptors.GroupNames[0], "Engine Bay");
+    EXPECT_EQ(column(d, 2)[0], "Engine Bay");
 }
 
 TEST_F(ChannelTableWindow, ClosingStoresThePlaceOfANormalWindow) {

@@ -3,6 +3,7 @@
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/ui/calibration_editors.h"
+#include "analysis/dialogs/ui/channel_table_services.h"
 #include "analysis/dialogs/ui/frmCalOffset.h"
 #include "analysis/dialogs/ui/frmChlData.h"
 #include "analysis/dialogs/ui/frmComments.h"
@@ -27,7 +28,7 @@ void refuse(const char* text, const char* title) {
 void OpenChlDataWindow(mainwindow::ui::frmMDIForm& main) {
     core::AnalysisSession& s = main.session();
     if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Channel Data");
-    frmChlData table(main, shared::AccessLevel, {}, &main);
+    frmChlData table(main, shared::AccessLevel, channelTableServices(s), &main);
     table.exec();
     if (!table.channelsChanged()) return;
     // The edits reach every folder in use: their samples are made again with the new settings.

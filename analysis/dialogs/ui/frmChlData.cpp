@@ -164,7 +164,7 @@ void frmChlData::mnuEditTagID_Click() {
     const auto& o = outing();
     if (DialogChannel < 0 || static_cast<std::size_t>(DialogChannel) >= o.Channels.size()) return;
     if (o.Channels[static_cast<std::size_t>(DialogChannel)].ChannelId >= 64) return;
-    const std::int16_t chosen = m_services.ChooseDescriptor ? m_services.ChooseDescriptor() : -1;
+    const std::int16_t chosen = m_services.ChooseDescriptor ? m_services.ChooseDescriptor(this) : -1;
     if (chosen == -1) return;
     if (!EditTagId(m_host.session(), DialogChannel, chosen)) {
         platform::ui::msgBox(kEditIdsFailedText, platform::ui::Buttons::OkOnly,
@@ -175,7 +175,7 @@ void frmChlData::mnuEditTagID_Click() {
 }
 
 void frmChlData::mnuGroupNames_Click() {
-    if (m_services.EditGroupNames && m_services.EditGroupNames()) LoadChannelData();
+    if (m_services.EditGroupNames && m_services.EditGroupNames(this)) LoadChannelData();
 }
 
 bool frmChlData::eventFilter(QObject* watched, QEvent* event) {

@@ -21,11 +21,12 @@ class QTreeWidgetItem;
 
 namespace analysis::dialogs::ui {
 
-/// The neighbours the window opens: the channel definition chooser (a descriptor index, -1
-/// when cancelled) and the group names dialog (true when it stored new names).
+/// The neighbours the window opens over itself (the argument): the channel definition chooser
+/// (a descriptor index, -1 when cancelled) and the group names dialog (true when it stored new
+/// names).
 struct ChannelTableServices {
-    std::function<std::int16_t()> ChooseDescriptor;
-    std::function<bool()> EditGroupNames;
+    std::function<std::int16_t(QWidget*)> ChooseDescriptor;
+    std::function<bool(QWidget*)> EditGroupNames;
 };
 
 class frmChlData : public QDialog {

@@ -1,0 +1,15 @@
+#pragma once
+// The channel table window's neighbours in this program: the channel definition chooser and
+// the group names dialog, the same windows the configuration program shows, over the
+// session's channel descriptor table.
+
+#include "analysis/core/outing_open.h"
+#include "analysis/dialogs/ui/frmChlData.h"
+
+namespace analysis::dialogs::ui {
+
+/// New group names are stored in the descriptor file's header first; a failed write says
+/// "Unable to write CHANNEL.DSC" and leaves the names in memory as they were.
+ChannelTableServices channelTableServices(core::AnalysisSession& session);
+
+}  // namespace analysis::dialogs::ui
