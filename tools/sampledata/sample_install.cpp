@@ -42,6 +42,21 @@ const SampleChannel kChannels[] = {
     {200, 4, "Speed", "km/h", 0, 300.0f, 0},
 };
 
+// The analysis program adds three calculated channels (ids 1024 to 1026) to every outing and
+// takes their names from these descriptors; channels are matched across outings by name, so
+// each needs its own.
+const testdata::DescriptorSpec kCalculatedChannels[] = {
+    {.name = "Elapsed Time", .units = "secs", .upperScale = 30.0f, .decimals = 2, .colourIndex = 4},
+    {.name = "Calc Distance", .units = "m", .upperScale = 5000.0f, .decimals = 0, .colourIndex = 5},
+    {.name = "Calc Long G",
+     .units = "g",
+     .lowerScale = -3.0f,
+     .upperScale = 3.0f,
+     .decimals = 2,
+     .colourIndex = 6},
+};
+constexpr std::size_t kFirstCalculatedId = 1024;
+
 // One lap of a short circuit: full throttle, a brake zone, a slow corner, repeated.
 double lapPhase(int ms) { return static_cast<double>(ms % kLapMs) / kLapMs; }
 
@@ -127,7 +142,9 @@ platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path dsc = setup / "CHANNEL.DSC";
     if (!fs::exists(dsc)) {
         testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1024);
+        descriptors.fillTo(kFirstCalculatedId + std::size(kCalculatedChannels));
+        for (std::size_t k = 0; k < std::size(kCalculatedChannels); ++k)
+            descriptors.replace(kFirstCalculatedId + k, kCalculatedChannels[k]);
         for (const auto& c : kChannels) {
             testdata::DescriptorSpec settings;
             settings.name = c.name;

@@ -155,9 +155,11 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
     EXPECT_NE(node(QStringLiteral("000:000:%1:002").arg(folder().Outings[0].FastLap, 3, 10, QChar('0'))),
               nullptr)
         << "the first outing shows its System Speed";
+    EXPECT_NE(node(QStringLiteral("000:001:%1:002").arg(fast, 3, 10, QChar('0'))), nullptr)
+        << "the second outing shows the first one's channels, matched by name";
 
     ASSERT_TRUE(main->actions().trigger("mnuGraph"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 1; })) << graphRows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 2; })) << graphRows();
 
     // A channel double-clicked in the available channels joins the current lap.
     tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(1);
@@ -168,7 +170,7 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
     }
     ASSERT_NE(rpm, nullptr);
     emit available->itemDoubleClicked(rpm, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 2; })) << graphRows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 3; })) << graphRows();
     EXPECT_EQ(folder().CurrentChannel, 0);
     EXPECT_NE(node(QStringLiteral("000:001:%1:000").arg(fast, 3, 10, QChar('0'))), nullptr);
 
@@ -184,7 +186,7 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
     ASSERT_TRUE(main->actions().trigger("mnuNextLap"));
     EXPECT_EQ(folder().Outings[0].CurrentLap, lap + 1);
     EXPECT_NE(node(QStringLiteral("000:000:%1").arg(lap + 1, 3, 10, QChar('0'))), nullptr);
-    EXPECT_EQ(graphRows(), 2);
+    EXPECT_EQ(graphRows(), 3);
 
     // Delete on the only channel of the outing's only lap unloads the outing; the graph follows.
     QTreeWidgetItem* channel = node(QStringLiteral("000:000:%1:002").arg(lap + 1, 3, 10, QChar('0')));
@@ -193,7 +195,7 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(channel).center());
     QTest::keyClick(view, Qt::Key_Delete);
     EXPECT_FALSE(folder().Outings[0].Loaded);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 1; })) << graphRows();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 2; })) << graphRows();
 
     // A dialog closed by its close box adds nothing, whatever the last one chose.
     throughTheDialog("mnuAddOutings", false);

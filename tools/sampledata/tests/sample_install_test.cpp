@@ -13,6 +13,7 @@
 #include "beamhub/radio_settings.h"
 #include "logpull/channel_definitions.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/car_files.h"
@@ -58,6 +59,32 @@ TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoThreeLaps) {
     const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
     EXPECT_GE(*lo, 69.0f);
     EXPECT_LE(*hi, 251.0f);
+}
+
+// The three calculated channels the analysis program adds behind the logged ones take their
+// names from the descriptor file: each its own, since outings match channels by name.
+TEST_F(SampleInstallTest, CalculatedChannelsHaveTheirOwnNames) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (m_root / "Setup").string();
+    analysis::core::OutingOpenServices services;
+    ASSERT_TRUE(analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services)
+                    .Opened);
+    const auto& outing = session.Folders[0].Outings[0];
+    const struct {
+        std::int16_t id;
+        const char* name;
+        const char* units;
+    } calculated[] = {
+        {1024, "Elapsed Time", "secs"}, {1025, "Calc Distance", "m"}, {1026, "Calc Long G", "g"}};
+    for (std::size_t k = 0; k < std::size(calculated); ++k) {
+        SCOPED_TRACE(calculated[k].name);
+        const auto& channel = outing.Channels.at(static_cast<std::size_t>(outing.LoggedChannelCount) + k);
+        EXPECT_EQ(channel.ChannelId, calculated[k].id);
+        EXPECT_EQ(platform::fetchText(channel.ChannelName), calculated[k].name);
+        EXPECT_EQ(platform::fetchText(channel.ShortName), calculated[k].name);
+        EXPECT_EQ(platform::fetchText(channel.Units), calculated[k].units);
+    }
 }
 
 // The monitor and the analysis program show the analog channels in their units, not 0.0.
