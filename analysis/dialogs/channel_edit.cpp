@@ -79,13 +79,6 @@ bool channelNameEditable(std::int16_t accessLevel, std::int16_t id) {
     }
 }
 
-std::optional<std::string> clampScreenText(std::string_view text) {
-    const double v = platform::roundHalfEven(platform::Val(text));
-    if (v < 0) return shared::FormatValue(0.0f);
-    if (v > 100) return shared::FormatValue(100.0f);
-    return std::nullopt;
-}
-
 core::ChannelRecord editedRecord(const core::ChannelRecord& c, const ChannelEditForm& filled,
                                  const ChannelEditForm& f) {
     core::ChannelRecord r = c;

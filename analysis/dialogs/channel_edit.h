@@ -14,6 +14,7 @@
 
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/plot_context.h"
+#include "analysis/plot/value_text.h"
 #include "platform/core/result.h"
 
 namespace analysis::dialogs {
@@ -55,9 +56,8 @@ ChannelEditForm fillChannelEdit(const core::ChannelRecord& channel);
 /// Whether a user of an access level may rename a channel of this id.
 bool channelNameEditable(std::int16_t accessLevel, std::int16_t channelId);
 
-/// A screen percentage box left: FormatValue(0) below 0, FormatValue(100) above 100, else
-/// nothing (the typed text stands).
-std::optional<std::string> clampScreenText(std::string_view text);
+/// A screen percentage box left: the rule of the graph windows' value texts.
+using plot::clampScreenText;
 
 /// The record as OK makes it from the form: `filled` is what the form showed at load.
 core::ChannelRecord editedRecord(const core::ChannelRecord& channel, const ChannelEditForm& filled,

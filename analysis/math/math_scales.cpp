@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "analysis/math/math_text.h"
+#include "analysis/plot/value_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
-#include "shared/format_helpers.h"
 
 namespace analysis::math {
 namespace {
@@ -55,10 +55,7 @@ platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
 }
 
 std::string ScreenPercentOnLeave(std::string_view text) {
-    const std::int16_t v = wholeOf(text);
-    if (v < 0) return shared::FormatValue(0.0f);
-    if (v > 100) return shared::FormatValue(100.0f);
-    return std::string(text);
+    return plot::clampScreenText(text).value_or(std::string(text));
 }
 
 }  // namespace analysis::math

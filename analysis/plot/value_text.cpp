@@ -23,6 +23,13 @@ std::string trimLeft(std::string text) {
 
 }  // namespace
 
+std::optional<std::string> clampScreenText(std::string_view text) {
+    const double v = platform::roundHalfEven(platform::Val(text));
+    if (v < 0) return shared::FormatValue(0.0f);
+    if (v > 100) return shared::FormatValue(100.0f);
+    return std::nullopt;
+}
+
 std::string FormatChannelValue(const PlotContext& context, std::int16_t outing, std::int16_t channel,
                                float value) {
     const core::ChannelRecord* record = channelOf(context, outing, channel);

@@ -3,11 +3,17 @@
 // show them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "analysis/plot/plot_context.h"
 
 namespace analysis::plot {
+
+/// A screen percentage box left: the typed number rounded to a whole percent, and
+/// FormatValue(0) below 0, FormatValue(100) above 100, else nothing (the typed text stands).
+std::optional<std::string> clampScreenText(std::string_view text);
 
 /// The loaded track's lap display: by average speed over its official length, or by time.
 struct LapDisplay {
