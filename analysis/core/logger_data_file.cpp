@@ -102,7 +102,7 @@ void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes,
 
 namespace analysis::core {
 
-platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag,
+platform::Status WriteBeaconTable(const std::string& path, const std::array<char, 16>& magic,
                                   std::span<const std::int32_t> lapStarts) {
     using platform::ErrorCode;
     using platform::Status;
@@ -116,9 +116,13 @@ platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag
         return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
     }
     auto header = shared::CarConfig::fromBytes(bytes);
-    if (!header) return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
+    // Another file put in its place, or one whose older layout keeps other fields where the
+    // beacon table lies, is left as it is.
+    if (!header || header->FileMagic != magic || shared::isOldLayout(*header)) {
+        return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
+    }
     std::int64_t offset = 0;
-    if (wrapFlag > 0) {
+    if (const std::int16_t wrapFlag = header->WrapCount; wrapFlag > 0) {
         offset = static_cast<std::int64_t>(
             platform::roundHalfEven(header->LoggedTime - static_cast<double>(header->WrapTime) / wrapFlag));
     }

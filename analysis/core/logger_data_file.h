@@ -4,6 +4,7 @@
 // the outing constants block. Positions here are 1-based file positions, as the channel
 // table keeps them: the first block starts at 16,385.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -56,11 +57,14 @@ inline constexpr const char* kUnableToWriteFileText = "Unable to write file";
 
 /// Rewrites the beacon count and table of an existing data file's header in place: entry i
 /// becomes lapStarts[i] plus the file's beacon offset (for a wrapped file, the logged time less
-/// the wrapped span over `wrapFlag`), entries beyond keep what they hold, and every other byte
-/// of the file stays. The header is flushed and read back before success is reported. Fails
-/// with kUnableToOpenFileText for a missing or unreadable file (nothing is created) and with
+/// the wrapped span over the wrap flag, both as the header holds them), entries beyond keep
+/// what they hold, and every other byte of the file stays. The header is read first and must
+/// be whole, carry `magic` (the magic of the file as it was opened) and have the current
+/// layout, whose beacon table lies where this writes; it is written in one piece, flushed and
+/// read back before success is reported. Fails with kUnableToOpenFileText for a missing,
+/// unreadable, short or foreign file (nothing is created or changed) and with
 /// kUnableToWriteFileText when the header did not reach the disk as written.
-platform::Status WriteBeaconTable(const std::string& path, std::int16_t wrapFlag,
+platform::Status WriteBeaconTable(const std::string& path, const std::array<char, 16>& magic,
                                   std::span<const std::int32_t> lapStarts);
 
 }  // namespace analysis::core

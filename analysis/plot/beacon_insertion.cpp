@@ -61,7 +61,7 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     starts.insert(at, T);
     const auto N = static_cast<std::int16_t>(laps + 1);
 
-    if (auto written = core::WriteBeaconTable(outing->DataFilePath, outing->WrapFlag,
+    if (auto written = core::WriteBeaconTable(outing->DataFilePath, outing->HeaderMagic,
                                               std::span<const std::int32_t>(starts).subspan(1));
         !written) {
         show(written.message());

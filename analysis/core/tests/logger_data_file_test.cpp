@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::core {
 namespace {
@@ -121,6 +126,88 @@ TEST(SampleEncoding, DecodesLittleEndianValues) {
     EXPECT_EQ(out, (std::vector<double>{1.5, -0.25, 3.0}));
     DecodeSamples(SampleEncoding::Int32, testdata::samplesI32({-70000, 1, 2}), out);
     EXPECT_EQ(out[0], -70000.0);
+}
+
+std::array<char, 16> magicOf(const char* text) {
+    std::array<char, 16> m{};
+    platform::storeText(m, text);
+    return m;
+}
+
+TEST(BeaconTableWrite, WritesTheTableInPlaceWithTheFilesOwnOffset) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("RUN.DAT");
+    // Wrap flag 2, logged time 100,000, wrap time 60,000: the file's time 0 is logger time 70,000.
+    testdata::LoggerDataWriter w;
+    w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(50, 7)))
+        .loggedTime(100000)
+        .beacons({1, 2, 3, 4});
+    w.edit([](shared::CarConfig& h) {
+        h.WrapCount = 2;
+        h.WrapTime = 60000;
+    });
+    ASSERT_TRUE(w.write(path).ok());
+    const auto before = *platform::readFile(path);
+
+    const std::vector<std::int32_t> starts{10000, 29500};
+    ASSERT_TRUE(WriteBeaconTable(path, magicOf("ZAQ LCU"), starts).ok());
+    const auto after = *platform::readFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    const auto h = *shared::CarConfig::fromBytes(after);
+    EXPECT_EQ(h.BeaconCount, 2);
+    EXPECT_EQ(h.BeaconTimes[0], 80000);
+    EXPECT_EQ(h.BeaconTimes[1], 99500);
+    EXPECT_EQ(h.BeaconTimes[2], 3) << "entries past the count keep what they held";
+    EXPECT_EQ(h.BeaconTimes[3], 4);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const bool table = (i >= 0x4A && i < 0x4C) || (i >= 0x500 && i < 0x508);
+        if (!table) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
+}
+
+TEST(BeaconTableWrite, AFileThatIsNotTheOpenedOneIsLeftByteForByte) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("RUN.DAT");
+    const std::vector<std::int32_t> starts{1000, 2500};
+    struct Case {
+        const char* what;
+        std::function<std::vector<std::uint8_t>()> bytes;
+    } cases[] = {
+        {"another magic",
+         [] {
+             testdata::LoggerDataWriter w;
+             w.loggedTime(3000).beacons({1000});
+             w.edit([](shared::CarConfig& h) { platform::storeText(h.FileMagic, "ZAQ ECU"); });
+             return w.bytes();
+         }},
+        {"the older layout",
+         [] {
+             auto image = testdata::oldCarImage("7.2.0");
+             image.resize(shared::CarConfig::kSize + 100, 0x55);
+             return image;
+         }},
+        {"shorter than a header",
+         [] {
+             testdata::LoggerDataWriter w;
+             auto b = w.loggedTime(3000).bytes();
+             b.resize(shared::CarConfig::kSize - 1);
+             return b;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = c.bytes();
+        ASSERT_TRUE(platform::writeFileAt(path, 0, bytes).ok());
+        const auto written = WriteBeaconTable(path, magicOf("ZAQ LCU"), starts);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.message(), kUnableToOpenFileText);
+        EXPECT_EQ(*platform::readFile(path), bytes);
+        std::filesystem::remove(path);
+    }
+    EXPECT_FALSE(WriteBeaconTable(path, magicOf("ZAQ LCU"), starts).ok());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file is not made";
 }
 
 }  // namespace
