@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "analysis/dialogs/ui/dialog_commands.h"
+#include "analysis/laps/ui/lap_commands.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     analysis::timegraph::registerTimeGraph(main);
     analysis::dialogs::ui::registerChannelDialogs(main);
     analysis::tree::ui::registerOutingTree(main);
+    analysis::laps::ui::registerLapDialogs(main);
     // Polled from the start, so a request while a start-up message waits closes the window
     // and the start-up stops there.
     QTimer terminationPoll;

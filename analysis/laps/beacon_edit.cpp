@@ -1,0 +1,157 @@
+#include "analysis/laps/beacon_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+
+#include "analysis/core/laps.h"
+#include "analysis/core/logger_data_file.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::laps {
+namespace {
+
+// At least three digits, the sign in front of them.
+std::string lapNumberText(int number) {
+    std::string digits = std::to_string(number < 0 ? -static_cast<long>(number) : number);
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return number < 0 ? "-" + digits : digits;
+}
+
+// The new lap holding the time at which an old lap opened.
+std::int16_t lapAtTime(const std::vector<std::int32_t>& starts, std::int32_t time) {
+    const auto laps = std::span(starts).first(starts.size() - 1);
+    const auto after = std::upper_bound(laps.begin(), laps.end(), time);
+    return static_cast<std::int16_t>(std::max<std::ptrdiff_t>(after - laps.begin() - 1, 0));
+}
+
+void followLap(std::int16_t& lap, const std::vector<core::LapRecord>& old,
+               const std::vector<std::int32_t>& starts) {
+    if (lap >= 0 && static_cast<std::size_t>(lap) < old.size())
+        lap = lapAtTime(starts, old[static_cast<std::size_t>(lap)].BeaconTime);
+    else
+        lap = 0;
+}
+
+}  // namespace
+
+std::optional<std::string> beaconEditRefusal(const core::AnalysisSession& session) {
+    const core::FolderRecord& folder = session.currentFolder();
+    const std::int16_t slot = session.CurrentOuting;
+    if (!core::IsOutingLoaded(folder) || slot < 0 || slot >= core::kOutingSlots ||
+        !folder.Outings[static_cast<std::size_t>(slot)].Loaded)
+        return kNoOutingText;
+    if (!session.ProcessBeacon) return kBeaconsNotProcessedText;
+    return std::nullopt;
+}
+
+BeaconEdit::BeaconEdit(const core::OutingRecord& outing) {
+    const std::size_t records = std::min(
+        static_cast<std::size_t>(std::max<std::int16_t>(outing.LapCount, 0)) + 1, outing.Laps.size());
+    for (std::size_t k = 0; k < records; ++k) m_times.push_back(outing.Laps[k].BeaconTime);
+    if (m_times.size() < 2) m_times.resize(2, m_times.empty() ? 0 : m_times.front());
+    m_selected = outing.CurrentLap;
+}
+
+std::vector<std::string> BeaconEdit::lapLines(std::int16_t firstLapNumber) const {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i + 1 < m_times.size(); ++i) {
+        const auto time = static_cast<std::int32_t>(static_cast<std::int64_t>(m_times[i + 1]) - m_times[i]);
+        lines.push_back(lapNumberText(firstLapNumber + static_cast<int>(i)) + "    " +
+                        shared::FormatMinutesSeconds(time));
+    }
+    return lines;
+}
+
+std::optional<std::int32_t> BeaconEdit::lapTime(std::int16_t line) const {
+    if (line < 0 || line >= lapCount()) return std::nullopt;
+    const auto s = static_cast<std::size_t>(line);
+    return m_times[s + 1] - m_times[s];
+}
+
+bool BeaconEdit::deleteLap(std::int16_t line) {
+    m_selected = line;
+    const std::int16_t n = lapCount();
+    // No selection names no lap: element 0, the start of the data, is never removed.
+    if (n <= 1 || line < 0 || line >= n) return false;
+    const auto s = static_cast<std::size_t>(line);
+    // The last lap joins the one before it up to the closing time; any other lap the next.
+    m_times.erase(m_times.begin() + static_cast<std::ptrdiff_t>(line == n - 1 ? s : s + 1));
+    if (line > 0) m_selected = static_cast<std::int16_t>(line - 1);
+    return true;
+}
+
+bool BeaconEdit::insertAt(std::int16_t line, float timeMs) {
+    m_selected = line;
+    const auto lap = lapTime(line);
+    if (!lap || lapCount() >= kMaxLaps) return false;
+    const double v = timeMs;
+    if (!(v > 0 && v < *lap)) return false;
+    const double at = platform::roundHalfEven(m_times[static_cast<std::size_t>(line)] + v);
+    const auto t = static_cast<std::int32_t>(at);
+    // Behind every boundary equal to it: a time that rounds onto the lap's end makes a lap of 0.
+    m_times.insert(std::upper_bound(m_times.begin(), m_times.end(), t), t);
+    return true;
+}
+
+std::int16_t BeaconEdit::lapRecordOf(const core::OutingRecord& outing, std::int16_t line) const {
+    if (line < 0 || line >= lapCount()) return -1;
+    const std::int32_t opens = m_times[static_cast<std::size_t>(line)];
+    for (std::int16_t k = 0; k < outing.LapCount && static_cast<std::size_t>(k) < outing.Laps.size(); ++k)
+        if (outing.Laps[static_cast<std::size_t>(k)].BeaconTime == opens) return k;
+    return -1;
+}
+
+std::optional<float> timeAtTypedDistance(std::string_view text, const std::function<float(float)>& timeAt) {
+    const double d = platform::roundHalfEven(platform::Val(text));
+    if (!(d >= std::numeric_limits<std::int32_t>::min() && d <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    const float t = timeAt(static_cast<float>(d));
+    if (t == 0.0f) return std::nullopt;
+    return t;
+}
+
+platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit) {
+    core::FolderRecord& folder = session.currentFolder();
+    const std::int16_t slot = session.CurrentOuting;
+    core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+    const std::vector<std::int32_t>& starts = edit.boundaries();
+    const std::int16_t n = edit.lapCount();
+
+    // The file first: when it cannot take the new beacons, the laps in memory keep agreeing
+    // with it.
+    if (auto written = core::WriteBeaconTable(o.DataFilePath, o.HeaderMagic, std::span(starts).subspan(1));
+        !written) {
+        return written;
+    }
+
+    const auto channels = static_cast<std::size_t>(std::max<std::int16_t>(o.ChannelCount, 0));
+    std::vector<std::int16_t> shown(channels, core::kFalse);
+    if (o.CurrentLap >= 0 && static_cast<std::size_t>(o.CurrentLap) < o.Laps.size()) {
+        const auto& lap = o.Laps[static_cast<std::size_t>(o.CurrentLap)];
+        for (std::size_t c = 0; c < channels && c < lap.Channels.size(); ++c)
+            shown[c] = lap.Channels[c].Shown;
+    }
+    // Lap numbers held elsewhere go on naming a lap of the outing.
+    if (folder.DatumOuting == slot) followLap(folder.DatumLap, o.Laps, starts);
+    followLap(o.RememberedLap, o.Laps, starts);
+
+    o.LapCount = n;
+    o.Laps.assign(starts.size(), core::LapRecord{});
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        o.Laps[k].BeaconTime = starts[k];
+        o.Laps[k].Channels.assign(channels + 1, core::LapChannelRecord{});
+    }
+    core::FindFastLap(o, folder.MinimumLapTime);
+    core::ReadBeaconDistances(o, session.Track, folder.TrackCorrectionPercent);
+    core::ResetLapColors(o);
+    o.CurrentLap = folder.LapsDisplayed == core::kEntireOuting ? std::int16_t{0} : o.FastLap;
+    core::LapRecord& current = o.Laps[static_cast<std::size_t>(o.CurrentLap)];
+    for (std::size_t c = 0; c < channels; ++c) current.Channels[c].Shown = shown[c];
+    current.Shown = core::kTrue;
+    return {};
+}
+
+}  // namespace analysis::laps

@@ -1,0 +1,195 @@
+// The beacon insert and delete dialog, opened through the main window's "Edit Beacons" menu.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "analysis/dialogs/ui/frmInsertLap.h"
+#include "analysis/laps/ui/frmInsertBeacon.h"
+#include "analysis/laps/ui/lap_commands.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::laps::ui {
+namespace {
+
+constexpr const char* kCommand = "mnuEditBeacon(1)";
+
+class InsertBeaconDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        testdata::DescriptorFileWriter descriptors;
+        descriptors.fillTo(1027);
+        ASSERT_TRUE(descriptors.write(dir.path() / "CHANNEL.DSC").ok());
+        auto store = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Paths", "SetupDirectory", dir.str()));
+        form = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+        form->session().SetupDirectory = dir.str();
+        registerLapDialogs(*form);
+        form->loadTreeData = [this] { ++treeLoads; };
+    }
+    void TearDown() override { form.reset(); }
+
+    // 60 s with beacons at 20 s and 40 s: three laps, the closing record at 59.5 s.
+    void openOuting() {
+        testdata::LoggerDataWriter w;
+        w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(6000, 1)))
+            .loggedTime(60000)
+            .beacons({20000, 40000});
+        ASSERT_TRUE(w.write(file()).ok());
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(file()));
+    }
+    std::string file() const { return dir.file("RUN.DAT"); }
+    core::OutingRecord& outing() { return form->session().Folders[0].Outings[0]; }
+    std::vector<std::int32_t> starts() {
+        std::vector<std::int32_t> s;
+        for (std::int16_t k = 0; k <= outing().LapCount; ++k)
+            s.push_back(outing().Laps[static_cast<std::size_t>(k)].BeaconTime);
+        return s;
+    }
+
+    // Runs the command; `drive` acts on the dialog while it is open and must close it.
+    void run(const std::function<void(frmInsertBeacon&)>& drive) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmInsertBeacon*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            drive(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        ASSERT_TRUE(form->actions().trigger(kCommand));
+        EXPECT_TRUE(seen);
+    }
+    // Splits the selected lap at a typed lap time through the lap time dialog.
+    static void insertTime(frmInsertBeacon& dialog, const QString& typed) {
+        QTimer::singleShot(0, [typed] {
+            auto* entry = qobject_cast<dialogs::ui::frmInsertLap*>(QApplication::activeModalWidget());
+            ASSERT_NE(entry, nullptr);
+            entry->findChild<QLineEdit*>("txtLaptime")->setText(typed);
+            entry->findChild<QPushButton*>("cmdOK")->click();
+        });
+        dialog.findChild<QPushButton*>("cmdInsert")->click();
+    }
+    static QStringList lines(frmInsertBeacon& dialog) {
+        QStringList l;
+        auto* list = dialog.findChild<QListWidget*>("lstLaps");
+        for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
+        return l;
+    }
+
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler boxes;
+    std::unique_ptr<mainwindow::ui::frmMDIForm> form;
+    int treeLoads = 0;
+};
+
+TEST_F(InsertBeaconDialog, RefusesAFolderWithoutAnOuting) {
+    ASSERT_TRUE(form->actions().isEnabled(kCommand));
+    ASSERT_TRUE(form->actions().trigger(kCommand));
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].title, "Edit Beacons");
+    EXPECT_EQ(boxes.requests()[0].text, "No Outing Loaded");
+    EXPECT_EQ(treeLoads, 0);
+}
+
+TEST_F(InsertBeaconDialog, OkWritesTheEditedLapsAndReloadsTheTree) {
+    openOuting();
+    outing().Laps[0].Channels[0].SamplesValid = core::kTrue;
+    run([](frmInsertBeacon& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Insert/Delete Beacon");
+        const auto line = [](const char* number, std::int32_t ms) {
+            return shared::ui::qs(number + std::string(4, ' ') + shared::FormatMinutesSeconds(ms));
+        };
+        EXPECT_EQ(lines(dialog), (QStringList{line("001", 20000), line("002", 20000), line("003", 19500)}));
+        auto* list = dialog.findChild<QListWidget*>("lstLaps");
+        list->setCurrentRow(1);
+        insertTime(dialog, "0:05.5");
+        EXPECT_EQ(lines(dialog).size(), 4);
+        EXPECT_EQ(list->currentRow(), 1) << "the first part of the split lap stays selected";
+        list->setCurrentRow(3);
+        dialog.findChild<QPushButton*>("cmdDelete")->click();  // the last lap joins the one before
+        EXPECT_EQ(list->currentRow(), 2);
+        dialog.findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(treeLoads, 1);
+    EXPECT_EQ(outing().Laps[0].Channels[0].SamplesValid, core::kFalse) << "the outing's cache is cleared";
+    const std::vector<std::int32_t> expected{0, 20000, 25500, 59500};
+    EXPECT_EQ(starts(), expected);
+    const auto h = *shared::CarConfig::fromBytes(*platform::readFile(file()));
+    EXPECT_EQ(h.BeaconCount, 3);
+    EXPECT_EQ(h.BeaconTimes[1], 25500);
+    EXPECT_EQ(h.BeaconTimes[2], 59500);
+    ASSERT_TRUE(form->OpenOutingFile(file()));
+    EXPECT_EQ(starts(), expected) << "a fresh open serves the new laps";
+}
+
+TEST_F(InsertBeaconDialog, TheCloseBoxAfterAConfirmedEntryChangesNothing) {
+    openOuting();
+    const auto bytes = *platform::readFile(file());
+    run([](frmInsertBeacon& dialog) {
+        insertTime(dialog, "0:05");
+        ASSERT_EQ(lines(dialog).size(), 4);
+        dialog.close();
+    });
+    EXPECT_EQ(treeLoads, 0) << "nothing was written, so nothing is reloaded";
+    EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
+    EXPECT_EQ(*platform::readFile(file()), bytes);
+}
+
+TEST_F(InsertBeaconDialog, AFailedWriteKeepsTheDialogOpenAndTheFileAsItWas) {
+    openOuting();
+    run([this](frmInsertBeacon& dialog) {
+        insertTime(dialog, "0:05");
+        // Another file in the outing's place.
+        testdata::LoggerDataWriter other;
+        other.loggedTime(60000).edit(
+            [](shared::CarConfig& h) { platform::storeText(h.FileMagic, "ZAQ ECU"); });
+        ASSERT_TRUE(other.write(file()).ok());
+        const auto bytes = *platform::readFile(file());
+        dialog.findChild<QPushButton*>("cmdOK")->click();
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].title, "Insert Beacon");
+        EXPECT_EQ(boxes.requests()[0].text, "Error updating beacon data");
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(lines(dialog).size(), 4) << "the working laps stay for another try";
+        EXPECT_EQ(*platform::readFile(file()), bytes);
+        dialog.findChild<QPushButton*>("cmdCancel")->click();
+    });
+    EXPECT_EQ(treeLoads, 0);
+    EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
+}
+
+TEST_F(InsertBeaconDialog, DistanceBasedWithoutADistanceChannelOpensNoEntryDialog) {
+    openOuting();
+    run([this](frmInsertBeacon& dialog) {
+        dialog.findChild<QCheckBox*>("chkDistance")->setChecked(true);
+        dialog.findChild<QPushButton*>("cmdInsert")->click();
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].title, "Insert Beacon");
+        EXPECT_EQ(boxes.requests()[0].text, "Error: No distance data for this function");
+        EXPECT_EQ(lines(dialog).size(), 3);
+    });
+}
+
+}  // namespace
+}  // namespace analysis::laps::ui

@@ -1,0 +1,38 @@
+#pragma once
+// "Insert/Delete Beacon": the laps of the current outing with their lap times, where lap
+// boundaries are removed and added (at a time or at a distance into a lap) on a working copy.
+// OK writes the new beacons into the outing's data file and rebuilds its laps; the dialog is
+// accepted only then. Cancel, Escape and the close box leave the outing and the file alone.
+
+#include <QDialog>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/laps/beacon_edit.h"
+
+class QCheckBox;
+class QListWidget;
+
+namespace analysis::laps::ui {
+
+class frmInsertBeacon : public QDialog {
+    Q_OBJECT
+public:
+    /// Over the current outing of the current folder, which must be loaded.
+    explicit frmInsertBeacon(core::AnalysisSession& session, QWidget* parent = nullptr);
+
+    /// Fills the lap list from the working laps and selects the selected line.
+    void DisplayLapTimes();
+
+private:
+    core::OutingRecord& outing() const;
+    void cmdInsert_Click();
+    void cmdDelete_Click();
+    void cmdOK_Click();
+
+    core::AnalysisSession& m_session;
+    BeaconEdit m_edit;
+    QListWidget* lstLaps;
+    QCheckBox* chkDistance;
+};
+
+}  // namespace analysis::laps::ui

@@ -1,0 +1,13 @@
+#pragma once
+// The main window's commands that open the lap and beacon dialogs.
+
+namespace analysis::mainwindow::ui {
+class frmMDIForm;
+}
+
+namespace analysis::laps::ui {
+
+/// Binds the dialogs' commands into the main window's action table.
+void registerLapDialogs(mainwindow::ui::frmMDIForm& main);
+
+}  // namespace analysis::laps::ui
