@@ -34,27 +34,32 @@ platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot
                                    const std::vector<CalibrationEntry>& entries) {
     core::OutingRecord* outing = core::outingAt(folder, slot);
     if (!outing) return calibrationsFailed();
-    auto header = readDataFileHeader(outing->DataFilePath);
-    if (!header) return calibrationsFailed();
     for (const auto& e : entries) {
         const core::ChannelRecord* r = core::channelAt(*outing, e.Channel);
         if (!r || !inRange(r->ChannelId, range)) return calibrationsFailed();
-        if (range == CalibrationRange::Expansion) {
-            auto& x = header->ExpansionCalibrations[static_cast<std::size_t>(r->ChannelId - 224)];
-            x.Scale = e.Scale;
-            x.Offset = e.Offset;
-        } else {
-            auto& x = header->EcuCalibrations[static_cast<std::size_t>(r->ChannelId - 128)];
-            x.Scale = e.Scale;
-            x.Offset = e.Offset;
-        }
     }
-    if (!writeDataFileHeader(outing->DataFilePath, *header)) return calibrationsFailed();
+    // The edits are the outing's first: a file that cannot take them does not lose them.
     for (const auto& e : entries) {
         core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
         r.CoefficientB = e.Scale;
         r.CoefficientC = e.Offset;
     }
+    auto header = readOutingHeader(*outing);
+    if (!header) return calibrationsFailed();
+    for (const auto& e : entries) {
+        const core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
+        if (range == CalibrationRange::Expansion) {
+            auto& x = header->ExpansionCalibrations[static_cast<std::size_t>(r.ChannelId - 224)];
+            x.Scale = e.Scale;
+            x.Offset = e.Offset;
+        } else {
+            auto& x = header->EcuCalibrations[static_cast<std::size_t>(r.ChannelId - 128)];
+            x.Scale = e.Scale;
+            x.Offset = e.Offset;
+        }
+    }
+    // One write of the whole header: the file holds all the new records or none of them.
+    if (!writeDataFileHeader(outing->DataFilePath, *header)) return calibrationsFailed();
     core::ClearOutingCache(folder, slot);
     return {};
 }

@@ -2,8 +2,9 @@
 // The linear calibrations (scale and offset) of the ECU channels (ids 128..191) and of the
 // ECU expansion channels (ids 224..255) of an outing: listed for editing, and stored at once in
 // the outing's logger data file (expansion records at 0x3A00 + 8 x (id - 224), ECU records at
-// 0x3C00 + 16 x (id - 128), scale then offset) and in its channel records. The file is written
-// first, in one step: a failure changes neither the file nor the outing.
+// 0x3C00 + 16 x (id - 128), scale then offset) and in its channel records. The file's header is
+// checked, then written in one step: a failure leaves the file as it was and the edits in the
+// channel records.
 
 #include <cstdint>
 #include <string>
@@ -30,9 +31,9 @@ struct CalibrationEntry {
 /// The logged channels of the range in channel order.
 std::vector<CalibrationEntry> calibrationEntries(const core::OutingRecord& outing, CalibrationRange range);
 
-/// Writes the entries' calibrations into the outing's data file, then into its channel records,
-/// and clears the outing's cached samples. Fails with kUpdateCalibrationsFailedText, changing
-/// nothing.
+/// Stores the entries' calibrations into the outing's channel records, then into its data
+/// file, and clears the outing's cached samples. Fails with kUpdateCalibrationsFailedText,
+/// leaving the file and the cached samples as they were and the edits in the channel records.
 platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot, CalibrationRange range,
                                    const std::vector<CalibrationEntry>& entries);
 

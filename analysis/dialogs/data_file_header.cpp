@@ -35,6 +35,14 @@ platform::Result<shared::CarConfig> readDataFileHeader(const std::string& path) 
     return shared::CarConfig::fromBytes(*bytes);
 }
 
+platform::Result<shared::CarConfig> readOutingHeader(const core::OutingRecord& outing) {
+    auto header = readDataFileHeader(outing.DataFilePath);
+    if (!header) return header.error();
+    if (header->FileMagic != outing.HeaderMagic)
+        return platform::Error{platform::ErrorCode::BadFormat, "The file is not the outing's data file"};
+    return header;
+}
+
 platform::Status writeDataFileHeader(const std::string& path, const shared::CarConfig& header) {
     {
         // Only an existing file that may be written is rewritten.

@@ -7,6 +7,7 @@
 
 #include "analysis/dialogs/channel_calibrations.h"
 #include "dialog_fixture.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 
 namespace analysis::dialogs {
@@ -87,7 +88,7 @@ TEST_F(CalibrationsTest, StoringWritesScaleAndOffsetOfEachRecordAndNothingElse) 
     EXPECT_EQ(outing().Channels[2].CoefficientB, 4.0f);
 }
 
-TEST_F(CalibrationsTest, AFileThatCannotBeWrittenChangesNeitherFileNorOuting) {
+TEST_F(CalibrationsTest, AFileThatCannotBeWrittenIsNotCreatedAndTheEditsStayWithTheOuting) {
     auto ecu = calibrationEntries(outing(), CalibrationRange::Ecu);
     ecu[0].Scale = 9.0f;
     std::filesystem::remove(path);
@@ -95,7 +96,22 @@ TEST_F(CalibrationsTest, AFileThatCannotBeWrittenChangesNeitherFileNorOuting) {
     ASSERT_FALSE(st);
     EXPECT_EQ(st.message(), kUpdateCalibrationsFailedText);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(outing().Channels[1].CoefficientB, 0.5f);
+    // Opening the editor again shows what was typed, to be stored once the file is back.
+    EXPECT_EQ(outing().Channels[1].CoefficientB, 9.0f);
+    EXPECT_EQ(calibrationEntries(outing(), CalibrationRange::Ecu)[0].Scale, 9.0f);
+}
+
+TEST_F(CalibrationsTest, AnotherFileInTheOutingsPlaceIsNotWritten) {
+    testdata::LoggerDataWriter other;
+    other.channel(130, 3, 2, testdata::samplesI16(std::vector<int>(300, 40)))
+        .loggedTime(3000)
+        .edit([](shared::CarConfig& h) { platform::storeText(h.FileMagic, "ZAQ TMS Setup"); });
+    ASSERT_TRUE(other.write(path).ok());
+    const auto before = platform::readFile(path);
+    auto ecu = calibrationEntries(outing(), CalibrationRange::Ecu);
+    ecu[0].Scale = 9.0f;
+    ASSERT_FALSE(applyCalibrations(host.m_session.Folders[0], 0, CalibrationRange::Ecu, ecu));
+    EXPECT_EQ(*platform::readFile(path), *before);
 }
 
 }  // namespace

@@ -39,7 +39,10 @@ TEST_F(DialogCommands, EachCommandRefusesAFolderWithoutAnOuting) {
         {"Toolbar1(19)", "Channel Data"},
         {"mnuEditOuting", "Comments"},
         {"Toolbar1(7)", "Comments"},
+        {"mnuCalEdit", "Calibrations"},
+        {"Toolbar1(21)", "Calibrations"},
         {"mnuECUCal(0)", "Edit ECU Calibration"},
+        {"Toolbar1(22)", "Edit ECU Calibration"},
         {"mnuECUCal(1)", "Edit ECU Calibration"},
         {"mnuZeroChannels", "Zero Channels"},
         {"mnuSubset", "Export Subset"},
@@ -66,10 +69,13 @@ TEST_F(DialogCommands, ConvertedFilesCannotBeZeroedOrRecalibrated) {
     form->actions().setEnabled("mnuZeroChannels", true);
     ASSERT_TRUE(form->actions().trigger("mnuZeroChannels"));
     EXPECT_EQ(boxes.requests().back().text, "Cannot zero channels for a converted file");
-    form->actions().setEnabled("mnuECUCal(0)", true);
-    ASSERT_TRUE(form->actions().trigger("mnuECUCal(0)"));
-    EXPECT_EQ(boxes.requests().back().text, "Cannot edit calibration for a converted file");
-    EXPECT_EQ(boxes.requests().back().title, "Edit ECU Calibration");
+    for (const char* name : {"mnuCalEdit", "mnuECUCal(0)", "mnuECUCal(1)"}) {
+        SCOPED_TRACE(name);
+        form->actions().setEnabled(name, true);
+        ASSERT_TRUE(form->actions().trigger(name));
+        EXPECT_EQ(boxes.requests().back().text, "Cannot edit calibration for a converted file");
+        EXPECT_EQ(boxes.requests().back().title, "Edit ECU Calibration");
+    }
 }
 
 TEST_F(DialogCommands, TheChannelTableOpensWithItsGroupNamesDialog) {

@@ -8,9 +8,14 @@
 #include <QPushButton>
 
 #include "analysis/core/record_access.h"
+#include "analysis/dialogs/analog_calibrations.h"
 #include "analysis/dialogs/ui/form_parts.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "config/channels/ui/frmCalibration.h"
+#include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/frmAbout.h"
 
 namespace analysis::dialogs::ui {
 
@@ -101,23 +106,33 @@ frmEditECUCal::frmEditECUCal(const core::OutingRecord& outing, QWidget* parent)
 
 namespace {
 
-constexpr const char* kNoOutingText = "No Outing Loaded";
+using platform::ui::Buttons;
+using platform::ui::Icon;
 
-template <class Editor>
-bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, CalibrationRange range,
-                           const char* convertedText, const char* title) {
-    using platform::ui::Buttons;
-    using platform::ui::Icon;
+constexpr const char* kNoOutingText = "No Outing Loaded";
+constexpr const char* kConvertedText = "Cannot edit calibration for a converted file";
+constexpr const char* kConvertedTitle = "Edit ECU Calibration";
+
+/// The current outing when it may be recalibrated; else the refusal is shown and null returned.
+core::OutingRecord* outingToCalibrate(mainwindow::FolderHost& host, const char* noOutingTitle) {
     core::AnalysisSession& s = host.session();
     core::OutingRecord* outing = core::outingAt(s.currentFolder(), s.CurrentOuting);
     if (outing && outing->Loaded && outing->LoggerSerial == core::kConvertedSerial) {
-        platform::ui::msgBox(convertedText, Buttons::OkOnly, Icon::Exclamation, title);
-        return false;
+        platform::ui::msgBox(kConvertedText, Buttons::OkOnly, Icon::Exclamation, kConvertedTitle);
+        return nullptr;
     }
     if (!outing || !core::IsOutingLoaded(s.currentFolder()) || !outing->Loaded) {
-        platform::ui::msgBox(kNoOutingText, Buttons::OkOnly, Icon::Exclamation, title);
-        return false;
+        platform::ui::msgBox(kNoOutingText, Buttons::OkOnly, Icon::Exclamation, noOutingTitle);
+        return nullptr;
     }
+    return outing;
+}
+
+template <class Editor>
+bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, CalibrationRange range) {
+    core::AnalysisSession& s = host.session();
+    core::OutingRecord* outing = outingToCalibrate(host, kConvertedTitle);
+    if (!outing) return false;
     Editor dialog(*outing, parent);
     dialog.exec();
     if (!dialog.accepted()) return false;
@@ -133,15 +148,46 @@ bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, Calibr
 }  // namespace
 
 bool OpenExpEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
-    return openCalibrationEditor<frmEditExpCal>(host, parent, CalibrationRange::Expansion,
-                                                "Cannot edit calibration for a converted file",
-                                                "Edit ECU Calibration");
+    return openCalibrationEditor<frmEditExpCal>(host, parent, CalibrationRange::Expansion);
 }
 
 bool OpenECUEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
-    return openCalibrationEditor<frmEditECUCal>(host, parent, CalibrationRange::Ecu,
-                                                "Cannot edit calibration for a converted file",
-                                                "Edit ECU Calibration");
+    return openCalibrationEditor<frmEditECUCal>(host, parent, CalibrationRange::Ecu);
+}
+
+bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
+    constexpr const char* kTitle = "Calibrations";
+    core::OutingRecord* outing = outingToCalibrate(host, kTitle);
+    if (!outing) return false;
+    core::AnalysisSession& s = host.session();
+    AnalogCalibrationTables tables = analogCalibrationTables(*outing, s.Descriptors);
+    if (tables.Count == 0) {
+        platform::ui::msgBox("No Analog Calibrations", Buttons::OkOnly, Icon::Exclamation, kTitle);
+        return false;
+    }
+    const plot::PlotContext context = host.plotContext();
+    config::channels::ui::ChannelContext ctx;
+    ctx.settings = &host.settings();
+    ctx.descriptors = &s.Descriptors;
+    ctx.car = &tables.Car;
+    ctx.palette = &context.palette;
+    ctx.setupDirectory = s.SetupDirectory;
+    ctx.installRoot = platform::installRoot();
+    // Not live: no logger check and no channel parameters, so no car record is needed.
+    config::channels::ui::frmCalibration editor(ctx, tables.Calibrations, false, tables.FirstChannel, parent);
+    editor.showAbout = [&editor, &s] {
+        shared::ui::frmAbout about(mainwindow::ui::kProgramTitle, s.ProgramVersion, &editor);
+        about.exec();
+    };
+    editor.exec();
+    if (!editor.accepted()) return false;
+    if (!applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations)) {
+        platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
+                             kAnalogCalibrationsTitle);
+        return false;
+    }
+    host.RedrawFolderWindows();
+    return true;
 }
 
 }  // namespace analysis::dialogs::ui

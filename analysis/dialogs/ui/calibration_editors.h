@@ -1,7 +1,8 @@
 #pragma once
 // "Exp Calibration" (frmEditExpCal, ids 224..255) and "ECU Calibration" (frmEditECUCal, ids
 // 128..191): the scale and offset of each channel of the range, edited one channel at a time
-// and stored together at OK. Closing is Cancel.
+// and stored together at OK. Closing is Cancel. The analog channels (ids 0..63) are edited in
+// the calibration editor the configuration program shows, over the outing's tables.
 
 #include <vector>
 
@@ -58,5 +59,8 @@ public:
 /// True when the calibrations were stored (the caller then redraws).
 bool OpenExpEditWindow(mainwindow::FolderHost& host, QWidget* parent);
 bool OpenECUEditWindow(mainwindow::FolderHost& host, QWidget* parent);
+/// The same for the analog channels in the calibration editor, without its logger checks;
+/// refuses an outing without analog channels ("No Analog Calibrations").
+bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent);
 
 }  // namespace analysis::dialogs::ui

@@ -64,6 +64,9 @@ void registerChannelDialogs(mainwindow::ui::frmMDIForm& main) {
     const auto comments = guarded([](mainwindow::ui::frmMDIForm& m) { OpenCommentWindow(m, &m); });
     a.bind("mnuEditOuting", comments);
     a.bind("Toolbar1(7)", comments);
+    const auto analog = guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenCalEditWindow(m, &m); });
+    a.bind("mnuCalEdit", analog);
+    a.bind("Toolbar1(21)", analog);
     const auto ecu = guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenECUEditWindow(m, &m); });
     a.bind("mnuECUCal(0)", ecu);
     a.bind("Toolbar1(22)", ecu);

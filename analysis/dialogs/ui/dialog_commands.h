@@ -1,6 +1,6 @@
 #pragma once
 // The main window's commands that open the channel and outing dialogs: channel properties,
-// outing information, ECU and expansion calibrations, zero channels, subset export and remove
+// outing information, analog, ECU and expansion calibrations, zero channels, subset export and remove
 // scalings, on their menu entries and toolbar buttons.
 
 namespace analysis::mainwindow::ui {

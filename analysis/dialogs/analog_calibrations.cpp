@@ -1,0 +1,99 @@
+#include "analysis/dialogs/analog_calibrations.h"
+
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/record_access.h"
+#include "analysis/dialogs/channel_calibrations.h"
+#include "analysis/dialogs/data_file_header.h"
+
+namespace analysis::dialogs {
+namespace {
+
+bool isAnalog(std::int16_t id) { return id >= 0 && id < static_cast<std::int16_t>(kAnalogChannels); }
+
+/// The logged channel records, in logging order.
+template <class Outing, class Visit>
+void forEachLoggedAnalog(Outing& outing, Visit visit) {
+    for (std::int16_t c = 0;
+         c < outing.LoggedChannelCount && static_cast<std::size_t>(c) < outing.Channels.size(); ++c) {
+        auto& r = outing.Channels[static_cast<std::size_t>(c)];
+        if (isAnalog(r.ChannelId)) visit(r);
+    }
+}
+
+shared::AnalogCalibration tableRecord(const core::ChannelRecord& r) {
+    shared::AnalogCalibration a;
+    a.CalMethod = r.CalibrationMethod;
+    a.ZeroOffset = r.ZeroOffset;
+    a.PointCount = r.LastPointIndex;
+    for (std::size_t j = 0; j < a.RawPoints.size(); ++j) {
+        // The records hold the file's 16-bit values in 32 bits.
+        a.RawPoints[j] = static_cast<std::int16_t>(static_cast<std::uint16_t>(r.RawPoints[j] & 0xFFFF));
+        a.EngPoints[j] = r.EngineeringPoints[j];
+    }
+    a.CoeffA = r.CoefficientA;
+    a.CoeffB = r.CoefficientB;
+    a.CoeffC = r.CoefficientC;
+    return a;
+}
+
+void storeInRecord(core::ChannelRecord& r, const shared::AnalogCalibration& a) {
+    r.CalibrationMethod = a.CalMethod;
+    r.ZeroOffset = a.ZeroOffset;
+    r.LastPointIndex = a.PointCount;
+    for (std::size_t j = 0; j < a.RawPoints.size(); ++j) {
+        r.RawPoints[j] = a.RawPoints[j];
+        r.EngineeringPoints[j] = a.EngPoints[j];
+    }
+    r.CoefficientA = a.CoeffA;
+    r.CoefficientB = a.CoeffB;
+    r.CoefficientC = a.CoeffC;
+}
+
+}  // namespace
+
+AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing,
+                                                const shared::ChannelDescriptorTable& descriptors) {
+    AnalogCalibrationTables t;
+    forEachLoggedAnalog(outing, [&](const core::ChannelRecord& r) {
+        const auto id = static_cast<std::size_t>(r.ChannelId);
+        shared::ChannelDescriptor& entry = t.Car.Entries[id];
+        const auto d = static_cast<std::size_t>(r.DescriptorIndex);
+        if (r.DescriptorIndex >= 0 && d < descriptors.Descriptors.size()) {
+            entry = descriptors.Descriptors[d];
+            entry.DescriptorIndex = r.DescriptorIndex;
+        }
+        entry.Available = core::kTrue;
+        t.Calibrations[id] = tableRecord(r);
+        if (t.Count == 0) t.FirstChannel = r.ChannelId;
+        ++t.Count;
+    });
+    if (!outing.Channels.empty() && isAnalog(outing.Channels.front().ChannelId))
+        t.FirstChannel = outing.Channels.front().ChannelId;
+    return t;
+}
+
+platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_t slot,
+                                         const AnalogCalibrationTable& edited) {
+    const auto failed = [] {
+        return platform::Status::fail(platform::ErrorCode::Io, kUpdateCalibrationsFailedText);
+    };
+    core::OutingRecord* outing = core::outingAt(folder, slot);
+    if (!outing) return failed();
+    // The edits are the outing's first: a file that cannot take them does not lose them.
+    forEachLoggedAnalog(*outing, [&](core::ChannelRecord& r) {
+        storeInRecord(r, edited[static_cast<std::size_t>(r.ChannelId)]);
+    });
+    auto header = readOutingHeader(*outing);
+    if (!header) return failed();
+    forEachLoggedAnalog(*outing, [&](const core::ChannelRecord& r) {
+        shared::AnalogCalibration stored = edited[static_cast<std::size_t>(r.ChannelId)];
+        stored.Reserved = {};
+        header->AnalogCalibrations[static_cast<std::size_t>(r.ChannelId)] = stored;
+    });
+    // One write of the whole header: the file holds all the new records or none of them.
+    if (!writeDataFileHeader(outing->DataFilePath, *header)) return failed();
+    core::ClearOutingCache(folder, slot);
+    return {};
+}
+
+}  // namespace analysis::dialogs

@@ -1,0 +1,47 @@
+#pragma once
+// The analog calibrations (channel ids 0..63) of a loaded outing as the calibration editor
+// edits them: the analog calibration table and the car channel table made afresh from the
+// outing's channel records, and the edited table stored back into the channel records and into
+// the data file header (record of id n at 0x2000 + 100 x n).
+
+#include <array>
+#include <cstdint>
+
+#include "analysis/core/outing_records.h"
+#include "platform/core/result.h"
+#include "shared/car_features.h"
+#include "shared/channel_descriptors.h"
+
+namespace analysis::dialogs {
+
+inline constexpr std::size_t kAnalogChannels = 64;
+inline constexpr const char* kAnalogCalibrationsTitle = "Edit calibrations";
+
+using AnalogCalibrationTable = std::array<shared::AnalogCalibration, kAnalogChannels>;
+
+/// What the calibration editor works on for one outing.
+struct AnalogCalibrationTables {
+    /// Index = channel id; zero for the ids the outing did not log.
+    AnalogCalibrationTable Calibrations{};
+    /// Entries 0..63: the descriptor of each logged analog channel, marked available.
+    shared::CarChannelTable Car;
+    /// The logged channels with ids 0..63.
+    std::int16_t Count = 0;
+    /// The channel shown first: the id of the outing's first channel record, or the first
+    /// logged analog id when that record is not an analog channel.
+    std::int16_t FirstChannel = 0;
+};
+
+/// The tables of the outing's logged analog channels (raw points cut to their 16 bits).
+AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing,
+                                                const shared::ChannelDescriptorTable& descriptors);
+
+/// Stores the edited calibrations of the outing's logged analog channels: into their channel
+/// records (raw points sign-extended), then, all records at once, into the data file's header,
+/// checked to be the outing's before anything is written; then clears the outing's cached
+/// samples. A failure ("Error updating calibrations") leaves the file as it was and the edits in
+/// the channel records, so opening the editor again shows them; the cache is then kept.
+platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_t slot,
+                                         const AnalogCalibrationTable& edited);
+
+}  // namespace analysis::dialogs

@@ -1,0 +1,166 @@
+// "C&urrent Calibration": the calibration editor over a loaded outing's analog channels, what
+// follows a save, a cancel and a failed store, and its refusals.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+#include "analysis/dialogs/ui/calibration_editors.h"
+#include "config/channels/ui/frmCalibration.h"
+#include "dialog_fixture.h"
+#include "platform/core/file_util.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::dialogs::ui {
+namespace {
+
+using config::channels::ui::frmCalibration;
+
+class CalibrationEditing : public test::DialogFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        DialogFixture::SetUp();
+        path = writeOuting("RUN.DAT");
+        ASSERT_TRUE(openInto(0, 0, path));
+    }
+
+    /// Opens the editor, lets `drive` work in it once it shows, and returns the command's result.
+    bool edit(const std::function<void(frmCalibration&)>& drive) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<frmCalibration*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            seen = true;
+            drive(*editor);
+        });
+        const bool stored = OpenCalEditWindow(host, nullptr);
+        EXPECT_TRUE(seen);
+        return stored;
+    }
+    /// Sets the shown channel's zero offset as "Channel &Offset" does.
+    static void setOffset(frmCalibration& editor, float value) {
+        editor.askValue = [value](const std::string&, float) { return std::optional<float>(value); };
+        editor.channelOffset();
+    }
+    static float zeroOffsetInFile(const std::string& file, std::size_t id) {
+        auto bytes = platform::readFileAt(file, 0x2000 + 100 * id + 2, 4);
+        std::uint32_t w = 0;
+        for (int i = 3; i >= 0; --i) w = (w << 8) | (*bytes)[static_cast<std::size_t>(i)];
+        return std::bit_cast<float>(w);
+    }
+
+    std::string path;
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(CalibrationEditing, TheEditorShowsTheFirstChannelWithoutTheLoggerCommands) {
+    EXPECT_FALSE(edit([](frmCalibration& editor) {
+        EXPECT_EQ(editor.windowTitle(), "Calibration : Oil Temp - ID(003)");
+        EXPECT_FALSE(editor.findChild<QAction*>("mnuParameters")->isEnabled());
+        EXPECT_FALSE(editor.timer2()->isActive());
+        // Only the outing's channels are stepped through.
+        editor.previousChannel();
+        EXPECT_EQ(editor.shownChannel(), 3);
+        editor.nextChannel();
+        editor.nextChannel();
+        editor.nextChannel();
+        EXPECT_EQ(editor.shownChannel(), 5);
+        editor.exitWindow();
+    }));
+    EXPECT_EQ(host.redraws, 0);
+}
+
+TEST_F(CalibrationEditing, SavedChangesReachTheOutingAndItsFileAndRedrawTheFolder) {
+    const auto before = platform::readFile(path);
+    for (auto& lap : outing().Laps)
+        for (auto& lc : lap.Channels) lc.SamplesValid = core::kTrue;
+    EXPECT_TRUE(edit([](frmCalibration& editor) {
+        editor.nextChannel();
+        setOffset(editor, 1.5f);
+        editor.saveChanges();
+    }));
+    EXPECT_EQ(host.redraws, 1);
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(outing().Channels[1].ZeroOffset, 1.5f);
+    EXPECT_EQ(zeroOffsetInFile(path, 4), 1.5f);
+    EXPECT_EQ(outing().Laps[0].Channels[0].SamplesValid, core::kFalse);
+    EXPECT_EQ(platform::readFile(path)->size(), before->size());
+}
+
+TEST_F(CalibrationEditing, ChangesNotSavedWriteNothing) {
+    const auto before = platform::readFile(path);
+    // Closing after a change asks first; No keeps the file as it was.
+    messages.queueAnswer(platform::ui::Answer::No);
+    EXPECT_FALSE(edit([](frmCalibration& editor) {
+        setOffset(editor, 2.0f);
+        editor.exitWindow();
+    }));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, "Save Calibration Changes ?");
+    EXPECT_EQ(*platform::readFile(path), *before);
+    EXPECT_EQ(outing().Channels[0].ZeroOffset, 0.0f);
+    EXPECT_EQ(host.redraws, 0);
+}
+
+TEST_F(CalibrationEditing, AFailedStoreIsReportedAndTheEditsAreKept) {
+    EXPECT_FALSE(edit([this](frmCalibration& editor) {
+        setOffset(editor, 3.0f);
+        std::filesystem::remove(path);
+        editor.saveChanges();
+    }));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Edit calibrations");
+    EXPECT_EQ(messages.requests()[0].text, "Error updating calibrations");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(host.redraws, 0);
+    // The editor opens on the edit again, to be saved once the file is back.
+    EXPECT_EQ(outing().Channels[0].ZeroOffset, 3.0f);
+}
+
+TEST_F(CalibrationEditing, RefusalsComeBeforeTheEditor) {
+    testdata::LoggerDataWriter ecuOnly;
+    ecuOnly.channel(130, 3, 2, testdata::samplesI16(std::vector<int>(300, 40))).loggedTime(3000);
+    ASSERT_TRUE(ecuOnly.write(dir.path() / "ECU.DAT").ok());
+    testdata::LoggerDataWriter converted;
+    converted.channel(3, 3, 4, testdata::samplesF32(std::vector<float>(300, 1.0f)))
+        .loggedTime(3000)
+        .converted();
+    ASSERT_TRUE(converted.write(dir.path() / "CONV.CNV").ok());
+    struct Case {
+        int folder;
+        const char* file;
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        {1, nullptr, "No Outing Loaded", "Calibrations"},
+        {2, "ECU.DAT", "No Analog Calibrations", "Calibrations"},
+        {3, "CONV.CNV", "Cannot edit calibration for a converted file", "Edit ECU Calibration"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        host.m_session.CurrentFolder = static_cast<std::int16_t>(c.folder);
+        host.m_session.CurrentOuting = 0;
+        if (c.file) {
+            ASSERT_TRUE(openInto(c.folder, 0, dir.file(c.file)));
+        }
+        const std::size_t shown = messages.requests().size();
+        EXPECT_FALSE(OpenCalEditWindow(host, nullptr));
+        ASSERT_EQ(messages.requests().size(), shown + 1);
+        EXPECT_EQ(messages.requests().back().text, c.text);
+        EXPECT_EQ(messages.requests().back().title, c.title);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+    EXPECT_EQ(host.redraws, 0);
+}
+
+}  // namespace
+}  // namespace analysis::dialogs::ui
