@@ -306,6 +306,21 @@ TEST_F(ApplyBeaconEditTest, AWrappedOutingWritesItsBeaconsOnTheLoggersClock) {
     EXPECT_EQ(starts(reopen()), (std::vector<std::int32_t>{0, 30000, 59500}));
 }
 
+TEST_F(ApplyBeaconEditTest, AListOf255LapsIsStillWritten) {
+    std::vector<std::int32_t> beacons;
+    for (int k = 1; k <= 254; ++k) beacons.push_back(k * 200);
+    core::OutingRecord& o = open({}, {}, 60000, beacons);
+    ASSERT_EQ(o.LapCount, 255);
+    BeaconEdit edit(o);
+    EXPECT_FALSE(edit.insertAt(254, 100));
+    ASSERT_TRUE(ApplyBeaconEdit(session, edit).ok());
+    const shared::CarConfig h = header();
+    EXPECT_EQ(h.BeaconCount, 255);
+    EXPECT_EQ(h.BeaconTimes[253], 50800);
+    EXPECT_EQ(h.BeaconTimes[254], 59500);
+    EXPECT_EQ(reopen().LapCount, 255);
+}
+
 TEST_F(ApplyBeaconEditTest, LapNumbersHeldElsewhereFollowTheirLaps) {
     core::OutingRecord& o = open({}, {}, 60000, {10000, 20000, 30000, 40000});  // laps 0 .. 4
     core::FolderRecord& folder = session.Folders[0];

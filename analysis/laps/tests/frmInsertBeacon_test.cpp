@@ -11,6 +11,7 @@
 
 #include "analysis/dialogs/ui/frmInsertLap.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
+#include "analysis/laps/ui/frmInsertDistance.h"
 #include "analysis/laps/ui/lap_commands.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
@@ -56,6 +57,45 @@ protected:
         form->session().CurrentFolder = 0;
         form->session().CurrentOuting = 0;
         ASSERT_TRUE(form->OpenOutingFile(file()));
+    }
+    // The same laps with a Distance channel of 1 unit per sample at 100 samples a second that
+    // runs twice as fast from 40 s on: 2,000 at 20 s, 4,000 at 40 s, 5,000 at 45 s.
+    void openOutingWithDistance() {
+        std::vector<int> distance(6000);
+        for (int k = 0; k < 6000; ++k)
+            distance[static_cast<std::size_t>(k)] = k < 4000 ? k : 4000 + 2 * (k - 4000);
+        testdata::LoggerDataWriter w;
+        w.channel(3, 3, 2, testdata::samplesI16(distance))
+            .tagId(3, "DISTANCE")
+            .loggedTime(60000)
+            .beacons({20000, 40000});
+        w.edit([](shared::CarConfig& c) {
+            c.AnalogCalibrations[3].CalMethod = 1;
+            c.AnalogCalibrations[3].CoeffB = 1.0f;
+        });
+        ASSERT_TRUE(w.write(file()).ok());
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(file()));
+        ASSERT_GE(outing().specialChannel(core::ChannelType::Distance), 0);
+        form->session().Track.Loaded = core::kTrue;
+        form->session().Track.TrackLength = 1000;
+    }
+    // Inserts on the selected line at the distance typed into the distance dialog; `check`
+    // sees the dialog after OK was pressed, while it may still be open.
+    static void insertDistance(frmInsertBeacon& dialog, const QString& typed,
+                               const std::function<void(frmInsertDistance&)>& check = {}) {
+        dialog.findChild<QCheckBox*>("chkDistance")->setChecked(true);
+        QTimer::singleShot(0, [typed, check] {
+            auto* entry = qobject_cast<frmInsertDistance*>(QApplication::activeModalWidget());
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->findChild<QLineEdit*>("txtDistance")->text(), "1000") << "the track's length";
+            entry->findChild<QLineEdit*>("txtDistance")->setText(typed);
+            entry->findChild<QPushButton*>("cmdOK")->click();
+            if (check) check(*entry);
+            if (entry->isVisible()) entry->reject();
+        });
+        dialog.findChild<QPushButton*>("cmdInsert")->click();
     }
     std::string file() const { return dir.file("RUN.DAT"); }
     core::OutingRecord& outing() { return form->session().Folders[0].Outings[0]; }
@@ -177,6 +217,32 @@ TEST_F(InsertBeaconDialog, AFailedWriteKeepsTheDialogOpenAndTheFileAsItWas) {
     });
     EXPECT_EQ(treeLoads, 0);
     EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20000, 40000, 59500}));
+}
+
+TEST_F(InsertBeaconDialog, ADistanceIsMeasuredOnTheListedLap) {
+    openOutingWithDistance();
+    run([this](frmInsertBeacon& dialog) {
+        auto* list = dialog.findChild<QListWidget*>("lstLaps");
+        list->setCurrentRow(0);
+        dialog.findChild<QPushButton*>("cmdDelete")->click();  // laps 0 and 1 become one
+        list->setCurrentRow(1);                                // the lap from 40 s
+        insertDistance(dialog, "1000");
+        ASSERT_EQ(lines(dialog).size(), 3);
+
+        // The lap split off above opens where no lap of the outing does: its distances are
+        // not known, and the distance dialog says so and stays open.
+        list->setCurrentRow(2);
+        insertDistance(dialog, "500", [this](frmInsertDistance& entry) {
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].title, "Insert Beacon");
+            EXPECT_EQ(boxes.requests()[0].text, "Error: Unable to calculate laptime from data");
+            EXPECT_TRUE(entry.isVisible());
+        });
+        EXPECT_EQ(lines(dialog).size(), 3);
+        dialog.findChild<QPushButton*>("cmdOK")->click();
+    });
+    EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 40000, 45000, 59500}))
+        << "1,000 past the lap's beacon at 4,000 is at 45 s";
 }
 
 TEST_F(InsertBeaconDialog, DistanceBasedWithoutADistanceChannelOpensNoEntryDialog) {
