@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 #include <fstream>
 
 #include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/mainwindow/ui/frmProperties.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -133,6 +137,28 @@ TEST_F(FileLoadDialog, TheMenuProtectsALoadedFocusedFile) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "other" / "run2.dat"));
     EXPECT_EQ(column(list, 0), (QStringList{"RUN1.DAT", "RUN2.DAT"}));
     EXPECT_FALSE(action("mnuPaste")->isEnabled());
+}
+
+TEST_F(FileLoadDialog, PropertiesShowTheChosenFileWithoutLoadingIt) {
+    frmFileLoad dialog(context, "Add New Outing(s)");
+    auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+    emit list->itemClicked(list->topLevelItem(1), 0);
+    ASSERT_EQ(dialog.selectedFile(), second);
+    dialog.prepareOptionsMenu();
+    EXPECT_TRUE(dialog.findChild<QAction*>("mnuProperties")->isEnabled());
+    QString shownSession;
+    QTimer::singleShot(0, [&] {
+        if (auto* p = qobject_cast<mainwindow::ui::frmProperties*>(QApplication::activeModalWidget())) {
+            shownSession = p->findChild<QLabel*>("lblSession")->text();
+            p->reject();
+        }
+    });
+    dialog.findChild<QAction*>("mnuProperties")->trigger();
+    // The chosen file's own session, not the current outing's; the current outing stays.
+    EXPECT_EQ(shownSession, "[007.001.001]");
+    EXPECT_EQ(session.CurrentOuting, 3);
+    EXPECT_EQ(session.Folders[0].Outings[3].DataFilePath, first);
+    EXPECT_EQ(dialog.chosenFiles(), std::nullopt);
 }
 
 }  // namespace

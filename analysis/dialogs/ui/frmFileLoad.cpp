@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "analysis/dialogs/data_file_summary.h"
+#include "analysis/mainwindow/ui/frmProperties.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -144,8 +145,8 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
             &frmFileLoad::mnuDelete_Click);
     entry(mnuOptions, "mnuRename", "Rena&me")->setEnabled(false);
     mnuOptions->addSeparator();
-    // The outing properties window is not part of this dialog; the entry stays until it is.
-    entry(mnuOptions, "mnuProperties", "P&roperties")->setEnabled(false);
+    connect(entry(mnuOptions, "mnuProperties", "P&roperties"), &QAction::triggered, this,
+            &frmFileLoad::mnuProperties_Click);
     m_menu["mnuPaste"]->setEnabled(false);
     m_menu["mnuFloppy"]->setEnabled(!m_context.FloppyFolder.empty());
 
@@ -370,6 +371,14 @@ void frmFileLoad::prepareOptionsMenu() {
     const bool offered =
         removalOffered(static_cast<int>(selectedPaths().size()), SelectedFile, operationServices());
     for (const char* name : {"mnuCut", "mnuDelete", "mnuRecycle"}) m_menu[name]->setEnabled(offered);
+    m_menu["mnuProperties"]->setEnabled(!SelectedFile.empty() && m_context.Session);
+}
+
+void frmFileLoad::mnuProperties_Click() {
+    // The chosen file's properties; it is neither loaded nor made the current outing.
+    if (SelectedFile.empty() || !m_context.Session) return;
+    mainwindow::ui::frmProperties properties(*m_context.Session, SelectedFile, m_context.LapDisplay, this);
+    properties.exec();
 }
 
 void frmFileLoad::mnuFloppy_Click() {

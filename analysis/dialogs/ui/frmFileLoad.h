@@ -65,6 +65,8 @@ public:
     void mnuCopy_Click();
     void mnuPaste_Click();
     void mnuDelete_Click();
+    /// "P&roperties": the outing properties window for the chosen file, modal.
+    void mnuProperties_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,12 +7,15 @@
 #include <QMenu>
 #include <QTabBar>
 
+#include "analysis/core/record_access.h"
 #include "analysis/mainwindow/beacon_restore.h"
 #include "analysis/mainwindow/last_state.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmMemory.h"
 #include "analysis/mainwindow/ui/frmOptions.h"
+#include "analysis/mainwindow/ui/frmProperties.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
@@ -161,6 +164,18 @@ void frmMDIForm::bindCommands() {
         m_actions.setChecked("mnuTrackBands", o.DoBanding != 0);
     });
     a.bind("mnuEditBeacon(2)", [this] { RestoreBeacons(); });
+    a.bind("mnuMemoryReport", [this] {
+        ReentryGuard::Scope busy(m_guard);
+        frmMemory report(m_session, this);
+        report.exec();
+    });
+    // The outing pop-up's "&Properties": the properties of the outing's own file.
+    a.bind("mnuOutingProperties", [this] {
+        ReentryGuard::Scope busy(m_guard);
+        const auto* outing = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
+        frmProperties properties(m_session, outing ? outing->DataFilePath : std::string(), {}, this);
+        properties.exec();
+    });
     // Toolbar buttons that run the same command as a menu entry.
     a.bind("Toolbar1(20)", [this] { OpenMeasureWindow(); });
     bindWindowCommands();

@@ -1,0 +1,129 @@
+// The outing properties window and the logger memory report, offscreen, and the main window
+// entries that open them.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmMemory.h"
+#include "analysis/mainwindow/ui/frmProperties.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "session_fixture.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::mainwindow::ui {
+namespace {
+
+class OutingWindowsTest : public test::SessionFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        SessionFixture::SetUp();
+        auto second = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(second.ok());
+        form = std::make_unique<frmMDIForm>(std::move(*second));
+        form->session().SetupDirectory = dir.str();
+        ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), form->session().Descriptors).ok());
+    }
+    void TearDown() override { form.reset(); }
+
+    /// Opens a file into the main window's folder 0 at a slot.
+    void openInForm(int slot, const std::string& path) {
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = static_cast<std::int16_t>(slot);
+        ASSERT_TRUE(form->OpenOutingFile(path));
+    }
+
+    /// Writes a file logging channel 7 only, by another driver.
+    std::string writeOther(const std::string& name) {
+        testdata::LoggerDataWriter w;
+        w.channel(7, 3, 2, testdata::samplesI16(std::vector<int>(300, 1)))
+            .loggedTime(3000)
+            .edit([](shared::CarConfig& h) { platform::storeText(h.DriverName, "Other"); });
+        EXPECT_TRUE(w.write(dir.path() / name).ok());
+        return dir.file(name);
+    }
+
+    /// Runs `check` on the modal dialog of type T that the entry opens, then closes it.
+    template <typename T>
+    void inDialogOf(const char* entry, const std::function<void(T&)>& check) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (dialog) {
+                seen = true;
+                check(*dialog);
+                dialog->reject();
+            }
+        });
+        form->actions().setEnabled(entry, true);
+        ASSERT_TRUE(form->actions().trigger(entry));
+        EXPECT_TRUE(seen);
+    }
+
+    platform::ui::ScopedMessageHandler boxes;
+    std::unique_ptr<frmMDIForm> form;
+};
+
+TEST_F(OutingWindowsTest, TheMemoryReportListsTheCurrentOutingsLoggingTable) {
+    openInForm(0, writeOuting("OWN.DAT"));
+    openInForm(1, writeOther("OTHER.DAT"));  // read last, so the program's header record is its
+    form->session().CurrentOuting = 0;
+    inDialogOf<frmMemory>("mnuMemoryReport", [](frmMemory& report) {
+        EXPECT_EQ(report.windowTitle(), "Memory");
+        for (int i = 0; i < kMemoryColumns; ++i) {
+            auto* heading = report.findChild<QLabel*>(QString("Label1(%1)").arg(i));
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->text().toStdString(), kMemoryHeadings[static_cast<std::size_t>(i)]);
+        }
+        ASSERT_EQ(report.rows().size(), 2u);
+        EXPECT_EQ(report.rows()[0][0], "3");
+        EXPECT_EQ(report.rows()[1][0], "4");
+        // Drawn again at every size, on a white ground.
+        report.resize(300, 200);
+        EXPECT_EQ(report.surface().BackColor(), platform::ui::kWhite);
+    });
+}
+
+TEST_F(OutingWindowsTest, TheOutingPopupShowsTheCurrentOutingsProperties) {
+    const std::string own = writeOuting("OWN00001.DAT");
+    openInForm(0, writeOther("OTHER001.DAT"));
+    openInForm(1, own);
+    inDialogOf<frmProperties>("mnuOutingProperties", [](frmProperties& p) {
+        EXPECT_EQ(p.windowTitle(), "File Properties");
+        EXPECT_EQ(p.findChild<QLabel*>("lblName")->text(), "OWN00001.DAT");
+        EXPECT_NE(p.findChild<QLabel*>("lblDriver")->text().trimmed(), "Other");
+        EXPECT_FALSE(p.findChild<QLabel*>("lblLCU")->text().isEmpty());
+    });
+}
+
+TEST_F(OutingWindowsTest, ThePropertiesWindowShowsTheFileItIsGivenAndClosesOnEachButton) {
+    openInForm(0, writeOuting("OWN00001.DAT"));
+    const std::string other = writeOther("OTHER001.DAT");
+    for (const char* how : {"cmdOK", "cmdCancel", "Escape"}) {
+        SCOPED_TRACE(how);
+        frmProperties p(form->session(), other, {});
+        p.show();
+        EXPECT_EQ(p.findChild<QLabel*>("lblName")->text(), "OTHER001.DAT");
+        EXPECT_EQ(p.findChild<QLabel*>("lblDriver")->text(), "Other           ");
+        if (std::string(how) == "Escape") {
+            QTest::keyClick(&p, Qt::Key_Escape);
+        } else {
+            p.findChild<QPushButton*>(how)->click();
+        }
+        EXPECT_FALSE(p.isVisible());
+    }
+    // A path too short for a folder fills the name only.
+    frmProperties shortPath(form->session(), "/d/AB12.DAT", {});
+    EXPECT_EQ(shortPath.findChild<QLabel*>("lblName")->text(), "/d/AB12.DAT");
+    EXPECT_TRUE(shortPath.findChild<QLabel*>("lblLocation")->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow::ui
