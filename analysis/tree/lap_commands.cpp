@@ -104,10 +104,11 @@ void OutingTree::ReplaceCurrentLap() {
     if (!m_services.PickLaps) return;
     const auto laps = m_services.PickLaps("Replace Lap in Outing");
     if (!laps) return;
+    // A pick confirmed with no lap chosen replaces nothing; its lap colours still show.
     core::OutingRecord* o = currentOutingRecord();
-    const std::int16_t n = laps->empty() ? 0 : laps->front();
-    if (o && lapsExist(*o, o->CurrentLap, n) && n != o->CurrentLap) {
-        moveLapChannels(*o, o->CurrentLap, n);
+    if (o && !laps->empty()) {
+        const std::int16_t n = laps->front();
+        if (lapsExist(*o, o->CurrentLap, n) && n != o->CurrentLap) moveLapChannels(*o, o->CurrentLap, n);
     }
     LoadTreeData();
 }
@@ -157,8 +158,11 @@ void OutingTree::ReplaceDatumLap() {
     f.CurrentOuting = f.DatumOuting;
     if (m_services.PickLaps) {
         if (const auto laps = m_services.PickLaps("Select Datum Lap")) {
-            ResetDeltaMathChannels();
-            f.DatumLap = laps->empty() ? 0 : laps->front();
+            // Confirmed with no lap chosen: the datum lap stays, the lap colours show.
+            if (!laps->empty()) {
+                ResetDeltaMathChannels();
+                f.DatumLap = laps->front();
+            }
             LoadTreeData();
         }
     }

@@ -33,7 +33,8 @@ struct TreeServices {
     /// The outing open dialog with a caption: the chosen paths in list order, nullopt when it
     /// was not confirmed.
     std::function<std::optional<std::vector<std::string>>(const std::string& caption)> PickFiles;
-    /// The lap pick dialog over the current outing: the chosen lap indexes in list order.
+    /// The lap pick dialog over the current outing: the chosen lap indexes in list order (empty
+    /// when confirmed with none chosen), nullopt when it was not confirmed.
     std::function<std::optional<std::vector<std::int16_t>>(const std::string& caption)> PickLaps;
     /// The channel pick dialog over the current outing: the chosen short names in list order;
     /// nullopt when cancelled or confirmed with nothing chosen.

@@ -87,6 +87,24 @@ TEST_F(LapCommands, ReplaceLapMovesTheSelectionToTheChosenLap) {
     EXPECT_EQ(outing(0).CurrentLap, 1);
 }
 
+TEST_F(LapCommands, APickConfirmedWithNoLapChosenKeepsTheCurrentAndTheDatumLap) {
+    lapAnswers.push_back(std::vector<std::int16_t>{});
+    tree.ReplaceCurrentLap();
+    EXPECT_EQ(outing(0).CurrentLap, 3);
+    EXPECT_EQ(shownLaps(0), std::vector<int>{3});
+    EXPECT_EQ(shownChannels(0, 3), (std::vector<int>{0, 1}));
+
+    makeOuting(4, {"RPM"});
+    folder().DatumOuting = 4;
+    folder().DatumLap = 2;
+    lapAnswers.push_back(std::vector<std::int16_t>{});
+    const int before = rebuilds;
+    tree.ReplaceDatumLap();
+    EXPECT_EQ(folder().DatumLap, 2);
+    EXPECT_EQ(rebuilds, before + 1) << "the colours chosen in the dialog show";
+    EXPECT_EQ(session.CurrentOuting, 0);
+}
+
 TEST_F(LapCommands, DeleteLapMakesTheLowestShownLapCurrentAndTheLastRemovesTheOuting) {
     show(0, 1, {2});
     show(0, 5, {0});
