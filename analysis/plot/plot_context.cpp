@@ -2,6 +2,10 @@
 
 namespace analysis::plot {
 
+LapDisplay loadedLapDisplay(const PlotContext& context) {
+    return context.session.Track.Loaded ? context.globals.LoadedTrack : LapDisplay{};
+}
+
 core::ChannelRecord* channelOf(const PlotContext& context, std::int16_t slot, std::int16_t channel) {
     core::OutingRecord* outing = context.outing(slot);
     return outing ? core::channelAt(*outing, channel) : nullptr;

@@ -27,6 +27,12 @@ enum WindowType : std::int16_t {
     kBitIndicator = 17,
 };
 
+/// The loaded track's lap display: by average speed over its official length, or by time.
+struct LapDisplay {
+    float TrackLength = 0;
+    bool AvgSpeedDisplay = false;
+};
+
 /// Run-time globals of the graph windows (not remembered).
 struct PlotGlobals {
     /// Type of the graph window the mouse last moved over; the zoom commands act on its window.
@@ -38,6 +44,9 @@ struct PlotGlobals {
     std::int16_t TileCount = 0;
     /// Per tile, the number of traces in it less one.
     std::vector<std::int16_t> TileFill;
+    /// The loaded track map's official length and lap display choice, kept by the track
+    /// loader; they count only while the session has a track loaded.
+    LapDisplay LoadedTrack;
 };
 
 /// The user options the plot services read; booleans are 16-bit, -1 true.
@@ -74,6 +83,8 @@ struct PlotContext {
     bool autoTiles() const { return options.AutoTileMode != 0; }
 };
 
+/// How lap times read now: the loaded track's lap display, or by time when no track is loaded.
+LapDisplay loadedLapDisplay(const PlotContext& context);
 /// A channel record of a slot of the current folder; null when either index names none.
 core::ChannelRecord* channelOf(const PlotContext& context, std::int16_t slot, std::int16_t channel);
 /// A lap channel record of the current folder; null when an index names none.

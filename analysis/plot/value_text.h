@@ -15,12 +15,6 @@ namespace analysis::plot {
 /// FormatValue(0) below 0, FormatValue(100) above 100, else nothing (the typed text stands).
 std::optional<std::string> clampScreenText(std::string_view text);
 
-/// The loaded track's lap display: by average speed over its official length, or by time.
-struct LapDisplay {
-    float TrackLength = 0;
-    bool AvgSpeedDisplay = false;
-};
-
 /// A value with the channel's decimals (0 to 3, any other count 4), a blank in front when not
 /// negative; " - " when the channel does not exist.
 std::string FormatChannelValue(const PlotContext& context, std::int16_t outing, std::int16_t channel,

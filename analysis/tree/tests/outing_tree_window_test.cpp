@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/dialogs/ui/frmLapSelect.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
@@ -200,6 +201,58 @@ TEST_F(OutingTreeWindowTest, OutingsOpenedThroughTheDialogAndPickedInTheTreeDriv
     // A dialog closed by its close box adds nothing, whatever the last one chose.
     throughTheDialog("mnuAddOutings", false);
     EXPECT_FALSE(folder().Outings[2].Loaded);
+}
+
+TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph) {
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    qobject_cast<QMdiSubWindow*>(tree->parentWidget())->close();
+    main->session().CurrentOuting = 0;
+    writeOuting("RUN1.DAT", 0);
+    writeOuting("RUN2.DAT", 1);
+    throughTheDialog("mnuAddOutings");
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graphRows() == 2; })) << graphRows();
+    for (const char* row :
+         {"mnuAddLaps", "mnuAddLap", "Toolbar1(4)", "mnuReplaceCurrentLap", "mnuReplaceLap"}) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(main->actions().isEnabled(row));
+    }
+
+    const std::int16_t slot = main->session().CurrentOuting;
+    const core::OutingRecord& o = folder().Outings[static_cast<std::size_t>(slot)];
+    const std::int16_t current = o.CurrentLap;
+    std::vector<std::int16_t> picked;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<dialogs::ui::frmLapSelect*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogCaption = dialog->windowTitle().toStdString();
+        auto* list = dialog->findChild<QTreeWidget*>("lvwLaps");
+        list->clearSelection();
+        for (int i = 0; i < list->topLevelItemCount() && picked.size() < 2; ++i) {
+            QTreeWidgetItem* item = list->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toInt() == current) continue;
+            item->setSelected(true);
+            picked.push_back(static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt()));
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(main->actions().trigger("Toolbar1(4)"));
+    EXPECT_EQ(dialogCaption, "Add Lap(s) To Outing");
+    ASSERT_EQ(picked.size(), 2u);
+    for (std::int16_t lap : picked) {
+        EXPECT_TRUE(o.Laps[static_cast<std::size_t>(lap)].Shown) << lap;
+        EXPECT_NE(
+            node(QStringLiteral("000:%1:%2:002").arg(slot, 3, 10, QChar('0')).arg(lap, 3, 10, QChar('0'))),
+            nullptr)
+            << dump();
+    }
+    EXPECT_EQ(o.CurrentLap, picked.back());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 4; })) << graphRows();
+
+    // Closed by its close box, the dialog adds nothing.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    ASSERT_TRUE(main->actions().trigger("mnuAddLaps"));
+    EXPECT_EQ(graphRows(), 4);
 }
 
 TEST_F(OutingTreeWindowTest, TheDetailsPageDescribesTheCurrentOuting) {

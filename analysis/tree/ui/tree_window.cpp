@@ -8,6 +8,7 @@
 
 #include "analysis/dialogs/file_operations.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/dialogs/ui/frmLapSelect.h"
 #include "analysis/dialogs/ui/tree_dialogs.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
@@ -129,6 +130,10 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
         context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
         return dialogs::ui::showFileLoad(std::move(context), caption, &main);
     };
+    s.PickLaps = [&main](const std::string& caption) {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        return dialogs::ui::showLapSelect(main.plotContext(), caption, &main);
+    };
     s.PickDatumOuting = [&main] {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         mainwindow::ui::frmDatumFile dialog(main.session().currentFolder(), &main);
@@ -183,6 +188,12 @@ void bindCommands(frmMDIForm& main, frmChlTree* window) {
         {"mnuDeleteFolder", [&t] { t.DeleteCurrentFolder(); }},
         {"mnuSelectDatum", [&t] { t.AddReplaceDatum(); }},
         {"mnuKillDatum", [&t] { t.DeleteDatum(); }},
+        {"mnuAddLaps", [&t] { t.AddAnotherLap(); }},
+        {"mnuAddLap", [&t] { t.AddAnotherLap(); }},
+        {"mnuReplaceCurrentLap", [&t] { t.ReplaceCurrentLap(); }},
+        {"mnuReplaceLap", [&t] { t.ReplaceCurrentLap(); }},
+        {"mnuSelectDatumLap", [&t] { t.ReplaceDatumLap(); }},
+        {"mnuDatumLap", [&t] { t.ReplaceDatumLap(); }},
         {"mnuDeleteCurrentLap", [&t] { t.DeleteCurrentLap(); }},
         {"mnuDeleteLap", [&t] { t.DeleteCurrentLap(); }},
         {"mnuNextLap", [&t] { t.ReplaceWithNextLap(); }},
