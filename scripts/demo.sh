@@ -41,7 +41,7 @@ radio_port=""
 if [ -x "$build/bin/beamhub" ] && [ -x "$build/bin/radiofeeder" ]; then
     pty_file="$QUORVANE_HOME/radio.pty"
     rm -f "$pty_file"
-    "$build/bin/radiofeeder" --pty --frames 1000000000 --interval-ms 200 > "$pty_file" 2>/dev/null &
+    "$build/bin/radiofeeder" --pty --sample-lap --frames 1000000000 --interval-ms 200 > "$pty_file" 2>/dev/null &
     helpers+=($!)
     for _ in $(seq 50); do
         [ -s "$pty_file" ] && break

@@ -2,13 +2,16 @@
 // as the radio receiver would, optionally garbling, splitting and dropping frames.
 //
 //   radiofeeder (--device PATH | --pty) [--frames N] [--interval-ms MS] [--index I]
-//               [--garble PERCENT] [--drop PERCENT] [--split] [--seed S]
+//               [--garble PERCENT] [--drop PERCENT] [--split] [--seed S] [--sample-lap]
 //
+// Frames carry a counter and a byte pattern, or with --sample-lap the sample car's throttle,
+// brake pressure and engine speed as they are at that moment of its lap.
 // With --pty the slave path is printed on the first line of standard output.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +23,14 @@
 #include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "tools/radiofeeder/radio_feeder.h"
+#include "tools/sampledata/sample_lap.h"
 
 namespace {
 
 int usage() {
-    std::cerr << "usage: radiofeeder (--device PATH | --pty) [--frames N] [--interval-ms MS] [--index I]\n"
-                 "                   [--garble PERCENT] [--drop PERCENT] [--split] [--seed S]\n";
+    std::cerr
+        << "usage: radiofeeder (--device PATH | --pty) [--frames N] [--interval-ms MS] [--index I]\n"
+           "                   [--garble PERCENT] [--drop PERCENT] [--split] [--seed S] [--sample-lap]\n";
     return 2;
 }
 
@@ -46,6 +51,7 @@ int main(int argc, char* argv[]) {
     radiofeeder::FeedOptions options;
     std::string device;
     bool usePty = false;
+    bool sampleLap = false;
     long frames = 100;
     long intervalMs = 10;
     for (int i = 1; i < argc; ++i) {
@@ -54,6 +60,8 @@ int main(int argc, char* argv[]) {
         const char* value = nullptr;
         if (arg == "--pty") {
             usePty = true;
+        } else if (arg == "--sample-lap") {
+            sampleLap = true;
         } else if (arg == "--split") {
             options.Split = true;
         } else if ((value = next()) == nullptr) {
@@ -77,6 +85,10 @@ int main(int argc, char* argv[]) {
         }
     }
     if (usePty == !device.empty()) return usage();
+    if (sampleLap) {
+        const auto step = static_cast<std::uint64_t>(std::max(intervalMs, 1L));
+        options.PayloadFor = [step](std::uint64_t n) { return sampledata::sampleTelemetryPayload(n * step); };
+    }
 
     std::optional<platform::PseudoTerminal> pty;
     platform::UniqueFd fd;

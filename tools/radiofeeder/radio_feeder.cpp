@@ -2,8 +2,8 @@
 
 namespace radiofeeder {
 
-std::array<std::uint8_t, beamhub::kPayloadSize> PayloadOf(std::uint64_t n) {
-    std::array<std::uint8_t, beamhub::kPayloadSize> p{};
+Payload PayloadOf(std::uint64_t n) {
+    Payload p{};
     p[0] = static_cast<std::uint8_t>(n);
     p[1] = static_cast<std::uint8_t>(n >> 8);
     for (std::size_t i = 2; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(n * 7 + i);
@@ -18,7 +18,7 @@ bool RadioFeeder::chance(int percent) {
 }
 
 bool RadioFeeder::feedOne() {
-    auto frame = beamhub::EncodeRadioFrame(m_options.FrameIndex, PayloadOf(m_next++));
+    auto frame = beamhub::EncodeRadioFrame(m_options.FrameIndex, m_options.PayloadFor(m_next++));
     if (chance(m_options.DropPercent)) {
         ++m_counts.Dropped;
         return true;

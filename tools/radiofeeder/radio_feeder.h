@@ -2,6 +2,7 @@
 // Test tool engine: the byte stream of a radio receiver, with the faults a radio link has:
 // garbled bytes, frames split into pieces and frames dropped.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -12,7 +13,13 @@
 
 namespace radiofeeder {
 
+using Payload = std::array<std::uint8_t, beamhub::kPayloadSize>;
+
+/// The payload of frame number n: a 16-bit counter in bytes 0-1, then a byte pattern.
+Payload PayloadOf(std::uint64_t n);
+
 struct FeedOptions {
+    std::function<Payload(std::uint64_t)> PayloadFor = PayloadOf;  // the payload of frame n
     std::uint8_t FrameIndex = 0;
     int GarblePercent = 0;  // chance that one byte of a frame is changed
     int DropPercent = 0;    // chance that a frame is left out
@@ -26,9 +33,6 @@ struct FeedCounts {
     std::uint64_t Garbled = 0;  // frames written with one byte changed
     std::uint64_t Dropped = 0;  // frames left out
 };
-
-/// The payload of frame number n: a 16-bit counter in bytes 0-1, then a byte pattern.
-std::array<std::uint8_t, beamhub::kPayloadSize> PayloadOf(std::uint64_t n);
 
 class RadioFeeder {
 public:

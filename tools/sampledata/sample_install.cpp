@@ -1,6 +1,5 @@
 #include "tools/sampledata/sample_install.h"
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
 #include "tools/sampledata/help_file.h"
+#include "tools/sampledata/sample_lap.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLapMs = 20000;
+constexpr int kLapMs = sampledata::kSampleLapMs;
 constexpr int kLaps = 3;
 constexpr int kOutingMs = kLapMs * kLaps;
 constexpr int kRateHz = 100;  // rate code 3
@@ -57,27 +57,6 @@ const testdata::DescriptorSpec kCalculatedChannels[] = {
 };
 constexpr std::size_t kFirstCalculatedId = 1024;
 
-// One lap of a short circuit: full throttle, a brake zone, a slow corner, repeated.
-double lapPhase(int ms) { return static_cast<double>(ms % kLapMs) / kLapMs; }
-
-double throttle(int ms) {
-    const double p = lapPhase(ms);
-    if (p < 0.35) return 100.0;
-    if (p < 0.45) return 0.0;
-    if (p < 0.6) return 100.0 * (p - 0.45) / 0.15;
-    return 100.0;
-}
-
-double brake(int ms) {
-    const double p = lapPhase(ms);
-    return (p >= 0.35 && p < 0.45) ? 80.0 * std::sin((p - 0.35) / 0.1 * 3.14159265) : 0.0;
-}
-
-double speed(int ms) {
-    const double p = lapPhase(ms);
-    return 160.0 + 90.0 * std::cos(2.0 * 3.14159265 * (p - 0.3));
-}
-
 std::vector<std::uint8_t> block(const SampleChannel& c) {
     const int n = kOutingMs * kRateHz / 1000;
     std::vector<int> ints;
@@ -85,10 +64,10 @@ std::vector<std::uint8_t> block(const SampleChannel& c) {
     for (int i = 0; i < n; ++i) {
         const int ms = i * 1000 / kRateHz;
         switch (c.id) {
-        case 3: ints.push_back(static_cast<int>(throttle(ms) * 40.95)); break;  // 12-bit counts
-        case 4: ints.push_back(static_cast<int>(brake(ms) * 34.0)); break;
-        case 64: ints.push_back(static_cast<int>(speed(ms) * 40.0)); break;
-        default: floats.push_back(static_cast<float>(speed(ms))); break;
+        case 3: ints.push_back(sampledata::throttleCounts(ms)); break;  // 12-bit counts
+        case 4: ints.push_back(sampledata::brakeCounts(ms)); break;
+        case 64: ints.push_back(static_cast<int>(sampledata::sampleEngineSpeed(ms))); break;
+        default: floats.push_back(static_cast<float>(sampledata::sampleSpeed(ms))); break;
         }
     }
     if (c.id == 200) return testdata::samplesF32(floats);

@@ -18,6 +18,7 @@
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
+#include "tools/sampledata/sample_lap.h"
 #include "tools/testsupport/loopback.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -113,12 +114,20 @@ TEST_F(SampleInstallTest, AnalogChannelsReadInTheirUnits) {
     const auto file = (m_root / "Data" / "SAMPLE01.DAT").string();
     ASSERT_TRUE(analysis::core::OpenOutingFile(session, file, services).Opened);
     auto& folder = session.Folders[0];
-    for (std::int16_t channel : {0, 1}) {  // throttle up to 100 %, brake pressure up to 80 bar
-        analysis::core::GetChannelData(folder, 0, 1, channel);
+    // Throttle up to 100 %, brake pressure up to 80 bar, engine speed 5,000 to 10,000 rpm.
+    const struct {
+        std::int16_t channel;
+        float lowest, highest;
+    } ranges[] = {{0, 0.0f, 100.0f}, {1, 0.0f, 80.0f}, {2, 5000.0f, 10000.0f}};
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(testing::Message() << "channel " << r.channel);
+        analysis::core::GetChannelData(folder, 0, 1, r.channel);
         const auto& lap = folder.Outings[0].Laps[1];
-        const auto view = lap.Channels[static_cast<std::size_t>(channel)].Samples.view();
+        const auto view = lap.Channels[static_cast<std::size_t>(r.channel)].Samples.view();
         ASSERT_FALSE(view.empty());
-        EXPECT_NEAR(*std::max_element(view.begin(), view.end()), channel == 0 ? 100.0f : 80.0f, 1.0f);
+        const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
+        EXPECT_NEAR(*lo, r.lowest, 1.0f);
+        EXPECT_NEAR(*hi, r.highest, 1.0f);
     }
 }
 
@@ -153,6 +162,17 @@ TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry)
     ASSERT_EQ(shared::ReadDatagramHeader(*values)->Type, shared::kValuesType);
     EXPECT_EQ(shared::ReadChannelValue(*values, 0), 100.0f);
     EXPECT_EQ(shared::ReadChannelValue(*values, 1), 60.0f);
+
+    // The run command's feeder sends the sample lap: 8 s in, the car brakes hardest, off the
+    // throttle, the engine between 5,000 and 10,000 rpm.
+    ASSERT_TRUE(pty->write(beamhub::EncodeRadioFrame(0, sampledata::sampleTelemetryPayload(8000))).ok());
+    const auto braking = listener.next();
+    ASSERT_TRUE(braking);
+    EXPECT_EQ(shared::ReadChannelValue(*braking, 0), 0.0f);
+    EXPECT_NEAR(shared::ReadChannelValue(*braking, 1), 80.0f, 0.1f);
+    EXPECT_NEAR(shared::ReadChannelValue(*braking, 2), sampledata::sampleEngineSpeed(8000), 1.0f);
+    EXPECT_GE(shared::ReadChannelValue(*braking, 2), 5000.0f);
+    EXPECT_LT(shared::ReadChannelValue(*braking, 2), 10000.0f);
     (*server)->stop();
 }
 
