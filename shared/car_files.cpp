@@ -74,12 +74,6 @@ platform::Result<CarConfig> parseCarFile(std::span<const std::uint8_t> bytes) {
     return record;
 }
 
-Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
-    auto bytes = platform::readFile(from.string());
-    if (!bytes) return Status(bytes.error());
-    return platform::writeFileAtomically(to.string(), bytes.value());
-}
-
 CarStore::CarStore(std::string programVersion) : m_programVersion(std::move(programVersion)) {}
 
 Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int currentCar) {
@@ -97,7 +91,8 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
         if (!fileExists(firstCar)) {
             return Status::fail(ErrorCode::NotFound, "Can't create file: " + path.string());
         }
-        if (auto copied = copyFileAtomically(firstCar, path); !copied) return copied;
+        if (auto copied = platform::copyFileAtomically(firstCar.string(), path.string()); !copied)
+            return copied;
     }
     auto bytes = platform::readFile(path.string());
     if (!bytes) return Status(bytes.error());
@@ -184,7 +179,7 @@ Status CarStore::importSetupFile(const std::filesystem::path& setupFile) {
 
 Status CarStore::exportSetupFile(const std::filesystem::path& setupFile) const {
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "No car file loaded");
-    return copyFileAtomically(m_carFilePath, setupFile);
+    return platform::copyFileAtomically(m_carFilePath.string(), setupFile.string());
 }
 
 }  // namespace shared

@@ -94,8 +94,4 @@ private:
 /// 0/1 and 2/3. Channel ids are limited to 0..1023 before `precisionOf` is asked.
 void computeDashPrecision(CarConfig& record, const std::function<int(int channelId)>& precisionOf);
 
-/// Copies a whole file: written beside the target and renamed over it, so a failure leaves
-/// the target as it was.
-platform::Status copyFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
-
 }  // namespace shared

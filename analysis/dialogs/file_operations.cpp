@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/file_util.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::dialogs {
@@ -41,13 +42,8 @@ Copied copyInto(const std::string& source, const std::string& folder, const char
             return Copied::Skipped;
     }
     // Through a temporary file and a rename, so an existing file is never left half written.
-    const fs::path temporary = destination.string() + ".part";
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporary, destination, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        tell(services, ec.message(), title);
+    if (auto copied = platform::copyFileAtomically(source, destination.string()); !copied) {
+        tell(services, copied.message(), title);
         return Copied::Failed;
     }
     return Copied::Done;

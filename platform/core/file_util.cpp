@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -177,21 +178,47 @@ Result<UniqueFile> createUniqueFile(const std::string& prefix) {
     return Error{ErrorCode::Io, "Cannot create a temporary file for " + prefix + ": no free name"};
 }
 
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+namespace {
+
+// Writes a temporary file beside `path` through `fill`, flushes it and renames it over `path`;
+// a replaced file keeps its permissions, a new one gets those of any new file.
+Status replaceThroughTemporary(const std::string& path, const std::function<Status(int fd)>& fill) {
     auto created = createUniqueFile(path + ".");
     if (!created) return created.error();
     UniqueFd fd = std::move(created->fd);
     const std::string temp = std::move(created->path);
-    // A replaced file keeps its permissions.
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
 
-    Status status = writeAll(fd.get(), bytes, 0, path);
+    Status status = fill(fd.get());
     if (status && ::fsync(fd.get()) != 0) status = ioError("Cannot flush", temp);
     fd.reset();
     if (status) status = replaceFileAtomically(temp, path);
     if (!status) ::unlink(temp.c_str());
     return status;
+}
+
+}  // namespace
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return replaceThroughTemporary(path, [&](int fd) { return writeAll(fd, bytes, 0, path); });
+}
+
+Status copyFileAtomically(const std::string& from, const std::string& to) {
+    auto source = openForReading(from);
+    if (!source) return source.error();
+    return replaceThroughTemporary(to, [&](int fd) -> Status {
+        std::vector<std::uint8_t> chunk(1 << 20);
+        std::uint64_t offset = 0;
+        for (;;) {
+            auto have = readUpTo(*source, from, offset, chunk);
+            if (!have) return have.error();
+            if (*have == 0) return Status::success();
+            if (auto written = writeAll(fd, std::span(chunk).first(*have), offset, to); !written)
+                return written;
+            offset += *have;
+        }
+    });
 }
 
 Status replaceFileAtomically(const std::string& tempPath, const std::string& finalPath) {

@@ -83,6 +83,10 @@ Result<UniqueFile> createUniqueFile(const std::string& prefix);
 /// disk and renames it over the old one. On failure the old file stays as it was.
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+/// Copies a whole file the same way: the copy is written beside `to` and renamed over it, so
+/// a failure leaves `to` as it was; a new copy gets ordinary permissions, not the source's.
+Status copyFileAtomically(const std::string& from, const std::string& to);
+
 /// Moves a finished temporary file over the final path in one step (same file system) and
 /// flushes the folder entry.
 Status replaceFileAtomically(const std::string& tempPath, const std::string& finalPath);

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/dialog_values.h"
@@ -96,7 +97,7 @@ void frmCreateCar::LoadChannelData() {
 
 bool frmCreateCar::createFrom(const std::string& sourcePath) {
     const int car = m_tree.NextAvailableCar();
-    auto st = copyFileAtomically(sourcePath, carFilePath(m_host.setupDirectory(), car));
+    auto st = platform::copyFileAtomically(sourcePath, carFilePath(m_host.setupDirectory(), car).string());
     if (!st) {
         platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Add New Car");

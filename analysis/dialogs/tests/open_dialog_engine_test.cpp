@@ -2,6 +2,7 @@
 // and its file operations on a scratch folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -221,6 +222,26 @@ TEST_F(FileOperations, AFailedPasteKeepsTheSourceOfACut) {
     EXPECT_FALSE(PasteFiles(clipboard, (dir.path() / "nowhere").string(), services));
     EXPECT_EQ(messages.back(), "File Paste: Disk or drive not ready");
     EXPECT_TRUE(fs::exists(file));
+}
+
+// A copy is a new file of the folder: it takes the permissions any new file gets, not a
+// read-only source's, and its temporary file never takes the name of a file already there.
+TEST_F(FileOperations, APastedCopyIsAnOrdinaryFileAndLeavesOtherFilesAlone) {
+    const std::string file = make(source, "RUN.DAT", "logged");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    make(target, "RUN.DAT.part", "someone else's");
+    const mode_t mask = ::umask(022);
+    FileClipboard clipboard;
+    CopyFiles(clipboard, {file});
+    const bool pasted = PasteFiles(clipboard, target.string(), services);
+    ::umask(mask);
+    ASSERT_TRUE(pasted) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(read((target / "RUN.DAT").string()), "logged");
+    EXPECT_EQ(
+        fs::status(target / "RUN.DAT").permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(read((target / "RUN.DAT.part").string()), "someone else's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2);
 }
 
 TEST_F(FileOperations, LoadedOutingsAreNeverRemoved) {
