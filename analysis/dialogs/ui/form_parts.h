@@ -1,7 +1,10 @@
 #pragma once
 // Labelled controls of the channel dialogs, placed by their design positions in twips.
 
+#include <array>
+
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +12,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "analysis/plot/value_text.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -61,6 +65,16 @@ inline std::pair<QPushButton*, QPushButton*> okCancel(QWidget* parent, int left,
     cancel->setAutoDefault(false);
     shared::ui::place(cancel, sideBySide ? left + 1240 : left, sideBySide ? top : top + 480, 1095, 360);
     return {ok, cancel};
+}
+
+/// On leaving one of the two screen percentage boxes, brings its text into the screen range.
+inline void clampScreenBoxOnLeave(const QObject* watched, const QEvent* event,
+                                  const std::array<QLineEdit*, 2>& boxes) {
+    if (event->type() != QEvent::FocusOut) return;
+    for (QLineEdit* b : boxes) {
+        if (watched != b) continue;
+        if (auto text = plot::clampScreenText(shared::ui::ss(b->text()))) b->setText(shared::ui::qs(*text));
+    }
 }
 
 }  // namespace analysis::dialogs::ui

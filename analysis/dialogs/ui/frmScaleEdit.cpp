@@ -115,10 +115,7 @@ void frmScaleEdit::chkAuto_Click() {
 }
 
 bool frmScaleEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && (watched == txtscreen[0] || watched == txtscreen[1])) {
-        auto* b = static_cast<QLineEdit*>(watched);
-        if (auto text = clampScreenText(ss(b->text()))) b->setText(qs(*text));
-    }
+    clampScreenBoxOnLeave(watched, event, txtscreen);
     return QDialog::eventFilter(watched, event);
 }
 
