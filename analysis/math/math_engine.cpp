@@ -69,10 +69,21 @@ std::vector<core::UserMessage> MathChannels::RecompileFolder(core::AnalysisSessi
                                         messages);
         CompileOutingMath(o);
         SetMathChannelRates(o);
-        for (std::int16_t c = static_cast<std::int16_t>(o.LoggedChannelCount + 3); c < o.ChannelCount; ++c) {
+        // The math channels and the spare record behind them are made afresh, each lap's
+        // trace in its channel's colour; the record closing the laps keeps what the resize gave.
+        for (std::int16_t c = static_cast<std::int16_t>(o.LoggedChannelCount + 3); c <= o.ChannelCount; ++c) {
             core::ClearChannelCache(folder, slot, c);
+            const std::int16_t colour = o.Channels[static_cast<std::size_t>(c)].ColourIndex;
+            for (std::int16_t lap = 0; lap < o.LapCount && static_cast<std::size_t>(lap) < o.Laps.size();
+                 ++lap) {
+                auto& lapChannels = o.Laps[static_cast<std::size_t>(lap)].Channels;
+                if (static_cast<std::size_t>(c) < lapChannels.size())
+                    lapChannels[static_cast<std::size_t>(c)].ColourIndex = colour;
+            }
         }
     }
+    // The open reports show the new channels at the folder's next redraw.
+    folder.ReportsOutOfDate = core::kTrue;
     messages.insert(messages.end(), PendingMessages.begin(), PendingMessages.end());
     PendingMessages.clear();
     return messages;

@@ -39,7 +39,8 @@ public:
     void Publish(core::AnalysisSession& session, std::vector<ConstantRecord> globals) const;
     /// After the math editor saved: every loaded outing of the current folder gets channel
     /// records for the new definitions, their ids, settings, compiled tokens and rates, and
-    /// its math channels are computed afresh.
+    /// its math channels are computed afresh, each lap's trace in its channel's colour; the
+    /// folder's open reports rerun at its next redraw.
     std::vector<core::UserMessage> RecompileFolder(core::AnalysisSession& session);
     /// After the constants editor saved: each loaded outing of the current folder rebuilds
     /// its constant table and compiles again; its math channels are computed afresh.

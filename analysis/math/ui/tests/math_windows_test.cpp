@@ -125,5 +125,34 @@ TEST_F(MathWindowsTest, EditorsSavedFromTheMainWindowRecompileTheFolder) {
     EXPECT_EQ(messages.requests().size(), shownBefore);
 }
 
+TEST_F(MathWindowsTest, AnEditorClosedWithoutSavingChangesNoOutingAndKeepsTheTree) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    int treeLoads = 0;
+    main->loadTreeData = [&treeLoads] { ++treeLoads; };
+    const core::OutingRecord& outing = main->session().currentFolder().Outings[0];
+    const std::int16_t channels = outing.ChannelCount;
+    main->session().currentFolder().ReportsOutOfDate = core::kFalse;
+    editMath = [](ui::frmEditMath& editor) {
+        editor.defineScales = [](QWidget*, const std::string&) {};
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<ui::frmNewMath*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>("txtDataIn")->setText("Unsaved");
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        editor.findChild<QAction*>("mnuDefineNew")->trigger();
+    };
+    ASSERT_TRUE(main->actions().trigger("Toolbar1(24)"));
+    EXPECT_EQ(treeLoads, 0);
+    EXPECT_EQ(outing.ChannelCount, channels);
+    EXPECT_EQ(main->session().currentFolder().ReportsOutOfDate, core::kFalse);
+
+    // Saved, the folder is rebuilt, its reports marked and its tree refreshed once.
+    editMath = [](ui::frmEditMath& editor) { editor.findChild<QAction*>("mnuSave")->trigger(); };
+    ASSERT_TRUE(main->actions().trigger("mnuDefineMath"));
+    EXPECT_EQ(treeLoads, 1);
+    EXPECT_EQ(main->session().currentFolder().ReportsOutOfDate, core::kTrue);
+}
+
 }  // namespace
 }  // namespace analysis::math
