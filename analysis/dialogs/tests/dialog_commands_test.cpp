@@ -82,6 +82,8 @@ TEST_F(DialogCommands, TheChannelTableOpensWithItsGroupNamesDialog) {
     form->session().CurrentFolder = 0;
     form->session().CurrentOuting = 0;
     ASSERT_TRUE(form->OpenOutingFile(writeOuting("RUN.DAT")));
+    core::LapChannelRecord& trace = form->session().Folders[0].Outings[0].Laps[0].Channels[0];
+    trace.SamplesValid = core::kTrue;
     bool seen = false;
     QTimer::singleShot(0, [&seen] {
         auto* table = qobject_cast<frmChlData*>(QApplication::activeModalWidget());
@@ -93,6 +95,8 @@ TEST_F(DialogCommands, TheChannelTableOpensWithItsGroupNamesDialog) {
     form->actions().setEnabled("mnuChlData", true);
     ASSERT_TRUE(form->actions().trigger("mnuChlData"));
     EXPECT_TRUE(seen);
+    // Closed without an edit: no samples are made again.
+    EXPECT_EQ(trace.SamplesValid, core::kTrue);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "analysis/dialogs/ui/dialog_commands.h"
 
-#include "analysis/core/channel_caches.h"
 #include "analysis/core/record_access.h"
+#include "analysis/dialogs/channel_edit_followup.h"
 #include "analysis/dialogs/ui/calibration_editors.h"
 #include "analysis/dialogs/ui/channel_table_services.h"
 #include "analysis/dialogs/ui/frmCalOffset.h"
@@ -31,10 +31,8 @@ void OpenChlDataWindow(mainwindow::ui::frmMDIForm& main) {
     frmChlData table(main, shared::AccessLevel, channelTableServices(s), &main);
     table.exec();
     if (!table.channelsChanged()) return;
-    // The edits reach every folder in use: their samples are made again with the new settings.
-    for (auto& folder : s.Folders)
-        if (folder.InUse) core::ClearAllChannelCaches(folder);
-    main.LoadTreeData();
+    FollowChannelEdits(main.plotContext());
+    main.RedrawFolderWindows();
 }
 
 void OpenZeroChannels(mainwindow::ui::frmMDIForm& main) {
