@@ -75,6 +75,7 @@ void OpenEditConstantWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math
     if (!saved) return;
     showMessages(math.PendingMessages);
     math.PendingMessages.clear();
+    main.session().currentFolder().ReportsOutOfDate = core::kTrue;
     main.RedrawFolderWindows();
 }
 

@@ -120,8 +120,14 @@ TEST_F(MathWindowsTest, EditorsSavedFromTheMainWindowRecompileTheFolder) {
         editor.DeleteConstant(0);
         QTest::mouseClick(editor.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     };
+    // The saved constants mark the folder's reports out of date: the redraw reruns them.
+    int reruns = 0;
+    main->refreshOpenReports = [&reruns] { ++reruns; };
+    main->session().currentFolder().ReportsOutOfDate = core::kFalse;
+    main->session().currentFolder().TimeZoomRange = {0, 1000};
     ASSERT_TRUE(main->actions().trigger("Toolbar1(25)"));
     EXPECT_NE(outing.CompiledMath[1].CompiledText.find("3.000000"), std::string::npos);
+    EXPECT_EQ(reruns, 1);
     EXPECT_EQ(messages.requests().size(), shownBefore);
 }
 
