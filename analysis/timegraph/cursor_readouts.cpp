@@ -42,8 +42,8 @@ void TimeGraph::UpdateCursorValues() {
     const float rate = channelRecord.SampleRate;
     const std::optional<float> value = valueAt(record->Samples, rate, folder.CursorTime);
     if (value) {
-        const std::string lapTime =
-            plot::FormatLapTimeOrSpeed(m_lapDisplay, nextLap->BeaconTime - lapRecord->BeaconTime);
+        const std::string lapTime = plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(m_context),
+                                                               nextLap->BeaconTime - lapRecord->BeaconTime);
         folder.CursorValue = *value;
         // Built piece by piece into a string that keeps its storage, so a move allocates nothing.
         std::string& text = m_nextReadOut;

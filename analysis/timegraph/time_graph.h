@@ -131,8 +131,6 @@ public:
     const std::string& readOut() const { return m_readOut; }
     /// Lets go of the points and samples kept for the next redraw (the window is closed).
     void releaseTraceCache() { m_traceCache.clear(); }
-    /// Lap display of the loaded track (lap times or average speeds).
-    void setLapDisplay(plot::LapDisplay display) { m_lapDisplay = display; }
 
     // Window state.
     double LastCursorX = -1000;
@@ -171,7 +169,6 @@ private:
     /// The read-out strip shows `m_readOut` in `m_readOutColour`: nothing has drawn over it since.
     bool m_readOutShown = false;
     platform::ui::ColorValue m_readOutColour = 0;
-    plot::LapDisplay m_lapDisplay;
     /// The points of a trace as last computed, with everything they were computed from: a
     /// redraw whose inputs all match draws the same points again without computing them. The
     /// samples are held so that their storage cannot come back at the same address with other

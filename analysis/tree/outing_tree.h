@@ -69,8 +69,8 @@ public:
     core::FolderRecord& folder() const { return m_context.folder(); }
     TreeServices& services() { return m_services; }
     const shared::Palette& palette() const { return m_context.palette; }
-    plot::LapDisplay& lapDisplay() { return m_lapDisplay; }
-    const plot::LapDisplay& lapDisplay() const { return m_lapDisplay; }
+    /// How lap times read in the tree: by the loaded track's lap display.
+    plot::LapDisplay lapDisplay() const { return plot::loadedLapDisplay(m_context); }
     SupportTexts& supportTexts() { return m_support; }
 
     // The tree and the current selection.
@@ -174,7 +174,6 @@ private:
 
     plot::PlotContext m_context;
     TreeServices m_services;
-    plot::LapDisplay m_lapDisplay;
     SupportTexts m_support;
     std::vector<TreeNode> m_nodes;
     int m_selectedNode = -1;

@@ -74,7 +74,7 @@ DetailsPage UpdateDetails(const OutingTree& tree, const shared::Palette& palette
     core::OutingRecord* o = core::outingAt(f, tree.session().CurrentOuting);
     if (!o || !o->Loaded) return page;
     core::OutingRecord& outing = *o;
-    const plot::LapDisplay& display = tree.lapDisplay();
+    const plot::LapDisplay display = tree.lapDisplay();
 
     r[1].Value = o->OutingLabel;
     r[2].Value = o->DateText;

@@ -72,7 +72,7 @@ std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t l
     const std::int16_t shown = folder().LapsDisplayed;
     if (shown < 2) {
         return threeDigits(base + lap) + " - (" +
-               leftTrimmed(plot::FormatLapTimeOrSpeed(m_lapDisplay, lapTime(outing, lap))) + ")";
+               leftTrimmed(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(outing, lap))) + ")";
     }
     int last = lap + shown;
     if (last > outing.LapCount) last = outing.LapCount;
@@ -89,7 +89,7 @@ std::string OutingTree::datumText() const {
     const core::OutingRecord* datum = core::outingAt(f, f.DatumOuting);
     if (!datum) return "Datum - (None)";
     return "Datum - " + datum->OutingLabel + " - " + threeDigits(datum->CountedLaps + f.DatumLap) + "  (" +
-           leftTrimmed(plot::FormatLapTimeOrSpeed(m_lapDisplay, lapTime(*datum, f.DatumLap))) + ")";
+           leftTrimmed(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(*datum, f.DatumLap))) + ")";
 }
 
 void OutingTree::fitZoomWindows() { mainwindow::FitZoomsToReferenceLap(folder()); }

@@ -246,6 +246,12 @@ TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
     graph.DatumPointValue = 3.7345f;
     graph.UpdateCursorValues();
     EXPECT_EQ(graph.readOut(), "Lap Time : 1:00.000    (dX : 0:01.500    dY : -2.5)");
+    // A loaded track that shows laps as speeds: 4.5 over a minute is 270 an hour.
+    globals.LoadedTrack = {4.5f, true};
+    session.Track.Loaded = core::kTrue;
+    graph.UpdateCursorValues();
+    EXPECT_EQ(graph.readOut(), "Lap Time : 270.0    (dX : 0:01.500    dY : -2.5)");
+    session.Track.Loaded = core::kFalse;
 
     // Past the lap's samples: the panel shows no value rather than a 0 that reads like one.
     folder().CursorTime = 70000;

@@ -90,6 +90,38 @@ TEST_F(TreeNodes, TheDatumNodeNamesTheDatumLap) {
     EXPECT_EQ(tree.nodes()[1].Text, "Datum - [003.012.004] - 007  (1:31.250)");
 }
 
+TEST_F(TreeNodes, LapTextsShowAverageSpeedsWhileALoadedTrackAsksForThem) {
+    struct Case {
+        bool loaded;
+        plot::LapDisplay display;
+        const char* lap;
+        const char* datum;
+    };
+    // Lap 2 (shown as 003) takes 90 s: 4.5 over 90 s is 180 an hour.
+    const Case cases[] = {
+        {false, {}, "003 - (1:30.000)", "Datum - [001.000.001] - 003  (1:30.000)"},
+        {true, {4.5f, true}, "003 - (180.0)", "Datum - [001.000.001] - 003  (180.0)"},
+        {true, {4.5f, false}, "003 - (1:30.000)", "Datum - [001.000.001] - 003  (1:30.000)"},
+        {true, {0.0f, true}, "003 - (1:30.000)", "Datum - [001.000.001] - 003  (1:30.000)"},
+        // A track unloaded since: its values no longer count.
+        {false, {4.5f, true}, "003 - (1:30.000)", "Datum - [001.000.001] - 003  (1:30.000)"},
+    };
+    core::OutingRecord& o = makeOuting(0, {"A"});
+    for (std::size_t l = 3; l < o.Laps.size(); ++l) o.Laps[l].BeaconTime += 30000;
+    show(0, 2, {0});
+    o.CurrentLap = 2;
+    folder().DatumOuting = 0;
+    folder().DatumLap = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lap);
+        session.Track.Loaded = c.loaded ? core::kTrue : core::kFalse;
+        globals.LoadedTrack = c.display;
+        tree.LoadTreeData();
+        EXPECT_EQ(tree.nodes()[1].Text, c.datum);
+        EXPECT_EQ(tree.nodes()[3].Text, c.lap);
+    }
+}
+
 TEST_F(TreeNodes, TheZoomWindowsAreFittedToTheReferenceLap) {
     struct Case {
         std::int16_t undoDepth;
