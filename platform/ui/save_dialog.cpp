@@ -1,0 +1,67 @@
+#include "platform/ui/save_dialog.h"
+
+#include <QFileInfo>
+
+#include "platform/ui/message_box.h"
+
+namespace platform::ui {
+
+namespace {
+
+// "Ascii (*.ASC)|*.ASC" becomes the name filter "Ascii (*.ASC)"; a description that does not
+// name its pattern gets it appended, so the list shows what it matches.
+QStringList qtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& text = parts[i];
+        const QString pattern = QString(parts[i + 1]).replace(';', ' ');
+        filters.append(text.endsWith("(" + pattern + ")") ? text : text + " (" + pattern + ")");
+    }
+    return filters;
+}
+
+}  // namespace
+
+SaveDialog::SaveDialog(const SaveDialogSetup& setup, QWidget* parent) : QFileDialog(parent, setup.title) {
+    setObjectName("CMDialog1");
+    setOption(QFileDialog::DontUseNativeDialog);
+    setOption(QFileDialog::DontConfirmOverwrite);  // asked in accept(), through the facade
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = qtNameFilters(setup.filter);
+    if (!filters.isEmpty()) {
+        setNameFilters(filters);
+        selectNameFilter(filters.value(setup.filterIndex - 1, filters.first()));
+    }
+    if (!setup.directory.isEmpty() && QFileInfo(setup.directory).isDir()) setDirectory(setup.directory);
+    selectFile(setup.fileName);
+}
+
+void SaveDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+        const QFileInfo chosen(files.first());
+        if (chosen.exists() && !chosen.isDir() &&
+            msgBox(chosen.fileName() + " already exists.\nDo you want to replace it?", Buttons::YesNo,
+                   Icon::Exclamation, windowTitle(), DefaultButton::Second) != Answer::Yes)
+            return;
+    }
+    QFileDialog::accept();
+}
+
+std::optional<SaveDialogChoice> SaveDialog::choice() const {
+    if (result() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty()) return std::nullopt;
+    const auto index = nameFilters().indexOf(selectedNameFilter());
+    return SaveDialogChoice{files.first(), index < 0 ? 1 : static_cast<int>(index) + 1};
+}
+
+std::optional<SaveDialogChoice> showSaveDialog(QWidget* parent, const SaveDialogSetup& setup) {
+    SaveDialog dialog(setup, parent);
+    dialog.exec();
+    return dialog.choice();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,45 @@
+#pragma once
+// The save dialog of the programs' common dialog: a title, a filter list written the common
+// dialog's way ("Ascii (*.ASC)|*.ASC|Binary (*.BIN)|*.BIN"), a start folder, an initial name
+// and the filter shown first. Choosing an existing file asks before it is replaced (through the
+// message box facade, so tests answer it); there is no read-only box. A name typed without an
+// extension is used as typed.
+
+#include <optional>
+
+#include <QFileDialog>
+#include <QString>
+
+namespace platform::ui {
+
+/// What a save dialog is set up with.
+struct SaveDialogSetup {
+    QString title;
+    QString filter;  // pairs of "description|pattern", separated by "|"
+    QString directory;
+    QString fileName;
+    int filterIndex = 1;  // the filter shown first, counted from 1
+};
+
+/// What the user chose: the full path and the number of the filter chosen (from 1).
+struct SaveDialogChoice {
+    QString path;
+    int filterIndex = 1;
+};
+
+class SaveDialog : public QFileDialog {
+    Q_OBJECT
+public:
+    explicit SaveDialog(const SaveDialogSetup& setup, QWidget* parent = nullptr);
+
+    /// Asks "... already exists." before an existing file is chosen; No keeps the dialog open.
+    void accept() override;
+    /// The choice once the dialog was accepted; nothing when it was cancelled or closed.
+    std::optional<SaveDialogChoice> choice() const;
+};
+
+/// Shows a save dialog modally and gives the choice; nothing when it was cancelled, closed
+/// from its title bar or left with Escape.
+std::optional<SaveDialogChoice> showSaveDialog(QWidget* parent, const SaveDialogSetup& setup);
+
+}  // namespace platform::ui
