@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "analysis/dialogs/ui/dialog_commands.h"
+#include "analysis/exports/ui/export_commands.h"
 #include "analysis/laps/ui/lap_commands.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/math_engine.h"
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
     analysis::math::ui::registerMathChannels(main, math);
     analysis::timegraph::registerTimeGraph(main);
     analysis::dialogs::ui::registerChannelDialogs(main);
+    analysis::exports::ui::registerExports(main);
     analysis::tree::ui::registerOutingTree(main);
     analysis::laps::ui::registerLapDialogs(main);
     // Polled from the start, so a request while a start-up message waits closes the window

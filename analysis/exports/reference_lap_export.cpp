@@ -52,11 +52,15 @@ platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::
     return text;
 }
 
+platform::Status WriteReferenceLapFile(const std::string& text, const std::string& path) {
+    return platform::writeFileAtomically(
+        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 platform::Status ExportReferenceLap(core::FolderRecord& folder, std::int16_t slot, const std::string& path) {
     auto text = ReferenceLapText(folder, slot);
     if (!text) return text.error();
-    return platform::writeFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
+    return WriteReferenceLapFile(*text, path);
 }
 
 }  // namespace analysis::exports

@@ -22,6 +22,9 @@ inline constexpr int kReferenceLapPoints = 64;
 /// Not const: the distance channel's samples of the lap are made ready first.
 platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::int16_t slot);
 
+/// Writes a reference lap file's text to `path`, whole or not at all.
+platform::Status WriteReferenceLapFile(const std::string& text, const std::string& path);
+
 /// Writes the reference lap file of outing slot `slot` to `path`, whole or not at all.
 platform::Status ExportReferenceLap(core::FolderRecord& folder, std::int16_t slot, const std::string& path);
 
