@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/plot/graph_titles.h"
 #include "analysis/plot/plot_context.h"
 
 namespace analysis::timegraph {
@@ -64,6 +65,13 @@ public:
 
     /// The splitter's place after the window's layout.
     void placeSplit(const GraphWindowLayout& layout) { picSplit = layout.Split; }
+
+    /// The band bars' places after a redraw: over the current channel's band when the graph is
+    /// tiled by the channels' own bands, else out of sight.
+    void placeHandles(const std::array<plot::BandHandle, 2>& handles) {
+        for (std::size_t i = 0; i < picAxis.size(); ++i)
+            picAxis[i] = {handles[i].Left, handles[i].Top, handles[i].Width, handles[i].Height};
+    }
 
     /// `graphHeight` is the graph picture's height; the release also needs the window's width
     /// and changes `hDivider` when the splitter lies well inside the window.

@@ -122,16 +122,35 @@ TEST_F(FrmGraphTest, BandBarDraggedOverTheGraphSetsTheCurrentChannelsBand) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     auto* bar = window->findChild<QWidget*>(QStringLiteral("picAxis_1"));
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->geometry(), QRect(4560 / 15, 5520 / 15, 975 / 15, 135 / 15)) << "its place before a drag";
+    // The redraw lays the bars along the current channel's band across the plot from x 775:
+    // bar 1 on its bottom, at 6,000 - 650 twips of a graph 6,000 high.
+    EXPECT_EQ(bar->geometry().left(), 52);
+    EXPECT_EQ(bar->geometry().top(), 357);  // 5,350 / 15 to the nearest pixel
 
-    // Pressed, dragged 200 pixels up and released: its top at 5,520 - 3,000 twips on a graph
-    // 6,000 high gives 100 - 2,120 x 100 / 4,950 = 57.17, a band bottom of 57.
+    // Pressed, dragged 200 pixels up and released: its top at 5,350 - 3,000 twips gives
+    // 100 - 1,950 x 100 / 4,950 = 60.6, a band bottom of 61.
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, 2));
     QTest::mouseMove(bar, QPoint(10, -200));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(10, -200));
-    EXPECT_EQ(session.Folders[0].Outings[0].Channels[3].TileBottomPercent, 57);
-    EXPECT_EQ(bar->geometry().top(), 2520 / 15);
-    EXPECT_EQ(bar->geometry().left(), 52) << "across the plot from x 775";
+    EXPECT_EQ(session.Folders[0].Outings[0].Channels[3].TileBottomPercent, 61);
+    // The release redraws the graph, which lays the bar on the new band's bottom.
+    EXPECT_NEAR(bar->geometry().top(), (5350 - 0.61 * 4950) / 15, 1.0);
+    EXPECT_EQ(bar->geometry().left(), 52);
+}
+
+// Traces that are not tiled by their own bands have no band to set: a redraw puts both bars
+// out of sight, so they never lie over the traces.
+TEST_F(FrmGraphTest, BandBarsAreOutOfSightUnlessTheGraphIsTiledByBands) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(900, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->DrawLineGraphs();
+    for (const char* name : {"picAxis_0", "picAxis_1"}) {
+        auto* bar = window->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_LT(bar->geometry().right(), 0) << name;
+    }
 }
 
 // Pixels of the picture other than its back colour in a band of columns.

@@ -154,6 +154,10 @@ void frmGraph::DrawLineGraphs() {
     platform::ui::BusyCursor busy;
     m_graph->DrawLineGraphs();
     if (m_graph->titles().Caption) setWindowTitle(QString::fromStdString(*m_graph->titles().Caption));
+    if (m_graph->titles().Handles && m_bars.AxisDragY == kNoDrag) {
+        m_bars.placeHandles(*m_graph->titles().Handles);
+        placeBars();
+    }
     showNumerics();
 }
 
