@@ -165,6 +165,11 @@ TEST_F(AnalogCalibrationsTest, StoringWritesEachLoggedRecordAtItsIdAndNothingEls
     EXPECT_EQ(channelOfId(5).RawPoints[2], -25536);
     EXPECT_EQ(channelOfId(3).CoefficientB, 4.0f);
     EXPECT_FALSE(samplesStillMade());
+    // The outing opens with the new calibration next time.
+    ASSERT_TRUE(openInto(0, 2, path));
+    EXPECT_EQ(outing(0, 2).Channels[2].ChannelId, 5);
+    EXPECT_EQ(outing(0, 2).Channels[2].EngineeringPoints[1], 99.0f);
+    EXPECT_EQ(outing(0, 2).Channels[2].RawPoints[2], -25536);
 }
 
 // The file is left as it was and the edits stay with the outing, whatever stops the store:

@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "analysis/dialogs/ui/calibration_editors.h"
@@ -160,6 +163,67 @@ TEST_F(CalibrationEditing, RefusalsComeBeforeTheEditor) {
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
     EXPECT_EQ(host.redraws, 0);
+}
+
+// The scale and offset editors follow the same steps around their own dialogs.
+TEST_F(CalibrationEditing, ScaleAndOffsetEditsAreStoredRedrawnOrKeptOnFailure) {
+    testdata::LoggerDataWriter w;
+    const auto block = testdata::samplesI16(std::vector<int>(300, 40));
+    w.channel(3, 3, 2, block).channel(130, 3, 2, block).channel(226, 3, 2, block).loggedTime(3000);
+    ASSERT_TRUE(w.write(dir.path() / "ECU.DAT").ok());
+    const std::string file = dir.file("ECU.DAT");
+    struct Case {
+        const char* name;
+        bool (*open)(mainwindow::FolderHost&, QWidget*);
+        std::size_t channel;
+        std::size_t scaleAt;
+    };
+    const Case cases[] = {
+        {"ECU", OpenECUEditWindow, 1, 0x3C00 + 16 * 2},
+        {"expansion", OpenExpEditWindow, 2, 0x3A00 + 8 * 2},
+    };
+    const auto run = [this](const Case& c, const char* scale, bool ok) {
+        QTimer::singleShot(0, [scale, ok] {
+            auto* editor = qobject_cast<CalibrationEditor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            auto* box = editor->findChild<QLineEdit*>("txtScale");
+            box->setText(scale);
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(box, &out);
+            if (ok) {
+                editor->findChild<QPushButton*>("cmdOK")->click();
+            } else {
+                editor->reject();
+            }
+        });
+        return c.open(host, nullptr);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w.write(file).ok());
+        ASSERT_TRUE(openInto(0, 0, file));
+        const int redraws = host.redraws;
+        const auto before = platform::readFile(file);
+
+        EXPECT_FALSE(run(c, "7", false));
+        EXPECT_EQ(*platform::readFile(file), *before);
+        EXPECT_EQ(outing().Channels[c.channel].CoefficientB, 0.0f);
+
+        EXPECT_TRUE(run(c, "2.5", true));
+        EXPECT_EQ(host.redraws, redraws + 1);
+        const auto scale = platform::readFileAt(file, c.scaleAt, 4);
+        EXPECT_EQ((*scale)[3], 0x40);  // 2.5f = 0x40200000
+        EXPECT_EQ((*scale)[2], 0x20);
+
+        std::filesystem::remove(file);
+        const std::size_t shown = messages.requests().size();
+        EXPECT_FALSE(run(c, "4", true));
+        ASSERT_EQ(messages.requests().size(), shown + 1);
+        EXPECT_EQ(messages.requests().back().title, "ECU calibrations");
+        EXPECT_EQ(messages.requests().back().text, "Error updating calibrations");
+        EXPECT_EQ(host.redraws, redraws + 1);
+        EXPECT_EQ(outing().Channels[c.channel].CoefficientB, 4.0f);
+    }
 }
 
 }  // namespace
