@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/core/channel_caches.h"
+#include "analysis/tree/tree_split.h"
 #include "tree_fixture.h"
 
 namespace analysis::tree::test {
@@ -302,6 +303,25 @@ TEST_F(Numbering, DeltaMathChannelsAreClearedAndTheDatumGoes) {
         EXPECT_FALSE(o.Laps[j].Channels[45].SamplesValid);
         EXPECT_TRUE(o.Laps[j].Channels[44].SamplesValid);
     }
+}
+
+TEST(TreeDivider, ADropMovesTheDividerOnlyBetweenItsLimits) {
+    // An outer height of 10,000 twips and the tree's top at 400.
+    struct Case {
+        std::int32_t barTop;
+        float divider;
+    };
+    const Case cases[] = {
+        {3000, 0.3f},   {650, 0.5f},                    // 250 below the tree's top is not enough
+        {651, 0.0651f}, {8749, 0.8749f}, {8750, 0.5f},  // 1,250 above the bottom is too low
+        {-20, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.barTop);
+        EXPECT_FLOAT_EQ(dividerAfterDrop(0.5f, c.barTop, 400, 10000), c.divider);
+    }
+    EXPECT_EQ(lowerPaneTop(0.5f, 13000), 6500);
+    EXPECT_EQ(lowerPaneTop(0.3f, 9000), 2700);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
@@ -44,6 +46,10 @@ protected:
         std::ofstream(home + "/Vantrel2.chm") << "help";
         ::setenv("QUORVANE_HOME", home.c_str(), 1);
         std::filesystem::create_directories(m_data);
+        openMain();
+    }
+    /// Starts the main window over the test's settings, as a run of the program does.
+    void openMain() {
         auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
         ASSERT_TRUE(store.ok());
         main = std::make_unique<frmMDIForm>(std::move(*store));
@@ -253,6 +259,49 @@ TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     ASSERT_TRUE(main->actions().trigger("mnuAddLaps"));
     EXPECT_EQ(graphRows(), 4);
+}
+
+TEST_F(OutingTreeWindowTest, TheTreeDividerMovesByTheDroppedBarAndLivesOnFromRunToRun) {
+    const auto outerHeight = [this] { return tree->parentWidget()->height(); };
+    const auto barTop = [this] {
+        auto* split = tree->findChild<QSplitter*>("picSplit");
+        return split->y() + split->handle(1)->y();
+    };
+    // Drops the bar with its top at `top` (pixels in the tree window).
+    const auto dropBarAt = [this](int top) {
+        auto* split = tree->findChild<QSplitter*>("picSplit");
+        QWidget* handle = split->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPoint to(grip.x(), grip.y() + top - (split->y() + handle->y()));
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, to);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, to);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(barTop() - outerHeight() / 2) <= 1; }))
+        << "a first run starts the page at half the outer height: " << barTop() << " of " << outerHeight();
+
+    const int top = outerHeight() * 3 / 10;
+    dropBarAt(top);
+    EXPECT_FLOAT_EQ(tree->vDivider(), static_cast<float>(top) / static_cast<float>(outerHeight()));
+    EXPECT_EQ(barTop(), top);
+    const float divider = tree->vDivider();
+    EXPECT_FLOAT_EQ(main->windows().layout(mainwindow::LayoutKind::Channels).vDivider, divider);
+
+    // Too close to the tree's top or to the bottom: the bar springs back.
+    auto* split = tree->findChild<QSplitter*>("picSplit");
+    for (const int refused : {split->y() + platform::ui::twipsToPixels(250) - 1,
+                              outerHeight() - platform::ui::twipsToPixels(1250) + 1}) {
+        SCOPED_TRACE(refused);
+        dropBarAt(refused);
+        EXPECT_FLOAT_EQ(tree->vDivider(), divider);
+        EXPECT_EQ(barTop(), top);
+    }
+
+    main->close();
+    main.reset();
+    openMain();
+    EXPECT_FLOAT_EQ(tree->vDivider(), divider);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(barTop() - top) <= 1; })) << barTop() << " for " << top;
 }
 
 TEST_F(OutingTreeWindowTest, TheDetailsPageDescribesTheCurrentOuting) {

@@ -1,7 +1,11 @@
 #include "analysis/tree/ui/frmChlTree.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QSplitter>
@@ -13,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/dialogs/type_ahead.h"
+#include "analysis/tree/tree_split.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -129,10 +134,17 @@ frmChlTree::frmChlTree(plot::PlotContext context, TreeServices services, QWidget
     lowerLayout->addWidget(stbFilter);
     lowerLayout->addWidget(tvwSelect);
 
-    auto* split = new QSplitter(Qt::Vertical, this);
-    split->setObjectName("picSplit");
-    split->addWidget(tvwChannels);
-    split->addWidget(lower);
+    picSplit = new QSplitter(Qt::Vertical, this);
+    picSplit->setObjectName("picSplit");
+    picSplit->addWidget(tvwChannels);
+    picSplit->addWidget(lower);
+    picSplit->setChildrenCollapsible(false);
+    // The divider's own limits decide where the bar may stay, not the panes' size hints.
+    tvwChannels->setMinimumHeight(1);
+    lower->setMinimumHeight(1);
+    // The panes change only when the bar is dropped, and then by the divider's rule.
+    picSplit->setOpaqueResize(false);
+    connect(picSplit, &QSplitter::splitterMoved, this, [this](int position) { picSplit_MouseUp(position); });
     tabTree = new QTabBar(this);
     tabTree->setObjectName("tabTree");
     tabTree->addTab("Details");
@@ -143,10 +155,45 @@ frmChlTree::frmChlTree(plot::PlotContext context, TreeServices services, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Toolbar1);
-    layout->addWidget(split, 1);
+    layout->addWidget(picSplit, 1);
     layout->addWidget(tabTree);
     resize(platform::ui::twipsToPixels(4000), platform::ui::twipsToPixels(9000));
     tabTree_Click(0);
+}
+
+void frmChlTree::setVDivider(float divider) {
+    m_vDivider = divider;
+    layOutPanes();
+}
+
+int frmChlTree::outerHeight() const {
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    return sub ? sub->height() : height();
+}
+
+void frmChlTree::layOutPanes() {
+    using platform::ui::pixelsToTwips;
+    using platform::ui::twipsToPixels;
+    const int paneTop = twipsToPixels(lowerPaneTop(m_vDivider, pixelsToTwips(outerHeight())));
+    // The bar's top is the page's top, as the divider says.
+    const int treeHeight = std::max(1, paneTop - picSplit->y());
+    const int pageHeight = std::max(1, picSplit->height() - treeHeight - picSplit->handleWidth());
+    picSplit->setSizes({treeHeight, pageHeight});
+}
+
+void frmChlTree::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOutPanes();
+}
+
+void frmChlTree::picSplit_MouseUp(int barPosition) {
+    using platform::ui::pixelsToTwips;
+    const float before = m_vDivider;
+    m_vDivider = dividerAfterDrop(m_vDivider, pixelsToTwips(picSplit->y() + barPosition),
+                                  pixelsToTwips(picSplit->y()), pixelsToTwips(outerHeight()));
+    // Outside the limits the bar springs back; inside, the panes follow the new divider.
+    layOutPanes();
+    if (m_vDivider != before && dividerChanged) dividerChanged(m_vDivider);
 }
 
 void frmChlTree::rebuildTree() {

@@ -17,6 +17,7 @@
 
 class QLabel;
 class QStatusBar;
+class QSplitter;
 class QTabBar;
 class QTableWidget;
 class QToolBar;
@@ -44,7 +45,14 @@ public:
     /// The answer to a close request while the main window itself is not closing.
     void QueryUnload();
 
+    /// The divider: the page under the tree starts at this share of the window's outer height.
+    void setVDivider(float divider);
+    float vDivider() const { return m_vDivider; }
+    /// Told the divider a drop of the splitter bar gave, to keep it with the window's layout.
+    std::function<void(float divider)> dividerChanged;
+
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -56,6 +64,11 @@ private:
     void tvwChannels_DblClick(QTreeWidgetItem* item);
     void tvwSelect_DblClick(QTreeWidgetItem* item);
     void Toolbar1_ButtonClick(int button);
+    void picSplit_MouseUp(int barPosition);
+    /// Sizes the tree and the page under it from the divider.
+    void layOutPanes();
+    /// The height of the window around the tree, frame included (the MDI child), in pixels.
+    int outerHeight() const;
     /// Copies rows into a grid; each colour box paints the left of its row's value cell.
     void fillGrid(QTableWidget* grid, std::span<const GridRow> rows,
                   const std::vector<std::pair<int, ColourBox>>& boxes);
@@ -71,6 +84,8 @@ private:
     QLabel* m_filterCaption;
     QLabel* m_filterText;
     QTreeWidget* tvwSelect;
+    QSplitter* picSplit;
+    float m_vDivider = 0.5f;
 };
 
 }  // namespace analysis::tree::ui

@@ -47,6 +47,7 @@ protected:
         using platform::ui::twipsToPixels;
         setGeometry(twipsToPixels(m_layout.Left), twipsToPixels(m_layout.Top), twipsToPixels(m_layout.Width),
                     twipsToPixels(m_layout.Height));
+        m_tree->setVDivider(m_layout.vDivider);
         m_layout.Active = core::kTrue;
     }
     void moveEvent(QMoveEvent* event) override {
@@ -264,7 +265,9 @@ frmChlTree* registerOutingTree(frmMDIForm& main) {
     auto* mdi = main.findChild<QMdiArea*>("mdiArea");
     auto** treeWindow = new QMdiSubWindow*(nullptr);
     auto* window = new frmChlTree(main.plotContext(), makeServices(main, mdi, treeWindow));
-    auto* sub = new TreeSubWindow(window, main.windows().layout(mainwindow::LayoutKind::Channels), nullptr);
+    mainwindow::WindowLayout& layout = main.windows().layout(mainwindow::LayoutKind::Channels);
+    auto* sub = new TreeSubWindow(window, layout, nullptr);
+    window->dividerChanged = [&layout](float divider) { layout.vDivider = divider; };
     *treeWindow = sub;
     QObject::connect(sub, &QObject::destroyed, [treeWindow] { delete treeWindow; });
     main.installEventFilter(new MainCloseWatch(sub, sub));
