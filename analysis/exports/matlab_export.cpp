@@ -35,8 +35,11 @@ platform::Status ExportMatlabData(core::FolderRecord& folder, std::int16_t slot,
     for (std::int16_t c : SelectedChannels(outing, lap)) {
         const core::ChannelRecord& channel = outing.Channels[static_cast<std::size_t>(c)];
         const double rate = channel.SampleRate;
+        // The start is multiplied in double precision, the end in single precision: a rate
+        // stored a little below its value (0.02) can end a row later than the exact product.
         const auto first = static_cast<std::int64_t>(std::floor(static_cast<double>(start) * rate));
-        const auto last = static_cast<std::int64_t>(std::floor(static_cast<double>(end) * rate));
+        const auto last =
+            static_cast<std::int64_t>(std::floor(static_cast<float>(static_cast<double>(end) * rate)));
         // A window that ends before it starts has no rows: the channel is left out rather than
         // written with a negative row count.
         if (last < first) continue;

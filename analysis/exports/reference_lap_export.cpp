@@ -43,9 +43,10 @@ platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::
         if (k < 0 || k >= static_cast<std::int64_t>(samples.size()))
             return failure(platform::ErrorCode::OutOfRange,
                            "The lap's distance samples end before point " + std::to_string(i) + ".");
-        const auto distance = static_cast<std::int32_t>(
-            platform::roundHalfEven(static_cast<double>(samples[static_cast<std::size_t>(k)]) -
-                                    static_cast<double>(from->BeaconDistance)));
+        // The difference is a single-precision value before it is rounded to a whole number.
+        const float difference = samples[static_cast<std::size_t>(k)] - from->BeaconDistance;
+        const auto distance =
+            static_cast<std::int32_t>(platform::roundHalfEven(static_cast<double>(difference)));
         const auto time = static_cast<float>(static_cast<double>(k) / static_cast<double>(perSecond));
         text += platform::Format(distance, "0.0") + ", " + platform::Format(time, "0.00") + "\r\n";
     }

@@ -94,6 +94,26 @@ TEST_F(MatlabExportTest, EachShownChannelIsOneColumnOfItsOwnSamplesRoundedDown) 
     }
 }
 
+// 0.02 samples a ms is stored a little below 0.02. The window's start, a whole number of ms,
+// is multiplied in double precision and its end in single precision, so 50 ms ends on row 1
+// (0.99999998 in double precision would end on row 0) while it starts on row 0.
+TEST_F(MatlabExportTest, TheEndIsMultipliedInSinglePrecision) {
+    outing().Channels[1].SampleRate = 0.02f;
+    show({1});
+    struct Case {
+        std::int32_t start, end;
+        std::size_t first, rows;
+    };
+    for (const Case c : {Case{0, 50, 0, 2}, Case{50, 100, 0, 3}, Case{100, 149, 1, 2}}) {
+        SCOPED_TRACE(c.start);
+        zoom(c.start, c.end);
+        ASSERT_TRUE(ExportMatlabData(folder(), 0, 0, target));
+        const auto matrices = readMatFile(target);
+        ASSERT_EQ(matrices.size(), 1u);
+        EXPECT_EQ(matrices[0].values, widened(1, c.first, c.rows));
+    }
+}
+
 TEST_F(MatlabExportTest, NoShownChannelGivesAnEmptyFile) {
     show({});
     ASSERT_TRUE(ExportMatlabData(folder(), 0, 0, target));

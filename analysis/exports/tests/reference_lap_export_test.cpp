@@ -57,6 +57,23 @@ TEST_F(ReferenceLapTest, SixtyFourPointsSpreadOverTheLap) {
     EXPECT_EQ(line(195), "1952.0, 0.98");
 }
 
+// A distance is the single-precision difference rounded to a whole number, halves to even:
+// 10 k + 5 less 0.49999997 is 10 k + 4.5 in single precision, which rounds to 10 k + 4 (in
+// double precision it would lie above the half and round to 10 k + 5).
+TEST_F(ReferenceLapTest, DistancesAreSinglePrecisionDifferencesRoundedToEven) {
+    outing().Laps[1].BeaconDistance = 0.49999997f;
+    ASSERT_TRUE(ExportReferenceLap(folder(), 0, target));
+    const auto lines = test::readLines(target);
+    ASSERT_EQ(lines.size(), 65u);
+    for (std::int64_t i = 0; i < 64; ++i) {
+        const std::int64_t k = i * 199 / 64;
+        ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)],
+                  platform::Format(static_cast<std::int32_t>(10 * k + 4), "0.0") + ", " +
+                      platform::Format(static_cast<float>(static_cast<double>(k) / 200.0), "0.00"))
+            << i;
+    }
+}
+
 TEST_F(ReferenceLapTest, NoFileWithoutDistanceChannelLapAfterOrSamples) {
     const struct {
         const char* what;
