@@ -30,16 +30,16 @@ constexpr std::array<WindowKind, kWindowKinds> kLoadOrder{
     WindowKind::XYPlot,  WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Plot3D,
     WindowKind::Logbook, WindowKind::TrackMap, WindowKind::Indicator,   WindowKind::Numeric};
 
-constexpr std::array<WindowKind, 10> kMacroKinds{
-    WindowKind::Graph,     WindowKind::Distance, WindowKind::XYPlot,      WindowKind::Histo,
-    WindowKind::Frequency, WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Logbook,
-    WindowKind::Plot3D,    WindowKind::Indicator};
-
 std::string folderLayoutSection(WindowKind kind, int folder) {
     return folderSection(layoutName(windowKindInfo(kind).Layout), folder);
 }
 
 }  // namespace
+
+std::string_view macroSubsection(WindowKind kind) {
+    // The log book's subsection is spelt "LogBook"; sections compare without regard to case.
+    return kind == WindowKind::Logbook ? "LogBook" : layoutName(windowKindInfo(kind).Layout);
+}
 
 const WindowKindInfo& windowKindInfo(WindowKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
 
@@ -102,12 +102,8 @@ void FolderWindowRegistry::selectFolder(core::AnalysisSession& session, platform
 }
 
 void FolderWindowRegistry::SetOpenWindows(const platform::SettingsStore& store, std::string_view prefix) {
-    for (WindowKind k : kMacroKinds) {
-        // The log book's section is spelt "LogBook" here; sections compare without regard to case.
-        const std::string_view name =
-            k == WindowKind::Logbook ? "LogBook" : layoutName(windowKindInfo(k).Layout);
-        LoadWindowLayout(store, std::string(prefix) + "\\" + std::string(name), layout(k));
-    }
+    for (WindowKind k : kMacroKinds)
+        LoadWindowLayout(store, std::string(prefix) + "\\" + std::string(macroSubsection(k)), layout(k));
 }
 
 void FolderWindowRegistry::redrawOpenWindows(int folder, WindowHost& host) {

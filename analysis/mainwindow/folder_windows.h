@@ -64,6 +64,14 @@ inline constexpr std::array<WindowKind, 11> kRedrawOrder{
     WindowKind::XYPlot,   WindowKind::Contour,   WindowKind::TrackReport, WindowKind::Plot3D,
     WindowKind::TrackMap, WindowKind::Indicator, WindowKind::Numeric};
 
+/// The kinds a window macro records, in the order of its subsections.
+inline constexpr std::array<WindowKind, 10> kMacroKinds{
+    WindowKind::Graph,     WindowKind::Distance, WindowKind::XYPlot,      WindowKind::Histo,
+    WindowKind::Frequency, WindowKind::Contour,  WindowKind::TrackReport, WindowKind::Logbook,
+    WindowKind::Plot3D,    WindowKind::Indicator};
+/// A macro's subsection of a kind ("Graph", ..., "LogBook", ...).
+std::string_view macroSubsection(WindowKind kind);
+
 /// The folder's windows as the registry drives them.
 class WindowHost {
 public:

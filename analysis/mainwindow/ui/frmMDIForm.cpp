@@ -344,6 +344,7 @@ void frmMDIForm::ReadRegistryData() {
     m_actions.setChecked("mnuOnTelemetryData", m_session.Folders[0].UpdateOnTelemetry != 0);
     readUserOptions(*m_settings, m_session);
     m_actions.setChecked("mnuEventMarkers", m_session.Options.EventMarkers != 0);
+    if (m_windows.layout(LayoutKind::Macros).Active) showMacroToolbar();
 }
 
 void frmMDIForm::SaveRegistryData() {

@@ -39,6 +39,8 @@ class QWidget;
 
 namespace analysis::mainwindow::ui {
 
+class frmMacro;
+
 /// The spreadsheet reports' side of the main window, given where the reports join it. Until
 /// then their entries ("&Excel Reports", "&Setup", "&Close", the Reports button) are disabled.
 struct ReportServices {
@@ -139,6 +141,18 @@ public:
 
     // Window openers; each refuses with its message box when its precondition fails.
     void openFolderWindow(WindowKind kind);
+    /// Closes the current folder's window of a kind when it is open.
+    void closeFolderWindow(WindowKind kind) { closeWindow(m_session.CurrentFolder, kind); }
+    /// What creates, draws and closes the folders' windows for the registry.
+    WindowHost& windowHost() { return *this; }
+
+    /// Window > "&Save Macro": the Save Macro dialog, then the macro written.
+    void mnuSaveState_Click();
+    /// A "&Groups" entry: the group's channels shown in the current lap.
+    void mnuChlMacro_Click(int index);
+    /// Shows the macro toolbar, modeless.
+    void showMacroToolbar();
+    frmMacro* macroToolbar() const;
     void OpenMeasureWindow();
     /// The report list for the current folder's outings, then the workbook and the open
     /// reports; nothing without an outing.
@@ -161,6 +175,7 @@ private:
     void bindWindowCommands();
     void bindZoomCommands();
     void bindReportCommands();
+    void bindMacroCommands();
     void MDIForm_QueryUnload();
     void MDIForm_Resize();
     void ReadRegistryData();
@@ -196,6 +211,7 @@ private:
     bool m_closing = false;
     std::array<FolderWindowFactory, kWindowKinds> m_factories{};
     ReportServices m_reports;
+    QPointer<frmMacro> m_macroToolbar;
     std::map<std::pair<int, WindowKind>, QPointer<QMdiSubWindow>> m_folderWindows;
     std::map<std::string, QAction*> m_qactions;
     std::map<std::string, QMenu*> m_menus;

@@ -181,6 +181,7 @@ void frmMDIForm::bindCommands() {
     bindWindowCommands();
     bindZoomCommands();
     bindReportCommands();
+    bindMacroCommands();
 }
 
 void frmMDIForm::bindWindowCommands() {
