@@ -14,6 +14,7 @@
 #include "analysis/exports/ui/export_commands.h"
 #include "analysis/laps/ui/lap_commands.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/timegraph/ui/graph_window.h"
@@ -78,6 +79,8 @@ int main(int argc, char* argv[]) {
     });
     terminationPoll.start(200);
     if (!main.MDIForm_Load()) return g_terminate ? 0 : 1;
+    // The plot windows' pop-up menus, with their marks from the options just read.
+    analysis::mainwindow::ui::PopupMenus(main);
     main.show();
     return app.exec();
 }

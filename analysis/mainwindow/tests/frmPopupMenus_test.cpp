@@ -1,0 +1,284 @@
+// The plot windows' pop-up menus offscreen: each handler changes its setting within its limits
+// and redraws the folder's window of its kind only when it should; the channel picks store
+// 16-character names and change nothing when cancelled.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "form_doubles.h"
+#include "session_fixture.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis::mainwindow::ui {
+namespace {
+
+using test::CountingWindow;
+using test::inNextDialog;
+
+class PopupMenusTest : public test::SessionFixture {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        SessionFixture::SetUp();
+        ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", dir.str()));
+        auto second = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(second.ok());
+        form = std::make_unique<frmMDIForm>(std::move(*second));
+        for (WindowKind k :
+             {WindowKind::XYPlot, WindowKind::Plot3D, WindowKind::Histo, WindowKind::Indicator}) {
+            form->registerWindowKind(k, [this, k](FolderHost&, int) {
+                auto* w = new CountingWindow;
+                windows[k] = w;
+                return w;
+            });
+        }
+        ASSERT_TRUE(form->MDIForm_Load());
+        form->show();
+        ASSERT_TRUE(form->OpenOutingFile(writeOuting("RUN.DAT")));
+        // A name longer than the 16 characters a channel setting holds.
+        auto& channel = form->session().Folders[0].Outings[0].Channels[0];
+        platform::storeText(channel.ChannelName, "Oil Temperature Front Left");
+        platform::storeText(channel.ShortName, "Oil Temperature Front Left");
+        popups = &PopupMenus(*form);
+    }
+    void open(WindowKind kind) {
+        form->openFolderWindow(kind);
+        QCoreApplication::processEvents();  // the window's draw once laid out
+        windows.at(kind)->redraws = 0;
+    }
+    int redraws(WindowKind kind) const {
+        auto it = windows.find(kind);
+        return it == windows.end() ? 0 : it->second->redraws;
+    }
+    core::FolderOptions& folderOptions() { return form->session().Folders[0].Options; }
+    bool trigger(const std::string& entry) { return popups->actions().trigger(entry); }
+
+    platform::ui::ScopedMessageHandler boxes;
+    std::unique_ptr<frmMDIForm> form;
+    frmPopupMenus* popups = nullptr;
+    std::map<WindowKind, CountingWindow*> windows;
+};
+
+TEST_F(PopupMenusTest, TheHolderIsMadeOnceNeverShownAndMarksTheHistogramFromTheOptions) {
+    EXPECT_EQ(&PopupMenus(*form), popups);
+    EXPECT_FALSE(popups->isVisible());
+    EXPECT_EQ(popups->windowTitle(), "PopUp Menus");
+    form->session().Options.HistoTimeScale = core::kTrue;
+    QString bold;
+    bool timeChecked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            bold = menu->defaultAction() ? menu->defaultAction()->objectName() : QString();
+            timeChecked = popups->findChild<QAction*>("mnuHistoTime")->isChecked();
+            menu->close();
+        }
+    });
+    popups->showPopup("mnuHisto", QPoint(10, 10));
+    EXPECT_EQ(bold, "mnuHistoBins");
+    EXPECT_TRUE(timeChecked);
+}
+
+TEST_F(PopupMenusTest, HistogramBinsStayWithinFourToThirtyTwoAndTheSameValueDrawsNothing) {
+    open(WindowKind::Histo);
+    struct Case {
+        const char* typed;  // nullptr: Cancel
+        std::int16_t stored;
+        int redraws;
+    };
+    const Case cases[] = {
+        {"2", 4, 1}, {"40", 32, 1}, {"10.5", 10, 1}, {"11.5", 12, 1}, {"20", 20, 0}, {nullptr, 20, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "Cancel");
+        folderOptions().HistoBins = 20;
+        windows[WindowKind::Histo]->redraws = 0;
+        QString shown;
+        inNextDialog([&](QWidget& d) {
+            shown = d.findChild<QLineEdit*>("txtDataIn")->text();
+            if (!c.typed) return d.findChild<QPushButton*>("cmdCancel")->click();
+            d.findChild<QLineEdit*>("txtDataIn")->setText(c.typed);
+            d.findChild<QPushButton*>("cmdOK")->click();
+        });
+        EXPECT_TRUE(trigger("mnuHistoBins"));
+        EXPECT_EQ(shown.toFloat(), 20.0f);
+        EXPECT_EQ(folderOptions().HistoBins, c.stored);
+        EXPECT_EQ(redraws(WindowKind::Histo), c.redraws);
+    }
+}
+
+TEST_F(PopupMenusTest, TheHistogramYScaleStaysWithinTenToAHundredOnceItsDialogIsGiven) {
+    open(WindowKind::Histo);
+    EXPECT_FALSE(popups->actions().isEnabled("mnuHistoScale"));
+    std::optional<float> answer;
+    float start = 0;
+    popups->setHistoScaleDialog([&](float s) {
+        start = s;
+        return answer;
+    });
+    struct Case {
+        std::optional<float> typed;
+        float stored;
+        int redraws;
+    };
+    const Case cases[] = {{5.0f, 10.0f, 1}, {250.0f, 100.0f, 1}, {55.5f, 55.5f, 1}, {std::nullopt, 70.0f, 0}};
+    for (const auto& c : cases) {
+        folderOptions().HistoScale = 70.0f;
+        windows[WindowKind::Histo]->redraws = 0;
+        answer = c.typed;
+        EXPECT_TRUE(trigger("mnuHistoScale"));
+        EXPECT_EQ(start, 70.0f);
+        EXPECT_EQ(folderOptions().HistoScale, c.stored);
+        EXPECT_EQ(redraws(WindowKind::Histo), c.redraws);
+    }
+}
+
+TEST_F(PopupMenusTest, TheTwoFitsExcludeEachOtherAndTurningOneOffLeavesTheOtherOff) {
+    open(WindowKind::XYPlot);
+    folderOptions().XYLineFit = core::kTrue;
+    folderOptions().XYCurveFit = core::kFalse;
+    struct Step {
+        const char* entry;
+        bool line;
+        bool curve;
+    };
+    const Step steps[] = {
+        {"mnuXYCurveFit", false, true}, {"mnuXYLineFit", true, false},   {"mnuXYLineFit", false, false},
+        {"mnuXYCurveFit", false, true}, {"mnuXYCurveFit", false, false},
+    };
+    int drawn = 0;
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.entry);
+        EXPECT_TRUE(trigger(s.entry));
+        EXPECT_EQ(folderOptions().XYLineFit != 0, s.line);
+        EXPECT_EQ(folderOptions().XYCurveFit != 0, s.curve);
+        EXPECT_EQ(redraws(WindowKind::XYPlot), ++drawn);
+    }
+}
+
+TEST_F(PopupMenusTest, EachSwitchChosenTwiceComesBackWithItsCheckMark) {
+    for (WindowKind k : {WindowKind::XYPlot, WindowKind::Plot3D, WindowKind::Histo}) open(k);
+    auto& f = folderOptions();
+    auto& u = form->session().Options;
+    struct Case {
+        const char* entry;
+        std::int16_t* setting;
+        WindowKind redrawn;
+    };
+    const Case cases[] = {
+        {"mnuXYConnect", &f.XYConnected, WindowKind::XYPlot},
+        {"mnuGridLines", &f.GridLines, WindowKind::Plot3D},
+        {"mnuPaintGrid", &f.PaintGrid, WindowKind::Plot3D},
+        {"mnuActiveSlice", &f.ActiveSlice, WindowKind::Plot3D},
+        {"mnu3DConnect", &f.Connected3D, WindowKind::Plot3D},
+        {"mnuHistoTime", &u.HistoTimeScale, WindowKind::Histo},
+        {"mnuHistoTotal", &u.HistoTotal, WindowKind::Histo},
+    };
+    popups->setCheckMarks(WindowKind::XYPlot);
+    popups->setCheckMarks(WindowKind::Plot3D);
+    popups->setCheckMarks(WindowKind::Histo);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const std::int16_t before = *c.setting;
+        const int drawn = redraws(c.redrawn);
+        EXPECT_EQ(popups->actions().isChecked(c.entry), before != 0);
+        EXPECT_TRUE(trigger(c.entry));
+        EXPECT_EQ(*c.setting, before ? core::kFalse : core::kTrue);
+        EXPECT_EQ(popups->actions().isChecked(c.entry), *c.setting != 0);
+        EXPECT_EQ(popups->findChild<QAction*>(c.entry)->isChecked(), *c.setting != 0);
+        EXPECT_TRUE(trigger(c.entry));
+        EXPECT_EQ(*c.setting, before);
+        EXPECT_EQ(popups->actions().isChecked(c.entry), before != 0);
+        EXPECT_EQ(redraws(c.redrawn), drawn + 2);
+    }
+}
+
+TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChangesNothing) {
+    auto& f = folderOptions();
+    struct Case {
+        const char* entry;
+        const char* title;
+        std::string* setting;
+        WindowKind redrawn;
+    };
+    const Case cases[] = {
+        {"mnuXYAxis", "Select New X Axis", &f.AxisXYChannel, WindowKind::XYPlot},
+        {"mnuAxes(0)", "Select 3D Axis", &f.AxisX3DChannel, WindowKind::Plot3D},
+        {"mnuAxes(1)", "Select 3D Axis", &f.AxisY3DChannel, WindowKind::Plot3D},
+        {"mnuAxes(2)", "Select 3D Axis", &f.AxisZ3DChannel, WindowKind::Plot3D},
+        {"mnuSelectChannel", "Select Channel", &f.IndicatorChannel, WindowKind::Indicator},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        if (!windows.count(c.redrawn)) open(c.redrawn);
+        windows[c.redrawn]->redraws = 0;
+        *c.setting = "Before          ";
+        QString title;
+        inNextDialog([&](QWidget& d) {
+            title = d.windowTitle();
+            d.close();  // the close box
+        });
+        EXPECT_TRUE(trigger(c.entry));
+        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(*c.setting, "Before          ");
+        EXPECT_EQ(redraws(c.redrawn), 0);
+
+        inNextDialog([](QWidget& d) {
+            d.findChild<QListWidget*>("lstChannels")->setCurrentRow(0);
+            d.findChild<QPushButton*>("cmdOK")->click();
+        });
+        EXPECT_TRUE(trigger(c.entry));
+        EXPECT_EQ(*c.setting, "Oil Temperature ");
+        EXPECT_EQ(redraws(c.redrawn), 1);
+    }
+}
+
+TEST_F(PopupMenusTest, ASettingChangesWithoutCreatingAWindowThatIsNotOpen) {
+    folderOptions().XYLineFit = core::kFalse;
+    EXPECT_TRUE(trigger("mnuXYLineFit"));
+    EXPECT_EQ(folderOptions().XYLineFit, core::kTrue);
+    EXPECT_EQ(windows.count(WindowKind::XYPlot), 0u);
+    EXPECT_FALSE(form->windows().isOpen(WindowKind::XYPlot));
+}
+
+TEST_F(PopupMenusTest, TheHistogramsChannelEntriesRunTheMainWindowsAxisEntries) {
+    // Graph parameters have no command yet: the entry waits, as the axis menu's does.
+    EXPECT_FALSE(popups->actions().isEnabled("mnuHistoParameters"));
+    int scalings = 0;
+    form->actions().bind("mnuAxisScale", [&] { ++scalings; });
+    popups->actions().refresh();
+    ASSERT_TRUE(popups->actions().isEnabled("mnuHistoScalings"));
+    EXPECT_TRUE(trigger("mnuHistoScalings"));
+    EXPECT_EQ(scalings, 1);
+    EXPECT_TRUE(popups->actions().isEnabled("mnuHistoChannel(0)"));
+    EXPECT_TRUE(popups->actions().isEnabled("mnuHistoChannel(1)"));
+}
+
+TEST_F(PopupMenusTest, BitSettingsReopenTheIndicatorWindowAndCloseClosesIt) {
+    open(WindowKind::Indicator);
+    EXPECT_FALSE(popups->actions().isEnabled("mnuBitSettings"));
+    int shown = 0;
+    popups->setBitSetupDialog([&] {
+        ++shown;
+        folderOptions().Indicators[0].Name = "Gear            ";
+    });
+    EXPECT_TRUE(trigger("mnuBitSettings"));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(form->windows().isOpen(WindowKind::Indicator));
+    EXPECT_EQ(redraws(WindowKind::Indicator), 1);
+    EXPECT_TRUE(trigger("mnuClose"));
+    EXPECT_FALSE(form->windows().isOpen(WindowKind::Indicator));
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow::ui

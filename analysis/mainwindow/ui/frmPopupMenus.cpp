@@ -1,0 +1,302 @@
+#include "analysis/mainwindow/ui/frmPopupMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPoint>
+
+#include "analysis/dialogs/ui/frmChannels.h"
+#include "analysis/mainwindow/plot_popups.h"
+#include "analysis/mainwindow/ui/folder_window.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmDataIn.h"
+
+namespace analysis::mainwindow::ui {
+
+using shared::ui::qs;
+
+namespace {
+
+// The histogram entries that run the main window's current-axis entry of the same command.
+constexpr std::pair<const char*, const char*> kAxisEntries[] = {
+    {"mnuHistoChannel(0)", "mnuAxisChannel(0)"}, {"mnuHistoChannel(1)", "mnuAxisChannel(1)"},
+    {"mnuHistoScalings", "mnuAxisScale"},        {"mnuHistoParameters", "mnuAxisParameters"},
+    {"mnuHistoColor", "mnuAxisColor"},           {"mnuHistoDelete", "mnuAxisDelete"},
+};
+
+// The entry each window shows its menu with in bold.
+constexpr std::pair<const char*, const char*> kDefaultEntries[] = {
+    {"mnuXYPLot", "mnuXYAxis"},
+    {"mnuHisto", "mnuHistoBins"},
+    {"mnuIndicators", "mnuBitSettings"},
+};
+
+constexpr std::int16_t flag(bool on) { return on ? core::kTrue : core::kFalse; }
+
+}  // namespace
+
+frmPopupMenus::frmPopupMenus(frmMDIForm& main) : QWidget(&main), m_main(main), m_actions(plotPopupRows()) {
+    setObjectName("frmPopupMenus");
+    setWindowTitle("PopUp Menus");
+    setVisible(false);
+    m_actions.changed = [this](const std::string& name) { sync(name); };
+    buildMenus();
+    bindHandlers();
+    // The user options set the histogram's two marks as they are read at start-up.
+    setCheckMarks(WindowKind::Histo);
+}
+
+void frmPopupMenus::buildMenus() {
+    for (const ActionRow& row : m_actions.rows()) {
+        QMenu* parent = nullptr;
+        if (!row.Parent.empty()) parent = popupMenu(row.Parent);
+        if (row.Kind == ActionKind::Separator) {
+            if (parent) parent->addSeparator();
+            continue;
+        }
+        const std::string name(row.Name);
+        if (row.Kind == ActionKind::Menu) {
+            auto* menu = new QMenu(qs(row.Caption), this);
+            menu->setObjectName(qs(row.Name));
+            menu->menuAction()->setObjectName(qs(row.Name));
+            m_menus.emplace(name, menu);
+            if (parent) parent->addMenu(menu);
+            connect(menu, &QMenu::aboutToShow, this, [this] { m_actions.refresh(); });
+            continue;
+        }
+        auto* action = new QAction(qs(row.Caption), this);
+        action->setObjectName(qs(row.Name));
+        action->setCheckable(row.Checkable);
+        // The table keeps the check mark: a click does not flip it by itself.
+        connect(action, &QAction::triggered, this, [this, name] {
+            m_actions.trigger(name);
+            sync(name);
+        });
+        m_qactions.emplace(name, action);
+        if (parent) parent->addAction(action);
+        sync(name);
+    }
+}
+
+void frmPopupMenus::bindHandlers() {
+    ActionTable& a = m_actions;
+    a.bind("mnuXYAxis", [this] { mnuXYAxis_Click(); });
+    a.bind("mnuXYLineFit", [this] { mnuXYLineFit_Click(); });
+    a.bind("mnuXYCurveFit", [this] { mnuXYCurveFit_Click(); });
+    a.bind("mnuXYConnect", [this] { mnuXYConnect_Click(); });
+    for (int i = 0; i < 3; ++i) a.bind("mnuAxes(" + std::to_string(i) + ")", [this, i] { mnuAxes_Click(i); });
+    a.bind("mnuGridLines", [this] { mnuGridLines_Click(); });
+    a.bind("mnuPaintGrid", [this] { mnuPaintGrid_Click(); });
+    a.bind("mnuActiveSlice", [this] { mnuActiveSlice_Click(); });
+    a.bind("mnu3DConnect", [this] { mnu3DConnect_Click(); });
+    a.bind("mnuHistoBins", [this] { mnuHistoBins_Click(); });
+    a.bind("mnuHistoTime", [this] { mnuHistoTime_Click(); });
+    a.bind("mnuHistoTotal", [this] { mnuHistoTotal_Click(); });
+    a.bind("mnuSelectChannel", [this] { mnuSelectChannel_Click(); });
+    a.bind("mnuClose", [this] { mnuClose_Click(); });
+    for (const auto& [entry, axisEntry] : kAxisEntries) {
+        ActionTable& axis = m_main.actions();
+        const std::string target(axisEntry);
+        a.bind(entry, [&axis, target] { axis.trigger(target); });
+        a.setRule(entry, [&axis, target] { return axis.isEnabled(target); });
+    }
+    a.refresh();
+}
+
+void frmPopupMenus::setHistoScaleDialog(std::function<std::optional<float>(float start)> dialog) {
+    m_histoScaleDialog = std::move(dialog);
+    m_actions.bind("mnuHistoScale",
+                   m_histoScaleDialog ? std::function<void()>([this] { mnuHistoScale_Click(); }) : nullptr);
+}
+
+void frmPopupMenus::setBitSetupDialog(std::function<void()> dialog) {
+    m_bitSetupDialog = std::move(dialog);
+    m_actions.bind("mnuBitSettings",
+                   m_bitSetupDialog ? std::function<void()>([this] { mnuBitSettings_Click(); }) : nullptr);
+}
+
+void frmPopupMenus::sync(const std::string& name) {
+    auto it = m_qactions.find(name);
+    if (it == m_qactions.end()) return;
+    QAction* action = it->second;
+    action->setEnabled(m_actions.isEnabled(name));
+    action->setVisible(m_actions.isVisible(name));
+    if (action->isCheckable()) action->setChecked(m_actions.isChecked(name));
+}
+
+QMenu* frmPopupMenus::popupMenu(std::string_view name) const {
+    auto it = m_menus.find(name);
+    return it == m_menus.end() ? nullptr : it->second;
+}
+
+void frmPopupMenus::showPopup(std::string_view name, const QPoint& at) {
+    QMenu* menu = popupMenu(name);
+    if (!menu) return;
+    if (name == "mnuHisto") setCheckMarks(WindowKind::Histo);
+    menu->setDefaultAction(nullptr);
+    for (const auto& [menuName, entry] : kDefaultEntries) {
+        if (name == menuName) menu->setDefaultAction(m_qactions.at(entry));
+    }
+    ReentryGuard::Scope busy(m_main.guard());
+    menu->exec(at);
+}
+
+void frmPopupMenus::setCheckMarks(WindowKind kind) {
+    const core::FolderOptions& f = m_main.session().currentFolder().Options;
+    const core::UserOptions& u = m_main.session().Options;
+    switch (kind) {
+    case WindowKind::XYPlot:
+        m_actions.setChecked("mnuXYLineFit", f.XYLineFit != 0);
+        m_actions.setChecked("mnuXYCurveFit", f.XYCurveFit != 0);
+        m_actions.setChecked("mnuXYConnect", f.XYConnected != 0);
+        break;
+    case WindowKind::Plot3D:
+        m_actions.setChecked("mnuGridLines", f.GridLines != 0);
+        m_actions.setChecked("mnuPaintGrid", f.PaintGrid != 0);
+        m_actions.setChecked("mnuActiveSlice", f.ActiveSlice != 0);
+        m_actions.setChecked("mnu3DConnect", f.Connected3D != 0);
+        break;
+    case WindowKind::Histo:
+        m_actions.setChecked("mnuHistoTime", u.HistoTimeScale != 0);
+        m_actions.setChecked("mnuHistoTotal", u.HistoTotal != 0);
+        break;
+    default: break;
+    }
+}
+
+void frmPopupMenus::redraw(WindowKind kind) {
+    if (!m_main.windows().isOpen(kind)) return;
+    if (auto* window = dynamic_cast<FolderWindow*>(m_main.folderWindow(kind))) window->Redraw();
+}
+
+std::optional<std::string> frmPopupMenus::pickChannel(const std::string& title) {
+    ReentryGuard::Scope busy(m_main.guard());
+    // A new list each time: its pick starts at none, and closing it any way but OK keeps none.
+    const std::int16_t picked =
+        dialogs::ui::pickFrom<dialogs::ui::frmChannels>(m_main.session(), title, &m_main);
+    const auto& session = m_main.session();
+    const auto& outing = session.currentFolder().Outings[static_cast<std::size_t>(session.CurrentOuting)];
+    if (picked < 0 || static_cast<std::size_t>(picked) >= outing.Channels.size()) return std::nullopt;
+    return channelSetting(outing.Channels[static_cast<std::size_t>(picked)]);
+}
+
+void frmPopupMenus::toggleCheck(std::string_view entry, std::int16_t& setting, WindowKind kind) {
+    m_actions.setChecked(entry, !m_actions.isChecked(entry));
+    setting = flag(m_actions.isChecked(entry));
+    redraw(kind);
+}
+
+void frmPopupMenus::pickInto(const std::string& title, std::string* setting, WindowKind kind) {
+    auto name = pickChannel(title);
+    if (!name) return;
+    if (setting) *setting = *name;
+    redraw(kind);
+}
+
+void frmPopupMenus::mnuXYAxis_Click() {
+    pickInto("Select New X Axis", &m_main.session().currentFolder().Options.AxisXYChannel,
+             WindowKind::XYPlot);
+}
+
+void frmPopupMenus::mnuXYLineFit_Click() {
+    toggleLineFit(m_main.session().currentFolder().Options);
+    redraw(WindowKind::XYPlot);
+}
+
+void frmPopupMenus::mnuXYCurveFit_Click() {
+    toggleCurveFit(m_main.session().currentFolder().Options);
+    redraw(WindowKind::XYPlot);
+}
+
+void frmPopupMenus::mnuXYConnect_Click() {
+    toggleCheck("mnuXYConnect", m_main.session().currentFolder().Options.XYConnected, WindowKind::XYPlot);
+}
+
+void frmPopupMenus::mnuAxes_Click(int index) {
+    auto& o = m_main.session().currentFolder().Options;
+    std::string* axes[] = {&o.AxisX3DChannel, &o.AxisY3DChannel, &o.AxisZ3DChannel};
+    pickInto("Select 3D Axis", index >= 0 && index < 3 ? axes[index] : nullptr, WindowKind::Plot3D);
+}
+
+void frmPopupMenus::mnuGridLines_Click() {
+    toggleCheck("mnuGridLines", m_main.session().currentFolder().Options.GridLines, WindowKind::Plot3D);
+}
+
+void frmPopupMenus::mnuPaintGrid_Click() {
+    toggleCheck("mnuPaintGrid", m_main.session().currentFolder().Options.PaintGrid, WindowKind::Plot3D);
+}
+
+void frmPopupMenus::mnuActiveSlice_Click() {
+    toggleCheck("mnuActiveSlice", m_main.session().currentFolder().Options.ActiveSlice, WindowKind::Plot3D);
+}
+
+void frmPopupMenus::mnu3DConnect_Click() {
+    toggleCheck("mnu3DConnect", m_main.session().currentFolder().Options.Connected3D, WindowKind::Plot3D);
+}
+
+void frmPopupMenus::mnuHistoBins_Click() {
+    auto& bins = m_main.session().currentFolder().Options.HistoBins;
+    std::optional<float> typed;
+    {
+        ReentryGuard::Scope busy(m_main.guard());
+        typed = shared::ui::frmDataIn::ask(&m_main, "Histogram Bins", static_cast<float>(bins));
+    }
+    if (!typed) return;
+    const auto stored = histoBinsFor(bins, *typed);
+    if (!stored) return;
+    bins = *stored;
+    redraw(WindowKind::Histo);
+}
+
+void frmPopupMenus::mnuHistoScale_Click() {
+    if (!m_histoScaleDialog) return;
+    auto& scale = m_main.session().currentFolder().Options.HistoScale;
+    std::optional<float> typed;
+    {
+        ReentryGuard::Scope busy(m_main.guard());
+        typed = m_histoScaleDialog(scale);
+    }
+    if (!typed) return;
+    scale = histoScaleFor(*typed);
+    redraw(WindowKind::Histo);
+}
+
+void frmPopupMenus::mnuHistoTime_Click() {
+    toggleOption("mnuHistoTime", m_main.session().Options.HistoTimeScale);
+}
+
+void frmPopupMenus::mnuHistoTotal_Click() {
+    toggleOption("mnuHistoTotal", m_main.session().Options.HistoTotal);
+}
+
+void frmPopupMenus::toggleOption(std::string_view entry, std::int16_t& option) {
+    option = flag(option == 0);
+    m_actions.setChecked(entry, option != 0);
+    redraw(WindowKind::Histo);
+}
+
+void frmPopupMenus::mnuSelectChannel_Click() {
+    pickInto("Select Channel", &m_main.session().currentFolder().Options.IndicatorChannel,
+             WindowKind::Indicator);
+}
+
+void frmPopupMenus::mnuBitSettings_Click() {
+    if (!m_bitSetupDialog) return;
+    {
+        ReentryGuard::Scope busy(m_main.guard());
+        m_bitSetupDialog();
+    }
+    // Shown again, the window takes the new settings as it loads.
+    m_main.closeFolderWindow(WindowKind::Indicator);
+    m_main.openFolderWindow(WindowKind::Indicator);
+}
+
+void frmPopupMenus::mnuClose_Click() { m_main.closeFolderWindow(WindowKind::Indicator); }
+
+frmPopupMenus& PopupMenus(frmMDIForm& main) {
+    if (auto* existing = main.findChild<frmPopupMenus*>("frmPopupMenus", Qt::FindDirectChildrenOnly))
+        return *existing;
+    return *new frmPopupMenus(main);
+}
+
+}  // namespace analysis::mainwindow::ui

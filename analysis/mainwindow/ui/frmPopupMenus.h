@@ -1,0 +1,92 @@
+#pragma once
+// The never shown window that holds the pop-up menus of the XY plot, 3D plot, histogram and bit
+// indicator windows, and their handlers. Each handler acts on the current folder: it changes
+// one of the folder's plot settings or a user option, or opens a dialog, and then redraws the
+// folder's window of that kind through the main window's folder windows. The histogram's
+// channel, scaling, parameter, colour and delete entries run the main window's current-axis
+// entries of the same name, so they work as those do.
+//
+// The windows showing the menus take the holder from PopupMenus(main), set the check marks
+// from the folder's settings when they load (setCheckMarks) and show a menu with showPopup.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QWidget>
+
+#include "analysis/mainwindow/action_table.h"
+#include "analysis/mainwindow/folder_windows.h"
+
+class QMenu;
+class QPoint;
+
+namespace analysis::mainwindow::ui {
+
+class frmMDIForm;
+
+class frmPopupMenus : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmPopupMenus(frmMDIForm& main);
+
+    ActionTable& actions() { return m_actions; }
+    QMenu* popupMenu(std::string_view name) const;
+    /// Shows one of the four menus at a screen point, with the entry its window makes the default
+    /// (bold); returns when the menu closes.
+    void showPopup(std::string_view menu, const QPoint& at);
+    /// The check marks of a kind's menu from the current folder's settings and the user options.
+    void setCheckMarks(WindowKind kind);
+
+    /// The histogram Y scale dialog (frmHistoScale): shown modally with a start value, the value
+    /// typed at OK or none. "Se&t Y Scale" works once it is given.
+    void setHistoScaleDialog(std::function<std::optional<float>(float start)> dialog);
+    /// The bit indicator settings dialog (frmBitSetup), modal. "&Bit Settings" works once it is given.
+    void setBitSetupDialog(std::function<void()> dialog);
+
+    void mnuXYAxis_Click();
+    void mnuXYLineFit_Click();
+    void mnuXYCurveFit_Click();
+    void mnuXYConnect_Click();
+    void mnuAxes_Click(int index);
+    void mnuGridLines_Click();
+    void mnuPaintGrid_Click();
+    void mnuActiveSlice_Click();
+    void mnu3DConnect_Click();
+    void mnuHistoBins_Click();
+    void mnuHistoScale_Click();
+    void mnuHistoTime_Click();
+    void mnuHistoTotal_Click();
+    void mnuSelectChannel_Click();
+    void mnuBitSettings_Click();
+    void mnuClose_Click();
+
+private:
+    void buildMenus();
+    void bindHandlers();
+    void sync(const std::string& name);
+    /// The channel pick list with a title: the chosen channel's setting text, none when cancelled.
+    std::optional<std::string> pickChannel(const std::string& title);
+    /// A pick stored into a channel setting (none: stored nowhere), then the kind's redraw.
+    void pickInto(const std::string& title, std::string* setting, WindowKind kind);
+    /// Inverts an entry's check mark and stores the new mark in a folder setting.
+    void toggleCheck(std::string_view entry, std::int16_t& setting, WindowKind redraw);
+    /// Inverts a histogram user option and sets the entry's check mark to it.
+    void toggleOption(std::string_view entry, std::int16_t& option);
+    void redraw(WindowKind kind);
+
+    frmMDIForm& m_main;
+    ActionTable m_actions;
+    std::function<std::optional<float>(float)> m_histoScaleDialog;
+    std::function<void()> m_bitSetupDialog;
+    std::map<std::string, QMenu*, std::less<>> m_menus;
+    std::map<std::string, QAction*, std::less<>> m_qactions;
+};
+
+/// The main window's holder of the plot pop-up menus, made on first use.
+frmPopupMenus& PopupMenus(frmMDIForm& main);
+
+}  // namespace analysis::mainwindow::ui
