@@ -512,6 +512,20 @@ TEST_F(MainWindowTest, AWindowThatComesBackIsDrawnAgainOnceLaidOutUnlessClosedBe
     EXPECT_EQ(windows[0]->redraws, 3);
 }
 
+TEST_F(MainWindowTest, AClosedWindowComesBackShownInsideItsFrame) {
+    registerDummy(WindowKind::Graph);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_EQ(windows.size(), 1u);
+    form->folderWindow(WindowKind::Graph)->parentWidget()->close();
+    EXPECT_FALSE(windows[0]->isVisible());
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    EXPECT_TRUE(form->folderWindow(WindowKind::Graph)->parentWidget()->isVisible());
+    EXPECT_TRUE(windows[0]->isVisible());
+}
+
 TEST_F(MainWindowTest, TheTrackWindowOpensWithATrackAndNoOuting) {
     registerDummy(WindowKind::TrackMap);
     ASSERT_TRUE(form->MDIForm_Load());

@@ -527,6 +527,8 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
                 if (m_session.CurrentFolder == folder && m_windows.isOpen(kind)) window->Redraw();
             });
         }
+        // Closing the frame closed the window inside it as well; it comes back with the frame.
+        if (sub->widget()->isHidden()) sub->widget()->show();
         const WindowLayout placed = layout;
         sub->setGeometry(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top),
                          platform::ui::twipsToPixels(placed.Width),
