@@ -5,19 +5,22 @@
 namespace analysis::mainwindow {
 namespace {
 
+// A print code that no printout claims: the numeric display prints nothing.
+constexpr std::int16_t kNumericPrintCode = 18;
+
 constexpr std::array<WindowKindInfo, kWindowKinds> kKinds{{
-    {WindowKind::Graph, "frmGraph", LayoutKind::Graph, 0},
-    {WindowKind::Distance, "frmDistance", LayoutKind::Distance, 1},
-    {WindowKind::XYPlot, "frmXYPlot", LayoutKind::XYPlot, 2},
-    {WindowKind::Histo, "frmHisto", LayoutKind::Histo, 3},
-    {WindowKind::Frequency, "frmFrequency", LayoutKind::Frequency, 4},
-    {WindowKind::Contour, "frmContour", LayoutKind::Contour, 5},
-    {WindowKind::TrackReport, "frmTrackReport", LayoutKind::TrackReport, 12},
-    {WindowKind::Logbook, "frmLogbook", LayoutKind::Logbook, 15},
-    {WindowKind::Plot3D, "frmPlot3D", LayoutKind::Plot3D, 16},
-    {WindowKind::TrackMap, "frmViewTrack", LayoutKind::TrackMap, 7},
-    {WindowKind::Indicator, "frmBitIndicator", LayoutKind::Indicator, 17},
-    {WindowKind::Numeric, "frmDataDisplay", LayoutKind::Numeric, 5},
+    {WindowKind::Graph, "frmGraph", LayoutKind::Graph, 0, 0},
+    {WindowKind::Distance, "frmDistance", LayoutKind::Distance, 1, 1},
+    {WindowKind::XYPlot, "frmXYPlot", LayoutKind::XYPlot, 2, 2},
+    {WindowKind::Histo, "frmHisto", LayoutKind::Histo, 3, 3},
+    {WindowKind::Frequency, "frmFrequency", LayoutKind::Frequency, 4, 4},
+    {WindowKind::Contour, "frmContour", LayoutKind::Contour, 5, 5},
+    {WindowKind::TrackReport, "frmTrackReport", LayoutKind::TrackReport, 12, 12},
+    {WindowKind::Logbook, "frmLogbook", LayoutKind::Logbook, 15, 15},
+    {WindowKind::Plot3D, "frmPlot3D", LayoutKind::Plot3D, 16, 16},
+    {WindowKind::TrackMap, "frmViewTrack", LayoutKind::TrackMap, 7, 7},
+    {WindowKind::Indicator, "frmBitIndicator", LayoutKind::Indicator, 17, 17},
+    {WindowKind::Numeric, "frmDataDisplay", LayoutKind::Numeric, 5, kNumericPrintCode},
 }};
 
 constexpr std::array<LayoutKind, 5> kFixedLayouts{LayoutKind::Channels, LayoutKind::Properties,
@@ -46,6 +49,13 @@ const WindowKindInfo& windowKindInfo(WindowKind kind) { return kKinds[static_cas
 std::optional<WindowKind> windowKindOfClass(std::string_view className) {
     for (const auto& k : kKinds) {
         if (k.ClassName == className) return k.Kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<WindowKind> windowKindOfPrintCode(std::int16_t printCode) {
+    for (const auto& k : kKinds) {
+        if (k.PrintCode == printCode) return k.Kind;
     }
     return std::nullopt;
 }

@@ -42,9 +42,14 @@ struct WindowKindInfo {
     WindowKind Kind;
     std::string_view ClassName;  // frmGraph, ...
     LayoutKind Layout;
-    std::int16_t TypeCode;  // window type code, printing and ActiveWindowType
+    std::int16_t TypeCode;  // window type code: ActiveWindowType and the macros
+    /// The code printing dispatches on: the type code, but the numeric display's own, since it
+    /// shares type code 5 with the contour map and has no printout of its own.
+    std::int16_t PrintCode;
 };
 const WindowKindInfo& windowKindInfo(WindowKind kind);
+/// The kind whose windows print by this code.
+std::optional<WindowKind> windowKindOfPrintCode(std::int16_t printCode);
 /// The kind whose window class has this name.
 std::optional<WindowKind> windowKindOfClass(std::string_view className);
 

@@ -183,5 +183,19 @@ TEST_F(FolderSwitchTest, TheRedrawDrawsTheOpenKindsInItsOrderAndNeverTheLogBook)
                               {5, WindowKind::Graph}, {5, WindowKind::Histo}, {5, WindowKind::Numeric}}));
 }
 
+// Printing finds the kind of the active window by its print code, so each kind needs a code
+// of its own; the numeric display keeps type code 5 beside the contour map for the rest.
+TEST(WindowKinds, PrintingFindsEveryKindByItsOwnCode) {
+    for (std::size_t i = 0; i < kWindowKinds; ++i) {
+        const auto kind = static_cast<WindowKind>(i);
+        SCOPED_TRACE(windowKindInfo(kind).ClassName);
+        EXPECT_EQ(windowKindOfPrintCode(windowKindInfo(kind).PrintCode), kind);
+    }
+    EXPECT_EQ(windowKindOfPrintCode(5), WindowKind::Contour);
+    EXPECT_EQ(windowKindOfPrintCode(15), WindowKind::Logbook);
+    EXPECT_EQ(windowKindInfo(WindowKind::Numeric).TypeCode, 5);
+    EXPECT_EQ(windowKindOfPrintCode(-1), std::nullopt);
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow
