@@ -13,11 +13,13 @@
 #include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/exports/ui/export_commands.h"
 #include "analysis/laps/ui/lap_commands.h"
+#include "analysis/logbook/ui/logbook_window.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -67,7 +69,8 @@ int main(int argc, char* argv[]) {
     analysis::timegraph::registerTimeGraph(main);
     analysis::dialogs::ui::registerChannelDialogs(main);
     analysis::exports::ui::registerExports(main);
-    analysis::tree::ui::registerOutingTree(main);
+    auto* tree = analysis::tree::ui::registerOutingTree(main);
+    tree->tree().services().RefreshLogbook = analysis::logbook::ui::registerLogbook(main);
     analysis::laps::ui::registerLapDialogs(main);
     // Polled from the start, so a request while a start-up message waits closes the window
     // and the start-up stops there.
