@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "analysis/core/channel_caches.h"
+#include "analysis/core/outing_open.h"
+
 namespace analysis::core {
 namespace {
 
@@ -18,7 +21,72 @@ bool roundToInt32(double v, std::int32_t& out) {
     return true;
 }
 
+// The opening times of laps 0 .. lap count - 1 of an outing.
+std::vector<std::int32_t> lapOpenings(const OutingRecord& outing) {
+    std::vector<std::int32_t> times;
+    const int laps = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()));
+    for (int k = 0; k < laps; ++k) times.push_back(outing.Laps[static_cast<std::size_t>(k)].BeaconTime);
+    return times;
+}
+
+// The new lap that an old lap goes on as; -1 when the old number names no lap.
+int followedLap(const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& after, int lap,
+                HeldLaps held) {
+    if (held == HeldLaps::KeepNumber) return lap >= 0 && lap < static_cast<int>(after.size()) ? lap : -1;
+    if (lap < 0 || lap >= static_cast<int>(before.size())) return -1;
+    const std::int32_t t = before[static_cast<std::size_t>(lap)];
+    // Laps of no length open together: the n-th of them stays the n-th.
+    const auto rank = std::max<std::ptrdiff_t>(
+        lap - (std::lower_bound(before.begin(), before.end(), t) - before.begin()), 0);
+    const auto first = std::lower_bound(after.begin(), after.end(), t);
+    const auto together = std::upper_bound(first, after.end(), t) - first;
+    const auto at = first - after.begin();
+    if (together > 0) return static_cast<int>(at + std::min<std::ptrdiff_t>(rank, together - 1));
+    return static_cast<int>(std::max<std::ptrdiff_t>(at - 1, 0));
+}
+
+void followHeldLap(std::int16_t& lap, const std::vector<std::int32_t>& before, const OutingRecord& rebuilt,
+                   HeldLaps held) {
+    const int followed = followedLap(before, lapOpenings(rebuilt), lap, held);
+    lap = followed < 0 ? rebuilt.FastLap : static_cast<std::int16_t>(followed);
+}
+
 }  // namespace
+
+platform::Result<std::vector<std::int32_t>> LapStartsFromBeacons(BeaconTable& table, std::int16_t wrapFlag,
+                                                                 bool processBeacon) {
+    const int beaconCount = std::clamp<int>(table.BeaconCount, 0, static_cast<int>(table.BeaconTimes.size()));
+    std::int32_t offset = 0;
+    std::int32_t logged = table.LoggedTime;
+    if (wrapFlag > 0) {
+        const double retained = static_cast<double>(table.WrapTime) / wrapFlag;
+        if (!roundToInt32(table.LoggedTime - retained, offset) || !roundToInt32(retained, logged)) {
+            return platform::Error{platform::ErrorCode::OutOfRange, "wrapped logged time out of range"};
+        }
+    }
+    // Laps end before the logged time: a negative one has no lap to build.
+    if (logged < 0) return platform::Error{platform::ErrorCode::OutOfRange, "negative logged time"};
+    table.LoggedTime = logged;
+    const std::int64_t loggedTime = logged;
+    const auto closing = static_cast<std::int32_t>(loggedTime - kClosingMarginMs);
+    std::vector<std::int32_t> starts{0};
+    if (!processBeacon) {
+        starts.push_back(closing);
+        return starts;
+    }
+    for (int i = 0; i < beaconCount; ++i) {
+        const std::int64_t t =
+            static_cast<std::int64_t>(table.BeaconTimes[static_cast<std::size_t>(i)]) - offset;
+        if (t <= loggedTime) starts.push_back(t >= 1 ? static_cast<std::int32_t>(t) : 0);
+    }
+    // A last beacon within the margin of the end closes the outing in place of its own lap.
+    if (static_cast<std::int64_t>(starts.back()) + kClosingMarginMs < loggedTime) {
+        starts.push_back(closing);
+    } else {
+        starts.back() = closing;
+    }
+    return starts;
+}
 
 platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool processBeacon,
                               std::int32_t minimumLapTimeS) {
@@ -28,49 +96,48 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
     if (outing.Laps.size() < needed) {
         return platform::Status::fail(platform::ErrorCode::OutOfRange, "lap records cannot hold the beacons");
     }
-    std::int32_t offset = 0;
-    std::int32_t logged = table.LoggedTime;
-    if (outing.WrapFlag > 0) {
-        const double retained = static_cast<double>(table.WrapTime) / outing.WrapFlag;
-        if (!roundToInt32(table.LoggedTime - retained, offset) || !roundToInt32(retained, logged)) {
-            return platform::Status::fail(platform::ErrorCode::OutOfRange,
-                                          "wrapped logged time out of range");
-        }
-    }
-    // Laps end before the logged time: a negative one has no lap to build.
-    if (logged < 0) {
-        return platform::Status::fail(platform::ErrorCode::OutOfRange, "negative logged time");
-    }
-    table.LoggedTime = logged;
-    const std::int64_t loggedTime = logged;
-    const auto closing = static_cast<std::int32_t>(loggedTime - kClosingMarginMs);
-    auto& laps = outing.Laps;
-    laps[0].BeaconTime = 0;
-    if (!processBeacon) {
-        outing.LapNumber = 1;
-        outing.LapCount = 1;
-        laps[1].BeaconTime = closing;
-        FindFastLap(outing, minimumLapTimeS);
-        return platform::Status::success();
-    }
-    int n = 0;
-    for (int i = 0; i < beaconCount; ++i) {
-        const std::int64_t t =
-            static_cast<std::int64_t>(table.BeaconTimes[static_cast<std::size_t>(i)]) - offset;
-        if (t <= loggedTime) {
-            ++n;
-            laps[static_cast<std::size_t>(n)].BeaconTime = t >= 1 ? static_cast<std::int32_t>(t) : 0;
-        }
-    }
-    int lapCount = n;
-    if (static_cast<std::int64_t>(laps[static_cast<std::size_t>(n)].BeaconTime) + kClosingMarginMs <
-        loggedTime) {
-        lapCount = n + 1;
-    }
-    laps[static_cast<std::size_t>(lapCount)].BeaconTime = closing;
-    outing.LapCount = static_cast<std::int16_t>(lapCount);
+    auto starts = LapStartsFromBeacons(table, outing.WrapFlag, processBeacon);
+    if (!starts) return starts.error();
+    for (std::size_t k = 0; k < starts->size(); ++k) outing.Laps[k].BeaconTime = (*starts)[k];
+    outing.LapCount = static_cast<std::int16_t>(starts->size() - 1);
+    if (!processBeacon) outing.LapNumber = 1;
     FindFastLap(outing, minimumLapTimeS);
     return platform::Status::success();
+}
+
+void RebuildLaps(FolderRecord& folder, std::int16_t slot, std::span<const std::int32_t> starts,
+                 const TrackState& track, const LapRebuild& how) {
+    if (slot < 0 || slot >= kOutingSlots || starts.empty()) return;
+    OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+    const auto channels = static_cast<std::size_t>(std::max<std::int16_t>(o.ChannelCount, 0));
+    std::vector<std::int16_t> shown(channels, kFalse);
+    if (o.CurrentLap >= 0 && static_cast<std::size_t>(o.CurrentLap) < o.Laps.size()) {
+        const auto& lap = o.Laps[static_cast<std::size_t>(o.CurrentLap)];
+        for (std::size_t c = 0; c < channels && c < lap.Channels.size(); ++c)
+            shown[c] = lap.Channels[c].Shown;
+    }
+    const std::vector<std::int32_t> before = lapOpenings(o);
+
+    o.LapCount = static_cast<std::int16_t>(starts.size() - 1);
+    o.Laps.assign(starts.size(), LapRecord{});
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        o.Laps[k].BeaconTime = starts[k];
+        o.Laps[k].Channels.assign(channels + 1, LapChannelRecord{});
+    }
+    FindFastLap(o, folder.MinimumLapTime);
+    ReadBeaconDistances(o, track, folder.TrackCorrectionPercent);
+    ResetLapColors(o);
+
+    std::int16_t current = how.CurrentLap.value_or(o.FastLap);
+    if (current < 0 || current > std::max<std::int16_t>(o.LapCount - 1, 0)) current = o.FastLap;
+    o.CurrentLap = folder.LapsDisplayed == kEntireOuting ? std::int16_t{0} : current;
+    LapRecord& lap = o.Laps[static_cast<std::size_t>(o.CurrentLap)];
+    for (std::size_t c = 0; c < channels; ++c) lap.Channels[c].Shown = shown[c];
+    lap.Shown = kTrue;
+
+    if (folder.DatumOuting == slot) followHeldLap(folder.DatumLap, before, o, how.Held);
+    followHeldLap(o.RememberedLap, before, o, how.Held);
+    ClearOutingCache(folder, slot);
 }
 
 void FindFastLap(OutingRecord& outing, std::int32_t minimumLapTimeS) {

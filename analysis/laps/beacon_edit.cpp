@@ -20,21 +20,6 @@ std::string lapNumberText(int number) {
     return number < 0 ? "-" + digits : digits;
 }
 
-// The new lap holding the time at which an old lap opened.
-std::int16_t lapAtTime(const std::vector<std::int32_t>& starts, std::int32_t time) {
-    const auto laps = std::span(starts).first(starts.size() - 1);
-    const auto after = std::upper_bound(laps.begin(), laps.end(), time);
-    return static_cast<std::int16_t>(std::max<std::ptrdiff_t>(after - laps.begin() - 1, 0));
-}
-
-void followLap(std::int16_t& lap, const std::vector<core::LapRecord>& old,
-               const std::vector<std::int32_t>& starts) {
-    if (lap >= 0 && static_cast<std::size_t>(lap) < old.size())
-        lap = lapAtTime(starts, old[static_cast<std::size_t>(lap)].BeaconTime);
-    else
-        lap = 0;
-}
-
 }  // namespace
 
 std::optional<std::string> beaconEditRefusal(const core::AnalysisSession& session) {
@@ -116,9 +101,8 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit) {
     core::FolderRecord& folder = session.currentFolder();
     const std::int16_t slot = session.CurrentOuting;
-    core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+    const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     const std::vector<std::int32_t>& starts = edit.boundaries();
-    const std::int16_t n = edit.lapCount();
 
     // The file first: when it cannot take the new beacons, the laps in memory keep agreeing
     // with it.
@@ -126,31 +110,7 @@ platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdi
         !written) {
         return written;
     }
-
-    const auto channels = static_cast<std::size_t>(std::max<std::int16_t>(o.ChannelCount, 0));
-    std::vector<std::int16_t> shown(channels, core::kFalse);
-    if (o.CurrentLap >= 0 && static_cast<std::size_t>(o.CurrentLap) < o.Laps.size()) {
-        const auto& lap = o.Laps[static_cast<std::size_t>(o.CurrentLap)];
-        for (std::size_t c = 0; c < channels && c < lap.Channels.size(); ++c)
-            shown[c] = lap.Channels[c].Shown;
-    }
-    // Lap numbers held elsewhere go on naming a lap of the outing.
-    if (folder.DatumOuting == slot) followLap(folder.DatumLap, o.Laps, starts);
-    followLap(o.RememberedLap, o.Laps, starts);
-
-    o.LapCount = n;
-    o.Laps.assign(starts.size(), core::LapRecord{});
-    for (std::size_t k = 0; k < starts.size(); ++k) {
-        o.Laps[k].BeaconTime = starts[k];
-        o.Laps[k].Channels.assign(channels + 1, core::LapChannelRecord{});
-    }
-    core::FindFastLap(o, folder.MinimumLapTime);
-    core::ReadBeaconDistances(o, session.Track, folder.TrackCorrectionPercent);
-    core::ResetLapColors(o);
-    o.CurrentLap = folder.LapsDisplayed == core::kEntireOuting ? std::int16_t{0} : o.FastLap;
-    core::LapRecord& current = o.Laps[static_cast<std::size_t>(o.CurrentLap)];
-    for (std::size_t c = 0; c < channels; ++c) current.Channels[c].Shown = shown[c];
-    current.Shown = core::kTrue;
+    core::RebuildLaps(folder, slot, starts, session.Track, {});
     return {};
 }
 

@@ -78,10 +78,10 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
 /// Writes the working boundaries into the beacon table of the current outing's data file and
 /// then rebuilds the outing's lap records from them: the fast lap becomes current (lap 0 in
 /// the Entire Outing view) and shows the channels the current lap showed, every other lap is
-/// hidden, no lap is marked hidden and lap colours follow the channels. The datum lap and the
-/// lap remembered for leaving the Entire Outing view follow the time their lap opened at.
-/// When the file cannot be written the outing and the file stay as they were and the failure
-/// is returned.
+/// hidden, no lap is marked hidden, lap colours follow the channels and no cached values
+/// remain. The datum lap and the lap remembered for leaving the Entire Outing view follow the
+/// time their lap opened at. When the file cannot be written the outing and the file stay as
+/// they were and the failure is returned.
 platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit);
 
 }  // namespace analysis::laps

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "analysis/core/channel_caches.h"
 #include "analysis/core/laps.h"
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_open.h"
@@ -17,11 +16,6 @@ namespace {
 std::string trimmedLeft(std::string text) {
     const auto first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-// A lap index held elsewhere follows its lap when a lap is inserted before it.
-void shiftPast(std::int16_t& lap, std::int32_t insertedAt) {
-    if (lap >= insertedAt) ++lap;
 }
 
 }  // namespace
@@ -56,10 +50,7 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     const auto T = static_cast<std::int32_t>(platform::roundHalfEven(
         static_cast<double>(folder.CursorTime) + outing->Laps[static_cast<std::size_t>(c)].BeaconTime));
     // Behind every start equal to it.
-    const auto at = std::upper_bound(starts.begin(), starts.end(), T);
-    const auto insertedAt = static_cast<std::int32_t>(at - starts.begin());
-    starts.insert(at, T);
-    const auto N = static_cast<std::int16_t>(laps + 1);
+    starts.insert(std::upper_bound(starts.begin(), starts.end(), T), T);
 
     if (auto written = core::WriteBeaconTable(outing->DataFilePath, outing->HeaderMagic,
                                               std::span<const std::int32_t>(starts).subspan(1));
@@ -68,29 +59,8 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
         return;
     }
 
-    std::vector<std::int16_t> shown;
-    for (const auto& record : outing->Laps[static_cast<std::size_t>(c)].Channels)
-        shown.push_back(record.Shown);
-    const std::size_t channels = outing->Laps[static_cast<std::size_t>(c)].Channels.size();
-    outing->LapCount = N;
-    outing->Laps.assign(static_cast<std::size_t>(N) + 1, core::LapRecord{});
-    for (std::size_t k = 0; k < outing->Laps.size(); ++k) {
-        outing->Laps[k].BeaconTime = starts[k];
-        outing->Laps[k].Channels.assign(channels, core::LapChannelRecord{});
-    }
-    core::FindFastLap(*outing, folder.MinimumLapTime);
-    core::ReadBeaconDistances(*outing, context.session.Track, folder.TrackCorrectionPercent);
-    core::ResetLapColors(*outing);
-    outing->CurrentLap =
-        folder.LapsDisplayed == core::kEntireOuting ? std::int16_t{0} : static_cast<std::int16_t>(c + 1);
-    core::LapRecord& current = outing->Laps[static_cast<std::size_t>(outing->CurrentLap)];
-    for (std::size_t k = 0; k < shown.size() && k < current.Channels.size(); ++k)
-        current.Channels[k].Shown = shown[k];
-    current.Shown = core::kTrue;
-    // Lap numbers held elsewhere keep naming the same laps.
-    if (folder.DatumOuting == slot) shiftPast(folder.DatumLap, insertedAt);
-    shiftPast(outing->RememberedLap, insertedAt);
-    core::ClearOutingCache(folder, slot);
+    // The lap after the one the cursor was in becomes current, wherever the new beacon went.
+    core::RebuildLaps(folder, slot, starts, context.session.Track, {static_cast<std::int16_t>(c + 1)});
     if (calls.loadTreeData) calls.loadTreeData();
 }
 

@@ -1,6 +1,5 @@
 #include "analysis/laps/ui/lap_commands.h"
 
-#include "analysis/core/channel_caches.h"
 #include "analysis/laps/beacon_edit.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -18,9 +17,8 @@ void OpenInsertBeacon(mainwindow::ui::frmMDIForm& main) {
         return;
     }
     frmInsertBeacon dialog(s, &main);
-    // Accepted only after OK wrote the file and rebuilt the laps.
+    // Accepted only after OK wrote the file and rebuilt the laps, which left no cached values.
     if (dialog.exec() != QDialog::Accepted) return;
-    core::ClearOutingCache(s.currentFolder(), s.CurrentOuting);
     main.LoadTreeData();
 }
 

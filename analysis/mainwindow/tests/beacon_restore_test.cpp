@@ -53,6 +53,18 @@ TEST_F(BeaconRestoreTest, TheFileBeaconsComeBackWithTheFastLapShowingTheSameChan
     }
 }
 
+TEST_F(BeaconRestoreTest, LapNumbersHeldElsewhereStayOnALapOfTheRestoredOuting) {
+    writeOuting("RUN.DAT", 1, {500, 1200, 2100});  // laps 0 .. 3, the fast lap 1
+    session.Folders[0].MinimumLapTime = 0;
+    session.Folders[0].DatumOuting = 2;
+    session.Folders[0].DatumLap = 5;
+    outing(0, 2).RememberedLap = 2;
+    EXPECT_EQ(RestoreBeacons(session), std::nullopt);
+    ASSERT_EQ(outing(0, 2).LapCount, 4);
+    EXPECT_EQ(session.Folders[0].DatumLap, 1) << "a datum past the laps moves to the fast lap";
+    EXPECT_EQ(outing(0, 2).RememberedLap, 2) << "the file's laps keep their numbers";
+}
+
 TEST_F(BeaconRestoreTest, AFileThatNoLongerReadsIsReportedAndTheLapsStay) {
     struct Case {
         const char* what;
