@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QTimer>
 
 #include "analysis/dialogs/ui/dialog_commands.h"
@@ -76,6 +79,70 @@ TEST_F(DialogCommands, ConvertedFilesCannotBeZeroedOrRecalibrated) {
         EXPECT_EQ(boxes.requests().back().text, "Cannot edit calibration for a converted file");
         EXPECT_EQ(boxes.requests().back().title, "Edit ECU Calibration");
     }
+}
+
+TEST_F(DialogCommands, ZeroChannelsWithoutATimeOrDistanceGraphDoesNothing) {
+    form->session().CurrentFolder = 0;
+    form->session().CurrentOuting = 0;
+    ASSERT_TRUE(form->OpenOutingFile(writeOuting("RUN.DAT")));
+    const std::size_t before = boxes.requests().size();
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    form->actions().setEnabled("mnuZeroChannels", true);
+    ASSERT_TRUE(form->actions().trigger("mnuZeroChannels"));
+    QApplication::processEvents();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(boxes.requests().size(), before);
+}
+
+TEST_F(DialogCommands, AConfirmedChannelEditRedrawsTheCurrentFolderAndKeepsItsOutingSlot) {
+    core::AnalysisSession& s = form->session();
+    s.SetupDirectory = dir.str();
+    ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), s.Descriptors).ok());
+    const std::string path = writeOuting("RUN.DAT");
+    for (auto [folder, slot] : {std::pair{1, 4}, {0, 0}, {0, 2}}) {
+        s.CurrentFolder = static_cast<std::int16_t>(folder);
+        s.CurrentOuting = static_cast<std::int16_t>(slot);
+        s.Folders[static_cast<std::size_t>(folder)].InUse = core::kTrue;
+        s.Folders[static_cast<std::size_t>(folder)].CurrentOuting = static_cast<std::int16_t>(slot);
+        ASSERT_TRUE(form->OpenOutingFile(path));
+    }
+    s.Folders[0].TimeZoomRange = {0, 1000};
+    core::LapChannelRecord& other = s.Folders[1].Outings[4].Laps[0].Channels[0];
+    other.SamplesValid = core::kTrue;
+    int reruns = 0;
+    form->refreshOpenReports = [&reruns] { ++reruns; };
+
+    bool edited = false;
+    QTimer::singleShot(0, [&edited] {
+        auto* table = qobject_cast<frmChlData*>(QApplication::activeModalWidget());
+        ASSERT_NE(table, nullptr);
+        auto* list = table->findChild<QTreeWidget*>("lvwData");
+        emit list->itemClicked(list->topLevelItem(0), 0);
+        QTimer::singleShot(0, [] {
+            auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->findChild<QPushButton*>("cmdOK")->click();
+            if (editor->isVisible()) editor->reject();  // an edit that was not taken ends the test
+        });
+        table->EditOneChannel();
+        edited = table->channelsChanged();
+        table->reject();
+    });
+    form->actions().setEnabled("mnuChlData", true);
+    ASSERT_TRUE(form->actions().trigger("mnuChlData"));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(s.CurrentFolder, 0);
+    EXPECT_EQ(s.CurrentOuting, 2);
+    EXPECT_EQ(other.SamplesValid, core::kFalse);  // another folder in use is made again
+    // Only the current folder is redrawn: its reports rerun, the other folder's wait.
+    EXPECT_EQ(reruns, 1);
+    EXPECT_EQ(s.Folders[1].ReportsOutOfDate, core::kTrue);
 }
 
 TEST_F(DialogCommands, TheChannelTableOpensWithItsGroupNamesDialog) {
