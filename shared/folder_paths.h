@@ -19,6 +19,10 @@ inline constexpr std::string_view kPathsSection = "Paths";
 inline constexpr std::string_view kSetupDirectoryName = "SetupDirectory";
 inline constexpr std::string_view kSetupDirectoryDefault = "C:\\Quorvane\\Setup";
 
+/// The folder in "Paths" that stands for the floppy drive the outing open dialog sends files
+/// to; empty (the default) when there is none.
+inline constexpr std::string_view kFloppyDirectoryName = "FloppyDirectory";
+
 /// The folder values, named after the settings that hold them.
 struct FolderPaths {
     std::string HexDirectory;     // the install folder

@@ -10,10 +10,6 @@
 
 namespace analysis::dialogs {
 
-/// Where the floppy drive of the "Send To" menu stands: a folder in the settings.
-inline constexpr const char* kFloppySection = "Paths";
-inline constexpr const char* kFloppyValue = "FloppyDirectory";
-
 struct FileOperationServices {
     /// True when a path is loaded as an outing of the current folder (exact comparison).
     std::function<bool(const std::string& path)> OutingLoaded;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -405,6 +406,28 @@ TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {
     EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
     EXPECT_EQ(windows[0]->redraws, drawn + 1);
     EXPECT_FALSE(store->getString("Analysis\\UserOptions\\Palette", "Color00").empty());
+}
+
+TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    ASSERT_TRUE(store->saveString("Paths", "FloppyDirectory", "/media/old"));
+    for (const char* button : {"cmdCancel", "cmdOK"}) {
+        SCOPED_TRACE(button);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                if (auto* box = dialog->findChild<QLineEdit*>("txtFloppy")) {
+                    shown = box->text();
+                    box->setText("/media/floppy");
+                }
+                if (auto* b = dialog->findChild<QPushButton*>(button)) b->click();
+            }
+        });
+        EXPECT_TRUE(form->actions().trigger("mnuOptions"));
+        EXPECT_EQ(shown, "/media/old");
+        EXPECT_EQ(store->getString("Paths", "FloppyDirectory"),
+                  std::string(button) == "cmdOK" ? "/media/floppy" : "/media/old");
+    }
 }
 
 TEST_F(MainWindowTest, TilingLaysTheWindowsOutInStripsOfTheirOrientation) {

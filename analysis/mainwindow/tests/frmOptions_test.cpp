@@ -109,5 +109,40 @@ TEST_F(OptionsDialogTest, CtrlTabMovesOnAndWrapsToTheFirstTab) {
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
+TEST_F(OptionsDialogTest, TheFloppyFolderIsTypedOrChosenAndHandedBackAtOkOnly) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        frmOptions d(session);
+        d.setFloppyFolder("/media/old");
+        auto* box = find<QLineEdit>(d, "txtFloppy");
+        EXPECT_EQ(box->text(), "/media/old");
+        std::vector<std::string> asked;
+        std::string answer;
+        d.ChooseFolder = [&](const std::string& initial) {
+            asked.push_back(initial);
+            return answer;
+        };
+        // A cancelled chooser keeps the text; a chosen folder replaces it.
+        find<QPushButton>(d, "cmdFloppy")->click();
+        EXPECT_EQ(box->text(), "/media/old");
+        answer = "/media/floppy";
+        find<QPushButton>(d, "cmdFloppy")->click();
+        EXPECT_EQ(asked, (std::vector<std::string>{"/media/old", "/media/old"}));
+        EXPECT_EQ(box->text(), "/media/floppy");
+        if (ok) {
+            d.cmdOK_Click();
+        } else {
+            find<QPushButton>(d, "cmdCancel")->click();
+        }
+        EXPECT_EQ(d.floppyFolder(), ok ? "/media/floppy" : "/media/old");
+    }
+    // Emptied, the floppy copy is off.
+    frmOptions d(session);
+    d.setFloppyFolder("/media/old");
+    find<QLineEdit>(d, "txtFloppy")->setText("  ");
+    d.cmdOK_Click();
+    EXPECT_EQ(d.floppyFolder(), "");
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow::ui

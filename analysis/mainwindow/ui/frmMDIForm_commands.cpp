@@ -16,6 +16,7 @@
 #include "analysis/mainwindow/ui/frmMemory.h"
 #include "analysis/mainwindow/ui/frmOptions.h"
 #include "analysis/mainwindow/ui/frmProperties.h"
+#include "shared/folder_paths.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
@@ -312,7 +313,14 @@ void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmOptions dialog(m_session, this);
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
+    dialog.setFloppyFolder(m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, ""));
     if (dialog.exec() != QDialog::Accepted) return;
+    if (auto st = m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
+                                         dialog.floppyFolder());
+        !st) {
+        platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             "Options");
+    }
     SetColorTheme();
     selectFolderTab(m_session.CurrentFolder);
 }

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -56,6 +57,9 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     setObjectName("frmOptions");
     setWindowTitle("Options");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    ChooseFolder = [this](const std::string& initial) {
+        return ss(QFileDialog::getExistingDirectory(this, "Floppy Folder", qs(initial)));
+    };
     GetPaletteColor = [this](std::int32_t colour) {
         const QColor chosen = QColorDialog::getColor(toQColor(colour), this);
         return chosen.isValid() ? fromQColor(chosen) : colour;
@@ -159,6 +163,20 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     zoomForm->addRow("&Zoom Percent :", cboZoom);
     zoomForm->addRow("&Scroll Percent :", cboScroll);
     zoom->addWidget(zoomFrame);
+    auto* floppyFrame = new QGroupBox("Floppy Drive");
+    floppyFrame->setObjectName("fraFloppy");
+    auto* floppyForm = new QFormLayout(floppyFrame);
+    auto* floppyRow = new QHBoxLayout;
+    txtFloppy = new QLineEdit;
+    txtFloppy->setObjectName("txtFloppy");
+    cmdFloppy = new QPushButton("...");
+    cmdFloppy->setObjectName("cmdFloppy");
+    cmdFloppy->setAutoDefault(false);
+    floppyRow->addWidget(txtFloppy);
+    floppyRow->addWidget(cmdFloppy);
+    floppyForm->addRow("&Floppy Folder :", floppyRow);
+    static_cast<QLabel*>(floppyForm->labelForField(floppyRow))->setBuddy(txtFloppy);
+    zoom->addWidget(floppyFrame);
 
     cmdOK = new QPushButton("OK");
     cmdOK->setObjectName("cmdOK");
@@ -176,6 +194,7 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     connect(tbsOptions, &QTabBar::currentChanged, this, [this] { tbsOptions_Click(); });
     connect(cboScheme, &QComboBox::currentIndexChanged, this, [this] { cboScheme_Click(); });
     connect(cmdColor, &QPushButton::clicked, this, [this] { cmdColor_Click(); });
+    connect(cmdFloppy, &QPushButton::clicked, this, [this] { cmdFloppy_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     Form_Load();
@@ -234,6 +253,16 @@ void frmOptions::Command1_Click(int index) {
     setSwatch(swatch, GetPaletteColor(swatchColour(swatch)));
 }
 
+void frmOptions::setFloppyFolder(const std::string& folder) {
+    m_floppyFolder = folder;
+    txtFloppy->setText(qs(folder));
+}
+
+void frmOptions::cmdFloppy_Click() {
+    const std::string chosen = ChooseFolder(ss(txtFloppy->text()));
+    if (!chosen.empty()) txtFloppy->setText(qs(chosen));
+}
+
 void frmOptions::cmdColor_Click() { setSwatch(lblColor, GetPaletteColor(swatchColour(lblColor))); }
 
 std::int32_t frmOptions::storedMarginOf(int index) const {
@@ -278,6 +307,7 @@ void frmOptions::cmdOK_Click() {
         o.PrintGridStyle = static_cast<std::int16_t>(cboLineStyle->currentIndex());
     o.PrintGridColor = swatchColour(lblColor);
     o.PrintGridCompact = chkGridFine->isChecked() ? core::kTrue : core::kFalse;
+    m_floppyFolder = ss(txtFloppy->text().trimmed());
     accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include <QDialog>
 
@@ -28,11 +29,18 @@ public:
 
     /// The colour chooser: gives the chosen colour, or the one passed in when cancelled.
     std::function<std::int32_t(std::int32_t)> GetPaletteColor;
+    /// The folder chooser: gives the chosen folder, or an empty text when cancelled.
+    std::function<std::string(const std::string& initial)> ChooseFolder;
+
+    /// The floppy folder the box starts with; after OK, the one it holds (empty: no floppy).
+    void setFloppyFolder(const std::string& folder);
+    const std::string& floppyFolder() const { return m_floppyFolder; }
 
     void tbsOptions_Click();
     void cboScheme_Click();
     void Command1_Click(int index);
     void cmdColor_Click();
+    void cmdFloppy_Click();
     void txtMargins_LostFocus(int index);
     void cmdOK_Click();
 
@@ -63,6 +71,9 @@ private:
     QComboBox* cboLegend;
     QComboBox* cboZoom;
     QComboBox* cboScroll;
+    QLineEdit* txtFloppy;
+    QPushButton* cmdFloppy;
+    std::string m_floppyFolder;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 };

@@ -127,7 +127,8 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
         mainwindow::LoadRecentFiles(main.settings(), recent);
         for (int i = 0; i <= recent.LastIndex && i < static_cast<int>(recent.Files.size()); ++i)
             context.RecentFiles.push_back(recent.Files[static_cast<std::size_t>(i)]);
-        context.FloppyFolder = main.settings().getString(dialogs::kFloppySection, dialogs::kFloppyValue, "");
+        context.FloppyFolder =
+            main.settings().getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
         context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
         return dialogs::ui::showFileLoad(std::move(context), caption, &main);
     };
