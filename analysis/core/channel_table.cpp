@@ -118,19 +118,6 @@ constexpr SpecialName kSpecialNames[] = {
     {"GPS_ALT", ChannelType::GpsAlt},
 };
 
-void analogStep(ChannelRecord& r, const shared::AnalogCalibration& a) {
-    r.ZeroOffset = a.ZeroOffset;
-    r.LastPointIndex = a.PointCount;
-    r.CalibrationMethod = a.CalMethod;
-    for (std::size_t j = 0; j < r.RawPoints.size(); ++j) {
-        r.RawPoints[j] = a.RawPoints[j];
-        r.EngineeringPoints[j] = a.EngPoints[j];
-    }
-    r.CoefficientA = a.CoeffA;
-    r.CoefficientB = a.CoeffB;
-    r.CoefficientC = a.CoeffC;
-}
-
 void ecuStep(ChannelRecord& r, const shared::EcuCalibration& e) {
     r.CoefficientB = e.Scale;
     r.CoefficientC = e.Offset;
@@ -144,6 +131,19 @@ void expansionStep(ChannelRecord& r, const shared::ExpansionCalibration& x) {
 }
 
 }  // namespace
+
+void ApplyAnalogCalibration(ChannelRecord& r, const shared::AnalogCalibration& a) {
+    r.ZeroOffset = a.ZeroOffset;
+    r.LastPointIndex = a.PointCount;
+    r.CalibrationMethod = a.CalMethod;
+    for (std::size_t j = 0; j < r.RawPoints.size(); ++j) {
+        r.RawPoints[j] = a.RawPoints[j];
+        r.EngineeringPoints[j] = a.EngPoints[j];
+    }
+    r.CoefficientA = a.CoeffA;
+    r.CoefficientB = a.CoeffB;
+    r.CoefficientC = a.CoeffC;
+}
 
 float RateCodeToSampleRate(std::int16_t rateCode, std::int16_t rateFlagWord) {
     static constexpr float kRates[] = {1.0f, 0.5f, 0.2f, 0.1f, 0.05f, 0.02f, 0.01f, 0.005f, 0.002f, 0.001f};
@@ -254,7 +254,7 @@ void LoadCalibration(OutingRecord& outing, const shared::CarConfig& header) {
         // A tell-tale takes the calibration of the channel it watches.
         if (id >= 112 && id <= 127) id = header.Telltales[static_cast<std::size_t>(id - 112)].ChannelId;
         if (id >= 0 && id <= 63) {
-            analogStep(r, header.AnalogCalibrations[static_cast<std::size_t>(id)]);
+            ApplyAnalogCalibration(r, header.AnalogCalibrations[static_cast<std::size_t>(id)]);
         } else if (id >= 128 && id <= 191) {
             ecuStep(r, header.EcuCalibrations[static_cast<std::size_t>(id - 128)]);
         } else if (id >= 224 && id <= 255) {

@@ -66,4 +66,8 @@ void FindSpecialChannels(OutingRecord& outing);
 /// Copies each logged channel's calibration from the header into its channel record.
 void LoadCalibration(OutingRecord& outing, const shared::CarConfig& header);
 
+/// Copies an analog calibration record into a channel record: method, zero offset, points
+/// (raw points widened to 32 bits) and coefficients.
+void ApplyAnalogCalibration(ChannelRecord& r, const shared::AnalogCalibration& a);
+
 }  // namespace analysis::core

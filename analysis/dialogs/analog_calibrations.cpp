@@ -1,6 +1,7 @@
 #include "analysis/dialogs/analog_calibrations.h"
 
 #include "analysis/core/channel_caches.h"
+#include "analysis/core/channel_table.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/channel_calibrations.h"
 #include "analysis/dialogs/data_file_header.h"
@@ -36,19 +37,6 @@ shared::AnalogCalibration tableRecord(const core::ChannelRecord& r) {
     return a;
 }
 
-void storeInRecord(core::ChannelRecord& r, const shared::AnalogCalibration& a) {
-    r.CalibrationMethod = a.CalMethod;
-    r.ZeroOffset = a.ZeroOffset;
-    r.LastPointIndex = a.PointCount;
-    for (std::size_t j = 0; j < a.RawPoints.size(); ++j) {
-        r.RawPoints[j] = a.RawPoints[j];
-        r.EngineeringPoints[j] = a.EngPoints[j];
-    }
-    r.CoefficientA = a.CoeffA;
-    r.CoefficientB = a.CoeffB;
-    r.CoefficientC = a.CoeffC;
-}
-
 }  // namespace
 
 AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing,
@@ -81,7 +69,7 @@ platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_
     if (!outing) return failed();
     // The edits are the outing's first: a file that cannot take them does not lose them.
     forEachLoggedAnalog(*outing, [&](core::ChannelRecord& r) {
-        storeInRecord(r, edited[static_cast<std::size_t>(r.ChannelId)]);
+        core::ApplyAnalogCalibration(r, edited[static_cast<std::size_t>(r.ChannelId)]);
     });
     auto header = readOutingHeader(*outing);
     if (!header) return failed();
