@@ -1,26 +1,12 @@
 #pragma once
-// One print job of the configuration program on the twips surface: on the installed printer,
-// or, with none installed, into a PDF file the user chooses (no job when the choice is
-// cancelled). Failures show the reason in a message box titled "Printing".
+// The configuration program prints through the shared print job (shared/ui/print_job.h).
 
-#include <QPrinter>
-#include <QString>
-#include <QWidget>
-#include <functional>
-
-#include "platform/ui/draw_surface.h"
+#include "shared/ui/print_job.h"
 
 namespace config {
 
-/// Draws one document; `newPage` ends the page and starts the next.
-using PrintDocument =
-    std::function<void(platform::ui::DrawSurface& page, const std::function<void()>& newPage)>;
-
-/// The question for a PDF path when no printer is installed; tests replace it. Returns an
-/// empty text for Cancel.
-extern std::function<QString(QWidget* parent, const QString& suggested)> choosePdfPath;
-
-/// Runs the job on `printer`; true when the document was sent.
-bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf, const PrintDocument& draw);
+using shared::ui::choosePdfPath;
+using shared::ui::PrintDocument;
+using shared::ui::runPrintJob;
 
 }  // namespace config

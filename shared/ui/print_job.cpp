@@ -1,4 +1,4 @@
-#include "config/mainwindow/ui/print_job.h"
+#include "shared/ui/print_job.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,7 +8,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/printer_surface.h"
 
-namespace config {
+namespace shared::ui {
 
 std::function<QString(QWidget*, const QString&)> choosePdfPath = [](QWidget* parent,
                                                                     const QString& suggested) {
@@ -36,4 +36,4 @@ bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf
     return sent;
 }
 
-}  // namespace config
+}  // namespace shared::ui
