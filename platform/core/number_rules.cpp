@@ -279,6 +279,38 @@ double Val(std::string_view text) {
     return out;
 }
 
+std::optional<double> cdbl(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::string number;
+    std::size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-') number.push_back('-');
+        ++i;
+    }
+    bool anyDigit = false;
+    for (; i < text.size() && isDigit(text[i]); ++i, anyDigit = true) number.push_back(text[i]);
+    if (i < text.size() && text[i] == '.') {
+        number.push_back('.');
+        for (++i; i < text.size() && isDigit(text[i]); ++i, anyDigit = true) number.push_back(text[i]);
+    }
+    if (!anyDigit) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+        number.push_back('e');
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.push_back(text[i++]);
+        const std::size_t digitsStart = i;
+        for (; i < text.size() && isDigit(text[i]); ++i) number.push_back(text[i]);
+        if (i == digitsStart) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    double out = 0.0;
+    const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), out);
+    if (ec != std::errc()) return std::nullopt;
+    return out;
+}
+
 std::string Format(double value, std::string_view pattern) { return formatDecimal(value, 15, pattern); }
 
 std::string Format(float value, std::string_view pattern) { return formatDecimal(value, 7, pattern); }

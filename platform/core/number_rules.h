@@ -4,6 +4,7 @@
 //
 //   rounding   whole numbers round half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2)
 //   Val        scans a number from the start of a text; blanks anywhere inside are skipped
+//   cdbl       reads a whole text as a number, or refuses it
 //   Format     digit patterns ("0.000", "#", "#,##0"); rounds half away from zero on the
 //              decimal digits of the value (15 significant digits of a double, 7 of a float)
 //   cstr/str   the short decimal text of a number; str puts a blank before a non-negative
@@ -12,6 +13,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,11 @@ std::int16_t wrapInt16(std::int32_t value);
 /// continue the number.
 /// 0 when there is no number, and when the number lies beyond the range of a double.
 double Val(std::string_view text);
+
+/// The number that a whole text reads as: blanks before and after it, an optional sign, digits
+/// with at most one point (at least one digit), and an optional exponent (E or D, a sign,
+/// digits). None for an empty text, any other character, or a number beyond a double.
+std::optional<double> cdbl(std::string_view text);
 
 /// The value printed by a digit pattern: `0` a digit always shown, `#` a digit shown when
 /// significant, one `.`, a `,` among the integer placeholders for thousands groups; other

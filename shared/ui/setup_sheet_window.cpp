@@ -58,7 +58,8 @@ SetupSheetWindow::SetupSheetWindow(std::span<const SheetRow> rows, EditorBlank b
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPrint, &QPushButton::clicked, this, &SetupSheetWindow::cmdPrint_Click);
-    connect(grdProperties, &QTableWidget::cellClicked, this, [this](int row, int) { grdProperties_Click(row); });
+    connect(grdProperties, &QTableWidget::cellClicked, this,
+            [this](int row, int) { grdProperties_Click(row); });
     connect(grdProperties, &QTableWidget::currentCellChanged, this, [this] { commitEdit(); });
     connect(txtEdit, &QLineEdit::returnPressed, this, &SetupSheetWindow::commitEdit);
 
@@ -203,12 +204,14 @@ void SetupSheetWindow::mnuPaste_Click() {
     const auto ranges = grdProperties->selectedRanges();
     if (ranges.isEmpty()) return;
     const auto& range = ranges.front();
-    const auto cells = cellsOfText(ss(QApplication::clipboard()->text()), static_cast<std::size_t>(range.rowCount()),
-                                   static_cast<std::size_t>(range.columnCount()));
+    const auto cells =
+        cellsOfText(ss(QApplication::clipboard()->text()), static_cast<std::size_t>(range.rowCount()),
+                    static_cast<std::size_t>(range.columnCount()));
     for (std::size_t r = 0; r < cells.size(); ++r) {
         for (std::size_t c = 0; c < cells[r].size(); ++c) {
             if (!cells[r][c]) continue;
-            grdProperties->item(range.topRow() + static_cast<int>(r), range.leftColumn() + static_cast<int>(c))
+            grdProperties
+                ->item(range.topRow() + static_cast<int>(r), range.leftColumn() + static_cast<int>(c))
                 ->setText(qs(*cells[r][c]));
         }
     }

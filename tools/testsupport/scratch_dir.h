@@ -1,7 +1,7 @@
 #pragma once
-// Test support, linked into every test executable: a scratch folder (here), loopback UDP and
-// TCP helpers (loopback.h) and, for Qt tests, the one QApplication (gui_app.h). Use these
-// rather than making another copy in a test folder.
+// Test support, linked into every test executable: a scratch folder (here), read-only files
+// (read_only_file.h), loopback UDP and TCP helpers (loopback.h) and, for Qt tests, the one
+// QApplication (gui_app.h). Use these rather than making another copy in a test folder.
 //
 // A private temporary folder for one test: tests of one executable run in parallel, so
 // every test that writes files or settings works in a folder of its own. It is removed

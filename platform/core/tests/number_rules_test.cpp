@@ -140,6 +140,37 @@ TEST(NumberRulesTest, ValScansTheNumberAtTheStartOfAText) {
     }
 }
 
+TEST(NumberRulesTest, CdblReadsAWholeTextAsANumberOrRefusesIt) {
+    const struct {
+        const char* text;
+        std::optional<double> expected;
+    } cases[] = {
+        {"2.5", 2.5},
+        {" -1.5 ", -1.5},
+        {"+7", 7},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.5E2", 150},
+        {"2d-1", 0.2},
+        {"007", 7},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1e", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"2,5", std::nullopt},
+        {"1e400", std::nullopt},
+        {"&H1F", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::cdbl(c.text), c.expected);
+    }
+}
+
 TEST(NumberRulesTest, FormatFillsDigitPatternsRoundingHalfAwayFromZero) {
     const struct {
         double value;
