@@ -18,6 +18,7 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
+#include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
@@ -72,6 +73,7 @@ int main(int argc, char* argv[]) {
     auto* tree = analysis::tree::ui::registerOutingTree(main);
     tree->tree().services().RefreshLogbook = analysis::logbook::ui::registerLogbook(main);
     analysis::laps::ui::registerLapDialogs(main);
+    analysis::setupsheet::ui::registerSetupSheet(main);
     // Polled from the start, so a request while a start-up message waits closes the window
     // and the start-up stops there.
     QTimer terminationPoll;

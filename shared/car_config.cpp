@@ -100,6 +100,13 @@ std::optional<int> fileMajorVersion(const CarConfig& record) {
     return major;
 }
 
+bool hasLoggerMagic(const CarConfig& record) {
+    std::string_view magic(record.FileMagic.data(), record.FileMagic.size());
+    if (magic.find("ECU") != std::string_view::npos) return true;
+    while (!magic.empty() && (magic.back() == ' ' || magic.back() == '\0')) magic.remove_suffix(1);
+    return magic == "ZAQ LCU";
+}
+
 bool isOldLayout(const CarConfig& record) {
     const auto major = fileMajorVersion(record);
     return major.has_value() && *major < 8;

@@ -260,6 +260,10 @@ platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std:
 platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
                                std::uint64_t position = 1);
 
+/// True when FileMagic is one that the loggers and this suite write: "ZAQ LCU" (padded),
+/// or a magic holding "ECU", which marks the loggers with 8,192-byte memory pages.
+bool hasLoggerMagic(const CarConfig& record);
+
 /// The major number of FileVersion (leading digits after any blanks), none when it has none.
 std::optional<int> fileMajorVersion(const CarConfig& record);
 /// True when FileVersion marks the older layout (major version below 8).

@@ -346,6 +346,25 @@ TEST(MemoryPositions, MagicWithEcuSelectsSmallPages) {
     EXPECT_EQ(shared::memoryPageSize(record), shared::kMemoryPageSize);
 }
 
+TEST(FileMagic, OnlyTheLoggersMagicsAreKnown) {
+    const struct {
+        const char* magic;
+        bool known;
+    } cases[] = {{"ZAQ LCU         ", true},
+                 {"ZAQ LCU", true},
+                 {"ZAQ ECU         ", true},
+                 {"ZAQ V8.0 DEF    ", false},
+                 {"ZAQ LCUX        ", false},
+                 {" ZAQ LCU", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.magic);
+        CarConfig record;
+        std::copy(c.magic, c.magic + std::char_traits<char>::length(c.magic), record.FileMagic.begin());
+        EXPECT_EQ(shared::hasLoggerMagic(record), c.known);
+    }
+}
+
 TEST(FileVersions, MajorNumberDecidesTheOldLayout) {
     struct Case {
         const char* version;

@@ -1,0 +1,51 @@
+// The setup sheet over any data file: a header is taken only whole and with a logger's
+// magic; saving the values it shows changes no byte outside the sheet's fields; and writing
+// the header back leaves the file's length and every byte behind the header as they were.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "analysis/setupsheet/outing_sheet.h"
+#include "platform/core/file_util.h"
+#include "tools/fuzzing/scratch_folder.h"
+
+namespace {
+
+bool insideSheetField(std::size_t offset) {
+    for (const auto& row : analysis::setupsheet::sheetRows()) {
+        using Kind = shared::SheetRow::Kind;
+        if (row.kind == Kind::Section) continue;
+        const std::size_t width = row.kind == Kind::Text ? row.width : 2;
+        if (offset >= row.offset && offset < row.offset + width) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace analysis::setupsheet;
+    const std::span<const std::uint8_t> bytes(data, size);
+    const std::string path = fuzzing::writeScratchFile("RUN.DAT", bytes).string();
+    auto header = ReadSheetHeader(path);
+    const auto image = shared::CarConfig::fromBytes(bytes);
+    if (header.ok() != (image.ok() && shared::hasLoggerMagic(*image))) __builtin_trap();
+    if (!header) return 0;
+
+    const auto before = header->toBytes();
+    const auto shown = UpdateProperties2(*header);
+    SaveProperties2(std::vector<std::string>(shown.values.begin(), shown.values.begin() + kSheetRows),
+                    *header);
+    const auto after = header->toBytes();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i] && !insideSheetField(i)) __builtin_trap();
+
+    if (!WriteSheetHeader(path, *header)) __builtin_trap();
+    const auto written = platform::readFile(path);
+    if (!written || written->size() != size) __builtin_trap();
+    if (!std::equal(after.begin(), after.end(), written->begin())) __builtin_trap();
+    if (!std::equal(bytes.begin() + shared::CarConfig::kSize, bytes.end(),
+                    written->begin() + shared::CarConfig::kSize))
+        __builtin_trap();
+    return 0;
+}

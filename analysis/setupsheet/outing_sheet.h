@@ -1,0 +1,47 @@
+#pragma once
+// The analysis program's setup sheet: the run sheet of an outing (the outing, the weather,
+// the time slip and the tyres) read from the header of its logger data file, the values typed
+// over it stored back field by field, and the header written back over the start of the file.
+//
+// The sheet keeps its own copy of the header: it is read whole and checked (exactly 16,384
+// bytes, a logger's magic) before the sheet may save, and written back only over a file that
+// still starts with such a header, so no other file's header can reach this outing's file.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "shared/car_config.h"
+#include "shared/setup_sheet.h"
+
+namespace analysis::setupsheet {
+
+inline constexpr int kSheetRows = 33;
+
+/// The grid's rows 0..32 in order.
+const std::array<shared::SheetRow, kSheetRows>& sheetRows();
+
+/// Captions and values of rows 0..64 from a header (33..64 empty).
+shared::SheetProperties UpdateProperties2(const shared::CarConfig& header);
+
+/// Stores column 1 (values[row], rows 1..32 but the headings) into the header, each row on
+/// its own: a text trimmed, padded or cut to its field; a number row the number at the start
+/// of its text times its scale, rounded halves to even; "1/8 ET" and "Set #" only when the
+/// whole text is a number. A number that does not fit 16 bits, and a missing row, leave
+/// their field as it was.
+void SaveProperties2(const std::vector<std::string>& values, shared::CarConfig& header);
+
+/// The header of a data file as the sheet edits it. Fails with "Unable to open file" and the
+/// path for a file that cannot be read, and with "Error processing data file header" for a
+/// file shorter than a header or one without a logger's magic.
+platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path);
+
+/// Writes the header over the first 16,384 bytes of the data file, checked and read back;
+/// only over a file that still starts with a whole header with a logger's magic (it is never
+/// created), and only a header with that magic. Every byte behind the header stays; on a
+/// failure the file keeps the header it held. Fails with "Unable to write file", the path and
+/// the reason.
+platform::Status WriteSheetHeader(const std::string& path, const shared::CarConfig& header);
+
+}  // namespace analysis::setupsheet

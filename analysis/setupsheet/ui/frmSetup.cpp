@@ -1,0 +1,43 @@
+#include "analysis/setupsheet/ui/frmSetup.h"
+
+#include <QPushButton>
+
+#include "analysis/setupsheet/outing_sheet.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::setupsheet::ui {
+
+frmSetup::frmSetup(const core::OutingRecord& outing, double printTopTwips, QWidget* parent)
+    : SetupSheetWindow(sheetRows(), EditorBlank::After, parent), m_path(outing.DataFilePath) {
+    setWindowTitle(kSetupSheetTitle);
+    showFileInfo(m_path, platform::fetchText(outing.DataVersion));
+    setPrintout(printTopTwips, {}, "Setup Sheet.pdf");
+    auto header = ReadSheetHeader(m_path);
+    m_headerRead = header.ok();
+    if (m_headerRead) {
+        m_header = *header;
+        fillGrid(UpdateProperties2(m_header));
+    } else {
+        m_readError = header.message();
+        fillGrid(shared::sheetProperties(sheetRows(), shared::CarConfig{}));
+    }
+    cmdOK->setEnabled(m_headerRead);
+}
+
+void frmSetup::cmdOK_Click() {
+    if (!m_headerRead) return;
+    commitEdit();
+    shared::CarConfig changed = m_header;
+    SaveProperties2(columnValues(), changed);
+    if (auto written = WriteSheetHeader(m_path, changed); !written) {
+        platform::ui::msgBox(shared::ui::qs(written.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, kSetupSheetTitle);
+        return;
+    }
+    m_header = changed;
+    accept();
+}
+
+}  // namespace analysis::setupsheet::ui

@@ -1,0 +1,35 @@
+#include "analysis/setupsheet/ui/setup_sheet_command.h"
+
+#include "analysis/core/record_access.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/setupsheet/ui/frmSetup.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::setupsheet::ui {
+namespace {
+
+void refuse(const std::string& text) {
+    platform::ui::msgBox(shared::ui::qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                         kSetupSheetTitle);
+}
+
+}  // namespace
+
+void OpenSetupSheet(mainwindow::FolderHost& host, QWidget* parent) {
+    core::AnalysisSession& s = host.session();
+    const core::OutingRecord* outing = core::outingAt(s.currentFolder(), s.CurrentOuting);
+    if (!outing || !outing->Loaded) return refuse("No Outing Loaded");
+    frmSetup sheet(*outing, static_cast<double>(s.Options.PrintTopLegend), parent);
+    if (!sheet.headerRead()) return refuse(sheet.readError());
+    sheet.exec();
+}
+
+void registerSetupSheet(mainwindow::ui::frmMDIForm& main) {
+    main.actions().bind("mnuEditSetup", [&main] {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        OpenSetupSheet(main, &main);
+    });
+}
+
+}  // namespace analysis::setupsheet::ui
