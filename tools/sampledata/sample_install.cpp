@@ -34,13 +34,16 @@ struct SampleChannel {
     std::int16_t colourIndex;  // palette: 0 purple, 1 blue, 2 green, 3 red
 };
 
-// Analog 3 and 4, digital input 0 as engine speed, on-board math 200 as speed.
+// Analog 3 and 4, digital input 0 as engine speed, on-board math 200 as road speed. The
+// analysis program finds the engine and road speed by these names, and reads the road speed
+// in miles an hour for its calculated longitudinal G.
 const SampleChannel kChannels[] = {
     {3, 2, "Throttle", "%", 13, 100.0f, 2},
     {4, 2, "Brake Press", "bar", 0, 120.0f, 3},
-    {64, 4, "Engine RPM", "rpm", 10, 12000.0f, 1},
-    {200, 4, "Speed", "km/h", 0, 300.0f, 0},
+    {64, 4, "RPM", "rpm", 10, 12000.0f, 1},
+    {200, 4, "System Speed", "mph", 5, 200.0f, 0},
 };
+constexpr double kKmPerMile = 1.609344;
 
 // The analysis program adds three calculated channels (ids 1024 to 1026) to every outing and
 // takes their names from these descriptors; channels are matched across outings by name, so
@@ -67,7 +70,7 @@ std::vector<std::uint8_t> block(const SampleChannel& c) {
         case 3: ints.push_back(sampledata::throttleCounts(ms)); break;  // 12-bit counts
         case 4: ints.push_back(sampledata::brakeCounts(ms)); break;
         case 64: ints.push_back(static_cast<int>(sampledata::sampleEngineSpeed(ms))); break;
-        default: floats.push_back(static_cast<float>(sampledata::sampleSpeed(ms))); break;
+        default: floats.push_back(static_cast<float>(sampledata::sampleSpeed(ms) / kKmPerMile)); break;
         }
     }
     if (c.id == 200) return testdata::samplesF32(floats);

@@ -51,15 +51,15 @@ TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoThreeLaps) {
     EXPECT_EQ(outing.LoggedChannelCount, 4);
     EXPECT_EQ(outing.LapCount, 3);
 
-    // Channel 3 is the speed channel, logged as floats at 100 a second.
+    // Channel 3 is the speed channel, logged as floats at 100 a second: 70 to 250 km/h in mph.
     analysis::core::GetChannelData(session.Folders[0], 0, 1, 3);
     const auto& lap = outing.Laps[1].Channels[3];
     ASSERT_EQ(lap.SamplesValid, analysis::core::kTrue);
     ASSERT_EQ(lap.Samples.size(), 2501u);  // (20,000 + 5,000) x 0.1 + 1
     const auto view = lap.Samples.view();
     const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
-    EXPECT_GE(*lo, 69.0f);
-    EXPECT_LE(*hi, 251.0f);
+    EXPECT_GE(*lo, 43.0f);
+    EXPECT_LE(*hi, 156.0f);
 }
 
 // The three calculated channels the analysis program adds behind the logged ones take their
@@ -86,6 +86,33 @@ TEST_F(SampleInstallTest, CalculatedChannelsHaveTheirOwnNames) {
         EXPECT_EQ(platform::fetchText(channel.ShortName), calculated[k].name);
         EXPECT_EQ(platform::fetchText(channel.Units), calculated[k].units);
     }
+}
+
+// The road speed and the engine speed carry the names the outing data core recognises, so the
+// calculated longitudinal G has a speed to work from.
+TEST_F(SampleInstallTest, SpeedAndEngineSpeedAreTheOutingsSpecialChannels) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (m_root / "Setup").string();
+    analysis::core::OutingOpenServices services;
+    ASSERT_TRUE(analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services)
+                    .Opened);
+    auto& folder = session.Folders[0];
+    const auto& outing = folder.Outings[0];
+    using analysis::core::ChannelType;
+    EXPECT_EQ(outing.specialChannel(ChannelType::SystemSpeed), 3);
+    EXPECT_EQ(outing.specialChannel(ChannelType::Rpm), 2);
+
+    const std::int16_t longG = outing.calculatedLongGChannel();
+    analysis::core::GetChannelData(folder, 0, 1, longG);
+    const auto view = folder.Outings[0].Laps[1].Channels[static_cast<std::size_t>(longG)].Samples.view();
+    ASSERT_GT(view.size(), 100u);
+    const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
+    // The speed swings by 90 km/h about 160 once a 20 s lap: about 0.8 g at its steepest.
+    EXPECT_LT(*lo, -0.5f);
+    EXPECT_GT(*hi, 0.5f);
+    EXPECT_GT(*lo, -1.5f);
+    EXPECT_LT(*hi, 1.5f);
 }
 
 // The monitor and the analysis program show the analog channels in their units, not 0.0.

@@ -79,20 +79,20 @@ TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
         child<QAction>(&editor, "mnuDefineNew")->trigger();
         EXPECT_EQ(child<QLineEdit>(&editor, "txtChannel")->text(), "Double_Speed");
         EXPECT_EQ(scaled, (std::vector<std::string>{"Double_Speed"}));
-        child<QPlainTextEdit>(&editor, "txtMath")->setPlainText("speed*2");
+        child<QPlainTextEdit>(&editor, "txtMath")->setPlainText("system speed*2");
         child<QAction>(&editor, "mnuSave")->trigger();
         EXPECT_TRUE(editor.Saved());
         EXPECT_FALSE(editor.isVisible());
     }
     EXPECT_TRUE(messages.requests().empty());
     ASSERT_EQ(math.Definitions.Records.size(), 1u);
-    EXPECT_EQ(math.Definitions.Records[0].DefinitionLine, "Double_Speed[000] = Speed * 2");
+    EXPECT_EQ(math.Definitions.Records[0].DefinitionLine, "Double_Speed[000] = System Speed * 2");
 
     // What the main window does after the editor saved, then the folder shows the channel.
     EXPECT_TRUE(math.RecompileFolder(session).empty());
     core::FolderRecord& folder = session.Folders[0];
     core::OutingRecord& outing = folder.Outings[0];
-    const std::int16_t speed = plot::FindChannel(outing, "Speed");
+    const std::int16_t speed = plot::FindChannel(outing, "System Speed");
     ASSERT_GE(speed, 0);
     const auto doubled = static_cast<std::int16_t>(outing.LoggedChannelCount + 3);
     ASSERT_EQ(platform::fetchText(outing.Channels[static_cast<std::size_t>(doubled)].ChannelName),
@@ -147,7 +147,8 @@ class SampleEditors : public test::SampleOuting {};
 class EditMathCommands : public test::SampleOuting {
 protected:
     void SetUp() override {
-        openSample({{"MATHCHL.DEF", "[ZAQ Math Channels]\r\nRatio[000] = Speed / 2\r\nGain[001] = 3\r\n"}});
+        openSample(
+            {{"MATHCHL.DEF", "[ZAQ Math Channels]\r\nRatio[000] = System Speed / 2\r\nGain[001] = 3\r\n"}});
         editor = std::make_unique<ui::frmEditMath>(session, math);
         replaceDialogs(editor->dialogs);
         editor->chooseMathChannel = [this](QWidget*, const std::vector<MathDefinition>& working) {
@@ -179,10 +180,10 @@ TEST_F(EditMathCommands, ExportImportAndPrint) {
     child<QAction>(editor.get(), "mnuExport")->trigger();
     EXPECT_EQ(pickerNames, (std::vector<std::string>{"Ratio", "Gain"}));
     EXPECT_EQ(readFile(scratch.path() / "math.txt"),
-              "[Export Math Channels]\r\nGain = 3\r\nRatio = Speed / 2\r\n");
+              "[Export Math Channels]\r\nGain = 3\r\nRatio = System Speed / 2\r\n");
 
     std::ofstream(scratch.path() / "math.txt", std::ios::binary)
-        << "[Export Math Channels]\r\nGain = 4\r\nNew_One = Speed * 3\r\n";
+        << "[Export Math Channels]\r\nGain = 4\r\nNew_One = System Speed * 3\r\n";
     picked = std::vector<int>{0, 1};
     messages.queueAnswer(platform::ui::Answer::Yes);
     child<QAction>(editor.get(), "mnuImport")->trigger();
@@ -193,7 +194,7 @@ TEST_F(EditMathCommands, ExportImportAndPrint) {
     EXPECT_TRUE(editor->Saved());
     EXPECT_EQ(
         readFile(scratch.path() / "Setup" / "MATHCHL.DEF"),
-        "[ZAQ Math Channels]\r\nRatio[000] = Speed / 2\r\nGain[001] = 4\r\nNew_One[002] = Speed * 3\r\n");
+        "[ZAQ Math Channels]\r\nRatio[000] = System Speed / 2\r\nGain[001] = 4\r\nNew_One[002] = System Speed * 3\r\n");
     EXPECT_EQ(fileTitles, (std::vector<QString>{"Export Math", "Import Math"}));
 
     std::ofstream(scratch.path() / "bad.txt") << "[Export Math]\r\nA = 1\r\n";
@@ -205,7 +206,7 @@ TEST_F(EditMathCommands, ExportImportAndPrint) {
     const auto texts = printer.texts();
     ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[1], "MATHCHL.DEF");
-    EXPECT_EQ(texts[6], "New_One[002] = Speed * 3");
+    EXPECT_EQ(texts[6], "New_One[002] = System Speed * 3");
 }
 
 TEST_F(EditMathCommands, AboutShowsTheAnalysisProgramsAboutBox) {

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
         ::setenv("QUORVANE_HOME", home.c_str(), 1);
         std::ofstream(home + "/Setup/MATHCHL.DEF", std::ios::binary)
-            << "[ZAQ Math Channels]\r\nRatio[000] = Speed * Gain\r\n";
+            << "[ZAQ Math Channels]\r\nRatio[000] = System Speed * Gain\r\n";
         std::ofstream(home + "/Setup/CONSTANT.DEF", std::ios::binary)
             << "[ZAQ Global Constants]\r\nGain = 2\r\n";
         auto store = platform::SettingsStore::open(scratch.file("settings.db"));
@@ -100,7 +100,7 @@ TEST_F(MathWindowsTest, EditorsSavedFromTheMainWindowRecompileTheFolder) {
             QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         });
         editor.findChild<QAction*>("mnuDefineNew")->trigger();
-        editor.findChild<QPlainTextEdit*>("txtMath")->setPlainText("Speed * Gain");
+        editor.findChild<QPlainTextEdit*>("txtMath")->setPlainText("System Speed * Gain");
         editor.findChild<QAction*>("mnuSave")->trigger();
     };
     ASSERT_TRUE(main->actions().trigger("mnuDefineMath"));
