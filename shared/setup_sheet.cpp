@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/text_page.h"
 
@@ -38,32 +37,39 @@ std::string formatScaled(std::int32_t stored, int scale) {
     return text + "." + digits;
 }
 
-std::int32_t storedWord(std::span<const std::uint8_t> image, const SheetRow& row) {
-    platform::ByteReader in(image, row.offset);
-    return row.kind == Kind::UnsignedWord ? static_cast<std::int32_t>(in.u16()) : in.i16();
+std::int32_t storedWord(const CarConfig& record, const SheetRow& row) {
+    // The row only locates its field: nothing is written through it here.
+    const SheetField field = row.field(const_cast<CarConfig&>(record));
+    std::uint16_t bits = 0;
+    if (const auto* s = std::get_if<std::int16_t*>(&field)) bits = static_cast<std::uint16_t>(**s);
+    if (const auto* u = std::get_if<std::uint16_t*>(&field)) bits = **u;
+    return row.kind == Kind::UnsignedWord ? bits : static_cast<std::int16_t>(bits);
 }
 
-void storeSheetText(std::vector<std::uint8_t>& image, const SheetRow& row, std::string_view text) {
-    platform::storeText(std::span(reinterpret_cast<char*>(image.data()) + row.offset, row.width),
-                        rightTrimmed(text));
+void storeSheetText(CarConfig& record, const SheetRow& row, std::string_view text) {
+    const SheetField field = row.field(record);
+    if (const auto* chars = std::get_if<std::span<char>>(&field))
+        platform::storeText(*chars, rightTrimmed(text));
 }
 
-void storeSheetWord(std::vector<std::uint8_t>& image, const SheetRow& row, std::int32_t word) {
-    platform::ByteWriter out(image, row.offset);
-    out.u16(static_cast<std::uint16_t>(word & 0xFFFF));
+void storeSheetWord(CarConfig& record, const SheetRow& row, std::int32_t word) {
+    const auto bits = static_cast<std::uint16_t>(word & 0xFFFF);
+    const SheetField field = row.field(record);
+    if (const auto* s = std::get_if<std::int16_t*>(&field)) **s = static_cast<std::int16_t>(bits);
+    if (const auto* u = std::get_if<std::uint16_t*>(&field)) **u = bits;
 }
 
 SheetProperties sheetProperties(std::span<const SheetRow> rows, const CarConfig& record) {
-    const auto image = record.toBytes();
+    CarConfig copy = record;
     SheetProperties properties;
     for (std::size_t r = 0; r < rows.size() && r < properties.names.size(); ++r) {
         const auto& row = rows[r];
         properties.names[r] = sheetCaption(row);
         if (row.kind == Kind::Text) {
-            properties.values[r] = platform::fetchText(
-                std::span(reinterpret_cast<const char*>(image.data()) + row.offset, row.width));
+            const SheetField field = row.field(copy);
+            properties.values[r] = platform::fetchText(std::get<std::span<char>>(field));
         } else if (row.kind != Kind::Section) {
-            properties.values[r] = formatScaled(storedWord(image, row), row.scale);
+            properties.values[r] = formatScaled(storedWord(copy, row), row.scale);
         }
     }
     return properties;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <variant>
+#include <vector>
 
 #include "analysis/setupsheet/outing_sheet.h"
 #include "platform/core/file_util.h"
@@ -11,14 +13,19 @@
 
 namespace {
 
-bool insideSheetField(std::size_t offset) {
+// The bytes of the sheet's fields: a record with only those fields filled with ones.
+std::vector<bool> sheetFieldBytes() {
+    shared::CarConfig marked{};
     for (const auto& row : analysis::setupsheet::sheetRows()) {
-        using Kind = shared::SheetRow::Kind;
-        if (row.kind == Kind::Section) continue;
-        const std::size_t width = row.kind == Kind::Text ? row.width : 2;
-        if (offset >= row.offset && offset < row.offset + width) return true;
+        if (row.kind == shared::SheetRow::Kind::Section) continue;
+        const shared::SheetField field = row.field(marked);
+        if (const auto* chars = std::get_if<std::span<char>>(&field)) std::ranges::fill(*chars, '\xFF');
+        if (row.kind != shared::SheetRow::Kind::Text) shared::storeSheetWord(marked, row, -1);
     }
-    return false;
+    const auto bytes = marked.toBytes();
+    std::vector<bool> inside(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) inside[i] = bytes[i] != 0;
+    return inside;
 }
 
 }  // namespace
@@ -37,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SaveProperties2(std::vector<std::string>(shown.values.begin(), shown.values.begin() + kSheetRows),
                     *header);
     const auto after = header->toBytes();
+    static const std::vector<bool> inside = sheetFieldBytes();
     for (std::size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i] && !insideSheetField(i)) __builtin_trap();
+        if (after[i] != before[i] && !inside[i]) __builtin_trap();
 
     if (!WriteSheetHeader(path, *header)) __builtin_trap();
     const auto written = platform::readFile(path);
