@@ -1,6 +1,7 @@
 #include "shared/channel_descriptors.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -81,6 +82,17 @@ platform::Result<std::int64_t> appendIndex(const std::string& path) {
 
 Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
     return platform::writeFileAt(path, descriptorOffset(index), descriptorBytes(d));
+}
+
+// Writes a descriptor behind the file's end. A write that fails part way is cut off again: a
+// record written in part would read as a descriptor.
+Status appendDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(path, ec);
+    if (ec) return Status::fail(ErrorCode::Io, "Cannot read the length of " + path + ": " + ec.message());
+    auto written = writeDescriptorAt(path, d, index);
+    if (!written) std::filesystem::resize_file(path, length, ec);
+    return written;
 }
 
 // Writes car channel table entries at their descriptor indexes under the lock, then reads
@@ -261,18 +273,20 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     if (!index) return saveError(index.error());
     auto& entry = car.Entries[static_cast<std::size_t>(id)];
     entry.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (auto s = writeDescriptorAt(path, entry, *index); !s) return saveError(s);
+    if (auto s = appendDescriptorAt(path, entry, *index); !s) return saveError(s);
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
 Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                   ChannelDescriptor& buffer) {
+                                   ChannelDescriptor& buffer,
+                                   const std::function<void(ChannelDescriptor&)>& settings) {
     // The message names the record being added, "000" when the failure came before it was taken.
     int record = 0;
     const auto failure = [&record](ErrorCode code) {
         return Status::fail(code, "Error adding configuration - " + platform::Format(record, "000"));
     };
     SetDefaultDescriptorSettings(buffer);
+    if (settings) settings(buffer);
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (!FileExists(path)) return failure(ErrorCode::NotFound);
     auto lock = lockDescriptorFile(path);
@@ -281,7 +295,7 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     if (!index) return failure(index.code());
     record = static_cast<int>(*index);
     buffer.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (auto s = writeDescriptorAt(path, buffer, *index); !s) return failure(s.code());
+    if (auto s = appendDescriptorAt(path, buffer, *index); !s) return failure(s.code());
     if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code());
     return {};
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ inline constexpr std::size_t kChannelIdCount = 1024;
 inline constexpr std::string_view kReadChannelsTitle = "Read Channels";
 inline constexpr std::string_view kDescriptorFileMissingText = "Error: Channel descriptor file not found";
 inline constexpr std::string_view kAddConfigurationTitle = "Add Configuration";
+/// What a dialog shows when a descriptor it stores cannot be written.
+inline constexpr const char* kUnableToWriteDescriptorText = "Unable to write CHANNEL.DSC";
 inline constexpr std::string_view kConvertDefinitionsTitle = "Convert Definitions";
 inline constexpr std::string_view kLoadConfigurationTitle = "Load Configuration";
 
@@ -176,13 +179,15 @@ platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, Channel
 platform::Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                          CarChannelTable& car, std::int16_t id);
 
-/// Appends a descriptor named as the buffer's ChannelName with the default settings behind
-/// the file's last one (the buffer keeps what was written, its DescriptorIndex the new index)
-/// and reads the file again, so the new descriptor is the table's last. On failure the text
-/// is "Error adding configuration - " and the record number as three digits, title
-/// kAddConfigurationTitle, and the table is not read again.
+/// Appends a descriptor named as the buffer's ChannelName with the default settings, and then
+/// what `settings` (when given) sets, behind the file's last one in one write (the buffer keeps
+/// what was written, its DescriptorIndex the new index) and reads the file again, so the new
+/// descriptor is the table's last. On failure the file is as it was (a record written in part
+/// is cut off again), the text is "Error adding configuration - " and the record number as
+/// three digits, title kAddConfigurationTitle, and the table is not read again.
 platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                             ChannelDescriptor& buffer);
+                                             ChannelDescriptor& buffer,
+                                             const std::function<void(ChannelDescriptor&)>& settings = {});
 
 /// Rewrites descriptor `descriptor.DescriptorIndex` with the settings of a channel of that name,
 /// then reads the file again. Under the file's lock the record at that index must still hold

@@ -10,10 +10,11 @@
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/plot_context.h"
 #include "platform/core/result.h"
+#include "shared/channel_descriptors.h"
 
 namespace analysis::dialogs {
 
-inline constexpr const char* kUnableToWriteDescriptorText = "Unable to write CHANNEL.DSC";
+using shared::kUnableToWriteDescriptorText;
 
 /// Copies of channel records taken before an edit, to put back when it cannot be stored.
 class ChannelRecordBackup {

@@ -37,21 +37,26 @@ platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
                                           shared::ChannelDescriptorTable& table, std::string_view name,
                                           const MathScales& scales) {
     // The new record takes the defaults of a new descriptor (event level 5, spectrum scale
-    // 0 to 100, cut-offs 500 and 1000, ...) and then the dialog's settings; the fields no one
-    // sets (the words at 74 and 76, the spare text) are written as zeros.
+    // 0 to 100, cut-offs 500 and 1000, ...) and the dialog's settings in one write, so a
+    // failure leaves no descriptor of defaults behind; the fields no one sets (the words at
+    // 74 and 76, the spare text) are written as zeros.
     shared::ChannelDescriptor d;
     platform::storeText(d.ChannelName, name);
-    if (auto st = shared::AddDefaultChannelDescriptor(setupDirectory, table, d); !st) return st;
-    platform::storeText(d.ChannelUnits, scales.Units.substr(0, 16));
-    d.LowerScale = static_cast<float>(platform::Val(scales.Lower));
-    d.UpperScale = static_cast<float>(platform::Val(scales.Upper));
-    d.GroupIndex = scales.Group;
-    d.AutoScale = scales.AutoScale ? -1 : 0;
-    d.GraphDecimals = scales.Decimals;
-    d.ColourIndex = scales.Colour;
-    d.ScreenMin = wholeOf(scales.ScreenMin);
-    d.ScreenMax = wholeOf(scales.ScreenMax);
-    return shared::UpdateChannelDescriptor(setupDirectory, table, d);
+    const auto dialogSettings = [&scales](shared::ChannelDescriptor& s) {
+        platform::storeText(s.ChannelUnits, scales.Units.substr(0, 16));
+        s.LowerScale = static_cast<float>(platform::Val(scales.Lower));
+        s.UpperScale = static_cast<float>(platform::Val(scales.Upper));
+        s.GroupIndex = scales.Group;
+        s.AutoScale = scales.AutoScale ? -1 : 0;
+        s.GraphDecimals = scales.Decimals;
+        s.ColourIndex = scales.Colour;
+        s.ScreenMin = wholeOf(scales.ScreenMin);
+        s.ScreenMax = wholeOf(scales.ScreenMax);
+    };
+    if (!shared::AddDefaultChannelDescriptor(setupDirectory, table, d, dialogSettings)) {
+        return platform::Status::fail(platform::ErrorCode::Io, shared::kUnableToWriteDescriptorText);
+    }
+    return {};
 }
 
 std::string ScreenPercentOnLeave(std::string_view text) {

@@ -28,8 +28,9 @@ struct MathScales {
 /// True when a descriptor of the table has the name (trailing blanks removed, any case).
 bool HasChannelDescriptor(const shared::ChannelDescriptorTable& table, std::string_view name);
 
-/// Appends a descriptor named `name` with the settings and reads the file again; its
-/// DescriptorIndex is its own record number. A failure is reported and leaves the table.
+/// Appends a descriptor named `name` with the settings in one write and reads the file again;
+/// its DescriptorIndex is its own record number. A failure leaves the file and the table as
+/// they were, with the text "Unable to write CHANNEL.DSC".
 platform::Status AddMathChannelDescriptor(std::string_view setupDirectory,
                                           shared::ChannelDescriptorTable& table, std::string_view name,
                                           const MathScales& scales);

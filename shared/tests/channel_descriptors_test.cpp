@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/descriptor_file_writer.h"
 
@@ -223,6 +225,70 @@ TEST_F(ChannelDescriptorsTest, AddedDescriptorHasTheDefaultsAndBecomesTheLast) {
     EXPECT_EQ(d.ColourIndex, 0);
     EXPECT_EQ(d.GroupIndex, 3);
     EXPECT_EQ(d.SpareText[0], 'x');
+}
+
+TEST_F(ChannelDescriptorsTest, SettingsGivenUpFrontGoOverTheDefaultsInTheOneRecordAppended) {
+    write(DescriptorFileWriter().fillTo(40));
+    auto table = read();
+    shared::ChannelDescriptor buffer;
+    platform::storeText(buffer.ChannelName, "Ratio");
+    float upperSeen = 0;
+    ASSERT_TRUE(
+        shared::AddDefaultChannelDescriptor(setup(), table, buffer, [&](shared::ChannelDescriptor& d) {
+            upperSeen = d.UpperScale;
+            d.UpperScale = 12.5f;
+            d.ScreenMax = 60;
+            d.DescriptorIndex = 3;  // the appended record's own number still wins
+        }).ok());
+    EXPECT_EQ(upperSeen, 5.0f) << "the settings see the defaults";
+    EXPECT_EQ(fileBytes().size(), 5376u + 128u);
+    ASSERT_EQ(table.DescriptorCount(), 41);
+    const auto& d = table.Descriptors[40];
+    EXPECT_EQ(d, buffer);
+    EXPECT_EQ(d.UpperScale, 12.5f);
+    EXPECT_EQ(d.ScreenMax, 60);
+    EXPECT_EQ(d.LowCutoff, 500);
+    EXPECT_EQ(d.DescriptorIndex, 40);
+}
+
+TEST_F(ChannelDescriptorsTest, AnAppendCutShortLeavesTheFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<platform::Status(shared::ChannelDescriptorTable&)> append;
+        std::string textStart;
+    };
+    shared::CarChannelTable car;
+    platform::storeText(car.Entries[300].ChannelName, "Math One");
+    const Case cases[] = {
+        {"a new descriptor of defaults",
+         [&](shared::ChannelDescriptorTable& table) {
+             shared::ChannelDescriptor buffer;
+             platform::storeText(buffer.ChannelName, "Brake Temp FL");
+             return shared::AddDefaultChannelDescriptor(setup(), table, buffer);
+         },
+         "Error adding configuration - 040"},
+        {"a car channel table entry",
+         [&](shared::ChannelDescriptorTable& table) {
+             return shared::AppendChannelDescriptor(setup(), table, car, 300);
+         },
+         "Error : "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(DescriptorFileWriter().fillTo(40));
+        auto table = read();
+        const auto before = fileBytes();
+        platform::Status st;
+        {
+            // The disk fills half way through the record.
+            test_support::FileSizeLimit full(before.size() + 64);
+            st = c.append(table);
+        }
+        EXPECT_FALSE(st.ok());
+        EXPECT_EQ(st.message().substr(0, c.textStart.size()), c.textStart);
+        EXPECT_EQ(fileBytes(), before) << "no record written in part stays behind";
+        EXPECT_EQ(table.DescriptorCount(), 40);
+    }
 }
 
 TEST_F(ChannelDescriptorsTest, AddingAfterAnotherProgramAppendedKeepsItsDescriptor) {

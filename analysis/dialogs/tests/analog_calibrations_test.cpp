@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <functional>
 
@@ -14,6 +11,7 @@
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_size_limit.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -198,16 +196,8 @@ TEST_F(AnalogCalibrationsTest, AStoreThatCannotCompleteLeavesTheFileWholeAndKeep
         {"disk full part way", [](const std::string&) {},
          [](const std::function<platform::Status()>& store) {
              // Writes stop inside the third record, as on a full disk.
-             rlimit old{};
-             ::getrlimit(RLIMIT_FSIZE, &old);
-             rlimit cut = old;
-             cut.rlim_cur = recordAt(5) + 50;
-             const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-             ::setrlimit(RLIMIT_FSIZE, &cut);
-             platform::Status st = store();
-             ::setrlimit(RLIMIT_FSIZE, &old);
-             std::signal(SIGXFSZ, previous);
-             return st;
+             test_support::FileSizeLimit full(recordAt(5) + 50);
+             return store();
          }},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
@@ -51,6 +52,66 @@ TEST(MathScales, AppendsTheDescriptorWithTheDialogsSettings) {
     const std::size_t record = shared::descriptorOffset(4);
     for (std::size_t at : {74u, 75u, 76u, 77u}) EXPECT_EQ((*bytes)[record + at], 0) << "byte " << at;
     for (std::size_t at = 118; at < 128; ++at) EXPECT_EQ((*bytes)[record + at], 0) << "byte " << at;
+}
+
+TEST(MathScales, TheOneRecordIsTheOneAppendingDefaultsAndUpdatingThemWrote) {
+    MathScales scales;
+    scales.Units = "bar";
+    scales.Lower = "-1.5";
+    scales.Upper = "12.25";
+    scales.AutoScale = false;
+    scales.ScreenMin = "10";
+    scales.ScreenMax = "80.5";
+    scales.Group = 3;
+    scales.Decimals = 4;
+    scales.Colour = 17;
+
+    test_support::ScratchDir one;
+    ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(4).write(one.path() / "CHANNEL.DSC"));
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(one.str(), table));
+    ASSERT_TRUE(AddMathChannelDescriptor(one.str(), table, "Boost_Ratio", scales));
+
+    // The same descriptor appended with its defaults, then updated with the settings.
+    test_support::ScratchDir two;
+    ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(4).write(two.path() / "CHANNEL.DSC"));
+    shared::ChannelDescriptorTable other;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(two.str(), other));
+    shared::ChannelDescriptor d;
+    platform::storeText(d.ChannelName, "Boost_Ratio");
+    ASSERT_TRUE(shared::AddDefaultChannelDescriptor(two.str(), other, d));
+    platform::storeText(d.ChannelUnits, "bar");
+    d.LowerScale = -1.5f;
+    d.UpperScale = 12.25f;
+    d.GroupIndex = 3;
+    d.AutoScale = 0;
+    d.GraphDecimals = 4;
+    d.ColourIndex = 17;
+    d.ScreenMin = 10;
+    d.ScreenMax = 80;  // 80.5 to the even whole number
+    ASSERT_TRUE(shared::UpdateChannelDescriptor(two.str(), other, d));
+
+    EXPECT_EQ(*platform::readFile((one.path() / "CHANNEL.DSC").string()),
+              *platform::readFile((two.path() / "CHANNEL.DSC").string()));
+    EXPECT_EQ(table.Descriptors, other.Descriptors);
+}
+
+TEST(MathScales, AFailedWriteLeavesTheFileAsItWasAndSaysSo) {
+    test_support::ScratchDir scratch;
+    const auto path = scratch.path() / "CHANNEL.DSC";
+    ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(4).write(path));
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
+    const auto before = *platform::readFile(path.string());
+    platform::Status st;
+    {
+        test_support::FileSizeLimit full(before.size() + 64);  // the disk fills inside the record
+        st = AddMathChannelDescriptor(scratch.str(), table, "Ratio", MathScales{});
+    }
+    EXPECT_FALSE(st.ok());
+    EXPECT_EQ(st.message(), "Unable to write CHANNEL.DSC");
+    EXPECT_EQ(*platform::readFile(path.string()), before) << "no descriptor of defaults stays behind";
+    EXPECT_EQ(table.DescriptorCount(), 4);
 }
 
 TEST(MathScales, AMissingDescriptorFileIsReported) {

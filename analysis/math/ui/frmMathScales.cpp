@@ -154,7 +154,7 @@ void frmMathScales::cmdOK_Click() {
     scales.Colour = m_colour;
     if (auto st = AddMathChannelDescriptor(m_setupDirectory, m_table, m_name, scales); !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             qs(shared::kAddConfigurationTitle));
+                             windowTitle());
     }
     accept();
 }

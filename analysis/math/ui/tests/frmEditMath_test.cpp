@@ -32,6 +32,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "sample_outing.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -341,6 +342,30 @@ TEST(FrmMathScales, OkAppendsTheDescriptorAndEveryOtherCloseStoresNothing) {
         EXPECT_EQ(d.GraphDecimals, 1);
         EXPECT_EQ(d.ScreenMax, 100);
     }
+}
+
+TEST(FrmMathScales, AFailedWriteIsReportedUnderTheDialogsTitleAndLeavesTheFile) {
+    test_support::guiApp();
+    platform::ui::ScopedMessageHandler messages;
+    test_support::ScratchDir scratch;
+    const auto path = scratch.path() / "CHANNEL.DSC";
+    ASSERT_TRUE(testdata::DescriptorFileWriter().fillTo(3).write(path));
+    const auto before = *platform::readFile(path.string());
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(scratch.str(), table));
+    ui::frmMathScales dialog("Ratio", scratch.str(), table, shared::DefaultPalette(),
+                             [](std::int16_t c) { return c; });
+    dialog.show();
+    {
+        test_support::FileSizeLimit full(before.size() + 64);
+        QTest::mouseClick(child<QPushButton>(&dialog, "cmdOK"), Qt::LeftButton);
+    }
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Math Scalings");
+    EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
+    EXPECT_EQ(*platform::readFile(path.string()), before);
+    EXPECT_EQ(table.DescriptorCount(), 3);
+    EXPECT_FALSE(dialog.isVisible()) << "the editor goes on with the channel all the same";
 }
 
 }  // namespace
