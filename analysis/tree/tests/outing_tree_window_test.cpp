@@ -259,6 +259,27 @@ TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph)
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     ASSERT_TRUE(main->actions().trigger("mnuAddLaps"));
     EXPECT_EQ(graphRows(), 4);
+
+    // The datum pop-up's "Datum Lap" lists the datum outing's laps and takes the first chosen.
+    folder().DatumOuting = static_cast<std::int16_t>(1 - slot);
+    folder().DatumLap = 0;
+    const std::int16_t folderSlot = folder().CurrentOuting;
+    ASSERT_TRUE(main->actions().trigger("mnuDatum"));
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<dialogs::ui::frmLapSelect*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialogCaption = dialog->windowTitle().toStdString();
+        auto* list = dialog->findChild<QTreeWidget*>("lvwLaps");
+        list->clearSelection();
+        list->topLevelItem(2)->setSelected(true);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(main->actions().trigger("mnuDatumLap"));
+    EXPECT_EQ(dialogCaption, "Select Datum Lap");
+    EXPECT_EQ(folder().DatumLap, 2);
+    EXPECT_EQ(main->session().CurrentOuting, folderSlot) << "the folder's current outing comes back";
+    EXPECT_EQ(folder().CurrentOuting, folderSlot);
+    EXPECT_FALSE(main->actions().isEnabled("mnuSelectDatumLap")) << "the basic edition keeps it off";
 }
 
 TEST_F(OutingTreeWindowTest, TheTreeDividerMovesByTheDroppedBarAndLivesOnFromRunToRun) {
