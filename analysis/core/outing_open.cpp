@@ -57,37 +57,6 @@ void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
     if (write && !shared::writeCarImage(fileName, session.LoadedHeader, 1)) messages.push_back(writeError);
 }
 
-void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength) {
-    o.FileSizeText = std::to_string(static_cast<std::int64_t>(std::nearbyint(fileLength / 1024.0))) + "KB";
-    o.ChecksumWord = static_cast<std::int16_t>(h.HeadWord00);
-    o.FirmwareWord = static_cast<std::int16_t>(h.HeadWord16);
-    o.RateFlagWord = static_cast<std::int16_t>(h.FastRateFlag);
-    o.MemorySizeCode = static_cast<std::int16_t>(h.MemorySizeCode);
-    o.ResetCount = static_cast<std::int16_t>(h.HeadWord08);
-    o.LoggerSerial = h.LoggerSerial;
-    o.ClockText = twoDigits(h.LoggerClock / 60u) + ":" + twoDigits(h.LoggerClock % 60u);
-    o.SessionNumber = static_cast<std::int16_t>(h.SessionNumber + 1);
-    o.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
-    o.LapNumber = static_cast<std::int16_t>(h.LapNumber + 1);
-    o.PaceLaps = h.PaceLaps;
-    o.CountedLaps = static_cast<std::int16_t>(h.LapNumber - h.PaceLaps + 1);
-    o.WrapFlag = h.WrapCount;
-    o.OutingLabel = "[" + threeDigits(o.SessionNumber) + "." + threeDigits(o.OutingNumber) + "." +
-                    threeDigits(o.LapNumber) + "]";
-    o.HeaderMagic = h.FileMagic;
-    o.DataVersion = h.FileVersion;
-    o.Driver = h.DriverName;
-    o.Track = h.TrackName;
-    o.Car = h.CarName;
-    o.Comment1 = h.Comment1;
-    o.Comment2 = h.Comment2;
-    o.UnitsFlag = h.UnitsFlags;
-    o.DigitalChannels = h.DigitalChannels;
-    o.EngineCounterFirst = h.HeadLong12;
-    o.FileTimeLow = static_cast<std::uint32_t>(h.DownloadTime[0]);
-    o.FileTimeHigh = static_cast<std::uint32_t>(h.DownloadTime[1]);
-}
-
 void CopyEngineLogBook(OutingRecord& o, const shared::CarConfig& h) {
     o.EngineName = h.EngineName;
     o.EngineSerial = h.EngineNumber;
@@ -137,6 +106,37 @@ void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCou
 }
 
 }  // namespace
+
+void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength) {
+    o.FileSizeText = std::to_string(static_cast<std::int64_t>(std::nearbyint(fileLength / 1024.0))) + "KB";
+    o.ChecksumWord = static_cast<std::int16_t>(h.HeadWord00);
+    o.FirmwareWord = static_cast<std::int16_t>(h.HeadWord16);
+    o.RateFlagWord = static_cast<std::int16_t>(h.FastRateFlag);
+    o.MemorySizeCode = static_cast<std::int16_t>(h.MemorySizeCode);
+    o.ResetCount = static_cast<std::int16_t>(h.HeadWord08);
+    o.LoggerSerial = h.LoggerSerial;
+    o.ClockText = twoDigits(h.LoggerClock / 60u) + ":" + twoDigits(h.LoggerClock % 60u);
+    o.SessionNumber = static_cast<std::int16_t>(h.SessionNumber + 1);
+    o.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
+    o.LapNumber = static_cast<std::int16_t>(h.LapNumber + 1);
+    o.PaceLaps = h.PaceLaps;
+    o.CountedLaps = static_cast<std::int16_t>(h.LapNumber - h.PaceLaps + 1);
+    o.WrapFlag = h.WrapCount;
+    o.OutingLabel = "[" + threeDigits(o.SessionNumber) + "." + threeDigits(o.OutingNumber) + "." +
+                    threeDigits(o.LapNumber) + "]";
+    o.HeaderMagic = h.FileMagic;
+    o.DataVersion = h.FileVersion;
+    o.Driver = h.DriverName;
+    o.Track = h.TrackName;
+    o.Car = h.CarName;
+    o.Comment1 = h.Comment1;
+    o.Comment2 = h.Comment2;
+    o.UnitsFlag = h.UnitsFlags;
+    o.DigitalChannels = h.DigitalChannels;
+    o.EngineCounterFirst = h.HeadLong12;
+    o.FileTimeLow = static_cast<std::uint32_t>(h.DownloadTime[0]);
+    o.FileTimeHigh = static_cast<std::uint32_t>(h.DownloadTime[1]);
+}
 
 platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName, OutingRecord& o,
                                        OutingOpenServices& services, std::vector<UserMessage>& messages) {

@@ -82,6 +82,10 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
                                        OutingRecord& outing, OutingOpenServices& services,
                                        std::vector<UserMessage>& messages);
 
+/// The outing's fields that come straight from its data file header (logger, numbering, names,
+/// comments, file time), and its size in KB from `fileLength`.
+void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength);
+
 /// True when the data version is one of the old versions whose system channels are stored
 /// undivided: 5.0.x, 5.1.x and 5.2.0 .. 5.2.6; never for a converted data file.
 bool CheckOldDataVersion(const OutingRecord& outing);

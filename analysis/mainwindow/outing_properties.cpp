@@ -62,26 +62,10 @@ core::OutingRecord outingOfFile(const core::AnalysisSession& session, const std:
                                 const shared::CarConfig& h) {
     core::OutingRecord o;
     o.DataFilePath = path;
-    o.FileTimeLow = static_cast<std::uint32_t>(h.DownloadTime[0]);
-    o.FileTimeHigh = static_cast<std::uint32_t>(h.DownloadTime[1]);
-    o.DateText = core::DefaultOutingDateText(path, h.FileVersion, o.FileTimeLow, o.FileTimeHigh, false);
     std::error_code ec;
     const auto length = std::filesystem::file_size(path, ec);
-    o.FileSizeText =
-        std::to_string(static_cast<std::int64_t>(std::nearbyint((ec ? 0 : length) / 1024.0))) + "KB";
-    o.Driver = h.DriverName;
-    o.Car = h.CarName;
-    o.Track = h.TrackName;
-    o.Comment1 = h.Comment1;
-    o.Comment2 = h.Comment2;
-    o.SessionNumber = static_cast<std::int16_t>(h.SessionNumber + 1);
-    o.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
-    o.LapNumber = static_cast<std::int16_t>(h.LapNumber + 1);
-    o.CountedLaps = static_cast<std::int16_t>(h.LapNumber - h.PaceLaps + 1);
-    o.LoggerSerial = h.LoggerSerial;
-    o.ChecksumWord = static_cast<std::int16_t>(h.HeadWord00);
-    o.FirmwareWord = static_cast<std::int16_t>(h.HeadWord16);
-    o.WrapFlag = h.WrapCount;
+    core::CopyHeaderFields(o, h, ec ? 0 : length);
+    o.DateText = core::DefaultOutingDateText(path, h.FileVersion, o.FileTimeLow, o.FileTimeHigh, false);
     const auto beacons = static_cast<std::int16_t>(std::clamp<int>(h.BeaconCount, 0, kMaxLaps));
     o.Laps.assign(static_cast<std::size_t>(beacons) + 2, core::LapRecord{});
     core::BeaconTable table{h.LoggedTime, h.WrapTime, beacons, h.BeaconTimes};
