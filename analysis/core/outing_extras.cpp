@@ -132,30 +132,9 @@ bool IsOutingLoaded(const FolderRecord& folder) {
     return false;
 }
 
-std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version,
-                                  std::uint32_t low, std::uint32_t high, bool longForm) {
-    // Versions compare part by part as numbers: 6.2.0 is later than 6.1.9.
-    const std::array<int, 3> v = parseVersion(std::string(version.data(), version.size()));
-    const bool stamped = v > std::array<int, 3>{6, 1, 8};
-    platform::LocalTime t;
-    if (stamped) {
-        t = platform::fromWindowsFileTime(platform::joinFileTime({low, high}));
-    } else {
-        std::error_code ec;
-        const auto written = std::filesystem::last_write_time(fileName, ec);
-        if (ec) return {};  // a file that cannot be read has no time
-        const auto sys = std::chrono::file_clock::to_sys(written);
-        const std::time_t secs = std::chrono::system_clock::to_time_t(sys);
-        std::tm local{};
-        localtime_r(&secs, &local);
-        t = {local.tm_year + 1900,
-             local.tm_mon + 1,
-             local.tm_mday,
-             local.tm_hour,
-             local.tm_min,
-             local.tm_sec,
-             0};
-    }
+namespace {
+
+std::string formatDateText(const platform::LocalTime& t, bool longForm) {
     std::string date;
     if (longForm) {
         date = std::string(kDays[weekday(t.year, t.month, t.day)]) + ", " + std::to_string(t.day) + " " +
@@ -166,6 +145,29 @@ std::string DefaultOutingDateText(const std::string& fileName, const std::array<
     const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
     return date + "  " + pad2(hour12) + ":" + pad2(t.minute) + ":" + pad2(t.second) +
            (t.hour < 12 ? " AM" : " PM");
+}
+
+}  // namespace
+
+std::string FormatFileTime(std::uint32_t low, std::uint32_t high, bool longForm) {
+    return formatDateText(platform::fromWindowsFileTime(platform::joinFileTime({low, high})), longForm);
+}
+
+std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version,
+                                  std::uint32_t low, std::uint32_t high, bool longForm) {
+    // Versions compare part by part as numbers: 6.2.0 is later than 6.1.9.
+    const std::array<int, 3> v = parseVersion(std::string(version.data(), version.size()));
+    if (v > std::array<int, 3>{6, 1, 8}) return FormatFileTime(low, high, longForm);
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(fileName, ec);
+    if (ec) return {};  // a file that cannot be read has no time
+    const auto sys = std::chrono::file_clock::to_sys(written);
+    const std::time_t secs = std::chrono::system_clock::to_time_t(sys);
+    std::tm local{};
+    localtime_r(&secs, &local);
+    const platform::LocalTime t{
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+    return formatDateText(t, longForm);
 }
 
 }  // namespace analysis::core

@@ -104,6 +104,10 @@ void ResetLapColors(OutingRecord& outing);
 /// True when any outing slot of the folder is loaded.
 bool IsOutingLoaded(const FolderRecord& folder);
 
+/// A file time (100 ns steps since 1601) as the date, two blanks and "hh:mm:ss tt", local time;
+/// the long form names the weekday and month ("Sunday, 13 December 2026").
+std::string FormatFileTime(std::uint32_t low, std::uint32_t high, bool longForm);
+
 /// The date and time of an outing as the date, two blanks and "hh:mm:ss tt": from the file
 /// time for versions above 6 (and 6.x.9 on), else from the file's time on disk.
 std::string DefaultOutingDateText(const std::string& fileName, const std::array<char, 8>& version,

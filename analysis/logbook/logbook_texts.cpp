@@ -42,13 +42,6 @@ std::string ConvertTime(std::int64_t milliseconds) {
            platform::Format(seconds, "00.00");
 }
 
-std::string FormatFileTime(std::uint32_t low, std::uint32_t high, bool longForm) {
-    // The outing data core keeps the one rule for date texts; a version from 7 on makes it
-    // format the file time it is given.
-    constexpr std::array<char, 8> kStampedVersion{'7', '.', '0', '.', '0', ' ', ' ', ' '};
-    return core::DefaultOutingDateText({}, kStampedVersion, low, high, longForm);
-}
-
 LogbookTexts DisplayTexts(const core::AnalysisSession& session) {
     using Total = shared::EngineLogbookTotal;
     using Counter = shared::EngineLogbookCounter;
@@ -60,7 +53,8 @@ LogbookTexts DisplayTexts(const core::AnalysisSession& session) {
     t.Caption = "Engine Logbook (" + std::to_string(session.CurrentFolder + 1) + ")";
     t.Name = "Name : " + platform::fetchText(o.EngineName) + "  -  " +
              "Serial : " + platform::Format(o.EngineSerial, "0000");
-    t.Start = "Start : " + FormatFileTime(static_cast<std::uint32_t>(totals[Total::kStartTimeLow]),
+    t.Start =
+        "Start : " + core::FormatFileTime(static_cast<std::uint32_t>(totals[Total::kStartTimeLow]),
                                           static_cast<std::uint32_t>(totals[Total::kStartTimeHigh]), true);
     t.End = "Stop : " + o.LongDateText;
     for (std::size_t k = 0; k < kLogbookEntries; ++k) {

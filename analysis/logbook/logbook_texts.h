@@ -38,9 +38,6 @@ struct LogbookTexts {
 /// Empty from 32,768 hours on. Takes 64 bits, so run times in seconds x 1000 fit whole.
 std::string ConvertTime(std::int64_t milliseconds);
 
-/// The date, two blanks and "hh:mm:ss tt" of a file time given as its two halves.
-std::string FormatFileTime(std::uint32_t low, std::uint32_t high, bool longForm);
-
 /// The texts of the current outing of the current folder. A channel entry naming no
 /// descriptor of the table shows an empty channel name.
 LogbookTexts DisplayTexts(const core::AnalysisSession& session);
