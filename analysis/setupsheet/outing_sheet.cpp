@@ -100,6 +100,8 @@ platform::Status WriteSheetHeader(const std::string& path, const shared::CarConf
     if (!shared::hasLoggerMagic(header)) return unable("The header is not a logger data file header");
     const auto before = ReadSheetHeader(path);
     if (!before) return unable(before.message());
+    // The older layout keeps other records where the sheet's fields lie.
+    if (shared::isOldLayout(*before)) return unable("The data file has the older layout");
     const auto written = platform::rewriteFileAt(path, 0, header.toBytes());
     if (written) return {};
     // A header that did not reach the file whole gives way to the one the file held.

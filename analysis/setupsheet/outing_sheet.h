@@ -38,8 +38,8 @@ void SaveProperties2(const std::vector<std::string>& values, shared::CarConfig& 
 platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path);
 
 /// Writes the header over the first 16,384 bytes of the data file, checked and read back;
-/// only over a file that still starts with a whole header with a logger's magic (it is never
-/// created), and only a header with that magic. Every byte behind the header stays; on a
+/// only over a file that still starts with a whole header with a logger's magic in the current
+/// layout (it is never created), and only a header with that magic. Every byte behind the header stays; on a
 /// failure the file keeps the header it held. Fails with "Unable to write file", the path and
 /// the reason.
 platform::Status WriteSheetHeader(const std::string& path, const shared::CarConfig& header);

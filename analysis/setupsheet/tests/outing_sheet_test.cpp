@@ -213,6 +213,23 @@ TEST_F(SheetFiles, WriteRefusesAFileThatNoLongerHoldsAHeaderOrMayNotBeWritten) {
     EXPECT_FALSE(WriteSheetHeader(other, foreign).ok());
     EXPECT_EQ(fileBytes(other), otherBefore);
 
+    // A file still in the older layout keeps other fields where the sheet's fields lie.
+    const std::string old = outing("OLD.DAT");
+    auto oldBytes = fileBytes(old);
+    auto oldImage = ReadSheetHeader(old).value();
+    platform::storeText(oldImage.FileVersion, "7.2.0");
+    const auto oldImageBytes = oldImage.toBytes();
+    std::copy(oldImageBytes.begin(), oldImageBytes.end(), oldBytes.begin());
+    ASSERT_TRUE(platform::writeFileAtomically(old, oldBytes).ok());
+    const auto oldHeader = ReadSheetHeader(old);
+    ASSERT_TRUE(oldHeader.ok());
+    auto oldEdited = *oldHeader;
+    oldEdited.SetupConditions.Temperature = 1800;
+    const auto oldWrite = WriteSheetHeader(old, oldEdited);
+    EXPECT_FALSE(oldWrite.ok());
+    EXPECT_EQ(oldWrite.message().rfind("Unable to write file " + old, 0), 0u) << oldWrite.message();
+    EXPECT_EQ(fileBytes(old), oldBytes);
+
     const test_support::ReadOnlyFile locked(other);
     if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
     const auto refused = WriteSheetHeader(other, header);
