@@ -6,6 +6,9 @@
 
 #include "beamhub/radio_settings.h"
 #include "shared/car_features.h"
+#include "shared/engine_logbook.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
 #include "tools/sampledata/help_file.h"
@@ -105,6 +108,27 @@ void sampleCarSettings(shared::CarConfig& c) {
     c.TelemetryChannelCount = 3;
 }
 
+void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_t& high) {
+    const auto halves = platform::splitFileTime(platform::windowsFileTime(time));
+    low = static_cast<std::int32_t>(halves.low);
+    high = static_cast<std::int32_t>(halves.high);
+}
+
+// What the logger adds to the header of a downloaded outing: when it was downloaded, and the
+// engine fitted with the log book it keeps (run since 1 March, 90 minutes, 30 under full load).
+void sampleOutingSettings(shared::CarConfig& c) {
+    putFileTime({2026, 6, 14, 15, 42, 0, 0}, c.DownloadTime[0], c.DownloadTime[1]);
+    platform::storeText(c.EngineName, "Sample V8");
+    c.EngineNumber = 42;
+    using Total = shared::EngineLogbookTotal;
+    auto& totals = c.EngineLogbookTotals;
+    totals[Total::kRunTimeS] = 5400;
+    totals[Total::kFullLoadTimeS] = 1800;
+    totals[Total::kTotalRevs] = 38000000;
+    putFileTime({2026, 3, 1, 9, 0, 0, 0}, totals[Total::kStartTimeLow], totals[Total::kStartTimeHigh]);
+    c.EngineLogbookWord = 10000;
+}
+
 platform::Status fail(const fs::path& what, const std::string& why) {
     return platform::Status::fail(platform::ErrorCode::Io, what.string() + ": " + why);
 }
@@ -161,7 +185,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
         testdata::LoggerDataWriter writer;
         for (const auto& c : kChannels) writer.channel(c.id, kRateCode, c.sampleBytes, block(c));
         writer.loggedTime(kOutingMs).beacons(beacons).tagId(3, "Throttle").tagId(4, "Brake Press");
-        writer.edit(sampleCarSettings);
+        writer.edit(sampleCarSettings).edit(sampleOutingSettings);
         if (auto s = writer.write(outing); !s) return fail(outing, s.message());
     }
     return {};

@@ -62,6 +62,22 @@ TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoThreeLaps) {
     EXPECT_LE(*hi, 156.0f);
 }
 
+// The sample outing carries the time it was downloaded and the engine log book, as a
+// downloaded outing does, so its date and the log book window show real values.
+TEST_F(SampleInstallTest, OutingHasItsDownloadTimeAndEngineLogBook) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (m_root / "Setup").string();
+    analysis::core::OutingOpenServices services;
+    ASSERT_TRUE(analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services)
+                    .Opened);
+    const auto& outing = session.Folders[0].Outings[0];
+    EXPECT_EQ(outing.DateText, "14/06/2026  03:42:00 PM");
+    EXPECT_EQ(platform::fetchText(outing.EngineName), "Sample V8");
+    EXPECT_EQ(outing.EngineSerial, 42);
+    EXPECT_EQ(outing.EngineCounters[0], 5400);
+}
+
 // The three calculated channels the analysis program adds behind the logged ones take their
 // names from the descriptor file: each its own, since outings match channels by name.
 TEST_F(SampleInstallTest, CalculatedChannelsHaveTheirOwnNames) {
