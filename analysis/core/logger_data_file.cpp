@@ -1,12 +1,11 @@
 #include "analysis/core/logger_data_file.h"
 
+#include "analysis/core/data_file_header.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <limits>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
@@ -109,35 +108,21 @@ platform::Status WriteBeaconTable(const std::string& path, const std::array<char
     if (lapStarts.size() > shared::CarConfig::kBeaconTimes) {
         return Status::fail(ErrorCode::OutOfRange, kUnableToWriteFileText);
     }
-    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd) return Status::fail(ErrorCode::NotFound, kUnableToOpenFileText);
-    std::vector<std::uint8_t> bytes(shared::CarConfig::kSize);
-    if (::pread(fd.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
-        return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
-    }
-    auto header = shared::CarConfig::fromBytes(bytes);
     // Another file put in its place, or one whose older layout keeps other fields where the
     // beacon table lies, is left as it is.
-    if (!header || header->FileMagic != magic || shared::isOldLayout(*header)) {
-        return Status::fail(ErrorCode::BadFormat, kUnableToOpenFileText);
-    }
+    auto read = ReadDataFileHeader(path, magic, HeaderLayout::Current);
+    if (!read.ok()) return Status::fail(read.Problem.Error.code, kUnableToOpenFileText);
+    shared::CarConfig& header = read.Header;
     std::int64_t offset = 0;
-    if (const std::int16_t wrapFlag = header->WrapCount; wrapFlag > 0) {
+    if (const std::int16_t wrapFlag = header.WrapCount; wrapFlag > 0) {
         offset = static_cast<std::int64_t>(
-            platform::roundHalfEven(header->LoggedTime - static_cast<double>(header->WrapTime) / wrapFlag));
+            platform::roundHalfEven(header.LoggedTime - static_cast<double>(header.WrapTime) / wrapFlag));
     }
-    header->BeaconCount = static_cast<std::int16_t>(lapStarts.size());
+    header.BeaconCount = static_cast<std::int16_t>(lapStarts.size());
     for (std::size_t i = 0; i < lapStarts.size(); ++i) {
-        header->BeaconTimes[i] = static_cast<std::int32_t>(lapStarts[i] + offset);
+        header.BeaconTimes[i] = static_cast<std::int32_t>(lapStarts[i] + offset);
     }
-    const std::vector<std::uint8_t> written = header->toBytes();
-    std::vector<std::uint8_t> check(written.size());
-    if (::pwrite(fd.get(), written.data(), written.size(), 0) != static_cast<ssize_t>(written.size()) ||
-        ::fsync(fd.get()) != 0 ||
-        ::pread(fd.get(), check.data(), check.size(), 0) != static_cast<ssize_t>(check.size()) ||
-        check != written) {
-        return Status::fail(ErrorCode::Io, kUnableToWriteFileText);
-    }
+    if (WriteDataFileHeader(path, header)) return Status::fail(ErrorCode::Io, kUnableToWriteFileText);
     return {};
 }
 

@@ -20,8 +20,8 @@ platform::Result<shared::CarConfig> readOutingHeader(const core::OutingRecord& o
 
 /// Writes the header over the start of an existing data file (a missing file is not created),
 /// then reads it back: a header that did not reach the file as written is a failure, and the
-/// header the file held is put back. A file whose header has the older layout (its version
-/// text not starting with 8 or 9) is refused.
+/// header the file held is put back. A file whose header has the older layout, or carries
+/// another magic than the header written, is refused.
 platform::Status writeDataFileHeader(const std::string& path, const shared::CarConfig& header);
 
 }  // namespace analysis::dialogs

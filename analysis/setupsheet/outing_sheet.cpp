@@ -1,6 +1,7 @@
 #include "analysis/setupsheet/outing_sheet.h"
 
-#include "platform/core/file_util.h"
+#include "analysis/core/data_file_header.h"
+
 #include "platform/core/number_rules.h"
 
 namespace analysis::setupsheet {
@@ -75,22 +76,36 @@ void SaveProperties2(const std::vector<std::string>& values, shared::CarConfig& 
     }
 }
 
+namespace {
+
+/// The sheet's own words for why a header could not be read or written.
+std::string sheetError(const std::string& path, const core::HeaderProblem& problem) {
+    switch (problem.Fault) {
+    case core::HeaderFault::Unreadable: return kUnableToOpenText + path;
+    case core::HeaderFault::WrongMagic:
+        return std::string(kHeaderErrorText) + ": " + path + " is not a logger data file";
+    case core::HeaderFault::OlderLayout: return "The data file has the older layout";
+    case core::HeaderFault::WriteFailed: return problem.Error.message;
+    case core::HeaderFault::Short:
+    case core::HeaderFault::Garbled:
+    case core::HeaderFault::None: break;
+    }
+    return std::string(kHeaderErrorText) + ": " + problem.Error.message;
+}
+
+}  // namespace
+
 platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path) {
-    auto bytes = platform::readFileAt(path, 0, shared::CarConfig::kSize);
-    if (!bytes) {
-        if (bytes.error().code == ErrorCode::BadFormat)
-            return platform::Error{ErrorCode::BadFormat,
-                                   std::string(kHeaderErrorText) + ": " + bytes.message()};
-        return platform::Error{bytes.error().code, kUnableToOpenText + path};
+    auto read = core::ReadDataFileHeader(path, std::nullopt, core::HeaderLayout::Any);
+    if (!read.ok()) {
+        const auto code = read.Problem.Fault == core::HeaderFault::Unreadable ? read.Problem.Error.code
+                                                                              : ErrorCode::BadFormat;
+        return platform::Error{code, sheetError(path, read.Problem)};
     }
-    auto header = shared::CarConfig::fromBytes(*bytes);
-    if (!header)
-        return platform::Error{ErrorCode::BadFormat, std::string(kHeaderErrorText) + ": " + header.message()};
-    if (!shared::hasLoggerMagic(*header)) {
-        return platform::Error{ErrorCode::BadFormat,
-                               std::string(kHeaderErrorText) + ": " + path + " is not a logger data file"};
+    if (!shared::hasLoggerMagic(read.Header)) {
+        return platform::Error{ErrorCode::BadFormat, sheetError(path, {core::HeaderFault::WrongMagic, {}})};
     }
-    return header;
+    return read.Header;
 }
 
 platform::Status WriteSheetHeader(const std::string& path, const shared::CarConfig& header) {
@@ -98,15 +113,8 @@ platform::Status WriteSheetHeader(const std::string& path, const shared::CarConf
         return platform::Status::fail(ErrorCode::Io, "Unable to write file " + path + "\n" + reason);
     };
     if (!shared::hasLoggerMagic(header)) return unable("The header is not a logger data file header");
-    const auto before = ReadSheetHeader(path);
-    if (!before) return unable(before.message());
-    // The older layout keeps other records where the sheet's fields lie.
-    if (shared::isOldLayout(*before)) return unable("The data file has the older layout");
-    const auto written = platform::rewriteFileAt(path, 0, header.toBytes());
-    if (written) return {};
-    // A header that did not reach the file whole gives way to the one the file held.
-    (void)platform::rewriteFileAt(path, 0, before->toBytes());
-    return unable(written.message());
+    if (auto problem = core::WriteDataFileHeader(path, header)) return unable(sheetError(path, problem));
+    return {};
 }
 
 }  // namespace analysis::setupsheet
