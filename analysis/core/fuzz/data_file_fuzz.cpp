@@ -1,12 +1,13 @@
-// Logger data files as the analysis program opens them: the outing opened into a slot, then
-// the samples of every channel of the first laps and the closing lap record asked for, with
-// the laps shown one at a time and the whole outing at once.
+// Logger data files as the analysis program opens them: the header read alone, the outing
+// opened into a slot, then the samples of every channel of the first laps and the closing lap
+// record asked for, with the laps shown one at a time and the whole outing at once.
 #include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "analysis/core/channel_data.h"
+#include "analysis/core/data_file_header.h"
 #include "analysis/core/outing_open.h"
 #include "tools/fuzzing/scratch_folder.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AnalysisSession session;
     session.SetupDirectory = setupFolder();
     const auto path = fuzzing::writeScratchFile("RUN.DAT", std::span(data, size));
+    (void)ReadDataFileHeader(path.string(), std::nullopt, HeaderLayout::Any);
     OutingOpenServices services;
     if (!OpenOutingFile(session, path.string(), services).Opened) return 0;
     FolderRecord& folder = session.Folders[0];
