@@ -1,8 +1,7 @@
 #include "analysis/track/track_header.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <filesystem>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,36 +35,23 @@ std::vector<std::uint8_t> fieldBytes(const TrackDataValues& v) {
     return out;
 }
 
-platform::Status writeAt(int fd, std::size_t offset, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-        if (n <= 0) return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
-    return {};
-}
-
 }  // namespace
 
 platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values) {
-    // Opened without creating: a track file that is gone is not made again here.
-    platform::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd) return platform::Status::fail(platform::ErrorCode::NotFound, "Unable to open file");
+    // A track file that is gone is not made again here: only bytes it holds are rewritten.
     auto header = platform::readFileAt(path, 0, kTrackHeaderSize);
-    if (!header) return refused("The file is shorter than a track header");
+    if (!header) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return platform::Status::fail(platform::ErrorCode::NotFound, "Unable to open file");
+        return refused("The file is shorter than a track header");
+    }
     const std::string_view start(reinterpret_cast<const char*>(header->data()), kMagicArea);
     if (start.find(kTrackMagic) == std::string_view::npos) return refused("The file has no track header");
 
-    const std::vector<std::uint8_t> before(header->begin() + kFieldsOffset,
-                                           header->begin() + kFieldsOffset + kFieldsSize);
-    const std::vector<std::uint8_t> bytes = fieldBytes(values);
-    auto written = writeAt(fd.get(), kFieldsOffset, bytes);
-    auto back = platform::readFileAt(path, kFieldsOffset, kFieldsSize);
-    if (written && back && *back == bytes) return {};
-    (void)writeAt(fd.get(), kFieldsOffset, before);
+    const std::span<const std::uint8_t> before(header->data() + kFieldsOffset, kFieldsSize);
+    if (platform::rewriteFileAt(path, kFieldsOffset, fieldBytes(values))) return {};
+    (void)platform::rewriteFileAt(path, kFieldsOffset, before);
     return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
 }
 
