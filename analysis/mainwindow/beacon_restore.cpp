@@ -2,35 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <vector>
 
 #include "analysis/core/laps.h"
-#include "shared/car_convert.h"
+#include "analysis/mainwindow/outing_header.h"
 
 namespace analysis::mainwindow {
 namespace {
 
 constexpr std::int16_t kMaxBeacons = 255;
-
-// The header of a data file, converted when it is still in the older layout (the open may
-// have converted the outing in memory without rewriting the file). Only the header's bytes
-// are read: the samples behind it can run to tens of megabytes.
-std::optional<shared::CarConfig> readBeaconHeader(const std::string& path) {
-    std::vector<std::uint8_t> bytes(std::max(shared::CarConfig::kSize, shared::kOldCarImageSize));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    auto header = shared::CarConfig::fromBytes(bytes);
-    if (!header) return std::nullopt;
-    const char first = header->FileVersion[0];
-    if (first < '0' || first > '9') return std::nullopt;
-    if (first >= '8') return *header;
-    auto converted = shared::ConvertOldCarFile(bytes);
-    if (!converted) return std::nullopt;
-    return *converted;
-}
 
 }  // namespace
 
@@ -43,7 +22,8 @@ std::optional<core::UserMessage> RestoreBeacons(core::AnalysisSession& session) 
     if (!std::filesystem::is_regular_file(outing.DataFilePath, ec)) {
         return core::UserMessage{core::kFileOpenTitle, "Unable to open file " + outing.DataFilePath};
     }
-    const auto header = readBeaconHeader(outing.DataFilePath);
+    // Converted in memory when the open left the file in the older layout.
+    const auto header = readOutingHeader(outing.DataFilePath);
     if (!header || header->BeaconCount < 0)
         return core::UserMessage{core::kFileOpenTitle, core::kHeaderErrorText};
     session.LoadedHeader = *header;

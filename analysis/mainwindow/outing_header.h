@@ -1,7 +1,7 @@
 #pragma once
 // The data file header of one outing's own file, for the windows that show what an outing's
-// header holds (the outing properties, the logger memory report). The program's shared header
-// record holds whichever file was read last, so these windows read their file again.
+// header holds (the outing properties, the logger memory report) and restoring its beacons. The program's
+// shared header record holds whichever file was read last, so these windows read their file again.
 
 #include <string>
 
