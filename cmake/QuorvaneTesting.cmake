@@ -21,11 +21,16 @@ function(quorvane_add_test name)
     file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config)
     # The sandbox reaches the tests through a static initialiser rather than a test property,
     # so running a test executable by hand is sandboxed the same way as under CTest.
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp)
-    target_compile_definitions(${name} PRIVATE
-        QUORVANE_TEST_SANDBOX="${sandbox}"
-        QUORVANE_TEST_BUILD_DIR="${CMAKE_BINARY_DIR}"
-        QUORVANE_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    # The paths go into one generated file per executable, not onto the target, so the test
+    # sources compile with the same flags in every checkout and the compiler cache serves them.
+    set(environment ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+    file(CONFIGURE OUTPUT ${environment} CONTENT
+"#define QUORVANE_TEST_SANDBOX \"${sandbox}\"
+#define QUORVANE_TEST_BUILD_DIR \"${CMAKE_BINARY_DIR}\"
+#define QUORVANE_TEST_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\"
+#include \"${PROJECT_SOURCE_DIR}/cmake/test_environment.cpp\"
+")
+    target_sources(${name} PRIVATE ${environment})
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES
