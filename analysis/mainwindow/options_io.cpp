@@ -55,7 +55,7 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
     f.FolderName = u.getFixed("FolderName", "Folder", kFolderNameLength);
 
     SectionReader t(store, folderSection("Track", n));
-    f.TrackFile = t.getText("CurrentTrack", "None");
+    f.TrackFile = t.getText("CurrentTrack", "");
     f.TrackCorrectionPercent = t.getInt16("TrackCorrection", 10);
     f.MinimumLapTime = t.getInt("MinimumLaptime", 15);
 

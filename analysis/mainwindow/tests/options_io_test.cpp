@@ -36,7 +36,7 @@ TEST_F(OptionsIoTest, AFirstRunGivesEveryFolderAndUserOptionItsDefault) {
     EXPECT_FALSE(session.AlwaysConvert);
     const core::FolderRecord& f = session.Folders[15];
     EXPECT_EQ(f.FolderName, "Folder          ");
-    EXPECT_EQ(f.TrackFile, "None");
+    EXPECT_EQ(f.TrackFile, "") << "a folder without a track names no file";
     EXPECT_EQ(f.TrackCorrectionPercent, 10);
     EXPECT_EQ(f.MinimumLapTime, 15);
     EXPECT_EQ(f.LapsDisplayed, 1);
