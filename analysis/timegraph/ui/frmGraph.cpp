@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/plot/channel_drop.h"
 #include "analysis/timegraph/bars.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/painter_surface.h"
@@ -61,6 +64,8 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
     setFocusPolicy(Qt::StrongFocus);
     picGraph = new platform::ui::SurfaceView(this);
     picGraph->setObjectName(QStringLiteral("picGraph"));
+    // A channel of the outing tree's available channels dropped here is shown.
+    picGraph->setAcceptDrops(true);
     picSplit = new QWidget(this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
     picSplit->setCursor(Qt::SizeHorCursor);
@@ -243,12 +248,29 @@ void frmGraph::ManualMove(std::int32_t timeMs) {
     putPointer(m_graph->ManualMove(timeMs, pointerPlacement()));
 }
 
+bool frmGraph::channelDrop(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        m_graph->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
+    return true;
+}
+
 void frmGraph::keyDown(int key, int shift) {
     m_graph->KeyDown(graphKeyOf(key), shift);
     showNumerics();
 }
 
 bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picGraph && channelDrop(event)) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         keyDown(key->key(), platform::ui::shiftStateOf(key->modifiers()));

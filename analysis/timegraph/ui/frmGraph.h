@@ -44,6 +44,8 @@ private:
     void placeBars();
     void showNumerics();
     void keyDown(int key, int shift);
+    /// A drag over the picture or a drop on it; false for any other event.
+    bool channelDrop(QEvent* event);
     PointerPlacement pointerPlacement() const;
     void putPointer(std::optional<ScreenPixel> pixel);
 
