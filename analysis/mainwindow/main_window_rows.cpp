@@ -287,6 +287,7 @@ std::vector<ActionRow> buildRows() {
     add(entry("mnuChannelColor", "mnuChannel", "Channel &Color"));
     add(sep("mnuChannel"));
     add(entry("mnuEvents", "mnuChannel", "&Event Marker"));
+    add(entry("mnuChannelProperties", "mnuChannel", "Pr&operties"));
     add(sep("mnuChannel"));
     add(entry("mnuDeleteChannel", "mnuChannel", "&Delete"));
     add(entry("mnuDeleteGlobal", "mnuChannel", "Dele&te Global"));

@@ -90,7 +90,7 @@ public:
     void AddReplaceDatum();
 
     const std::vector<TreeNode>& nodes() const { return m_nodes; }
-    /// The node ShowCurrentNode selected; -1 for none.
+    /// The node the last ShowCurrentNode selected; -1 when it found none.
     int selectedNode() const { return m_selectedNode; }
     std::int16_t SelectedNodeKind = 0;
     std::string SelectedNodeTag;

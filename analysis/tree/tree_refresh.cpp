@@ -159,6 +159,7 @@ void OutingTree::LoadTreeData() {
 }
 
 void OutingTree::ShowCurrentNode() {
+    m_selectedNode = -1;
     const core::OutingRecord* o = currentOutingRecord();
     if (!o) return;
     const std::string tag = "000:" + threeDigits(session().CurrentOuting) + ":" + threeDigits(o->CurrentLap) +

@@ -1,14 +1,19 @@
 #include "analysis/dialogs/ui/dialog_commands.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/channel_edit_followup.h"
 #include "analysis/dialogs/ui/calibration_editors.h"
 #include "analysis/dialogs/ui/channel_table_services.h"
 #include "analysis/dialogs/ui/frmCalOffset.h"
 #include "analysis/dialogs/ui/frmChlData.h"
+#include "analysis/dialogs/ui/frmChlProperties.h"
 #include "analysis/dialogs/ui/frmComments.h"
 #include "analysis/dialogs/ui/frmScaleRemove.h"
 #include "analysis/dialogs/ui/frmSubset.h"
+#include "analysis/dialogs/ui/window_place.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
@@ -35,6 +40,21 @@ void OpenChlDataWindow(mainwindow::ui::frmMDIForm& main) {
     main.RedrawFolderWindows();
 }
 
+// The channel property window, a child window of the main window at its remembered place. A
+// window already open closes first: the new one shows the current outing.
+void OpenChlPropertiesWindow(mainwindow::ui::frmMDIForm& main) {
+    auto* mdi = main.findChild<QMdiArea*>("mdiArea");
+    if (!mdi) return;
+    for (QMdiSubWindow* open : mdi->subWindowList()) {
+        if (qobject_cast<frmChlProperties*>(open->widget())) open->close();
+    }
+    auto* window = new frmChlProperties(main);
+    auto* frame = mdi->addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    restorePlace(*frame, main.windows().layout(mainwindow::LayoutKind::Properties));
+    frame->show();
+}
+
 void OpenZeroChannels(mainwindow::ui::frmMDIForm& main) {
     core::AnalysisSession& s = main.session();
     const core::OutingRecord* o = core::outingAt(s.currentFolder(), s.CurrentOuting);
@@ -59,6 +79,7 @@ void registerChannelDialogs(mainwindow::ui::frmMDIForm& main) {
     a.bind("mnuChlData", guarded(OpenChlDataWindow));
     a.bind("Toolbar1(19)", guarded(OpenChlDataWindow));
     a.bind("mnuZeroChannels", guarded(OpenZeroChannels));
+    a.bind("mnuChannelProperties", [&main] { OpenChlPropertiesWindow(main); });
     const auto comments = guarded([](mainwindow::ui::frmMDIForm& m) { OpenCommentWindow(m, &m); });
     a.bind("mnuEditOuting", comments);
     a.bind("Toolbar1(7)", comments);

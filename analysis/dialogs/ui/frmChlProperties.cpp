@@ -220,7 +220,7 @@ bool frmChlProperties::eventFilter(QObject* watched, QEvent* event) {
 
 void frmChlProperties::closeEvent(QCloseEvent* event) {
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::Properties);
-    recordPlace(*this, l);
+    recordPlace(placedWindow(*this), l);
     const QList<int> sizes = m_split->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     if (total > 0 && sizes.value(0) > 0)

@@ -1,6 +1,7 @@
 #pragma once
 // The place of the dialogs' own windows in their window layout records (twips).
 
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "analysis/mainwindow/window_layout.h"
@@ -14,6 +15,13 @@ inline void restorePlace(QWidget& w, const mainwindow::WindowLayout& l) {
     w.setGeometry(shared::ui::px(l.Left), shared::ui::px(l.Top), shared::ui::px(l.Width),
                   shared::ui::px(l.Height));
     if (l.State == 2) w.setWindowState(Qt::WindowMaximized);
+}
+
+/// The window whose place is kept: the child window frame around a form shown in the main
+/// window's area, else the form itself.
+inline QWidget& placedWindow(QWidget& w) {
+    auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    return frame ? *static_cast<QWidget*>(frame) : w;
 }
 
 /// Records a closing window: position and size only while it is normal, its state always.

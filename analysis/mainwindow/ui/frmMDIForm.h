@@ -20,6 +20,7 @@
 #include "analysis/mainwindow/folder_windows.h"
 #include "analysis/mainwindow/new_data.h"
 #include "analysis/mainwindow/ui/folder_window.h"
+#include "analysis/plot/axis_channel.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/settings_store.h"
 #include "shared/folder_paths.h"
@@ -90,6 +91,9 @@ public:
     /// Switches the current folder into or out of Entire Outing, rebuilds the tree and checks
     /// "Entire &Outing".
     void ToggleEntireOuting();
+    /// What follows a step of the axis channel: the folder's windows redrawn, then the tree's
+    /// node of the new axis channel selected.
+    plot::AxisStepCalls axisStepCalls();
     void MoveTimeCursor(std::int32_t timeMs) override;
     void MoveDistanceCursor(float distance) override;
     void LoadTreeData() override;
@@ -98,6 +102,8 @@ public:
     // Services of window families that come later; each is set where the family registers.
     /// Rebuilds the outing tree of the current folder (the outing tree).
     std::function<void()> loadTreeData;
+    /// Selects the outing tree's node of the current trace (the outing tree).
+    std::function<void()> showCurrentNode;
     /// Reloads the current outing slot from a file keeping its shown channels (the outing tree).
     std::function<void(const std::string& path)> loadNewOuting;
     /// Loads a folder's track file, setting the session's track state (the track maps).

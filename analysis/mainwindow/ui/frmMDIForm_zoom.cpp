@@ -32,19 +32,22 @@ void frmMDIForm::bindZoomCommands() {
     m_actions.bind("mnuEntireOuting", [this] { ToggleEntireOuting(); });
     m_actions.bind("Toolbar1(16)", [this] { ToggleEntireOuting(); });
     // The axis pop-up's channel steps: the next (previous) shown trace's channel becomes current.
-    const auto axisSteps = [this] {
-        plot::AxisStepCalls calls;
-        calls.redrawAxisLabels = [this] { RedrawFolderWindows(); };
-        return calls;
-    };
-    m_actions.bind("mnuAxisChannel(0)",
-                   [this, axisSteps] { plot::NextAxisChannel(plotContext(), axisSteps()); });
+    m_actions.bind("mnuAxisChannel(0)", [this] { plot::NextAxisChannel(plotContext(), axisStepCalls()); });
     m_actions.bind("mnuAxisChannel(1)",
-                   [this, axisSteps] { plot::PreviousAxisChannel(plotContext(), axisSteps()); });
+                   [this] { plot::PreviousAxisChannel(plotContext(), axisStepCalls()); });
     for (const ZoomRow& row : kRows) {
         m_actions.bind(row.Name,
                        [this, run = row.Run] { run(plotContext(), [this] { RedrawFolderWindows(); }); });
     }
+}
+
+plot::AxisStepCalls frmMDIForm::axisStepCalls() {
+    plot::AxisStepCalls calls;
+    calls.redrawAxisLabels = [this] { RedrawFolderWindows(); };
+    calls.showCurrentNode = [this] {
+        if (showCurrentNode) showCurrentNode();
+    };
+    return calls;
 }
 
 void frmMDIForm::ToggleEntireOuting() {

@@ -42,7 +42,7 @@ void registerTimeGraph(frmMDIForm& main) {
     main.registerWindowKind(WindowKind::Graph, [&main](mainwindow::FolderHost&, int) -> QWidget* {
         TimeGraphCalls calls;
         calls.folderWindows = main.folderWindowCalls();
-        calls.axisSteps.redrawAxisLabels = [&main] { main.RedrawFolderWindows(); };
+        calls.axisSteps = main.axisStepCalls();
         calls.popup = [&main](GraphPopup popup) { popUp(main, popup); };
         calls.toggleEntireOuting = [&main] { main.ToggleEntireOuting(); };
         calls.loadTreeData = [&main] { main.LoadTreeData(); };

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabBar>
@@ -16,9 +20,13 @@
 
 #include <fstream>
 
+#include "analysis/dialogs/ui/dialog_commands.h"
+#include "analysis/dialogs/ui/frmChlProperties.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/dialogs/ui/frmLapSelect.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/math/math_engine.h"
+#include "analysis/math/ui/math_windows.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/tree/ui/frmChlTree.h"
@@ -53,7 +61,9 @@ protected:
         auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
         ASSERT_TRUE(store.ok());
         main = std::make_unique<frmMDIForm>(std::move(*store));
+        math::ui::registerMathChannels(*main, math);
         timegraph::registerTimeGraph(*main);
+        dialogs::ui::registerChannelDialogs(*main);
         tree = registerOutingTree(*main);
         ASSERT_TRUE(main->MDIForm_Load());
         main->show();
@@ -118,6 +128,96 @@ protected:
         return rows;
     }
     core::FolderRecord& folder() { return main->session().currentFolder(); }
+    QTreeWidget* view() { return tree->findChild<QTreeWidget*>("tvwChannels"); }
+
+    /// Two outings opened through the dialog and the time graph open on their traces.
+    void openTwoOutings() {
+        writeOuting("RUN1.DAT", 0);
+        writeOuting("RUN2.DAT", 1);
+        throughTheDialog("mnuAddOutings");
+        ASSERT_TRUE(folder().Outings[1].Loaded);
+        ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return graphRows() == 2; })) << graphRows();
+    }
+    /// The tag of the current trace's channel node.
+    std::string currentTraceTag() {
+        const std::int16_t slot = main->session().CurrentOuting;
+        return QStringLiteral("000:%1:%2:%3")
+            .arg(slot, 3, 10, QChar('0'))
+            .arg(folder().Outings[static_cast<std::size_t>(slot)].CurrentLap, 3, 10, QChar('0'))
+            .arg(folder().CurrentChannel, 3, 10, QChar('0'))
+            .toStdString();
+    }
+    std::string selectedTag() {
+        QTreeWidgetItem* item = view()->currentItem();
+        return item ? item->data(0, Qt::UserRole).toString().toStdString() : std::string();
+    }
+    /// Right-clicks a node as the user does; `inMenu` is given the pop-up menu that opens and
+    /// may click one of its entries. False when no menu opened.
+    bool popUpOn(QTreeWidgetItem* item, const std::function<void(QMenu&)>& inMenu) {
+        QTreeWidget* v = view();
+        v->scrollToItem(item);
+        const QPoint at = v->visualItemRect(item).center();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            shown = true;
+            inMenu(*menu);
+            if (menu->isVisible()) menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, v->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(v->viewport(), &event);
+        QCoreApplication::processEvents();
+        return shown;
+    }
+    static QAction* entryOf(QMenu& menu, const char* name) {
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == name) return action;
+        }
+        return nullptr;
+    }
+    static void click(QMenu& menu, const char* name) {
+        QAction* action = entryOf(menu, name);
+        ASSERT_NE(action, nullptr) << name;
+        QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    }
+    /// Runs `act`; the object name of the modal window it opened (closed at once), or empty.
+    static std::string modalOpenedBy(const std::function<void()>& act) {
+        std::string name;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&name] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                name = modal->objectName().toStdString();
+                modal->close();
+            }
+        });
+        poll.start();
+        act();
+        return name;
+    }
+    /// Drops a node of the available channels on the time graph's picture as a drag from it
+    /// would; false when the picture refuses the drag.
+    bool dropOnGraph(QTreeWidgetItem* item) {
+        auto* list = tree->findChild<QTreeWidget*>("tvwSelect");
+        std::unique_ptr<QMimeData> data(list->model()->mimeData({list->indexFromItem(item)}));
+        if (!data) return false;
+        auto* picture = main->folderWindow(WindowKind::Graph)->findChild<QWidget*>("picGraph");
+        const QPoint at(picture->width() / 2, picture->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(picture, &enter);
+        if (!enter.isAccepted()) return false;
+        QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(picture, &drop);
+        return drop.isAccepted();
+    }
+    QTreeWidgetItem* availableNode(const QString& text) {
+        for (QTreeWidgetItemIterator it(tree->findChild<QTreeWidget*>("tvwSelect")); *it; ++it) {
+            if ((*it)->text(0) == text) return *it;
+        }
+        return nullptr;
+    }
     std::string dump() {
         std::string out;
         for (const auto& n : tree->tree().nodes()) out += n.Tag + "=" + n.Text + "; ";
@@ -127,6 +227,7 @@ protected:
     test_support::ScratchDir m_scratch;
     std::filesystem::path m_data = m_scratch.path() / "data";
     platform::ui::ScopedMessageHandler messages;
+    math::MathChannels math;
     std::unique_ptr<frmMDIForm> main;
     frmChlTree* tree = nullptr;
     std::string dialogCaption;
@@ -344,6 +445,158 @@ TEST_F(OutingTreeWindowTest, TheDetailsPageDescribesTheCurrentOuting) {
     auto* properties = tree->findChild<QTableWidget*>("grdProperties");
     ASSERT_EQ(properties->rowCount(), 38);
     EXPECT_EQ(properties->item(1, 1)->text(), "System Speed");
+}
+
+TEST_F(OutingTreeWindowTest, ASupportItemDoubleClickedOpensItsEditor) {
+    // A folder without a track names no track file: its track item reads "(Empty)".
+    ASSERT_NE(node("TRAK"), nullptr);
+    EXPECT_EQ(node("TRAK")->text(0).toStdString(), "(Empty)");
+
+    openTwoOutings();
+    const std::pair<const char*, const char*> cases[] = {
+        {"CNST", "frmConstants"},
+        {"MATH", "frmEditMath"},
+        {"CDEF", "frmChlData"},
+    };
+    for (const auto& [tag, editor] : cases) {
+        SCOPED_TRACE(tag);
+        QTreeWidgetItem* item = node(tag);
+        ASSERT_NE(item, nullptr);
+        view()->scrollToItem(item);
+        const QPoint at = view()->visualItemRect(item).center();
+        // The first click of a double click makes the node current, the second opens its editor.
+        EXPECT_EQ(modalOpenedBy([&] {
+                      QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, at);
+                      QTest::mouseDClick(view()->viewport(), Qt::LeftButton, {}, at);
+                  }),
+                  editor);
+    }
+}
+
+TEST_F(OutingTreeWindowTest, SteppingTheAxisChannelSelectsItsNodeInTheTree) {
+    openTwoOutings();
+    // A second trace in the current lap, so that each step lands on another node.
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(1);
+    QTreeWidgetItem* rpm = availableNode("RPM");
+    ASSERT_NE(rpm, nullptr);
+    emit tree->findChild<QTreeWidget*>("tvwSelect")->itemDoubleClicked(rpm, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graphRows() == 3; })) << graphRows();
+
+    auto* picture = main->folderWindow(WindowKind::Graph)->findChild<QWidget*>("picGraph");
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"Next Channel", [&] { ASSERT_TRUE(main->actions().trigger("mnuAxisChannel(0)")); }},
+        {"Previous Channel", [&] { ASSERT_TRUE(main->actions().trigger("mnuAxisChannel(1)")); }},
+        {"Down on the graph", [&] { QTest::keyClick(picture, Qt::Key_Down); }},
+        {"Up on the graph", [&] { QTest::keyClick(picture, Qt::Key_Up); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const std::string before = currentTraceTag();
+        step();
+        EXPECT_NE(currentTraceTag(), before) << "the axis channel moves on";
+        EXPECT_EQ(selectedTag(), currentTraceTag()) << "the tree selects the new axis channel's node";
+    }
+}
+
+TEST_F(OutingTreeWindowTest, AChannelDroppedOnTheTimeGraphJoinsTheCurrentLap) {
+    openTwoOutings();
+    tree->findChild<QTabBar*>("tabTree")->setCurrentIndex(1);
+
+    // A group stands for no channel: the graph takes the drop and nothing changes.
+    QTreeWidgetItem* digital = availableNode("Digital");
+    ASSERT_NE(digital, nullptr);
+    EXPECT_TRUE(dropOnGraph(digital));
+    EXPECT_EQ(graphRows(), 2);
+
+    QTreeWidgetItem* rpm = availableNode("RPM");
+    ASSERT_NE(rpm, nullptr);
+    EXPECT_TRUE(dropOnGraph(rpm));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 3; })) << graphRows();
+    EXPECT_EQ(folder().CurrentChannel, 0) << "the dropped channel becomes the current channel";
+    const std::int16_t slot = main->session().CurrentOuting;
+    const std::int16_t lap = folder().Outings[static_cast<std::size_t>(slot)].CurrentLap;
+    EXPECT_NE(node(QStringLiteral("000:%1:%2:000").arg(slot, 3, 10, QChar('0')).arg(lap, 3, 10, QChar('0'))),
+              nullptr)
+        << dump();
+    EXPECT_EQ(availableNode("RPM"), nullptr) << "a shown channel leaves the available channels";
+}
+
+TEST_F(OutingTreeWindowTest, TheTreePopUpsShowTheirDefaultEntryAndTheClickedOutingsHiddenMark) {
+    openTwoOutings();
+    const std::int16_t lap = folder().Outings[1].CurrentLap;
+    const QString lapTag = QStringLiteral("000:001:%1").arg(lap, 3, 10, QChar('0'));
+    const std::pair<QString, std::string> cases[] = {
+        {"000", ""},
+        {"000:D", ""},
+        {"000:001", "mnuReplaceOuting"},
+        {lapTag, "mnuReplaceLap"},
+        {lapTag + ":002", "mnuReplaceChannel"},
+    };
+    for (const auto& [tag, bold] : cases) {
+        SCOPED_TRACE(tag.toStdString());
+        QTreeWidgetItem* item = node(tag);
+        ASSERT_NE(item, nullptr) << dump();
+        std::string shownBold = "?";
+        EXPECT_TRUE(popUpOn(item, [&](QMenu& menu) {
+            shownBold = menu.defaultAction() ? menu.defaultAction()->objectName().toStdString() : "";
+        }));
+        EXPECT_EQ(shownBold, bold);
+    }
+    for (const char* tag : {"", "CNST"}) {
+        SCOPED_TRACE(tag);
+        EXPECT_FALSE(popUpOn(node(tag), [](QMenu&) {})) << "the support branch has no menu";
+    }
+
+    // "&Hide Outing" is checked by the outing whose menu it is.
+    const auto hiddenMark = [&](const char* tag, bool choose) {
+        bool checked = false;
+        EXPECT_TRUE(popUpOn(node(tag), [&](QMenu& menu) {
+            checked = entryOf(menu, "mnuOutingHidden")->isChecked();
+            if (choose) click(menu, "mnuOutingHidden");
+        }));
+        return checked;
+    };
+    EXPECT_FALSE(hiddenMark("000:001", true));
+    EXPECT_TRUE(folder().Outings[1].Hidden);
+    EXPECT_FALSE(hiddenMark("000:000", false)) << "the shown outing's menu has no mark";
+    EXPECT_TRUE(hiddenMark("000:001", true));
+    EXPECT_FALSE(folder().Outings[1].Hidden) << "chosen twice, the outing is shown again";
+    EXPECT_FALSE(folder().Outings[0].Hidden);
+}
+
+TEST_F(OutingTreeWindowTest, TheChannelPopUpOpensTheChannelPropertyWindow) {
+    openTwoOutings();
+    const std::int16_t lap = folder().Outings[0].CurrentLap;
+    QTreeWidgetItem* channel = node(QStringLiteral("000:000:%1:002").arg(lap, 3, 10, QChar('0')));
+    ASSERT_NE(channel, nullptr) << dump();
+    const auto propertyWindows = [this] {
+        std::vector<dialogs::ui::frmChlProperties*> found;
+        for (QMdiSubWindow* w : main->findChild<QMdiArea*>("mdiArea")->subWindowList()) {
+            if (auto* p = qobject_cast<dialogs::ui::frmChlProperties*>(w->widget()); p && w->isVisible())
+                found.push_back(p);
+        }
+        return found;
+    };
+    for (int time = 0; time < 2; ++time) {
+        SCOPED_TRACE(time);
+        std::string caption;
+        EXPECT_TRUE(popUpOn(channel, [&](QMenu& menu) {
+            QAction* entry = entryOf(menu, "mnuChannelProperties");
+            ASSERT_NE(entry, nullptr);
+            caption = entry->text().toStdString();
+            EXPECT_TRUE(entry->isEnabled());
+            click(menu, "mnuChannelProperties");
+        }));
+        EXPECT_EQ(caption, "Pr&operties");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return propertyWindows().size() == 1; }))
+            << "one window, made afresh: " << propertyWindows().size();
+        dialogs::ui::frmChlProperties* window = propertyWindows().front();
+        EXPECT_EQ(window->window(), main.get()) << "a child window of the main window";
+        EXPECT_EQ(window->findChild<QTableWidget*>("grdProperties")->item(1, 1)->text().toStdString(), "RPM");
+        // Refresh the channel node: the menu's commands may have rebuilt the tree.
+        channel = node(QStringLiteral("000:000:%1:002").arg(lap, 3, 10, QChar('0')));
+        ASSERT_NE(channel, nullptr);
+    }
 }
 
 }  // namespace

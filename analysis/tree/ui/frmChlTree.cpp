@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/dialogs/type_ahead.h"
+#include "analysis/plot/channel_drop.h"
 #include "analysis/tree/tree_split.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
@@ -39,6 +41,24 @@ QIcon colourIcon(const ColourBox& box) {
     QPainter(&pixmap).drawRect(0, 0, 11, 11);
     return QIcon(pixmap);
 }
+
+// The available channels: a drag of a node carries its tag, which a graph's drop reads.
+class ChannelList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    // The list only hands a channel over: a drag never takes a node out of it.
+    void startDrag(Qt::DropActions) override { QTreeWidget::startDrag(Qt::CopyAction); }
+    QStringList mimeTypes() const override { return {QString::fromLatin1(plot::kChannelNodeFormat)}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override {
+        if (items.isEmpty()) return nullptr;
+        auto* data = new QMimeData;
+        data->setData(QString::fromLatin1(plot::kChannelNodeFormat),
+                      items.front()->data(0, kTagRole).toString().toUtf8());
+        return data;
+    }
+};
 
 QTableWidget* makeGrid(const char* name, QWidget* parent) {
     auto* grid = new QTableWidget(0, 2, parent);
@@ -116,10 +136,11 @@ frmChlTree::frmChlTree(plot::PlotContext context, TreeServices services, QWidget
     m_filterText->setObjectName("stbFilterText");
     stbFilter->addWidget(m_filterCaption);
     stbFilter->addWidget(m_filterText, 1);
-    tvwSelect = new QTreeWidget(lower);
+    tvwSelect = new ChannelList(lower);
     tvwSelect->setObjectName("tvwSelect");
     tvwSelect->setHeaderHidden(true);
     tvwSelect->setDragEnabled(true);
+    tvwSelect->setDragDropMode(QAbstractItemView::DragOnly);
     connect(tvwSelect, &QTreeWidget::itemDoubleClicked, this, &frmChlTree::tvwSelect_DblClick);
     auto groupFlag = [this](QTreeWidgetItem* item, bool expanded) {
         const QString tag = item->data(0, kTagRole).toString();
@@ -211,8 +232,28 @@ void frmChlTree::rebuildTree() {
         items.push_back(item);
     }
     for (std::size_t i = 0; i < nodes.size(); ++i) items[i]->setExpanded(nodes[i].Expanded);
-    if (m_tree.selectedNode() >= 0)
-        tvwChannels->setCurrentItem(items[static_cast<std::size_t>(m_tree.selectedNode())]);
+    selectModelNode();
+}
+
+void frmChlTree::ShowCurrentNode() {
+    // A trace the tree does not show leaves the view's selection as it was.
+    m_tree.ShowCurrentNode();
+    selectModelNode();
+}
+
+void frmChlTree::selectModelNode() {
+    const int selected = m_tree.selectedNode();
+    const auto& nodes = m_tree.nodes();
+    if (selected < 0 || static_cast<std::size_t>(selected) >= nodes.size()) return;
+    const QString tag = qs(nodes[static_cast<std::size_t>(selected)].Tag);
+    for (QTreeWidgetItemIterator it(tvwChannels); *it; ++it) {
+        if ((*it)->data(0, kTagRole).toString() == tag) {
+            const QSignalBlocker block(tvwChannels);
+            tvwChannels->setCurrentItem(*it);
+            tvwChannels->scrollToItem(*it);
+            return;
+        }
+    }
 }
 
 void frmChlTree::refreshPage() {

@@ -33,6 +33,8 @@ public:
 
     OutingTree& tree() { return m_tree; }
     void LoadTreeData() { m_tree.LoadTreeData(); }
+    /// Selects the node of the current trace, when the tree shows it.
+    void ShowCurrentNode();
     void UpdateDetails();
     void DisplayChannels();
     void UpdateProperties();
@@ -58,6 +60,8 @@ protected:
 
 private:
     void rebuildTree();
+    /// Makes the node the tree model selected the view's current item.
+    void selectModelNode();
     void refreshPage();
     void tabTree_Click(int index);
     void tvwChannels_NodeClick(QTreeWidgetItem* item);

@@ -1,11 +1,14 @@
 #include "analysis/tree/ui/tree_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTabBar>
 
+#include "analysis/core/record_access.h"
 #include "analysis/dialogs/file_operations.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/dialogs/ui/frmLapSelect.h"
@@ -260,6 +263,50 @@ void runOutingChoice(frmMDIForm& main, OutingTree& t) {
     }
 }
 
+// The main window's pop-up menu for a node kind, with its default (bold) entry; the folder and
+// datum menus have none. The support node and items open no menu.
+struct NodeMenu {
+    std::int16_t Kind;
+    const char* Menu;
+    const char* DefaultEntry;
+};
+constexpr NodeMenu kNodeMenus[] = {
+    {kFolderNode, "mnuFolder", nullptr},
+    {kDatumNode, "mnuDatum", nullptr},
+    {kOutingNode, "mnuOuting", "mnuReplaceOuting"},
+    {kLapNode, "mnuLap", "mnuReplaceLap"},
+    {kChannelNode, "mnuChannel", "mnuReplaceChannel"},
+};
+
+void showNodeMenu(frmMDIForm& main, OutingTree& t, std::int16_t kind) {
+    const auto it = std::find_if(std::begin(kNodeMenus), std::end(kNodeMenus),
+                                 [kind](const NodeMenu& m) { return m.Kind == kind; });
+    QMenu* menu = it == std::end(kNodeMenus) ? nullptr : main.popupMenu(it->Menu);
+    if (!menu) return;
+    QAction* bold = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (it->DefaultEntry && action->objectName() == it->DefaultEntry) bold = action;
+    }
+    menu->setDefaultAction(bold);
+    if (kind == kDatumNode) main.actions().trigger("mnuDatum");
+    if (kind == kOutingNode) {
+        // The mark follows the outing the menu is for: the current outing slot's.
+        const core::OutingRecord* outing = core::outingAt(t.folder(), t.session().CurrentOuting);
+        main.actions().setChecked("mnuOutingHidden", outing && outing->Hidden != 0);
+    }
+    main.session().PopupChoice = -1;
+    menu->exec(QCursor::pos());
+    if (kind == kOutingNode) runOutingChoice(main, t);
+}
+
+/// The entry a double click on a support item runs: its editor.
+const char* supportItemEntry(const std::string& tag) {
+    if (tag == "TRAK") return "mnuTrackData";
+    if (tag == "MATH") return "mnuDefineMath";
+    if (tag == "CNST") return "mnuDefineConst";
+    return "mnuChlData";
+}
+
 }  // namespace
 
 frmChlTree* registerOutingTree(frmMDIForm& main) {
@@ -273,25 +320,12 @@ frmChlTree* registerOutingTree(frmMDIForm& main) {
     QObject::connect(sub, &QObject::destroyed, [treeWindow] { delete treeWindow; });
     main.installEventFilter(new MainCloseWatch(sub, sub));
     if (mdi) mdi->addSubWindow(sub);
-    window->showNodeMenu = [&main, window](std::int16_t kind) {
-        const char* menus[] = {nullptr, nullptr,    nullptr, "mnuFolder",
-                               nullptr, "mnuDatum", nullptr, "mnuOuting"};
-        const char* name = kind == kLapNode         ? "mnuLap"
-                           : kind == kChannelNode   ? "mnuChannel"
-                           : kind >= 0 && kind <= 7 ? menus[kind]
-                                                    : nullptr;
-        QMenu* menu = name ? main.popupMenu(name) : nullptr;
-        if (!menu) return;
-        if (kind == kDatumNode) main.actions().trigger("mnuDatum");
-        main.session().PopupChoice = -1;
-        menu->exec(QCursor::pos());
-        if (kind == kOutingNode) runOutingChoice(main, window->tree());
-    };
+    window->showNodeMenu = [&main, window](std::int16_t kind) { showNodeMenu(main, window->tree(), kind); };
     window->openSupportItem = [&main](const std::string& tag) {
-        const char* row = tag == "TRAK" ? "mnuTrackData" : tag == "MATH" ? "mnuDefineMath" : "mnuChlData";
-        main.actions().trigger(row);
+        main.actions().trigger(supportItemEntry(tag));
     };
     main.loadTreeData = [window] { window->LoadTreeData(); };
+    main.showCurrentNode = [window] { window->ShowCurrentNode(); };
     main.loadNewOuting = [window](const std::string& path) { window->tree().LoadNewOuting(path); };
     bindCommands(main, window);
     sub->show();
