@@ -143,6 +143,14 @@ frmEditMath::frmEditMath(core::AnalysisSession& session, MathChannels& math, QWi
     connect(mnuMathString, &QAction::triggered, this, [this] { txtMath->setFocus(); });
     connect(action(edit, "mnuRename", "&Rename"), &QAction::triggered, this, &frmEditMath::rename);
     edit->addSeparator();
+    const char* listCaptions[] = {"&Channels", "&Functions", "&Operators", "C&onstants"};
+    const char* listKeys[] = {"Ctrl+H", "Ctrl+F", "Ctrl+O", ""};
+    for (std::size_t k = 0; k < lstFunction.size(); ++k) {
+        const QByteArray name = QStringLiteral("mnuEditFunctions_%1").arg(k).toLatin1();
+        connect(action(edit, name.constData(), listCaptions[k], QKeySequence(listKeys[k])),
+                &QAction::triggered, this, [this, k] { lstFunction[k]->setFocus(Qt::ShortcutFocusReason); });
+    }
+    edit->addSeparator();
     connect(action(edit, "mnuValidate", "&Validate", QKeySequence("Ctrl+V")), &QAction::triggered, this,
             [this] { (void)ValidateString(); });
     QMenu* help = bar->addMenu("&Help");
@@ -240,8 +248,9 @@ void frmEditMath::LoadChannels(int list) {
 
 void frmEditMath::UpdateFunction() {
     if (m_current < 0 || m_currentList < 0) return;
-    QListWidgetItem* item = lstFunction[static_cast<std::size_t>(m_currentList)]->currentItem();
-    if (!item) return;
+    const auto selected = lstFunction[static_cast<std::size_t>(m_currentList)]->selectedItems();
+    if (selected.isEmpty()) return;
+    const QListWidgetItem* item = selected.front();
     QString text = txtMath->toPlainText();
     const int caret = txtMath->textCursor().position();
     text = text.left(caret) + item->text().trimmed() + text.mid(caret);
@@ -412,6 +421,17 @@ void frmEditMath::reject() {
 bool frmEditMath::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtMath) {
         if (event->type() == QEvent::FocusIn) m_currentList = -1;
+        // The window's shortcuts win over the text box's own keys (Ctrl+V validates, Ctrl+C
+        // creates a channel).
+        if (event->type() == QEvent::ShortcutOverride) {
+            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+            for (const QAction* a : actions()) {
+                if (!a->shortcut().isEmpty() && a->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
         if (event->type() == QEvent::KeyPress) {
             m_editor.Changes = true;
             if (m_current >= 0) {
@@ -429,8 +449,17 @@ bool frmEditMath::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     for (int k = 0; k < 4; ++k) {
-        if (watched != lstFunction[static_cast<std::size_t>(k)] || event->type() != QEvent::KeyPress)
+        QListWidget* list = lstFunction[static_cast<std::size_t>(k)];
+        if (watched != list) continue;
+        if (event->type() == QEvent::FocusOut) {
+            // Losing the focus to another control deselects; opening a menu or leaving the
+            // window does not.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                list->clearSelection();
             continue;
+        }
+        if (event->type() != QEvent::KeyPress) continue;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             m_currentList = k;

@@ -5,7 +5,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <fstream>
 #include <stdexcept>
 
@@ -208,6 +212,78 @@ TEST_F(EditMathCommands, ExportImportAndPrint) {
     ASSERT_EQ(texts.size(), 7u);
     EXPECT_EQ(texts[1], "MATHCHL.DEF");
     EXPECT_EQ(texts[6], "New_One[002] = System Speed * 3");
+}
+
+QMenu* menuOf(QWidget* window, const QString& title) {
+    auto* bar = window->findChild<QMenuBar*>();
+    if (!bar) throw std::runtime_error("no menu bar");
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->text() == title) return a->menu();
+    throw std::runtime_error("no menu " + title.toStdString());
+}
+
+QAction* entryOf(QMenu* menu, const QString& caption) {
+    for (QAction* a : menu->actions())
+        if (a->text() == caption) return a;
+    throw std::runtime_error("no entry " + caption.toStdString());
+}
+
+TEST_F(EditMathCommands, EditMenuPutsTheFocusInEachPickListWhichDeselectsWhenLeft) {
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    QMenu* edit = menuOf(editor.get(), "&Edit");
+    QStringList entries;
+    for (QAction* a : edit->actions())
+        entries << (a->isSeparator() ? "-" : a->text() + " " + a->shortcut().toString());
+    EXPECT_EQ(entries,
+              QStringList({"&Math String Ctrl+M", "&Rename ", "-", "&Channels Ctrl+H", "&Functions Ctrl+F",
+                           "&Operators Ctrl+O", "C&onstants ", "-", "&Validate Ctrl+V"}));
+
+    auto* txtMath = child<QPlainTextEdit>(editor.get(), "txtMath");
+    std::array<QListWidget*, 4> lists{};
+    for (std::size_t k = 0; k < lists.size(); ++k) {
+        const QByteArray name = QStringLiteral("lstFunction_%1").arg(k).toLatin1();
+        lists[k] = child<QListWidget>(editor.get(), name.constData());
+    }
+    const struct {
+        const char* keys;
+        std::size_t list;
+    } shortcuts[] = {{"Ctrl+H", 0}, {"Ctrl+F", 1}, {"Ctrl+O", 2}};
+    for (const auto& s : shortcuts) {
+        SCOPED_TRACE(s.keys);
+        txtMath->setFocus();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(s.keys));
+        EXPECT_EQ(QApplication::focusWidget(), lists[s.list]);
+    }
+    txtMath->setFocus();
+    entryOf(edit, "C&onstants")->trigger();
+    EXPECT_EQ(QApplication::focusWidget(), lists[3]);
+
+    // An item picked in the functions list is deselected when the math string takes the
+    // focus; Enter back in the list then inserts nothing.
+    QListWidgetItem* sine = lists[1]->findItems("Sin ( )", Qt::MatchExactly).value(0);
+    ASSERT_NE(sine, nullptr);
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+F"));
+    QTest::mouseClick(lists[1]->viewport(), Qt::LeftButton, {}, lists[1]->visualItemRect(sine).center());
+    EXPECT_EQ(lists[1]->selectedItems(), QList<QListWidgetItem*>{sine});
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+M"));
+    EXPECT_EQ(QApplication::focusWidget(), txtMath);
+    EXPECT_TRUE(lists[1]->selectedItems().isEmpty());
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence("Ctrl+F"));
+    QTest::keyClick(lists[1], Qt::Key_Return);
+    EXPECT_EQ(txtMath->toPlainText(), "System Speed / 2");
+    // Picked again, Enter inserts it at the caret.
+    QTest::mouseClick(lists[1]->viewport(), Qt::LeftButton, {}, lists[1]->visualItemRect(sine).center());
+    QTest::keyClick(lists[1], Qt::Key_Return);
+    EXPECT_EQ(txtMath->toPlainText(), "Sin ( )System Speed / 2");
+
+    // Ctrl+V validates in the math string too, where the text box would paste.
+    QApplication::clipboard()->setText("pasted");
+    txtMath->setFocus();
+    QTest::keySequence(txtMath, QKeySequence::SelectAll);
+    QTest::keyClicks(txtMath, "system speed*3");
+    QTest::keySequence(txtMath, QKeySequence("Ctrl+V"));
+    EXPECT_EQ(txtMath->toPlainText(), "System Speed * 3");
 }
 
 TEST_F(EditMathCommands, AboutShowsTheAnalysisProgramsAboutBox) {
