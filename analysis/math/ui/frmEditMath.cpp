@@ -432,20 +432,8 @@ bool frmEditMath::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
         }
-        if (event->type() == QEvent::KeyPress) {
-            m_editor.Changes = true;
-            if (m_current >= 0) {
-                // The stored expression follows the text once the key has been handled.
-                QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (m_current >= 0)
-                            m_editor.Working[static_cast<std::size_t>(m_current)].Expression =
-                                ss(txtMath->toPlainText().section('\n', 0, 0));
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
+        // A key marks a change; the typed text becomes the expression only once it is checked.
+        if (event->type() == QEvent::KeyPress) m_editor.Changes = true;
         return false;
     }
     for (int k = 0; k < 4; ++k) {

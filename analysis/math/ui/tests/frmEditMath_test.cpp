@@ -286,6 +286,46 @@ TEST_F(EditMathCommands, EditMenuPutsTheFocusInEachPickListWhichDeselectsWhenLef
     EXPECT_EQ(txtMath->toPlainText(), "System Speed * 3");
 }
 
+// The typed text becomes the definition's expression only when it passes the check: a
+// cleared math string leaves the definition as it was, and Export writes what was checked.
+TEST_F(EditMathCommands, TypedTextIsStoredOnlyOnceChecked) {
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    auto* txtMath = child<QPlainTextEdit>(editor.get(), "txtMath");
+    txtMath->setFocus();
+    QTest::keySequence(txtMath, QKeySequence::SelectAll);
+    QTest::keyClick(txtMath, Qt::Key_Delete);
+    QApplication::processEvents();
+    ASSERT_TRUE(txtMath->toPlainText().isEmpty());
+    QTest::keySequence(txtMath, QKeySequence("Ctrl+N"));
+    EXPECT_EQ(editor->currentDefinition(), 1);
+    EXPECT_EQ(txtMath->toPlainText(), "3");
+    QTest::keySequence(txtMath, QKeySequence("Ctrl+B"));
+    EXPECT_EQ(editor->currentDefinition(), 0);
+    EXPECT_EQ(txtMath->toPlainText(), "System Speed / 2");
+
+    // Typed but not checked: the export holds the stored expression.
+    chosenFile = QString::fromStdString((scratch.path() / "math.txt").string());
+    picked = std::vector<int>{0};
+    QTest::keyClick(txtMath, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(txtMath, " + (");
+    QApplication::processEvents();
+    QAction* exportEntry = entryOf(menuOf(editor.get(), "&File"), "&Export");
+    exportEntry->trigger();
+    EXPECT_EQ(readFile(scratch.path() / "math.txt"),
+              "[Export Math Channels]\r\nRatio = System Speed / 2\r\n");
+
+    // Checked on stepping on, the new text is stored in its normal form and exported.
+    QTest::keySequence(txtMath, QKeySequence::SelectAll);
+    QTest::keyClicks(txtMath, "system speed*3");
+    QTest::keySequence(txtMath, QKeySequence("Ctrl+N"));
+    EXPECT_EQ(editor->currentDefinition(), 1);
+    exportEntry->trigger();
+    EXPECT_EQ(readFile(scratch.path() / "math.txt"),
+              "[Export Math Channels]\r\nRatio = System Speed * 3\r\n");
+    EXPECT_TRUE(messages.requests().empty());
+}
+
 TEST_F(EditMathCommands, AboutShowsTheAnalysisProgramsAboutBox) {
     QString caption;
     QTimer::singleShot(0, [&] {
