@@ -36,7 +36,8 @@ platform::Result<std::int32_t> beaconTime(const core::OutingRecord& outing, std:
 
 platform::Result<std::string> lapLine(const core::OutingRecord& outing, std::int16_t lapsDisplayed) {
     const std::int32_t lap = outing.CurrentLap;
-    const std::int32_t base = outing.LapNumber;
+    // Lap numbers as the tree shows them: the pace laps are not counted.
+    const std::int32_t base = outing.CountedLaps;
     std::int32_t end = lap + 1;
     if (lapsDisplayed >= 2) end = std::min<std::int32_t>(lap + lapsDisplayed, outing.LapCount);
     auto from = beaconTime(outing, lap);

@@ -41,7 +41,7 @@ TEST_F(DataExportTest, AsciiFileHoldsTheHeaderHeadingAndNearestSamplesOfEachTime
     EXPECT_EQ(lines[4], "\"Wet\"");
     EXPECT_EQ(lines[5], "\"Outing : 007\"");
     EXPECT_EQ(lines[6], "\"Session : 012\"");
-    EXPECT_EQ(lines[7], "\"Lap(s) : " + platform::Format(1 + outing().LapNumber, "000") + " - (0:01.000)\"");
+    EXPECT_EQ(lines[7], "\"Lap(s) : 004 - (0:01.000)\"");
     EXPECT_EQ(lines[8], "\"Time\",\"" + name(0) + "\",\"" + name(1) + "\",");
     // Rows 0..7 of the 200-per-second time base; the half-rate channel takes samples
     // 0, 0, 1, 2, 2, 2, 3, 4.
@@ -55,23 +55,22 @@ TEST_F(DataExportTest, AsciiFileHoldsTheHeaderHeadingAndNearestSamplesOfEachTime
     EXPECT_EQ(lines[9 + 3], "0.015,101.5,-993.5,");
 }
 
+// Laps are numbered as the tree numbers them: from the header's lap number less its pace laps
+// (3 here, with one pace lap), not from the lap number itself.
 TEST_F(DataExportTest, AsciiLapLineFollowsTheLapsDisplayed) {
-    const std::int32_t base = outing().LapNumber;
-    const auto lapText = [&](std::int32_t lap) { return platform::Format(lap + base, "000"); };
     struct Case {
         std::int16_t lapsDisplayed;
         std::int16_t currentLap;
         std::string expected;
     };
     const std::int16_t count = outing().LapCount;
-    ASSERT_GE(count, 3);
+    ASSERT_EQ(count, 3);
     const Case cases[] = {
-        {1, 1, "Lap(s) : " + lapText(1) + " - (0:01.000)"},
-        {0, 0, "Lap(s) : " + lapText(0) + " - (0:01.000)"},
+        {1, 1, "Lap(s) : 004 - (0:01.000)"},
+        {0, 0, "Lap(s) : 003 - (0:01.000)"},
         // The end lap is clamped to the lap count.
-        {3, static_cast<std::int16_t>(count - 2),
-         "Lap(s) : " + lapText(count - 2) + " - " + lapText(count) + "  ("},
-        {core::kEntireOuting, 0, "Lap(s) : " + lapText(0) + " - " + lapText(count) + "  ("},
+        {3, 1, "Lap(s) : 004 - 006  ("},
+        {core::kEntireOuting, 0, "Lap(s) : 003 - 006  ("},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

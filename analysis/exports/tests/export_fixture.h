@@ -70,6 +70,10 @@ protected:
                 platform::storeText(h.TrackName, "Brands");
                 platform::storeText(h.Comment1, "Soft tyres");
                 platform::storeText(h.Comment2, "Wet");
+                // The logger counted 3 laps before the outing, one of them a pace lap: the
+                // outing's laps are numbered from 3.
+                h.LapNumber = 3;
+                h.PaceLaps = 1;
             });
         ASSERT_TRUE(open(w).Opened);
         for (std::int16_t lap = 0; lap < outing().LapCount; ++lap)
