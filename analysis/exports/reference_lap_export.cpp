@@ -37,9 +37,13 @@ platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::
     const std::span<const float> samples = source ? source->Samples.view() : std::span<const float>{};
     const float perSecond = rate * 1000.0f;
 
+    // One step between points, the lap's samples over 64 rounded to even; positions are
+    // whole 32-bit numbers, so a long lap's last points stay where the step puts them.
+    const auto step = static_cast<std::int32_t>(
+        platform::roundHalfEven(static_cast<double>(n) / static_cast<double>(kReferenceLapPoints)));
     std::string text = "[Export Reference Lap]\r\n";
-    for (std::int64_t i = 0; i < kReferenceLapPoints; ++i) {
-        const std::int64_t k = i * n / kReferenceLapPoints;
+    for (std::int32_t i = 0; i < kReferenceLapPoints; ++i) {
+        const std::int64_t k = static_cast<std::int64_t>(i) * step;
         if (k < 0 || k >= static_cast<std::int64_t>(samples.size()))
             return failure(platform::ErrorCode::OutOfRange,
                            "The lap's distance samples end before point " + std::to_string(i) + ".");

@@ -15,9 +15,9 @@ inline constexpr std::string_view kReferenceLapFilter = "Reference Lap (*.RFL)|*
 inline constexpr int kReferenceLapPoints = 64;
 
 /// The text of the reference lap file of the current lap of outing slot `slot`: the heading
-/// line and 64 lines "distance, time", each ended by CR LF. Point i lies at sample i x n / 64
-/// (rounded down) of the lap's n samples, so the points spread over the whole lap whatever its
-/// length. Fails, and the command ends without a file, when the slot holds no outing, the
+/// line and 64 lines "distance, time", each ended by CR LF. Point i lies at sample i x step,
+/// the step being the lap's n samples over 64 rounded to the nearest whole number (halves to
+/// even). Fails, and the command ends without a file, when the slot holds no outing, the
 /// outing has no distance channel, the lap is the last lap record or its samples run short.
 /// Not const: the distance channel's samples of the lap are made ready first.
 platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::int16_t slot);

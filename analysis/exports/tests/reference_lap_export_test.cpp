@@ -34,16 +34,17 @@ protected:
     }
 };
 
-// Laps of fewer than 96 samples used to step by round(n / 64), 0 or 1, repeating one sample;
-// and a lap of 96 stepped by 2 past its own samples and wrote nothing. The points now lie at
-// i x n / 64 whatever the lap's length.
-TEST_F(ReferenceLapTest, SixtyFourPointsSpreadOverTheLap) {
+// The points lie one step apart, the step being the lap's n samples over 64 rounded to the
+// nearest whole number, halves to even; a step of 0 repeats the first sample.
+TEST_F(ReferenceLapTest, PointsLieOneRoundedStepApart) {
     ASSERT_EQ(outing().Laps[1].BeaconTime, 1000);
     struct Case {
         std::int32_t lapMs;  // n = lapMs x 0.2 - 1 samples
         std::int64_t n;
+        std::int64_t step;
     };
-    for (const Case c : {Case{1000, 199}, Case{165, 32}, Case{485, 96}, Case{15, 2}}) {
+    for (const Case c :
+         {Case{1000, 199, 3}, Case{165, 32, 0}, Case{485, 96, 2}, Case{805, 160, 2}, Case{15, 2, 0}}) {
         SCOPED_TRACE(c.n);
         outing().Laps[2].BeaconTime = 1000 + c.lapMs;
         ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>(5000, 'x')));
@@ -52,9 +53,40 @@ TEST_F(ReferenceLapTest, SixtyFourPointsSpreadOverTheLap) {
         ASSERT_EQ(lines.size(), 65u);
         EXPECT_EQ(lines[0], "[Export Reference Lap]");
         for (std::int64_t i = 0; i < 64; ++i)
-            ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)], line(i * c.n / 64)) << i;
+            ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)], line(i * c.step)) << i;
     }
     EXPECT_EQ(line(195), "1952.0, 0.98");
+}
+
+// A lap from 60,000 to 150,000 ms of a distance channel at 100 samples a second has
+// n = 8,999 samples and a step of 141: the last point is sample 8,883, 88.83 s into the lap.
+// A lap of n = 33,313 steps by 521, so its last point, sample 32,823, lies past what a
+// 16-bit position holds and is written all the same.
+TEST_F(ReferenceLapTest, PointsOfLongLapsFollowTheStep) {
+    outing().Channels[2].SampleRate = 0.1f;
+    outing().Laps[1].BeaconTime = 60000;
+    outing().Laps[1].BeaconDistance = 0.0f;
+    std::vector<float> distance(40000);
+    for (std::size_t j = 0; j < distance.size(); ++j) distance[j] = static_cast<float>(j);
+    lapChannel(1, 2).Samples = core::SampleArray(distance);
+    const struct {
+        std::int32_t endMs;
+        const char* second;
+        const char* last;
+    } cases[] = {
+        {150000, "141.0, 1.41", "8883.0, 88.83"},
+        {393140, "521.0, 5.21", "32823.0, 328.23"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.endMs);
+        outing().Laps[2].BeaconTime = c.endMs;
+        ASSERT_TRUE(ExportReferenceLap(folder(), 0, target));
+        const auto lines = test::readLines(target);
+        ASSERT_EQ(lines.size(), 65u);
+        EXPECT_EQ(lines[1], "0.0, 0.00");
+        EXPECT_EQ(lines[2], c.second);
+        EXPECT_EQ(lines[64], c.last);
+    }
 }
 
 // A distance is the single-precision difference rounded to a whole number, halves to even:
@@ -66,7 +98,7 @@ TEST_F(ReferenceLapTest, DistancesAreSinglePrecisionDifferencesRoundedToEven) {
     const auto lines = test::readLines(target);
     ASSERT_EQ(lines.size(), 65u);
     for (std::int64_t i = 0; i < 64; ++i) {
-        const std::int64_t k = i * 199 / 64;
+        const std::int64_t k = i * 3;  // 199 samples over 64 is 3.1
         ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)],
                   platform::Format(static_cast<std::int32_t>(10 * k + 4), "0.0") + ", " +
                       platform::Format(static_cast<float>(static_cast<double>(k) / 200.0), "0.00"))
