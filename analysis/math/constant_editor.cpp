@@ -25,7 +25,7 @@ core::UserMessage fullMessage(std::string_view title = kConstantsTitle) {
 
 }  // namespace
 
-std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(ConstantLinks& links) {
+std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(const ConstantLinks& links) {
     std::vector<Row> rows;
     const auto& list = Shown();
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -33,7 +33,7 @@ std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(ConstantLinks& li
         if (!TypeAhead.empty() && upper(name.substr(0, TypeAhead.size())) != TypeAhead) continue;
         std::string value = list[i].Value;
         if (!OutingMode && IsLinkValue(value)) {
-            value += " - (" + platform::cstr(platform::Val(links.ResolveShown(value))) + ")";
+            value += " - (" + platform::cstr(platform::Val(links.ResolveConstantLink(value))) + ")";
         }
         rows.push_back({name, value, static_cast<std::int16_t>(i)});
     }

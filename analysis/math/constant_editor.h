@@ -42,7 +42,7 @@ public:
 
     /// The rows of the shown list that the type-ahead text lets through; a global link shows
     /// its value, " - (", the number it resolves to, ")".
-    std::vector<Row> ShowConstants(ConstantLinks& links);
+    std::vector<Row> ShowConstants(const ConstantLinks& links);
 
     /// The refusal of a further constant in the shown list when it is full.
     std::optional<core::UserMessage> Full();

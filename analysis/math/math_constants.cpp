@@ -70,20 +70,12 @@ bool IsLinkValue(std::string_view value) {
 
 std::string ConstantLinkResolver::Fetch(std::string_view, std::string_view) { return "0.0"; }
 
-std::string ConstantLinks::ResolveShown(std::string_view value) {
+std::string ConstantLinks::ResolveConstantLink(std::string_view value) const {
     if (!IsLinkValue(value)) return std::string(value);
     const std::size_t bang = value.find('!');
     ConstantLinkResolver fallback;
     ConstantLinkResolver& source = m_resolver ? *m_resolver : fallback;
-    std::string answer = source.Fetch(TrimLeft(value.substr(0, bang)), value.substr(bang + 1));
-    m_answers[std::string(value)] = answer;
-    return answer;
-}
-
-std::string ConstantLinks::ResolveConstantLink(std::string_view value) const {
-    if (!IsLinkValue(value)) return std::string(value);
-    const auto it = m_answers.find(value);
-    return it == m_answers.end() ? "0.0" : it->second;
+    return source.Fetch(TrimLeft(value.substr(0, bang)), value.substr(bang + 1));
 }
 
 }  // namespace analysis::math

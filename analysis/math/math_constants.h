@@ -4,14 +4,14 @@
 // values in the outing constants block of its logger data file. A value is a number as text
 // or a link to another program's value, "source!item".
 //
-// Links have no counterpart on this system: a link is resolved through one resolver, whose
-// default answers "0.0", and only when the user shows the global constants. Compiling uses
-// the answer last shown, never starts a program and never opens a path named by the text.
+// A link is resolved afresh whenever its value is needed, through one resolver: the program's
+// reads the linked cell of a workbook file (constant_links.h), the default answers "0.0".
 
 #include <cstddef>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/channel_table.h"
@@ -64,20 +64,18 @@ public:
     virtual std::string Fetch(std::string_view topic, std::string_view item);
 };
 
-/// The answers of links the user was shown, so compiling reads no link itself.
+/// Resolves the values of constants, for compiling and for showing them.
 class ConstantLinks {
 public:
-    explicit ConstantLinks(ConstantLinkResolver* resolver = nullptr) : m_resolver(resolver) {}
+    explicit ConstantLinks(std::shared_ptr<ConstantLinkResolver> resolver = nullptr)
+        : m_resolver(std::move(resolver)) {}
 
-    /// Resolves a value for showing it: a link asks the resolver and keeps the answer; any
-    /// other value is returned unchanged.
-    std::string ResolveShown(std::string_view value);
-    /// The value to compile with: a link's last shown answer, "0.0" when it was never shown.
+    /// The text whose number a value stands for: a link's current answer, asked of the
+    /// resolver on every call ("0.0" without one); any other value unchanged.
     std::string ResolveConstantLink(std::string_view value) const;
 
 private:
-    ConstantLinkResolver* m_resolver;
-    std::map<std::string, std::string, std::less<>> m_answers;
+    std::shared_ptr<ConstantLinkResolver> m_resolver;
 };
 
 }  // namespace analysis::math

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,24 +184,24 @@ TEST_F(MathFiles, OutingConstantsAreWrittenInPlaceBehindTheSamples) {
     EXPECT_FALSE(std::filesystem::exists(dir / "GONE.DAT"));
 }
 
-TEST(ConstantLinks, LinksResolveOnlyWhenShownAndDefaultToZero) {
+// A link is asked of the resolver whenever its value is needed, so every compile sees the
+// linked value as it is then.
+TEST(ConstantLinks, ALinkAsksItsResolverOnEveryCallAndDefaultsToZero) {
     struct Counting : ConstantLinkResolver {
         int calls = 0;
         std::string Fetch(std::string_view topic, std::string_view item) override {
             ++calls;
-            return topic == "App|Topic" && item == "Item" ? "12.5" : "0.0";
+            return topic == "App|Topic" && item == "Item" ? std::to_string(10 * calls) : "wrong";
         }
-    } resolver;
-    ConstantLinks links(&resolver);
-    EXPECT_EQ(links.ResolveConstantLink("App|Topic!Item"), "0.0");  // never shown
-    EXPECT_EQ(resolver.calls, 0);
-    EXPECT_EQ(links.ResolveShown(" App|Topic!Item"), "12.5");
-    EXPECT_EQ(links.ResolveConstantLink(" App|Topic!Item"), "12.5");
-    EXPECT_EQ(links.ResolveShown("!notalink"), "!notalink");
-    EXPECT_EQ(links.ResolveShown("2.5"), "2.5");
-    EXPECT_EQ(resolver.calls, 1);
-    ConstantLinks plain;
-    EXPECT_EQ(plain.ResolveShown("App|Topic!Item"), "0.0");
+    };
+    auto resolver = std::make_shared<Counting>();
+    const ConstantLinks links(resolver);
+    EXPECT_EQ(links.ResolveConstantLink(" App|Topic!Item"), "10");
+    EXPECT_EQ(links.ResolveConstantLink(" App|Topic!Item"), "20");
+    EXPECT_EQ(links.ResolveConstantLink("!notalink"), "!notalink");
+    EXPECT_EQ(links.ResolveConstantLink("2.5"), "2.5");
+    EXPECT_EQ(resolver->calls, 2);
+    EXPECT_EQ(ConstantLinks{}.ResolveConstantLink("App|Topic!Item"), "0.0");
 }
 
 }  // namespace

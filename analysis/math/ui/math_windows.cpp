@@ -2,11 +2,13 @@
 
 #include "analysis/dialogs/ui/frmChlColor.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/math/constant_links.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/frmConstants.h"
 #include "analysis/math/ui/frmEditMath.h"
 #include "analysis/math/ui/frmMathScales.h"
 #include "platform/ui/message_box.h"
+#include "shared/workbook/xlsx_workbook.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::math::ui {
@@ -81,6 +83,8 @@ void OpenEditConstantWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math
 
 void registerMathChannels(mainwindow::ui::frmMDIForm& main, MathChannels& math, MathWindowShow show) {
     main.setMathEvaluator(&math);
+    math.Links = ConstantLinks(std::make_shared<WorkbookLinkResolver>(
+        shared::workbook::readWorkbook, [&main] { return main.session().SetupDirectory; }));
     main.loadMathChannels = [&main, &math] { showMessages(math.Load(main.session())); };
     main.takeMathMessages = [&math] {
         auto messages = std::move(math.PendingMessages);

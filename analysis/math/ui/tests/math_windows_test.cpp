@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <fstream>
@@ -129,6 +130,36 @@ TEST_F(MathWindowsTest, EditorsSavedFromTheMainWindowRecompileTheFolder) {
     EXPECT_NE(outing.CompiledMath[1].CompiledText.find("3.000000"), std::string::npos);
     EXPECT_EQ(reruns, 1);
     EXPECT_EQ(messages.requests().size(), shownBefore);
+}
+
+// A constant linked to a workbook cell in the setup folder takes the cell's value at every
+// compile: when the outing opens, and again when the constants editor saves.
+TEST_F(MathWindowsTest, ALinkedConstantReadsItsWorkbookCellAtEveryCompile) {
+    const auto writeGain = [this](const char* value) {
+        std::ofstream(home + "/Setup/Gains.csv", std::ios::binary) << "Gain," << value << "\r\n";
+    };
+    writeGain("3");
+    std::ofstream(home + "/Setup/CONSTANT.DEF", std::ios::binary)
+        << "[ZAQ Global Constants]\r\nGain = Excel|gains.CSV!R1C2\r\n";
+    main->loadMathChannels();
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    const core::OutingRecord& outing = main->session().currentFolder().Outings[0];
+    EXPECT_NE(outing.CompiledMath[0].CompiledText.find("3.000000"), std::string::npos)
+        << outing.CompiledMath[0].CompiledText;
+
+    writeGain("-4.5");
+    QString shown;
+    constants = [&shown](ui::frmConstants& editor) {
+        const auto* list = editor.findChild<QTreeWidget*>("lvwConst");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        shown = list->topLevelItem(0)->text(1);
+        QTest::mouseClick(editor.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    };
+    ASSERT_TRUE(main->actions().trigger("mnuDefineConst"));
+    EXPECT_EQ(shown, "Excel|gains.CSV!R1C2 - (-4.5)");
+    EXPECT_NE(outing.CompiledMath[0].CompiledText.find("-4.500000"), std::string::npos)
+        << outing.CompiledMath[0].CompiledText;
 }
 
 TEST_F(MathWindowsTest, AnEditorClosedWithoutSavingChangesNoOutingAndKeepsTheTree) {
