@@ -79,15 +79,15 @@ if [ -x "$build/bin/config" ]; then
     fi
 fi
 
-# Logpull against the logger emulator: an emulated logger (serial 1) holding a 60-second
-# outing of car 1's four channels, served on a local socket that Logpull reaches in place of USB.
+# Logpull against the logger emulator: car 1's logger (registered for car 1 in the sample
+# settings) holding the sample car's outing, three laps of its four channels with their names,
+# driver and track, served on a local socket that Logpull reaches in place of USB.
 if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
     socket="$QUORVANE_HOME/logger.sock"
     where="Logger > Download fetches the outing into the data folder: Sample until config has saved"
     where+=" its folder settings (when config closes), Data from then on"
     if [ $display -eq 1 ]; then
-        "$build/bin/loggersim" --socket "$socket" --serial 1 --clock 600 \
-            --table 3:3:2,4:3:2,64:3:4,200:3:4 --log-ms 60000 --beacons 20000,40000 --quiet &
+        "$build/bin/loggersim" --socket "$socket" --clock 600 --sample-outing --quiet &
         helpers+=($!)
         echo "Logger emulator serving on $socket"
         echo "Starting Logpull on $QUORVANE_HOME ($where)"
@@ -95,8 +95,7 @@ if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
         started+=($!)
     else
         echo "No display: start the logger emulator and Logpull with"
-        echo "  $build/bin/loggersim --socket $socket --serial 1 --table 3:3:2,4:3:2,64:3:4,200:3:4" \
-             "--log-ms 60000 --beacons 20000,40000 &"
+        echo "  $build/bin/loggersim --socket $socket --clock 600 --sample-outing &"
         echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS" \
              "QUORVANE_LOGGER_EMULATOR=$socket xvfb-run -a $build/bin/Logpull"
         echo "  ($where)"

@@ -5,6 +5,7 @@
 
 #include <QProcess>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +19,11 @@
 #include "analysis/core/outing_records.h"
 #include "logpull/logpull_settings.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 #include "tools/loggersim/logger.h"
+#include "tools/sampledata/sample_install.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -102,10 +105,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));
     }
 
-    void startLogpull() {
+    void startLogpull() { startLogpull(m_dir / "home"); }
+    void startLogpull(const fs::path& home) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QUORVANE_HOME", QString::fromStdString((m_dir / "home").string()));
+        env.insert("QUORVANE_HOME", QString::fromStdString(home.string()));
         env.insert("QUORVANE_SETTINGS", QString::fromStdString((m_dir / "settings.db").string()));
         env.insert("QUORVANE_LOGGER_EMULATOR", QString::fromStdString((m_dir / "logger.sock").string()));
         env.insert("QUORVANE_MESSAGE_LOG", QString::fromStdString((m_dir / "messages.log").string()));
@@ -201,6 +205,87 @@ TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAg
     const auto log = readAll(m_dir / "messages.log");
     const std::string messages(log.begin(), log.end());
     EXPECT_NE(messages.find("Failed to read channel data"), std::string::npos);
+}
+
+// The run command's download: the emulator holds the sample car's outing, and Logpull, on the
+// sample install and its settings, downloads it. The outing data core opens the download as
+// the sample outing: the same channels by name, the same driver, track and car, and the same
+// values in every lap.
+TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
+    const fs::path home = m_dir / "sample-home";
+    ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
+    fs::create_directories(home / "Sample");  // as the run command makes it
+    // The sample settings in place of the fixture's registration.
+    ASSERT_TRUE(m_store->deleteSection(s::registrationSection(1)).ok());
+    ASSERT_TRUE(sampledata::writeSampleSettings(*m_store, "").ok());
+    const QString socket = QString::fromStdString((m_dir / "logger.sock").string());
+    m_sim.start(QStringLiteral(LOGGERSIM_EXE), {"--socket", socket, "--sample-outing", "--quiet"});
+    ASSERT_TRUE(m_sim.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));
+    startLogpull(home);
+    ASSERT_TRUE(waitFor([&] { return m_store->getString(s::kDownload, s::kNew, "") == "TRUE"; }, 30000))
+        << [&] {
+               const auto log = readAll(m_dir / "messages.log");
+               return std::string(log.begin(), log.end());
+           }();
+    const fs::path file = m_store->getString(s::kDownload, s::kFile, "");
+    EXPECT_EQ(file.parent_path(), home / "Sample");
+    EXPECT_EQ(currentLcu(), std::to_string(sampledata::kSampleLoggerSerial));
+
+    struct Opened {
+        analysis::core::AnalysisSession session;
+        analysis::core::FolderRecord& folder() { return session.Folders[0]; }
+        analysis::core::OutingRecord& outing() { return session.Folders[0].Outings[0]; }
+    };
+    auto open = [&](const fs::path& path, Opened& o) {
+        o.session.SetupDirectory = (home / "Setup").string();
+        analysis::core::OutingOpenServices services;
+        const auto opened = analysis::core::OpenOutingFile(o.session, path.string(), services);
+        ASSERT_TRUE(opened.Opened) << (opened.Messages.empty() ? "" : opened.Messages[0].Text);
+    };
+    auto downloaded = std::make_unique<Opened>();
+    auto sample = std::make_unique<Opened>();
+    ASSERT_NO_FATAL_FAILURE(open(file, *downloaded));
+    ASSERT_NO_FATAL_FAILURE(open(home / "Data" / "SAMPLE01.DAT", *sample));
+    const auto& got = downloaded->outing();
+    const auto& want = sample->outing();
+    EXPECT_EQ(platform::fetchText(got.Driver), "Sample Driver");
+    EXPECT_EQ(platform::fetchText(got.Track), "Sample Circuit");
+    EXPECT_EQ(platform::fetchText(got.Car), "Car 1");
+    EXPECT_EQ(got.LoggerSerial, sampledata::kSampleLoggerSerial);
+    EXPECT_EQ(got.LapCount, 3);
+    ASSERT_EQ(got.LoggedChannelCount, want.LoggedChannelCount);
+    ASSERT_EQ(got.ChannelCount, want.ChannelCount);
+
+    const std::vector<std::string> names{"Throttle", "Brake Press", "RPM", "System Speed"};
+    for (std::size_t k = 0; k < static_cast<std::size_t>(got.ChannelCount); ++k) {
+        SCOPED_TRACE(platform::fetchText(want.Channels[k].ChannelName));
+        if (k < names.size()) {
+            EXPECT_EQ(platform::fetchText(got.Channels[k].ChannelName), names[k]);
+        }
+        EXPECT_EQ(platform::fetchText(got.Channels[k].ChannelName),
+                  platform::fetchText(want.Channels[k].ChannelName));
+        EXPECT_EQ(platform::fetchText(got.Channels[k].Units), platform::fetchText(want.Channels[k].Units));
+        for (std::int16_t lap = 0; lap < got.LapCount; ++lap) {
+            SCOPED_TRACE(testing::Message() << "lap " << lap);
+            const auto channel = static_cast<std::int16_t>(k);
+            analysis::core::GetChannelData(downloaded->folder(), 0, lap, channel);
+            analysis::core::GetChannelData(sample->folder(), 0, lap, channel);
+            const auto& served = downloaded->outing().Laps[static_cast<std::size_t>(lap)].Channels[k];
+            const auto& expected = sample->outing().Laps[static_cast<std::size_t>(lap)].Channels[k];
+            ASSERT_EQ(served.SamplesValid, analysis::core::kTrue);
+            ASSERT_FALSE(expected.Samples.view().empty());
+            const auto a = served.Samples.view();
+            const auto b = expected.Samples.view();
+            ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+        }
+    }
+    // Engine speed as the sample car turns it, 5,000 to 10,000 rpm.
+    analysis::core::GetChannelData(downloaded->folder(), 0, 1, 2);
+    const auto rpm = downloaded->outing().Laps[1].Channels[2].Samples.view();
+    const auto [lo, hi] = std::minmax_element(rpm.begin(), rpm.end());
+    EXPECT_GE(*lo, 5000.0f);
+    EXPECT_LE(*hi, 10000.0f);
 }
 
 }  // namespace

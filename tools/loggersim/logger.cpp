@@ -317,25 +317,29 @@ void Logger::logBytes(std::size_t entry, std::span<const std::uint8_t> bytes) {
     storeHeader(h);
 }
 
-void Logger::configureTable(std::span<const std::array<std::uint16_t, 3>> entries) {
-    std::lock_guard lock(m_mutex);
-    shared::CarConfig h = headerRecord();
-    const std::size_t count = std::min<std::size_t>(entries.size(), shared::CarConfig::kLoggingTableEntries);
+void Logger::layOutRegions(shared::CarConfig& h, std::size_t count) const {
     const std::size_t share = count == 0 ? 0 : (m_data.size() - kPageSize) / count / 4 * 4;
     std::size_t p = kPageSize;
     for (std::size_t k = 0; k <= count; ++k) {
         shared::LoggingTableEntry e = h.loggingEntry(k).value();
-        if (k < count) {
-            e.ChannelId = static_cast<std::int16_t>(entries[k][0]);
-            e.RateCode = static_cast<std::uint8_t>(entries[k][1]);
-            e.SampleBytes = static_cast<std::uint8_t>(entries[k][2]);
-        }
         placeAt(e, true, p);
         placeAt(e, false, p);
         (void)h.setLoggingEntry(k, e);
         p += share;
     }
     h.LoggingTableCount = static_cast<std::int16_t>(count);
+}
+
+void Logger::configureTable(std::span<const std::array<std::uint16_t, 3>> entries) {
+    std::lock_guard lock(m_mutex);
+    shared::CarConfig h = headerRecord();
+    const std::size_t count = std::min<std::size_t>(entries.size(), shared::CarConfig::kLoggingTableEntries);
+    for (std::size_t k = 0; k < count; ++k) {
+        h.LoggingTable[k].ChannelId = static_cast<std::int16_t>(entries[k][0]);
+        h.LoggingTable[k].RateCode = static_cast<std::uint8_t>(entries[k][1]);
+        h.LoggingTable[k].SampleBytes = static_cast<std::uint8_t>(entries[k][2]);
+    }
+    layOutRegions(h, count);
     // A sent configuration carries the configuration program's magic and version.
     platform::storeText(h.FileMagic, "ZAQ LCU");
     platform::storeText(h.FileVersion, "8.1.0");
@@ -384,6 +388,23 @@ std::vector<std::vector<std::uint8_t>> Logger::logOuting(std::uint32_t durationM
     }
     setLoggedTime(durationMs);
     return logged;
+}
+
+void Logger::holdOuting(const shared::CarConfig& outing, std::span<const std::vector<std::uint8_t>> blocks) {
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::vector<std::uint8_t> bytes = outing.toBytes();
+        constexpr auto kHead = static_cast<std::ptrdiff_t>(shared::CarConfig::kLoggerHeadSize);
+        std::copy(bytes.begin() + kHead, bytes.end(), m_data.begin() + kHead);
+        shared::CarConfig h = headerRecord();
+        const auto counted = h.checkedLoggingTableCount();
+        count = std::min(counted ? counted.value() : 0, blocks.size());
+        layOutRegions(h, count);
+        h.WrapCount = 0;
+        storeHeader(h);
+    }
+    for (std::size_t k = 0; k < count; ++k) logBytes(k, blocks[k]);
 }
 
 }  // namespace loggersim

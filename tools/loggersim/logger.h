@@ -101,6 +101,11 @@ public:
     /// Logs `durationMs` of every entry of the logging table at its rate with a counting
     /// pattern; returns what each entry logged, in table order.
     std::vector<std::vector<std::uint8_t>> logOuting(std::uint32_t durationMs);
+    /// Holds a logged outing: the outing's header from byte 64 on (the configuration as it
+    /// was sent, with its logging state: logged time and beacons) under the logger's own
+    /// state block, its logging table laid out over the memory as `configureTable` does, and
+    /// each entry's bytes logged into its region.
+    void holdOuting(const shared::CarConfig& outing, std::span<const std::vector<std::uint8_t>> blocks);
 
 private:
     struct Cursor {
@@ -116,6 +121,8 @@ private:
     void writeAddress(std::uint16_t address, std::uint8_t byte);
     shared::CarConfig headerRecord() const;
     void storeHeader(const shared::CarConfig& header);
+    /// Equal regions for the first `count` entries and the closing entry behind them.
+    void layOutRegions(shared::CarConfig& header, std::size_t count) const;
 
     mutable std::mutex m_mutex;
     std::vector<std::uint8_t> m_data;

@@ -1,10 +1,13 @@
 // loggersim: serves an emulated logger on a local socket for Logpull's emulator link.
 //
 //   loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]
-//             [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,MS,...]
+//             [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,MS,...] | [--sample-outing]
 //             [--live ID=VALUE,...] [--logging] [--fault KIND (--at N | --fail-data-from B)]
 //             [--quiet]
 //
+// --table logs a counting pattern for --log-ms; --sample-outing holds the sample car's logged
+// outing instead (its names, calibrations and three laps), as the logger of the sample car,
+// whose serial number it takes unless --serial is given.
 // KIND is refuse, short, stall or disconnect; N counts requests from the start; with
 // --fail-data-from every read of sample memory reaching byte B fails so. Every
 // request is printed to standard error unless --quiet is given. Runs until SIGINT/SIGTERM.
@@ -22,6 +25,7 @@
 
 #include "tools/loggersim/logger.h"
 #include "tools/loggersim/socket_server.h"
+#include "tools/sampledata/sample_install.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ unsigned long number(const std::string& text) { return std::strtoul(text.c_str()
 
 int usage() {
     std::cerr << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"
-                 "       [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,...]\n"
+                 "       [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,...] | [--sample-outing]\n"
                  "       [--live ID=VALUE,...] [--logging]\n"
                  "       [--fault refuse|short|stall|disconnect (--at N | --fail-data-from BYTES)]\n"
                  "       [--quiet]\n";
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
     std::string beacons;
     std::string live;
     std::string fault;
-    unsigned long serial = 1;
+    unsigned long serial = sampledata::kSampleLoggerSerial;
     unsigned long memory = 2;
     unsigned long clock = 0;
     unsigned long logMs = 0;
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
     unsigned long failDataFrom = 0;
     bool logging = false;
     bool quiet = false;
+    bool sampleOuting = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -95,10 +100,13 @@ int main(int argc, char** argv) {
             failDataFrom = number(next());
         else if (arg == "--quiet")
             quiet = true;
+        else if (arg == "--sample-outing")
+            sampleOuting = true;
         else
             return usage();
     }
     if (socketPath.empty() || memory == 0 || memory > 64) return usage();
+    if (sampleOuting && (!table.empty() || logMs > 0 || !beacons.empty())) return usage();
 
     loggersim::Logger logger(static_cast<std::uint16_t>(serial), static_cast<std::uint16_t>(memory));
     logger.setClock(static_cast<std::uint16_t>(clock));
@@ -112,6 +120,10 @@ int main(int argc, char** argv) {
     }
     if (!entries.empty()) logger.configureTable(entries);
     if (logMs > 0) logger.logOuting(static_cast<std::uint32_t>(logMs));
+    if (sampleOuting) {
+        const sampledata::SampleOuting outing = sampledata::sampleOuting();
+        logger.holdOuting(outing.header, outing.blocks);
+    }
     for (const auto& b : splitList(beacons, ',')) logger.addBeacon(static_cast<std::uint32_t>(number(b)));
     for (const auto& item : splitList(live, ',')) {
         const auto parts = splitList(item, '=');

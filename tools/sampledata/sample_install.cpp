@@ -95,9 +95,12 @@ shared::AnalogCalibration twoPointTable(std::int16_t rawFull, float engFull) {
     return cal;
 }
 
-// Calibrations and the radio's telemetry frame 0 (throttle, brake pressure and engine speed,
-// two bytes each): the same in the car file and in the header of the logged outing.
+// Names, calibrations and the radio's telemetry frame 0 (throttle, brake pressure and engine
+// speed, two bytes each): the same in the car file and in the header of the logged outing.
 void sampleCarSettings(shared::CarConfig& c) {
+    platform::storeText(c.DriverName, "Sample Driver");
+    platform::storeText(c.TrackName, "Sample Circuit");
+    platform::storeText(c.CarName, "Car 1");
     c.AnalogCalibrations[3] = twoPointTable(4095, 100.0f);  // 40.95 counts a percent
     c.AnalogCalibrations[4] = twoPointTable(4080, 120.0f);  // 34 counts a bar
     constexpr std::uint16_t kTwoBytes = 0x0800;             // field size in bits 10-12
@@ -117,6 +120,7 @@ void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_
 // What the logger adds to the header of a downloaded outing: when it was downloaded, and the
 // engine fitted with the log book it keeps (run since 1 March, 90 minutes, 30 under full load).
 void sampleOutingSettings(shared::CarConfig& c) {
+    c.LoggerSerial = sampledata::kSampleLoggerSerial;
     putFileTime({2026, 6, 14, 15, 42, 0, 0}, c.DownloadTime[0], c.DownloadTime[1]);
     platform::storeText(c.EngineName, "Sample V8");
     c.EngineNumber = 42;
@@ -129,6 +133,14 @@ void sampleOutingSettings(shared::CarConfig& c) {
     c.EngineLogbookWord = 10000;
 }
 
+testdata::LoggerDataWriter sampleOutingWriter() {
+    testdata::LoggerDataWriter writer;
+    for (const auto& c : kChannels) writer.channel(c.id, kRateCode, c.sampleBytes, block(c));
+    writer.loggedTime(kOutingMs).beacons({kLapMs, 2 * kLapMs}).tagId(3, "Throttle").tagId(4, "Brake Press");
+    writer.edit(sampleCarSettings).edit(sampleOutingSettings);
+    return writer;
+}
+
 platform::Status fail(const fs::path& what, const std::string& why) {
     return platform::Status::fail(platform::ErrorCode::Io, what.string() + ": " + why);
 }
@@ -136,6 +148,12 @@ platform::Status fail(const fs::path& what, const std::string& why) {
 }  // namespace
 
 namespace sampledata {
+
+SampleOuting sampleOuting() {
+    SampleOuting outing{sampleOutingWriter().header(), {}};
+    for (const auto& c : kChannels) outing.blocks.push_back(block(c));
+    return outing;
+}
 
 platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path setup = root / "Setup";
@@ -163,11 +181,9 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = descriptors.write(dsc); !s) return fail(dsc, s.message());
     }
 
-    const std::vector<std::int32_t> beacons = {kLapMs, 2 * kLapMs};
     const fs::path car = shared::carFilePath(setup, 1);
     if (!fs::exists(car)) {
         testdata::CarFileWriter writer;
-        writer.names("Sample Driver", "Sample Circuit", "Car 1");
         for (const auto& c : kChannels) writer.channel({c.id, kRateCode, c.sampleBytes, 0});
         writer.tagId(3, "Throttle").tagId(4, "Brake Press").edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());
@@ -182,10 +198,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
 
     const fs::path outing = data / "SAMPLE01.DAT";
     if (!fs::exists(outing)) {
-        testdata::LoggerDataWriter writer;
-        for (const auto& c : kChannels) writer.channel(c.id, kRateCode, c.sampleBytes, block(c));
-        writer.loggedTime(kOutingMs).beacons(beacons).tagId(3, "Throttle").tagId(4, "Brake Press");
-        writer.edit(sampleCarSettings).edit(sampleOutingSettings);
+        const testdata::LoggerDataWriter writer = sampleOutingWriter();
         if (auto s = writer.write(outing); !s) return fail(outing, s.message());
     }
     return {};

@@ -8,15 +8,31 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
+#include "shared/car_config.h"
 
 namespace sampledata {
 
 /// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal and Data/SAMPLE01.DAT below the folder; a
 /// file that is there already is kept as it is.
 platform::Status writeSampleInstall(const std::filesystem::path& root);
+
+/// The serial number of the sample car's logger: the logger emulator of the run command, and
+/// the logger registered for car 1.
+inline constexpr std::uint16_t kSampleLoggerSerial = 1;
+
+/// The sample car's logged outing of three laps: the header as the logger holds it once the
+/// outing is logged (car 1's configuration, names and calibrations, with the logged time and
+/// the beacons), and the bytes each logging-table entry logged, in table order. The sample
+/// outing Data/SAMPLE01.DAT and the logger emulator's memory both hold it.
+struct SampleOuting {
+    shared::CarConfig header;
+    std::vector<std::vector<std::uint8_t>> blocks;
+};
+SampleOuting sampleOuting();
 
 /// The UDP port the sample settings send telemetry to.
 inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
