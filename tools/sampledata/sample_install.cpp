@@ -11,6 +11,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
+#include "shared/car_registration.h"
 #include "tools/sampledata/help_file.h"
 #include "tools/sampledata/sample_lap.h"
 #include "tools/testdata/car_file_writer.h"
@@ -222,6 +223,13 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
     for (const auto& v : values) {
         if (!store.getString(v.section, v.name).empty()) continue;
         if (auto st = store.saveString(v.section, v.name, v.value); !st) return st;
+    }
+    // The emulated logger is car 1's, so the download finds car 1's file and the calibration
+    // window finds the logger on line registered for the current car.
+    const std::string car1 = shared::lcuSection(1);
+    if (store.getString(car1, shared::kSerialName).empty()) {
+        if (auto st = store.saveString(car1, shared::kSerialName, std::to_string(kSampleLoggerSerial)); !st)
+            return st;
     }
     if (radioPort.empty()) return platform::Status::success();
     return store.saveString(kComSection, kPortValue, radioPort);

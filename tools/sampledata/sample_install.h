@@ -38,9 +38,9 @@ SampleOuting sampleOuting();
 inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
 
 /// Writes the sample telemetry settings: datagrams to the loopback address only, on
-/// `telemetryPort`, at 19,200 baud from the radio receiver; a value already set is kept. A
-/// radio port that is not empty (the radio feeder's pseudo-terminal of this run) is always
-/// written.
+/// `telemetryPort`, at 19,200 baud from the radio receiver; and the registration of the sample
+/// logger for car 1. A value already set is kept. A radio port that is not empty (the radio
+/// feeder's pseudo-terminal of this run) is always written.
 platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
                                      std::uint16_t telemetryPort = kSampleTelemetryPort);
 

@@ -11,12 +11,16 @@
 #include "analysis/core/outing_open.h"
 #include "beamhub/radio_server.h"
 #include "beamhub/radio_settings.h"
+#include "config/channels/live_value.h"
+#include "logpull/logpull_settings.h"
 #include "logpull/channel_definitions.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/car_files.h"
+#include "shared/car_registration.h"
+#include "shared/car_tree_settings.h"
 #include "shared/folder_paths.h"
 #include "tools/sampledata/sample_lap.h"
 #include "tools/testsupport/loopback.h"
@@ -228,6 +232,34 @@ TEST_F(SampleInstallTest, SettingsThatAreThereAlreadyAreKeptButTheRadioPortFollo
     EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Port"), "5000");
     EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Default"), "Yes");
     EXPECT_EQ((*store)->getString("Telemetry\\ComSettings", "Port"), "/dev/pts/9");
+}
+
+// The run command's logger emulator is car 1's logger: with it on line and car 1 current, the
+// calibration window has no mismatch to warn of, and the download program finds its registration.
+TEST_F(SampleInstallTest, TheSampleLoggerIsRegisteredForCarOne) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(sampledata::writeSampleSettings(**store, "").ok());
+    platform::SettingsStore& settings = **store;
+    EXPECT_EQ(settings.getString(shared::lcuSection(1), shared::kSerialName),
+              std::to_string(sampledata::kSampleLoggerSerial));
+
+    const std::string online = std::to_string(sampledata::kSampleLoggerSerial);
+    ASSERT_TRUE(
+        settings.saveString(config::channels::kLiveSection, config::channels::kCurrentLcuName, online).ok());
+    ASSERT_EQ(shared::loadCurrentCar(settings), 1);
+    EXPECT_FALSE(config::channels::loggerMismatch(settings, shared::loadCurrentCar(settings)));
+    EXPECT_TRUE(config::channels::loggerMismatch(settings, 2));
+
+    // The download program finds the logger's registration (its download folder, its memory).
+    EXPECT_EQ(logpull::settings::registrationsOf(settings, sampledata::kSampleLoggerSerial),
+              std::vector<int>{1});
+
+    // A registration the user made is kept.
+    ASSERT_TRUE(settings.saveString(shared::lcuSection(1), shared::kSerialName, "77").ok());
+    ASSERT_TRUE(sampledata::writeSampleSettings(settings, "").ok());
+    EXPECT_EQ(settings.getString(shared::lcuSection(1), shared::kSerialName), "77");
 }
 
 // The directory entries of a compiled HTML help file: name, content section, offset and
