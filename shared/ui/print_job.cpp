@@ -1,7 +1,10 @@
 #include "shared/ui/print_job.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QPrinterInfo>
 
 #include "platform/ui/busy_cursor.h"
@@ -15,9 +18,18 @@ std::function<QString(QWidget*, const QString&)> choosePdfPath = [](QWidget* par
     return QFileDialog::getSaveFileName(parent, "Print to PDF", suggested, "PDF (*.pdf)");
 };
 
+QString pdfStartPath(const QString& suggested) {
+    const QString name = suggested.isEmpty() ? QStringLiteral("Printout.pdf") : suggested;
+    if (QFileInfo(name).isAbsolute()) return name;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder =
+        !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
 bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf, const PrintDocument& draw) {
     if (QPrinterInfo::availablePrinters().isEmpty() || printer.outputFormat() == QPrinter::PdfFormat) {
-        const QString path = choosePdfPath(parent, suggestedPdf);
+        const QString path = choosePdfPath(parent, pdfStartPath(suggestedPdf));
         if (path.isEmpty()) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);

@@ -20,7 +20,13 @@ using PrintDocument =
 /// empty text for Cancel.
 extern std::function<QString(QWidget* parent, const QString& suggested)> choosePdfPath;
 
-/// Runs the job on `printer`; true when the document was sent.
+/// Where the question for a PDF path starts: a suggested bare name in the user's documents
+/// folder (the home folder when there is none), never in the program's working folder; a
+/// suggested path that names its folder stays as it is.
+QString pdfStartPath(const QString& suggested);
+
+/// Runs the job on `printer`; true when the document was sent. The PDF question starts at
+/// `pdfStartPath(suggestedPdf)`.
 bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf, const PrintDocument& draw);
 
 }  // namespace shared::ui

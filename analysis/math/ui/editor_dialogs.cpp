@@ -1,15 +1,11 @@
 #include "analysis/math/ui/editor_dialogs.h"
 
-#include <QFileDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <memory>
 
-#include "platform/ui/busy_cursor.h"
-#include "platform/ui/message_box.h"
-#include "platform/ui/printer_surface.h"
 #include "shared/ui/frmChlExport.h"
 #include "shared/ui/frmNewConst.h"
+#include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
 
 namespace analysis::math::ui {
@@ -34,22 +30,7 @@ EditorDialogs EditorDialogs::standard() {
     auto printer = std::make_shared<QPrinter>();
     d.printerSetup = [printer](QWidget* parent) { return shared::ui::ShowPrinterSetup(*printer, parent); };
     d.print = [printer](QWidget* parent, const auto& draw) {
-        if (QPrinterInfo::availablePrinterNames().isEmpty() &&
-            printer->outputFormat() != QPrinter::PdfFormat) {
-            // With no printer set up the printout becomes a PDF file the user names.
-            const QString path = QFileDialog::getSaveFileName(parent, "Print", {}, "PDF Files (*.pdf)");
-            if (path.isEmpty()) return false;
-            platform::ui::printToPdfWhenNoPrinter(*printer, path);
-        }
-        platform::ui::BusyCursor busy;
-        platform::ui::PrinterSurface page(*printer);
-        draw(page, [&page] { page.NewPage(); });
-        if (!page.EndDoc()) {
-            platform::ui::msgBox("The printer refused the document.", platform::ui::Buttons::OkOnly,
-                                 platform::ui::Icon::Exclamation, "Printing");
-            return false;
-        }
-        return true;
+        return shared::ui::runPrintJob(*printer, parent, QStringLiteral("Math Channel.pdf"), draw);
     };
     return d;
 }

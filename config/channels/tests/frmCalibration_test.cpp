@@ -2,7 +2,11 @@
 // logger check, printing and import, and the live value against the emulated logger.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <fstream>
 #include <QKeyEvent>
@@ -18,6 +22,7 @@
 #include "platform/ui/printer_surface.h"
 #include "platform/ui/recording_surface.h"
 #include "shared/car_registration.h"
+#include "shared/ui/print_job.h"
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/workbooks/workbook_writer.h"
@@ -279,6 +284,37 @@ TEST_F(CalibrationWindow, PrintsTheShownChannelOnThePrinterSurface) {
     w->printSetup();
     EXPECT_TRUE(setupAsked);
     EXPECT_EQ(page.items().size(), drawn);  // cancelled: nothing printed
+}
+
+// With no printer, "&Print" asks for a PDF file in the user's documents folder, as every
+// printout does; it asked in a folder of its own before.
+TEST_F(CalibrationWindow, PrintWithoutAPrinterAsksForAPdfInTheDocumentsFolder) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    const std::filesystem::path home = std::filesystem::path(dir.str()) / "home";
+    std::filesystem::create_directories(home / "Documents");
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    const std::string oldConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
+
+    auto w = open();
+    QString suggested = "(not asked)";
+    auto previous = shared::ui::choosePdfPath;
+    shared::ui::choosePdfPath = [&](QWidget*, const QString& start) { return suggested = start, QString(); };
+    QTimer unanswered;  // any other file dialog is cancelled
+    unanswered.setInterval(20);
+    QObject::connect(&unanswered, &QTimer::timeout, [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(top); d && d->isVisible()) d->reject();
+    });
+    unanswered.start();
+    w->findChild<QAction*>("mnuPrint")->trigger();
+    shared::ui::choosePdfPath = previous;
+    ::setenv("HOME", oldHome.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    EXPECT_EQ(QFileInfo(suggested).absolutePath(),
+              QDir(QString::fromStdString((home / "Documents").string())).absolutePath());
+    EXPECT_EQ(QFileInfo(suggested).fileName(), "Calibration.pdf");
 }
 
 TEST_F(CalibrationWindow, APrinterPageIsWrittenAsPdf) {

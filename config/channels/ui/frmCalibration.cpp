@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,7 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -22,15 +20,14 @@
 #include "config/channels/ui/frmChlEdit.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
-#include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/printer_surface.h"
 #include "platform/ui/surface_view.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAlert.h"
 #include "shared/ui/frmDataIn.h"
+#include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
 
 namespace config::channels::ui {
@@ -147,17 +144,9 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     };
     printPage = [this](const std::function<void(platform::ui::DrawSurface&)>& draw) {
         if (!m_printer) m_printer = std::make_unique<QPrinter>();
-        if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            // With no printer set up the page becomes a PDF file the user names.
-            const QString path = QFileDialog::getSaveFileName(
-                this, "Print", qs(m_ctx.installRoot + "/Calibration.pdf"), "PDF Files (*.pdf)");
-            if (path.isEmpty()) return;
-            platform::ui::printToPdfWhenNoPrinter(*m_printer, path);
-        }
-        platform::ui::PrinterSurface page(*m_printer);
-        draw(page);
-        if (!page.EndDoc())
-            msgBox("The printer refused the page.", Buttons::OkOnly, Icon::Exclamation, "Printing");
+        shared::ui::runPrintJob(
+            *m_printer, this, QStringLiteral("Calibration.pdf"),
+            [&draw](platform::ui::DrawSurface& page, const std::function<void()>&) { draw(page); });
     };
     printerSetup = [this] {
         if (!m_printer) m_printer = std::make_unique<QPrinter>();
@@ -467,7 +456,6 @@ void frmCalibration::PrintCalibration(platform::ui::DrawSurface& printer) {
 }
 
 void frmCalibration::print() {
-    platform::ui::BusyCursor busy;
     printPage([this](platform::ui::DrawSurface& page) { PrintCalibration(page); });
 }
 
