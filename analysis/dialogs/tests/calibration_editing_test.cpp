@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -63,6 +64,26 @@ protected:
     std::string path;
     platform::ui::ScopedMessageHandler messages;
 };
+
+// The editor draws its graph as it opens; it stayed blank until something redrew it.
+TEST_F(CalibrationEditing, TheEditorsGraphIsDrawnAsItOpens) {
+    int blue = -1, width = 0;
+    EXPECT_FALSE(edit([&](frmCalibration& editor) {
+        auto* graph = editor.findChild<QWidget*>("picCalGraph");
+        ASSERT_NE(graph, nullptr);
+        const QImage image = graph->grab().toImage();
+        width = image.width();
+        blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++blue;
+            }
+        editor.exitWindow();
+    }));
+    EXPECT_GT(width, 300);
+    EXPECT_GT(blue, width);  // the axes and the grid
+}
 
 TEST_F(CalibrationEditing, TheEditorShowsTheFirstChannelWithoutTheLoggerCommands) {
     EXPECT_FALSE(edit([](frmCalibration& editor) {

@@ -10,7 +10,10 @@
 
 #include <fstream>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -225,6 +228,83 @@ TEST_F(CalibrationWindow, ChannelsMethodsAndOffsets) {
     w->pickChannel = [] { return std::int16_t(7); };
     w->selectChannel();
     EXPECT_EQ(w->shownChannel(), 7);
+}
+
+// Pixels of the graph's axes and grid (blue).
+int bluePixels(const QImage& image, int row = -1) {
+    int n = 0;
+    for (int y = row < 0 ? 0 : row; y < (row < 0 ? image.height() : row + 1); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++n;
+        }
+    }
+    return n;
+}
+
+// The row of the graph's horizontal axis: the lowest row blue across more than half the width
+// (the grid lines above it are as long).
+int axisRow(const QImage& image) {
+    for (int y = image.height() - 1; y >= 0; --y) {
+        if (bluePixels(image, y) > image.width() / 2) return y;
+    }
+    return -1;
+}
+
+// Shown, the window draws its graph at once (it was blank until something redrew it), shows
+// every status pane whole below the body (they were cut in half), and can be enlarged: the
+// graph takes the room and is drawn again at its new size, the list grows with it, the caption
+// stays under the graph and the status bar at the bottom.
+TEST_F(CalibrationWindow, TheGraphIsDrawnTheStatusPanesFitAndTheWindowGrows) {
+    working[0].RawPoints[1] = 4000;
+    working[0].EngPoints[1] = 10.0f;
+    auto w = open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto* graph = w->findChild<QWidget*>("picCalGraph");
+    ASSERT_NE(graph, nullptr);
+    const QImage shown = graph->grab().toImage();
+    EXPECT_GT(bluePixels(shown), shown.width());
+    const int axisAtOpening = axisRow(shown);
+    EXPECT_NEAR(axisAtOpening, graph->height() - 30, 2);  // 450 twips above the bottom
+
+    auto panesFit = [&] {
+        for (int i = 1; i <= 6; ++i) {
+            auto* pane = w->findChild<QLabel*>(QString("stbPane%1").arg(i));
+            ASSERT_NE(pane, nullptr);
+            SCOPED_TRACE(pane->text().toStdString());
+            const QRect inWindow(pane->mapTo(w.get(), QPoint(0, 0)), pane->size());
+            EXPECT_TRUE(w->rect().contains(inWindow));
+            EXPECT_GE(pane->contentsRect().width(), pane->fontMetrics().horizontalAdvance(pane->text()));
+            EXPECT_GE(pane->contentsRect().height(), pane->fontMetrics().height());
+        }
+    };
+    w->Timer1_Timer();  // "Not Connected"
+    w->setMethod(2);    // the quadratic's caption in pane 5
+    panesFit();
+    answer(std::string(kChannelValueName), "65535");
+    w->Timer1_Timer();
+    panesFit();
+    w->setMethod(0);  // the quadratic of two points lies on the axis
+
+    auto* list = w->findChild<QWidget*>("lvwCalibration");
+    auto* caption = w->findChild<QWidget*>("lblCalType");
+    auto* status = w->findChild<QStatusBar*>("stbStatus");
+    ASSERT_NE(status, nullptr);
+    const QSize before = w->size();
+    const QSize graphBefore = graph->size();
+    const int listBefore = list->height();
+    w->resize(before + QSize(300, 200));
+    QTRY_COMPARE(w->size(), before + QSize(300, 200));
+    EXPECT_EQ(graph->size(), graphBefore + QSize(300, 200));
+    EXPECT_EQ(list->height(), listBefore + 200);
+    EXPECT_GE(caption->y(), graph->geometry().bottom());
+    EXPECT_LE(caption->geometry().bottom(), status->mapTo(w.get(), QPoint(0, 0)).y());
+    EXPECT_EQ(status->mapTo(w.get(), QPoint(0, status->height())).y(), w->height());
+    panesFit();
+    const QImage enlarged = graph->grab().toImage();
+    EXPECT_EQ(enlarged.size(), graph->size() * graph->devicePixelRatio());
+    EXPECT_NEAR(axisRow(enlarged), axisAtOpening + 200, 2);
 }
 
 TEST_F(CalibrationWindow, TheAnalysisProgramsCopyHasNoLoggerCheckOrParameters) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -53,8 +54,13 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     : QDialog(parent), m_ctx(ctx), m_working(working), m_opener(openerFlag), m_library(ctx.installRoot) {
     setObjectName("frmCalibration");
     setWindowTitle("Calibration Editor");
-    setFixedSize(shared::ui::px(8385), shared::ui::px(5490));
+    // The designed layout is the smallest size; enlarging the window gives the graph and the
+    // list the room.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     auto* body = new QWidget(this);
+    m_body = body;
+    body->setMinimumSize(shared::ui::px(kBodyWidth), shared::ui::px(kBodyHeight));
+    body->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -97,18 +103,36 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     lblCalType = new QLabel(body);
     lblCalType->setObjectName("lblCalType");
     place(lblCalType, 2220, 4830, 6000, 240);
+    // The status bar takes the height of its text below the body; each pane is at least as
+    // wide as the longest text it shows.
+    auto* status = new QStatusBar(this);
+    status->setObjectName("stbStatus");
+    status->setSizeGripEnabled(true);
+    layout->addWidget(status);
     const char* paneNames[6] = {"ID", "Bits", "mV", "Offset", "Type", "Status"};
+    const QString widest[6] = {"ID : 000",
+                               "Bits : 65535",
+                               "mV : 80000",
+                               "Offset : -0.0000E+00",
+                               "y = ax" + QString(QChar(0x00B2)) + " + bx + c",
+                               "Not Connected"};
     for (int i = 0; i < 6; ++i) {
-        m_panes[static_cast<std::size_t>(i)] = new QLabel(paneNames[i], body);
-        m_panes[static_cast<std::size_t>(i)]->setObjectName(QString("stbPane%1").arg(i + 1));
-        m_panes[static_cast<std::size_t>(i)]->setFrameShape(QFrame::Panel);
-        place(m_panes[static_cast<std::size_t>(i)], 1380 * i, 5100, 1380, 270);
+        auto* pane = new QLabel(paneNames[i], status);
+        pane->setObjectName(QString("stbPane%1").arg(i + 1));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        const int frame = 2 * pane->frameWidth() + 2 * pane->margin() + 6;
+        pane->setMinimumWidth(
+            std::max(shared::ui::px(1380) - 8, pane->fontMetrics().horizontalAdvance(widest[i]) + frame));
+        status->addWidget(pane, 1);
+        m_panes[static_cast<std::size_t>(i)] = pane;
     }
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
     Timer2 = new QTimer(this);
     Timer2->setInterval(2000);
+    connect(picCalGraph, &platform::ui::SurfaceView::resized, this, [this] { drawGraph(); });
     connect(Timer1, &QTimer::timeout, this, &frmCalibration::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &frmCalibration::Timer2_Timer);
     connect(cmdChannel, &QPushButton::clicked, this, &frmCalibration::selectChannel);
@@ -522,7 +546,20 @@ void frmCalibration::closeWindow() {
     done(m_accepted ? Accepted : Rejected);
 }
 
+void frmCalibration::layOutBody() {
+    // Growth beyond the designed size goes to the list's height and the graph's size; the
+    // graph's caption stays under the graph.
+    const int dx = std::max(0, m_body->width() - shared::ui::px(kBodyWidth));
+    const int dy = std::max(0, m_body->height() - shared::ui::px(kBodyHeight));
+    using shared::ui::px;
+    lvwCalibration->setGeometry(px(120), px(480), px(1980), px(4000) + dy);
+    picCalGraph->setGeometry(px(2220), px(480), px(6000) + dx, px(4335) + dy);
+    lblCalType->setGeometry(px(2220), px(4830) + dy, px(6000) + dx,
+                            std::max(px(240), lblCalType->sizeHint().height()));
+}
+
 bool frmCalibration::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::Resize) layOutBody();
     if (watched == lvwCalibration && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (auto* item = lvwCalibration->currentItem()) selectPoint(item->data(0, Qt::UserRole).toInt());

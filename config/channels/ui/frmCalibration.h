@@ -113,7 +113,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The body's designed size in twips: the controls' places below fit it.
+    static constexpr int kBodyWidth = 8340;
+    static constexpr int kBodyHeight = 5130;
+
     void buildMenus();
+    void layOutBody();
     void closeWindow();
     void setPane(int pane, const QString& text);
     shared::AnalogCalibration& cal() { return m_working[static_cast<std::size_t>(m_channel)]; }
@@ -140,6 +145,7 @@ private:
     CalibrationLibraryFile m_library;
     std::unique_ptr<QPrinter> m_printer;
 
+    QWidget* m_body;
     QLineEdit* txtChannel;
     QPushButton* cmdChannel;
     QTreeWidget* lvwCalibration;

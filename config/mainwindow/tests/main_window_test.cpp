@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -573,6 +574,32 @@ TEST_F(MainWindow, CalibrationChangesAreStoredAndRenamedChannelsLinkedByName) {
     EXPECT_EQ(opened, (std::vector<QString>{"frmChlData", "frmECUCal", "frmExpCal", "frmDigital",
                                             "frmFuelCal", "frmChlData", "frmCalibration", "frmDigital"}));
     EXPECT_FALSE(action(*main, "mnuExpCal")->isVisible());
+}
+
+// Channels > "&Edit Calibration " opens the calibration window with its graph drawn as it
+// shows; it stayed blank until something redrew it.
+TEST_F(MainWindow, TheCalibrationWindowShowsItsGraphAtOnce) {
+    auto main = start();
+    int blue = -1, width = 0;
+    main->runDialog = [&](QDialog& dialog) {
+        dialog.show();
+        auto* graph = dialog.findChild<QWidget*>("picCalGraph");
+        EXPECT_NE(graph, nullptr);
+        if (!graph) return 0;
+        const QImage image = graph->grab().toImage();
+        width = image.width();
+        blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 200 && c.red() < 80 && c.green() < 80) ++blue;
+            }
+        dialog.hide();
+        return 0;
+    };
+    action(*main, "mnuEditCal")->trigger();
+    EXPECT_GT(width, 300);
+    EXPECT_GT(blue, width);  // the axes and the grid
 }
 
 // When the new name's record cannot be appended, the old code wrote the renamed entry over the
