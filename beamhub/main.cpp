@@ -12,6 +12,7 @@
 #include "beamhub/ui/server_messages.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
+#include "platform/ui/termination_watch.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     app.setApplicationName("beamhub");
     app.setQuitOnLastWindowClosed(false);
+    // A termination request (logout, kill, Ctrl+C, a service manager) ends the server as "Exit"
+    // does, also while a start-up message waits.
+    platform::ui::TerminationWatch watch;
 
     QObject gui;
     auto report = beamhub::ui::MakeMessageReporter(gui, beamhub::ui::CanShowMessageBoxes());
@@ -51,7 +55,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     auto server = beamhub::RadioServer::Start(**store, report);
-    if (!server) return 0;
+    if (!server || watch.requested()) return 0;
     (*server)->startReceiving();
     const int code = app.exec();
     (*server)->stop();

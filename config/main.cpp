@@ -1,35 +1,24 @@
-// The configuration program: one instance at a time; a splash for about a second, then the
-// main window, which ends the program when the channel descriptor file cannot be read.
-
-#include <atomic>
-#include <csignal>
+// The configuration program: one instance at a time; a splash for a second, then the main
+// window, which ends the program when the channel descriptor file cannot be read.
 
 #include <QApplication>
-#include <QTimer>
 
 #include "config/mainwindow/config_values.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmSetPath.h"
-#include "config/mainwindow/ui/frmSplash.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/termination_watch.h"
 #include "shared/ui/form_util.h"
-
-namespace {
-
-// A termination request (SIGTERM, SIGINT) closes the main window as "E&xit" does, so the
-// settings are written before the program ends.
-std::atomic<bool> g_terminate{false};
-
-void requestTermination(int) { g_terminate = true; }
-
-}  // namespace
+#include "shared/ui/frmSplash.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(config::kProgramTitle.data(),
                                                        static_cast<qsizetype>(config::kProgramTitle.size())));
+    // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
+    platform::ui::TerminationWatch watch;
 
     auto settings = platform::SettingsStore::open();
     if (!settings) {
@@ -42,30 +31,25 @@ int main(int argc, char* argv[]) {
         platform::FileLock::acquire((*settings)->path() + ".config.lock", std::chrono::milliseconds(0));
     if (!instance) return 0;
 
-    std::signal(SIGTERM, requestTermination);
-    std::signal(SIGINT, requestTermination);
-
-    config::frmSplash splash;
-    splash.show();
-    std::unique_ptr<config::frmMDIForm> main;
-    QTimer::singleShot(1000, [&] {
-        main = std::make_unique<config::frmMDIForm>(std::move(*settings));
-        main->folderChooser = [&] {
-            return config::frmSetPath::choose(main.get(), main->paths().PathDirectory);
-        };
-        splash.close();
-        if (!main->start()) {
-            const bool terminated = main->closing();
-            main.reset();
-            if (!terminated) QApplication::exit(1);
-        }
+    {
+        shared::ui::frmSplash splash(config::kProgramTitle, config::versionText());
+        if (!splash.showFor()) return 0;
+    }
+    config::frmMDIForm main(std::move(*settings));
+    main.folderChooser = [&main] { return config::frmSetPath::choose(&main, main.paths().PathDirectory); };
+    // Until the start-up has finished, a termination request closes the window at once: the
+    // close writes back nothing then, and the start-up stops at its next step.
+    bool started = false;
+    QObject::connect(&watch, &platform::ui::TerminationWatch::terminationRequested, &main, [&main, &started] {
+        if (!started) main.close();
     });
-    QTimer terminationPoll;
-    QObject::connect(&terminationPoll, &QTimer::timeout, [&] {
-        if (!g_terminate) return;
-        if (main) main->close();
-        QApplication::quit();
-    });
-    terminationPoll.start(200);
-    return app.exec();
+    const bool loaded = main.start();
+    started = true;
+    if (watch.requested()) return 0;
+    if (!loaded) return 1;
+    const int code = app.exec();
+    // Ended by a termination request: the window closes now, after every command has found its
+    // way out, and writes back the settings.
+    if (watch.requested() && main.isVisible()) main.close();
+    return code;
 }

@@ -11,6 +11,7 @@
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/CMainFrame.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/termination_watch.h"
 #include "platform/usb/usb_link.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +20,8 @@ int main(int argc, char** argv) {
     // zero commands parse the Value column they formatted.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Logpull"));
+    // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
+    platform::ui::TerminationWatch watch;
     auto store = platform::SettingsStore::open();
     if (!store) {
         return 1;
@@ -46,6 +49,14 @@ int main(int argc, char** argv) {
     logpull::ui::CLogpullApp app(std::move(store.value()),
                                  std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));
     logpull::ui::CMainFrame frame(app);
+    // A download in progress stops at its next step, as when the window closes.
+    QObject::connect(&watch, &platform::ui::TerminationWatch::terminationRequested, &frame,
+                     [&app] { app.setClosing(); });
     frame.start();
-    return qapp.exec();
+    if (watch.requested()) return 0;
+    const int code = qapp.exec();
+    // Ended by a termination request: the window closes now, after every command has found its
+    // way out, and writes back the workspace and its placement.
+    if (watch.requested() && frame.isVisible()) frame.close();
+    return code;
 }

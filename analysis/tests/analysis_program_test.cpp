@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include "platform/core/settings_store.h"
-#include "tools/testsupport/scratch_dir.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/program_process.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -22,15 +21,6 @@ QProcessEnvironment programEnvironment(const std::string& home, const std::strin
     env.insert("QUORVANE_HOME", QString::fromStdString(home));
     env.insert("QUORVANE_SETTINGS", QString::fromStdString(settings));
     return env;
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
 }
 
 TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesCleanly) {
@@ -56,16 +46,18 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     ASSERT_TRUE(store.ok());
     // Start-up writes the default channel groups; the restore reopens the outing, which puts
     // it on the recent-file list.
-    ASSERT_TRUE(
-        waitFor([&] { return (*store)->getString("Analysis\\RecentFiles", "RecentFile1") == outing; }, 20000))
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return (*store)->getString("Analysis\\RecentFiles", "RecentFile1") == outing; }, 20000))
         << program.readAllStandardError().toStdString();
     EXPECT_EQ((*store)->getAllSettings("Analysis\\Groups").size(), 8u);
     ASSERT_EQ(program.state(), QProcess::Running);
 
+    // A termination request (logout, kill) while idle ends it within seconds, as Exit would.
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(test_support::settingsIntegrity(settingsPath), "ok");
     // The close wrote the options and the last state again: the outing with its shown lap.
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "FileName"), outing);
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "absent"), "000,001,");
@@ -97,6 +89,35 @@ TEST(AnalysisProgram, WithoutTheDescriptorFileEndsAndKeepsTheStoredState) {
     ASSERT_TRUE(store.ok());
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "FileName"), "/kept/OUTING.DAT");
     EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+}
+
+// A termination request while the start-up's help warning waits on a fresh home ends the
+// program within seconds; nothing had been loaded, so nothing is written back and the stored
+// settings stay whole.
+TEST(AnalysisProgram, ATerminationRequestWhileAStartUpMessageWaitsEndsItAndWritesNothingBack) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    std::filesystem::create_directories(home);
+    {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Paths", "DataDirectory", "/kept/Data"));
+        ASSERT_TRUE((*store)->saveString("Analysis\\UserOptions", "ZoomPercent", "75"));
+    }
+    test_support::ProgramProcess program(ANALYSIS_PROGRAM, home, settingsPath);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForError("shown: Load Help - Warning : No HTML Help file found"))
+        << program.errorText();
+    EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+
+    auto store = platform::SettingsStore::open(settingsPath);
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ(test_support::settingsIntegrity(settingsPath), "ok");
+    EXPECT_EQ((*store)->getString("Paths", "DataDirectory"), "/kept/Data");
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+    EXPECT_TRUE((*store)->getAllSettings("Analysis\\Groups").empty())
+        << "the start-up stopped at the warning";
 }
 
 }  // namespace

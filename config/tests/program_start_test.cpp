@@ -11,6 +11,7 @@
 #include <QProcessEnvironment>
 
 #include "platform/core/settings_store.h"
+#include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -49,13 +50,15 @@ TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
     EXPECT_EQ(std::filesystem::file_size(home + "/Setup/@LCU1.Cal"), 16384u);
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Data/Telem"));
 
+    // A termination request (logout, kill) while idle ends it within seconds, as Exit would.
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(5000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
 
     auto store = platform::SettingsStore::open(settingsPath);
     ASSERT_TRUE(store.ok());
+    EXPECT_EQ(test_support::settingsIntegrity(settingsPath), "ok");
     EXPECT_EQ((*store)->getString("Paths", "SetupDirectory"), home + "/Setup");
     EXPECT_EQ((*store)->getString("Config\\Hardware", "Level"), "5");
     EXPECT_TRUE((*store)->find("Config\\Setups", "vDivider").has_value());
@@ -88,6 +91,34 @@ TEST(ConfigProgram, SecondInstanceEndsAtOnce) {
 
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(20000));
+}
+
+// A termination request while the start-up's help warning waits on a fresh home ends the
+// program within seconds; nothing had been loaded, so nothing is written back.
+TEST(ConfigProgram, ATerminationRequestWhileAStartUpMessageWaitsEndsItAndWritesNothingBack) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    std::filesystem::create_directories(home);
+    {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Paths", "LibsDirectory", "/kept/Libs"));
+    }
+    test_support::ProgramProcess program(CONFIG_PROGRAM, home, settingsPath);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForError("shown: Load Help - Warning : No HTML Help file found"))
+        << program.errorText();
+    EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+
+    auto store = platform::SettingsStore::open(settingsPath);
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ(test_support::settingsIntegrity(settingsPath), "ok");
+    EXPECT_EQ((*store)->getAllSettings("Paths"),
+              (std::vector<std::pair<std::string, std::string>>{{"LibsDirectory", "/kept/Libs"}}));
+    EXPECT_TRUE((*store)->getAllSettings("Config\\Hardware").empty());
+    EXPECT_FALSE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC"))
+        << "the start-up stopped at the warning";
 }
 
 }  // namespace

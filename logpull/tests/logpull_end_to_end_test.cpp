@@ -25,6 +25,7 @@
 #include "tools/loggersim/logger.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace logpull {
@@ -289,4 +290,46 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
 }
 
 }  // namespace
+// A termination request (logout, kill) ends the program within seconds on a fresh home, while
+// a message waits (the logger came on line, but there is no car file to load) and while idle;
+// the close writes back the window's placement and the live value's "-1", and the settings
+// stay whole.
+TEST(LogpullProgram, ATerminationRequestEndsItWhileAMessageWaitsAndWhenIdle) {
+    for (const bool withLogger : {true, false}) {
+        SCOPED_TRACE(withLogger ? "a message waits" : "idle");
+        test_support::ScratchDir dir;
+        const std::string settingsPath = dir.file("settings.db");
+        fs::create_directories(dir.file("home"));
+        QProcess sim;
+        test_support::ProgramProcess program(LOGPULL_EXE, dir.file("home"), settingsPath);
+        if (withLogger) {
+            sim.start(
+                QStringLiteral(LOGGERSIM_EXE),
+                {"--socket", QString::fromStdString(dir.file("logger.sock")), "--serial", "42", "--quiet"});
+            ASSERT_TRUE(sim.waitForStarted(5000));
+            ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(dir.file("logger.sock")); }, 5000));
+            program.setEnv("QUORVANE_LOGGER_EMULATOR", QString::fromStdString(dir.file("logger.sock")));
+        }
+        ASSERT_TRUE(program.start());
+        if (withLogger) {
+            ASSERT_TRUE(program.waitForError("Could not load calibration data")) << program.errorText();
+        } else {
+            auto store = platform::SettingsStore::open(settingsPath);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(test_support::waitUntil(
+                [&] { return store.value()->getString(s::kChannelData, s::kCurrentLcu, "") == "-1"; },
+                20000));
+        }
+        EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+        sim.terminate();
+        sim.waitForFinished(3000);
+
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(test_support::settingsIntegrity(settingsPath), "ok");
+        EXPECT_EQ(store.value()->getInt(s::kSettings, s::kShowCmd, -5), 1);
+        EXPECT_EQ(store.value()->getString(s::kChannelData, s::kChannelValue, "absent"), "-1");
+    }
+}
+
 }  // namespace logpull

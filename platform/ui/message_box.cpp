@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QLoggingCategory>
 #include <QMessageBox>
 
 namespace platform::ui {
 namespace {
+
+// Each box shown is logged here (info, off by default), so a test that runs a program as a
+// process sees when a box waits for a user.
+Q_LOGGING_CATEGORY(lcMessageBox, "quorvane.messagebox", QtWarningMsg)
 
 // The facade's one seam: the handler that stands in for the real boxes, when installed.
 MessageHandler& installedHandler() {
@@ -67,6 +72,7 @@ Answer showMessageBox(const MessageRequest& r) {
     box.setStandardButtons(set);
     box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
     box.setEscapeButton(standardButton(escapeAnswer(r.buttons)));
+    qCInfo(lcMessageBox).noquote() << "shown:" << box.windowTitle() << "-" << r.text.simplified();
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (Answer a : answersOf(r.buttons)) {
         if (standardButton(a) == pressed) return a;
@@ -76,6 +82,7 @@ Answer showMessageBox(const MessageRequest& r) {
 
 std::optional<QString> showInputBox(const MessageRequest& r) {
     bool ok = false;
+    qCInfo(lcMessageBox).noquote() << "input shown:" << titleOr(r.title) << "-" << r.text.simplified();
     QString text = QInputDialog::getText(QApplication::activeWindow(), titleOr(r.title), r.text,
                                          QLineEdit::Normal, r.defaultText, &ok);
     if (!ok) return std::nullopt;

@@ -62,6 +62,8 @@ public:
             ::waitpid(m_pid, &status, 0);
         }
     }
+    /// Asks the program to end, as a logout or `kill` does.
+    void terminate() { ::kill(m_pid, SIGTERM); }
     /// Waits a bounded time for the program to end by itself.
     bool waitExit(std::chrono::milliseconds limit, int& exitCode) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -220,6 +222,25 @@ TEST_F(EndToEnd, ASecondCopyOfTheServerRefusesToStart) {
         readText(setup.dir.path() / "second.err").find("Another instance of the server is already running."),
         std::string::npos);
     EXPECT_FALSE(first->waitExit(100ms, code)) << "the first copy keeps running";
+}
+
+// A termination request (logout, kill, a service manager) ends the serving server within
+// seconds, as its "Exit" does: exit code 0, not death by the signal.
+TEST_F(EndToEnd, ATerminationRequestEndsTheServingServerPromptly) {
+    RegisteredSkyfeed skyfeed;
+    platform::com::Module sinkModule;
+    auto telem = skyfeed.create();
+    ASSERT_TRUE(telem);
+    auto sink = connectSink(sinkModule, telem.object.get());
+    platform::com::VARIANT_BOOL joined = 0;
+    ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
+    auto server = startServer("beamhub.err");
+    ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "beamhub.err");
+
+    server->terminate();
+    int code = -1;
+    ASSERT_TRUE(server->waitExit(5s, code)) << readText(setup.dir.path() / "beamhub.err");
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/toolbar_pictures.h"
+#include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -238,14 +239,17 @@ void frmMDIForm::registerWindowKind(WindowKind kind, FolderWindowFactory factory
     bindWindowCommands();
 }
 
+std::string VersionText() {
+    return fixedText(std::to_string(QUORVANE_VERSION_MAJOR) + "." + std::to_string(QUORVANE_VERSION_MINOR) +
+                         "." + std::to_string(QUORVANE_VERSION_PATCH),
+                     kVersionLength);
+}
+
 bool frmMDIForm::MDIForm_Load() {
     // The window may be closed (a termination request) while a message box of the start-up
     // waits: the start-up then stops where it stands, and the close wrote back nothing.
     // 1-2: the version text (8 characters) and the caption.
-    m_versionText =
-        fixedText(std::to_string(QUORVANE_VERSION_MAJOR) + "." + std::to_string(QUORVANE_VERSION_MINOR) +
-                      "." + std::to_string(QUORVANE_VERSION_PATCH),
-                  kVersionLength);
+    m_versionText = VersionText();
     m_session.ProgramVersion = trimRight(m_versionText);
     setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
     // 3: the New Graph drop-down was built with the toolbar. 4: the help file.

@@ -1,0 +1,39 @@
+#pragma once
+// The analysis program as it starts: the main window with every window family joined, and its
+// start-up behind the splash. main.cpp runs it; tests start it in process. Window families join
+// here, each registering its window kind and binding its commands (see
+// analysis/mainwindow/ui/folder_window.h and analysis/mainwindow/action_table.h).
+
+#include <memory>
+
+#include "analysis/math/math_engine.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/settings_store.h"
+
+namespace platform::ui {
+class TerminationWatch;
+}
+
+namespace analysis {
+
+class AnalysisProgram {
+public:
+    explicit AnalysisProgram(std::unique_ptr<platform::SettingsStore> settings);
+    ~AnalysisProgram();
+    AnalysisProgram(const AnalysisProgram&) = delete;
+    AnalysisProgram& operator=(const AnalysisProgram&) = delete;
+
+    /// The splash for a second, then the main window's start-up; the window shows when it has
+    /// finished. False when the program is to end: the channel descriptor file is missing, or
+    /// a termination request came, which closes the window before it has loaded anything
+    /// (so it writes back nothing) and stops the start-up.
+    bool start(platform::ui::TerminationWatch& watch);
+
+    mainwindow::ui::frmMDIForm& main() { return m_main; }
+
+private:
+    math::MathChannels m_math;
+    mainwindow::ui::frmMDIForm m_main;
+};
+
+}  // namespace analysis

@@ -1,0 +1,47 @@
+#pragma once
+// Test support: a program of the suite started as a process, offscreen, on a private install
+// folder and settings store, with the message boxes it shows logged on its standard error
+// (see platform/ui/message_box.h), so a test sees when a box waits for a user.
+
+#include <functional>
+#include <string>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace test_support {
+
+/// SQLite's integrity check of a settings store: "ok" when the file is whole, else what is damaged.
+std::string settingsIntegrity(const std::string& path);
+
+/// Waits a bounded time, polling every few milliseconds, until `condition` holds.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+class ProgramProcess {
+public:
+    ProgramProcess(std::string program, const std::string& home, const std::string& settings);
+    /// Ends the program when it still runs.
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    /// Adds or replaces one variable of the program's environment (before start).
+    void setEnv(const QString& name, const QString& value);
+    bool start();
+    /// Waits until the program's standard error holds `text`; false when it did not come in time.
+    bool waitForError(const std::string& text, int timeoutMs = 20000);
+    /// Sends SIGTERM; true when the program then ends by itself within `timeoutMs`, with a normal
+    /// exit and exit code 0.
+    bool terminateAndWait(int timeoutMs);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    /// What the program wrote on standard error so far.
+    std::string errorText();
+
+private:
+    std::string m_program;
+    QProcessEnvironment m_env;
+    QProcess m_process;
+    std::string m_error;
+};
+
+}  // namespace test_support
