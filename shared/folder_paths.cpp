@@ -173,8 +173,15 @@ std::string HelpFileCandidate(std::string_view programTitle) {
 
 std::optional<std::string> FindHelpFile(std::string_view programTitle) {
     const std::string candidate = HelpFileCandidate(programTitle);
-    if (!FileExists(candidate)) return std::nullopt;
-    return platform::resolveExisting(candidate);
+    if (FileExists(candidate)) return platform::resolveExisting(candidate);
+    // Else the help installed with the programs, in the data folder of their install prefix.
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::nullopt;
+    const fs::path installed =
+        (program.parent_path() / QUORVANE_DATA_FROM_PROGRAM / StripPath(candidate)).lexically_normal();
+    if (FileExists(installed.string())) return installed.string();
+    return std::nullopt;
 }
 
 std::string SupportEmailLink(std::string_view address) {

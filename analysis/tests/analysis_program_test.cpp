@@ -120,4 +120,43 @@ TEST(AnalysisProgram, ATerminationRequestWhileAStartUpMessageWaitsEndsItAndWrite
         << "the start-up stopped at the warning";
 }
 
+// Installed with the programs (the install rules), the help is found from a home that holds
+// none: a user's own home is not warned on every start. The program in the build tree, with no
+// help beside it, warns.
+TEST(AnalysisProgram, TheHelpInstalledWithTheProgramsIsFoundFromAHomeWithoutOne) {
+    test_support::ScratchDir dir;
+    const std::string prefix = dir.file("prefix");
+    for (const char* component : {"analysis", "help"}) {
+        QProcess install;
+        install.start(CMAKE_COMMAND, {"--install", QUORVANE_BUILD_DIR, "--prefix",
+                                      QString::fromStdString(prefix), "--component", component});
+        ASSERT_TRUE(install.waitForFinished(60000));
+        ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+    }
+    struct Case {
+        std::string program;
+        bool warns;
+    };
+    for (const Case& c : {Case{prefix + "/bin/analysis", false}, Case{ANALYSIS_PROGRAM, true}}) {
+        SCOPED_TRACE(c.program);
+        const std::string home = dir.file("home");
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
+        const std::string log = dir.file("messages.log");
+        std::filesystem::remove(log);
+        QProcess program;
+        auto env = programEnvironment(home, dir.file("settings.db"));
+        env.insert("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+        program.setProcessEnvironment(env);
+        program.start(QString::fromStdString(c.program), {});
+        // Without a channel descriptor file the start-up ends after its message.
+        ASSERT_TRUE(program.waitForFinished(20000));
+        std::ifstream in(log);
+        const std::string messages((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(messages.find("Load Help: Warning : No HTML Help file found") != std::string::npos, c.warns)
+            << messages;
+        EXPECT_NE(messages.find("Channel descriptor file not found"), std::string::npos) << messages;
+    }
+}
+
 }  // namespace

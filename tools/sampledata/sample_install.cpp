@@ -12,7 +12,7 @@
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
 #include "shared/car_registration.h"
-#include "tools/sampledata/help_file.h"
+#include "tools/helpfile/help_file.h"
 #include "tools/sampledata/sample_lap.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -190,12 +190,10 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
 
-    const fs::path help = root / sampledata::kHelpFileName;
-    if (!fs::exists(help)) {
-        const auto bytes = sampledata::BuildHelpFile(sampledata::SuiteHelpPages(), "/index.html",
-                                                     "Quorvane help", "/toc.hhc");
-        if (auto s = platform::writeFileAtomically(help.string(), bytes); !s) return fail(help, s.message());
-    }
+    // The suite's help as it is installed with the programs (the help file and its HTML pages),
+    // written afresh so an older sample install gets the pages too.
+    if (auto s = suitehelp::WriteSuiteHelp(root); !s)
+        return fail(root / suitehelp::kHelpFileName, s.message());
 
     const fs::path outing = data / "SAMPLE01.DAT";
     if (!fs::exists(outing)) {

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +26,15 @@
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/url_opener.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
 #include "session_fixture.h"
+#include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -489,6 +494,64 @@ TEST_F(MainWindowTest, TheHelpEntriesFollowTheHelpFileFoundAtStartUp) {
     EXPECT_EQ(messages().size(), before);
     for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
         EXPECT_TRUE(withHelp.actions().isEnabled(name));
+}
+
+// An entry of the Help menu on the menu bar, by its caption.
+QAction* helpEntry(QMainWindow& window, const QString& caption) {
+    for (QAction* top : window.menuBar()->actions()) {
+        if (top->text() != "&Help" || top->menu() == nullptr) continue;
+        for (QAction* entry : top->menu()->actions()) {
+            if (entry->text() == caption) return entry;
+        }
+    }
+    return nullptr;
+}
+
+// The help entries open the help's HTML pages (contents, index, search) in the desktop's
+// browser, and "E-mail Support" a mail link; when nothing on the desktop opens them, a message
+// says so instead of nothing happening.
+TEST_F(MainWindowTest, TheHelpEntriesOpenTheHelpPagesAndSayWhenNothingOpensThem) {
+    test_support::ScratchDir install;
+    const std::string previousHome = platform::installRoot();
+    ::setenv("QUORVANE_HOME", install.str().c_str(), 1);
+    ASSERT_TRUE(suitehelp::WriteSuiteHelp(install.path()));
+    ASSERT_TRUE(form->MDIForm_Load());
+    ::setenv("QUORVANE_HOME", previousHome.c_str(), 1);
+    const std::size_t before = messages().size();
+
+    platform::ui::ScopedUrlOpener desktop;
+    struct Case {
+        const char* caption;
+        const char* page;
+    };
+    for (const Case& c : {Case{"Contents ..", "index.html"}, Case{"Index ..", "keywords.html"},
+                          Case{"Search ..", "search.html"}}) {
+        SCOPED_TRACE(c.caption);
+        QAction* entry = helpEntry(*form, c.caption);
+        ASSERT_NE(entry, nullptr);
+        entry->trigger();
+        ASSERT_FALSE(desktop.urls().empty());
+        EXPECT_EQ(
+            desktop.urls().back(),
+            QUrl::fromLocalFile(QString::fromStdString((install.path() / "Vantrel2" / c.page).string())));
+        EXPECT_TRUE(std::filesystem::exists(desktop.urls().back().toLocalFile().toStdString()));
+    }
+    QAction* mail = helpEntry(*form, "E-mail Support");
+    ASSERT_NE(mail, nullptr);
+    mail->trigger();
+    EXPECT_EQ(desktop.urls().back().scheme(), "mailto");
+    EXPECT_EQ(desktop.urls().back().path(), "support@quorvane.com");
+    EXPECT_EQ(messages().size(), before);
+
+    desktop.setOpens(false);
+    helpEntry(*form, "Contents ..")->trigger();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back().title, "Help");
+    EXPECT_TRUE(messages().back().text.contains("Vantrel2/index.html"));
+    mail->trigger();
+    ASSERT_EQ(messages().size(), before + 2);
+    EXPECT_EQ(messages().back().title, "E-mail Support");
+    EXPECT_TRUE(messages().back().text.contains("support@quorvane.com"));
 }
 
 TEST_F(MainWindowTest, AfterEachLoginTheAccessLevelShowsOrHidesTheTechnicianEntries) {

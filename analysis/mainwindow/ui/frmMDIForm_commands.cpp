@@ -124,13 +124,13 @@ void frmMDIForm::bindCommands() {
     a.bind("mnuColorPalette", [this] { mnuColorPalette_Click(); });
     a.bind("mnuRefreshWindows", [this] { RedrawFolderWindows(); });
     a.bind("mnuContents", [this] {
-        if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
+        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, shared::ui::HelpTopic::Contents);
     });
     a.bind("mnuIndex", [this] {
-        if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
+        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, shared::ui::HelpTopic::Index);
     });
     a.bind("mnuSearch", [this] {
-        if (m_helpFile) shared::ui::OpenHelpFile(*m_helpFile);
+        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, shared::ui::HelpTopic::Search);
     });
     a.bind("mnuEmailSupport", [this] { shared::ui::OpenSupportEmail(this); });
     a.bind("mnuAbout", [this] {

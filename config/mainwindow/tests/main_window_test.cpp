@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,14 +41,17 @@
 #include "config/mainwindow/ui/print_job.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/url_opener.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmCfgTree.h"
+#include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace {
@@ -182,6 +186,41 @@ TEST_F(MainWindow, ClosedDuringStartUpWritesNothingBack) {
             EXPECT_FALSE(std::filesystem::exists(setup + "/CHANNEL.DSC")) << "the start-up stopped";
         }
     }
+}
+
+// The Help menu's entries open the help's HTML pages (contents, index, search) in the desktop's
+// browser, and "&E-mail Support" a mail link; when nothing on the desktop opens them, a message
+// says so instead of nothing happening.
+TEST_F(MainWindow, TheHelpEntriesOpenTheHelpPagesAndSayWhenNothingOpensThem) {
+    const std::string previousHome = platform::installRoot();
+    ::setenv("QUORVANE_HOME", dir.str().c_str(), 1);
+    ASSERT_TRUE(suitehelp::WriteSuiteHelp(dir.path()));
+    auto main = start();
+    ::setenv("QUORVANE_HOME", previousHome.c_str(), 1);
+    EXPECT_TRUE(messagesTitled("Load Help").empty());
+
+    platform::ui::ScopedUrlOpener desktop;
+    struct Case {
+        const char* entry;
+        const char* page;
+    };
+    for (const Case& c : {Case{"mnuContents", "index.html"}, Case{"mnuIndex", "keywords.html"},
+                          Case{"mnuSearch", "search.html"}}) {
+        SCOPED_TRACE(c.entry);
+        action(*main, c.entry)->trigger();
+        ASSERT_FALSE(desktop.urls().empty());
+        EXPECT_EQ(desktop.urls().back(), QUrl::fromLocalFile(q(dir.file(std::string("Vantrel2/") + c.page))));
+    }
+    action(*main, "mnuEmail")->trigger();
+    EXPECT_EQ(desktop.urls().back().scheme(), "mailto");
+    EXPECT_TRUE(messagesTitled("Help").empty());
+
+    desktop.setOpens(false);
+    action(*main, "mnuSearch")->trigger();
+    ASSERT_EQ(messagesTitled("Help").size(), 1u);
+    EXPECT_TRUE(messagesTitled("Help")[0].text.contains("Vantrel2/search.html"));
+    action(*main, "mnuEmail")->trigger();
+    EXPECT_EQ(messagesTitled("E-mail Support").size(), 1u);
 }
 
 TEST(FreshInstall, AFolderValueNamingNoFolderIsNeverWrittenTo) {

@@ -275,11 +275,14 @@ void frmMDIForm::buildMenus() {
 
     auto* help = menuBar()->addMenu("&Help");
     help->setObjectName("mnuHelp");
-    auto* contents = help->addAction("&Contents ..", this, &frmMDIForm::OpenHelp);
+    auto* contents =
+        help->addAction("&Contents ..", this, [this] { OpenHelp(shared::ui::HelpTopic::Contents); });
     contents->setObjectName("mnuContents");
     contents->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction("&Index ..", this, &frmMDIForm::OpenHelp)->setObjectName("mnuIndex");
-    help->addAction("&Search ..", this, &frmMDIForm::OpenHelp)->setObjectName("mnuSearch");
+    help->addAction("&Index ..", this, [this] { OpenHelp(shared::ui::HelpTopic::Index); })
+        ->setObjectName("mnuIndex");
+    help->addAction("&Search ..", this, [this] { OpenHelp(shared::ui::HelpTopic::Search); })
+        ->setObjectName("mnuSearch");
     help->addSeparator();
     help->addAction("&E-mail Support", this, [this] { shared::ui::OpenSupportEmail(this); })
         ->setObjectName("mnuEmail");
@@ -400,10 +403,8 @@ bool frmMDIForm::start() {
 bool frmMDIForm::MDIForm_Load() {
     // The window may be closed (a termination request) while a message box of the start-up
     // waits: the start-up then stops where it stands.
-    if (!shared::FindHelpFile(kProgramTitle)) {
-        msgBox(qs(shared::kNoHelpFileText), Buttons::OkOnly, Icon::Exclamation, qs(shared::kLoadHelpTitle));
-        if (m_closing) return false;
-    }
+    m_helpFile = shared::ui::SetHelpFile(qs(kProgramTitle));
+    if (m_closing) return false;
     SetBasicVersion();
     if (auto st = shared::LoadDirectorySettings(*m_settings, m_paths); !st) {
         msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");

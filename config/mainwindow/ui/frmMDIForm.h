@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ class QToolBar;
 
 namespace shared::ui {
 class frmCfgTree;
-}
+enum class HelpTopic;
+}  // namespace shared::ui
 
 namespace config {
 
@@ -85,7 +87,9 @@ public:
     void PrintSetup();
     /// Prints a configuration report (0 the setup listing, 1..4 the channel reports).
     void PrintConfigReport(int kind);
-    void OpenHelp();
+    /// The Help menu's "&Contents ..", "&Index .." and "&Search ..": the help set at start-up,
+    /// at that topic; nothing without a help file.
+    void OpenHelp(shared::ui::HelpTopic topic);
     /// The copy setups window's "&Hide Calibrations".
     void setHideAnalogs(bool hide) { m_hardware.HideAnalogs = hide; }
     /// The printer of the program's print jobs, with the choices of its printer dialog.
@@ -172,6 +176,7 @@ private:
     int m_currentCar = 1;
     bool m_closing = false;
     bool m_loaded = false;
+    std::optional<QString> m_helpFile;
     shared::ColorValue m_lastColour = 0;
 
     QMdiArea* m_mdi;

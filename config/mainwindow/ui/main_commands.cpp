@@ -101,8 +101,8 @@ void frmMDIForm::PrintConfigReport(int kind) {
                 });
 }
 
-void frmMDIForm::OpenHelp() {
-    if (auto help = shared::FindHelpFile(kProgramTitle)) shared::ui::OpenHelpFile(qs(*help));
+void frmMDIForm::OpenHelp(shared::ui::HelpTopic topic) {
+    if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, topic);
 }
 
 }  // namespace config

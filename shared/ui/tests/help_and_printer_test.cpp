@@ -10,30 +10,17 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/ui/message_box.h"
+#include "platform/ui/url_opener.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/help_and_mail.h"
 #include "shared/ui/name_check.h"
 #include "shared/ui/printer_setup.h"
+#include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
-
-// Records the links the desktop is asked to open, in place of the desktop.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlRecorder(const QString& scheme) : m_scheme(scheme) {
-        QDesktopServices::setUrlHandler(m_scheme, this, "open");
-    }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(m_scheme); }
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-
-private:
-    QString m_scheme;
-};
 
 namespace {
 
@@ -55,29 +42,67 @@ TEST_F(HelpFileTest, MissingHelpFileWarnsOnce) {
     EXPECT_EQ(shown.icon, platform::ui::Icon::Exclamation);
 }
 
-TEST_F(HelpFileTest, PresentHelpFileIsOpenedThroughTheDesktop) {
-    std::ofstream(home.file("Vantrel2.chm")) << "help";
+// The help entries open the HTML pages beside the help file through the desktop; a page that
+// is missing, or a desktop where nothing opens it, gets a message instead of nothing.
+TEST_F(HelpFileTest, TheHelpOpensAtItsPagesOrSaysWhyNot) {
+    ASSERT_TRUE(suitehelp::WriteSuiteHelp(home.path()));
     auto help = shared::ui::SetHelpFile("Data Analysis");
     ASSERT_TRUE(help.has_value());
     EXPECT_TRUE(messages.requests().empty());
 
-    UrlRecorder desktop("file");
-    EXPECT_TRUE(shared::ui::OpenHelpFile(*help));
-    ASSERT_EQ(desktop.urls.size(), 1);
-    EXPECT_EQ(desktop.urls[0].toLocalFile().toStdString(), home.file("Vantrel2.chm"));
+    platform::ui::ScopedUrlOpener desktop;
+    struct Case {
+        shared::ui::HelpTopic topic;
+        const char* page;
+    };
+    for (const Case& c : {Case{shared::ui::HelpTopic::Contents, "index.html"},
+                          Case{shared::ui::HelpTopic::Index, "keywords.html"},
+                          Case{shared::ui::HelpTopic::Search, "search.html"}}) {
+        SCOPED_TRACE(c.page);
+        EXPECT_TRUE(shared::ui::OpenHelpPage(*help, c.topic));
+        ASSERT_FALSE(desktop.urls().empty());
+        EXPECT_EQ(desktop.urls().back().toLocalFile().toStdString(),
+                  home.file(std::string("Vantrel2/") + c.page));
+    }
+    EXPECT_TRUE(messages.requests().empty());
+
+    desktop.setOpens(false);
+    EXPECT_FALSE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Search));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Help");
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to open the help page "));
+
+    desktop.setOpens(true);
+    std::filesystem::remove_all(home.file("Vantrel2"));
+    const auto asked = desktop.urls().size();
+    EXPECT_FALSE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Contents));
+    EXPECT_EQ(desktop.urls().size(), asked);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[1].text,
+              "Unable to find the help page " + QString::fromStdString(home.file("Vantrel2/index.html")));
 }
 
-TEST(SupportEmail, OpensAMailWithTheSubject) {
+TEST(SupportEmail, OpensAMailWithTheSubjectOrSaysWhyNot) {
     test_support::guiApp();
-    UrlRecorder desktop("mailto");
-    shared::ui::OpenSupportEmail(nullptr, "help@example.org");
-    ASSERT_EQ(desktop.urls.size(), 1);
-    const QUrl& url = desktop.urls[0];
+    platform::ui::ScopedMessageHandler messages;
+    platform::ui::ScopedUrlOpener desktop;
+    EXPECT_TRUE(shared::ui::OpenSupportEmail(nullptr, "help@example.org"));
+    ASSERT_EQ(desktop.urls().size(), 1);
+    const QUrl& url = desktop.urls()[0];
+    EXPECT_EQ(url.scheme(), "mailto");
     EXPECT_EQ(url.path(), "help@example.org");
     QUrlQuery query(url);
     EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "support files");
     EXPECT_TRUE(query.hasQueryItem("Body"));
     EXPECT_EQ(query.queryItemValue("Body"), "");
+    EXPECT_TRUE(messages.requests().empty());
+
+    desktop.setOpens(false);
+    EXPECT_FALSE(shared::ui::OpenSupportEmail(nullptr, "help@example.org"));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "E-mail Support");
+    EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Exclamation);
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to open a new mail to help@example.org"));
 }
 
 TEST(NameCheck, IllegalCharacterIsRefusedWithOneMessage) {
@@ -114,5 +139,3 @@ TEST(PrinterSetup, CancelIsAFailureAndOkIsSuccess) {
 }
 
 }  // namespace
-
-#include "help_and_printer_test.moc"

@@ -302,7 +302,8 @@ std::vector<HelpEntry> helpDirectory(const std::vector<std::uint8_t>& file, std:
 }
 
 // The programs find the suite's help file in the install folder, a compiled HTML help file
-// whose contents page is the default topic.
+// whose contents page is the default topic; beside it the same pages as HTML, which the help
+// entries open in the browser.
 TEST_F(SampleInstallTest, HelpFileIsFoundAndHoldsTheSuitesPages) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
     ::setenv("QUORVANE_HOME", m_root.c_str(), 1);
@@ -318,7 +319,8 @@ TEST_F(SampleInstallTest, HelpFileIsFoundAndHoldsTheSuitesPages) {
     const auto entries = helpDirectory(*bytes, content);
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.name);
-    for (const char* name : {"/#SYSTEM", "/index.html", "/config.html", "/beamhub.html", "/toc.hhc"}) {
+    for (const char* name : {"/#SYSTEM", "/index.html", "/config.html", "/beamhub.html", "/keywords.html",
+                             "/search.html", "/toc.hhc"}) {
         SCOPED_TRACE(name);
         const auto it = std::find(names.begin(), names.end(), name);
         ASSERT_NE(it, names.end());
@@ -331,6 +333,11 @@ TEST_F(SampleInstallTest, HelpFileIsFoundAndHoldsTheSuitesPages) {
                                      : std::string(name) == "/#SYSTEM"    ? "/index.html"
                                                                           : "text/sitemap";
         EXPECT_NE(text.find(expected), std::string::npos);
+        if (std::string(name).ends_with(".html")) {
+            auto page = platform::readFile((m_root / "Vantrel2" / std::string(name).substr(1)).string());
+            ASSERT_TRUE(page.ok());
+            EXPECT_EQ(std::string(page->begin(), page->end()), text);
+        }
     }
 }
 

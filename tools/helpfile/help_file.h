@@ -1,6 +1,8 @@
 #pragma once
-// The suite's help file "Vantrel2.chm", which the configuration and analysis programs look for
-// in the install folder: a compiled HTML help file holding this suite's own help pages.
+// The suite's help in its two forms, from one set of pages: the help file "Vantrel2.chm" that
+// the configuration and analysis programs look for (a compiled HTML help file), and beside it
+// the folder "Vantrel2" with the same pages as HTML, which the programs' help entries open in
+// the desktop's browser: "index.html" (contents), "keywords.html" (index), "search.html".
 //
 // Compiled HTML help layout written here (little-endian; only the uncompressed content
 // section is used, which readers take when a file has no compressed section):
@@ -12,10 +14,13 @@
 // "/#SYSTEM" names the contents file, the default topic and the title.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace sampledata {
+#include "platform/core/result.h"
+
+namespace suitehelp {
 
 inline constexpr const char* kHelpFileName = "Vantrel2.chm";
 
@@ -24,11 +29,16 @@ struct HelpPage {
     std::string text;
 };
 
-/// The suite's help pages: contents, one page per program and component, the sitemap.
+/// The suite's help pages: contents, one page per program and component, the index and the
+/// search page, and the compiled help's table of contents (a sitemap, "/toc.hhc").
 std::vector<HelpPage> SuiteHelpPages();
 
 /// The bytes of a compiled HTML help file holding the pages, with `defaultTopic` shown first.
 std::vector<std::uint8_t> BuildHelpFile(const std::vector<HelpPage>& pages, const std::string& defaultTopic,
                                         const std::string& title, const std::string& contentsFile);
 
-}  // namespace sampledata
+/// Writes the help file and the folder of HTML pages beside it into `folder` (made when
+/// missing), each file through a temporary file and a rename. An existing help is replaced.
+platform::Status WriteSuiteHelp(const std::filesystem::path& folder);
+
+}  // namespace suitehelp

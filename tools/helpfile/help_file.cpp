@@ -1,4 +1,4 @@
-#include "tools/sampledata/help_file.h"
+#include "tools/helpfile/help_file.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "platform/core/byte_io.h"
 
-namespace sampledata {
+namespace suitehelp {
 namespace {
 
 constexpr std::size_t kItsfSize = 0x60;
@@ -151,4 +151,4 @@ std::vector<std::uint8_t> BuildHelpFile(const std::vector<HelpPage>& pages, cons
     return out;
 }
 
-}  // namespace sampledata
+}  // namespace suitehelp
