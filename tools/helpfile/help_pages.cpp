@@ -97,6 +97,12 @@ std::string keywordsBody() {
     return body + "</ul>";
 }
 
+// A page's keywords as words to search.
+std::string words(std::string keywords) {
+    std::replace(keywords.begin(), keywords.end(), '|', ' ');
+    return keywords;
+}
+
 // The page's text without its markup, for the search page.
 std::string plainText(const std::string& html) {
     std::string out;
@@ -131,7 +137,7 @@ std::string searchBody() {
     std::string pages = "[";
     for (const auto& t : kTopics) {
         pages += std::string("[") + scriptString(t.file) + "," + scriptString(t.title) + "," +
-                 scriptString(plainText(std::string(t.keywords) + " " + t.body)) + "],\n";
+                 scriptString(plainText(words(t.keywords) + " " + t.body)) + "],\n";
     }
     pages += "]";
     return "<p><input id=\"words\" type=\"search\" size=\"40\" placeholder=\"Words to look for\" "
