@@ -6,9 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <string_view>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include "platform/core/install_paths.h"
@@ -46,9 +45,8 @@ platform::Result<DataFileWriter> DataFileWriter::create(const std::string& folde
     if (!created) {
         return created.error();
     }
-    // Held while the file is written, so a start of the program (of any user sharing the
-    // folder) tells a live download from one left behind by a killed program.
-    ::flock(created->fd.get(), LOCK_EX | LOCK_NB);
+    // The file's lock is held while it is written, so a start of the program (of any user
+    // sharing the folder) tells a live download from one left behind by a killed program.
     return DataFileWriter(folder, std::move(created->path), std::move(created->fd));
 }
 
@@ -103,26 +101,12 @@ platform::Result<std::string> DataFileWriter::commit(const std::function<std::st
 }
 
 int DataFileWriter::removeAbandoned(const std::string& folder) {
-    const std::string prefix = kTemporaryPrefix;
-    auto ownName = [&prefix](const std::string& name) {
-        if (name.size() != prefix.size() + platform::kUniqueFileSuffixLength ||
-            name.compare(0, prefix.size(), prefix) != 0) {
-            return false;
-        }
-        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+    const std::string_view prefix = kTemporaryPrefix;
+    return platform::removeAbandonedFiles(folder, [prefix](std::string_view name) {
+        return name.size() == prefix.size() + platform::kUniqueFileSuffixLength && name.starts_with(prefix) &&
+               std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
                            [](unsigned char c) { return std::isalnum(c) != 0; });
-    };
-    int removed = 0;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!ownName(name) || !entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
-        platform::UniqueFd fd(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        // A download in progress holds its lock; only a file nobody holds is abandoned.
-        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        if (::unlink(entry.path().c_str()) == 0) ++removed;
-    }
-    return removed;
+    });
 }
 
 }  // namespace logpull

@@ -77,6 +77,16 @@ platform::Result<shared::CarConfig> subsetHeader(shared::CarConfig h, const core
     return h;
 }
 
+/// A failed write in the dialog's words: a full disk or a missing drive by name, any other
+/// failure by its own text.
+platform::Status failure(const platform::AtomicFile& file, const platform::Status& st) {
+    const int error = file.systemError();
+    if (error == ENOSPC || error == EDQUOT || error == ENOENT || error == ENOTDIR || error == ENODEV ||
+        error == ENXIO)
+        return failure(error);
+    return st;
+}
+
 bool readAt(int fd, std::uint8_t* to, std::size_t n, std::uint64_t offset, int& error) {
     while (n > 0) {
         const ssize_t got = ::pread(fd, to, n, static_cast<off_t>(offset));
@@ -92,20 +102,6 @@ bool readAt(int fd, std::uint8_t* to, std::size_t n, std::uint64_t offset, int& 
         to += got;
         offset += static_cast<std::uint64_t>(got);
         n -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::uint8_t* from, std::size_t n, int& error) {
-    while (n > 0) {
-        const ssize_t put = ::write(fd, from, n);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        from += put;
-        n -= static_cast<std::size_t>(put);
     }
     return true;
 }
@@ -155,36 +151,23 @@ platform::Status CreateSubset(const core::OutingRecord& outing, const std::vecto
 
     platform::UniqueFd source(::open(outing.DataFilePath.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source) return failure(errno);
-    auto temp = platform::createUniqueFile(target + ".");
-    if (!temp) return failure(EIO);
-    int error = 0;
-    bool ok = true;
-    const std::vector<std::uint8_t> head = subset->toBytes();
-    ok = writeAll(temp->fd.get(), head.data(), head.size(), error);
+    auto file = platform::AtomicFile::create(target);
+    if (!file) return platform::Status(file.error());
+    if (auto written = file->write(subset->toBytes()); !written) return failure(*file, written);
     std::vector<std::uint8_t> block;
-    for (std::size_t k = 0; ok && k < channels.size(); ++k) {
-        const core::ChannelRecord& r = outing.Channels.at(static_cast<std::size_t>(channels[k]));
+    for (std::int16_t k : channels) {
+        const core::ChannelRecord& r = outing.Channels.at(static_cast<std::size_t>(k));
         // An empty block is written as nothing: the entry still stands in the table.
         if (r.SampleBlockLength <= 0) continue;
         block.resize(static_cast<std::size_t>(r.SampleBlockLength));
-        ok = readAt(source.get(), block.data(), block.size(),
-                    static_cast<std::uint64_t>(r.SampleBlockPosition) - 1, error) &&
-             writeAll(temp->fd.get(), block.data(), block.size(), error);
+        int error = 0;
+        if (!readAt(source.get(), block.data(), block.size(),
+                    static_cast<std::uint64_t>(r.SampleBlockPosition) - 1, error))
+            return failure(error);
+        if (auto written = file->write(block); !written) return failure(*file, written);
     }
-    if (ok && ::fsync(temp->fd.get()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    temp->fd.reset();
-    if (ok) {
-        if (auto st = platform::replaceFileAtomically(temp->path, target); !st) {
-            fs::remove(temp->path, ec);
-            return st;
-        }
-        return {};
-    }
-    fs::remove(temp->path, ec);
-    return failure(error);
+    if (auto committed = file->commit(); !committed) return failure(*file, committed);
+    return {};
 }
 
 }  // namespace analysis::dialogs

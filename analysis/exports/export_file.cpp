@@ -1,9 +1,5 @@
 #include "analysis/exports/export_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 namespace analysis::exports {
@@ -13,26 +9,9 @@ constexpr std::size_t kFlushSize = 1 << 20;
 }
 
 platform::Result<ExportFile> ExportFile::create(const std::string& path) {
-    auto temp = platform::createUniqueFile(path + ".");
-    if (!temp) return temp.error();
-    return ExportFile(path, std::move(*temp));
-}
-
-ExportFile::ExportFile(std::string target, platform::UniqueFile temp)
-    : m_target(std::move(target)), m_temp(std::move(temp)) {}
-
-ExportFile::ExportFile(ExportFile&& other) noexcept
-    : m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)),
-      m_buffer(std::move(other.m_buffer)), m_position(other.m_position), m_written(other.m_written),
-      m_status(std::move(other.m_status)), m_committed(other.m_committed) {
-    other.m_temp.path.clear();
-}
-
-ExportFile::~ExportFile() {
-    if (!m_committed && !m_temp.path.empty()) {
-        m_temp.fd.reset();
-        ::unlink(m_temp.path.c_str());
-    }
+    auto file = platform::AtomicFile::create(path);
+    if (!file) return file.error();
+    return ExportFile(std::move(*file));
 }
 
 void ExportFile::append(std::string_view bytes) {
@@ -54,33 +33,14 @@ void ExportFile::seek(std::uint64_t position) {
 }
 
 void ExportFile::flush() {
-    std::size_t done = 0;
-    while (m_status && done < m_buffer.size()) {
-        const ssize_t n = ::write(m_temp.fd.get(), m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            m_status = platform::Status::fail(platform::ErrorCode::Io,
-                                              "Cannot write " + m_target + ": " + std::strerror(err));
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (m_status) m_status = m_file.write(m_buffer);
     m_buffer.clear();
 }
 
 platform::Status ExportFile::commit() {
     flush();
-    if (m_status && ::fsync(m_temp.fd.get()) != 0) {
-        const int err = errno;
-        m_status = platform::Status::fail(platform::ErrorCode::Io,
-                                          "Cannot write " + m_target + ": " + std::strerror(err));
-    }
-    m_temp.fd.reset();
     if (!m_status) return m_status;
-    auto replaced = platform::replaceFileAtomically(m_temp.path, m_target);
-    if (replaced) m_committed = true;
-    return replaced;
+    return m_file.commit();
 }
 
 }  // namespace analysis::exports

@@ -1,7 +1,8 @@
 #pragma once
-// A file written by an export: the bytes go to a temporary file beside the target, which
-// replaces the target only when the whole export succeeded. An export that fails or is
-// abandoned leaves the file that was there before exactly as it was.
+// A file written by an export, through the platform's whole-file writer: the target is
+// replaced only when the whole export succeeded, keeping its permissions; an export that fails
+// or is abandoned leaves the file that was there before exactly as it was, and a target the
+// user may not write is refused before anything is written.
 
 #include <cstdint>
 #include <span>
@@ -16,15 +17,13 @@ namespace analysis::exports {
 
 class ExportFile {
 public:
-    /// Creates the temporary file beside `path`.
+    /// Starts the new contents of `path`.
     static platform::Result<ExportFile> create(const std::string& path);
 
-    ExportFile(ExportFile&& other) noexcept;
+    ExportFile(ExportFile&& other) noexcept = default;
     ExportFile& operator=(ExportFile&&) = delete;
     ExportFile(const ExportFile&) = delete;
     ExportFile& operator=(const ExportFile&) = delete;
-    /// Removes the temporary file unless it was committed.
-    ~ExportFile();
 
     void append(std::string_view bytes);
     void append(std::span<const std::uint8_t> bytes);
@@ -33,20 +32,18 @@ public:
     void seek(std::uint64_t position);
     std::uint64_t position() const { return m_position; }
 
-    /// Writes what is buffered, flushes the file to disk and renames it over the target.
+    /// Writes what is buffered and replaces the target with the whole file.
     platform::Status commit();
 
 private:
-    ExportFile(std::string target, platform::UniqueFile temp);
+    explicit ExportFile(platform::AtomicFile file) : m_file(std::move(file)) {}
     void flush();
 
-    std::string m_target;
-    platform::UniqueFile m_temp;
+    platform::AtomicFile m_file;
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_position = 0;  // where the next byte goes
     std::uint64_t m_written = 0;   // bytes handed to the buffer or the file so far
     platform::Status m_status = platform::Status::success();
-    bool m_committed = false;
 };
 
 }  // namespace analysis::exports

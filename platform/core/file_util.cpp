@@ -1,12 +1,13 @@
 #include "platform/core/file_util.h"
 
+#include "platform/core/file_io_internal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <string>
 #include <thread>
@@ -14,9 +15,10 @@
 #include <utility>
 
 namespace platform {
-namespace {
 
-Error ioError(const std::string& what, const std::string& path, int err = errno) {
+namespace internal {
+
+Error ioError(const std::string& what, const std::string& path, int err) {
     const ErrorCode code = err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io;
     return Error{code, what + " " + path + ": " + std::strerror(err)};
 }
@@ -28,14 +30,17 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path) {
+Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
+                int* systemError) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
             ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0) {
-            if (errno == EINTR) continue;
-            return ioError("Cannot write", path);
+            const int err = errno;
+            if (err == EINTR) continue;
+            if (systemError) *systemError = err;
+            return ioError("Cannot write", path, err);
         }
         done += static_cast<std::size_t>(n);
     }
@@ -49,7 +54,27 @@ Status syncFolder(const std::string& path) {
     return Status::success();
 }
 
-}  // namespace
+Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
+                             std::span<std::uint8_t> out) {
+    std::size_t have = 0;
+    while (have < out.size()) {
+        const ssize_t n =
+            ::pread(fd.get(), out.data() + have, out.size() - have, static_cast<off_t>(offset + have));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ioError("Cannot read", path);
+        }
+        if (n == 0) break;  // the file ends here (or was cut short meanwhile)
+        have += static_cast<std::size_t>(n);
+    }
+    return have;
+}
+
+}  // namespace internal
+
+using internal::ioError;
+using internal::readUpTo;
+using internal::writeAll;
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) reset(other.release());
@@ -103,23 +128,6 @@ Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint6
 }
 
 namespace {
-
-// Reads into `out` from a byte offset until it is full or the file ends; gives how many came.
-Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
-                             std::span<std::uint8_t> out) {
-    std::size_t have = 0;
-    while (have < out.size()) {
-        const ssize_t n =
-            ::pread(fd.get(), out.data() + have, out.size() - have, static_cast<off_t>(offset + have));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return ioError("Cannot read", path);
-        }
-        if (n == 0) break;  // the file ends here (or was cut short meanwhile)
-        have += static_cast<std::size_t>(n);
-    }
-    return have;
-}
 
 Error shortReadError(const std::string& path, std::size_t have, std::size_t length, std::uint64_t offset) {
     return Error{ErrorCode::BadFormat, path + " holds " + std::to_string(have) + " of the " +
@@ -177,76 +185,6 @@ Status rewriteFileAt(const std::string& path, std::uint64_t offset, std::span<co
         return Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
     }
     return Status::success();
-}
-
-Result<UniqueFile> createUniqueFile(const std::string& prefix) {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::uint8_t random[kUniqueFileSuffixLength];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
-            return ioError("Cannot make a name for a temporary file", prefix);
-        }
-        std::string path = prefix;
-        for (std::uint8_t r : random) path.push_back(kLetters[r % (sizeof kLetters - 1)]);
-        // Created by open with 0666, the file gets the umask (and a folder's default ACL)
-        // exactly as any new file does.
-        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd) return UniqueFile{std::move(path), std::move(fd)};
-        if (errno != EEXIST) return ioError("Cannot create a temporary file for", prefix);
-    }
-    return Error{ErrorCode::Io, "Cannot create a temporary file for " + prefix + ": no free name"};
-}
-
-namespace {
-
-// Writes a temporary file beside `path` through `fill`, flushes it and renames it over `path`;
-// a replaced file keeps its permissions, a new one gets those of any new file.
-Status replaceThroughTemporary(const std::string& path, const std::function<Status(int fd)>& fill) {
-    auto created = createUniqueFile(path + ".");
-    if (!created) return created.error();
-    UniqueFd fd = std::move(created->fd);
-    const std::string temp = std::move(created->path);
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd.get(), old.st_mode & 07777);
-
-    Status status = fill(fd.get());
-    if (status && ::fsync(fd.get()) != 0) status = ioError("Cannot flush", temp);
-    fd.reset();
-    if (status) status = replaceFileAtomically(temp, path);
-    if (!status) ::unlink(temp.c_str());
-    return status;
-}
-
-}  // namespace
-
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return replaceThroughTemporary(path, [&](int fd) { return writeAll(fd, bytes, 0, path); });
-}
-
-Status copyFileAtomically(const std::string& from, const std::string& to) {
-    auto source = openForReading(from);
-    if (!source) return source.error();
-    return replaceThroughTemporary(to, [&](int fd) -> Status {
-        std::vector<std::uint8_t> chunk(1 << 20);
-        std::uint64_t offset = 0;
-        for (;;) {
-            auto have = readUpTo(*source, from, offset, chunk);
-            if (!have) return have.error();
-            if (*have == 0) return Status::success();
-            if (auto written = writeAll(fd, std::span(chunk).first(*have), offset, to); !written)
-                return written;
-            offset += *have;
-        }
-    });
-}
-
-Status replaceFileAtomically(const std::string& tempPath, const std::string& finalPath) {
-    if (::rename(tempPath.c_str(), finalPath.c_str()) != 0) {
-        const int err = errno;
-        return Error{ErrorCode::Io, "Cannot replace " + finalPath + ": " + std::strerror(err)};
-    }
-    return syncFolder(finalPath);
 }
 
 Result<FileLock> FileLock::acquire(const std::string& lockPath,

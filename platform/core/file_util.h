@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,10 +74,10 @@ Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<cons
 /// error. Every other byte of the file stays as it was.
 Status rewriteFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
-/// The letters or digits that follow a unique file's prefix.
+/// The letters or digits between a unique file's prefix and its suffix.
 inline constexpr std::size_t kUniqueFileSuffixLength = 6;
 
-/// A new file made under a unique name: the prefix (a path) followed by the suffix.
+/// A new file made under a unique name: the prefix (a path), the letters or digits, the suffix.
 struct UniqueFile {
     std::string path;
     UniqueFd fd;
@@ -82,20 +85,73 @@ struct UniqueFile {
 
 /// Creates a file under a name no other file has, open for reading and writing, with the
 /// permissions an ordinary new file gets (0666 less the umask), for temporary files that are
-/// later renamed to a final name.
-Result<UniqueFile> createUniqueFile(const std::string& prefix);
+/// later renamed to a final name. The file is locked (flock) for as long as `fd` stays open,
+/// so removeAbandonedFiles tells a file still being written from one whose writer is gone.
+Result<UniqueFile> createUniqueFile(const std::string& prefix, const std::string& suffix = {});
 
-/// Replaces a file as a whole: writes a temporary file in the same folder, flushes it to
-/// disk and renames it over the old one. On failure the old file stays as it was.
+/// Removes from a folder the regular files whose names `ownName` accepts and whose writer is
+/// gone: no process holds their lock (on a file system without locks: unchanged for a day).
+/// Links and other kinds of file are left alone. How many were removed.
+int removeAbandonedFiles(const std::string& folder,
+                         const std::function<bool(std::string_view name)>& ownName);
+
+/// Whether a name is one the whole-file writer (AtomicFile) gives its temporary files: "." and
+/// the target's name, then "." and six letters or digits, then ".quorvane-tmp".
+bool isTemporaryFileName(std::string_view name);
+
+/// A whole file written anew: the bytes go to a temporary file beside the target, which
+/// replaces the target in one step at commit; until then, and when anything fails, the target
+/// stays exactly as it was. A replaced file keeps its permissions, a new one gets those of any
+/// new file; an existing target the user may not write is refused before anything is written.
+/// Temporary files that killed writers left in the folder are removed when the next one starts.
+class AtomicFile {
+public:
+    static Result<AtomicFile> create(const std::string& path);
+
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&&) = delete;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    /// Removes the temporary file unless it was committed.
+    ~AtomicFile();
+
+    /// Appends bytes to the new contents.
+    Status write(std::span<const std::uint8_t> bytes);
+    /// Flushes the new contents to disk and renames them over the target.
+    Status commit();
+
+    const std::string& path() const { return m_path; }
+    /// The error number of the system call that made the last write or commit fail (0: none),
+    /// for callers that name a full disk in their own words.
+    int systemError() const { return m_systemError; }
+
+private:
+    AtomicFile(std::string path, UniqueFile temp) : m_path(std::move(path)), m_temp(std::move(temp)) {}
+
+    std::string m_path;
+    UniqueFile m_temp;
+    std::uint64_t m_size = 0;
+    int m_systemError = 0;
+    bool m_committed = false;
+};
+
+/// Replaces a file as a whole with `bytes` (through AtomicFile).
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
-/// Copies a whole file the same way: the copy is written beside `to` and renamed over it, so
-/// a failure leaves `to` as it was; a new copy gets ordinary permissions, not the source's.
+/// Copies a whole file the same way: a failure leaves `to` as it was; a new copy gets ordinary
+/// permissions, not the source's.
 Status copyFileAtomically(const std::string& from, const std::string& to);
 
-/// Moves a finished temporary file over the final path in one step (same file system) and
-/// flushes the folder entry.
-Status replaceFileAtomically(const std::string& tempPath, const std::string& finalPath);
+/// Bytes to lay over a file at a byte offset.
+struct FilePiece {
+    std::uint64_t offset;
+    std::span<const std::uint8_t> bytes;
+};
+
+/// Changes parts of a file and replaces it as a whole (through AtomicFile): its bytes as they
+/// are (none when it is missing) with each piece laid over them in turn; a piece beyond the end
+/// extends the file, zeros filling a gap. Every byte no piece covers stays as it was.
+Status updateFileAtomically(const std::string& path, std::initializer_list<FilePiece> pieces);
 
 /// An exclusive advisory lock (flock) on a lock file, held until destroyed. Programs that
 /// read, change and write back a shared file take it around the whole sequence. A file that

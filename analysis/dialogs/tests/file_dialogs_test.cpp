@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <QCheckBox>
@@ -18,8 +20,10 @@
 #include "analysis/dialogs/ui/frmSubset.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/read_only_file.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -158,6 +162,42 @@ TEST_F(FileDialogs, TheSubsetNeedsAGroupAndIsWrittenToTheChosenFolder) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(shared::readCarImage((dir.path() / "usb" / "RUN.DAT").string())->LoggingTableCount, 1);
     EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+// A subset written over an older one used to take the mode of any new file, and to replace
+// a file its user may not write (the folder allows the rename). The mode now stays, and such a
+// file is refused under the dialog's failure title, naming the file.
+TEST_F(FileDialogs, TheSubsetKeepsTheModeOfTheFileItReplacesAndRefusesOneTheUserMayNotWrite) {
+    fs::create_directories(dir.path() / "usb");
+    const std::string target = (dir.path() / "usb" / "RUN.DAT").string();
+    mainwindow::ChannelGroupTable groups;
+    groups.Groups = {{"Engine              ", {"Oil Temp        "}}};
+    auto exportSubset = [&] {
+        frmSubset d(host, groups, {(dir.path() / "usb").string()});
+        d.show();
+        child<QListWidget>(d, "lstChannel")->item(0)->setSelected(true);
+        child<QPushButton>(d, "cmdOK")->click();
+        EXPECT_FALSE(d.isVisible());
+    };
+    ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>{1, 2, 3}));
+    ASSERT_EQ(::chmod(target.c_str(), 0604), 0);
+    exportSubset();
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(shared::readCarImage(target)->LoggingTableCount, 1);
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>{1, 2, 3}));
+    test_support::ReadOnlyFile locked(target);
+    if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
+    exportSubset();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Create Subset");
+    EXPECT_EQ(messages.requests()[0].text,
+              QString::fromStdString("Cannot replace " + target + ": the file is read-only."));
+    EXPECT_EQ(*platform::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "usb"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/ui/save_dialog.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/read_only_file.h"
 
 namespace analysis::exports::ui {
 namespace {
@@ -224,6 +225,45 @@ TEST_F(ExportCommandsTest, AFailedExportIsReportedAndTheOldFileKept) {
         EXPECT_EQ(bytesOf(target), "old");
         form->session().CurrentOuting = 0;
         form->session().currentFolder().TimeZoomRange = {0, 500};
+    }
+}
+
+// A file the user may not write used to be replaced all the same (the folder allows the
+// rename) and announced as created: each command now refuses it under its own title, naming
+// the file, and leaves it as it was.
+TEST_F(ExportCommandsTest, AFileTheUserMayNotWriteIsRefusedByName) {
+    outing().setSpecialChannel(core::ChannelType::Distance, 1);
+    const struct {
+        const char* command;
+        const char* file;
+        const char* title;
+    } cases[] = {
+        {"mnuUserExport", "data/OUT.ASC", "Export"},
+        {"mnuExportCalFile", "Libs/Team/RUN.STP", "Export Setup"},
+        {"mnuReferenceLap", "LAP.RFL", "Reference Lap"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string target = dir.file(c.file);
+        fs::create_directories(fs::path(target).parent_path());
+        ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>{'o', 'l', 'd'}));
+        test_support::ReadOnlyFile locked(target);
+        if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
+        before = boxes.requests().size();
+        steps.push_back([target, this](SaveDialog& d) {
+            type(d, target);
+            boxes.queueAnswer(platform::ui::Answer::Yes);  // replace the existing file
+            d.accept();
+        });
+        ASSERT_TRUE(form->actions().trigger(c.command));
+        const auto messages = newMessages();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_TRUE(messages[0].text.contains("already exists"));
+        EXPECT_EQ(messages[1].title, c.title);
+        EXPECT_EQ(messages[1].text,
+                  QString::fromStdString("Cannot replace " + target + ": the file is read-only."));
+        EXPECT_EQ(messages[1].icon, platform::ui::Icon::Exclamation);
+        EXPECT_EQ(bytesOf(target), "old");
     }
 }
 

@@ -1,0 +1,223 @@
+// Whole files written anew through a temporary file beside them, and the temporary files
+// that killed writers leave behind.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "platform/core/file_io_internal.h"
+#include "platform/core/file_util.h"
+
+namespace platform {
+
+using internal::ioError;
+using internal::writeAll;
+
+namespace {
+
+// The temporary file of a whole-file write: hidden, named after its target, and ending in a
+// mark no other program's file carries, so only the suite's own leftovers are ever removed.
+constexpr std::string_view kTemporaryMark = ".quorvane-tmp";
+// A file name's limit in bytes; a long target name is cut so its temporary name fits.
+constexpr std::size_t kNameMax = 255;
+// Where a file system keeps no locks, a temporary file is abandoned after this long unchanged.
+constexpr auto kUnlockedAbandonAge = std::chrono::hours(24);
+
+bool isLetterOrDigit(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string temporaryPrefix(const std::string& path) {
+    std::string name = nameOf(path);
+    const std::size_t room = kNameMax - (2 + kUniqueFileSuffixLength + kTemporaryMark.size());
+    if (name.size() > room) name.resize(room);
+    return internal::folderOf(path) + "/." + name + ".";
+}
+
+// Whether a lock is held on the file by someone else (a writer still at work). Locks that the
+// file system does not keep count as free.
+enum class LockState { Taken, Free, Unsupported };
+
+LockState tryLock(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockState::Free;
+    if (errno == EWOULDBLOCK || errno == EINTR) return LockState::Taken;
+    return LockState::Unsupported;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Refuses an existing target that this user may not write: renaming over it would replace
+// it all the same, as the folder allows.
+Status checkWritable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return Status::success();  // a new file
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return Status::success();
+    if (errno != EACCES && errno != EPERM && errno != EROFS) return Status::success();
+    return Error{ErrorCode::Refused, "Cannot replace " + path + ": the file is read-only."};
+}
+
+}  // namespace
+
+Result<UniqueFile> createUniqueFile(const std::string& prefix, const std::string& suffix) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::uint8_t random[kUniqueFileSuffixLength];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+            return ioError("Cannot make a name for a temporary file", prefix);
+        }
+        std::string path = prefix;
+        for (std::uint8_t r : random) path.push_back(kLetters[r % (sizeof kLetters - 1)]);
+        path += suffix;
+        // Created by open with 0666, the file gets the umask (and a folder's default ACL)
+        // exactly as any new file does.
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd) {
+            if (errno != EEXIST) return ioError("Cannot create a temporary file for", prefix);
+            continue;
+        }
+        // Between the open and the lock, a cleaner may have taken the new file for abandoned:
+        // it then holds the lock or has removed the name, and another name is tried.
+        if (tryLock(fd.get()) == LockState::Taken) continue;
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0 || info.st_nlink == 0) continue;
+        return UniqueFile{std::move(path), std::move(fd)};
+    }
+    return Error{ErrorCode::Io, "Cannot create a temporary file for " + prefix + ": no free name"};
+}
+
+int removeAbandonedFiles(const std::string& folder,
+                         const std::function<bool(std::string_view name)>& ownName) {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!ownName(name)) continue;
+        const std::string path = it->path().string();
+        struct stat before {};
+        if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) continue;
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {};
+        if (!fd || ::fstat(fd.get(), &held) != 0 || !sameFile(before, held)) continue;
+        const LockState lock = tryLock(fd.get());
+        if (lock == LockState::Taken) continue;  // its writer is still at work
+        if (lock == LockState::Unsupported) {
+            const auto changed = std::chrono::system_clock::from_time_t(held.st_mtim.tv_sec);
+            if (std::chrono::system_clock::now() - changed < kUnlockedAbandonAge) continue;
+        }
+        // Only the very file checked, should the name have been taken meanwhile.
+        struct stat now {};
+        if (::lstat(path.c_str(), &now) != 0 || !sameFile(now, held)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+bool isTemporaryFileName(std::string_view name) {
+    const std::size_t tail = 1 + kUniqueFileSuffixLength + kTemporaryMark.size();
+    if (name.size() < 2 + tail || name.front() != '.' || !name.ends_with(kTemporaryMark)) return false;
+    const std::string_view random = name.substr(name.size() - tail + 1, kUniqueFileSuffixLength);
+    return name[name.size() - tail] == '.' && std::all_of(random.begin(), random.end(), isLetterOrDigit);
+}
+
+Result<AtomicFile> AtomicFile::create(const std::string& path) {
+    if (auto writable = checkWritable(path); !writable) return writable.error();
+    (void)removeAbandonedFiles(internal::folderOf(path), isTemporaryFileName);
+    auto temp = createUniqueFile(temporaryPrefix(path), std::string(kTemporaryMark));
+    if (!temp) return temp.error();
+    // A replaced file keeps its permissions (not the bits that would make a program of it
+    // run as its owner); a new one keeps those of any new file.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ::fchmod(temp->fd.get(), old.st_mode & 0777);
+    return AtomicFile(path, std::move(*temp));
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : m_path(std::move(other.m_path)), m_temp(std::move(other.m_temp)), m_size(other.m_size),
+      m_systemError(other.m_systemError), m_committed(other.m_committed) {
+    other.m_temp.path.clear();
+}
+
+AtomicFile::~AtomicFile() {
+    if (!m_committed && !m_temp.path.empty()) ::unlink(m_temp.path.c_str());
+}
+
+Status AtomicFile::write(std::span<const std::uint8_t> bytes) {
+    if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
+    auto written = writeAll(m_temp.fd.get(), bytes, m_size, m_path, &m_systemError);
+    if (written) m_size += bytes.size();
+    return written;
+}
+
+Status AtomicFile::commit() {
+    if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
+    if (::fsync(m_temp.fd.get()) != 0) {
+        m_systemError = errno;
+        return ioError("Cannot flush", m_path, m_systemError);
+    }
+    // Renamed while still open and locked, so no cleaner ever sees it unlocked under its
+    // temporary name.
+    if (::rename(m_temp.path.c_str(), m_path.c_str()) != 0) {
+        m_systemError = errno;
+        return ioError("Cannot replace", m_path, m_systemError);
+    }
+    m_committed = true;
+    m_temp.fd.reset();
+    return internal::syncFolder(m_path);
+}
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    auto file = AtomicFile::create(path);
+    if (!file) return file.error();
+    if (auto written = file->write(bytes); !written) return written;
+    return file->commit();
+}
+
+Status copyFileAtomically(const std::string& from, const std::string& to) {
+    auto source = openForReading(from);
+    if (!source) return source.error();
+    auto file = AtomicFile::create(to);
+    if (!file) return file.error();
+    std::vector<std::uint8_t> chunk(1 << 20);
+    for (std::uint64_t offset = 0;;) {
+        auto have = internal::readUpTo(*source, from, offset, chunk);
+        if (!have) return have.error();
+        if (*have == 0) break;
+        if (auto written = file->write(std::span(chunk).first(*have)); !written) return written;
+        offset += *have;
+    }
+    return file->commit();
+}
+
+Status updateFileAtomically(const std::string& path, std::initializer_list<FilePiece> pieces) {
+    std::vector<std::uint8_t> bytes;
+    if (auto old = readFile(path)) {
+        bytes = std::move(*old);
+    } else if (old.code() != ErrorCode::NotFound) {
+        return old.error();
+    }
+    for (const FilePiece& piece : pieces) {
+        const auto end = static_cast<std::size_t>(piece.offset) + piece.bytes.size();
+        if (bytes.size() < end) bytes.resize(end, 0);
+        std::copy(piece.bytes.begin(), piece.bytes.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(piece.offset));
+    }
+    return writeFileAtomically(path, bytes);
+}
+
+}  // namespace platform

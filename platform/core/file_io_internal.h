@@ -1,0 +1,28 @@
+#pragma once
+// Helpers that the file handling of this library shares between its sources; not for callers.
+
+#include <cerrno>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/core/file_util.h"
+#include "platform/core/result.h"
+
+namespace platform::internal {
+
+/// An error of a failed system call on a file, with the call's error number.
+Error ioError(const std::string& what, const std::string& path, int err = errno);
+/// The folder part of a path ("." when it has none).
+std::string folderOf(const std::string& path);
+/// Writes all bytes at a byte offset; `path` names the file in errors, and `systemError` (when
+/// given) receives the error number of a failed write.
+Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
+                int* systemError = nullptr);
+/// Flushes the folder entry of a path to disk.
+Status syncFolder(const std::string& path);
+/// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
+Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
+                             std::span<std::uint8_t> out);
+
+}  // namespace platform::internal
