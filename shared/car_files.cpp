@@ -30,6 +30,13 @@ bool fileExists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// The car file is replaced as a whole, so a full disk or a kill leaves the old one; any bytes
+// after the image stay.
+Status writeCarFile(const std::filesystem::path& path, const CarConfig& record) {
+    const std::vector<std::uint8_t> image = record.toBytes();
+    return platform::updateFileAtomically(path.string(), {{0, image}});
+}
+
 }  // namespace
 
 std::string carFileName(int carNumber) { return "@LCU" + std::to_string(carNumber) + ".Cal"; }
@@ -129,7 +136,7 @@ Status CarStore::SaveCarFile() {
     m_record.WrapTime = 0;
     m_record.StateWord78 = 0;
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
-    if (auto written = writeCarImage(m_carFilePath, m_record); !written) {
+    if (auto written = writeCarFile(m_carFilePath, m_record); !written) {
         return Status::fail(written.code(), "Error : " + written.message());
     }
     return {};
@@ -160,7 +167,7 @@ Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& prec
     }
     m_record = record.value();
     computeDashPrecision(m_record, precisionOf);
-    return writeCarImage(m_carFilePath, m_record);
+    return writeCarFile(m_carFilePath, m_record);
 }
 
 Status CarStore::importSetupFile(const std::filesystem::path& setupFile) {

@@ -63,9 +63,9 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
     writeRecord(header, 0, table.Header);
     std::vector<std::uint8_t> elements;
     writeRecord(elements, 0, table.Elements);
-    if (auto s = platform::writeFileAt(path, 0, header); !s)
-        return platform::Status::fail(s.code(), "Error : " + s.message());
-    if (auto s = platform::writeFileAt(path, telemetryTableOffset(car), elements); !s)
+    // The whole file is replaced, so a full disk leaves the old one; the other cars' tables stay.
+    if (auto s = platform::updateFileAtomically(path, {{0, header}, {telemetryTableOffset(car), elements}});
+        !s)
         return platform::Status::fail(s.code(), "Error : " + s.message());
     return {};
 }

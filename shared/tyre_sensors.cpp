@@ -38,7 +38,8 @@ platform::Status WriteTmsRegistration(std::string_view setupDirectory, const Tms
     std::vector<std::uint8_t> bytes;
     writeRecord(bytes, 0, header);
     writeRecord(bytes, TmsHeader::kSize, registration.Blocks);
-    if (auto s = platform::writeFileAt(TmsRegistrationPath(setupDirectory), 0, bytes); !s)
+    // The whole file is replaced, so a full disk leaves the old one; bytes after the blocks stay.
+    if (auto s = platform::updateFileAtomically(TmsRegistrationPath(setupDirectory), {{0, bytes}}); !s)
         return platform::Status::fail(s.code(), "Error : " + s.message());
     return {};
 }

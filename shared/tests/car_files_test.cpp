@@ -11,6 +11,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -232,6 +233,23 @@ TEST_F(CarFiles, FailedSaveReportsTheErrorAndKeepsTheStampedRecord) {
     EXPECT_EQ(status.message().rfind("Error : ", 0), 0u) << status.message();
     EXPECT_EQ(store.record().LoggedTime, 0);
     EXPECT_EQ(store.record().MemorySizeCode, 4);
+}
+
+// The car file is replaced as a whole: a disk that fills up part way through a save leaves
+// the old file, not a record new in its first 4,096 bytes and old after them.
+TEST_F(CarFiles, AFullDiskLeavesTheCarFileAsItWas) {
+    ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    const Bytes before = fileBytes(carFile(1));
+    {
+        test_support::FileSizeLimit full(4096);
+        auto status = store.SaveCarFile();
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.message().rfind("Error : ", 0), 0u) << status.message();
+    }
+    EXPECT_EQ(fileBytes(carFile(1)), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(setup()), fs::directory_iterator()), 1);
 }
 
 TEST_F(CarFiles, DashPrecisionIsRecomputedFromTheFile) {

@@ -9,6 +9,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -120,6 +121,35 @@ TEST_F(TelemetryPacketsTest, ReservedHeaderBytesAreWrittenBackAsRead) {
     EXPECT_EQ(bytes[0], 'Z');
     EXPECT_EQ(bytes[60], 0xAB);
     EXPECT_EQ(bytes[127], 0xCD);
+}
+
+// A disk that fills up part way through a save used to leave a part-written header and table,
+// or a new file holding only its header: now the file stays as it was, or absent.
+TEST_F(TelemetryPacketsTest, AFullDiskLeavesTheFileAsItWas) {
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existing file" : "no file");
+        fs::remove(m_setup / "MTELEM.DSC");
+        std::vector<std::uint8_t> before;
+        if (existed) {
+            auto car9 = tableOf(10, 256);
+            ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 9, car9, m_descriptors).ok());
+            before = fileBytes();
+        }
+        shared::ChannelDescriptorTable newer = m_descriptors;
+        platform::storeText(newer.DscVersion, "9.0.0");
+        auto car10 = tableOf(300, 256);
+        {
+            test_support::FileSizeLimit full(4096);
+            const auto saved = shared::WriteTelemetryPackets(setup(), 10, car10, newer);
+            EXPECT_FALSE(saved.ok());
+            EXPECT_EQ(saved.message().rfind("Error : ", 0), 0u) << saved.message();
+        }
+        EXPECT_EQ(fs::exists(m_setup / "MTELEM.DSC"), existed);
+        if (existed) {
+            EXPECT_EQ(fileBytes(), before);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_setup), fs::directory_iterator()), existed ? 1 : 0);
+    }
 }
 
 TEST_F(TelemetryPacketsTest, CarNumberOutsideTheTenIsRefused) {

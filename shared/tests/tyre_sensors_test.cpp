@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,36 @@ TEST_F(TyreSensorsTest, LongerFileKeepsItsTail) {
     ASSERT_EQ(bytes.size(), 6000u);
     EXPECT_EQ(bytes[5247], 0);
     EXPECT_EQ(bytes[5248], 0x5A);
+}
+
+// A disk that fills up part way through a save used to leave the first 4,096 bytes new and
+// the rest old, or a new file of 4,096 bytes: now the file stays as it was, or absent.
+TEST_F(TyreSensorsTest, AFullDiskLeavesTheFileAsItWas) {
+    shared::TmsRegistration old;
+    old.Blocks[2][5] = {{1, 2, 3, 4}, 1, 130, {}};
+    shared::TmsRegistration changed;
+    changed.Blocks[0][0] = {{5, 6, 7, 8}, 3, 131, {}};
+    changed.Blocks[9][63] = {{9, 9, 9, 9}, 2, 125, {}};
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existing file" : "no file");
+        fs::remove(file());
+        std::vector<std::uint8_t> before;
+        if (existed) {
+            ASSERT_TRUE(shared::WriteTmsRegistration(setup(), old).ok());
+            before = *platform::readFile(file().string());
+        }
+        {
+            test_support::FileSizeLimit full(4096);
+            const auto saved = shared::WriteTmsRegistration(setup(), changed);
+            EXPECT_FALSE(saved.ok());
+            EXPECT_EQ(saved.message().rfind("Error : ", 0), 0u) << saved.message();
+        }
+        EXPECT_EQ(fs::exists(file()), existed);
+        if (existed) {
+            EXPECT_EQ(*platform::readFile(file().string()), before);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(m_setup), fs::directory_iterator()), existed ? 1 : 0);
+    }
 }
 
 TEST_F(TyreSensorsTest, ForeignHeaderIsReadAllTheSameAndMissingFileGivesZeros) {
