@@ -1,9 +1,8 @@
 #include "tools/testdata/logger_data_writer.h"
 
-#include <fstream>
-
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 
 namespace testdata {
 namespace {
@@ -112,11 +111,7 @@ std::vector<std::uint8_t> LoggerDataWriter::bytes() const {
 }
 
 platform::Status LoggerDataWriter::write(const std::filesystem::path& path) const {
-    const auto data = bytes();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    if (!out) return platform::Status::fail(platform::ErrorCode::Io, "cannot write " + path.string());
-    return platform::Status::success();
+    return platform::writeFileAtomically(path.string(), bytes());
 }
 
 }  // namespace testdata
