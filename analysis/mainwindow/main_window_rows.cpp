@@ -227,7 +227,11 @@ std::vector<ActionRow> buildRows() {
         return captions;
     }();
     for (std::size_t i = 0; i < kGroupNames.size(); ++i) {
-        ActionRow g = entry(kGroupNames[i], "mnuMacros", i < kGroupCaptions.size() ? kGroupCaptions[i] : "");
+        // A view of the static caption itself: a conditional mixing the string with a literal
+        // would make a temporary string and leave the row's view dangling.
+        const std::string_view caption =
+            i < kGroupCaptions.size() ? std::string_view(kGroupCaptions[i]) : std::string_view();
+        ActionRow g = entry(kGroupNames[i], "mnuMacros", caption);
         g.Hidden = i >= 1;
         add(g);
     }

@@ -56,6 +56,25 @@ TEST(ActionTable, RowsCarryTheMenuCaptionsAndShortcuts) {
     EXPECT_FALSE(t.isVisible("mnuChlMacro(47)"));
 }
 
+// The 48 group entries: the window's design names the first ten "M1" to "M10", the entries
+// loaded at start-up have no caption. The rows keep views of their captions, so each view must
+// outlive the table built from it.
+TEST(ActionTable, GroupEntriesCarryTheirDesignCaptions) {
+    const auto rows = mainWindowRows();
+    ActionTable t(rows);
+    for (int i = 0; i < 48; ++i) {
+        const std::string name = "mnuChlMacro(" + std::to_string(i) + ")";
+        SCOPED_TRACE(name);
+        const auto it =
+            std::find_if(rows.begin(), rows.end(), [&](const ActionRow& r) { return r.Name == name; });
+        ASSERT_NE(it, rows.end());
+        const std::string expected = i < 10 ? "M" + std::to_string(i + 1) : std::string();
+        EXPECT_EQ(std::string(it->Caption), expected);
+        EXPECT_EQ(t.caption(name), expected);
+        EXPECT_EQ(it->Parent, "mnuMacros");
+    }
+}
+
 TEST(ActionTable, CommandsRunByNameOnlyWhenBoundAndEnabled) {
     ActionTable t(mainWindowRows());
     int runs = 0;
