@@ -108,6 +108,7 @@ void FolderWindowRegistry::selectFolder(core::AnalysisSession& session, platform
     const auto& track = session.currentFolder().TrackFile;
     if (!track.empty() && steps.LoadTrackFile) steps.LoadTrackFile(folder);
     FolderWindowsShown = true;
+    m_shownFolder = folder;
     if (steps.LoadTreeData) steps.LoadTreeData();
 }
 
@@ -117,6 +118,7 @@ void FolderWindowRegistry::SetOpenWindows(const platform::SettingsStore& store, 
 }
 
 void FolderWindowRegistry::redrawOpenWindows(int folder, WindowHost& host) {
+    if (!isShown(folder)) return;
     for (WindowKind k : kRedrawOrder) {
         if (isOpen(k)) host.drawWindow(folder, k);
     }

@@ -107,6 +107,10 @@ public:
 
     /// The windows on screen belong to the current folder and are stored before a switch.
     bool FolderWindowsShown = false;
+    /// Whether a folder's windows may be drawn: it is the folder on screen (the one the last
+    /// switch selected), or no folder is on screen yet. A command that works through other
+    /// folders (the new-data pick-up, the global outing commands) changes their data only.
+    bool isShown(int folder) const { return !FolderWindowsShown || folder == m_shownFolder; }
 
     /// Reads and writes the five layouts without a folder (Channels, Properties, Selection,
     /// ChannelData, Macros).
@@ -129,10 +133,12 @@ public:
     void SetOpenWindows(const platform::SettingsStore& store, std::string_view prefix);
 
     /// Draws every kind of the folder's windows whose layout is active, in the redraw order
-    /// (never the engine log book); RedrawFolderWindows of the plot services calls it.
+    /// (never the engine log book); RedrawFolderWindows of the plot services calls it. Nothing
+    /// for a folder that is not on screen: the layouts are the shown folder's.
     void redrawOpenWindows(int folder, WindowHost& host);
 
 private:
+    int m_shownFolder = -1;
     WindowLayoutTable m_layouts = initialLayouts();
     static WindowLayoutTable initialLayouts();
 };

@@ -12,8 +12,10 @@ bool noticeSet(const platform::SettingsStore& store, const char* section) {
     return b && *b;
 }
 
+// `shown` is the folder on screen: only its tree is rebuilt (which redraws its windows); a
+// folder behind another tab takes the new outing into its data and shows it when selected.
 void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, const char* section,
-            std::int16_t core::FolderRecord::*wants, const PickUpSteps& steps) {
+            std::int16_t core::FolderRecord::*wants, std::int16_t shown, const PickUpSteps& steps) {
     // "New" is cleared first: a file that fails to load is not tried again at every tick.
     (void)store.saveString(section, "New", "False");
     for (int f = 0; f < core::kFolderCount; ++f) {
@@ -23,7 +25,7 @@ void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, cons
         session.CurrentOuting = folder.CurrentOuting;
         const std::string file = store.getString(section, "File", "");
         if (steps.LoadNewOuting) steps.LoadNewOuting(file);
-        if (steps.LoadTreeData) steps.LoadTreeData();
+        if (f == shown && steps.LoadTreeData) steps.LoadTreeData();
     }
 }
 
@@ -36,10 +38,10 @@ bool PollNewData(core::AnalysisSession& session, platform::SettingsStore& store,
     const std::int16_t folder = session.CurrentFolder;
     const std::int16_t outing = session.CurrentOuting;
     if (noticeSet(store, kDownloadNotice)) {
-        pickUp(session, store, kDownloadNotice, &core::FolderRecord::UpdateOnNewData, steps);
+        pickUp(session, store, kDownloadNotice, &core::FolderRecord::UpdateOnNewData, folder, steps);
     }
     if (noticeSet(store, kTelemetryNotice)) {
-        pickUp(session, store, kTelemetryNotice, &core::FolderRecord::UpdateOnTelemetry, steps);
+        pickUp(session, store, kTelemetryNotice, &core::FolderRecord::UpdateOnTelemetry, folder, steps);
     }
     session.CurrentFolder = folder;
     session.CurrentOuting = outing;

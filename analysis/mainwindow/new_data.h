@@ -7,7 +7,9 @@
 //
 // A tick does not run inside another one (a message box of a reload runs a nested event
 // loop) nor while a command holds the re-entrancy guard; it runs at the next tick instead.
-// The current folder and outing slot are what they were before the tick.
+// The current folder and outing slot are what they were before the tick. The current folder
+// is the one on screen: only its tree is rebuilt and its windows redrawn; another folder takes
+// the file into its data alone, and its windows show it when its tab is selected.
 
 #include <functional>
 #include <string>
@@ -45,7 +47,7 @@ struct PickUpSteps {
     /// Reopens a file into the current outing slot of the current folder, keeping the shown
     /// channels by name (the outing tree's reload).
     std::function<void(const std::string& path)> LoadNewOuting;
-    /// Rebuilds the outing tree of the current folder.
+    /// Rebuilds the outing tree of the current folder; called for the folder on screen only.
     std::function<void()> LoadTreeData;
 };
 

@@ -81,6 +81,10 @@ void OutingTree::AddGlobalOuting() {
     if (!m_services.PickFiles) return;
     const auto files = m_services.PickFiles("Add Outing(s) to all Folders");
     if (!files) return;
+    // Each folder in use takes the files; the tree and the windows stay with the folder on
+    // screen, whose current outing becomes the one added last.
+    const std::int16_t shown = session().CurrentFolder;
+    std::int16_t shownOuting = session().CurrentOuting;
     for (const std::string& path : *files) {
         for (std::int16_t fi = 0; fi < core::kFolderCount; ++fi) {
             core::FolderRecord& f = session().Folders[static_cast<std::size_t>(fi)];
@@ -94,10 +98,13 @@ void OutingTree::AddGlobalOuting() {
                 continue;
             }
             f.CurrentOuting = slot;
+            if (fi == shown) shownOuting = slot;
             showFastLap(f.Outings[static_cast<std::size_t>(slot)]);
             copyFromModel(session(), f, model, slot);
         }
     }
+    session().CurrentFolder = shown;
+    session().CurrentOuting = shownOuting;
     LoadTreeData();
 }
 
@@ -244,6 +251,10 @@ void OutingTree::ReplaceGlobalOuting() {
     if (!m_services.PickFiles) return;
     const auto files = m_services.PickFiles("Replace Outing in All Folders");
     if (!files) return;
+    // Every folder's outings of the current file are replaced; the tree and the windows stay
+    // with the folder on screen.
+    const std::int16_t shown = session().CurrentFolder;
+    std::int16_t shownOuting = session().CurrentOuting;
     if (!files->empty()) {
         const std::string& path = files->front();
         for (std::int16_t fi = 0; fi < core::kFolderCount; ++fi) {
@@ -255,10 +266,13 @@ void OutingTree::ReplaceGlobalOuting() {
                 session().CurrentFolder = fi;
                 session().CurrentOuting = s;
                 f.CurrentOuting = s;
+                if (fi == shown) shownOuting = s;
                 if (OutingNotLoaded(path)) LoadNewOuting(path);
             }
         }
     }
+    session().CurrentFolder = shown;
+    session().CurrentOuting = shownOuting;
     LoadTreeData();
 }
 

@@ -23,7 +23,7 @@ protected:
             reloads.push_back({session.CurrentFolder, session.CurrentOuting});
             tree.LoadNewOuting(path);
         };
-        steps.LoadTreeData = [this] { ++treeLoads; };
+        steps.LoadTreeData = [this] { treeLoads.push_back(session.CurrentFolder); };
     }
     void announce(const char* section, const std::string& file) {
         ASSERT_TRUE(store->saveString(section, "File", file));
@@ -53,7 +53,7 @@ protected:
     ReentryGuard guard;
     PickUpSteps steps;
     std::vector<std::pair<int, int>> reloads;
-    int treeLoads = 0;
+    std::vector<int> treeLoads;  // the current folder of each tree rebuild
 };
 
 TEST_F(NewDataTest, NoNoticeReadsAndWritesNothing) {
@@ -74,20 +74,31 @@ TEST_F(NewDataTest, ANoticeNoFolderAsksForIsClearedAndNothingReloads) {
     EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
 }
 
-TEST_F(NewDataTest, EveryAskingFolderReloadsIntoItsOwnSlotAndTheCurrentFolderStays) {
-    watchingFolder(0, 0);
-    watchingFolder(5, 3);
-    session.CurrentFolder = 2;  // another folder is shown
-    session.CurrentOuting = 1;
-    announce(kDownloadNotice, announced);
-    EXPECT_TRUE(PollNewData(session, *store, guard, steps));
-    EXPECT_EQ(reloads, (std::vector<std::pair<int, int>>{{0, 0}, {5, 3}}));
-    EXPECT_EQ(treeLoads, 2);
-    EXPECT_EQ(outing(0, 0).SessionNumber, 3);  // the header's word plus 1
-    EXPECT_EQ(outing(5, 3).SessionNumber, 3);
-    EXPECT_EQ(session.CurrentFolder, 2);
-    EXPECT_EQ(session.CurrentOuting, 1);
-    EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+// Only the folder on screen (the current one) rebuilds its tree, which redraws its windows; a
+// folder behind another tab takes the file into its data alone.
+TEST_F(NewDataTest, EveryAskingFolderReloadsIntoItsOwnSlotAndOnlyTheShownFolderRebuildsItsTree) {
+    struct Case {
+        std::int16_t shown;
+        std::vector<int> treeLoads;
+    };
+    for (const Case& c : {Case{2, {}}, Case{5, {5}}, Case{0, {0}}}) {
+        SCOPED_TRACE(c.shown);
+        reloads.clear();
+        treeLoads.clear();
+        watchingFolder(0, 0);
+        watchingFolder(5, 3);
+        session.CurrentFolder = c.shown;
+        session.CurrentOuting = 1;
+        announce(kDownloadNotice, announced);
+        EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+        EXPECT_EQ(reloads, (std::vector<std::pair<int, int>>{{0, 0}, {5, 3}}));
+        EXPECT_EQ(treeLoads, c.treeLoads);
+        EXPECT_EQ(outing(0, 0).SessionNumber, 3);  // the header's word plus 1
+        EXPECT_EQ(outing(5, 3).SessionNumber, 3);
+        EXPECT_EQ(session.CurrentFolder, c.shown);
+        EXPECT_EQ(session.CurrentOuting, 1);
+        EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+    }
 }
 
 TEST_F(NewDataTest, AFileThatFailsToLoadIsTriedOnce) {
@@ -123,6 +134,7 @@ TEST_F(NewDataTest, ATickWaitsWhileACommandOrAnotherTickIsRunning) {
     }
     // A message box inside a reload runs the event loop, which may tick again.
     bool nested = true;
+    session.CurrentFolder = 0;  // the folder on screen rebuilds its tree
     steps.LoadTreeData = [&] { nested = PollNewData(session, *store, guard, steps); };
     EXPECT_TRUE(PollNewData(session, *store, guard, steps));
     EXPECT_FALSE(nested);

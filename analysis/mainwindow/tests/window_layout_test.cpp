@@ -154,6 +154,21 @@ TEST_F(FolderSwitchTest, LeavingAFolderStoresItsOpenWindowsAndTheyComeBackWhenIt
     EXPECT_EQ(registry.layout(WindowKind::Distance).Width, 3000);
 }
 
+// A command that works through the folders (the new-data pick-up, the global outing commands)
+// rebuilds each one in turn: the layouts are the shown folder's, so another folder draws none.
+TEST_F(FolderSwitchTest, OnlyTheFolderOnScreenDrawsItsWindows) {
+    registry.selectFolder(session, *store, host, 2, steps);
+    registry.layout(WindowKind::Graph).Active = -1;
+    host.drawn.clear();
+    session.CurrentFolder = 5;
+    steps.LoadTreeData();
+    EXPECT_TRUE(host.drawn.empty());
+    EXPECT_FALSE(registry.isShown(5));
+    session.CurrentFolder = 2;
+    steps.LoadTreeData();
+    EXPECT_EQ(host.drawn, (std::vector<std::pair<int, WindowKind>>{{2, WindowKind::Graph}}));
+}
+
 TEST_F(FolderSwitchTest, AFolderWithoutOutingsDrawsNothingButKeepsItsStoredWindows) {
     ASSERT_TRUE(SaveWindowLayout(*store, "Graph\\F7", {-1, 0, 0, 100, 100, 0, 0.5f, 0.5f}));
     registry.selectFolder(session, *store, host, 7, steps);

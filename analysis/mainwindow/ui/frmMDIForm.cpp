@@ -519,6 +519,8 @@ void frmMDIForm::closeWindow(int folder, WindowKind kind) {
 }
 
 void frmMDIForm::drawWindow(int folder, WindowKind kind) {
+    // Only the folder on screen has windows to draw; another folder's come back with its tab.
+    if (!m_windows.isShown(folder)) return;
     QMdiSubWindow* sub = ensureWindow(folder, kind);
     if (!sub) return;
     WindowLayout& layout = m_windows.layout(kind);

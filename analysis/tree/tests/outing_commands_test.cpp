@@ -104,8 +104,9 @@ TEST_F(OutingCommands, AddGlobalOutingLoadsIntoEveryFolderInUse) {
     EXPECT_EQ(captions, std::vector<std::string>{"Add Outing(s) to all Folders"});
     EXPECT_TRUE(outing(0, 0).Loaded);
     EXPECT_TRUE(outing(0, 2).Loaded);
-    EXPECT_EQ(messages.size(), 2u);  // the missing file once for each folder in use
-    EXPECT_EQ(session.CurrentFolder, 2);
+    EXPECT_EQ(messages.size(), 2u);       // the missing file once for each folder in use
+    EXPECT_EQ(session.CurrentFolder, 0);  // the folder on screen stays current
+    EXPECT_EQ(session.CurrentOuting, 0);
 }
 
 TEST_F(OutingCommands, DeletingOutingsMovesTheSelectionClearsTheDatumAndClosesWindowsAtTheEnd) {
@@ -210,7 +211,7 @@ TEST_F(OutingCommands, ReplaceGlobalOutingReplacesTheFileWhereverAFolderHoldsIt)
     EXPECT_EQ(outing(0, 0).DataFilePath, second);
     EXPECT_EQ(outing(0, 1).DataFilePath, first);
     EXPECT_EQ(outing(0, 2).DataFilePath, second);
-    EXPECT_EQ(session.CurrentFolder, 2);
+    EXPECT_EQ(session.CurrentFolder, 0);  // the folder on screen stays current
 }
 
 TEST_F(OutingCommands, TheOutingColourIsLapZerosWhenEveryLapHasOne) {
