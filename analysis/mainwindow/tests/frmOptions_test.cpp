@@ -144,5 +144,39 @@ TEST_F(OptionsDialogTest, TheFloppyFolderIsTypedOrChosenAndHandedBackAtOkOnly) {
     EXPECT_EQ(d.floppyFolder(), "");
 }
 
+// A tab chosen with the mouse shows its page in the panel's place, with its controls, the
+// first time as every time after.
+TEST_F(OptionsDialogTest, EachTabShowsItsPageTheFirstTimeItIsChosen) {
+    frmOptions d(session);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* tabs = find<QTabBar>(d, "tbsOptions");
+    const QRect panel = find<QWidget>(d, "picOptions0")->geometry();
+    ASSERT_FALSE(panel.isEmpty());
+    struct Case {
+        int tab;
+        const char* control;
+    };
+    for (const Case& c : {Case{1, "lstOptions"}, Case{2, "cboLineStyle"}, Case{3, "cboZoom"},
+                          Case{0, "cboScheme"}, Case{1, "lstOptions"}}) {
+        SCOPED_TRACE(c.tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.tab).center());
+        ASSERT_EQ(tabs->currentIndex(), c.tab);
+        for (int i = 0; i < 4; ++i) {
+            auto* page = find<QWidget>(d, QString("picOptions%1").arg(i).toLatin1().constData());
+            EXPECT_EQ(page->isVisible(), i == c.tab) << i;
+            if (i == c.tab) {
+                EXPECT_EQ(page->geometry(), panel);
+            }
+        }
+        auto* control = find<QWidget>(d, c.control);
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_GT(control->width(), 20);
+        EXPECT_FALSE(control->visibleRegion().isEmpty());
+    }
+    auto* list = find<QListWidget>(d, "lstOptions");
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(0))));
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow::ui

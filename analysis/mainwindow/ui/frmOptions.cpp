@@ -241,8 +241,8 @@ void frmOptions::Form_Load() {
 }
 
 void frmOptions::tbsOptions_Click() {
-    for (int i = 0; i < 4; ++i)
-        picOptions[static_cast<std::size_t>(i)]->setVisible(i == tbsOptions->currentIndex());
+    // The stack shows the chosen panel in the panels' place and hides the others; a panel
+    // shown by hand before the stack placed it would keep the size it was created with.
     if (auto* pages = findChild<QStackedLayout*>()) pages->setCurrentIndex(tbsOptions->currentIndex());
 }
 
