@@ -73,7 +73,7 @@ void ReadChannelGroups(const platform::SettingsStore& store, ChannelGroupTable& 
         actions.setVisible(groupEntry(i), false);
     }
     if (values.empty()) return;
-    actions.setVisible("mnuMacros", true);
+    actions.setVisible(kGroupsMenu, true);
     table.Groups.assign(values.size(), ChannelGroup{});
     for (std::size_t i = 0; i < values.size() && i < kGroupMenuEntries; ++i) {
         ChannelGroup& g = table.Groups[i];

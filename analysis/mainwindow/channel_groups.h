@@ -16,6 +16,9 @@ namespace analysis::mainwindow {
 inline constexpr std::size_t kGroupNameLength = 20;
 inline constexpr std::size_t kGroupChannelLength = 16;
 inline constexpr std::size_t kGroupMenuEntries = 48;
+/// The menu of the group entries ("&Groups"): hidden in the window's design, on the menu bar
+/// once there are groups.
+inline constexpr const char* kGroupsMenu = "mnuMacros";
 /// The groups a save keeps, one fewer than the menu entries.
 inline constexpr std::size_t kMaxSavedGroups = 47;
 

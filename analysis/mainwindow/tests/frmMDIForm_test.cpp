@@ -625,5 +625,87 @@ TEST_F(MainWindowTest, TheTrackWindowOpensWithATrackAndNoOuting) {
     EXPECT_FALSE(core::IsOutingLoaded(form->session().Folders[0]));
 }
 
+// The "&Groups" menu lies on the menu bar once there are channel groups (a first run stores the
+// eight default ones), after the other menus; the pop-up menus stay off it.
+TEST_F(MainWindowTest, TheGroupsMenuIsOnTheMenuBarWithAnEntryPerGroup) {
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    QStringList titles;
+    QMenu* groups = nullptr;
+    for (QAction* a : form->menuBar()->actions()) {
+        if (!a->isVisible()) continue;
+        titles << a->text();
+        if (a->text() == "&Groups") groups = a->menu();
+    }
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Edit", "&Track", "&Data", "&Reports", "&Window",
+                                   "&Help", "&Groups"}));
+    ASSERT_NE(groups, nullptr);
+    EXPECT_TRUE(groups->menuAction()->isEnabled());
+    emit groups->aboutToShow();
+    QStringList entries;
+    for (QAction* a : groups->actions()) {
+        if (!a->isVisible()) continue;
+        entries << a->text().trimmed();
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    }
+    EXPECT_EQ(entries, (QStringList{"Engine", "Driver", "Forces", "Gearing", "Dampers", "Loads", "Braking",
+                                    "Cornering"}));
+    // Chosen without an outing, an entry says so.
+    groups->actions().front()->trigger();
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages().back().text, "No Outing Loaded");
+    EXPECT_EQ(messages().back().title, "Channel Macro");
+}
+
+// Ctrl+W is "Zoom &All"; the child windows' own close shortcut gave way to it.
+TEST_F(MainWindowTest, CtrlWZoomsAllAndLeavesTheChildWindowOpen) {
+    registerDummy(WindowKind::Graph);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    QWidget* frame = form->folderWindow(WindowKind::Graph)->parentWidget();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    core::FolderRecord& folder = form->session().Folders[0];
+    ASSERT_TRUE(form->actions().trigger("mnuZoomGraph(2)"));
+    const core::TimeZoom all = folder.TimeZoomRange;
+    folder.TimeZoomRange = {all.Start + 100, all.Start + 300};
+    folder.TimeZoomUndoCount = 1;
+    QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(folder.TimeZoomRange.Start, all.Start);
+    EXPECT_EQ(folder.TimeZoomRange.End, all.End);
+    EXPECT_EQ(folder.TimeZoomUndoCount, 0);
+    EXPECT_TRUE(frame->isVisible());
+}
+
+// Cascading steps the windows down from the top left and keeps each one large enough to use.
+TEST_F(MainWindowTest, CascadeKeepsTheWindowsAtAUsableSize) {
+    registerDummy(WindowKind::Graph);
+    registerDummy(WindowKind::Numeric);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_TRUE(form->actions().trigger("mnuNumericData"));
+    auto* area = form->findChild<QMdiArea*>("mdiArea");
+    ASSERT_NE(area, nullptr);
+    const QRect view = area->viewport()->rect();
+    const QList<QMdiSubWindow*> shown = area->subWindowList();
+    ASSERT_EQ(shown.size(), 2);
+    shown[0]->showMaximized();
+    ASSERT_TRUE(form->actions().trigger("mnuCascade"));
+    for (QMdiSubWindow* w : shown) {
+        EXPECT_FALSE(w->isMaximized());
+        EXPECT_GE(w->width(), view.width() / 2);
+        EXPECT_GE(w->height(), view.height() / 2);
+        EXPECT_TRUE(view.contains(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
+    }
+    EXPECT_EQ(shown[0]->pos(), QPoint(0, 0));
+    EXPECT_GT(shown[1]->x(), shown[0]->x());
+    EXPECT_GT(shown[1]->y(), shown[0]->y());
+    EXPECT_EQ(shown[1]->size(), shown[0]->size());
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow::ui

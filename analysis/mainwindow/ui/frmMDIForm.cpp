@@ -1,5 +1,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,6 +93,8 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     stripLayout->addWidget(tabFolder);
     m_mdi = new QMdiArea;
     m_mdi->setObjectName("mdiArea");
+    // Every child window that joins the area loses its own close shortcut (below).
+    m_mdi->viewport()->installEventFilter(this);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -144,10 +148,11 @@ void frmMDIForm::buildMenus() {
             QAction* action = menu->menuAction();
             action->setObjectName(qs(row.Name));
             m_qactions[name] = action;
-            // Pop-up menus stay off the menu bar; "Window &List" lists the MDI children.
+            // The pop-up menus stay off the menu bar; "&Groups" lies on it, hidden until there
+            // are channel groups. "Window &List" lists the MDI children.
             if (parentMenu) {
                 parentMenu->addMenu(menu);
-            } else if (!row.Hidden) {
+            } else if (!row.Hidden || row.Name == kGroupsMenu) {
                 menuBar()->addMenu(menu);
             }
             connect(menu, &QMenu::aboutToShow, this, [this, name] {
@@ -387,7 +392,30 @@ void frmMDIForm::MDIForm_Resize() {
     // The tab strip keeps the height of its tabs; the MDI area takes the rest of the window.
 }
 
+namespace {
+
+// A child window's system menu closes it with the platform's close keys (Ctrl+W, Ctrl+F4),
+// which the main window's own entries use ("Zoom &All" is Ctrl+W): the entries win, the child
+// windows close by their close box and system menu.
+void dropCloseShortcut(QMdiSubWindow* child) {
+    QMenu* menu = child->systemMenu();
+    if (!menu) return;
+    const QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (QAction* action : menu->actions()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        const bool closes = std::any_of(keys.begin(), keys.end(),
+                                        [&](const QKeySequence& k) { return closeKeys.contains(k); });
+        if (closes) action->setShortcuts({});
+    }
+}
+
+}  // namespace
+
 bool frmMDIForm::eventFilter(QObject* watched, QEvent* event) {
+    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child()))
+            dropCloseShortcut(child);
+    }
     if (watched == tabFolder && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {

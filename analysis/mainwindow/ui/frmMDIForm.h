@@ -196,8 +196,16 @@ private:
     void mnuLogBook_Click();
     void mnuOptions_Click();
     void mnuColorPalette_Click();
+    /// Data > Zoom > "&Insert Beacon" (also in the time graph's pop-up): a beacon at the cursor.
+    void mnuInsertBeacon_Click();
     /// "Tile &Horizontally" (one window above the other) or "Tile &Vertically" (side by side).
     void tileFolderWindows(Qt::Orientation strips);
+    /// Window > "&Cascade": the windows stepped down from the top left, each of a usable size.
+    void cascadeFolderWindows();
+    /// Data > "&Hide File Folder" (F5): hides the outing tree window, or shows it again.
+    void mnuHideFolder_Click();
+    /// The outing tree window's frame in the MDI area, when the tree has joined.
+    QMdiSubWindow* outingTreeWindow() const;
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     core::AnalysisSession m_session;

@@ -1,10 +1,13 @@
 // The main window's command handlers, bound to the rows of the action table by name.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
 #include <QTabBar>
 
 #include "analysis/core/record_access.h"
@@ -118,7 +121,9 @@ void frmMDIForm::bindCommands() {
             if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k))) w->ManualMinMaxMove(true);
         }
     });
-    a.bind("mnuCascade", [this] { m_mdi->cascadeSubWindows(); });
+    a.bind("mnuHideFolder", [this] { mnuHideFolder_Click(); });
+    a.setRule("mnuHideFolder", [this] { return outingTreeWindow() != nullptr; });
+    a.bind("mnuCascade", [this] { cascadeFolderWindows(); });
     a.bind("mnuTileHorizontal", [this] { tileFolderWindows(Qt::Horizontal); });
     a.bind("mnuTileVertical", [this] { tileFolderWindows(Qt::Vertical); });
     a.bind("mnuColorPalette", [this] { mnuColorPalette_Click(); });
@@ -357,6 +362,47 @@ void frmMDIForm::tileFolderWindows(Qt::Orientation strips) {
             const int left = area.width() * i / n;
             w->setGeometry(left, 0, area.width() * (i + 1) / n - left, area.height());
         }
+    }
+}
+
+QMdiSubWindow* frmMDIForm::outingTreeWindow() const {
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (w->widget() && w->widget()->objectName() == QLatin1String("frmChlTree")) return w;
+    }
+    return nullptr;
+}
+
+void frmMDIForm::mnuHideFolder_Click() {
+    QMdiSubWindow* tree = outingTreeWindow();
+    if (!tree) return;
+    const bool hidden = m_actions.isChecked("mnuHideFolder");
+    tree->setVisible(hidden);
+    m_actions.setChecked("mnuHideFolder", !hidden);
+}
+
+void frmMDIForm::cascadeFolderWindows() {
+    QList<QMdiSubWindow*> shown;
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (w->isVisible() && !w->isMinimized()) shown.append(w);
+    }
+    if (shown.isEmpty()) return;
+    // Each window one title bar below and right of the one before, all of one size: the area
+    // less the steps, but never below half the area, so every window keeps a usable graph.
+    // A window that would leave the area starts the cascade again from the top left.
+    const QRect area = m_mdi->viewport()->rect();
+    const int step =
+        std::max(1, shown.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, shown.front()));
+    const auto n = static_cast<int>(shown.size());
+    const int width = std::max(area.width() / 2, area.width() - (n - 1) * step);
+    const int height = std::max(area.height() / 2, area.height() - (n - 1) * step);
+    const int places =
+        std::max(1, std::min((area.width() - width) / step, (area.height() - height) / step) + 1);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = shown[i];
+        if (w->isMaximized()) w->showNormal();
+        const int offset = (i % places) * step;
+        w->setGeometry(offset, offset, width, height);
+        w->raise();
     }
 }
 

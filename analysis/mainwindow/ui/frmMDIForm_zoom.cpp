@@ -1,11 +1,15 @@
 // The "&Zoom" menu's commands and the toolbar's zoom buttons, each acting on the window of the
 // graph the mouse last moved over (the plot services decide by the window type) and ending with
-// the redraw of the current folder's windows; Entire Outing; and the axis pop-up's channel steps.
+// the redraw of the current folder's windows; Entire Outing; the axis pop-up's channel steps; and
+// "&Insert Beacon", which splits the current lap at the graph cursor.
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/plot/axis_channel.h"
+#include "analysis/plot/beacon_insertion.h"
 #include "analysis/plot/entire_outing.h"
 #include "analysis/plot/zoom.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
 
 namespace analysis::mainwindow::ui {
 
@@ -35,6 +39,7 @@ void frmMDIForm::bindZoomCommands() {
     m_actions.bind("mnuAxisChannel(0)", [this] { plot::NextAxisChannel(plotContext(), axisStepCalls()); });
     m_actions.bind("mnuAxisChannel(1)",
                    [this] { plot::PreviousAxisChannel(plotContext(), axisStepCalls()); });
+    m_actions.bind("mnuInsertBeacon", [this] { mnuInsertBeacon_Click(); });
     for (const ZoomRow& row : kRows) {
         m_actions.bind(row.Name,
                        [this, run = row.Run] { run(plotContext(), [this] { RedrawFolderWindows(); }); });
@@ -48,6 +53,23 @@ plot::AxisStepCalls frmMDIForm::axisStepCalls() {
         if (showCurrentNode) showCurrentNode();
     };
     return calls;
+}
+
+void frmMDIForm::mnuInsertBeacon_Click() {
+    using platform::ui::Buttons;
+    using platform::ui::Icon;
+    using shared::ui::qs;
+    ReentryGuard::Scope busy(m_guard);
+    plot::BeaconInsertionCalls calls;
+    calls.ask = [](const std::string& title, const std::string& text) {
+        return platform::ui::msgBox(qs(text), Buttons::YesNo, Icon::Question, qs(title)) ==
+               platform::ui::Answer::Yes;
+    };
+    calls.show = [](const std::string& title, const std::string& text) {
+        platform::ui::msgBox(qs(text), Buttons::OkOnly, Icon::Exclamation, qs(title));
+    };
+    calls.loadTreeData = [this] { LoadTreeData(); };
+    plot::InsertBeaconAtCursor(plotContext(), m_session.ProcessBeacon, calls);
 }
 
 void frmMDIForm::ToggleEntireOuting() {

@@ -1,0 +1,337 @@
+// The main window with the outing tree and the time graph joined, as the program runs them:
+// two folders in use, the new-data pick-up and the global outing commands reaching the folder
+// behind the other tab, and entries that act on these windows, driven through the menus the
+// user sees.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/mainwindow/new_data.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/tree/ui/frmChlTree.h"
+#include "analysis/tree/ui/tree_window.h"
+#include "platform/ui/message_box.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::mainwindow::ui {
+namespace {
+
+QAction* actionIn(QMenu* menu, const char* name) {
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String(name)) return a;
+    }
+    return nullptr;
+}
+
+class JoinedWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        const std::string home = m_scratch.file("home");
+        ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
+        std::ofstream(home + "/Vantrel2.chm") << "help";
+        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        std::filesystem::create_directories(m_data);
+        std::filesystem::create_directories(m_other);
+        auto opened = platform::SettingsStore::open(m_scratch.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+    }
+    void TearDown() override {
+        if (main) main->close();
+    }
+
+    /// Folders 0 and 1 come back from the last state, each with its outing and its time graph
+    /// open; folder 1 asks for new data.
+    void twoFolders() {
+        for (int f : {0, 1}) {
+            const std::string n = std::to_string(f);
+            const std::string section = "Analysis\\LastState\\F" + n + "\\Outing0";
+            ASSERT_TRUE(store->saveString(
+                section, "FileName",
+                writeOuting(m_data / ("RUN" + n + ".DAT"), static_cast<std::int16_t>(f + 1))));
+            ASSERT_TRUE(store->saveString(section, "Lap001,-1", "002,"));
+            ASSERT_TRUE(store->saveString("Analysis\\Graph\\F" + n, "Active", "True"));
+        }
+        ASSERT_TRUE(store->saveString("Analysis\\UserOptions\\F1", "UpdateOnNewData", "True"));
+    }
+    /// Starts the main window over the test's settings, as a run of the program does.
+    void openMain() {
+        auto opened = platform::SettingsStore::open(m_scratch.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        main = std::make_unique<frmMDIForm>(std::move(*opened));
+        timegraph::registerTimeGraph(*main);
+        tree = tree::ui::registerOutingTree(*main);
+        ASSERT_TRUE(main->MDIForm_Load());
+        main->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    }
+
+    std::string writeOuting(const std::filesystem::path& path, std::int16_t session) {
+        testdata::LoggerDataWriter w;
+        const char* names[] = {"RPM", "Speed", "System Speed"};
+        for (int c = 0; c < 3; ++c) {
+            std::vector<int> samples(800);
+            for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int>(i % 200) * (c + 1);
+            w.channel(static_cast<std::int16_t>(c), 3, 2, testdata::samplesI16(samples))
+                .tagId(static_cast<std::size_t>(c), names[c]);
+        }
+        w.loggedTime(8000).beacons({1000, 2000, 2900, 4000, 5000}).edit([session](shared::CarConfig& h) {
+            h.SessionNumber = session;
+        });
+        EXPECT_TRUE(w.write(path).ok());
+        return path.string();
+    }
+
+    /// The child windows on screen, with their places.
+    std::vector<std::pair<QMdiSubWindow*, QRect>> shownWindows() const {
+        std::vector<std::pair<QMdiSubWindow*, QRect>> shown;
+        for (QMdiSubWindow* w : main->findChild<QMdiArea*>("mdiArea")->subWindowList()) {
+            if (w->isVisible()) shown.emplace_back(w, w->geometry());
+        }
+        return shown;
+    }
+    /// The texts of the outing tree as the user reads them.
+    QStringList treeTexts() const {
+        QStringList texts;
+        for (QTreeWidgetItemIterator it(tree->findChild<QTreeWidget*>("tvwChannels")); *it; ++it)
+            texts << (*it)->text(0);
+        return texts;
+    }
+    void selectTab(int folder) {
+        QTabBar* tabs = main->tabStrip();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabData(i).toInt() == folder)
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+        }
+    }
+    const core::OutingRecord& outing(int folder, int slot) const {
+        return main->session()
+            .Folders[static_cast<std::size_t>(folder)]
+            .Outings[static_cast<std::size_t>(slot)];
+    }
+    /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
+    QAction* menuEntry(const QString& menuCaption, const QStringList& path) {
+        QMenu* menu = nullptr;
+        for (QAction* a : main->menuBar()->actions()) {
+            if (a->text() == menuCaption && a->isVisible()) menu = a->menu();
+        }
+        if (!menu) return nullptr;
+        for (const QString& caption : path) {
+            emit menu->aboutToShow();
+            QAction* found = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (a->text() == caption) found = a;
+            }
+            if (!found) return nullptr;
+            if (&caption == &path.back()) return found;
+            menu = found->menu();
+            if (!menu) return nullptr;
+        }
+        return nullptr;
+    }
+
+    test_support::ScratchDir m_scratch;
+    std::filesystem::path m_data = m_scratch.path() / "data";
+    std::filesystem::path m_other = m_scratch.path() / "other";
+    std::unique_ptr<platform::SettingsStore> store;
+    platform::ui::ScopedMessageHandler messages;
+    std::unique_ptr<frmMDIForm> main;
+    tree::ui::frmChlTree* tree = nullptr;
+};
+
+// The download program announces a new file while folder 0 is on screen and folder 1, behind
+// its tab, asks for new data: folder 1 takes the file into its data, and neither its windows nor
+// its tree appear over folder 0; they show the new outing once its tab is chosen.
+TEST_F(JoinedWindowsTest, ANewOutingForTheFolderBehindAnotherTabWaitsThereForItsTab) {
+    twoFolders();
+    openMain();
+    ASSERT_EQ(main->tabStrip()->count(), 2);
+    ASSERT_EQ(main->session().CurrentFolder, 0);
+    ASSERT_NE(main->folderWindow(WindowKind::Graph), nullptr);
+    const auto windowsBefore = shownWindows();
+    const QStringList treeBefore = treeTexts();
+    ASSERT_TRUE(treeBefore.join("|").contains(QString::fromStdString(outing(0, 0).OutingLabel)));
+
+    const std::string announced = writeOuting(m_other / "NEW.DAT", 7);
+    ASSERT_TRUE(store->saveString(kDownloadNotice, "File", announced));
+    ASSERT_TRUE(store->saveString(kDownloadNotice, "New", "TRUE"));
+    main->Timer1_Timer();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
+    EXPECT_EQ(outing(1, 0).DataFilePath, announced);
+    EXPECT_NE(outing(0, 0).DataFilePath, announced);
+    EXPECT_EQ(main->session().CurrentFolder, 0);
+    EXPECT_EQ(shownWindows(), windowsBefore) << "another folder's window appeared over folder 0";
+    EXPECT_EQ(treeTexts().join(" | ").toStdString(), treeBefore.join(" | ").toStdString());
+    EXPECT_TRUE(messages.requests().empty() || messages.requests().back().title != "File Open");
+
+    selectTab(1);
+    EXPECT_EQ(main->session().CurrentFolder, 1);
+    EXPECT_TRUE(treeTexts().join("|").contains(QString::fromStdString(outing(1, 0).OutingLabel)))
+        << treeTexts().join("|").toStdString();
+    QWidget* graph = main->folderWindow(WindowKind::Graph);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_TRUE(graph->isVisible());
+    std::size_t shown = 0;
+    for (const auto& [window, place] : shownWindows()) {
+        if (window->widget()->objectName() == "frmGraph") ++shown;
+    }
+    EXPECT_EQ(shown, 1u) << "only the chosen folder's time graph is on screen";
+}
+
+// "Add &Global" and "R&eplace Global" of the outing pop-up work through every folder in use;
+// the tree and the windows stay with the folder on screen.
+TEST_F(JoinedWindowsTest, GlobalOutingCommandsLeaveTheShownFolderOnScreen) {
+    twoFolders();
+    openMain();
+    const std::string added = writeOuting(m_other / "GLOBAL.DAT", 9);
+    const auto windowsBefore = shownWindows();
+    QMenu* popup = main->popupMenu("mnuOuting");
+    ASSERT_NE(popup, nullptr);
+    auto entry = [popup](const char* name) { return actionIn(popup, name); };
+    ASSERT_NE(entry("mnuAddGlobalOuting"), nullptr);
+
+    struct Step {
+        const char* name;
+        std::string file;
+    };
+    const std::string replacement = writeOuting(m_scratch.path() / "REPLACED.DAT", 11);
+    for (const Step& step :
+         {Step{"mnuAddGlobalOuting", added}, Step{"mnuReplaceGlobalOuting", replacement}}) {
+        SCOPED_TRACE(step.name);
+        const std::filesystem::path folder = std::filesystem::path(step.file).parent_path();
+        QTimer::singleShot(0, [folder] {
+            auto* dialog = qobject_cast<dialogs::ui::frmFileLoad*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setFolder(folder.string());
+            auto* list = dialog->findChild<QTreeWidget*>("lvwData");
+            ASSERT_NE(list, nullptr);
+            ASSERT_GE(list->topLevelItemCount(), 1);
+            QTest::mouseClick(
+                list->viewport(), Qt::LeftButton, {},
+                list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1)).center());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        ASSERT_TRUE(entry(step.name)->isEnabled());
+        entry(step.name)->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->session().CurrentFolder, 0);
+        EXPECT_EQ(shownWindows(), windowsBefore) << "another folder's window appeared over folder 0";
+        const QString tree = treeTexts().join("|");
+        EXPECT_TRUE(
+            tree.startsWith("Folder - " + QString::fromStdString(main->session().Folders[0].FolderName)))
+            << tree.toStdString();
+    }
+    // Both folders took the new outing beside their own, then had it replaced.
+    for (int f : {0, 1}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(outing(f, 1).DataFilePath, replacement);
+        EXPECT_NE(outing(f, 0).DataFilePath, replacement);
+    }
+    EXPECT_EQ(main->session().CurrentOuting, 1);
+    EXPECT_TRUE(treeTexts().join("|").contains(QString::fromStdString(outing(0, 1).OutingLabel)));
+}
+
+// Data > "&Hide File Folder" hides the outing tree window and checks itself; F5 brings the
+// window back.
+TEST_F(JoinedWindowsTest, HideFileFolderHidesTheTreeWindowAndF5BringsItBack) {
+    openMain();
+    auto* frame = qobject_cast<QMdiSubWindow*>(tree->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    QAction* hide = menuEntry("&Data", {"&Hide File Folder"});
+    ASSERT_NE(hide, nullptr);
+    EXPECT_TRUE(hide->isEnabled());
+    EXPECT_EQ(hide->shortcut(), QKeySequence(Qt::Key_F5));
+    hide->trigger();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(hide->isChecked());
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F5);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(hide->isChecked());
+}
+
+// "&Insert Beacon", in Data > Zoom and in the time graph's pop-up, splits the current lap at
+// the graph's cursor and writes the new beacon into the outing's file.
+TEST_F(JoinedWindowsTest, InsertBeaconFromTheMenusSplitsTheLapAtTheCursor) {
+    twoFolders();
+    openMain();
+    core::FolderRecord& folder = main->session().Folders[0];
+    const std::string path = outing(0, 0).DataFilePath;
+    auto beaconCount = [&path] {
+        std::ifstream file(path, std::ios::binary);
+        file.seekg(0x4A);
+        unsigned char b[2] = {};
+        file.read(reinterpret_cast<char*>(b), 2);
+        return static_cast<int>(b[0] | (b[1] << 8));
+    };
+    const int lapsBefore = outing(0, 0).LapCount;
+    const int beaconsBefore = beaconCount();
+
+    // Through the menu bar.
+    QAction* insert = menuEntry("&Data", {"&Zoom", "&Insert Beacon"});
+    ASSERT_NE(insert, nullptr);
+    EXPECT_TRUE(insert->isEnabled());
+    folder.CursorTime = 500;  // into the lap shown
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    insert->trigger();
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().title, "Insert Beacon");
+    EXPECT_EQ(messages.requests().back().text, "Insert a Beacon at time : 0:00.500");
+    EXPECT_EQ(outing(0, 0).LapCount, lapsBefore);  // at or below 1 s nothing is inserted
+
+    folder.CursorTime = 1500;
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    insert->trigger();
+    EXPECT_EQ(outing(0, 0).LapCount, lapsBefore + 1);
+    // The file's table holds the starts of laps 1 to N, its last entry the closing time.
+    EXPECT_EQ(beaconCount(), lapsBefore + 1);
+    EXPECT_NE(beaconCount(), beaconsBefore);
+
+    // Through the time graph's pop-up: a right click in its plot area.
+    auto* graph = main->folderWindow(WindowKind::Graph);
+    ASSERT_NE(graph, nullptr);
+    auto* picture = graph->findChild<QWidget*>("picGraph");
+    ASSERT_NE(picture, nullptr);
+    QMenu* zoom = main->popupMenu("mnuZoomTools");
+    ASSERT_NE(zoom, nullptr);
+    const QPoint inside(picture->width() / 2, picture->height() / 2);
+    QTest::mousePress(picture, Qt::RightButton, {}, inside);
+    QTest::mouseRelease(picture, Qt::RightButton, {}, inside);
+    ASSERT_TRUE(QTest::qWaitFor([zoom] { return zoom->isVisible(); }));
+    QAction* popupInsert = actionIn(zoom, "mnuInsertBeacon");
+    ASSERT_NE(popupInsert, nullptr);
+    EXPECT_TRUE(popupInsert->isEnabled());
+    zoom->close();
+    folder.CursorTime = 1500;
+    messages.queueAnswer(platform::ui::Answer::No);
+    popupInsert->trigger();
+    EXPECT_EQ(outing(0, 0).LapCount, lapsBefore + 1);  // No changes nothing
+}
+
+}  // namespace
+}  // namespace analysis::mainwindow::ui
