@@ -34,8 +34,9 @@ std::optional<core::UserMessage> MathEditor::ImportDefinitions(
     for (int c : chosen) {
         if (c < 0 || static_cast<std::size_t>(c) >= pairs.size()) continue;
         const auto& [name, expression] = pairs[static_cast<std::size_t>(c)];
-        auto same = std::find_if(Working.begin(), Working.end(),
-                                 [&](const MathDefinition& d) { return TrimRight(d.Name) == name; });
+        auto same = std::find_if(Working.begin(), Working.end(), [&name = name](const MathDefinition& d) {
+            return TrimRight(d.Name) == name;
+        });
         if (same != Working.end()) {
             if (overwrite(name)) same->Expression = expression;
         } else if ((refused = AddDefinition(name, expression, kImportMathTitle))) {
