@@ -1,10 +1,10 @@
 // ".xls" workbooks through FreeXL, which reads BIFF8 (and older BIFF) compound files.
 #include <freexl.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
+#include "platform/core/file_util.h"
+#include "shared/workbook/compound_file.h"
 #include "shared/workbook/workbook.h"
 
 namespace shared::workbook {
@@ -20,21 +20,6 @@ platform::Result<Workbook> fail(const std::string& path, int code) {
     return platform::Result<Workbook>::fail(
         platform::ErrorCode::BadFormat,
         "Unable to read workbook " + path + " (" + std::to_string(code) + ")");
-}
-
-// A compound file is whole sectors behind its 512-byte header; FreeXL reads a file cut inside
-// a sector without complaint, so a cut file is refused here.
-bool wholeSectors(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char header[32] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-    const unsigned shift = header[30] | (header[31] << 8);
-    if (shift != 9 && shift != 12) return false;
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size < 512) return false;
-    const std::uintmax_t sector = 1u << shift;
-    return (size - (shift == 12 ? sector : 512)) % sector == 0;
 }
 
 std::string cellText(const FreeXL_CellValue& value) {
@@ -54,6 +39,12 @@ std::string cellText(const FreeXL_CellValue& value) {
 }  // namespace
 
 platform::Result<Workbook> readXlsWorkbook(const std::string& path) {
+    // FreeXL reads what an impossible compound file names from memory it never filled: such a
+    // file is refused first.
+    const auto bytes = platform::readFile(path);
+    if (!bytes)
+        return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
+    if (!possibleCompoundFile(*bytes)) return fail(path, FREEXL_INVALID_CFBF_HEADER);
     const void* raw = nullptr;
     int rc = freexl_open(path.c_str(), &raw);
     XlsHandle handle(raw);
@@ -61,7 +52,6 @@ platform::Result<Workbook> readXlsWorkbook(const std::string& path) {
         return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
     }
     if (rc != FREEXL_OK) return fail(path, rc);
-    if (!wholeSectors(path)) return fail(path, FREEXL_CFBF_READ_ERROR);
     unsigned int sheetCount = 0;
     rc = freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount);
     if (rc != FREEXL_OK) return fail(path, rc);

@@ -1,5 +1,7 @@
 // Seeds of the workbook target: a small library sheet written as ".xls", ".xlsx" and ".csv",
-// and each file cut short.
+// and each file cut short; and the ".xls" whose directory starts at the free-sector mark, which
+// once had FreeXL read its directory from memory it never filled.
+#include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "tools/fuzzing/seed_corpus.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -26,6 +28,9 @@ void writeSeeds(SeedCorpus& corpus) {
         corpus.add(std::string("cut-") + name, *bytes);
     };
     add("library.xls", testdata::writeXlsWorkbook(dir.file("library.xls"), {sheet}));
+    auto freeDirectory = testdata::xlsWorkbookBytes({sheet});
+    platform::ByteWriter(freeDirectory, 0x30).u32(0xFFFFFFFF);
+    corpus.add("directory-free-sector.xls", freeDirectory);
     add("library.xlsx", testdata::writeXlsxWorkbook(dir.file("library.xlsx"), {sheet}));
     add("library.csv", testdata::writeCsvWorkbook(dir.file("library.csv"), sheet));
 }

@@ -1,10 +1,14 @@
 // The three workbook formats read from files the tests write: the same sheets must come back
 // cell for cell, in sheet order.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/byte_io.h"
 #include "shared/workbook/xlsx_workbook.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/workbooks/workbook_writer.h"
@@ -89,6 +93,66 @@ TEST(WorkbookFiles, MissingForeignAndGarbledFilesAreRefused) {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_FALSE(shared::workbook::readWorkbook(dir.file("cut.xls")).ok());
+}
+
+// A compound file whose structure no compound file can have (a sector size its version does not
+// have, sectors outside the file, a name longer than its field) is refused before the workbook
+// is read: the reader would otherwise read past the file into memory it never filled.
+TEST(WorkbookFiles, ImpossibleCompoundFileHeadersAreRefused) {
+    test_support::ScratchDir dir;
+    const auto good = testdata::xlsWorkbookBytes(librarySheets());
+    const std::uint32_t outside = static_cast<std::uint32_t>(good.size() / 512);
+    const auto put16 = [](std::size_t at, std::uint16_t v) {
+        return [=](std::vector<unsigned char>& b) { platform::ByteWriter(b, at).u16(v); };
+    };
+    const auto put32 = [](std::size_t at, std::uint32_t v) {
+        return [=](std::vector<unsigned char>& b) { platform::ByteWriter(b, at).u32(v); };
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> change;
+    } cases[] = {
+        {"4,096-byte sectors in version 3", put16(0x1E, 12)},
+        {"version 4 with 512-byte sectors", put16(0x1A, 4)},
+        {"big-endian byte order", put16(0x1C, 0xFEFF)},
+        {"mini sectors of 128 bytes", put16(0x20, 7)},
+        {"no mini stream cutoff", put32(0x38, 0)},
+        {"directory sectors counted in version 3", put32(0x28, 1)},
+        {"no FAT sector", put32(0x2C, 0)},
+        {"more FAT sectors than the file holds", put32(0x2C, 0x00100000)},
+        {"more FAT sectors than the header lists", put32(0x2C, 2)},
+        {"FAT sector outside the file", put32(0x4C, outside)},
+        {"directory outside the file", put32(0x30, outside)},
+        {"directory at the free-sector mark", put32(0x30, 0xFFFFFFFF)},
+        {"directory entry named longer than its field", put16(1024 + 128 + 0x40, 1000)},
+        {"directory chain running outside the file", put32(512 + 4, outside)},
+        {"mini FAT outside the file",
+         [&](std::vector<unsigned char>& b) {
+             put32(0x3C, outside)(b);
+             put32(0x40, 1)(b);
+         }},
+        {"DIFAT outside the file",
+         [&](std::vector<unsigned char>& b) {
+             put32(0x44, outside + 7)(b);
+             put32(0x48, 1)(b);
+         }},
+        {"cut inside a sector", [](std::vector<unsigned char>& b) { b.resize(b.size() - 100); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = good;
+        c.change(bytes);
+        const std::string path = dir.file("impossible.xls");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        const auto book = shared::workbook::readWorkbook(path);
+        ASSERT_FALSE(book.ok());
+        EXPECT_EQ(book.code(), platform::ErrorCode::BadFormat);
+        EXPECT_EQ(book.message(), "Unable to read workbook " + path + " (-7)");
+    }
 }
 
 TEST(CsvCells, QuotesLineEndsAndEmptyFields) {
