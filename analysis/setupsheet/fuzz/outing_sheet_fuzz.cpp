@@ -1,12 +1,14 @@
 // The setup sheet over any data file: a header is taken only whole and with a logger's
 // magic; saving the values it shows changes no byte outside the sheet's fields; and writing
-// the header back leaves the file's length and every byte behind the header as they were.
+// the header back leaves the file's length and every byte behind the header as they were. A
+// header of the older layout is shown, but never written back: the file stays as it was.
 #include <algorithm>
 #include <cstdint>
 #include <span>
 #include <variant>
 #include <vector>
 
+#include "analysis/core/data_file_header.h"
 #include "analysis/setupsheet/outing_sheet.h"
 #include "platform/core/file_util.h"
 #include "tools/fuzzing/scratch_folder.h"
@@ -48,8 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < after.size(); ++i)
         if (after[i] != before[i] && !inside[i]) __builtin_trap();
 
-    if (!WriteSheetHeader(path, *header)) __builtin_trap();
+    const bool olderLayout = analysis::core::ReadDataFileHeader(path, std::nullopt).Problem.Fault ==
+                             analysis::core::HeaderFault::OlderLayout;
+    const auto wrote = WriteSheetHeader(path, *header);
+    if (wrote.ok() == olderLayout) __builtin_trap();
     const auto written = platform::readFile(path);
+    if (olderLayout) {
+        if (!written || !std::ranges::equal(*written, bytes)) __builtin_trap();
+        return 0;
+    }
     if (!written || written->size() != size) __builtin_trap();
     if (!std::equal(after.begin(), after.end(), written->begin())) __builtin_trap();
     if (!std::equal(bytes.begin() + shared::CarConfig::kSize, bytes.end(),

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "config/obmath/onboard_math_file.h"
+#include "platform/core/cp1252.h"
 #include "tools/fuzzing/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto math = config::ReadMathFile(folder);
     if (math.definitions.lines.size() > config::kOnboardMathChannels) __builtin_trap();
     if (math.definitions.names.size() != math.definitions.lines.size()) __builtin_trap();
+    // A name holds at most 32 characters of the file's code page; in UTF-8 one may take more
+    // than a byte.
     for (const auto& name : math.definitions.names) {
-        if (name.size() > 32) __builtin_trap();
+        if (platform::fromUtf8(name).size() > 32) __builtin_trap();
     }
     const auto constants = config::ReadCarConstants(folder, 1);
     if (constants.constants.size() >= config::kCarConstants) __builtin_trap();

@@ -1,5 +1,6 @@
 // Seeds of the on-board math target: a definition file, a constant file, a definition file
-// with more lines than there are channels, quoted items that run on, and files of neither kind.
+// with more lines than there are channels, quoted items that run on, names of 32 characters
+// outside ASCII (two bytes each in UTF-8), and files of neither kind.
 #include <string>
 
 #include "tools/fuzzing/seed_corpus.h"
@@ -15,6 +16,10 @@ void writeSeeds(SeedCorpus& corpus) {
     for (int j = 0; j < 40; ++j) many += "C" + std::to_string(j) + "[" + std::to_string(j) + "] = 1,";
     corpus.add("forty-definitions.def", many);
     corpus.add("open-quote.def", std::string("[Onboard Math Definitions]\n\"Name[000] = 1, 2\nX[001]"));
+    std::string accented;
+    for (int i = 0; i < 40; ++i) accented += '\xE9';
+    corpus.add("accented-names.def",
+               "[Onboard Math Definitions]\r\n" + accented + "[000] = 1\r\n\xC4\xD6\xDC[001] = 2\r\n");
     corpus.add("no-heading.def", std::string("Boost[002] = Map\r\n"));
     corpus.add("empty.def", std::string());
 }
