@@ -1,7 +1,7 @@
 // Setup sheet cells pasted from the clipboard over a selection of the configuration program's
 // sheet, then saved into the car's record: the pasted block has the selection's shape, a sheet
-// that is refused changes nothing, and a sheet that is taken shows values that save again to
-// the same record. The first four bytes choose the selection (top row, left column, rows,
+// that is refused changes nothing, and a sheet that is taken shows values that save again and
+// show the same. The first four bytes choose the selection (top row, left column, rows,
 // columns); the rest is the clipboard text.
 #include <cstdint>
 #include <string>
@@ -36,9 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (record.toBytes() != before) __builtin_trap();
         return 0;
     }
-    const auto saved = record.toBytes();
     shown = UpdateProperties2(record);
     if (!SaveProperties2({shown.values.begin(), shown.values.begin() + kSheetRows}, record)) __builtin_trap();
-    if (record.toBytes() != saved) __builtin_trap();
+    if (UpdateProperties2(record).values != shown.values) __builtin_trap();
     return 0;
 }

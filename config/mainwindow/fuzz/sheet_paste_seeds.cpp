@@ -1,6 +1,7 @@
 // Seeds of the sheet paste target: a filled-in sheet copied whole by the sheet itself, a value
 // column alone, a block with LF and CR LF line ends and short rows, values out of their ranges,
-// and text that is no number in a number row. Each starts with the selection's four bytes.
+// text that is no number in a number row, and text with NUL characters, which the sheet shows
+// without its trailing ones. Each starts with the selection's four bytes.
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("line-ends.txt", selection(1, 0, 4, 2) + "Track\tOak Park\nLength\r\n\t9999\rDriver\tB\tC\r");
     corpus.add("out-of-range.txt", selection(11, 1, 8, 1) + "1E+9\r-1E+9\r99999\r-99999\r1E+40\r\r\r");
     corpus.add("not-numbers.txt", selection(2, 1, 1, 1) + "two thousand");
+    corpus.add("nul-characters.txt", selection(11, 1, 8, 1) + std::string("\0\0\0-1\xFF"
+                                                                          "E+9\b9\0\0\r\r",
+                                                                          15));
 }
 
 }  // namespace fuzzing
