@@ -6,20 +6,27 @@
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
 #
-# Targets: every quorvane_add_fuzz_target of the source tree by default. Inputs found are
-# added to build-fuzz/corpus/<target>; a crash is written to build-fuzz/crashes/<target>/ and
-# stops the run. Replay one with
+# Targets: every quorvane_add_fuzz_target of the source tree by default, 30 s each. Every
+# target runs even when an earlier one found a fault; the run fails at the end, naming the
+# targets that did. Inputs found are added to build-fuzz/corpus/<target>; a crash, a leak or
+# an input that runs longer than the per-input time-out is written to
+# build-fuzz/crashes/<target>/. Replay one with
 #   build-fuzz/bin/fuzz_<target> <file>
+#
+# Environment: QUORVANE_FUZZ_BUILD (build folder), QUORVANE_FUZZ_JOBS (build jobs, 4),
+# QUORVANE_FUZZ_TIMEOUT (seconds one input may take, 10; libFuzzer's own 1,200 hides hangs).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="${QUORVANE_FUZZ_BUILD:-$here/build-fuzz}"
-seconds="${1:-60}"
+timeout="${QUORVANE_FUZZ_TIMEOUT:-10}"
+seconds="${1:-30}"
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    mapfile -t targets < <(grep -rhoE --include=CMakeLists.txt 'quorvane_add_fuzz_target\([a-z_]+' "$here" \
-        | sed 's/.*(//' | sort -u)
+    mapfile -t targets < <(grep -rhoE --include=CMakeLists.txt 'quorvane_add_fuzz_target\([a-z0-9_]+' \
+        --exclude-dir='build*' "$here" | sed 's/.*(//' | sort -u)
 fi
+started=$SECONDS
 
 "$here/scripts/install-deps.sh"
 missing=()
@@ -36,17 +43,22 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# The whole tree is configured as for the programs (the workbook reader of ".xlsx" needs Qt
+# Core); only the fuzz targets and what they link are built. The tests are not configured:
+# the fuzz targets' seed writers need only the test-data writers, which fuzzing builds too.
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined"
 sanitizers+=" -fno-omit-frame-pointer"
 cmake -S "$here" -B "$out" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
-    -DQUORVANE_FUZZING=ON -DQUORVANE_BUILD_GUI=OFF -DBUILD_TESTING=OFF
+    -DQUORVANE_FUZZING=ON -DQUORVANE_BUILD_GUI=ON -DBUILD_TESTING=OFF
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t" "fuzz_${t}_seeds"); done
-cmake --build "$out" --parallel "${QUORVANE_FUZZ_JOBS:-3}" --target "${build_targets[@]}"
+cmake --build "$out" --parallel "${QUORVANE_FUZZ_JOBS:-4}" --target "${build_targets[@]}"
+built=$SECONDS
 
+failed=()
 for t in "${targets[@]}"; do
     corpus="$out/corpus/$t"
     crashes="$out/crashes/$t"
@@ -54,7 +66,14 @@ for t in "${targets[@]}"; do
     "$out/bin/fuzz_${t}_seeds" "$corpus"
     echo "Fuzzing $t for $seconds s"
     # A data file is a 16 KB header and its samples: let inputs grow to 64 KB.
-    "$out/bin/fuzz_$t" -max_total_time="$seconds" -max_len=65536 \
+    if ! "$out/bin/fuzz_$t" -max_total_time="$seconds" -timeout="$timeout" -max_len=65536 \
         -rss_limit_mb=2048 -malloc_limit_mb=512 \
-        -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus"
+        -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus"; then
+        failed+=("$t")
+    fi
 done
+echo "Built in $((built - started)) s, fuzzed ${#targets[@]} targets in $((SECONDS - built)) s."
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Faults found by: ${failed[*]} (inputs in $out/crashes/)" >&2
+    exit 1
+fi
