@@ -1,5 +1,6 @@
 #include "analysis/plot/graph_titles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/core/range_statistics.h"
@@ -31,6 +32,22 @@ std::string textOf(const std::array<char, N>& field) {
 std::string trimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
+}
+
+// A label of a value axis, given as its formatter wrote it, with as many decimals as the step
+// between labels needs: a scale over a range narrower than the formatter's last digit would
+// otherwise print the same text at every label.
+std::string distinctLabel(std::string text, float value, double labelStep) {
+    if (!(labelStep > 0) || !std::isfinite(labelStep) || !std::isfinite(value)) return text;
+    if (text.find_first_of("Ee") != std::string::npos) return text;
+    int needed = 0;
+    while (needed < 7 && labelStep * std::pow(10.0, needed) < 0.999) ++needed;
+    const auto dot = text.find('.');
+    const int shown = dot == std::string::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+    if (shown >= needed) return text;
+    const std::string wider =
+        platform::Format(value, "0." + std::string(static_cast<std::size_t>(needed), '0'));
+    return value < 0.0f ? wider : " " + wider;
 }
 
 std::pair<float, float> scaleOf(const core::ChannelRecord& record, bool distance) {
@@ -80,7 +97,7 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
             if (i % 5 == 0) {
                 const auto value =
                     static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
-                picture.Print(shared::FormatValue(value));
+                picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
                 picture.Line(600, y, kPlotLeft, y, colour);
                 if (context.options.HorizontalGrid != 0) {
                     picture.setDrawStyle(DrawStyle::Dot);
@@ -182,8 +199,16 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
         const std::int16_t tickStep = rounded16(plotHeight / 50.0);
         const auto offset = GetTileOffset(context, slot, lap, ch, rounded(plotHeight));
         if (!offset) return;
-        const auto [minimum, maximum] = scaleOf(*record, distance);
-        const auto valueStep = static_cast<float>((static_cast<double>(maximum) - minimum) / 50.0);
+        const std::pair<float, float> scale = scaleOf(*record, distance);
+        const float minimum = scale.first;
+        const auto valueStep = static_cast<float>((static_cast<double>(scale.second) - minimum) / 50.0);
+        const auto labelOf = [&](int i) {
+            const auto value =
+                static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
+            return distinctLabel(
+                k == 1 ? shared::FormatValue(value) : FormatChannelValue(context, slot, ch, value), value,
+                5.0 * valueStep);
+        };
         picture.setForeColor(colour);
         double labelX = 0;
         double unitsX = 0;
@@ -204,7 +229,11 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             unitsX = 925;
         } else {
             tickFrom = W - R;
-            labelX = W - R - picture.TextWidth("00.00") - 200;
+            // Left of the axis line by the width of "00.00", or by the widest label where one
+            // is wider, so no label runs into the ticks and the line.
+            double widest = picture.TextWidth("00.00");
+            for (int i = 0; i < 50; i += 5) widest = std::max(widest, picture.TextWidth(labelOf(i)));
+            labelX = W - R - widest - 200;
             majorEnd = W - R - 150;
             minorEnd = W - R - 75;
             unitsX = labelX;
@@ -215,10 +244,7 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             picture.setCurrentY(y - picture.TextHeight("0"));
             picture.setCurrentX(labelX);
             if (i % 5 == 0) {
-                const auto value =
-                    static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
-                picture.Print(k == 1 ? shared::FormatValue(value)
-                                     : FormatChannelValue(context, slot, ch, value));
+                picture.Print(labelOf(i));
                 picture.Line(tickFrom, y, majorEnd, y, colour);
             } else if (k == 2) {
                 picture.Line(825, y, minorEnd, y, colour);
@@ -266,7 +292,7 @@ void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16
             continue;
         }
         const auto value = static_cast<float>(static_cast<double>(i) * valueStep + minimum);
-        picture.Print(shared::FormatValue(value));
+        picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
         picture.Line(600, y, kPlotLeft, y, colour);
         if (context.options.HorizontalGrid != 0) {
             picture.setDrawStyle(DrawStyle::Dot);

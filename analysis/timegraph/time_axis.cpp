@@ -52,6 +52,7 @@ void TimeGraph::DrawTimeAxis() {
     const auto labelEvery =
         static_cast<std::int64_t>(platform::roundHalfEven(static_cast<double>(tickStep) * 50));
     double labelY = 0;
+    double nextLabelFrom = kPlotLeft - 1;
     // Ticks lie on multiples of the step counted from 0; the walk starts at the last one before S
     // rather than at 0, so a late, narrow window does not walk the whole lap.
     const double firstTick = std::max(0.0, std::floor(S / tickStep) - 1) * tickStep;
@@ -63,7 +64,16 @@ void TimeGraph::DrawTimeAxis() {
         m_picture.setCurrentY(labelY);
         const auto tenths = static_cast<std::int64_t>(platform::roundHalfEven(t * 10));
         if (labelEvery != 0 && tenths % labelEvery == 0) {
-            if (x < labelLimit) m_picture.Print(trimmedLeft(platform::Format(t / 1000, format)));
+            if (x < labelLimit) {
+                // A label that would run into the one before it or into the unit is left out (in
+                // a narrow window); its tick stays.
+                const std::string label = trimmedLeft(platform::Format(t / 1000, format));
+                const double labelEnd = x + m_picture.TextWidth(label);
+                if (x >= nextLabelFrom && labelEnd <= W - M - 250) {
+                    m_picture.Print(label);
+                    nextLabelFrom = labelEnd + m_picture.TextWidth(" ");
+                }
+            }
             m_picture.Line(x, base + 150, x, base, fore);
             if (m_context.options.VerticalGrid != 0 && x > kPlotLeft) {
                 m_picture.setDrawStyle(platform::ui::DrawStyle::Dot);

@@ -1,5 +1,6 @@
 #include "analysis/timegraph/time_graph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/core/channel_data.h"
@@ -85,6 +86,7 @@ void TimeGraph::DrawLineGraphs() {
     m_picture.Cls();
     LoadDataLabels();
     core::FolderRecord& folder = m_context.folder();
+    std::vector<std::int16_t> tilesLabelled;
     for (std::int16_t o = 0; o < core::kOutingSlots; ++o) {
         core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(o)];
         if (outing.Loaded == 0 || outing.Hidden != 0) continue;
@@ -98,8 +100,15 @@ void TimeGraph::DrawLineGraphs() {
                 if (record->Shown == 0) continue;
                 core::GetChannelData(folder, o, l, c);
                 DoTimePlot(o, l, c);
-                plot::DrawTraceTileAxis(m_context, o, l, c, m_picture, false);
                 const auto heading = static_cast<std::size_t>(record->TileNumber);
+                // A tile shared by the laps and outings of one channel carries the scale of its
+                // first trace only: the others' labels would be printed over it.
+                if (std::find(tilesLabelled.begin(), tilesLabelled.end(), record->TileNumber) ==
+                    tilesLabelled.end()) {
+                    if (m_context.tiled() && m_context.autoTiles())
+                        tilesLabelled.push_back(record->TileNumber);
+                    plot::DrawTraceTileAxis(m_context, o, l, c, m_picture, false);
+                }
                 if (heading < m_numerics.TileHeadings.size()) {
                     const core::ChannelRecord& channel = outing.Channels[static_cast<std::size_t>(c)];
                     m_numerics.TileHeadings[heading] =

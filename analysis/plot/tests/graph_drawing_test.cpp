@@ -2,6 +2,8 @@
 // recording surface.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "analysis/plot/graph_cursor.h"
 #include "analysis/plot/graph_titles.h"
 #include "platform/ui/recording_surface.h"
@@ -169,6 +171,73 @@ TEST_F(GraphDrawingTest, ValueAxesForTheFirstThreeOtherTracesOnly) {
     DrawValueAxis(context, picture, false);
     EXPECT_EQ(picture.texts().back(), "u0") << "only the axis channel shown: it takes the right axis";
     EXPECT_EQ(picture.texts().size(), 11u) << "one axis";
+}
+
+TEST_F(GraphDrawingTest, RightInnerAxisLeavesRoomForItsWidestLabel) {
+    outing(0, {0, 60000, 120000}, 4);
+    folder().CurrentChannel = 0;
+    for (auto& c : folder().Outings[0].Channels) c.TimeScaleMaximum = 100;
+    auto& third = folder().Outings[0].Channels[3];  // the third trace: the axis inside the right edge
+    third.TimeScaleMinimum = 0;
+    third.TimeScaleMaximum = 10000;
+    third.Decimals = 2;
+    DrawValueAxis(context, picture, false);
+    const double lineX = 9000 - 750;
+    int inner = 0;
+    for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text)) {
+        if (item.x1 < 4500 || item.x1 >= lineX || item.text.rfind("u", 0) == 0) continue;
+        ++inner;
+        EXPECT_LE(item.x1 + picture.TextWidth(item.text), lineX - 150)
+            << item.text << " runs into the ticks and the axis line";
+    }
+    EXPECT_EQ(inner, 10);
+    EXPECT_NE(picture.findText(" 9000.00"), nullptr);
+}
+
+TEST_F(GraphDrawingTest, AxisLabelsOverATinyRangeDifferFromEachOther) {
+    // Autoscaled constant data get a span of 0.125: label steps finer than the last digit the
+    // value format shows.
+    const struct {
+        float minimum;
+        float maximum;
+    } cases[] = {{2.225f, 2.35f}, {57.5f, 57.625f}, {500, 500.125f}, {1500, 1500.125f}, {-500.125f, -500}};
+    folder().CurrentChannel = 0;
+    const auto labelsOf = [this](bool left) {
+        std::vector<std::string> labels;
+        for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text)) {
+            if (item.text.rfind("u", 0) == 0) continue;
+            if ((item.x1 < 750) == left) labels.push_back(item.text);
+        }
+        return labels;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        for (auto& ch : folder().Outings[0].Channels) {
+            ch.TimeScaleMinimum = c.minimum;
+            ch.TimeScaleMaximum = c.maximum;
+        }
+        picture.Cls();
+        DrawGraphTitles(context, picture, GraphKind::Time);
+        const auto left = labelsOf(true);
+        ASSERT_EQ(left.size(), 10u);
+        EXPECT_EQ(std::set<std::string>(left.begin(), left.end()).size(), left.size())
+            << "left scale: " << ::testing::PrintToString(left);
+        picture.Cls();
+        DrawValueAxis(context, picture, false);
+        const auto others = labelsOf(false);
+        for (std::size_t axis = 0; axis * 10 < others.size(); ++axis) {
+            const std::vector<std::string> one(others.begin() + static_cast<std::ptrdiff_t>(axis * 10),
+                                               others.begin() + static_cast<std::ptrdiff_t>(axis * 10 + 10));
+            EXPECT_EQ(std::set<std::string>(one.begin(), one.end()).size(), one.size())
+                << "value axis " << axis + 1 << ": " << ::testing::PrintToString(one);
+        }
+    }
+    // A scale the format already resolves keeps the form of its labels.
+    folder().Outings[0].Channels[0].TimeScaleMinimum = 0;
+    folder().Outings[0].Channels[0].TimeScaleMaximum = 50;
+    picture.Cls();
+    DrawGraphTitles(context, picture, GraphKind::Time);
+    EXPECT_EQ(labelsOf(true)[9], " 45.00");
 }
 
 TEST_F(GraphDrawingTest, TileAxisOfATraceInAutomaticTiles) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
@@ -319,6 +320,58 @@ TEST_F(TimeGraphTest, MouseFollowsDragsToZoomAndClicksBesideTheAreaScroll) {
     EXPECT_EQ(graph.LastCursorX, -1000);
     graph.MouseUp(2, 0, 300, 2000);
     EXPECT_EQ(popups, (std::vector<GraphPopup>{GraphPopup::ZoomTools, GraphPopup::CurrentAxis}));
+}
+
+TEST_F(TimeGraphTest, TimeAxisLabelsDoNotRunTogetherInNarrowWindows) {
+    const struct {
+        double width;  // twips; the plot area runs from 750 to width - 750
+        std::int32_t zoomEnd;
+    } cases[] = {{2500, 90000}, {3000, 9999}, {2200, 60000}, {4000, 20000}, {8000, 90000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        picture.resize(c.width, 5050);
+        picture.Cls();
+        folder().TimeZoomRange = {0, c.zoomEnd};
+        graph.DrawTimeAxis();
+        const DrawnItem* secs = picture.findText("secs");
+        ASSERT_NE(secs, nullptr);
+        double previousEnd = -1;
+        int printed = 0;
+        for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text)) {
+            if (&item == secs || item.text == "secs") continue;
+            ++printed;
+            EXPECT_GT(item.x1, previousEnd) << item.text << " runs into the label before it";
+            previousEnd = item.x1 + picture.TextWidth(item.text);
+            EXPECT_LE(previousEnd, secs->x1) << item.text << " runs into the unit";
+        }
+        EXPECT_GE(printed, 1) << "the first label stays";
+    }
+}
+
+TEST_F(TimeGraphTest, TracesSharingATileDrawOneTileAxis) {
+    // A second outing of the same channels on another scale: its traces share the first outing's
+    // tiles, whose labels would otherwise be printed over each other.
+    outing(1, {0, 60000, 120000}, 2, 0.1f);
+    for (std::int16_t lap = 0; lap < 2; ++lap) {
+        samples(1, lap, 0, ramp(6501, 500, 1));
+        samples(1, lap, 1, ramp(6501, 3, 0));
+    }
+    folder().StackedBands = core::kTrue;
+    options.AutoTileMode = core::kTrue;
+    plot::GetTileCount(context);
+    ASSERT_EQ(globals.TileCount, 2);
+    graph.DrawLineGraphs();
+    std::map<std::pair<double, double>, std::vector<std::string>> labelsAt;
+    int names = 0;
+    for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text)) {
+        if (item.x1 < 750) labelsAt[{item.x1, item.y1}].push_back(item.text);
+        if (item.text.rfind("Channel 0", 0) == 0) ++names;
+    }
+    EXPECT_EQ(names, 1) << "one name over the tile of channel 0";
+    for (const auto& [where, texts] : labelsAt) {
+        EXPECT_EQ(texts.size(), 1u) << "labels printed over each other at y " << where.second << ": "
+                                    << ::testing::PrintToString(texts);
+    }
 }
 
 TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
