@@ -9,10 +9,12 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
+#include "platform/ui/program_font.h"
 #include "shared/ui/form_util.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    platform::ui::useProgramFont();
     QApplication::setApplicationName(analysis::mainwindow::ui::kProgramTitle);
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;

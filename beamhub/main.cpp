@@ -13,6 +13,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/termination_watch.h"
+#include "platform/ui/program_font.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ std::string instanceLockPath() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    platform::ui::useProgramFont();
     app.setApplicationName("beamhub");
     app.setQuitOnLastWindowClosed(false);
     // A termination request (logout, kill, Ctrl+C, a service manager) ends the server as "Exit"

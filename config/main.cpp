@@ -10,11 +10,13 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
+#include "platform/ui/program_font.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmSplash.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    platform::ui::useProgramFont();
     QApplication::setApplicationName(QString::fromUtf8(config::kProgramTitle.data(),
                                                        static_cast<qsizetype>(config::kProgramTitle.size())));
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.

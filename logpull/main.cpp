@@ -12,10 +12,12 @@
 #include "logpull/ui/CMainFrame.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
+#include "platform/ui/program_font.h"
 #include "platform/usb/usb_link.h"
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    platform::ui::useProgramFont();
     // Values are shown and read back with a decimal point whatever the user's locale: the
     // zero commands parse the Value column they formatted.
     std::setlocale(LC_NUMERIC, "C");

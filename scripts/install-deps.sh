@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     python3
     xvfb xauth
+    fonts-liberation2
     poppler-utils
 )
 

@@ -12,6 +12,7 @@
 #include "beamhub/ui/beamhub_tray.h"
 #include "beamhub/ui/server_messages.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace {
@@ -35,6 +36,14 @@ TEST(CAboutDlg, ShowsProductVersionAndNoticeAndHidesOnOkAndEscape) {
     about.showAbout();
     about.close();
     EXPECT_FALSE(about.isVisible()) << "the close box hides the window";
+}
+
+TEST(CAboutDlg, ShowsItsTextsWholeInTheProgramsFont) {
+    test_support::guiApp();
+    beamhub::ui::CAboutDlg about;
+    about.showAbout();
+    const QStringList faults = test_support::textFitFaults(about);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
 
 TEST(BeamhubTray, MenuOffersAboutAsDefaultAndExit) {

@@ -33,19 +33,27 @@ frmSetPassword::frmSetPassword(CarTreeHost& host, LoginPasswords passwords, std:
     setWindowTitle(QStringLiteral("Change Password (%1)").arg(m_host.currentCar()));
     setFixedSize(px(5400), px(2700));
 
-    place(new QLabel("User &Name :", this), 120, 180, 1800, 255);
+    auto* lblName = new QLabel("User &Name :", this);
+    place(lblName, 120, 180, 1800, 255);
     cboName = new QComboBox(this);
     cboName->setObjectName("cboName");
     for (const auto& name : AccessNames) cboName->addItem(qs(name));
     cboName->setCurrentIndex(0);
     place(cboName, 2040, 120, 1800, 330);
+    lblName->setBuddy(cboName);
 
-    place(new QLabel("&Old Password :", this), 120, 720, 1800, 255);
+    auto* lblOld = new QLabel("&Old Password :", this);
+    place(lblOld, 120, 720, 1800, 255);
     txtOldPassword = passwordBox(this, "txtOldPassword", 660);
-    place(new QLabel("&New Password :", this), 120, 1260, 1800, 255);
+    lblOld->setBuddy(txtOldPassword);
+    auto* lblNew = new QLabel("&New Password :", this);
+    place(lblNew, 120, 1260, 1800, 255);
     txtPassword[0] = passwordBox(this, "txtPassword_0", 1200);
-    place(new QLabel("&Verification :", this), 120, 1800, 1800, 255);
+    lblNew->setBuddy(txtPassword[0]);
+    auto* lblVerification = new QLabel("&Verification :", this);
+    place(lblVerification, 120, 1800, 1800, 255);
     txtPassword[1] = passwordBox(this, "txtPassword_1", 1740);
+    lblVerification->setBuddy(txtPassword[1]);
 
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");

@@ -17,7 +17,12 @@ frmSplash::frmSplash(std::string_view programTitle, std::string_view version, QW
     auto* name = new QLabel(qs(programTitle), this);
     name->setObjectName("lblProductName");
     QFont big = name->font();
-    big.setPointSize(big.pointSize() * 2);
+    // Twice the program font, which is sized in pixels.
+    if (big.pixelSize() > 0) {
+        big.setPixelSize(big.pixelSize() * 2);
+    } else {
+        big.setPointSizeF(big.pointSizeF() * 2);
+    }
     name->setFont(big);
     place(name, 480, 720, 5000, 600);
     auto* versionLabel = new QLabel("Version " + qs(version), this);

@@ -2,12 +2,18 @@
 
 #include <cerrno>
 
+#include "platform/ui/program_font.h"
+
 namespace test_support {
 
 QApplication& guiApp() {
     static int argc = 1;
     static char* argv[] = {program_invocation_name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        platform::ui::useProgramFont();
+        return made;
+    }();
     return *app;
 }
 

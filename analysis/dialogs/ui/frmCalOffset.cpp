@@ -36,12 +36,13 @@ frmCalOffset::frmCalOffset(mainwindow::FolderHost& host, QWidget* parent) : QDia
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(6240), shared::ui::px(4200));
     auto* lblChannels = heading(this, "&Channel :", "Channels to Zero", 120);
-    heading(this, "&Value :", "Current Value", 2700);
-    heading(this, "&Offset :", "Current Offset", 3700);
+    auto* lblValues = heading(this, "&Value :", "Current Value", 2700);
+    auto* lblOffsets = heading(this, "&Offset :", "Current Offset", 3700);
     lstChannel = new QListWidget(this);
     lstChannel->setObjectName("lstChannel");
     place(lstChannel, 120, 420, 4700, 2900);
-    lblChannels->setBuddy(lstChannel);
+    // The values and offsets are columns of the channel list: their captions lead to it too.
+    for (QLabel* caption : {lblChannels, lblValues, lblOffsets}) caption->setBuddy(lstChannel);
     auto* lblZero = new QLabel("New &Zero Value :", this);
     place(lblZero, 120, 3500, 1800, 240);
     txtZero = new QLineEdit(this);

@@ -83,6 +83,7 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     cmdFilter->setObjectName("cmdFilter");
     cmdFilter->setAutoDefault(false);
     place(cmdFilter, 2900, 300, 400, 315);
+    filterCaption->setBuddy(cmdFilter);
     auto* colourCaption = new QLabel("&Color :", displayFrame);
     place(colourCaption, 120, 840, 1300, 240);
     lblColor = new QLabel(displayFrame);
@@ -93,6 +94,7 @@ frmChlEdit::frmChlEdit(const plot::PlotContext& context, std::int16_t channel, s
     cmdColor->setObjectName("cmdColor");
     cmdColor->setAutoDefault(false);
     place(cmdColor, 2900, 800, 400, 315);
+    colourCaption->setBuddy(cmdColor);
     auto* resolution = frame(display, "Resolution", 3550, 2500, 3450, 1500);
     cboDec = numberList(resolution, "cboDec", "G&raphics :", 300, kDecimalsItems);
     cboPrecision = numberList(resolution, "cboPrecision", "&Dashboard :", 800, kPrecisionItems);

@@ -59,6 +59,7 @@ frmScaleEdit::frmScaleEdit(const plot::PlotContext& context, std::int16_t channe
     cmdFilter->setObjectName("cmdFilter");
     cmdFilter->setAutoDefault(false);
     place(cmdFilter, 1850, 1000, 330, 315);
+    lblFilters->setBuddy(cmdFilter);
     auto* frame2 = frame(this, "Resolution", 2700, 2100, 2250, 900);
     cboDec = numberList(frame2, "cboDec", "G&raphics :", 360, kDecimalsItems);
     chkGlobal = checkBox(this, "chkGlobal", "Ma&ke Global", 120, 3180);

@@ -26,6 +26,7 @@ frmScaleRemove::frmScaleRemove(core::AnalysisSession& session, QWidget* parent)
     txtChannel->setObjectName("txtChannel");
     txtChannel->setEnabled(false);
     place(txtChannel, 120, 360, 2800, 315);
+    lblName->setBuddy(txtChannel);
     chkAll = checkBox(this, "chkAll", "&All Channels", 120, 780);
     auto [cmdOK, cmdCancel] = okCancel(this, 3120, 120, false);
     connect(chkAll, &QCheckBox::toggled, this, [this] { chkAll_Click(); });

@@ -126,7 +126,9 @@ frmOptions::frmOptions(core::AnalysisSession& session, QWidget* parent)
     cmdColor->setObjectName("cmdColor");
     colourRow->addWidget(lblColor);
     colourRow->addWidget(cmdColor);
-    gridForm->addRow("Line &Color :", colourRow);
+    auto* lblLineColor = new QLabel("Line &Color :");
+    lblLineColor->setBuddy(cmdColor);
+    gridForm->addRow(lblLineColor, colourRow);
     cboLineStyle = new QComboBox;
     cboLineStyle->setObjectName("cboLineStyle");
     gridForm->addRow("&Line Type :", cboLineStyle);

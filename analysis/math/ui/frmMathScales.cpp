@@ -35,6 +35,7 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     txtChannel->setObjectName("txtChannel");
     txtChannel->setEnabled(false);
     place(txtChannel, 1080, 90, 3800, 285);
+    lblName->setBuddy(txtChannel);
 
     auto* graph = new QGroupBox("Graph Scaling", this);
     graph->setObjectName("fraEdit_1");

@@ -32,6 +32,7 @@ frmChlColor::frmChlColor(const shared::Palette& palette, QWidget* parent) : QDia
         swatch->installEventFilter(this);
         picColor[static_cast<std::size_t>(i)] = swatch;
     }
+    label->setBuddy(picColor[0]);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
     place(ok, 4440, 360, 1095, 360);

@@ -94,6 +94,7 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     cmdFilter = new QPushButton("...", display);
     cmdFilter->setObjectName("cmdFilter");
     place(cmdFilter, 2940, 300, 480, 285);
+    fl->setBuddy(cmdFilter);
     auto* cl = new QLabel("&Color :", display);
     place(cl, 120, 700, 1200, 285);
     lblColor = new QLabel(display);
@@ -103,6 +104,7 @@ ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, 
     cmdColor = new QPushButton("...", display);
     cmdColor->setObjectName("cmdColor");
     place(cmdColor, 2940, 700, 480, 285);
+    cl->setBuddy(cmdColor);
 
     cboDec = new QComboBox(resolution);
     cboDec->setObjectName("cboDec");

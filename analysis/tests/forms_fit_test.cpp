@@ -1,0 +1,143 @@
+// Every form of the analysis program, opened on a small outing with the programs' font: no
+// label, button, check box or frame title is cut, and no label shows a literal "&".
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "analysis/dialogs/tests/dialog_fixture.h"
+#include "analysis/dialogs/ui/calibration_editors.h"
+#include "analysis/dialogs/ui/frmCalOffset.h"
+#include "analysis/dialogs/ui/frmChannels.h"
+#include "analysis/dialogs/ui/frmChlColor.h"
+#include "analysis/dialogs/ui/frmChlData.h"
+#include "analysis/dialogs/ui/frmChlEdit.h"
+#include "analysis/dialogs/ui/frmChlProperties.h"
+#include "analysis/dialogs/ui/frmChlSelect.h"
+#include "analysis/dialogs/ui/frmComments.h"
+#include "analysis/dialogs/ui/frmEventEdit.h"
+#include "analysis/dialogs/ui/frmFileLoad.h"
+#include "analysis/dialogs/ui/frmFilters.h"
+#include "analysis/dialogs/ui/frmInsertLap.h"
+#include "analysis/dialogs/ui/frmLapSelect.h"
+#include "analysis/dialogs/ui/frmScaleEdit.h"
+#include "analysis/dialogs/ui/frmScaleRemove.h"
+#include "analysis/dialogs/ui/frmSubset.h"
+#include "analysis/laps/ui/frmInsertBeacon.h"
+#include "analysis/laps/ui/frmInsertDistance.h"
+#include "analysis/logbook/ui/frmLogbook.h"
+#include "analysis/mainwindow/ui/frmDatumFile.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/frmMemory.h"
+#include "analysis/mainwindow/ui/frmOptions.h"
+#include "analysis/mainwindow/ui/frmProperties.h"
+#include "analysis/mainwindow/ui/frmSaveMacro.h"
+#include "analysis/math/math_engine.h"
+#include "analysis/math/ui/frmChlMath.h"
+#include "analysis/math/ui/frmConstants.h"
+#include "analysis/math/ui/frmEditMath.h"
+#include "analysis/math/ui/frmMathScales.h"
+#include "analysis/math/ui/frmNewMath.h"
+#include "analysis/setupsheet/ui/frmSetup.h"
+#include "analysis/timegraph/ui/frmGraph.h"
+#include "analysis/tree/ui/frmChlTree.h"
+#include "tools/testsupport/form_fit.h"
+#include "tools/testsupport/gui_app.h"
+
+namespace analysis {
+namespace {
+
+using namespace dialogs::ui;
+
+struct AnalysisFormsFit : dialogs::test::DialogFixture {
+    void SetUp() override {
+        test_support::guiApp();
+        DialogFixture::SetUp();
+        ASSERT_TRUE(openInto(0, 0, writeOuting("outing.dat")));
+    }
+    plot::PlotContext context() { return host.plotContext(); }
+};
+
+TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
+    mainwindow::ChannelGroupTable groups;
+    math::MathChannels math;
+    std::vector<math::MathDefinition> working;
+    std::string dataFolder = dir.str();
+    const core::OutingRecord& current = outing();
+    auto storeOrNull = platform::SettingsStore::open(dir.file("main.db"));
+    ASSERT_TRUE(storeOrNull.ok());
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+    } forms[] = {
+        {"frmCalOffset", [&] { return std::make_unique<frmCalOffset>(host); }},
+        {"frmChannels", [&] { return std::make_unique<frmChannels>(host.m_session, "Channels"); }},
+        {"frmChlColor", [&] { return std::make_unique<frmChlColor>(context(), true); }},
+        {"frmChlData", [&] { return std::make_unique<frmChlData>(host, 3, ChannelTableServices{}); }},
+        {"frmChlEdit", [&] { return std::make_unique<frmChlEdit>(context(), 0, 3); }},
+        {"frmChlProperties", [&] { return std::make_unique<frmChlProperties>(host); }},
+        {"frmChlSelect", [&] { return std::make_unique<frmChlSelect>(host, groups, "Select Channels"); }},
+        {"frmChlGroups", [&] { return std::make_unique<frmChlGroups>(groups); }},
+        {"frmComments", [&] { return std::make_unique<frmComments>(host); }},
+        {"frmEditExpCal", [&] { return std::make_unique<frmEditExpCal>(current); }},
+        {"frmEditECUCal", [&] { return std::make_unique<frmEditECUCal>(current); }},
+        {"frmEventEdit", [&] { return std::make_unique<frmEventEdit>(context(), 0); }},
+        {"frmFileLoad",
+         [&] {
+             FileLoadContext load;
+             load.Session = &host.m_session;
+             load.DataFolder = &dataFolder;
+             return std::make_unique<frmFileLoad>(load, "Open Outing");
+         }},
+        {"frmFilters", [&] { return std::make_unique<frmFilters>(host.m_session, 0); }},
+        {"frmInsertLap", [&] { return std::make_unique<frmInsertLap>(1500.0f); }},
+        {"frmLapSelect", [&] { return std::make_unique<frmLapSelect>(context(), "Select Laps"); }},
+        {"frmScaleEdit", [&] { return std::make_unique<frmScaleEdit>(context(), 0); }},
+        {"frmFFTEdit", [&] { return std::make_unique<frmFFTEdit>(context(), 0); }},
+        {"frmScaleRemove", [&] { return std::make_unique<frmScaleRemove>(host.m_session); }},
+        {"frmSubset",
+         [&] { return std::make_unique<frmSubset>(host, groups, std::vector<std::string>{dir.str()}); }},
+        {"frmInsertBeacon", [&] { return std::make_unique<laps::ui::frmInsertBeacon>(host.m_session); }},
+        {"frmInsertDistance",
+         [&] { return std::make_unique<laps::ui::frmInsertDistance>(2000, [](float d) { return d; }); }},
+        {"frmLogbook", [&] { return std::make_unique<logbook::ui::frmLogbook>(host); }},
+        {"frmDatumFile",
+         [&] { return std::make_unique<mainwindow::ui::frmDatumFile>(host.m_session.Folders[0]); }},
+        {"frmMemory", [&] { return std::make_unique<mainwindow::ui::frmMemory>(host.m_session); }},
+        {"frmOptions", [&] { return std::make_unique<mainwindow::ui::frmOptions>(host.m_session); }},
+        {"frmProperties",
+         [&] {
+             return std::make_unique<mainwindow::ui::frmProperties>(host.m_session, dir.file("outing.dat"),
+                                                                    plot::LapDisplay{});
+         }},
+        {"frmSaveMacro",
+         [&] { return std::make_unique<mainwindow::ui::frmSaveMacro>(*host.m_store, host.m_session); }},
+        {"frmChlMath", [&] { return std::make_unique<math::ui::frmChlMath>(working); }},
+        {"frmConstants", [&] { return std::make_unique<math::ui::frmConstants>(host.m_session, math); }},
+        {"frmEditMath", [&] { return std::make_unique<math::ui::frmEditMath>(host.m_session, math); }},
+        {"frmMathScales",
+         [&] {
+             return std::make_unique<math::ui::frmMathScales>("Math 1", dir.str(), host.m_session.Descriptors,
+                                                              host.m_palette,
+                                                              [](std::int16_t c) { return c; });
+         }},
+        {"frmNewMath", [&] { return std::make_unique<math::ui::frmNewMath>(1, working); }},
+        {"frmSetup", [&] { return std::make_unique<setupsheet::ui::frmSetup>(current, 0.0); }},
+        {"frmGraph",
+         [&] { return std::make_unique<timegraph::frmGraph>(context(), timegraph::TimeGraphCalls{}); }},
+        {"frmChlTree",
+         [&] { return std::make_unique<tree::ui::frmChlTree>(context(), tree::TreeServices{}); }},
+        {"frmMDIForm", [&] { return std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*storeOrNull)); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        std::unique_ptr<QWidget> widget = form.make();
+        const QStringList faults = test_support::textFitFaults(*widget);
+        EXPECT_TRUE(faults.isEmpty()) << form.name << ":\n  " << faults.join("\n  ").toStdString();
+        widget->close();
+    }
+}
+
+}  // namespace
+}  // namespace analysis

@@ -1,0 +1,161 @@
+#include "tools/testsupport/form_fit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace test_support {
+
+namespace {
+
+// The text as shown: "&&" is one "&", a single "&" marks the access key and is not drawn.
+QString shownText(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text[i];
+    }
+    return shown;
+}
+
+bool hasAccessKey(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (i + 1 < text.size() && text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+int widestLine(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+QString nameOf(const QWidget& widget) {
+    return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className())
+                                         : widget.objectName();
+}
+
+QString tooNarrow(const QWidget& widget, const QString& text, int needed, int available) {
+    return QStringLiteral("%1: '%2' needs %3 px, has %4 px")
+        .arg(nameOf(widget), text)
+        .arg(needed)
+        .arg(available);
+}
+
+void checkShown(QWidget& form, QSet<QString>& faults) {
+    QList<QWidget*> widgets = form.findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(&form) || widget->width() <= 0) continue;
+        const QFontMetrics metrics = widget->fontMetrics();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            const QString text = label->text();
+            if (text.isEmpty() || label->textFormat() == Qt::RichText ||
+                (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+                continue;
+            if (hasAccessKey(text) && !label->buddy()) {
+                faults.insert(QStringLiteral("%1: '%2' shows a literal & (it names no control)")
+                                  .arg(nameOf(*label), text));
+            }
+            const QString shown = label->buddy() ? shownText(text) : text;
+            const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                              -label->margin(), -label->margin());
+            if (label->wordWrap()) {
+                const int height = label->heightForWidth(label->width());
+                if (height > label->height()) {
+                    faults.insert(QStringLiteral("%1: '%2' needs %3 px of height, has %4 px")
+                                      .arg(nameOf(*label), text)
+                                      .arg(height)
+                                      .arg(label->height()));
+                }
+                continue;
+            }
+            const int needed = widestLine(metrics, shown);
+            if (needed > room.width()) faults.insert(tooNarrow(*label, text, needed, room.width()));
+            continue;
+        }
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            if (group->title().isEmpty()) continue;
+            const int needed =
+                metrics.horizontalAdvance(shownText(group->title())) + metrics.horizontalAdvance("  ");
+            if (needed > group->width())
+                faults.insert(tooNarrow(*group, group->title(), needed, group->width()));
+            continue;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (!button || button->text().isEmpty()) continue;
+        if (auto* tool = qobject_cast<QToolButton*>(button);
+            tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            continue;
+        const int textWidth = widestLine(metrics, shownText(button->text()));
+        QStyle* style = button->style();
+        int needed = textWidth;
+        if (qobject_cast<QCheckBox*>(button)) {
+            needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                      style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+        } else if (qobject_cast<QRadioButton*>(button)) {
+            needed += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+                      style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+        } else {
+            // A push button's frame and the least room a style leaves beside its text.
+            needed += 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button) + 2;
+            if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+        }
+        if (needed > button->width())
+            faults.insert(tooNarrow(*button, button->text(), needed, button->width()));
+    }
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+QStringList textFitFaults(QWidget& form) {
+    if (!form.isVisible()) form.show();
+    settle();
+    QSet<QString> faults;
+    checkShown(form, faults);
+    for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
+        const int current = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            settle();
+            checkShown(form, faults);
+        }
+        tabs->setCurrentIndex(current);
+    }
+    for (QStackedWidget* stack : form.findChildren<QStackedWidget*>()) {
+        if (qobject_cast<QTabWidget*>(stack->parentWidget())) continue;
+        const int current = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            stack->setCurrentIndex(i);
+            settle();
+            checkShown(form, faults);
+        }
+        stack->setCurrentIndex(current);
+    }
+    QStringList sorted(faults.begin(), faults.end());
+    sorted.sort();
+    return sorted;
+}
+
+}  // namespace test_support
