@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -64,6 +65,31 @@ void checkShown(QWidget& form, QSet<QString>& faults) {
     for (QWidget* widget : widgets) {
         if (!widget->isVisibleTo(&form) || widget->width() <= 0) continue;
         const QFontMetrics metrics = widget->fontMetrics();
+        // The part of the control its frame or form leaves in sight: a control placed partly
+        // outside its parent is cut by it.
+        QWidget* parent = widget->parentWidget();
+        const bool clips =
+            parent && !parent->inherits("QAbstractScrollArea") &&
+            !(parent->parentWidget() && parent->parentWidget()->inherits("QAbstractScrollArea"));
+        const QRect seen = clips ? (widget->geometry() & parent->rect()) : widget->geometry();
+        const int cutWidth = widget->width() - seen.width();
+        const bool boxed = qobject_cast<QLineEdit*>(widget) || qobject_cast<QGroupBox*>(widget) ||
+                           qobject_cast<QPushButton*>(widget);
+        if (boxed && seen != widget->geometry()) {
+            faults.insert(
+                QStringLiteral("%1 runs past the edge of %2").arg(nameOf(*widget), nameOf(*parent)));
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            // A box the user cannot type in shows a value, which must be seen whole.
+            if (edit->isEnabled() && !edit->isReadOnly()) continue;
+            if (edit->echoMode() != QLineEdit::Normal || edit->text().isEmpty()) continue;
+            const QMargins margins = edit->textMargins();
+            const int needed = metrics.horizontalAdvance(edit->text()) + margins.left() + margins.right() +
+                               4 +
+                               2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            if (needed > edit->width()) faults.insert(tooNarrow(*edit, edit->text(), needed, edit->width()));
+            continue;
+        }
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             const QString text = label->text();
             if (text.isEmpty() || label->textFormat() == Qt::RichText ||
@@ -87,7 +113,14 @@ void checkShown(QWidget& form, QSet<QString>& faults) {
                 continue;
             }
             const int needed = widestLine(metrics, shown);
-            if (needed > room.width()) faults.insert(tooNarrow(*label, text, needed, room.width()));
+            const int available = room.width() - cutWidth;
+            if (needed > available) faults.insert(tooNarrow(*label, text, needed, available));
+            if (seen.height() < std::min(label->height(), metrics.height())) {
+                faults.insert(QStringLiteral("%1: '%2' is cut to %3 px of height by %4")
+                                  .arg(nameOf(*label), text)
+                                  .arg(seen.height())
+                                  .arg(nameOf(*parent)));
+            }
             continue;
         }
         if (auto* group = qobject_cast<QGroupBox*>(widget)) {

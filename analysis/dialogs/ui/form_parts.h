@@ -26,12 +26,12 @@ inline QGroupBox* frame(QWidget* parent, const char* title, int left, int top, i
 
 /// An entry box at `top` with its caption on the left.
 inline QLineEdit* labelledBox(QWidget* parent, const QString& name, const char* caption, int top,
-                              int width = 1500) {
+                              int width = 1500, int left = 1440) {
     auto* label = new QLabel(caption, parent);
-    shared::ui::place(label, 120, top + 40, 1300, 240);
+    shared::ui::place(label, 120, top + 40, left - 140, 240);
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
-    shared::ui::place(b, 1440, top, width, 315);
+    shared::ui::place(b, left, top, width, 315);
     label->setBuddy(b);
     return b;
 }

@@ -47,7 +47,8 @@ frmScaleEdit::frmScaleEdit(const plot::PlotContext& context, std::int16_t channe
     auto* frame1 = frame(this, "Display", 2700, 540, 2250, 1500);
     txtUnits = labelledBox(frame1, "txtUnits", "&Units :", 240, 700);
     txtUnits->setEnabled(false);
-    txtGroup = labelledBox(frame1, "txtGroup", "&Group :", 620, 700);
+    // Wider than the units box: a group's name is as long as a user makes it.
+    txtGroup = labelledBox(frame1, "txtGroup", "&Group :", 620, 1140, 1000);
     txtGroup->setEnabled(false);
     auto* lblFilters = new QLabel("&Filter :", frame1);
     place(lblFilters, 120, 1040, 1300, 240);

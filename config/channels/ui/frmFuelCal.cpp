@@ -29,14 +29,15 @@ frmFuelCal::frmFuelCal(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
     place(total, 120, 780, 3000, 2000);
     auto* tank = new QGroupBox("Tank", this);
     place(tank, 3240, 780, 3500, 2000);
-    auto box = [this](QWidget* parent, const char* name, const char* label, int top, const char* tip) {
-        auto* e = namedControl<QLineEdit>(parent, name, 1950, top, 1300, 285);
+    auto box = [this](QWidget* parent, const char* name, const char* label, int top, const char* tip,
+                      int width = 1300) {
+        auto* e = namedControl<QLineEdit>(parent, name, 1950, top, width, 285);
         e->setToolTip(tip);
         captionFor(e, label, 120, top, 1800, 285);
         e->installEventFilter(this);
         return e;
     };
-    txtTotalFuel = box(total, "txtTotalFuel", "&Total Allocated :", 300, "Fuel Allocated");
+    txtTotalFuel = box(total, "txtTotalFuel", "&Total Allocated :", 300, "Fuel Allocated", 930);
     optUp = new QRadioButton("Count &Up", total);
     optUp->setObjectName("optCount(0)");
     place(optUp, 120, 800, 1800, 285);
