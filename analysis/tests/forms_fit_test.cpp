@@ -55,6 +55,8 @@ struct AnalysisFormsFit : dialogs::test::DialogFixture {
         test_support::guiApp();
         DialogFixture::SetUp();
         ASSERT_TRUE(openInto(0, 0, writeOuting("outing.dat")));
+        // Group names as long as a user gives them.
+        for (auto& name : host.m_session.Descriptors.GroupNames) name = "Suspension 2";
     }
     plot::PlotContext context() { return host.plotContext(); }
 };
@@ -82,7 +84,12 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
         {"frmComments", [&] { return std::make_unique<frmComments>(host); }},
         {"frmEditExpCal", [&] { return std::make_unique<frmEditExpCal>(current); }},
         {"frmEditECUCal", [&] { return std::make_unique<frmEditECUCal>(current); }},
-        {"frmEventEdit", [&] { return std::make_unique<frmEventEdit>(context(), 0); }},
+        {"frmEventEdit",
+         [&] {
+             auto form = std::make_unique<frmEventEdit>(context(), 0);
+             form->EditChannel();
+             return form;
+         }},
         {"frmFileLoad",
          [&] {
              FileLoadContext load;
@@ -93,8 +100,18 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
         {"frmFilters", [&] { return std::make_unique<frmFilters>(host.m_session, 0); }},
         {"frmInsertLap", [&] { return std::make_unique<frmInsertLap>(1500.0f); }},
         {"frmLapSelect", [&] { return std::make_unique<frmLapSelect>(context(), "Select Laps"); }},
-        {"frmScaleEdit", [&] { return std::make_unique<frmScaleEdit>(context(), 0); }},
-        {"frmFFTEdit", [&] { return std::make_unique<frmFFTEdit>(context(), 0); }},
+        {"frmScaleEdit",
+         [&] {
+             auto form = std::make_unique<frmScaleEdit>(context(), 0);
+             form->EditChannel();
+             return form;
+         }},
+        {"frmFFTEdit",
+         [&] {
+             auto form = std::make_unique<frmFFTEdit>(context(), 0);
+             form->EditChannel();
+             return form;
+         }},
         {"frmScaleRemove", [&] { return std::make_unique<frmScaleRemove>(host.m_session); }},
         {"frmSubset",
          [&] { return std::make_unique<frmSubset>(host, groups, std::vector<std::string>{dir.str()}); }},
