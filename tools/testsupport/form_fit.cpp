@@ -1,5 +1,7 @@
 #include "tools/testsupport/form_fit.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
