@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -76,10 +77,21 @@ void checkShown(QWidget& form, QSet<QString>& faults) {
         const QRect seen = clips ? (widget->geometry() & parent->rect()) : widget->geometry();
         const int cutWidth = widget->width() - seen.width();
         const bool boxed = qobject_cast<QLineEdit*>(widget) || qobject_cast<QGroupBox*>(widget) ||
-                           qobject_cast<QPushButton*>(widget);
+                           qobject_cast<QPushButton*>(widget) || qobject_cast<QComboBox*>(widget);
         if (boxed && seen != widget->geometry()) {
             faults.insert(
                 QStringLiteral("%1 runs past the edge of %2").arg(nameOf(*widget), nameOf(*parent)));
+        }
+        if (auto* list = qobject_cast<QComboBox*>(widget)) {
+            // A drop-down list shows its choice whole beside its arrow.
+            if (list->isEditable() || list->currentText().isEmpty()) continue;
+            QStyle* style = list->style();
+            const int needed = metrics.horizontalAdvance(list->currentText()) + 4 +
+                               style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) +
+                               2 * style->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, list);
+            if (needed > list->width())
+                faults.insert(tooNarrow(*list, list->currentText(), needed, list->width()));
+            continue;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             // A box the user cannot type in shows a value, which must be seen whole.

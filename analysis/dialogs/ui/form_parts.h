@@ -37,12 +37,13 @@ inline QLineEdit* labelledBox(QWidget* parent, const QString& name, const char* 
 }
 
 /// A drop-down list at `top` with its caption on the left and the items "0" .. count - 1.
-inline QComboBox* numberList(QWidget* parent, const char* name, const char* caption, int top, int count) {
+inline QComboBox* numberList(QWidget* parent, const char* name, const char* caption, int top, int count,
+                             int width = 1500) {
     auto* label = new QLabel(caption, parent);
     shared::ui::place(label, 120, top + 40, 1300, 240);
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
-    shared::ui::place(c, 1440, top, 1500, 315);
+    shared::ui::place(c, 1440, top, width, 315);
     label->setBuddy(c);
     for (int i = 0; i < count; ++i) c->addItem(QString::number(i));
     return c;

@@ -62,7 +62,7 @@ frmScaleEdit::frmScaleEdit(const plot::PlotContext& context, std::int16_t channe
     place(cmdFilter, 1850, 1000, 330, 315);
     lblFilters->setBuddy(cmdFilter);
     auto* frame2 = frame(this, "Resolution", 2700, 2100, 2250, 900);
-    cboDec = numberList(frame2, "cboDec", "G&raphics :", 360, kDecimalsItems);
+    cboDec = numberList(frame2, "cboDec", "G&raphics :", 360, kDecimalsItems, 700);
     chkGlobal = checkBox(this, "chkGlobal", "Ma&ke Global", 120, 3180);
     auto [cmdOK, cmdCancel] = okCancel(this, 2500, 3120, true);
 

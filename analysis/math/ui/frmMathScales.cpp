@@ -69,8 +69,11 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
     row(display, "&Units :", 300)->setBuddy(txtChlUnits = box(display, "txtChlUnits", 300, 1000));
     cboGroup = new QComboBox(display);
     cboGroup->setObjectName("cboGroup");
-    place(cboGroup, 1200, 700, 1000, 285);
-    row(display, "&Group :", 700)->setBuddy(cboGroup);
+    // The group list starts left of the other boxes: a group's name is as long as a user makes it.
+    place(cboGroup, 900, 700, 1300, 285);
+    auto* lblGroup = row(display, "&Group :", 700);
+    place(lblGroup, 120, 730, 780, 255);
+    lblGroup->setBuddy(cboGroup);
     lblColor = new QLabel(display);
     lblColor->setObjectName("lblColor");
     lblColor->setFrameShape(QFrame::Box);
