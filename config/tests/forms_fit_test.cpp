@@ -26,7 +26,6 @@
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmSetPath.h"
 #include "config/mainwindow/ui/frmSetup.h"
-#include "config/mainwindow/ui/frmSplash.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "shared/ui/frmAbout.h"
 #include "shared/ui/frmAlert.h"
@@ -40,6 +39,7 @@
 #include "shared/ui/frmMessage.h"
 #include "shared/ui/frmNewConst.h"
 #include "shared/ui/frmSetPassword.h"
+#include "shared/ui/frmSplash.h"
 #include "tools/testsupport/form_fit.h"
 
 namespace config {
@@ -109,7 +109,8 @@ TEST_F(ConfigFormsFit, EveryMainWindowAndSharedFormShowsItsTextsWhole) {
         {"frmGetPath", [&] { return std::make_unique<frmGetPath>(dir.str()); }},
         {"frmSetPath", [&] { return std::make_unique<frmSetPath>(path); }},
         {"frmSetup", [&] { return std::make_unique<frmSetup>(*main); }},
-        {"frmSplash", [&] { return std::make_unique<frmSplash>(); }},
+        {"frmSplash",
+         [&] { return std::make_unique<shared::ui::frmSplash>("Vantrel 2 - Config", "8.0.22"); }},
         {"frmTrackData", [&] { return std::make_unique<frmTrackData>(*main); }},
         {"frmAbout", [&] { return std::make_unique<shared::ui::frmAbout>("Vantrel 2 - Config", "8.0.22"); }},
         {"frmAlert", [&] { return std::make_unique<shared::ui::frmAlert>(); }},
