@@ -1,21 +1,23 @@
 #include "analysis/core/data_file_header.h"
 
+#include <algorithm>
+
 #include "platform/core/file_util.h"
 
 namespace analysis::core {
 namespace {
 
+using platform::ErrorCode;
+using platform::InPlaceFile;
+
 HeaderProblem problem(HeaderFault fault, platform::ErrorCode code, std::string message) {
     return {fault, platform::Error{code, std::move(message)}};
 }
 
-}  // namespace
-
-HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::array<char, 16>>& magic,
-                              HeaderLayout layout) {
-    using platform::ErrorCode;
+// The header of a file already read, checked for the magic and the layout asked for.
+HeaderRead checkHeader(const std::string& path, platform::Result<std::vector<std::uint8_t>> whole,
+                       const std::optional<std::array<char, 16>>& magic, HeaderLayout layout) {
     HeaderRead read;
-    auto whole = platform::readFileAt(path, 0, shared::CarConfig::kSize);
     if (!whole) {
         const bool isShort = whole.error().code == ErrorCode::BadFormat;
         read.Problem = problem(isShort ? HeaderFault::Short : HeaderFault::Unreadable, whole.error().code,
@@ -40,14 +42,123 @@ HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::
     return read;
 }
 
-HeaderProblem WriteDataFileHeader(const std::string& path, const shared::CarConfig& header) {
-    const auto before = ReadDataFileHeader(path, header.FileMagic, HeaderLayout::Current);
-    if (!before.ok()) return before.Problem;
-    const auto written = platform::rewriteFileAt(path, 0, header.toBytes());
-    if (written) return {};
+// True when two marks name the same file, whatever bytes each says it held.
+bool sameFile(DataFileMark a, const DataFileMark& b) {
+    a.HeldLength = b.HeldLength;
+    return a == b;
+}
+
+HeaderProblem notTheOuting(const std::string& path, const std::string& why) {
+    return problem(HeaderFault::NotTheOuting, ErrorCode::BadFormat,
+                   path + " is not the outing's data file: " + why);
+}
+
+HeaderProblem openProblem(const platform::Error& error) {
+    return problem(HeaderFault::Unreadable, error.code, error.message);
+}
+
+// Checks, through the open file, that it is the outing's own.
+OutingFileOpen checkOutingFile(const std::string& path, InPlaceFile file, const DataFileMark& mark) {
+    OutingFileOpen opened;
+    auto read = checkHeader(path, file.read(0, shared::CarConfig::kSize), mark.Magic, HeaderLayout::Current);
+    if (!read.ok()) {
+        opened.Problem = read.Problem;
+        return opened;
+    }
+    if (!sameFile(MarkOf(read.Header, 0), mark)) {
+        opened.Problem = notTheOuting(path, "another logger, download or logging table");
+        return opened;
+    }
+    auto size = file.size();
+    if (!size) {
+        opened.Problem = openProblem(size.error());
+        return opened;
+    }
+    if (*size < mark.HeldLength) {
+        opened.Problem = notTheOuting(path, "it holds fewer bytes than the outing's samples");
+        return opened;
+    }
+    opened.File = OutingFile{std::move(file), read.Header};
+    return opened;
+}
+
+// Writes a header through an open file whose header was checked.
+HeaderProblem rewriteHeader(InPlaceFile& file, const shared::CarConfig& header) {
     // The file keeps the header it had rather than a part of the new one.
-    (void)platform::rewriteFileAt(path, 0, before.Header.toBytes());
-    return problem(HeaderFault::WriteFailed, written.error().code, written.message());
+    if (auto written = file.rewrite(0, header.toBytes()); !written)
+        return problem(HeaderFault::WriteFailed, written.code(), written.message());
+    return {};
+}
+
+}  // namespace
+
+DataFileMark MarkOf(const shared::CarConfig& header, std::uint64_t heldLength) {
+    DataFileMark mark;
+    mark.Magic = header.FileMagic;
+    mark.LoggerSerial = header.LoggerSerial;
+    mark.DownloadTime = header.DownloadTime;
+    const auto count = static_cast<std::size_t>(
+        std::clamp<int>(header.LoggingTableCount, 0, static_cast<int>(header.LoggingTable.size())));
+    mark.LoggingTable.assign(header.LoggingTable.begin(),
+                             header.LoggingTable.begin() + static_cast<long>(count));
+    mark.HeldLength = heldLength;
+    return mark;
+}
+
+HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::array<char, 16>>& magic,
+                              HeaderLayout layout) {
+    return checkHeader(path, platform::readFileAt(path, 0, shared::CarConfig::kSize), magic, layout);
+}
+
+OutingFileOpen OpenOutingDataFile(const std::string& path, const DataFileMark& mark,
+                                  InPlaceFile::Access access) {
+    auto file = InPlaceFile::open(path, access);
+    if (!file) {
+        OutingFileOpen failed;
+        failed.Problem = openProblem(file.error());
+        return failed;
+    }
+    return checkOutingFile(path, std::move(*file), mark);
+}
+
+HeaderRead ReadOutingHeader(const std::string& path, const DataFileMark& mark) {
+    HeaderRead read;
+    auto opened = OpenOutingDataFile(path, mark, InPlaceFile::Access::Read);
+    if (!opened.File) {
+        read.Problem = opened.Problem;
+        return read;
+    }
+    read.Header = opened.File->Header;
+    return read;
+}
+
+HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& mark,
+                                  const shared::CarConfig& header) {
+    if (!sameFile(MarkOf(header, 0), mark)) {
+        const auto fault =
+            header.FileMagic != mark.Magic ? HeaderFault::WrongMagic : HeaderFault::NotTheOuting;
+        return problem(fault, ErrorCode::Refused,
+                       "The header written would not mark " + path + " as the same file");
+    }
+    auto opened = OpenOutingDataFile(path, mark, InPlaceFile::Access::ReadWrite);
+    if (!opened.File) return opened.Problem;
+    return rewriteHeader(opened.File->File, header);
+}
+
+HeaderProblem WriteDataFileHeader(const std::string& path, const shared::CarConfig& header) {
+    return WriteDataFileHeader(path, MarkOf(header, 0), header);
+}
+
+HeaderProblem ConvertDataFileHeader(const std::string& path, const shared::CarConfig& asRead,
+                                    const shared::CarConfig& converted) {
+    auto file = InPlaceFile::open(path, InPlaceFile::Access::ReadWrite);
+    if (!file) return openProblem(file.error());
+    auto read =
+        checkHeader(path, file->read(0, shared::CarConfig::kSize), asRead.FileMagic, HeaderLayout::Any);
+    if (!read.ok()) return read.Problem;
+    if (read.Header.toBytes() != asRead.toBytes())
+        return notTheOuting(path, "its header changed since it was read");
+    return rewriteHeader(*file, converted);
 }
 
 }  // namespace analysis::core

@@ -1,11 +1,16 @@
 #pragma once
 // The one place that reads and rewrites the data file header: the first 16,384 bytes of a
-// logger data file, a car configuration record. The sample blocks behind it are never touched.
+// logger data file, a car configuration record. Every write of an outing's data file goes
+// through here: the file is opened once (never through a symbolic link put at its path), its
+// header is read and checked through that open file, and only then is it written.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/core/in_place_file.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -14,12 +19,13 @@ namespace analysis::core {
 /// Why a data file header could not be read or written.
 enum class HeaderFault {
     None,
-    Unreadable,   // missing, or cannot be opened or read
-    Short,        // shorter than a whole header
-    Garbled,      // the header's bytes do not make a record
-    WrongMagic,   // not the magic expected (another file put in its place)
-    OlderLayout,  // the older layout, which keeps other fields at the current layout's offsets
-    WriteFailed,  // the header did not reach the file as written
+    Unreadable,    // missing, or cannot be opened or read
+    Short,         // shorter than a whole header
+    Garbled,       // the header's bytes do not make a record
+    WrongMagic,    // not the magic expected (another file put in its place)
+    OlderLayout,   // the older layout, which keeps other fields at the current layout's offsets
+    NotTheOuting,  // a data file, but not the outing's own (another outing, or cut short)
+    WriteFailed,   // the header did not reach the file as written
 };
 
 /// A fault and the error behind it (its code, and a message naming the file). Fault None is
@@ -40,15 +46,63 @@ struct HeaderRead {
     bool ok() const { return !Problem; }
 };
 
+/// What marks a data file as one outing's own, taken when the outing is opened: the magic, the
+/// logger's serial number and the download time, the logging table (which lays out the sample
+/// blocks), and the bytes of header and samples the file held. None of these is ever edited in
+/// an outing's file, so another file put at the outing's path does not carry them all.
+struct DataFileMark {
+    std::array<char, 16> Magic{};
+    std::uint16_t LoggerSerial = 0;
+    std::array<std::int32_t, 2> DownloadTime{};
+    std::vector<shared::LoggingTableEntry> LoggingTable;  // the entries in use
+    std::uint64_t HeldLength = 0;
+    bool operator==(const DataFileMark&) const = default;
+};
+
+/// The mark of a file whose header is `header` and that holds `heldLength` bytes of header and
+/// samples (a truncated file holds fewer than its logging table lays out).
+DataFileMark MarkOf(const shared::CarConfig& header, std::uint64_t heldLength);
+
 /// Reads the header of a data file. With `magic`, a header carrying another magic is refused;
 /// with HeaderLayout::Current, a header of the older layout is refused.
 HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::array<char, 16>>& magic,
                               HeaderLayout layout = HeaderLayout::Current);
 
-/// Writes a header over the start of an existing data file in one pass. The file's header is
-/// read first and must be whole, carry the magic of the header written and have the current
-/// layout; the file is never created, extended or truncated. The header is flushed and read
-/// back; when it does not read back as written, the header the file held is put back.
+/// An outing's own data file, opened once and checked: further reads and writes of it go
+/// through `File`, so they reach the file that was checked.
+struct OutingFile {
+    platform::InPlaceFile File;
+    shared::CarConfig Header;
+};
+
+/// The outcome of opening an outing's file: the file, or the problem.
+struct OutingFileOpen {
+    HeaderProblem Problem;
+    std::optional<OutingFile> File;
+};
+
+/// Opens the data file at an outing's path when it is the outing's own: a whole header of the
+/// current layout carrying the mark, in a file holding at least the bytes it held. Anything
+/// else (a text file, a car file, a track map, another outing) is refused with its fault.
+OutingFileOpen OpenOutingDataFile(const std::string& path, const DataFileMark& mark,
+                                  platform::InPlaceFile::Access access);
+
+/// The header of an outing's own data file, checked as OpenOutingDataFile checks it.
+HeaderRead ReadOutingHeader(const std::string& path, const DataFileMark& mark);
+
+/// Writes a header over the start of an outing's own data file in one pass, through the one
+/// open file whose header was checked (as OpenOutingDataFile checks it). The header written must
+/// carry the mark too. The file is never created, extended or truncated; the header is flushed
+/// and read back, and when it does not read back as written the old header is put back.
+HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& mark,
+                                  const shared::CarConfig& header);
+
+/// As above, for a header read from the file itself, which marks it (the setup sheet's).
 HeaderProblem WriteDataFileHeader(const std::string& path, const shared::CarConfig& header);
+
+/// Writes the current layout's header converted from an older-layout header that was read from
+/// the file, when the file still holds exactly that header; any other file is left as it is.
+HeaderProblem ConvertDataFileHeader(const std::string& path, const shared::CarConfig& asRead,
+                                    const shared::CarConfig& converted);
 
 }  // namespace analysis::core

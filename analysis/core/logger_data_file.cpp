@@ -101,7 +101,7 @@ void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes,
 
 namespace analysis::core {
 
-platform::Status WriteBeaconTable(const std::string& path, const std::array<char, 16>& magic,
+platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& mark,
                                   std::span<const std::int32_t> lapStarts) {
     using platform::ErrorCode;
     using platform::Status;
@@ -110,7 +110,7 @@ platform::Status WriteBeaconTable(const std::string& path, const std::array<char
     }
     // Another file put in its place, or one whose older layout keeps other fields where the
     // beacon table lies, is left as it is.
-    auto read = ReadDataFileHeader(path, magic, HeaderLayout::Current);
+    auto read = ReadOutingHeader(path, mark);
     if (!read.ok()) return Status::fail(read.Problem.Error.code, kUnableToOpenFileText);
     shared::CarConfig& header = read.Header;
     std::int64_t offset = 0;
@@ -122,7 +122,10 @@ platform::Status WriteBeaconTable(const std::string& path, const std::array<char
     for (std::size_t i = 0; i < lapStarts.size(); ++i) {
         header.BeaconTimes[i] = static_cast<std::int32_t>(lapStarts[i] + offset);
     }
-    if (WriteDataFileHeader(path, header)) return Status::fail(ErrorCode::Io, kUnableToWriteFileText);
+    if (auto problem = WriteDataFileHeader(path, mark, header)) {
+        const bool replaced = problem.Fault != HeaderFault::WriteFailed;
+        return Status::fail(problem.Error.code, replaced ? kUnableToOpenFileText : kUnableToWriteFileText);
+    }
     return {};
 }
 

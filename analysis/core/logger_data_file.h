@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/data_file_header.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -55,16 +56,16 @@ namespace analysis::core {
 inline constexpr const char* kUnableToOpenFileText = "Unable to open file";
 inline constexpr const char* kUnableToWriteFileText = "Unable to write file";
 
-/// Rewrites the beacon count and table of an existing data file's header in place: entry i
+/// Rewrites the beacon count and table of an outing's data file header in place: entry i
 /// becomes lapStarts[i] plus the file's beacon offset (for a wrapped file, the logged time less
 /// the wrapped span over the wrap flag, both as the header holds them), entries beyond keep
-/// what they hold, and every other byte of the file stays. The header is read first and must
-/// be whole, carry `magic` (the magic of the file as it was opened) and have the current
-/// layout, whose beacon table lies where this writes; it is written in one piece, flushed and
-/// read back before success is reported. Fails with kUnableToOpenFileText for a missing,
-/// unreadable, short or foreign file (nothing is created or changed) and with
-/// kUnableToWriteFileText when the header did not reach the disk as written.
-platform::Status WriteBeaconTable(const std::string& path, const std::array<char, 16>& magic,
+/// what they hold, and every other byte of the file stays. The file must be the outing's own,
+/// as `mark` marks it, in the current layout, whose beacon table lies where this writes; it is
+/// checked and written through one open file, in one piece, flushed and read back before
+/// success is reported. Fails with kUnableToOpenFileText for a missing, unreadable, short or
+/// foreign file (nothing is created or changed) and with kUnableToWriteFileText when the
+/// header did not reach the disk as written.
+platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& mark,
                                   std::span<const std::int32_t> lapStarts);
 
 }  // namespace analysis::core

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <string_view>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "analysis/core/data_file_header.h"
 #include "platform/core/file_util.h"
 
 namespace analysis::core {
@@ -65,20 +65,26 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
     return out;
 }
 
-platform::Status WriteOutingConstantsBlock(const std::string& fileName, std::int32_t position,
+platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
+                                           std::int32_t position,
                                            const std::vector<OutingConstantEntry>& entries) {
-    if (position < 1) return platform::Status::fail(platform::ErrorCode::OutOfRange, "no block position");
-    if (entries.size() > 32767) return platform::Status::fail(platform::ErrorCode::OutOfRange, "too many");
-    // The block sits right behind the sample data: a file that is missing or shorter than the
-    // sample data is not this outing's file.
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (ec || size + 1 < static_cast<std::uint64_t>(position)) {
-        return platform::Status::fail(platform::ErrorCode::NotFound,
-                                      "cannot write the constants of " + fileName);
+    using platform::ErrorCode;
+    if (position < 1) return platform::Status::fail(ErrorCode::OutOfRange, "no block position");
+    if (entries.size() > 32767) return platform::Status::fail(ErrorCode::OutOfRange, "too many");
+    // Only the outing's own file, checked and written through one open file: another file at
+    // its path may hold anything where this outing's block would go.
+    auto opened = OpenOutingDataFile(fileName, mark, platform::InPlaceFile::Access::ReadWrite);
+    if (!opened.File) return opened.Problem.Error;
+    platform::InPlaceFile& file = opened.File->File;
+    // The block sits right behind the sample data: a file shorter than the sample data would
+    // leave a gap before it.
+    auto size = file.size();
+    if (!size) return size.error();
+    if (*size + 1 < static_cast<std::uint64_t>(position)) {
+        return platform::Status::fail(ErrorCode::BadFormat,
+                                      fileName + " ends before its samples do: no room for its constants");
     }
-    const auto bytes = EncodeOutingConstantsBlock(entries);
-    return platform::writeFileAt(fileName, static_cast<std::uint64_t>(position) - 1, bytes);
+    return file.write(static_cast<std::uint64_t>(position) - 1, EncodeOutingConstantsBlock(entries));
 }
 
 }  // namespace analysis::core

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/core/data_file_header.h"
 #include "platform/core/result.h"
 
 namespace analysis::core {
@@ -35,8 +36,12 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
 /// The bytes of a block holding these entries.
 std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingConstantEntry>& entries);
 
-/// Writes the block at the 1-based file position, in place.
-platform::Status WriteOutingConstantsBlock(const std::string& fileName, std::int32_t position,
+/// Writes the block at the 1-based file position, in place, into the outing's own data file
+/// (as `mark` marks it; any other file at the path is left as it is). A block that reaches past
+/// the file's end needs the room first, so a full disk leaves the file, and its old block, as
+/// they were; a write that fails later puts the old bytes back.
+platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
+                                           std::int32_t position,
                                            const std::vector<OutingConstantEntry>& entries);
 
 }  // namespace analysis::core

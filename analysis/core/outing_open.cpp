@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "analysis/core/data_file_header.h"
 #include "analysis/core/laps.h"
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_sample_store.h"
@@ -31,7 +32,7 @@ std::string threeDigits(int v) {
 }
 
 // Converts an old-layout header as read; the file is rewritten when the user agrees or always
-// converts.
+// converts, and only while it still holds the header that was read.
 void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
                       std::vector<UserMessage>& messages) {
     const UserMessage writeError{"Convert Setup", "Error writing converted setup to disk"};
@@ -43,6 +44,7 @@ void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
     }
     converted->FileMagic = session.LoadedHeader.FileMagic;
     platform::storeText(converted->FileVersion, session.ProgramVersion);
+    const shared::CarConfig asRead = session.LoadedHeader;
     session.LoadedHeader = *converted;
     bool write = session.AlwaysConvert;
     if (!write && services.ShowAlert) {
@@ -54,7 +56,8 @@ void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
             write = true;
         }
     }
-    if (write && !shared::writeCarImage(fileName, session.LoadedHeader, 1)) messages.push_back(writeError);
+    if (write && ConvertDataFileHeader(fileName, asRead, session.LoadedHeader))
+        messages.push_back(writeError);
 }
 
 void CopyEngineLogBook(OutingRecord& o, const shared::CarConfig& h) {
@@ -173,6 +176,9 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     SizeOutingArrays(o, h.BeaconCount, mathCount);
 
     if (auto st = SetUpLoggedChannels(o, h); !st) return st;
+    const auto held =
+        std::min<std::uint64_t>(ec ? 0 : fileLength, static_cast<std::uint64_t>(o.SampleDataEnd - 1));
+    o.FileMark = MarkOf(h, held);
     DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
     const std::int16_t l = o.LoggedChannelCount;
     (void)SetUpChannelRecords(o, h, source, 0, l, messages);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/data_file_header.h"
 #include "analysis/core/options.h"
 #include "analysis/core/sample_array.h"
 #include "shared/car_features.h"
@@ -188,6 +189,8 @@ struct OutingRecord {
     std::string LongDateText;
     std::string OutingLabel;
     std::array<char, 16> HeaderMagic{};
+    /// What marks the data file at DataFilePath as this outing's own; every write checks it.
+    DataFileMark FileMark;
     std::array<char, 8> DataVersion{};
     std::int16_t ChecksumWord = 0;
     std::int16_t FirmwareWord = 0;

@@ -79,7 +79,7 @@ platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_
         header->AnalogCalibrations[static_cast<std::size_t>(r.ChannelId)] = stored;
     });
     // One write of the whole header: the file holds all the new records or none of them.
-    if (!writeDataFileHeader(outing->DataFilePath, *header)) return failed();
+    if (!writeOutingHeader(*outing, *header)) return failed();
     core::ClearOutingCache(folder, slot);
     return {};
 }

@@ -59,7 +59,7 @@ platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot
         }
     }
     // One write of the whole header: the file holds all the new records or none of them.
-    if (!writeDataFileHeader(outing->DataFilePath, *header)) return calibrationsFailed();
+    if (!writeOutingHeader(*outing, *header)) return calibrationsFailed();
     core::ClearOutingCache(folder, slot);
     return {};
 }

@@ -115,7 +115,7 @@ platform::Status EditTagId(core::AnalysisSession& session, std::int16_t channel,
     if (!c || c->ChannelId < 0 || c->ChannelId >= 64 || descriptorIndex < 0 ||
         static_cast<std::size_t>(descriptorIndex) >= descriptors.size())
         return editIdsFailed();
-    auto header = readDataFileHeader(outing->DataFilePath);
+    auto header = readOutingHeader(*outing);
     if (!header) return editIdsFailed();
     const shared::CarConfig before = *header;
     // The descriptor's name without trailing blanks, its first 16 characters, blank padded.
@@ -125,7 +125,7 @@ platform::Status EditTagId(core::AnalysisSession& session, std::int16_t channel,
     while (length > 0 && (name[length - 1] == ' ' || name[length - 1] == '\0')) --length;
     tag.fill(' ');
     std::copy_n(name.begin(), std::min(length, tag.size()), tag.begin());
-    if (!writeDataFileHeader(outing->DataFilePath, *header)) return editIdsFailed();
+    if (!writeOutingHeader(*outing, *header)) return editIdsFailed();
 
     const core::ChannelRecord kept = *c;
     core::DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
@@ -133,7 +133,7 @@ platform::Status EditTagId(core::AnalysisSession& session, std::int16_t channel,
     if (!core::SetUpChannelRecords(*outing, *header, source, channel, static_cast<std::int16_t>(channel + 1),
                                    messages)) {
         *c = kept;
-        (void)writeDataFileHeader(outing->DataFilePath, before);
+        (void)writeOutingHeader(*outing, before);
         return editIdsFailed();
     }
     return {};

@@ -15,7 +15,8 @@ platform::Error dialogError(const core::HeaderProblem& problem) {
         return {problem.Error.code,
                 problem.Error.code == ErrorCode::NotFound ? "Unable to open file" : "Unable to read file"};
     case HeaderFault::Short: return {ErrorCode::BadFormat, "The file is shorter than its header"};
-    case HeaderFault::WrongMagic: return {ErrorCode::BadFormat, "The file is not the outing's data file"};
+    case HeaderFault::WrongMagic:
+    case HeaderFault::NotTheOuting: return {ErrorCode::BadFormat, "The file is not the outing's data file"};
     case HeaderFault::Garbled:
     case HeaderFault::OlderLayout: return {ErrorCode::Refused, "The data file has the older layout"};
     case HeaderFault::WriteFailed:
@@ -24,25 +25,17 @@ platform::Error dialogError(const core::HeaderProblem& problem) {
     return {ErrorCode::Io, "Unable to write file"};
 }
 
-platform::Result<shared::CarConfig> readHeader(const std::string& path,
-                                               const std::optional<std::array<char, 16>>& magic) {
-    auto read = core::ReadDataFileHeader(path, magic, core::HeaderLayout::Any);
+}  // namespace
+
+platform::Result<shared::CarConfig> readOutingHeader(const core::OutingRecord& outing) {
+    auto read = core::ReadOutingHeader(outing.DataFilePath, outing.FileMark);
     if (!read.ok()) return dialogError(read.Problem);
     return read.Header;
 }
 
-}  // namespace
-
-platform::Result<shared::CarConfig> readDataFileHeader(const std::string& path) {
-    return readHeader(path, std::nullopt);
-}
-
-platform::Result<shared::CarConfig> readOutingHeader(const core::OutingRecord& outing) {
-    return readHeader(outing.DataFilePath, outing.HeaderMagic);
-}
-
-platform::Status writeDataFileHeader(const std::string& path, const shared::CarConfig& header) {
-    if (auto problem = core::WriteDataFileHeader(path, header)) return dialogError(problem);
+platform::Status writeOutingHeader(const core::OutingRecord& outing, const shared::CarConfig& header) {
+    if (auto problem = core::WriteDataFileHeader(outing.DataFilePath, outing.FileMark, header))
+        return dialogError(problem);
     return {};
 }
 

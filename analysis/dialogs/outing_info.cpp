@@ -63,7 +63,7 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f)
     platform::storeText(changed.Comment1, f.Comment1);
     platform::storeText(changed.Comment2, f.Comment2);
 
-    auto header = readDataFileHeader(o.DataFilePath);
+    auto header = readOutingHeader(o);
     if (!header) return infoFailed();
     header->DriverName = changed.Driver;
     header->TrackName = changed.Track;
@@ -74,7 +74,7 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f)
     header->OutingNumber = static_cast<std::int16_t>(n - 1);
     header->LapNumber = static_cast<std::int16_t>(l - 1);
     header->PaceLaps = p;
-    if (!writeDataFileHeader(o.DataFilePath, *header)) return infoFailed();
+    if (!writeOutingHeader(o, *header)) return infoFailed();
 
     o.Driver = changed.Driver;
     o.Track = changed.Track;

@@ -1,6 +1,5 @@
 #include "analysis/dialogs/subset_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "analysis/dialogs/data_file_header.h"
+#include "analysis/core/data_file_header.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
@@ -87,25 +86,6 @@ platform::Status failure(const platform::AtomicFile& file, const platform::Statu
     return st;
 }
 
-bool readAt(int fd, std::uint8_t* to, std::size_t n, std::uint64_t offset, int& error) {
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, to, n, static_cast<off_t>(offset));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        if (got == 0) {
-            error = EIO;
-            return false;
-        }
-        to += got;
-        offset += static_cast<std::uint64_t>(got);
-        n -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<std::int16_t> chooseSubsetChannels(const core::OutingRecord& outing,
@@ -144,27 +124,29 @@ platform::Status CreateSubset(const core::OutingRecord& outing, const std::vecto
     if (fs::exists(target, ec) && fs::equivalent(target, outing.DataFilePath, ec))
         return platform::Status::fail(platform::ErrorCode::Refused, kSubsetOverSourceText);
 
-    auto header = readDataFileHeader(outing.DataFilePath);
-    if (!header) return platform::Status::fail(header.code(), header.error().message);
-    auto subset = subsetHeader(*header, outing, channels, keepLogbook);
+    // The source is checked to be the outing's own file, and its samples are read through the
+    // same open file: a subset is never made of another file put at the outing's path.
+    auto source =
+        core::OpenOutingDataFile(outing.DataFilePath, outing.FileMark, platform::InPlaceFile::Access::Read);
+    if (!source.File) {
+        const bool unreadable = source.Problem.Fault == core::HeaderFault::Unreadable;
+        return platform::Status::fail(source.Problem.Error.code,
+                                      unreadable ? source.Problem.Error.message : kSubsetSourceNotOutingText);
+    }
+    auto subset = subsetHeader(source.File->Header, outing, channels, keepLogbook);
     if (!subset) return platform::Status::fail(subset.code(), subset.error().message);
 
-    platform::UniqueFd source(::open(outing.DataFilePath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!source) return failure(errno);
     auto file = platform::AtomicFile::create(target);
     if (!file) return platform::Status(file.error());
     if (auto written = file->write(subset->toBytes()); !written) return failure(*file, written);
-    std::vector<std::uint8_t> block;
     for (std::int16_t k : channels) {
         const core::ChannelRecord& r = outing.Channels.at(static_cast<std::size_t>(k));
         // An empty block is written as nothing: the entry still stands in the table.
         if (r.SampleBlockLength <= 0) continue;
-        block.resize(static_cast<std::size_t>(r.SampleBlockLength));
-        int error = 0;
-        if (!readAt(source.get(), block.data(), block.size(),
-                    static_cast<std::uint64_t>(r.SampleBlockPosition) - 1, error))
-            return failure(error);
-        if (auto written = file->write(block); !written) return failure(*file, written);
+        auto block = source.File->File.read(static_cast<std::uint64_t>(r.SampleBlockPosition) - 1,
+                                            static_cast<std::size_t>(r.SampleBlockLength));
+        if (!block) return failure(EIO);
+        if (auto written = file->write(*block); !written) return failure(*file, written);
     }
     if (auto committed = file->commit(); !committed) return failure(*file, committed);
     return {};

@@ -25,6 +25,7 @@ inline constexpr const char* kDiskFullText = "Insufficient disk space";
 inline constexpr const char* kDriveNotReadyText = "Disk or drive not ready";
 inline constexpr const char* kSubsetOverSourceText =
     "The subset file would replace the outing's own data file";
+inline constexpr const char* kSubsetSourceNotOutingText = "The file is not the outing's data file";
 
 /// The logged channels (indexes, ascending) whose short names, right-trimmed, equal a name of
 /// one of the selected groups (letter case counts); ids of 128 and more only with `keepEcu`.
@@ -36,8 +37,9 @@ std::vector<std::int16_t> chooseSubsetChannels(const core::OutingRecord& outing,
 std::string subsetPath(const core::OutingRecord& outing, const std::string& folder);
 
 /// CreateSubset: writes the subset of the chosen channels into `folder`, replacing a file of
-/// that name. Refused when that file is the outing's own data file. Errors carry the text to
-/// show under kCreateSubsetTitle.
+/// that name. Refused when that file is the outing's own data file, and when the file at the
+/// outing's path is not the outing's own. Errors carry the text to show under
+/// kCreateSubsetTitle.
 platform::Status CreateSubset(const core::OutingRecord& outing, const std::vector<std::int16_t>& channels,
                               bool keepLogbook, const std::string& folder);
 

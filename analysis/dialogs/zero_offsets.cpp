@@ -65,7 +65,7 @@ platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::v
     const std::int16_t slot = context.session.CurrentOuting;
     core::OutingRecord* outing = context.outing(slot);
     if (!outing || !std::isfinite(zeroValue)) return offsetsFailed();
-    auto header = readDataFileHeader(outing->DataFilePath);
+    auto header = readOutingHeader(*outing);
     if (!header) return offsetsFailed();
 
     // Every offset first: a channel without a value at the cursor stops the whole change.
@@ -79,7 +79,7 @@ platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::v
         header->AnalogCalibrations[static_cast<std::size_t>(r->ChannelId)].ZeroOffset = offset;
         changes.emplace_back(r, offset);
     }
-    if (!writeDataFileHeader(outing->DataFilePath, *header)) return offsetsFailed();
+    if (!writeOutingHeader(*outing, *header)) return offsetsFailed();
     for (auto& [r, offset] : changes) r->ZeroOffset = offset;
     core::ClearOutingCache(context.folder(), slot);
     return {};

@@ -106,7 +106,7 @@ platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdi
 
     // The file first: when it cannot take the new beacons, the laps in memory keep agreeing
     // with it.
-    if (auto written = core::WriteBeaconTable(o.DataFilePath, o.HeaderMagic, std::span(starts).subspan(1));
+    if (auto written = core::WriteBeaconTable(o.DataFilePath, o.FileMark, std::span(starts).subspan(1));
         !written) {
         return written;
     }

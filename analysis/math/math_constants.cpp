@@ -56,7 +56,8 @@ platform::Status SaveOutingConstants(const core::OutingRecord& outing,
     for (const auto& c : constants) {
         entries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
     }
-    return core::WriteOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, entries);
+    return core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
+                                           entries);
 }
 
 void RebuildOutingConstants(core::OutingRecord& outing, const std::vector<ConstantRecord>& globals) {

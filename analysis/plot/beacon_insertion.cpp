@@ -52,7 +52,7 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     // Behind every start equal to it.
     starts.insert(std::upper_bound(starts.begin(), starts.end(), T), T);
 
-    if (auto written = core::WriteBeaconTable(outing->DataFilePath, outing->HeaderMagic,
+    if (auto written = core::WriteBeaconTable(outing->DataFilePath, outing->FileMark,
                                               std::span<const std::int32_t>(starts).subspan(1));
         !written) {
         show(written.message());

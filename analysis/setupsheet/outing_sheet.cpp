@@ -84,6 +84,7 @@ std::string sheetError(const std::string& path, const core::HeaderProblem& probl
     case core::HeaderFault::Unreadable: return kUnableToOpenText + path;
     case core::HeaderFault::WrongMagic:
         return std::string(kHeaderErrorText) + ": " + path + " is not a logger data file";
+    case core::HeaderFault::NotTheOuting: return std::string(kHeaderErrorText) + ": " + problem.Error.message;
     case core::HeaderFault::OlderLayout: return "The data file has the older layout";
     case core::HeaderFault::WriteFailed: return problem.Error.message;
     case core::HeaderFault::Short:

@@ -1,13 +1,12 @@
 #include "analysis/track/track_header.h"
 
-#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
-#include "platform/core/file_util.h"
+#include "platform/core/in_place_file.h"
 
 namespace analysis::track {
 namespace {
@@ -38,21 +37,25 @@ std::vector<std::uint8_t> fieldBytes(const TrackDataValues& v) {
 }  // namespace
 
 platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values) {
-    // A track file that is gone is not made again here: only bytes it holds are rewritten.
-    auto header = platform::readFileAt(path, 0, kTrackHeaderSize);
-    if (!header) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec))
+    // One open file is checked and written: a track file that is gone is not made again, and
+    // another file put at the path meanwhile is never written.
+    auto file = platform::InPlaceFile::open(path, platform::InPlaceFile::Access::ReadWrite);
+    if (!file) {
+        if (file.code() == platform::ErrorCode::NotFound)
             return platform::Status::fail(platform::ErrorCode::NotFound, "Unable to open file");
-        return refused("The file is shorter than a track header");
+        return platform::Status::fail(file.code(), "Unable to write file");
+    }
+    auto header = file->read(0, kTrackHeaderSize);
+    if (!header) {
+        if (header.code() == platform::ErrorCode::BadFormat)
+            return refused("The file is shorter than a track header");
+        return platform::Status::fail(header.code(), "Unable to open file");
     }
     const std::string_view start(reinterpret_cast<const char*>(header->data()), kMagicArea);
     if (start.find(kTrackMagic) == std::string_view::npos) return refused("The file has no track header");
-
-    const std::span<const std::uint8_t> before(header->data() + kFieldsOffset, kFieldsSize);
-    if (platform::rewriteFileAt(path, kFieldsOffset, fieldBytes(values))) return {};
-    (void)platform::rewriteFileAt(path, kFieldsOffset, before);
-    return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
+    if (!file->rewrite(kFieldsOffset, fieldBytes(values)))
+        return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
+    return {};
 }
 
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackDataValues& values,

@@ -167,24 +167,9 @@ Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<cons
     return Status::success();
 }
 
-Status rewriteFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd) return ioError("Cannot open", path);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path);
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    if (!S_ISREG(info.st_mode) || size < offset || size - offset < bytes.size()) {
-        return Error{ErrorCode::BadFormat, path + " does not hold the " + std::to_string(bytes.size()) +
-                                               " bytes at offset " + std::to_string(offset)};
-    }
-    if (auto written = writeAll(fd.get(), bytes, offset, path); !written) return written;
-    if (::fsync(fd.get()) != 0) return ioError("Cannot flush", path);
-    std::vector<std::uint8_t> back(bytes.size());
-    if (auto read = readFileInto(fd, path, offset, back); !read) return read;
-    if (!std::equal(back.begin(), back.end(), bytes.begin(), bytes.end())) {
-        return Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
-    }
-    return Status::success();
+Status writeFileAt(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
+                   std::span<const std::uint8_t> bytes) {
+    return writeAll(fd.get(), bytes, offset, path);
 }
 
 Result<FileLock> FileLock::acquire(const std::string& lockPath,

@@ -68,11 +68,10 @@ Result<UniqueFd> openForReading(const std::string& path);
 /// never truncated): the bytes written replace what they cover, the rest stays.
 Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
-/// Rewrites bytes of an existing file in place, checked: the file must exist, open for writing
-/// and already hold every byte to be rewritten (it is never created, extended or truncated);
-/// the bytes are flushed and read back, and bytes that do not read back as written are an
-/// error. Every other byte of the file stays as it was.
-Status rewriteFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
+/// Writes all bytes at a byte offset of a file already open for writing; `path` names it in
+/// errors. Rewrites of an existing file in place go through InPlaceFile (in_place_file.h).
+Status writeFileAt(const UniqueFd& file, const std::string& path, std::uint64_t offset,
+                   std::span<const std::uint8_t> bytes);
 
 /// The letters or digits between a unique file's prefix and its suffix.
 inline constexpr std::size_t kUniqueFileSuffixLength = 6;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "platform/core/file_util.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/path_swapper.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::core {
@@ -144,6 +146,147 @@ TEST(DataFileHeader, WritesTheHeaderInPlaceAndKeepsTheSamples) {
     platform::storeText(foreign.FileMagic, "ZAQ ECU");
     EXPECT_EQ(WriteDataFileHeader(path, foreign).Fault, HeaderFault::WrongMagic);
     EXPECT_EQ(*platform::readFile(path), after);
+}
+
+// An outing's file as it was opened, and files that may stand at its path instead. Each of the
+// others is at least a header long, so only the outing's mark tells them apart.
+struct OutingFiles {
+    std::vector<std::uint8_t> outing = loggerFile();
+    DataFileMark mark = MarkOf(*shared::CarConfig::fromBytes(outing), outing.size());
+};
+
+std::vector<std::uint8_t> textFile() {
+    std::string text;
+    while (text.size() < 20000) text += "Lap 1, 1:32.504, dry\r\n";
+    return {text.begin(), text.end()};
+}
+
+std::vector<std::uint8_t> trackMap() {
+    std::vector<std::uint8_t> bytes(4096 + 30 * 600, 0x20);
+    const std::string magic = "ZAQ Track Header";
+    std::copy(magic.begin(), magic.end(), bytes.begin());
+    return bytes;
+}
+
+std::vector<std::uint8_t> edited(const std::function<void(shared::CarConfig&)>& change) {
+    auto bytes = loggerFile();
+    auto header = *shared::CarConfig::fromBytes(bytes);
+    change(header);
+    const auto head = header.toBytes();
+    std::copy(head.begin(), head.end(), bytes.begin());
+    return bytes;
+}
+
+const struct {
+    const char* what;
+    std::function<std::vector<std::uint8_t>()> bytes;
+    HeaderFault fault;
+} kNotTheOuting[] = {
+    {"a text file", textFile, HeaderFault::WrongMagic},
+    {"a track map", trackMap, HeaderFault::WrongMagic},
+    {"the car file it was logged with",
+     [] {
+         auto bytes = loggerFile();
+         bytes.resize(shared::CarConfig::kSize);
+         return bytes;
+     },
+     HeaderFault::NotTheOuting},
+    {"another outing, other channels",
+     [] {
+         testdata::LoggerDataWriter w;
+         return w.channel(4, 3, 2, testdata::samplesI16(std::vector<int>(80, 1))).loggedTime(8000).bytes();
+     },
+     HeaderFault::NotTheOuting},
+    {"another download of the same channels",
+     [] { return edited([](shared::CarConfig& h) { h.DownloadTime[0] += 1; }); }, HeaderFault::NotTheOuting},
+    {"another logger", [] { return edited([](shared::CarConfig& h) { h.LoggerSerial = 77; }); },
+     HeaderFault::NotTheOuting},
+    {"the outing cut short",
+     [] {
+         auto bytes = loggerFile();
+         bytes.resize(bytes.size() - 1);
+         return bytes;
+     },
+     HeaderFault::NotTheOuting},
+};
+
+TEST(DataFileHeader, AnOutingsFileIsReadAndWrittenOnlyWhenItIsTheOutingsOwn) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("RUN.DAT");
+    const OutingFiles files;
+    auto header = *shared::CarConfig::fromBytes(files.outing);
+    platform::storeText(header.DriverName, "Somebody");
+
+    for (const auto& c : kNotTheOuting) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = c.bytes();
+        ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
+        EXPECT_EQ(ReadOutingHeader(path, files.mark).Problem.Fault, c.fault);
+        EXPECT_EQ(WriteDataFileHeader(path, files.mark, header).Fault, c.fault);
+        EXPECT_EQ(*platform::readFile(path), bytes) << "the file is left byte for byte";
+    }
+
+    // The outing's own file, and the same file grown by a constants block, take the header.
+    for (std::size_t extra : {0u, 200u}) {
+        auto bytes = files.outing;
+        bytes.resize(bytes.size() + extra, 0x33);
+        ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
+        ASSERT_TRUE(ReadOutingHeader(path, files.mark).ok());
+        EXPECT_EQ(WriteDataFileHeader(path, files.mark, header).Fault, HeaderFault::None);
+        EXPECT_EQ(ReadOutingHeader(path, files.mark).Header.toBytes(), header.toBytes());
+    }
+
+    // A header that would change what marks the file is not written.
+    auto otherTable = header;
+    otherTable.LoggingTable[0].RateCode = 1;
+    EXPECT_EQ(WriteDataFileHeader(path, files.mark, otherTable).Fault, HeaderFault::NotTheOuting);
+}
+
+// The file that was checked is the file written: with the outing's path swapped, again and
+// again, for a link to a byte-for-byte copy of the outing elsewhere, no write lands in the copy.
+TEST(DataFileHeader, AFileSwappedInAfterTheCheckIsNeverWritten) {
+    test_support::ScratchDir dir;
+    const OutingFiles files;
+    ASSERT_TRUE(platform::writeFileAtomically(dir.file("REAL.DAT"), files.outing).ok());
+    ASSERT_TRUE(platform::writeFileAtomically(dir.file("COPY.DAT"), files.outing).ok());
+    auto header = *shared::CarConfig::fromBytes(files.outing);
+    platform::storeText(header.Comment1, "Written");
+    const std::string path = dir.file("RUN.DAT");
+    {
+        test_support::PathSwapper swapper(dir.file("REAL.DAT"), path, dir.file("COPY.DAT"));
+        for (int i = 0; i < 500; ++i) (void)WriteDataFileHeader(path, files.mark, header);
+    }
+    EXPECT_EQ(*platform::readFile(dir.file("COPY.DAT")), files.outing);
+    // A link standing at the path is refused, not followed.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(dir.file("COPY.DAT"), path);
+    EXPECT_EQ(WriteDataFileHeader(path, files.mark, header).Fault, HeaderFault::Unreadable);
+    EXPECT_EQ(*platform::readFile(dir.file("COPY.DAT")), files.outing);
+}
+
+TEST(DataFileHeader, AConversionIsWrittenOnlyOverTheHeaderItWasMadeFrom) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("OLD.DAT");
+    const auto old = olderLayout();
+    const auto asRead = *shared::CarConfig::fromBytes(old);
+    auto converted = asRead;
+    platform::storeText(converted.FileVersion, "8.1.0");
+
+    auto changed = old;
+    changed[0x118] = 'X';  // the driver's name changed since it was read
+    for (const auto& bytes : {changed, loggerFile(), textFile()}) {
+        ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
+        EXPECT_TRUE(ConvertDataFileHeader(path, asRead, converted));
+        EXPECT_EQ(*platform::readFile(path), bytes);
+    }
+    ASSERT_TRUE(platform::writeFileAtomically(path, old).ok());
+    EXPECT_FALSE(ConvertDataFileHeader(path, asRead, converted));
+    auto expected = converted.toBytes();
+    expected.insert(expected.end(), old.begin() + shared::CarConfig::kSize, old.end());
+    EXPECT_EQ(*platform::readFile(path), expected);
+    std::filesystem::remove(path);
+    EXPECT_EQ(ConvertDataFileHeader(path, asRead, converted).Fault, HeaderFault::Unreadable);
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 }  // namespace

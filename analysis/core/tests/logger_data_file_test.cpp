@@ -128,12 +128,6 @@ TEST(SampleEncoding, DecodesLittleEndianValues) {
     EXPECT_EQ(out[0], -70000.0);
 }
 
-std::array<char, 16> magicOf(const char* text) {
-    std::array<char, 16> m{};
-    platform::storeText(m, text);
-    return m;
-}
-
 TEST(BeaconTableWrite, WritesTheTableInPlaceWithTheFilesOwnOffset) {
     test_support::ScratchDir dir;
     const std::string path = dir.file("RUN.DAT");
@@ -150,7 +144,7 @@ TEST(BeaconTableWrite, WritesTheTableInPlaceWithTheFilesOwnOffset) {
     const auto before = *platform::readFile(path);
 
     const std::vector<std::int32_t> starts{10000, 29500};
-    ASSERT_TRUE(WriteBeaconTable(path, magicOf("ZAQ LCU"), starts).ok());
+    ASSERT_TRUE(WriteBeaconTable(path, MarkOf(*shared::CarConfig::fromBytes(before), 0), starts).ok());
     const auto after = *platform::readFile(path);
     ASSERT_EQ(after.size(), before.size());
     const auto h = *shared::CarConfig::fromBytes(after);
@@ -171,6 +165,9 @@ TEST(BeaconTableWrite, AFileThatIsNotTheOpenedOneIsLeftByteForByte) {
     test_support::ScratchDir dir;
     const std::string path = dir.file("RUN.DAT");
     const std::vector<std::int32_t> starts{1000, 2500};
+    testdata::LoggerDataWriter opened;
+    const auto mark =
+        MarkOf(*shared::CarConfig::fromBytes(opened.loggedTime(3000).beacons({1000}).bytes()), 0);
     struct Case {
         const char* what;
         std::function<std::vector<std::uint8_t>()> bytes;
@@ -188,6 +185,13 @@ TEST(BeaconTableWrite, AFileThatIsNotTheOpenedOneIsLeftByteForByte) {
              image.resize(shared::CarConfig::kSize + 100, 0x55);
              return image;
          }},
+        {"another outing",
+         [] {
+             testdata::LoggerDataWriter w;
+             return w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(40, 9)))
+                 .loggedTime(3000)
+                 .bytes();
+         }},
         {"shorter than a header",
          [] {
              testdata::LoggerDataWriter w;
@@ -200,13 +204,13 @@ TEST(BeaconTableWrite, AFileThatIsNotTheOpenedOneIsLeftByteForByte) {
         SCOPED_TRACE(c.what);
         const auto bytes = c.bytes();
         ASSERT_TRUE(platform::writeFileAt(path, 0, bytes).ok());
-        const auto written = WriteBeaconTable(path, magicOf("ZAQ LCU"), starts);
+        const auto written = WriteBeaconTable(path, mark, starts);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.message(), kUnableToOpenFileText);
         EXPECT_EQ(*platform::readFile(path), bytes);
         std::filesystem::remove(path);
     }
-    EXPECT_FALSE(WriteBeaconTable(path, magicOf("ZAQ LCU"), starts).ok());
+    EXPECT_FALSE(WriteBeaconTable(path, mark, starts).ok());
     EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file is not made";
 }
 

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "outing_fixture.h"
 #include "shared/channel_descriptors.h"
@@ -256,6 +258,27 @@ TEST_F(OutingOpenTest, OldHeaderIsConvertedAndWrittenOnlyWhenAccepted) {
     onDisk = shared::readCarImage(path("RUN.DAT"));
     ASSERT_TRUE(onDisk.ok());
     EXPECT_EQ(platform::fetchText(onDisk->FileVersion), "8.1.0");
+}
+
+// The converted header goes only into the file it was read from, through the one open file:
+// a link standing at the outing's path is not followed for the write.
+TEST_F(OutingOpenTest, AnOldHeaderIsNotConvertedThroughALinkAtThePath) {
+    auto w = oneChannel();
+    w.edit([](shared::CarConfig& c) {
+        platform::storeText(c.FileVersion, "7.3");
+        c.LoggingTable[0].ChannelId = static_cast<std::int16_t>(2 | (2 << 8));
+        c.LoggingTable[0].RateCode = 3;
+        c.LoggingTable[0].SampleBytes = 0;
+    });
+    ASSERT_TRUE(w.write(path("ELSEWHERE.DAT")).ok());
+    const auto before = *platform::readFile(path("ELSEWHERE.DAT"));
+    std::filesystem::create_symlink(path("ELSEWHERE.DAT"), path("LINK.DAT"));
+    session->AlwaysConvert = true;
+    const auto result = OpenOutingFile(*session, path("LINK.DAT"), services);
+    ASSERT_TRUE(result.Opened);
+    const UserMessage refused{"Convert Setup", "Error writing converted setup to disk"};
+    EXPECT_NE(std::find(result.Messages.begin(), result.Messages.end(), refused), result.Messages.end());
+    EXPECT_EQ(*platform::readFile(path("ELSEWHERE.DAT")), before);
 }
 
 TEST_F(OutingOpenTest, OldDataVersionIsComparedAsNumbers) {

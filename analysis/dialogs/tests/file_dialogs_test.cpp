@@ -22,6 +22,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
+#include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/read_only_file.h"
 
@@ -198,6 +199,56 @@ TEST_F(FileDialogs, TheSubsetKeepsTheModeOfTheFileItReplacesAndRefusesOneTheUser
               QString::fromStdString("Cannot replace " + target + ": the file is read-only."));
     EXPECT_EQ(*platform::readFile(target), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "usb"), fs::directory_iterator()), 1);
+}
+
+// Every window that writes into the outing's data file refuses a file that is not the outing's
+// own with its own message, and writes nothing into it.
+TEST_F(FileDialogs, AFileThatIsNotTheOutingsOwnIsRefusedByEveryWindowThatWritesIt) {
+    const auto outingBytes = *platform::readFile(path);
+    outing().Laps[0].Channels[0].Shown = core::kTrue;
+    fs::create_directories(dir.path() / "usb");
+    mainwindow::ChannelGroupTable groups;
+    groups.Groups = {{"Engine              ", {"Oil Temp        "}}};
+    const auto driver = outing().Driver;
+    const float offset = outing().Channels[0].ZeroOffset;
+
+    for (const auto& standIn : testdata::standInsFor(outingBytes)) {
+        SCOPED_TRACE(standIn.what);
+        const auto& bytes = standIn.bytes;
+        ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
+        const std::size_t seen = messages.requests().size();
+
+        frmComments info(host);
+        info.show();
+        child<QLineEdit>(info, "txtDriver")->setText("Alain");
+        child<QPushButton>(info, "cmdOK")->click();
+        ASSERT_EQ(messages.requests().size(), seen + 1);
+        EXPECT_EQ(messages.requests().back().title, "Outing Info");
+        EXPECT_EQ(messages.requests().back().text, "Error updating outing info ");
+        EXPECT_TRUE(info.isVisible());
+        EXPECT_EQ(outing().Driver, driver);
+
+        frmCalOffset zero(host);
+        zero.show();
+        child<QListWidget>(zero, "lstChannel")->item(0)->setCheckState(Qt::Checked);
+        child<QLineEdit>(zero, "txtZero")->setText("0");
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        child<QPushButton>(zero, "cmdOK")->click();
+        EXPECT_EQ(messages.requests().back().title, "Channel Offsets");
+        EXPECT_EQ(messages.requests().back().text, "Error updating channel offsets");
+        EXPECT_TRUE(zero.isVisible());
+        EXPECT_EQ(outing().Channels[0].ZeroOffset, offset);
+
+        frmSubset subset(host, groups, {(dir.path() / "usb").string()});
+        subset.show();
+        child<QListWidget>(subset, "lstChannel")->item(0)->setSelected(true);
+        child<QPushButton>(subset, "cmdOK")->click();
+        EXPECT_EQ(messages.requests().back().title, "Create Subset");
+        EXPECT_EQ(messages.requests().back().text, "The file is not the outing's data file");
+        EXPECT_FALSE(fs::exists(dir.path() / "usb" / "RUN.DAT"));
+
+        EXPECT_EQ(*platform::readFile(path), bytes) << "nothing is written into the file";
+    }
 }
 
 }  // namespace

@@ -20,7 +20,9 @@
 #include "config/channels/ui/channel_pickers.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
+#include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::dialogs::ui {
@@ -96,6 +98,29 @@ TEST_F(ChannelTableWindow, EditTagIdTakesTheChosenDefinitionOrReportsAFailure) {
     EXPECT_EQ(messages.requests()[0].text, "Error writing converted ID's to disk");
     EXPECT_EQ(column(d, 0)[0], "Oil Temp");
     EXPECT_FALSE(d.channelsChanged());
+}
+
+// Edit Tag ID writes into the outing's own data file only: any other file at its path is left as
+// it is, with the window's own message.
+TEST_F(ChannelTableWindow, EditTagIdLeavesAFileThatIsNotTheOutingsOwnUntouched) {
+    ChannelTableServices services;
+    services.ChooseDescriptor = [](QWidget*) { return static_cast<std::int16_t>(kOilPressure); };
+    frmChlData d(host, 2, services);
+    d.show();
+    auto* list = d.findChild<QTreeWidget*>("lvwData");
+    const auto outingBytes = *platform::readFile(path);
+    for (const auto& standIn : testdata::standInsFor(outingBytes)) {
+        SCOPED_TRACE(standIn.what);
+        ASSERT_TRUE(platform::writeFileAtomically(path, standIn.bytes).ok());
+        const std::size_t seen = messages.requests().size();
+        emit list->itemClicked(list->topLevelItem(1), 0);
+        d.mnuEditTagID_Click();
+        ASSERT_EQ(messages.requests().size(), seen + 1);
+        EXPECT_EQ(messages.requests().back().title, "Edit ID's");
+        EXPECT_EQ(messages.requests().back().text, "Error writing converted ID's to disk");
+        EXPECT_EQ(column(d, 0)[1], "Water Temp");
+        EXPECT_EQ(*platform::readFile(path), standIn.bytes);
+    }
 }
 
 TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenFromTheMenu) {

@@ -186,6 +186,8 @@ TEST_F(SubsetTest, TheLastEntryOfAFullWrappedTableEndsAtTheEndOfMemory) {
     h->LoggingTableCount = 128;
     h->LoggingTable[127] = h->LoggingTable[0];
     ASSERT_TRUE(shared::writeCarImage(source, *h));
+    // The outing as it would have been opened from such a file.
+    outing().FileMark = core::MarkOf(*h, outing().FileMark.HeldLength);
     outing().Channels.resize(129);
     outing().LoggedChannelCount = 128;
     outing().Channels[127] = outing().Channels[0];

@@ -9,6 +9,7 @@
 #include "analysis/core/outing_constants_block.h"
 #include "math_fixture.h"
 #include "platform/core/file_util.h"
+#include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
@@ -87,8 +88,11 @@ protected:
         outing.build(session.Folders[0], 0, {{"A", 0.1f, {{1, 2, 3}}}}, {"Ratio * A"});
         auto& o = session.Folders[0].Outings[0];
         o.DataFilePath = (dir / "RUN.DAT").string();
-        o.SampleDataEnd = 17;
-        ASSERT_TRUE(platform::writeFileAtomically(o.DataFilePath, std::vector<std::uint8_t>(16, 1)).ok());
+        // The outing's own data file: a header with no samples behind it.
+        const auto file = testdata::LoggerDataWriter().bytes();
+        o.SampleDataEnd = static_cast<std::int32_t>(file.size() + 1);
+        o.FileMark = core::MarkOf(*shared::CarConfig::fromBytes(file), file.size());
+        ASSERT_TRUE(platform::writeFileAtomically(o.DataFilePath, file).ok());
         session.GlobalConstants = {{"Ratio", "2"}};
         o.Constants = session.GlobalConstants;
     }
@@ -108,7 +112,8 @@ TEST_F(ConstantSave, SavingWritesBothListsAndRecompilesTheFolder) {
     EXPECT_TRUE(outcome.Saved);
     EXPECT_TRUE(outcome.Messages.empty());
     EXPECT_FALSE(editor.Changes);
-    auto block = core::ReadOutingConstantsBlock(session.Folders[0].Outings[0].DataFilePath, 17);
+    const auto& saved = session.Folders[0].Outings[0];
+    auto block = core::ReadOutingConstantsBlock(saved.DataFilePath, saved.SampleDataEnd);
     ASSERT_TRUE(block.ok() && block->has_value());
     EXPECT_EQ((**block)[0].Value, 4.0f);
     EXPECT_EQ(LoadGlobalConstants(dir.string()).Constants, (std::vector<ConstantRecord>{{"Ratio", "3"}}));

@@ -11,6 +11,9 @@
 #include "analysis/math/math_definitions.h"
 #include "analysis/math/math_text.h"
 #include "platform/core/file_util.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testdata/stand_in_files.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
@@ -157,21 +160,32 @@ TEST_F(MathFiles, OneLimitForLoadingConstants) {
     EXPECT_EQ(cut.Messages[0].Title, "Load Constants");
 }
 
+// An outing's data file whose samples end at `samplesEnd` (a 1-based position), as opened.
+core::OutingRecord outingOf(const std::filesystem::path& path, const std::vector<std::uint8_t>& file,
+                            std::size_t samples) {
+    core::OutingRecord outing;
+    outing.DataFilePath = path.string();
+    outing.SampleDataEnd = static_cast<std::int32_t>(samples + 1);
+    outing.FileMark = core::MarkOf(*shared::CarConfig::fromBytes(file), samples);
+    return outing;
+}
+
 TEST_F(MathFiles, OutingConstantsAreWrittenInPlaceBehindTheSamples) {
-    // 100 bytes of samples, then an older block of five constants.
-    std::vector<std::uint8_t> file(100, 0xAA);
+    // A header and 100 bytes of samples, then an older block of five constants.
+    testdata::LoggerDataWriter w;
+    std::vector<std::uint8_t> file =
+        w.channel(3, 3, 2, testdata::samplesI16(std::vector<int>(50, 7))).bytes();
+    const std::size_t samples = file.size();
     const auto old = core::EncodeOutingConstantsBlock({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}});
     file.insert(file.end(), old.begin(), old.end());
     ASSERT_TRUE(platform::writeFileAtomically((dir / "RUN.DAT").string(), file).ok());
-    core::OutingRecord outing;
-    outing.DataFilePath = (dir / "RUN.DAT").string();
-    outing.SampleDataEnd = 101;
+    core::OutingRecord outing = outingOf(dir / "RUN.DAT", file, samples);
     ASSERT_TRUE(SaveOutingConstants(outing, {{"Ratio", "1.5E2"}, {"Link", "App|T!I"}, {"Gain", "-1"}}).ok());
     const auto bytes = *platform::readFile(outing.DataFilePath);
     ASSERT_EQ(bytes.size(), file.size());  // never shortened
-    EXPECT_EQ(bytes[99], 0xAA);
+    EXPECT_EQ(bytes[samples - 1], file[samples - 1]);
     EXPECT_TRUE(std::equal(old.end() - 72, old.end(), bytes.end() - 72));  // the old block's tail stays
-    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, 101);
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
     ASSERT_TRUE(block.ok() && block->has_value());
     ASSERT_EQ((*block)->size(), 3u);
     EXPECT_EQ((**block)[0].Value, 150.0f);
@@ -182,6 +196,34 @@ TEST_F(MathFiles, OutingConstantsAreWrittenInPlaceBehindTheSamples) {
     outing.DataFilePath = (dir / "GONE.DAT").string();
     EXPECT_FALSE(SaveOutingConstants(outing, {{"Ratio", "1"}}).ok());
     EXPECT_FALSE(std::filesystem::exists(dir / "GONE.DAT"));
+}
+
+// The block is rewritten in place: a save that cannot complete leaves the file as it was, the
+// constants saved before among it, and a file that is not the outing's own is never written.
+TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
+    testdata::LoggerDataWriter w;
+    const auto outingFile = w.channel(3, 3, 2, testdata::samplesI16(std::vector<int>(50, 7))).bytes();
+    const auto path = dir / "RUN.DAT";
+    const core::OutingRecord outing = outingOf(path, outingFile, outingFile.size());
+    std::vector<ConstantRecord> many;
+    for (int i = 0; i < 1000; ++i) many.push_back({"C" + std::to_string(i), std::to_string(i)});
+
+    auto withOld = outingFile;
+    const auto old = core::EncodeOutingConstantsBlock({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}});
+    withOld.insert(withOld.end(), old.begin(), old.end());
+    ASSERT_TRUE(platform::writeFileAtomically(path.string(), withOld).ok());
+    {
+        test_support::FileSizeLimit fullDisk(withOld.size() + 4096);
+        EXPECT_FALSE(SaveOutingConstants(outing, many).ok());
+    }
+    EXPECT_EQ(*platform::readFile(path.string()), withOld);
+
+    for (const auto& standIn : testdata::standInsFor(outingFile)) {
+        SCOPED_TRACE(standIn.what);
+        ASSERT_TRUE(platform::writeFileAtomically(path.string(), standIn.bytes).ok());
+        EXPECT_FALSE(SaveOutingConstants(outing, {{"Ratio", "1"}}).ok());
+        EXPECT_EQ(*platform::readFile(path.string()), standIn.bytes);
+    }
 }
 
 // A link is asked of the resolver whenever its value is needed, so every compile sees the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/track/track_header.h"
+#include "tools/testsupport/path_swapper.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::track {
@@ -85,6 +86,26 @@ TEST(TrackHeader, FilesWithoutATrackHeaderAreRefusedUnchanged) {
     EXPECT_FALSE(WriteTrackData(dir.file("GONE.MAP"), kValues).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "GONE.MAP"));
     EXPECT_FALSE(WriteTrackData("", kValues).ok());
+}
+
+// The header that was checked is the one written: with the path swapped, again and again, for
+// a link to another track file, every write lands in the track file or nowhere.
+TEST(TrackHeader, AFileSwappedInAfterTheCheckIsNeverWritten) {
+    test_support::ScratchDir dir;
+    const auto other = trackFile(kTrackMagic);
+    writeAll(dir.path() / "OTHER.MAP", other);
+    writeAll(dir.path() / "REAL.MAP", trackFile(kTrackMagic));
+    const std::string path = dir.file("T.MAP");
+    int written = 0;
+    {
+        test_support::PathSwapper swapper(dir.file("REAL.MAP"), path, dir.file("OTHER.MAP"));
+        for (int i = 0; i < 500; ++i) written += WriteTrackData(path, kValues).ok() ? 1 : 0;
+    }
+    EXPECT_EQ(readAll(dir.path() / "OTHER.MAP"), other);
+    const auto real = readAll(dir.path() / "REAL.MAP");
+    if (written > 0) {
+        EXPECT_EQ(std::string(real.begin() + 1110, real.begin() + 1113), "Dry");
+    }
 }
 
 TEST(TrackHeader, EditingRunsTheFollowUpOnlyAfterAWrittenConfirmedEdit) {

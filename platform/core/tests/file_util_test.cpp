@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -100,27 +99,6 @@ TEST_F(FileUtilTest, WriteAtReplacesOnlyTheBytesItCovers) {
     EXPECT_EQ(contents(file), (Bytes{1, 2, 0xAA, 0xBB, 5, 6}));
     ASSERT_TRUE(platform::writeFileAt(file, 8, Bytes{0xCC}).ok());
     EXPECT_EQ(contents(file), (Bytes{1, 2, 0xAA, 0xBB, 5, 6, 0, 0, 0xCC}));
-}
-
-TEST_F(FileUtilTest, RewriteChangesOnlyBytesTheFileAlreadyHoldsAndChecksThem) {
-    const std::string file = path("RUN.DAT");
-    ASSERT_TRUE(platform::writeFileAtomically(file, Bytes{1, 2, 3, 4, 5, 6}).ok());
-    ASSERT_TRUE(platform::rewriteFileAt(file, 1, Bytes{0xAA, 0xBB}).ok());
-    EXPECT_EQ(contents(file), (Bytes{1, 0xAA, 0xBB, 4, 5, 6}));
-
-    // Never created, extended or truncated.
-    const auto missing = platform::rewriteFileAt(path("NONE.DAT"), 0, Bytes{1});
-    EXPECT_EQ(missing.code(), platform::ErrorCode::NotFound);
-    EXPECT_FALSE(fs::exists(path("NONE.DAT")));
-    EXPECT_FALSE(platform::rewriteFileAt(file, 5, Bytes{9, 9}).ok());
-    EXPECT_FALSE(platform::rewriteFileAt(file, 7, Bytes{9}).ok());
-    EXPECT_FALSE(platform::rewriteFileAt(m_dir.string(), 0, Bytes{9}).ok());
-    EXPECT_EQ(contents(file), (Bytes{1, 0xAA, 0xBB, 4, 5, 6}));
-
-    test_support::ReadOnlyFile locked(file);
-    if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
-    EXPECT_FALSE(platform::rewriteFileAt(file, 0, Bytes{7}).ok());
-    EXPECT_EQ(contents(file), (Bytes{1, 0xAA, 0xBB, 4, 5, 6}));
 }
 
 TEST_F(FileUtilTest, ReadAtGivesTheBytesAtTheOffsetOrSaysHowManyTheFileHolds) {

@@ -18,9 +18,12 @@
 #include <stdexcept>
 
 #include "analysis/core/outing_constants_block.h"
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/recording_surface.h"
 #include "sample_outing.h"
+#include "tools/testdata/stand_in_files.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -136,6 +139,54 @@ TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen)
     form->reject();
     EXPECT_FALSE(form->Saved());
     EXPECT_FALSE(form->isVisible());
+}
+
+// Saving the outing's constants rewrites its block in place: on a full disk, or when the file at
+// the outing's path is not its own, the save fails with the window's message and the file keeps
+// every byte it held, the four constants saved before among them.
+TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
+    const auto& outing = session.Folders[0].Outings[0];
+    ASSERT_TRUE(core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
+                                                {{"Mass", 610}, {"Spring", 2.5f}, {"Gain", 1}, {"Ratio", 4}})
+                    .ok());
+    std::ofstream exported(scratch.path() / "many.txt", std::ios::binary);
+    exported << "[Export Constants]\r\n";
+    std::vector<int> all;
+    for (int i = 0; i < 500; ++i) {
+        exported << "Constant_" << i << " = " << i << "\r\n";
+        all.push_back(i);
+    }
+    exported.close();
+    const auto before = *platform::readFile(outing.DataFilePath);
+    const auto standIns = testdata::standInsFor(before);
+
+    for (const bool fullDisk : {true, false}) {
+        SCOPED_TRACE(fullDisk ? "full disk" : "another outing at its path");
+        auto form = open();
+        QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+        EXPECT_EQ(rows(*form), (QStringList{"Mass", "Spring", "Gain", "Ratio"}));
+        chosenFile = QString::fromStdString((scratch.path() / "many.txt").string());
+        picked = all;
+        child<QAction>(form.get(), "mnuImport")->trigger();
+        ASSERT_GT(rows(*form).size(), 100);
+
+        const auto& expected = fullDisk ? before : standIns.back().bytes;
+        if (!fullDisk) {
+            ASSERT_TRUE(platform::writeFileAtomically(outing.DataFilePath, expected).ok());
+        }
+        const std::size_t seen = messages.requests().size();
+        {
+            test_support::FileSizeLimit limit(before.size() + 1000);
+            QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+        }
+        ASSERT_GT(messages.requests().size(), seen);
+        EXPECT_EQ(messages.requests()[seen].text, "Error saving outing constants");
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->Saved());
+        EXPECT_EQ(*platform::readFile(outing.DataFilePath), expected);
+        messages.queueAnswer(platform::ui::Answer::No);
+        form->reject();
+    }
 }
 
 TEST_F(ConstantsWindow, ClipboardCopyCutPasteAndCopyToGlobal) {
