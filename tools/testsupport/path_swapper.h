@@ -32,6 +32,9 @@ public:
     PathSwapper(const PathSwapper&) = delete;
     PathSwapper& operator=(const PathSwapper&) = delete;
 
+    /// How many times a link has been put at the path so far.
+    int swaps() const { return m_swaps; }
+
 private:
     void run() {
         const std::string hard = m_path + ".hard", soft = m_path + ".soft";
@@ -40,13 +43,16 @@ private:
             if (::link(m_file.c_str(), hard.c_str()) == 0) std::rename(hard.c_str(), m_path.c_str());
             std::this_thread::yield();
             ::unlink(soft.c_str());
-            if (::symlink(m_other.c_str(), soft.c_str()) == 0) std::rename(soft.c_str(), m_path.c_str());
+            if (::symlink(m_other.c_str(), soft.c_str()) == 0 &&
+                std::rename(soft.c_str(), m_path.c_str()) == 0)
+                ++m_swaps;
             std::this_thread::yield();
         }
     }
 
     std::string m_file, m_path, m_other;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_swaps{0};
     std::thread m_thread;
 };
 

@@ -254,7 +254,9 @@ TEST(DataFileHeader, AFileSwappedInAfterTheCheckIsNeverWritten) {
     const std::string path = dir.file("RUN.DAT");
     {
         test_support::PathSwapper swapper(dir.file("REAL.DAT"), path, dir.file("COPY.DAT"));
-        for (int i = 0; i < 500; ++i) (void)WriteDataFileHeader(path, files.mark, header);
+        // Writes go on until the path has been swapped for the link many times over.
+        for (int i = 0; i < 500 || swapper.swaps() < 500; ++i)
+            (void)WriteDataFileHeader(path, files.mark, header);
     }
     EXPECT_EQ(*platform::readFile(dir.file("COPY.DAT")), files.outing);
     // A link standing at the path is refused, not followed.

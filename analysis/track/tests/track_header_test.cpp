@@ -99,7 +99,9 @@ TEST(TrackHeader, AFileSwappedInAfterTheCheckIsNeverWritten) {
     int written = 0;
     {
         test_support::PathSwapper swapper(dir.file("REAL.MAP"), path, dir.file("OTHER.MAP"));
-        for (int i = 0; i < 500; ++i) written += WriteTrackData(path, kValues).ok() ? 1 : 0;
+        // Writes go on until the path has been swapped for the link many times over.
+        for (int i = 0; i < 500 || swapper.swaps() < 500; ++i)
+            written += WriteTrackData(path, kValues).ok() ? 1 : 0;
     }
     EXPECT_EQ(readAll(dir.path() / "OTHER.MAP"), other);
     const auto real = readAll(dir.path() / "REAL.MAP");
