@@ -167,11 +167,6 @@ Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<cons
     return Status::success();
 }
 
-Status writeFileAt(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
-                   std::span<const std::uint8_t> bytes) {
-    return writeAll(fd.get(), bytes, offset, path);
-}
-
 Result<FileLock> FileLock::acquire(const std::string& lockPath,
                                    std::optional<std::chrono::milliseconds> timeout) {
     UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));

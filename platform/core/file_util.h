@@ -68,10 +68,8 @@ Result<UniqueFd> openForReading(const std::string& path);
 /// never truncated): the bytes written replace what they cover, the rest stays.
 Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
 
-/// Writes all bytes at a byte offset of a file already open for writing; `path` names it in
-/// errors. Rewrites of an existing file in place go through InPlaceFile (in_place_file.h).
-Status writeFileAt(const UniqueFd& file, const std::string& path, std::uint64_t offset,
-                   std::span<const std::uint8_t> bytes);
+/// Rewrites of an existing file in place go through InPlaceFile (in_place_file.h), which checks
+/// and writes through one open file.
 
 /// The letters or digits between a unique file's prefix and its suffix.
 inline constexpr std::size_t kUniqueFileSuffixLength = 6;

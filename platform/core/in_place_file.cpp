@@ -8,15 +8,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/file_io_internal.h"
+
 namespace platform {
-namespace {
 
-Error ioError(const std::string& what, const std::string& path, int err) {
-    const ErrorCode code = err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io;
-    return Error{code, what + " " + path + ": " + std::strerror(err)};
-}
-
-}  // namespace
+using internal::ioError;
+using internal::writeAll;
 
 Result<InPlaceFile> InPlaceFile::open(const std::string& path, Access access) {
     const int mode = access == Access::ReadWrite ? O_RDWR : O_RDONLY;
@@ -89,7 +86,7 @@ Status InPlaceFile::replaceAt(std::uint64_t offset, std::span<const std::uint8_t
         cutBack();
         return old.error();
     }
-    Status status = writeFileAt(m_fd, m_path, offset, bytes);
+    Status status = writeAll(m_fd.get(), bytes, offset, m_path);
     if (status && ::fsync(m_fd.get()) != 0) status = ioError("Cannot flush", m_path, errno);
     if (status) {
         std::vector<std::uint8_t> back(bytes.size());
@@ -101,7 +98,7 @@ Status InPlaceFile::replaceAt(std::uint64_t offset, std::span<const std::uint8_t
     }
     if (status) return status;
     // The file keeps what it held rather than a part of the new bytes.
-    (void)writeFileAt(m_fd, m_path, offset, *old);
+    (void)writeAll(m_fd.get(), *old, offset, m_path);
     cutBack();
     (void)::fsync(m_fd.get());
     return status;
