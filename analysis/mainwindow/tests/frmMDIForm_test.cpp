@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,7 +32,9 @@
 #include "shared/login.h"
 #include "session_fixture.h"
 #include "tools/helpfile/help_file.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::mainwindow::ui {
@@ -374,23 +375,18 @@ TEST_F(MainWindowTest, TheLastStateComesBackWithItsOpenWindowsOverTheShownLap) {
 }
 
 // Answers the next modal dialog by clicking one of its buttons, once its event loop runs.
-void clickInNextDialog(const char* button) {
-    QTimer::singleShot(0, [button] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            if (auto* b = dialog->findChild<QPushButton*>(button)) b->click();
-        }
-    });
+test_support::NextDialogWatch clickInNextDialog(const char* button) {
+    return test_support::onNextDialog(
+        [button](QWidget& dialog) { test_support::child<QPushButton>(dialog, button)->click(); });
 }
 
 TEST_F(MainWindowTest, AboutShowsTheProgramTitleAndVersionModally) {
     ASSERT_TRUE(form->MDIForm_Load());
     QString caption, version;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            caption = dialog->windowTitle();
-            if (auto* label = dialog->findChild<QLabel*>("lblVersion")) version = label->text();
-            if (auto* ok = dialog->findChild<QPushButton*>("cmdOK")) ok->click();
-        }
+    auto about = test_support::onNextDialog([&](QWidget& dialog) {
+        caption = dialog.windowTitle();
+        version = test_support::child<QLabel>(dialog, "lblVersion")->text();
+        test_support::child<QPushButton>(dialog, "cmdOK")->click();
     });
     EXPECT_TRUE(form->actions().trigger("mnuAbout"));
     EXPECT_EQ(caption, "About Data Analysis");
@@ -404,10 +400,10 @@ TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {
     ASSERT_TRUE(form->actions().trigger("mnuGraph"));
     QCoreApplication::processEvents();  // the redraw once the window is laid out
     const int drawn = windows[0]->redraws;
-    clickInNextDialog("cmdCancel");
+    auto cancel = clickInNextDialog("cmdCancel");
     EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
     EXPECT_EQ(windows[0]->redraws, drawn);
-    clickInNextDialog("cmdOK");
+    auto ok = clickInNextDialog("cmdOK");
     EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
     EXPECT_EQ(windows[0]->redraws, drawn + 1);
     EXPECT_FALSE(store->getString("Analysis\\UserOptions\\Palette", "Color00").empty());
@@ -419,14 +415,11 @@ TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {
     for (const char* button : {"cmdCancel", "cmdOK"}) {
         SCOPED_TRACE(button);
         QString shown;
-        QTimer::singleShot(0, [&] {
-            if (QWidget* dialog = QApplication::activeModalWidget()) {
-                if (auto* box = dialog->findChild<QLineEdit*>("txtFloppy")) {
-                    shown = box->text();
-                    box->setText("/media/floppy");
-                }
-                if (auto* b = dialog->findChild<QPushButton*>(button)) b->click();
-            }
+        auto options = test_support::onNextDialog([&](QWidget& dialog) {
+            auto* box = test_support::child<QLineEdit>(dialog, "txtFloppy");
+            shown = box->text();
+            box->setText("/media/floppy");
+            test_support::child<QPushButton>(dialog, button)->click();
         });
         EXPECT_TRUE(form->actions().trigger("mnuOptions"));
         EXPECT_EQ(shown, "/media/old");
@@ -570,7 +563,7 @@ TEST_F(MainWindowTest, AfterEachLoginTheAccessLevelShowsOrHidesTheTechnicianEntr
                           Case{1, "cmdCancel", false}, Case{3, "cmdCancel", true}}) {
         SCOPED_TRACE(c.before);
         shared::AccessLevel = c.before;
-        clickInNextDialog(c.button);
+        auto click = clickInNextDialog(c.button);
         EXPECT_TRUE(a.trigger("mnuPassword"));
         EXPECT_EQ(a.isEnabled("mnuExportCalFile"), c.technician);
         EXPECT_EQ(a.isVisible("mnuMemoryReport"), c.technician);

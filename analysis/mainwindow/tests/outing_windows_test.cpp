@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmMemory.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/message_box.h"
 #include "session_fixture.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -53,18 +53,13 @@ protected:
     /// Runs `check` on the modal dialog of type T that the entry opens, then closes it.
     template <typename T>
     void inDialogOf(const char* entry, const std::function<void(T&)>& check) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (dialog) {
-                seen = true;
-                check(*dialog);
-                dialog->reject();
-            }
+        auto shown = test_support::onNextDialog<T>([&](T& dialog) {
+            check(dialog);
+            dialog.reject();
         });
         form->actions().setEnabled(entry, true);
         ASSERT_TRUE(form->actions().trigger(entry));
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(shown.wait());
     }
 
     platform::ui::ScopedMessageHandler boxes;

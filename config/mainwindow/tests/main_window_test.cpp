@@ -53,6 +53,7 @@
 #include "shared/ui/frmCfgTree.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace {
 
@@ -67,15 +68,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 QT_END_NAMESPACE
 
 namespace {
-
-// Runs `drive` on the modal dialog that the next command opens.
-void whenModal(const std::function<void(QWidget*)>& drive) {
-    QTimer::singleShot(0, [drive] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
-        drive(dialog);
-    });
-}
 
 shared::CarConfig readCar(const std::string& setup, int car) {
     auto bytes = platform::readFile(shared::carFilePath(setup, car).string());
@@ -413,17 +405,17 @@ TEST_F(MainWindow, GuardedCommandsRefuseWhileNoCarIsLoaded) {
 TEST_F(MainWindow, LoginLevelIsShownInTheStatusBar) {
     shared::AccessLevel = 0;
     auto main = start();
-    whenModal([](QWidget* login) {
-        EXPECT_EQ(login->windowTitle(), "User Login");
-        login->findChild<QComboBox*>("cboName")->setCurrentIndex(3);
-        auto* password = login->findChild<QLineEdit*>("txtPassword");
+    auto modal = test_support::onNextDialog([](QWidget& login) {
+        EXPECT_EQ(login.windowTitle(), "User Login");
+        login.findChild<QComboBox*>("cboName")->setCurrentIndex(3);
+        auto* password = login.findChild<QLineEdit*>("txtPassword");
         QTest::keyClicks(password, "qwelbrix");
         QTest::keyClick(password, Qt::Key_Return);
     });
     action(*main, "mnuLogin")->trigger();
     EXPECT_EQ(main->statusPane(4), "Access : Supervisor");
-    whenModal([](QWidget* login) {
-        QTest::mouseClick(login->findChild<QPushButton*>("cmdLogOut"), Qt::LeftButton);
+    auto logout = test_support::onNextDialog([](QWidget& login) {
+        QTest::mouseClick(login.findChild<QPushButton*>("cmdLogOut"), Qt::LeftButton);
     });
     action(*main, "mnuLogin")->trigger();
     EXPECT_EQ(shared::AccessLevel, 0);
@@ -539,11 +531,11 @@ TEST_F(OutingData, OkStoresSavesAndRefreshesTheCarList) {
 TEST_F(OutingData, EscapeStoresNothingAndTheMetricLabel) {
     main->carStore().record().UnitsFlags = 1;
     const auto before = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string());
-    whenModal([](QWidget* dialog) {
-        EXPECT_EQ(dialog->findChild<QLabel*>("lblLength")->text(), "&Track Length (km) :");
-        EXPECT_EQ(dialog->findChild<QLineEdit*>("txtLength")->text(), " 3.700");
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("txtCar"), "X");
-        QTest::keyClick(dialog, Qt::Key_Escape);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("lblLength")->text(), "&Track Length (km) :");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("txtLength")->text(), " 3.700");
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("txtCar"), "X");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     action(*main, "mnuOutingData")->trigger();
     EXPECT_EQ(platform::fetchText(main->carStore().record().DriverName), "Ann Driver");
@@ -693,8 +685,8 @@ void typeInto(config::frmSetup& sheet, int row, const QString& text) {
 
 TEST_F(MainWindow, SetupSheetStoresAnEditStillOpenWhenOkIsPressed) {
     auto main = start();
-    whenModal([](QWidget* dialog) {
-        auto* sheet = asSheet(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* sheet = asSheet(&dialog);
         EXPECT_EQ(sheet->windowTitle(), "Setup Sheet (1)");
         typeInto(*sheet, 13, "21.125");
         typeInto(*sheet, 1, " Silverline");  // still open when OK is pressed
@@ -711,8 +703,8 @@ TEST_F(MainWindow, SetupSheetNamesAnOutOfRangeRowAndStaysOpen) {
     auto main = start();
     const auto before = platform::readFile(shared::carFilePath(folder("SetupDirectory"), 1).string()).value();
     bool stayedOpen = false;
-    whenModal([&](QWidget* dialog) {
-        auto* sheet = asSheet(dialog);
+    auto modal = test_support::onNextDialog([&](QWidget& dialog) {
+        auto* sheet = asSheet(&dialog);
         typeInto(*sheet, 3, "New Driver");
         typeInto(*sheet, 22, "33");
         sheet->cmdOK_Click();
@@ -733,8 +725,8 @@ TEST_F(MainWindow, SetupSheetNamesAnOutOfRangeRowAndStaysOpen) {
 
 TEST_F(MainWindow, SetupSheetSectionRowsFoldTheirRows) {
     auto main = start();
-    whenModal([](QWidget* dialog) {
-        auto* sheet = asSheet(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* sheet = asSheet(&dialog);
         sheet->grdProperties_Click(10);
         for (int row = 11; row <= 19; ++row) EXPECT_TRUE(sheet->grid()->isRowHidden(row)) << row;
         EXPECT_FALSE(sheet->grid()->isRowHidden(21));
@@ -756,8 +748,8 @@ TEST_F(MainWindow, SetupSheetPrintsToAChosenPdf) {
     const std::string pdf = dir.file("sheet.pdf");
     auto previous = config::choosePdfPath;
     config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
-    whenModal([](QWidget* dialog) {
-        auto* sheet = asSheet(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* sheet = asSheet(&dialog);
         typeInto(*sheet, 1, "Not yet saved");
         sheet->commitEdit();
         sheet->cmdPrint_Click();
@@ -903,8 +895,8 @@ TEST_F(MainWindow, CopySetupsBetweenCars) {
     std::filesystem::copy_file(shared::carFilePath(setup, 1), shared::carFilePath(setup, 2));
     main->carStore().record().StartRPM = 4321;
     main->SaveCarFile();
-    whenModal([](QWidget* dialog) {
-        auto* window = qobject_cast<config::frmCopySetup*>(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* window = qobject_cast<config::frmCopySetup*>(&dialog);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->windowTitle(), "Copy Setups");
         ASSERT_EQ(window->choiceBox(config::CopyWindow::Source)->count(), 2);
@@ -949,8 +941,8 @@ TEST_F(MainWindow, CopyCalibrationsIntoANewLibraryAndPrintThem) {
     const std::string pdf = dir.file("cals.pdf");
     auto previous = config::choosePdfPath;
     config::choosePdfPath = [&](QWidget*, const QString&) { return q(pdf); };
-    whenModal([](QWidget* dialog) {
-        auto* window = qobject_cast<config::frmCopyCals*>(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* window = qobject_cast<config::frmCopyCals*>(&dialog);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->sourceList()->count(), 64);
         EXPECT_FALSE(window->destinationList()->isVisible());
@@ -1026,8 +1018,8 @@ TEST_F(MainWindow, CalibrationBrowserShowsCarsAndPrintsAChannel) {
 TEST_F(MainWindow, SetupSheetCopiesAndPastesCells) {
     auto main = start();
     platform::storeText(main->carStore().record().TrackName, "Ash Hill");
-    whenModal([](QWidget* dialog) {
-        auto* sheet = asSheet(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* sheet = asSheet(&dialog);
         auto* grid = sheet->grid();
         auto* paste = sheet->editMenu()->actions()[1];
         EXPECT_FALSE(paste->isEnabled());
@@ -1097,8 +1089,8 @@ TEST_F(MainWindow, CopyCalibrationsIntoManyChannelsOfOneCar) {
     main->carStore().record().AnalogCalibrations[3].ZeroOffset = 2.25f;
     main->SaveCarFile();
     const auto before = readCar(setup, 1);
-    whenModal([](QWidget* dialog) {
-        auto* window = qobject_cast<config::frmCopyCals*>(dialog);
+    auto modal = test_support::onNextDialog([](QWidget& dialog) {
+        auto* window = qobject_cast<config::frmCopyCals*>(&dialog);
         ASSERT_NE(window, nullptr);
         window->manyChannels()->setChecked(true);
         EXPECT_FALSE(window->destinationList()->isHidden());

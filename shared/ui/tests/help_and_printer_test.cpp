@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <QObject>
 #include <QPrinter>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "shared/ui/printer_setup.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace {
 
@@ -116,26 +116,15 @@ TEST(NameCheck, IllegalCharacterIsRefusedWithOneMessage) {
     EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Exclamation);
 }
 
-// Answers the next modal dialog as soon as it shows.
-void answerModal(bool accept) {
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [timer, accept] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            accept ? dialog->accept() : dialog->reject();
-        }
-    });
-    timer->start(10);
-}
-
 TEST(PrinterSetup, CancelIsAFailureAndOkIsSuccess) {
     test_support::guiApp();
     QPrinter printer;
-    answerModal(false);
-    EXPECT_FALSE(shared::ui::ShowPrinterSetup(printer));
-    answerModal(true);
-    EXPECT_TRUE(shared::ui::ShowPrinterSetup(printer));
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        auto answer = test_support::onNextDialog<QDialog>(
+            [accept](QDialog& dialog) { accept ? dialog.accept() : dialog.reject(); });
+        EXPECT_EQ(shared::ui::ShowPrinterSetup(printer), accept);
+    }
 }
 
 }  // namespace
