@@ -23,11 +23,14 @@
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/stand_in_files.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/read_only_file.h"
 
 namespace analysis::dialogs::ui {
 namespace {
+
+using test_support::child;
 
 namespace fs = std::filesystem;
 
@@ -38,12 +41,6 @@ protected:
         DialogFixture::SetUp();
         path = writeOuting("RUN.DAT");
         ASSERT_TRUE(openInto(0, 0, path));
-    }
-    template <class T>
-    T* child(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     std::string path;
     platform::ui::ScopedMessageHandler messages;

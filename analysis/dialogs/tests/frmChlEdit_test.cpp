@@ -20,10 +20,13 @@
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/format_helpers.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::dialogs::ui {
 namespace {
+
+using test_support::child;
 
 class ChannelDialogs : public test::DialogFixture {
 protected:
@@ -31,12 +34,6 @@ protected:
         test_support::guiApp();
         DialogFixture::SetUp();
         ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
-    }
-    template <class T>
-    T* child(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     /// The box loses the focus.
     static void leave(QWidget* box) {

@@ -17,10 +17,13 @@
 #include "dialog_fixture.h"
 #include "platform/ui/message_box.h"
 #include "shared/format_helpers.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::dialogs::ui {
 namespace {
+
+using test_support::child;
 
 class ScaleDialogs : public test::DialogFixture {
 protected:
@@ -28,12 +31,6 @@ protected:
         test_support::guiApp();
         DialogFixture::SetUp();
         ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
-    }
-    template <class T>
-    T* child(const QWidget& w, const char* name) {
-        T* c = w.findChild<T*>(name);
-        EXPECT_NE(c, nullptr) << name;
-        return c;
     }
     core::ChannelRecord& oil() { return outing().Channels[0]; }
     platform::ui::ScopedMessageHandler messages;

@@ -12,20 +12,17 @@
 #include <QTest>
 
 #include "analysis/mainwindow/ui/frmOptions.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
 
+using test_support::child;
+
 class OptionsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { test_support::guiApp(); }
-    template <class T>
-    T* find(frmOptions& d, const char* name) {
-        auto* w = d.findChild<T*>(name);
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     core::AnalysisSession session;
 };
 
@@ -33,11 +30,11 @@ TEST_F(OptionsDialogTest, ACustomSchemeEnablesItsFrameAndAnotherChoiceKeepsTheCu
     session.Options.ColorTheme = 2;
     session.Options.CustomBackground = 0x123456;
     frmOptions d(session);
-    auto* scheme = find<QComboBox>(d, "cboScheme");
+    auto* scheme = child<QComboBox>(d, "cboScheme");
     EXPECT_EQ(scheme->currentIndex(), 2);
-    EXPECT_TRUE(find<QGroupBox>(d, "fraCustom")->isEnabled());
+    EXPECT_TRUE(child<QGroupBox>(d, "fraCustom")->isEnabled());
     scheme->setCurrentIndex(1);
-    EXPECT_FALSE(find<QGroupBox>(d, "fraCustom")->isEnabled());
+    EXPECT_FALSE(child<QGroupBox>(d, "fraCustom")->isEnabled());
     d.cmdOK_Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(session.Options.ColorTheme, 1);
@@ -47,7 +44,7 @@ TEST_F(OptionsDialogTest, ACustomSchemeEnablesItsFrameAndAnotherChoiceKeepsTheCu
 TEST_F(OptionsDialogTest, MaskLapBeaconsIsTheInvertedProcessBeacon) {
     session.ProcessBeacon = false;
     frmOptions d(session);
-    auto* list = find<QListWidget>(d, "lstOptions");
+    auto* list = child<QListWidget>(d, "lstOptions");
     ASSERT_EQ(list->count(), 13);
     EXPECT_EQ(list->item(4)->text(), "Mask Lap Beacons");
     EXPECT_EQ(list->item(4)->checkState(), Qt::Checked);
@@ -61,7 +58,7 @@ TEST_F(OptionsDialogTest, MaskLapBeaconsIsTheInvertedProcessBeacon) {
 TEST_F(OptionsDialogTest, MarginsOutsideTheirRangeComeBackWhenTheBoxLosesTheFocus) {
     session.Options.PrintLeftLegend = 750;
     frmOptions d(session);
-    auto* left = find<QLineEdit>(d, "txtMargins0");
+    auto* left = child<QLineEdit>(d, "txtMargins0");
     struct Case {
         const char* typed;
         const char* shown;
@@ -78,10 +75,10 @@ TEST_F(OptionsDialogTest, MarginsOutsideTheirRangeComeBackWhenTheBoxLosesTheFocu
 TEST_F(OptionsDialogTest, OkRoundsMarginsHalvesToEvenAndKeepsTheChoices) {
     session.Options.ZoomPercent = 50;
     frmOptions d(session);
-    EXPECT_EQ(find<QComboBox>(d, "cboZoom")->currentText(), "50");
-    find<QLineEdit>(d, "txtMargins1")->setText("1234.5");
-    find<QLineEdit>(d, "txtMargins2")->setText("1235.5");
-    find<QComboBox>(d, "cboLegend")->setCurrentIndex(9);
+    EXPECT_EQ(child<QComboBox>(d, "cboZoom")->currentText(), "50");
+    child<QLineEdit>(d, "txtMargins1")->setText("1234.5");
+    child<QLineEdit>(d, "txtMargins2")->setText("1235.5");
+    child<QComboBox>(d, "cboLegend")->setCurrentIndex(9);
     d.cmdOK_Click();
     EXPECT_EQ(session.Options.PrintRightLegend, 1234);
     EXPECT_EQ(session.Options.PrintTopLegend, 1236);
@@ -103,7 +100,7 @@ TEST_F(OptionsDialogTest, CancelAfterPickingColoursChangesNothing) {
 
 TEST_F(OptionsDialogTest, CtrlTabMovesOnAndWrapsToTheFirstTab) {
     frmOptions d(session);
-    auto* tabs = find<QTabBar>(d, "tbsOptions");
+    auto* tabs = child<QTabBar>(d, "tbsOptions");
     tabs->setCurrentIndex(3);
     QTest::keyClick(&d, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 0);
@@ -114,7 +111,7 @@ TEST_F(OptionsDialogTest, TheFloppyFolderIsTypedOrChosenAndHandedBackAtOkOnly) {
         SCOPED_TRACE(ok);
         frmOptions d(session);
         d.setFloppyFolder("/media/old");
-        auto* box = find<QLineEdit>(d, "txtFloppy");
+        auto* box = child<QLineEdit>(d, "txtFloppy");
         EXPECT_EQ(box->text(), "/media/old");
         std::vector<std::string> asked;
         std::string answer;
@@ -123,23 +120,23 @@ TEST_F(OptionsDialogTest, TheFloppyFolderIsTypedOrChosenAndHandedBackAtOkOnly) {
             return answer;
         };
         // A cancelled chooser keeps the text; a chosen folder replaces it.
-        find<QPushButton>(d, "cmdFloppy")->click();
+        child<QPushButton>(d, "cmdFloppy")->click();
         EXPECT_EQ(box->text(), "/media/old");
         answer = "/media/floppy";
-        find<QPushButton>(d, "cmdFloppy")->click();
+        child<QPushButton>(d, "cmdFloppy")->click();
         EXPECT_EQ(asked, (std::vector<std::string>{"/media/old", "/media/old"}));
         EXPECT_EQ(box->text(), "/media/floppy");
         if (ok) {
             d.cmdOK_Click();
         } else {
-            find<QPushButton>(d, "cmdCancel")->click();
+            child<QPushButton>(d, "cmdCancel")->click();
         }
         EXPECT_EQ(d.floppyFolder(), ok ? "/media/floppy" : "/media/old");
     }
     // Emptied, the floppy copy is off.
     frmOptions d(session);
     d.setFloppyFolder("/media/old");
-    find<QLineEdit>(d, "txtFloppy")->setText("  ");
+    child<QLineEdit>(d, "txtFloppy")->setText("  ");
     d.cmdOK_Click();
     EXPECT_EQ(d.floppyFolder(), "");
 }
@@ -150,8 +147,8 @@ TEST_F(OptionsDialogTest, EachTabShowsItsPageTheFirstTimeItIsChosen) {
     frmOptions d(session);
     d.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-    auto* tabs = find<QTabBar>(d, "tbsOptions");
-    const QRect panel = find<QWidget>(d, "picOptions0")->geometry();
+    auto* tabs = child<QTabBar>(d, "tbsOptions");
+    const QRect panel = child<QWidget>(d, "picOptions0")->geometry();
     ASSERT_FALSE(panel.isEmpty());
     struct Case {
         int tab;
@@ -163,18 +160,18 @@ TEST_F(OptionsDialogTest, EachTabShowsItsPageTheFirstTimeItIsChosen) {
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(c.tab).center());
         ASSERT_EQ(tabs->currentIndex(), c.tab);
         for (int i = 0; i < 4; ++i) {
-            auto* page = find<QWidget>(d, QString("picOptions%1").arg(i).toLatin1().constData());
+            auto* page = child<QWidget>(d, QString("picOptions%1").arg(i).toLatin1().constData());
             EXPECT_EQ(page->isVisible(), i == c.tab) << i;
             if (i == c.tab) {
                 EXPECT_EQ(page->geometry(), panel);
             }
         }
-        auto* control = find<QWidget>(d, c.control);
+        auto* control = child<QWidget>(d, c.control);
         EXPECT_TRUE(control->isVisible());
         EXPECT_GT(control->width(), 20);
         EXPECT_FALSE(control->visibleRegion().isEmpty());
     }
-    auto* list = find<QListWidget>(d, "lstOptions");
+    auto* list = child<QListWidget>(d, "lstOptions");
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(0))));
 }
 

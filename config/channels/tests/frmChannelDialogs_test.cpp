@@ -21,17 +21,13 @@
 #include "config/channels/ui/frmFilters.h"
 #include "config/channels/ui/frmFuelCal.h"
 #include "shared/format_helpers.h"
+#include "tools/testsupport/child.h"
 
 namespace config::channels::test {
 
 namespace {
 
-template <class T>
-T* child(QWidget& w, const char* name) {
-    auto* found = w.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using test_support::child;
 
 // A box edited and left as the user would: the focus moves on.
 void typeAndLeave(QWidget& dialog, QLineEdit* box, const QString& text) {

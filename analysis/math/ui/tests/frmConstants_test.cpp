@@ -15,7 +15,6 @@
 #include <QTreeWidget>
 
 #include <fstream>
-#include <stdexcept>
 
 #include "analysis/core/outing_constants_block.h"
 #include "platform/core/file_util.h"
@@ -24,18 +23,14 @@
 #include "sample_outing.h"
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
 namespace {
 
-template <typename T>
-T* child(QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(name);
-    if (!found) throw std::runtime_error(std::string("no control ") + name);
-    return found;
-}
+using test_support::child;
 
 class ConstantsWindow : public test::SampleOuting {
 protected:

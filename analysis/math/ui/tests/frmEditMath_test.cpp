@@ -36,6 +36,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "sample_outing.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -53,12 +54,7 @@ void nameNextChannel(const QString& name) {
     });
 }
 
-template <typename T>
-T* child(QObject* parent, const char* name) {
-    T* found = parent->findChild<T*>(name);
-    if (!found) throw std::runtime_error(std::string("no control ") + name);
-    return found;
-}
+using test_support::child;
 
 TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
     test_support::guiApp();
