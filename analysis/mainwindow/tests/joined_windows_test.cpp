@@ -23,14 +23,12 @@
 #include "analysis/dialogs/ui/frmFileLoad.h"
 #include "analysis/mainwindow/new_data.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
-#include "tools/sampledata/sample_install.h"
 #include "tools/testdata/logger_data_writer.h"
-#include "tools/testsupport/gui_app.h"
-#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -42,24 +40,16 @@ QAction* actionIn(QMenu* menu, const char* name) {
     return nullptr;
 }
 
-class JoinedWindowsTest : public ::testing::Test {
+class JoinedWindowsTest : public analysis::test::SampleMainWindow {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        const std::string home = m_scratch.file("home");
-        ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
-        std::ofstream(home + "/Vantrel2.chm") << "help";
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
         std::filesystem::create_directories(m_data);
         std::filesystem::create_directories(m_other);
         auto opened = platform::SettingsStore::open(m_scratch.file("settings.db"));
         ASSERT_TRUE(opened.ok());
         store = std::move(*opened);
     }
-    void TearDown() override {
-        if (main) main->close();
-    }
-
     /// Folders 0 and 1 come back from the last state, each with its outing and its time graph
     /// open; folder 1 asks for new data.
     void twoFolders() {
@@ -76,14 +66,10 @@ protected:
     }
     /// Starts the main window over the test's settings, as a run of the program does.
     void openMain() {
-        auto opened = platform::SettingsStore::open(m_scratch.file("settings.db"));
-        ASSERT_TRUE(opened.ok());
-        main = std::make_unique<frmMDIForm>(std::move(*opened));
+        ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         tree = tree::ui::registerOutingTree(*main);
-        ASSERT_TRUE(main->MDIForm_Load());
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_NO_FATAL_FAILURE(startMain());
     }
 
     std::string writeOuting(const std::filesystem::path& path, std::int16_t session) {
@@ -150,12 +136,10 @@ protected:
         return nullptr;
     }
 
-    test_support::ScratchDir m_scratch;
     std::filesystem::path m_data = m_scratch.path() / "data";
     std::filesystem::path m_other = m_scratch.path() / "other";
     std::unique_ptr<platform::SettingsStore> store;
     platform::ui::ScopedMessageHandler messages;
-    std::unique_ptr<frmMDIForm> main;
     tree::ui::frmChlTree* tree = nullptr;
 };
 

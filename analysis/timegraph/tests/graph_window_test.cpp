@@ -8,18 +8,14 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/plot/axis_channel.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "platform/ui/message_box.h"
 #include "shared/format_helpers.h"
-#include "tools/sampledata/sample_install.h"
-#include "tools/testsupport/gui_app.h"
-#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::timegraph {
 namespace {
@@ -29,17 +25,11 @@ using mainwindow::ui::frmMDIForm;
 
 // The program on the sample install, with the sample outing (three laps of 20 s; channel 3
 // the speed at 100 a second) opened into folder 0 and laps 0 and 1 of channels 2 and 3 shown.
-class GraphWindowTest : public ::testing::Test {
+class GraphWindowTest : public analysis::test::SampleMainWindow {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        const std::string home = m_scratch.file("home");
-        ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
-        std::ofstream(home + "/Vantrel2.chm") << "help";
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
-        auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        main = std::make_unique<frmMDIForm>(std::move(*store));
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
+        ASSERT_NO_FATAL_FAILURE(makeMain());
         graphUsableBeforeRegistering = main->actions().isEnabled("mnuGraph");
         registerTimeGraph(*main);
         // What the outing tree's refresh does before it redraws the folder's windows.
@@ -50,9 +40,7 @@ protected:
             plot::GetEventCount(main->plotContext());
             main->RedrawFolderWindows();
         };
-        ASSERT_TRUE(main->MDIForm_Load());
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+        ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
 
         core::FolderRecord& folder = main->session().currentFolder();
@@ -69,10 +57,6 @@ protected:
         main->LoadTreeData();
         folder.TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder))};
     }
-    void TearDown() override {
-        if (main) main->close();
-    }
-
     frmGraph* graphWindow() const { return dynamic_cast<frmGraph*>(main->folderWindow(WindowKind::Graph)); }
     QString data(int row) const {
         auto* label = graphWindow()->findChild<QLabel*>(QStringLiteral("lblData_%1").arg(row));
@@ -80,9 +64,7 @@ protected:
     }
     core::FolderRecord& folder() { return main->session().currentFolder(); }
 
-    test_support::ScratchDir m_scratch;
     platform::ui::ScopedMessageHandler messages;
-    std::unique_ptr<frmMDIForm> main;
     bool graphUsableBeforeRegistering = true;
 };
 

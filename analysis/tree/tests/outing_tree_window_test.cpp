@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <fstream>
-
 #include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/dialogs/ui/frmChlProperties.h"
 #include "analysis/dialogs/ui/frmFileLoad.h"
@@ -27,16 +25,14 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/math_windows.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
-#include "tools/sampledata/sample_install.h"
 #include "tools/testdata/logger_data_writer.h"
-#include "tools/testsupport/gui_app.h"
-#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::tree::ui {
 namespace {
@@ -45,32 +41,21 @@ using dialogs::ui::frmFileLoad;
 using mainwindow::WindowKind;
 using mainwindow::ui::frmMDIForm;
 
-class OutingTreeWindowTest : public ::testing::Test {
+class OutingTreeWindowTest : public analysis::test::SampleMainWindow {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        const std::string home = m_scratch.file("home");
-        ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
-        std::ofstream(home + "/Vantrel2.chm") << "help";
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
         std::filesystem::create_directories(m_data);
         openMain();
     }
     /// Starts the main window over the test's settings, as a run of the program does.
     void openMain() {
-        auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        main = std::make_unique<frmMDIForm>(std::move(*store));
+        ASSERT_NO_FATAL_FAILURE(makeMain());
         math::ui::registerMathChannels(*main, math);
         timegraph::registerTimeGraph(*main);
         dialogs::ui::registerChannelDialogs(*main);
         tree = registerOutingTree(*main);
-        ASSERT_TRUE(main->MDIForm_Load());
-        main->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    }
-    void TearDown() override {
-        if (main) main->close();
+        ASSERT_NO_FATAL_FAILURE(startMain());
     }
 
     std::string writeOuting(const std::string& name, std::int16_t session) {
@@ -224,11 +209,9 @@ protected:
         return out;
     }
 
-    test_support::ScratchDir m_scratch;
     std::filesystem::path m_data = m_scratch.path() / "data";
     platform::ui::ScopedMessageHandler messages;
     math::MathChannels math;
-    std::unique_ptr<frmMDIForm> main;
     frmChlTree* tree = nullptr;
     std::string dialogCaption;
     std::vector<std::string> listedSessions;

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -21,46 +20,33 @@
 #include "analysis/math/ui/frmConstants.h"
 #include "analysis/math/ui/frmEditMath.h"
 #include "analysis/math/ui/frmNewMath.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
-#include "tools/sampledata/sample_install.h"
-#include "tools/testsupport/gui_app.h"
-#include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::math {
 namespace {
 
 using mainwindow::ui::frmMDIForm;
 
-class MathWindowsTest : public ::testing::Test {
+class MathWindowsTest : public analysis::test::SampleMainWindow {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
         std::ofstream(home + "/Setup/MATHCHL.DEF", std::ios::binary)
             << "[ZAQ Math Channels]\r\nRatio[000] = System Speed * Gain\r\n";
         std::ofstream(home + "/Setup/CONSTANT.DEF", std::ios::binary)
             << "[ZAQ Global Constants]\r\nGain = 2\r\n";
-        auto store = platform::SettingsStore::open(scratch.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        main = std::make_unique<frmMDIForm>(std::move(*store));
+        ASSERT_NO_FATAL_FAILURE(makeMain());
         usableBeforeJoining = main->actions().isEnabled("mnuDefineMath");
         ui::registerMathChannels(*main, math, show);
         ASSERT_TRUE(main->MDIForm_Load());
     }
-    void TearDown() override {
-        if (main) main->close();
-    }
-
-    test_support::ScratchDir scratch;
-    std::string home = scratch.file("home");
     MathChannels math;
     ui::MathWindowShow show{[this](ui::frmEditMath& editor) { editMath(editor); },
                             [this](ui::frmConstants& editor) { constants(editor); }};
     std::function<void(ui::frmEditMath&)> editMath = [](ui::frmEditMath&) {};
     std::function<void(ui::frmConstants&)> constants = [](ui::frmConstants&) {};
-    std::unique_ptr<frmMDIForm> main;
     bool usableBeforeJoining = true;
     platform::ui::ScopedMessageHandler messages;
 };

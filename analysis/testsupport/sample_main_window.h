@@ -1,0 +1,34 @@
+#pragma once
+// The analysis program's main window on the sample install, as its GUI tests start it: the
+// sample install written into a scratch folder and made the program's home, and the main window
+// over the test's own settings database, loaded and shown as a run of the program does.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::test {
+
+class SampleMainWindow : public ::testing::Test {
+protected:
+    /// Writes the sample install into `home` and points the program at it.
+    void SetUp() override;
+    /// Closes the main window as the user would, if one was made, and destroys it.
+    void TearDown() override;
+
+    /// Makes the main window over the test's settings ("settings.db" in the scratch folder);
+    /// the test joins its window families to it before `startMain`.
+    void makeMain();
+    /// Loads the main window, shows it and waits until it is on the screen.
+    void startMain();
+
+    test_support::ScratchDir m_scratch;
+    const std::string home = m_scratch.file("home");
+    std::unique_ptr<mainwindow::ui::frmMDIForm> main;
+};
+
+}  // namespace analysis::test
