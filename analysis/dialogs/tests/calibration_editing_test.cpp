@@ -21,6 +21,7 @@
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -38,15 +39,9 @@ protected:
 
     /// Opens the editor, lets `drive` work in it once it shows, and returns the command's result.
     bool edit(const std::function<void(frmCalibration&)>& drive) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* editor = qobject_cast<frmCalibration*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            seen = true;
-            drive(*editor);
-        });
+        auto shown = test_support::onNextDialog<frmCalibration>(drive);
         const bool stored = OpenCalEditWindow(host, nullptr);
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(shown.wait());
         return stored;
     }
     /// Sets the shown channel's zero offset as "Channel &Offset" does.

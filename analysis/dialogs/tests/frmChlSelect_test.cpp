@@ -7,12 +7,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "analysis/dialogs/ui/frmChlSelect.h"
 #include "dialog_fixture.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -130,15 +131,13 @@ TEST_F(ChannelPickDialog, SaveAsksForANameAndAddsTheSelectedChannelsAsAGroup) {
     list->item(1)->setSelected(true);
     list->item(2)->setSelected(true);
     // The name dialog is modal: answer it once it shows.
-    QTimer::singleShot(0, [] {
-        auto* names = qobject_cast<frmChlGroups*>(QApplication::activeModalWidget());
-        ASSERT_NE(names, nullptr);
-        EXPECT_EQ(names->windowTitle(), "Create Group");
-        auto* box = names->findChild<QComboBox*>("cboGroup");
+    auto answer = test_support::onNextDialog<frmChlGroups>([](frmChlGroups& names) {
+        EXPECT_EQ(names.windowTitle(), "Create Group");
+        auto* box = test_support::child<QComboBox>(names, "cboGroup");
         EXPECT_EQ(box->currentText(), "Name");
         EXPECT_EQ(box->count(), 2);
         box->setEditText("Mixed");
-        names->findChild<QPushButton*>("cmdOK")->click();
+        test_support::child<QPushButton>(names, "cmdOK")->click();
     });
     d.findChild<QPushButton*>("cmdSave")->click();
     ASSERT_EQ(groups.Groups.size(), 3u);

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "analysis/dialogs/ui/frmEventEdit.h"
 #include "analysis/dialogs/ui/frmFilters.h"
@@ -19,6 +18,7 @@
 #include "shared/format_helpers.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -88,11 +88,9 @@ TEST_F(ScaleDialogs, MakeGlobalStoresTheScalingAndAFailureKeepsTheDialogOpen) {
 TEST_F(ScaleDialogs, TheFilterButtonReportsAConfirmedFilterEvenAfterCancel) {
     frmScaleEdit d(host.plotContext(), 0);
     d.show();
-    QTimer::singleShot(0, [] {
-        auto* filters = qobject_cast<frmFilters*>(QApplication::activeModalWidget());
-        ASSERT_NE(filters, nullptr);
-        filters->findChild<QComboBox*>("cboType")->setCurrentIndex(1);
-        filters->findChild<QPushButton*>("cmdOK")->click();
+    auto filters = test_support::onNextDialog<frmFilters>([](frmFilters& dialog) {
+        child<QComboBox>(dialog, "cboType")->setCurrentIndex(1);
+        child<QPushButton>(dialog, "cmdOK")->click();
     });
     child<QPushButton>(d, "cmdFilter")->click();
     EXPECT_EQ(child<QLabel>(d, "lblFilter")->text(), "Smooth");

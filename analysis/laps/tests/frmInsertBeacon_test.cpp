@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 
 #include "analysis/dialogs/ui/frmInsertLap.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
@@ -23,6 +22,7 @@
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::laps::ui {
@@ -86,14 +86,12 @@ protected:
     static void insertDistance(frmInsertBeacon& dialog, const QString& typed,
                                const std::function<void(frmInsertDistance&)>& check = {}) {
         dialog.findChild<QCheckBox*>("chkDistance")->setChecked(true);
-        QTimer::singleShot(0, [typed, check] {
-            auto* entry = qobject_cast<frmInsertDistance*>(QApplication::activeModalWidget());
-            ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->findChild<QLineEdit*>("txtDistance")->text(), "1000") << "the track's length";
-            entry->findChild<QLineEdit*>("txtDistance")->setText(typed);
-            entry->findChild<QPushButton*>("cmdOK")->click();
-            if (check) check(*entry);
-            if (entry->isVisible()) entry->reject();
+        auto shown = test_support::onNextDialog<frmInsertDistance>([typed, check](frmInsertDistance& entry) {
+            EXPECT_EQ(entry.findChild<QLineEdit*>("txtDistance")->text(), "1000") << "the track's length";
+            entry.findChild<QLineEdit*>("txtDistance")->setText(typed);
+            entry.findChild<QPushButton*>("cmdOK")->click();
+            if (check) check(entry);
+            if (entry.isVisible()) entry.reject();
         });
         dialog.findChild<QPushButton*>("cmdInsert")->click();
     }
@@ -108,25 +106,20 @@ protected:
 
     // Runs the command; `drive` acts on the dialog while it is open and must close it.
     void run(const std::function<void(frmInsertBeacon&)>& drive) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<frmInsertBeacon*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            seen = true;
-            drive(*dialog);
-            if (dialog->isVisible()) dialog->reject();
+        auto shown = test_support::onNextDialog<frmInsertBeacon>([&](frmInsertBeacon& dialog) {
+            drive(dialog);
+            if (dialog.isVisible()) dialog.reject();
         });
         ASSERT_TRUE(form->actions().trigger(kCommand));
-        EXPECT_TRUE(seen);
+        EXPECT_TRUE(shown.wait());
     }
     // Splits the selected lap at a typed lap time through the lap time dialog.
     static void insertTime(frmInsertBeacon& dialog, const QString& typed) {
-        QTimer::singleShot(0, [typed] {
-            auto* entry = qobject_cast<dialogs::ui::frmInsertLap*>(QApplication::activeModalWidget());
-            ASSERT_NE(entry, nullptr);
-            entry->findChild<QLineEdit*>("txtLaptime")->setText(typed);
-            entry->findChild<QPushButton*>("cmdOK")->click();
-        });
+        auto shown =
+            test_support::onNextDialog<dialogs::ui::frmInsertLap>([typed](dialogs::ui::frmInsertLap& entry) {
+                entry.findChild<QLineEdit*>("txtLaptime")->setText(typed);
+                entry.findChild<QPushButton*>("cmdOK")->click();
+            });
         dialog.findChild<QPushButton*>("cmdInsert")->click();
     }
     static QStringList lines(frmInsertBeacon& dialog) {
