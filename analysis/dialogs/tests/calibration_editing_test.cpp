@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "analysis/dialogs/ui/calibration_editors.h"
 #include "config/channels/ui/frmCalibration.h"
@@ -199,17 +198,15 @@ TEST_F(CalibrationEditing, ScaleAndOffsetEditsAreStoredRedrawnOrKeptOnFailure) {
         {"expansion", OpenExpEditWindow, 2, 0x3A00 + 8 * 2},
     };
     const auto run = [this](const Case& c, const char* scale, bool ok) {
-        QTimer::singleShot(0, [scale, ok] {
-            auto* editor = qobject_cast<CalibrationEditor*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            auto* box = editor->findChild<QLineEdit*>("txtScale");
+        auto shown = test_support::onNextDialog<CalibrationEditor>([scale, ok](CalibrationEditor& editor) {
+            auto* box = editor.findChild<QLineEdit*>("txtScale");
             box->setText(scale);
             QFocusEvent out(QEvent::FocusOut);
             QApplication::sendEvent(box, &out);
             if (ok) {
-                editor->findChild<QPushButton*>("cmdOK")->click();
+                editor.findChild<QPushButton*>("cmdOK")->click();
             } else {
-                editor->reject();
+                editor.reject();
             }
         });
         return c.open(host, nullptr);

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "analysis/dialogs/ui/frmChlColor.h"
@@ -16,6 +15,7 @@
 #include "dialog_fixture.h"
 #include "shared/ui/form_util.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -76,16 +76,14 @@ protected:
         emit list(d)->header()->sectionClicked(column);
     }
     /// The next colour picker that opens picks colour `index`, or is cancelled for -1.
-    static void pickColourNext(int index) {
-        QTimer::singleShot(0, [index] {
-            auto* picker = qobject_cast<frmChlColor*>(QApplication::activeModalWidget());
-            ASSERT_NE(picker, nullptr);
+    static test_support::NextDialogWatch pickColourNext(int index) {
+        return test_support::onNextDialog<frmChlColor>([index](frmChlColor& picker) {
             if (index < 0) {
-                picker->findChild<QPushButton*>("cmdCancel")->click();
+                picker.findChild<QPushButton*>("cmdCancel")->click();
                 return;
             }
-            QTest::mouseClick(picker->findChild<QFrame*>(QString("picColor(%1)").arg(index)), Qt::LeftButton);
-            picker->findChild<QPushButton*>("cmdOK")->click();
+            QTest::mouseClick(picker.findChild<QFrame*>(QString("picColor(%1)").arg(index)), Qt::LeftButton);
+            picker.findChild<QPushButton*>("cmdOK")->click();
         });
     }
 
@@ -162,7 +160,7 @@ TEST_F(LapSelect, ColoursReachTheLapsOnlyAtOk) {
         frmLapSelect d(host.plotContext(), "Add Lap(s) To Outing");
         d.show();
         clickRow(d, 6);
-        pickColourNext(9);
+        auto colour = pickColourNext(9);
         button(d, "cmdColor")->click();
         EXPECT_EQ(d.lapColors()[6], 9);
         EXPECT_EQ(row(d, 6)->text(3), QString::fromStdString(shared::GetColorName(host.m_palette[9])));
@@ -183,7 +181,7 @@ TEST_F(LapSelect, ACancelledColourPickerChangesNothing) {
     d.show();
     clickRow(d, 1);
     clickRow(d, 3, Qt::ControlModifier);
-    pickColourNext(-1);
+    auto colour = pickColourNext(-1);
     button(d, "cmdColor")->click();
     EXPECT_EQ(d.lapColors(), (std::vector<std::int16_t>{-1, -1, -1, -1, 3, -1, -1, -1, -1}));
     // The list was not rebuilt: both rows keep their selection.
@@ -196,7 +194,7 @@ TEST_F(LapSelect, EnterAndDoubleClickPressOkWhileEscapeAndTheCloseBoxCancel) {
         frmLapSelect d(host.plotContext(), "Select Datum Lap");
         d.show();
         clickRow(d, 4);
-        pickColourNext(12);
+        auto colour = pickColourNext(12);
         button(d, "cmdColor")->click();
         QTreeWidget* l = list(d);
         if (way == 0) QTest::keyClick(l, Qt::Key_Return);

@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "analysis/dialogs/ui/frmFileLoad.h"
@@ -29,6 +28,8 @@
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/child.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -205,18 +206,16 @@ TEST_F(JoinedWindowsTest, GlobalOutingCommandsLeaveTheShownFolderOnScreen) {
          {Step{"mnuAddGlobalOuting", added}, Step{"mnuReplaceGlobalOuting", replacement}}) {
         SCOPED_TRACE(step.name);
         const std::filesystem::path folder = std::filesystem::path(step.file).parent_path();
-        QTimer::singleShot(0, [folder] {
-            auto* dialog = qobject_cast<dialogs::ui::frmFileLoad*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->setFolder(folder.string());
-            auto* list = dialog->findChild<QTreeWidget*>("lvwData");
-            ASSERT_NE(list, nullptr);
-            ASSERT_GE(list->topLevelItemCount(), 1);
-            QTest::mouseClick(
-                list->viewport(), Qt::LeftButton, {},
-                list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1)).center());
-            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-        });
+        auto shown =
+            test_support::onNextDialog<dialogs::ui::frmFileLoad>([folder](dialogs::ui::frmFileLoad& dialog) {
+                dialog.setFolder(folder.string());
+                auto* list = test_support::child<QTreeWidget>(dialog, "lvwData");
+                ASSERT_GE(list->topLevelItemCount(), 1);
+                QTest::mouseClick(
+                    list->viewport(), Qt::LeftButton, {},
+                    list->visualItemRect(list->topLevelItem(list->topLevelItemCount() - 1)).center());
+                QTest::mouseClick(test_support::child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+            });
         ASSERT_TRUE(entry(step.name)->isEnabled());
         entry(step.name)->trigger();
         QCoreApplication::processEvents();
