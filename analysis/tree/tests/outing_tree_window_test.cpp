@@ -33,6 +33,8 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/child.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::tree::ui {
 namespace {
@@ -77,23 +79,21 @@ protected:
     /// Runs a command that shows the outing open dialog, and in the dialog picks every file
     /// of the data folder (or closes it by its close box).
     void throughTheDialog(const char* command, bool confirm = true) {
-        QTimer::singleShot(0, [this, confirm] {
-            auto* dialog = qobject_cast<frmFileLoad*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialogCaption = dialog->windowTitle().toStdString();
+        auto shown = test_support::onNextDialog<frmFileLoad>([this, confirm](frmFileLoad& dialog) {
+            dialogCaption = dialog.windowTitle().toStdString();
             if (!confirm) {
-                dialog->close();
+                dialog.close();
                 return;
             }
-            dialog->setFolder(m_data.string());
-            auto* list = dialog->findChild<QTreeWidget*>("lvwData");
+            dialog.setFolder(m_data.string());
+            auto* list = test_support::child<QTreeWidget>(dialog, "lvwData");
             ASSERT_EQ(list->topLevelItemCount(), 2);
             listedSessions = {list->topLevelItem(0)->text(1).toStdString(),
                               list->topLevelItem(1)->text(1).toStdString()};
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualItemRect(list->topLevelItem(0)).center());
             list->selectAll();
-            QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            QTest::mouseClick(test_support::child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
         });
         ASSERT_TRUE(main->actions().trigger(command));
     }
@@ -312,20 +312,19 @@ TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph)
     const core::OutingRecord& o = folder().Outings[static_cast<std::size_t>(slot)];
     const std::int16_t current = o.CurrentLap;
     std::vector<std::int16_t> picked;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<dialogs::ui::frmLapSelect*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialogCaption = dialog->windowTitle().toStdString();
-        auto* list = dialog->findChild<QTreeWidget*>("lvwLaps");
-        list->clearSelection();
-        for (int i = 0; i < list->topLevelItemCount() && picked.size() < 2; ++i) {
-            QTreeWidgetItem* item = list->topLevelItem(i);
-            if (item->data(0, Qt::UserRole).toInt() == current) continue;
-            item->setSelected(true);
-            picked.push_back(static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt()));
-        }
-        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-    });
+    auto addLaps =
+        test_support::onNextDialog<dialogs::ui::frmLapSelect>([&](dialogs::ui::frmLapSelect& dialog) {
+            dialogCaption = dialog.windowTitle().toStdString();
+            auto* list = test_support::child<QTreeWidget>(dialog, "lvwLaps");
+            list->clearSelection();
+            for (int i = 0; i < list->topLevelItemCount() && picked.size() < 2; ++i) {
+                QTreeWidgetItem* item = list->topLevelItem(i);
+                if (item->data(0, Qt::UserRole).toInt() == current) continue;
+                item->setSelected(true);
+                picked.push_back(static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt()));
+            }
+            QTest::mouseClick(test_support::child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
     ASSERT_TRUE(main->actions().trigger("Toolbar1(4)"));
     EXPECT_EQ(dialogCaption, "Add Lap(s) To Outing");
     ASSERT_EQ(picked.size(), 2u);
@@ -340,7 +339,7 @@ TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph)
     EXPECT_TRUE(QTest::qWaitFor([&] { return graphRows() == 4; })) << graphRows();
 
     // Closed by its close box, the dialog adds nothing.
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    auto closeBox = test_support::onNextDialog([](QWidget& dialog) { dialog.close(); });
     ASSERT_TRUE(main->actions().trigger("mnuAddLaps"));
     EXPECT_EQ(graphRows(), 4);
 
@@ -349,15 +348,14 @@ TEST_F(OutingTreeWindowTest, LapsPickedInTheLapDialogJoinTheTreeAndTheTimeGraph)
     folder().DatumLap = 0;
     const std::int16_t folderSlot = folder().CurrentOuting;
     ASSERT_TRUE(main->actions().trigger("mnuDatum"));
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<dialogs::ui::frmLapSelect*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        dialogCaption = dialog->windowTitle().toStdString();
-        auto* list = dialog->findChild<QTreeWidget*>("lvwLaps");
-        list->clearSelection();
-        list->topLevelItem(2)->setSelected(true);
-        QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-    });
+    auto datumLap =
+        test_support::onNextDialog<dialogs::ui::frmLapSelect>([&](dialogs::ui::frmLapSelect& dialog) {
+            dialogCaption = dialog.windowTitle().toStdString();
+            auto* list = test_support::child<QTreeWidget>(dialog, "lvwLaps");
+            list->clearSelection();
+            list->topLevelItem(2)->setSelected(true);
+            QTest::mouseClick(test_support::child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        });
     ASSERT_TRUE(main->actions().trigger("mnuDatumLap"));
     EXPECT_EQ(dialogCaption, "Select Datum Lap");
     EXPECT_EQ(folder().DatumLap, 2);
