@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTest>
@@ -23,7 +22,9 @@
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/stand_in_files.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -138,26 +139,22 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
     ASSERT_TRUE(editTagId->isEnabled());
 
     // The chooser lists the descriptors; OK on one renames the input after it.
-    QTimer::singleShot(0, [] {
-        auto* picker = qobject_cast<frmChlDefID*>(QApplication::activeModalWidget());
-        ASSERT_NE(picker, nullptr);
-        picker->list()->setCurrentRow(static_cast<int>(kOilPressure));
-        EXPECT_EQ(picker->list()->currentItem()->text(), "1029 - Oil Pressure");
-        picker->findChild<QPushButton*>("cmdOK")->click();
+    auto pick = test_support::onNextDialog<frmChlDefID>([](frmChlDefID& picker) {
+        picker.list()->setCurrentRow(static_cast<int>(kOilPressure));
+        EXPECT_EQ(picker.list()->currentItem()->text(), "1029 - Oil Pressure");
+        test_support::child<QPushButton>(picker, "cmdOK")->click();
     });
     editTagId->trigger();
     EXPECT_EQ(column(d, 0)[1], "Oil Pressure");
 
     // New group names reach the file's header, memory and the list; a failed write changes none.
     const auto renameFirstGroup = [](const char* name) {
-        QTimer::singleShot(0, [name] {
-            auto* dialog = qobject_cast<frmGroupNames*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->findChild<QComboBox*>("cboGroup")->setEditText(name);
-            dialog->findChild<QPushButton*>("cmdOK")->click();
+        return test_support::onNextDialog<frmGroupNames>([name](frmGroupNames& dialog) {
+            test_support::child<QComboBox>(dialog, "cboGroup")->setEditText(name);
+            test_support::child<QPushButton>(dialog, "cmdOK")->click();
         });
     };
-    renameFirstGroup("Engine Bay");
+    auto engineBay = renameFirstGroup("Engine Bay");
     groupNames->trigger();
     EXPECT_EQ(host.m_session.Descriptors.GroupNames[0], "Engine Bay");
     EXPECT_EQ(column(d, 2)[0], "Engine Bay");
@@ -169,7 +166,7 @@ TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenF
     const auto file = std::filesystem::path(host.m_session.SetupDirectory) / "CHANNEL.DSC";
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
-    renameFirstGroup("Gearbox");
+    auto gearbox = renameFirstGroup("Gearbox");
     groupNames->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].text, "Unable to write CHANNEL.DSC");
