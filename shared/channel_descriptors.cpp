@@ -26,25 +26,10 @@ std::span<const char> trimmedField(std::span<const char> field) {
     return field.first(n);
 }
 
-// Upper case of a Windows-1252 byte: ASCII letters, the accented letters 0xE0-0xFE but the
-// division sign, and the four letters whose capitals lie in 0x80-0x9F.
-constexpr char upperCp1252(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
-    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
-    switch (b) {
-    case 0x9A: return static_cast<char>(0x8A);
-    case 0x9C: return static_cast<char>(0x8C);
-    case 0x9E: return static_cast<char>(0x8E);
-    case 0xFF: return static_cast<char>(0x9F);
-    default: return c;
-    }
-}
-
 // upperCp1252 of every byte, for making many name keys.
 constexpr std::array<char, 256> kUpperCp1252 = [] {
     std::array<char, 256> table{};
-    for (std::size_t b = 0; b < table.size(); ++b) table[b] = upperCp1252(static_cast<char>(b));
+    for (std::size_t b = 0; b < table.size(); ++b) table[b] = platform::upperCp1252(static_cast<char>(b));
     return table;
 }();
 

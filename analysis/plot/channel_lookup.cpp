@@ -5,12 +5,15 @@
 
 #include "analysis/core/outing_open.h"
 #include "analysis/core/record_access.h"
+#include "platform/core/cp1252.h"
 #include "shared/channel_descriptors.h"
 
 namespace analysis::plot {
 
 std::int16_t FindChannel(const core::OutingRecord& outing, std::string_view name) {
-    const std::string key = shared::DescriptorNameKey(std::span<const char>(name.data(), name.size()));
+    // The records hold Windows-1252 text: the name is keyed in the same bytes.
+    const std::string stored = platform::fromUtf8(name);
+    const std::string key = shared::DescriptorNameKey(std::span<const char>(stored.data(), stored.size()));
     const auto count = std::min<std::size_t>(
         static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)), outing.Channels.size());
     for (std::size_t c = 0; c < count; ++c) {

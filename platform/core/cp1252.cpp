@@ -111,4 +111,30 @@ std::string fetchText(std::span<const char> field) {
     return toUtf8(std::string_view(field.data(), end));
 }
 
+std::string upperCase(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = nextCodePoint(utf8, pos);
+        const char byte = cp == 0xFFFD ? '?' : byteOf(cp);
+        if (byte == '?' || upperCp1252(byte) == byte) {
+            out.append(utf8.substr(start, pos - start));
+        } else {
+            appendUtf8(out, codePointOf(static_cast<unsigned char>(upperCp1252(byte))));
+        }
+    }
+    return out;
+}
+
+std::string_view trimRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+std::string_view trimLeft(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string_view::npos ? std::string_view() : text.substr(start);
+}
+
 }  // namespace platform

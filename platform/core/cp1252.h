@@ -21,4 +21,29 @@ void storeText(std::span<char> field, std::string_view utf8);
 /// other programs may be NUL padded).
 std::string fetchText(std::span<const char> field);
 
+/// The capital of a Windows-1252 byte: the ASCII letters, the accented letters 0xE0-0xFE but
+/// the division sign, and the four letters whose capitals lie in 0x80-0x9F; any other byte
+/// stays. The one upper-casing of every case-blind name match.
+constexpr char upperCp1252(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
+    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
+    switch (b) {
+    case 0x9A: return static_cast<char>(0x8A);
+    case 0x9C: return static_cast<char>(0x8C);
+    case 0x9E: return static_cast<char>(0x8E);
+    case 0xFF: return static_cast<char>(0x9F);
+    default: return c;
+    }
+}
+
+/// UTF-8 text upper-cased as its Windows-1252 bytes would be (upperCp1252); characters 1252
+/// lacks and malformed bytes stay as they are.
+std::string upperCase(std::string_view utf8);
+
+/// The text without its trailing blanks.
+std::string_view trimRight(std::string_view text);
+/// The text without its leading blanks.
+std::string_view trimLeft(std::string_view text);
+
 }  // namespace platform

@@ -114,9 +114,23 @@ TEST(ChannelLookup, NamesCompareWithoutCaseAndTrailingBlanksOnSixteenCharacters)
     platform::storeText(o.Channels[2].ShortName, "Oil Temperature1");
     platform::storeText(o.Channels[3].ShortName, "RPM");
     platform::storeText(o.Channels[4].ShortName, "");
+    platform::storeText(o.Channels[0].ShortName,
+                        "\xC3\x96ldruck S\xC3\xBC"
+                        "d vorn");  // Öldruck Süd vorn
     const std::pair<const char*, std::int16_t> cases[] = {
-        {"rpm", 1}, {"RPM ", 1},   {"Rpm", 1}, {" RPM", -1}, {"Oil Temperature1 and more", 2},
-        {"", 4},    {"Speed", -1},
+        {"rpm", 1},
+        {"RPM ", 1},
+        {"Rpm", 1},
+        {" RPM", -1},
+        {"Oil Temperature1 and more", 2},
+        {"", 4},
+        {"Speed", -1},
+        {"\xC3\xB6ldruck s\xC3\xBC"
+         "d vorn",
+         0},  // öldruck süd vorn: the 1252 capitals
+        {"\xC3\x96LDRUCK S\xC3\x9C"
+         "D VORNE links",
+         0},  // sixteen characters, not sixteen UTF-8 bytes
     };
     for (const auto& [name, index] : cases) EXPECT_EQ(FindChannel(f.session, 0, 0, name), index) << name;
     EXPECT_EQ(FindChannel(f.session, 0, 7, "RPM"), -1) << "a slot without channels";

@@ -75,3 +75,36 @@ TEST(Cp1252Test, FetchDropsTrailingBlanksAndNulsButKeepsInnerOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp1252Test, UpperCasesTheLettersTheCodePageHoldsAndNothingElse) {
+    const struct {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"rpm Speed_1", "RPM SPEED_1"},
+        {"m\xC3\xBCller \xC3\xA9t\xC3\xA9", "M\xC3\x9CLLER \xC3\x89T\xC3\x89"},    // ü é -> Ü É
+        {"\xC5\xA1\xC5\x93\xC5\xBE\xC3\xBF", "\xC5\xA0\xC5\x92\xC5\xBD\xC5\xB8"},  // š œ ž ÿ -> Š Œ Ž Ÿ
+        {"\xC3\xB7\xC3\x9F\xC2\xB5", "\xC3\xB7\xC3\x9F\xC2\xB5"},                  // ÷ ß µ stay
+        {"\xD0\xB6 \xE2\x82\xAC", "\xD0\xB6 \xE2\x82\xAC"},  // ж outside 1252, € stay
+        {"a\xFF"
+         "b",
+         "A\xFF"
+         "B"},  // a malformed byte stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::upperCase(c.text), c.upper);
+    }
+}
+
+TEST(Cp1252Test, TrimsBlanksOnlyAndOnlyOnTheirSide) {
+    EXPECT_EQ(platform::trimRight("  a b  "), "  a b");
+    EXPECT_EQ(platform::trimLeft("  a b  "), "a b  ");
+    EXPECT_EQ(platform::trimRight("a\t"), "a\t");
+    EXPECT_EQ(platform::trimRight("   "), "");
+    EXPECT_EQ(platform::trimLeft(""), "");
+}
+
+}  // namespace
