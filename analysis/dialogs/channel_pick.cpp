@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "analysis/dialogs/type_ahead.h"
+#include "shared/type_ahead.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
 #include "shared/format_helpers.h"
@@ -34,7 +34,7 @@ std::vector<ChannelListEntry> listChannels(const core::OutingRecord& outing, std
         outing.Channels.size(), static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)));
     for (std::size_t i = 0; i < count; ++i) {
         const std::string name = platform::fetchText(outing.Channels[i].ChannelName);
-        if (!matchesFilter(name, filter)) continue;
+        if (!shared::matchesFilter(name, filter)) continue;
         out.push_back({shared::ShortenText(name, width), static_cast<std::int16_t>(i)});
     }
     return out;

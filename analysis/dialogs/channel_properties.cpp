@@ -1,6 +1,6 @@
 #include "analysis/dialogs/channel_properties.h"
 
-#include "analysis/dialogs/type_ahead.h"
+#include "shared/type_ahead.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 
@@ -20,7 +20,7 @@ std::vector<PropertyNode> propertyNodes(const core::OutingRecord& outing, std::s
          ++i) {
         const core::ChannelRecord& c = outing.Channels[static_cast<std::size_t>(i)];
         const std::string name = platform::fetchText(c.ChannelName);
-        if (!matchesFilter(name, filter)) continue;
+        if (!shared::matchesFilter(name, filter)) continue;
         nodes.push_back({channelGroupOf(c.ChannelId), name, platform::Format(i, "000")});
     }
     return nodes;

@@ -5,7 +5,7 @@
 #include "analysis/core/channel_table.h"
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/data_file_header.h"
-#include "analysis/dialogs/type_ahead.h"
+#include "shared/type_ahead.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -91,8 +91,8 @@ std::vector<ChannelTableRow> channelTableRows(const core::OutingRecord& outing, 
     std::vector<ChannelTableRow> rows;
     for (std::int16_t i = 0; i < outing.ChannelCount && static_cast<std::size_t>(i) < outing.Channels.size();
          ++i) {
-        if (!matchesFilter(platform::fetchText(outing.Channels[static_cast<std::size_t>(i)].ChannelName),
-                           filter))
+        if (!shared::matchesFilter(
+                platform::fetchText(outing.Channels[static_cast<std::size_t>(i)].ChannelName), filter))
             continue;
         auto row = channelTableRow(outing, i, groupNames, palette, accessLevel);
         if (!row) break;

@@ -8,15 +8,10 @@
 #include "analysis/math/math_text.h"
 #include "platform/core/number_rules.h"
 #include "shared/input_items.h"
+#include "shared/type_ahead.h"
 
 namespace analysis::math {
 namespace {
-
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 core::UserMessage fullMessage(std::string_view title = kConstantsTitle) {
     return {std::string(title),
@@ -30,7 +25,7 @@ std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(const ConstantLin
     const auto& list = Shown();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string name(TrimRight(list[i].Name));
-        if (!TypeAhead.empty() && upper(name.substr(0, TypeAhead.size())) != TypeAhead) continue;
+        if (!shared::matchesFilter(name, TypeAhead)) continue;
         std::string value = list[i].Value;
         if (!OutingMode && IsLinkValue(value)) {
             value += " - (" + platform::cstr(platform::Val(links.ResolveConstantLink(value))) + ")";

@@ -7,6 +7,7 @@
 
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
+#include "shared/type_ahead.h"
 
 namespace config::channels {
 
@@ -17,12 +18,6 @@ bool isNumberText(std::string_view text) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     return i < text.size() && (std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '.');
-}
-
-std::string upper(std::string_view s) {
-    std::string u(s);
-    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return std::toupper(c); });
-    return u;
 }
 
 }  // namespace
@@ -95,7 +90,7 @@ std::vector<std::size_t> listedCalibrations(const std::vector<WorkbookCalibratio
                                             std::string_view filter) {
     std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < cals.size(); ++i) {
-        if (!passesTypedFilter(cals[i].ChannelName, filter)) continue;
+        if (!shared::matchesFilter(cals[i].ChannelName, filter)) continue;
         if (!isNumberText(cals[i].TypeCode)) break;
         rows.push_back(i);
     }
@@ -113,26 +108,6 @@ bool applyLibraryCalibration(shared::AnalogCalibration& cal, const WorkbookCalib
     replacePoints(cal, chosen.Points);
     cal.CalMethod = methodOfTypeCode(chosen.TypeCode);
     return chosen.Points.size() > shared::AnalogCalibration::kPoints;
-}
-
-bool editTypedFilter(std::string& filter, FilterKey key, char letter) {
-    switch (key) {
-    case FilterKey::Letter:
-        filter += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-        return true;
-    case FilterKey::Space: filter += ' '; return true;
-    case FilterKey::Underscore: filter += '_'; return true;
-    case FilterKey::Backspace:
-        if (!filter.empty()) filter.pop_back();
-        return true;
-    case FilterKey::Other: return false;
-    }
-    return false;
-}
-
-bool passesTypedFilter(std::string_view name, std::string_view filter) {
-    if (filter.empty()) return true;
-    return upper(name.substr(0, filter.size())) == filter;
 }
 
 }  // namespace config::channels

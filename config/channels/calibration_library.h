@@ -68,13 +68,4 @@ std::int16_t methodOfTypeCode(std::string_view typeCode);
 /// when the calibration had more points than a record holds (the first 13 were taken).
 bool applyLibraryCalibration(shared::AnalogCalibration& cal, const WorkbookCalibration& chosen);
 
-/// The typed filter of the list dialogs: A..Z and blank append, "_" for Shift with minus,
-/// Backspace removes the last character. The changed filter, or nothing for other keys.
-enum class FilterKey { Letter, Space, Underscore, Backspace, Other };
-bool editTypedFilter(std::string& filter, FilterKey key, char letter = 0);
-
-/// Whether a name passes a typed filter: empty filter, or the name's first characters in
-/// capitals equal the filter.
-bool passesTypedFilter(std::string_view name, std::string_view filter);
-
 }  // namespace config::channels

@@ -3,6 +3,7 @@
 #include "config/channels/calibration_library.h"
 #include "platform/core/cp1252.h"
 #include "shared/channel_ids.h"
+#include "shared/type_ahead.h"
 
 namespace config::channels {
 
@@ -22,7 +23,7 @@ void addAvailable(std::vector<PickItem>& items, const shared::CarChannelTable& c
         const auto& e = car.Entries[static_cast<std::size_t>(id)];
         if (e.Available == 0) continue;
         const std::string name = trimmedName(e);
-        if (!passesTypedFilter(name, filter)) continue;
+        if (!shared::matchesFilter(name, filter)) continue;
         items.push_back({name, static_cast<std::int16_t>(id)});
     }
 }
@@ -46,7 +47,7 @@ std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& 
     std::vector<PickItem> items;
     for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
         const std::string name = trimmedName(table.Descriptors[k]);
-        if (!passesTypedFilter(name, filter)) continue;
+        if (!shared::matchesFilter(name, filter)) continue;
         items.push_back({std::to_string(k) + " - " + name, static_cast<std::int16_t>(k)});
     }
     return items;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "analysis/dialogs/channel_pick.h"
-#include "analysis/dialogs/type_ahead.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 
@@ -16,35 +15,6 @@ std::vector<std::string> texts(const std::vector<ChannelListEntry>& entries) {
     std::vector<std::string> out;
     for (const auto& e : entries) out.push_back(e.Text);
     return out;
-}
-
-TEST(TypeAhead, LettersBlanksAndShiftedMinusExtendTheFilterAndBackspaceShortensIt) {
-    struct Case {
-        ListKey key;
-        const char* before;
-        const char* after;
-        bool changed;
-    };
-    const Case cases[] = {
-        {{'R'}, "", "R", true},
-        {{'Z', true}, "A", "AZ", true},
-        {{kKeySpace}, "OIL", "OIL ", true},
-        {{kKeyMinus, true}, "BRAKE", "BRAKE_", true},
-        {{kKeyMinus}, "BRAKE", "BRAKE", false},
-        {{kKeyMinus, true, true}, "BRAKE", "BRAKE", false},
-        {{kKeyMinus, true, false, true}, "BRAKE", "BRAKE", false},
-        {{'5'}, "GEAR", "GEAR", false},
-        {{kKeyBackspace}, "RP", "R", true},
-        {{kKeyBackspace}, "", "", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.before) + " key " + std::to_string(c.key.code));
-        std::string filter = c.before;
-        EXPECT_EQ(applyFilterKey(filter, c.key), c.changed);
-        EXPECT_EQ(filter, c.after);
-    }
-    EXPECT_EQ(filterStatusText(""), "(None)");
-    EXPECT_EQ(filterStatusText("RP"), "RP");
 }
 
 TEST_F(ChannelPickTest, TheListHoldsEveryChannelInIndexOrderAndTheFilterComparesTheFullName) {

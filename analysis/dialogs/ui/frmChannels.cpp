@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
-#include "analysis/dialogs/ui/dialog_keys.h"
+#include "shared/ui/list_keys.h"
 #include "analysis/dialogs/ui/form_parts.h"
 
 namespace analysis::dialogs::ui {
@@ -57,7 +57,7 @@ bool ChannelPickList::eventFilter(QObject* watched, QEvent* event) {
             pick();
             return true;
         }
-        if (applyFilterKey(FilterText, listKeyOf(*key))) {
+        if (shared::applyFilterKey(FilterText, shared::ui::listKeyOf(*key))) {
             LoadChannels();
             return true;
         }

@@ -10,8 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "analysis/dialogs/type_ahead.h"
-#include "analysis/dialogs/ui/dialog_keys.h"
+#include "shared/type_ahead.h"
+#include "shared/ui/list_keys.h"
 #include "analysis/dialogs/ui/window_place.h"
 #include "analysis/dialogs/ui/frmChlEdit.h"
 #include "platform/core/cp1252.h"
@@ -126,7 +126,7 @@ void frmChlData::LoadChannelData() {
     lvwData->sortItems(lvwData->sortColumn(), lvwData->header()->sortIndicatorOrder());
     if (lvwData->topLevelItemCount() == 0) return;
     DialogChannel = static_cast<std::int16_t>(lvwData->topLevelItem(0)->data(0, kTagRole).toInt());
-    m_panels[2]->setText(qs("Filter: " + filterStatusText(FilterText)));
+    m_panels[2]->setText(qs("Filter: " + shared::filterStatusText(FilterText)));
 }
 
 void frmChlData::lvwData_Click(QTreeWidgetItem* item) {
@@ -186,7 +186,7 @@ bool frmChlData::eventFilter(QObject* watched, QEvent* event) {
             EditOneChannel();
             return true;
         }
-        if (applyFilterKey(FilterText, listKeyOf(*key))) {
+        if (shared::applyFilterKey(FilterText, shared::ui::listKeyOf(*key))) {
             LoadChannelData();
             return true;
         }

@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "analysis/dialogs/ui/dialog_keys.h"
+#include "shared/ui/list_keys.h"
 #include "analysis/dialogs/ui/window_place.h"
 #include "analysis/tree/tree_pages.h"
 #include "platform/ui/colour.h"
@@ -213,7 +213,7 @@ bool frmChlProperties::eventFilter(QObject* watched, QEvent* event) {
             tbsOptions->setCurrentIndex((tbsOptions->currentIndex() + 1) % tbsOptions->count());
             return true;
         }
-        if (applyFilterKey(FilterText, listKeyOf(*key))) DisplayChannels();
+        if (shared::applyFilterKey(FilterText, shared::ui::listKeyOf(*key))) DisplayChannels();
     }
     return QWidget::eventFilter(watched, event);
 }

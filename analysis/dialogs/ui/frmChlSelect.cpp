@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "analysis/dialogs/ui/dialog_keys.h"
+#include "shared/ui/list_keys.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 
@@ -121,7 +121,7 @@ void frmChlSelect::DisplayChannels() {
     if (lstChannel->count() > 0) {
         lstChannel->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
     }
-    m_filterPanel->setText(qs(filterStatusText(FilterText)));
+    m_filterPanel->setText(qs(shared::filterStatusText(FilterText)));
 }
 
 void frmChlSelect::DisplayGroups() {
@@ -157,7 +157,7 @@ bool frmChlSelect::eventFilter(QObject* watched, QEvent* event) {
             cmdOK_Click();
             return true;
         }
-        if (applyFilterKey(FilterText, listKeyOf(*key))) {
+        if (shared::applyFilterKey(FilterText, shared::ui::listKeyOf(*key))) {
             DisplayChannels();
             return true;
         }

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "analysis/dialogs/type_ahead.h"
-#include "analysis/dialogs/ui/dialog_keys.h"
+#include "shared/type_ahead.h"
+#include "shared/ui/list_keys.h"
 #include "analysis/math/math_text.h"
 #include "shared/ui/form_util.h"
 
@@ -52,7 +52,7 @@ void frmChlMath::LoadChannels() {
     for (std::size_t i = 0; i < m_working.size(); ++i) {
         std::string field = m_working[i].Name;  // compared as its 32-character field
         field.resize(32, ' ');
-        if (!dialogs::matchesFilter(field, m_filter)) continue;
+        if (!shared::matchesFilter(field, m_filter)) continue;
         auto* item = new QListWidgetItem(shared::ui::qs(TrimRight(m_working[i].Name)), lstChannels);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }
@@ -78,7 +78,7 @@ bool frmChlMath::eventFilter(QObject* watched, QEvent* event) {
         cmdOK_Click();
         return true;
     }
-    if (dialogs::applyFilterKey(m_filter, dialogs::ui::listKeyOf(*key))) {
+    if (shared::applyFilterKey(m_filter, shared::ui::listKeyOf(*key))) {
         LoadChannels();
         return true;
     }

@@ -18,8 +18,8 @@
 #include <algorithm>
 
 #include "analysis/core/outing_constants_block.h"
-#include "analysis/dialogs/type_ahead.h"
-#include "analysis/dialogs/ui/dialog_keys.h"
+#include "shared/type_ahead.h"
+#include "shared/ui/list_keys.h"
 #include "analysis/math/math_print.h"
 #include "analysis/math/math_text.h"
 #include "platform/core/cp1252.h"
@@ -396,7 +396,7 @@ bool frmConstants::eventFilter(QObject* watched, QEvent* event) {
     default:
         // Letters, blanks and "_" narrow the rows, Backspace widens them; digits do nothing,
         // arrows and Tab move as usual.
-        if (dialogs::applyFilterKey(m_editor.TypeAhead, dialogs::ui::listKeyOf(*key))) break;
+        if (shared::applyFilterKey(m_editor.TypeAhead, shared::ui::listKeyOf(*key))) break;
         if (key->key() == Qt::Key_Backspace || (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9))
             return true;
         return QDialog::eventFilter(watched, event);

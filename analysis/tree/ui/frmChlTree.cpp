@@ -17,7 +17,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "analysis/dialogs/type_ahead.h"
+#include "shared/ui/list_keys.h"
 #include "analysis/plot/channel_drop.h"
 #include "analysis/tree/tree_split.h"
 #include "platform/ui/colour.h"
@@ -384,27 +384,12 @@ bool frmChlTree::eventFilter(QObject* watched, QEvent* event) {
 
 void frmChlTree::keyPressEvent(QKeyEvent* event) {
     if (tvwSelect->isHidden()) return QWidget::keyPressEvent(event);
-    const int key = event->key();
-    dialogs::ListKey k;
-    k.shift = event->modifiers() & Qt::ShiftModifier;
-    k.ctrl = event->modifiers() & Qt::ControlModifier;
-    k.alt = event->modifiers() & Qt::AltModifier;
-    if (key == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape) {
         ChannelFilter.clear();
         DisplayChannels();
         return;
     }
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        k.code = key;
-    } else if (key == Qt::Key_Space) {
-        k.code = dialogs::kKeySpace;
-    } else if (key == Qt::Key_Backspace) {
-        k.code = dialogs::kKeyBackspace;
-    } else if (key == Qt::Key_Minus || key == Qt::Key_Underscore) {
-        k.code = dialogs::kKeyMinus;
-        k.shift = k.shift || key == Qt::Key_Underscore;
-    }
-    if (k.code && dialogs::applyFilterKey(ChannelFilter, k)) DisplayChannels();
+    if (shared::applyFilterKey(ChannelFilter, shared::ui::listKeyOf(*event))) DisplayChannels();
 }
 
 void frmChlTree::QueryUnload() {

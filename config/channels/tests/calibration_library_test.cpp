@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/channels/calibration_library.h"
+#include "shared/type_ahead.h"
 #include "shared/workbook/xlsx_workbook.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/workbooks/workbook_writer.h"
@@ -64,10 +65,10 @@ TEST(CalibrationLibrary, ListFilterAndTypes) {
     // The third calibration's type cell holds no number: the list ends there.
     EXPECT_EQ(cc::listedCalibrations(lib.Calibrations, ""), (std::vector<std::size_t>{0, 1}));
     std::string filter;
-    cc::editTypedFilter(filter, cc::FilterKey::Letter, 'f');
+    shared::applyFilterKey(filter, {'F'});
     EXPECT_EQ(cc::listedCalibrations(lib.Calibrations, filter), (std::vector<std::size_t>{1}));
-    cc::editTypedFilter(filter, cc::FilterKey::Backspace);
-    cc::editTypedFilter(filter, cc::FilterKey::Backspace);
+    shared::applyFilterKey(filter, {shared::kKeyBackspace});
+    shared::applyFilterKey(filter, {shared::kKeyBackspace});
     EXPECT_EQ(filter, "");
     EXPECT_EQ(cc::GetCalType(3), "Table with Hold");
     EXPECT_EQ(cc::GetCalType(9), "");

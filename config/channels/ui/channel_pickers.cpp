@@ -10,23 +10,13 @@
 
 #include "config/channels/calibration_library.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/list_keys.h"
 
 namespace config::channels::ui {
 
 using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
-
-FilterKey filterKeyOf(int key, bool shiftedMinus, char& letter) {
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
-        letter = static_cast<char>('A' + (key - Qt::Key_A));
-        return FilterKey::Letter;
-    }
-    if (key == Qt::Key_Space) return FilterKey::Space;
-    if (key == Qt::Key_Backspace) return FilterKey::Backspace;
-    if ((key == Qt::Key_Minus || key == Qt::Key_Underscore) && shiftedMinus) return FilterKey::Underscore;
-    return FilterKey::Other;
-}
 
 ChannelListPicker::ChannelListPicker(const char* objectName, const char* caption, const char* label,
                                      ItemSource source, bool statusBar, std::int16_t preselect,
@@ -82,11 +72,7 @@ void ChannelListPicker::typeKey(int key, Qt::KeyboardModifiers modifiers) {
         choose();
         return;
     }
-    char letter = 0;
-    const bool shiftedMinus =
-        (modifiers & Qt::ShiftModifier) && !(modifiers & (Qt::ControlModifier | Qt::AltModifier));
-    const FilterKey k = filterKeyOf(key, shiftedMinus, letter);
-    if (editTypedFilter(m_filter, k, letter)) LoadChannels();
+    if (shared::applyFilterKey(m_filter, shared::ui::listKeyOf(key, modifiers))) LoadChannels();
 }
 
 bool ChannelListPicker::eventFilter(QObject* watched, QEvent* event) {

@@ -23,11 +23,6 @@ class QListWidget;
 
 namespace config::channels::ui {
 
-/// The typed-filter key of a key press in the list dialogs. `shiftedMinus` says whether "-" or
-/// "_" with the modifiers held counts as "_" (each dialog reads its modifiers its own way);
-/// a letter key gives its upper-case letter in `letter`.
-FilterKey filterKeyOf(int key, bool shiftedMinus, char& letter);
-
 class ChannelListPicker : public QDialog {
     Q_OBJECT
 public:

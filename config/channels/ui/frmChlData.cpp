@@ -16,6 +16,7 @@
 #include "config/channels/ui/frmChlEdit.h"
 #include "shared/channel_ids.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/list_keys.h"
 
 namespace config::channels::ui {
 
@@ -206,9 +207,7 @@ void frmChlData::typeKey(int key, Qt::KeyboardModifiers modifiers) {
         reject();
         return;
     }
-    char letter = 0;
-    const FilterKey k = filterKeyOf(key, modifiers == Qt::ShiftModifier, letter);
-    if (editTypedFilter(m_filter, k, letter)) LoadChannelData();
+    if (shared::applyFilterKey(m_filter, shared::ui::listKeyOf(key, modifiers))) LoadChannelData();
 }
 
 bool frmChlData::eventFilter(QObject* watched, QEvent* event) {

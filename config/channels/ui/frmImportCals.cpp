@@ -15,6 +15,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/list_keys.h"
 #include "shared/ui/frmAlert.h"
 #include "shared/workbook/xlsx_workbook.h"
 
@@ -141,9 +142,7 @@ void frmImportCals::typeKey(int key, Qt::KeyboardModifiers modifiers) {
         accept();
         return;
     }
-    char letter = 0;
-    const FilterKey k = filterKeyOf(key, (modifiers & Qt::ShiftModifier) != 0, letter);
-    if (editTypedFilter(m_filter, k, letter)) LoadChannels();
+    if (shared::applyFilterKey(m_filter, shared::ui::listKeyOf(key, modifiers))) LoadChannels();
 }
 
 bool frmImportCals::eventFilter(QObject* watched, QEvent* event) {

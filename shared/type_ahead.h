@@ -1,13 +1,13 @@
 #pragma once
-// The type-ahead filter of the channel lists: letters and blanks typed into a list narrow it
-// to the entries whose names begin with what was typed.
+// The typed filter of the pick lists of both programs: letters and blanks typed into a list
+// narrow it to the entries whose names begin with what was typed.
 
 #include <string>
 #include <string_view>
 
-namespace analysis::dialogs {
+namespace shared {
 
-/// A key as the channel lists see it (the key code of the original keyboard layout).
+/// A key as the pick lists see it (the key code of the original keyboard layout).
 struct ListKey {
     int code = 0;  // 65..90 letters, 32 space, 8 backspace, 189 minus
     bool shift = false;
@@ -24,10 +24,11 @@ inline constexpr int kKeyMinus = 189;
 /// changed; digits and every other key leave it.
 bool applyFilterKey(std::string& filter, const ListKey& key);
 
-/// True when the name, upper-cased, begins with the filter (always for an empty filter).
+/// True when the name, upper-cased by the code page's rule, begins with the filter (always for
+/// an empty filter).
 bool matchesFilter(std::string_view name, std::string_view filter);
 
 /// The status text of a filter: the filter, "(None)" when it is empty.
 std::string filterStatusText(std::string_view filter);
 
-}  // namespace analysis::dialogs
+}  // namespace shared

@@ -1,6 +1,8 @@
-#include "analysis/dialogs/type_ahead.h"
+#include "shared/type_ahead.h"
 
-namespace analysis::dialogs {
+#include "platform/core/cp1252.h"
+
+namespace shared {
 
 bool applyFilterKey(std::string& filter, const ListKey& key) {
     if (key.code == kKeyBackspace) {
@@ -24,17 +26,11 @@ bool applyFilterKey(std::string& filter, const ListKey& key) {
 }
 
 bool matchesFilter(std::string_view name, std::string_view filter) {
-    if (filter.size() > name.size()) return false;
-    for (std::size_t i = 0; i < filter.size(); ++i) {
-        char c = name[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != filter[i]) return false;
-    }
-    return true;
+    return filter.empty() || platform::upperCase(name).starts_with(filter);
 }
 
 std::string filterStatusText(std::string_view filter) {
     return filter.empty() ? std::string("(None)") : std::string(filter);
 }
 
-}  // namespace analysis::dialogs
+}  // namespace shared

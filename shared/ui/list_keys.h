@@ -1,20 +1,19 @@
 #pragma once
-// Keys of the channel lists as the type-ahead filter knows them.
+// Keys of the pick lists as the typed filter knows them.
 
 #include <QKeyEvent>
 
-#include "analysis/dialogs/type_ahead.h"
+#include "shared/type_ahead.h"
 
-namespace analysis::dialogs::ui {
+namespace shared::ui {
 
-/// The list key of a Qt key press; "_" (Shift and minus on most layouts) is minus with Shift.
-inline ListKey listKeyOf(const QKeyEvent& e) {
+/// The list key of a Qt key and its modifiers; "_" (Shift and minus on most layouts) is minus
+/// with Shift.
+inline ListKey listKeyOf(int key, Qt::KeyboardModifiers m) {
     ListKey k;
-    const Qt::KeyboardModifiers m = e.modifiers();
     k.shift = m.testFlag(Qt::ShiftModifier);
     k.ctrl = m.testFlag(Qt::ControlModifier);
     k.alt = m.testFlag(Qt::AltModifier);
-    const int key = e.key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
         k.code = key;
     } else if (key == Qt::Key_Space) {
@@ -30,4 +29,7 @@ inline ListKey listKeyOf(const QKeyEvent& e) {
     return k;
 }
 
-}  // namespace analysis::dialogs::ui
+/// The list key of a Qt key press.
+inline ListKey listKeyOf(const QKeyEvent& e) { return listKeyOf(e.key(), e.modifiers()); }
+
+}  // namespace shared::ui
