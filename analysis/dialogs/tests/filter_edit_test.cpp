@@ -70,7 +70,7 @@ TEST(FilterForm, ACutoffBoxLeftIsHeldBetweenATenthAndFiveHundredHertz) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(clampCutoffText(c.typed), c.shown);
+        EXPECT_EQ(shared::cutoffOnLeave(shared::kOutingFilterRules, c.typed), c.shown);
     }
 }
 

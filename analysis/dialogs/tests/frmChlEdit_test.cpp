@@ -128,6 +128,10 @@ TEST_F(ChannelDialogs, TheFilterDialogShowsTheStoredFilterAndClampsWhatTheFieldC
         EXPECT_TRUE(child<QLineEdit>(d, "txtLow")->isEnabled());
         EXPECT_FALSE(child<QLineEdit>(d, "txtHigh")->isEnabled());
         EXPECT_FALSE(child<QComboBox>(d, "cboPoints")->isEnabled());
+        auto* points = child<QComboBox>(d, "cboPoints");
+        ASSERT_EQ(points->count(), 11);  // this program's smoothing goes up to 200 points
+        EXPECT_EQ(points->itemText(8), "50");
+        EXPECT_EQ(points->itemText(10), "200");
         child<QComboBox>(d, "cboType")->setCurrentIndex(1);
         EXPECT_TRUE(child<QComboBox>(d, "cboPoints")->isEnabled());
         EXPECT_FALSE(child<QLineEdit>(d, "txtLow")->isEnabled());
@@ -151,7 +155,7 @@ TEST_F(ChannelDialogs, TheFilterDialogShowsTheStoredFilterAndClampsWhatTheFieldC
     EXPECT_EQ(c.HighCutoff, 32767);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Digital Filters");
-    EXPECT_EQ(messages.requests()[0].text.toStdString(), std::string(kCutoffClampedText));
+    EXPECT_EQ(messages.requests()[0].text.toStdString(), std::string(shared::kCutoffClampedText));
 }
 
 }  // namespace

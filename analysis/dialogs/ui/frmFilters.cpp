@@ -45,7 +45,7 @@ QLineEdit* entry(QWidget* parent, const char* name, const char* caption, int top
 frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* parent)
     : QDialog(parent), m_session(session), m_channel(channel) {
     setObjectName("frmFilters");
-    setWindowTitle(kDigitalFiltersTitle);
+    setWindowTitle(shared::kDigitalFiltersTitle);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(5160), shared::ui::px(3360));
 
@@ -72,7 +72,7 @@ frmFilters::frmFilters(core::AnalysisSession& session, std::int16_t channel, QWi
     for (auto item : shared::kFilterTypeItems) cboType->addItem(qs(item));
     for (auto item : shared::kFilterWindowItems) cboWindow->addItem(qs(item));
     for (auto n : shared::kKernelLengths) cboKernel->addItem(QString::number(n));
-    for (auto n : kSmoothPointsItems) cboPoints->addItem(QString::number(n));
+    for (auto n : shared::kOutingFilterRules.SmoothPoints) cboPoints->addItem(QString::number(n));
 
     connect(cboType, &QComboBox::currentIndexChanged, this, [this] { cboType_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, &frmFilters::cmdOK_Click);
@@ -110,7 +110,8 @@ void frmFilters::cboType_Click() {
 bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && (watched == txtLow || watched == txtHigh)) {
         auto* box = static_cast<QLineEdit*>(watched);
-        if (auto text = clampCutoffText(ss(box->text()))) box->setText(qs(*text));
+        if (auto text = shared::cutoffOnLeave(shared::kOutingFilterRules, ss(box->text())))
+            box->setText(qs(*text));
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -126,8 +127,8 @@ void frmFilters::cmdOK_Click() {
     const FilterApplied applied =
         applyFilterForm(m_session.currentFolder(), m_session.CurrentOuting, m_channel, f);
     if (applied.CutoffClamped) {
-        platform::ui::msgBox(kCutoffClampedText, platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, kDigitalFiltersTitle);
+        platform::ui::msgBox(shared::kCutoffClampedText, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, shared::kDigitalFiltersTitle);
     }
     m_changed = true;
     accept();

@@ -44,9 +44,9 @@ TEST(FilterSettings, LoadShowsCutoffsAndFallsBackToFirstItems) {
     e.FilterKernel = 5;  // not a length the lists offer
     EXPECT_EQ(cc::loadFilterFields(e).KernelItem, 0);
 
-    const auto band = cc::ValidateFilter(4);
+    const auto band = shared::filterControlsOf(4);
     EXPECT_TRUE(band.Window && band.Kernel && band.Low && band.High && !band.Points);
-    const auto none = cc::ValidateFilter(0);
+    const auto none = shared::filterControlsOf(0);
     EXPECT_FALSE(none.Window || none.Kernel || none.Points || none.Low || none.High);
 }
 
@@ -69,35 +69,36 @@ TEST(FilterSettings, OkStoresTheKernelLengthAndDisabledFields) {
     EXPECT_EQ(e.HighCutoff, 1000);
 }
 
-// The old dialog let a cut-off up to 500 Hz through, which overflows the signed field of
-// hundredths; it is now limited to 327.67 Hz where it is typed.
-TEST(FilterSettings, CutoffsAreLimitedToWhatTheFieldHolds) {
+// A box left keeps its number between 0.1 and 500 Hz, compared in whole hertz; a cut-off up to
+// 500 Hz overflows the signed field of hundredths, so OK stores one above 327.67 Hz as 327.67 Hz
+// and says so.
+TEST(FilterSettings, CutoffsAreHeldInTheBoxAndLimitedToWhatTheFieldHolds) {
     struct Case {
         const char* typed;
         const char* shown;
-        bool limited;
         std::int16_t stored;
+        bool clamped;
     };
     const Case cases[] = {
-        {"0.3", "0.1", false, 10},          {"0.7", "0.7", false, 70},      {"abc", "0.1", false, 10},
-        {"327.67", "327.67", false, 32767}, {"400", "327.67", true, 32767}, {"500.4", "327.67", true, 32767},
+        {"0.3", "0.1", 10, false},       {"0.7", "0.7", 70, false},          {"abc", "0.1", 10, false},
+        {"-5", "0.1", 10, false},        {"327.67", "327.67", 32767, false}, {"400", "400", 32767, true},
+        {"500.4", "500.4", 32767, true}, {"500.6", "500", 32767, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const auto entry = cc::cutoffOnLeave(c.typed);
-        EXPECT_EQ(entry.Text, c.shown);
-        EXPECT_EQ(entry.Limited, c.limited);
+        const std::string shown = shared::cutoffOnLeave(shared::kSetupFilterRules, c.typed).value_or(c.typed);
+        EXPECT_EQ(shown, c.shown);
         shared::ChannelDescriptor e;
         auto f = cc::loadFilterFields(e);
-        f.LowText = entry.Text;
-        cc::storeFilterFields(e, f);
+        f.LowText = shown;
+        EXPECT_EQ(cc::storeFilterFields(e, f), c.clamped);
         EXPECT_EQ(e.LowCutoff, c.stored);
     }
     // Even a text that never left its box cannot wrap the field.
     shared::ChannelDescriptor e;
     auto f = cc::loadFilterFields(e);
     f.HighText = "450";
-    cc::storeFilterFields(e, f);
+    EXPECT_TRUE(cc::storeFilterFields(e, f));
     EXPECT_EQ(e.HighCutoff, shared::kMaxCutoffHundredths);
 }
 

@@ -38,7 +38,7 @@ void typeAndLeave(QWidget& dialog, QLineEdit* box, const QString& text) {
     QApplication::sendEvent(box, &out);
 }
 
-TEST_F(ChannelForms, FilterDialogLimitsTheCutoffWhereItIsTyped) {
+TEST_F(ChannelForms, FilterDialogHoldsTheCutoffInItsBoxAndLimitsItAtOk) {
     auto& entry = car.Entries[5];
     entry.FilterType = 4;
     entry.FilterKernel = 200;
@@ -46,12 +46,20 @@ TEST_F(ChannelForms, FilterDialogLimitsTheCutoffWhereItIsTyped) {
     EXPECT_EQ(child<QComboBox>(dialog, "cboKernel")->currentText(), "200");
     EXPECT_TRUE(child<QLineEdit>(dialog, "txtHigh")->isEnabled());
     EXPECT_FALSE(child<QComboBox>(dialog, "cboPoints")->isEnabled());
+    auto* points = child<QComboBox>(dialog, "cboPoints");
+    ASSERT_EQ(points->count(), 8);  // the descriptor's smoothing stops at 20 points
+    EXPECT_EQ(points->itemText(7), "20");
     auto* low = child<QLineEdit>(dialog, "txtLow");
+    typeAndLeave(dialog, low, "600");
+    EXPECT_EQ(low->text(), "500");
+    typeAndLeave(dialog, low, "0.3");
+    EXPECT_EQ(low->text(), "0.1") << "the limits compare whole hertz";
     typeAndLeave(dialog, low, "400");
-    EXPECT_EQ(low->text(), "327.67");
-    ASSERT_EQ(titled("Digital Filters").size(), 1u);
+    EXPECT_EQ(low->text(), "400");
+    EXPECT_TRUE(titled("Digital Filters").empty());
     child<QComboBox>(dialog, "cboKernel")->setCurrentIndex(2);
     child<QPushButton>(dialog, "cmdOK")->click();
+    ASSERT_EQ(titled("Digital Filters").size(), 1u);
     EXPECT_EQ(entry.LowCutoff, 32767);
     EXPECT_EQ(entry.FilterKernel, 40);
 

@@ -20,7 +20,7 @@ using shared::ui::ss;
 
 frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDialog(parent), m_entry(entry) {
     setObjectName("frmFilters");
-    setWindowTitle("Digital Filters");
+    setWindowTitle(shared::kDigitalFiltersTitle);
     setFixedSize(shared::ui::px(5400), shared::ui::px(3300));
 
     auto* type = new QGroupBox("Type", this);
@@ -61,7 +61,7 @@ frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDia
     for (auto name : shared::kFilterTypeItems) cboType->addItem(qs(name));
     for (auto name : shared::kFilterWindowItems) cboWindow->addItem(qs(name));
     for (auto length : shared::kKernelLengths) cboKernel->addItem(QString::number(length));
-    for (auto points : shared::kSmoothPointItems) cboPoints->addItem(QString::number(points));
+    for (auto points : shared::kSetupFilterRules.SmoothPoints) cboPoints->addItem(QString::number(points));
 
     connect(cboType, &QComboBox::currentIndexChanged, this, &frmFilters::ValidateFilter);
     const FilterFields f = loadFilterFields(entry);
@@ -80,8 +80,8 @@ frmFilters::frmFilters(shared::ChannelDescriptor& entry, QWidget* parent) : QDia
 }
 
 void frmFilters::ValidateFilter() {
-    const FilterControls c =
-        config::channels::ValidateFilter(static_cast<std::int16_t>(cboType->currentIndex()));
+    const shared::FilterControls c =
+        shared::filterControlsOf(static_cast<std::int16_t>(cboType->currentIndex()));
     cboWindow->setEnabled(c.Window);
     cboKernel->setEnabled(c.Kernel);
     cboPoints->setEnabled(c.Points);
@@ -90,12 +90,8 @@ void frmFilters::ValidateFilter() {
 }
 
 void frmFilters::leaveCutoff(QLineEdit* box) {
-    const CutoffEntry e = cutoffOnLeave(ss(box->text()));
-    box->setText(qs(e.Text));
-    if (e.Limited) {
-        platform::ui::msgBox(qs(kCutoffLimitText), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, qs(kFiltersTitle));
-    }
+    if (auto text = shared::cutoffOnLeave(shared::kSetupFilterRules, ss(box->text())))
+        box->setText(qs(*text));
 }
 
 bool frmFilters::eventFilter(QObject* watched, QEvent* event) {
@@ -117,7 +113,10 @@ void frmFilters::cmdOK_Click() {
     f.PointsItem = static_cast<std::int16_t>(cboPoints->currentIndex());
     f.LowText = ss(txtLow->text());
     f.HighText = ss(txtHigh->text());
-    storeFilterFields(m_entry, f);
+    if (storeFilterFields(m_entry, f)) {
+        platform::ui::msgBox(shared::kCutoffClampedText, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, shared::kDigitalFiltersTitle);
+    }
     accept();
 }
 
