@@ -34,7 +34,7 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
     SectionReader u(store, folderSection("UserOptions", n));
     o.GroupLaps = u.getInt16("GroupLaps", d.GroupLaps);
     f.LapsDisplayed = u.getInt16("LapsDisplayed", o.GroupLaps);
-    o.HistoBins = u.getInt16("HistoBins", d.HistoBins, 1, kMaxHistoBins);
+    o.HistoBins = u.getInt16("HistoBins", d.HistoBins, 1, kMaxStoredHistoBins);
     o.HistoScale = u.getFloat("HistoScale", d.HistoScale);
     o.AxisXYChannel = u.getFixed("AxisXYChannel", d.AxisXYChannel, kChannelNameLength);
     o.XYConnected = u.getBool("XYConnected", d.XYConnected);

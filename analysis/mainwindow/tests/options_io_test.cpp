@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/mainwindow/options_io.h"
+#include "analysis/mainwindow/plot_popups.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::mainwindow {
@@ -80,6 +81,10 @@ TEST_F(OptionsIoTest, SavedOptionsReadBackWithFixedTextsAtTheirLength) {
     readUserOptions(*store, back);
     EXPECT_EQ(back.Folders[4].FolderName, "A name longer th");
     EXPECT_EQ(back.Folders[4].Options.HistoBins, 40);
+    // A stored count is kept within the wider stored range; the same count typed into the
+    // histogram's pop-up is kept within the typed range.
+    EXPECT_EQ(histoBinsFor(back.Folders[4].Options.HistoBins, 41.0f),
+              static_cast<std::int16_t>(kMaxHistoBins));
     EXPECT_EQ(back.Folders[4].Options.Indicators[15].Name, "Gear            ");
     EXPECT_EQ(back.Folders[4].UpdateOnNewData, core::kTrue);
     EXPECT_EQ(back.Folders[4].StackedBands, core::kTrue);
