@@ -22,25 +22,6 @@ platform::Status saveCurrentCar(platform::SettingsStore& settings, int car) {
     return settings.saveString(kCurrentCarSection, kCurrentCarName, std::to_string(car));
 }
 
-std::string boolText(bool value) { return value ? "True" : "False"; }
-
-bool parseBoolText(std::string_view text, bool def) {
-    auto equalsNoCase = [&](std::string_view word) {
-        if (text.size() != word.size()) return false;
-        for (std::size_t i = 0; i < word.size(); ++i) {
-            char c = text[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            char w = word[i];
-            if (w >= 'a' && w <= 'z') w = static_cast<char>(w - 'a' + 'A');
-            if (c != w) return false;
-        }
-        return true;
-    };
-    if (equalsNoCase("True") || text == "-1") return true;
-    if (equalsNoCase("False") || text == "0") return false;
-    return def;
-}
-
 namespace {
 
 std::string floatText(float v) {
@@ -59,7 +40,7 @@ float readFloat(const platform::SettingsStore& s, std::string_view name, float d
 
 CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings) {
     CarTreePlacement p;
-    p.active = parseBoolText(settings.getString(kCarTreeSection, "Active", "False"), false);
+    p.active = settings.getBool(kCarTreeSection, "Active", false);
     p.top = settings.getInt(kCarTreeSection, "Top", p.top);
     p.left = settings.getInt(kCarTreeSection, "Left", p.left);
     p.height = settings.getInt(kCarTreeSection, "Height", p.height);
@@ -72,10 +53,14 @@ CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings) {
 
 platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p) {
     const std::pair<std::string_view, std::string> values[] = {
-        {"Top", std::to_string(p.top)},       {"Left", std::to_string(p.left)},
-        {"Height", std::to_string(p.height)}, {"Width", std::to_string(p.width)},
-        {"State", std::to_string(p.state)},   {"vDivider", floatText(p.vDivider)},
-        {"Active", boolText(p.active)},       {"hDivider", floatText(p.hDivider)},
+        {"Top", std::to_string(p.top)},
+        {"Left", std::to_string(p.left)},
+        {"Height", std::to_string(p.height)},
+        {"Width", std::to_string(p.width)},
+        {"State", std::to_string(p.state)},
+        {"vDivider", floatText(p.vDivider)},
+        {"Active", std::string(platform::boolSettingText(p.active))},
+        {"hDivider", floatText(p.hDivider)},
     };
     for (const auto& [name, text] : values) {
         auto st = settings.saveString(kCarTreeSection, name, text);

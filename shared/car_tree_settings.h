@@ -43,9 +43,4 @@ CarTreePlacement loadCarTreePlacement(const platform::SettingsStore& settings);
 /// Writes Top, Left, Height, Width, State and vDivider (and Active, hDivider) in that order.
 platform::Status saveCarTreePlacement(platform::SettingsStore& settings, const CarTreePlacement& p);
 
-/// "True" or "False", the way booleans are stored in the settings.
-std::string boolText(bool value);
-/// Reads a stored boolean: "True"/"-1" true, "False"/"0" false (case ignored), else `def`.
-bool parseBoolText(std::string_view text, bool def);
-
 }  // namespace shared

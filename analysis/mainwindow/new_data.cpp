@@ -6,10 +6,7 @@ namespace analysis::mainwindow {
 namespace {
 
 bool noticeSet(const platform::SettingsStore& store, const char* section) {
-    auto v = store.find(section, "New");
-    if (!v) return false;
-    auto b = parseBool(*v);
-    return b && *b;
+    return store.getBool(section, "New", false);
 }
 
 // `shown` is the folder on screen: only its tree is rebuilt (which redraws its windows); a
@@ -17,7 +14,7 @@ bool noticeSet(const platform::SettingsStore& store, const char* section) {
 void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, const char* section,
             std::int16_t core::FolderRecord::*wants, std::int16_t shown, const PickUpSteps& steps) {
     // "New" is cleared first: a file that fails to load is not tried again at every tick.
-    (void)store.saveString(section, "New", "False");
+    (void)store.saveBool(section, "New", false);
     for (int f = 0; f < core::kFolderCount; ++f) {
         core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(f)];
         if (!folder.InUse || !core::IsOutingLoaded(folder) || !(folder.*wants)) continue;

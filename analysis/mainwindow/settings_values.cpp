@@ -1,35 +1,10 @@
 #include "analysis/mainwindow/settings_values.h"
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 
 #include "platform/core/number_rules.h"
 
 namespace analysis::mainwindow {
-namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// The whole text as a number (surrounding blanks allowed); nothing when any other character
-// stands in it, so "12abc" is not taken for 12.
-std::optional<double> parseNumber(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    double v = 0;
-    const char* begin = text.data();
-    if (*begin == '+') ++begin;
-    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
-}  // namespace
 
 std::string analysisSection(std::string_view section) { return "Analysis\\" + std::string(section); }
 
@@ -48,16 +23,6 @@ std::string trimRight(std::string_view text) {
     return std::string(text);
 }
 
-std::string boolText(std::int16_t value) { return value ? "True" : "False"; }
-
-std::optional<bool> parseBool(std::string_view text) {
-    const std::string t = lower(trimRight(text));
-    if (t == "true") return true;
-    if (t == "false") return false;
-    if (auto n = parseNumber(text)) return *n != 0;
-    return std::nullopt;
-}
-
 SectionReader::SectionReader(const platform::SettingsStore& store, std::string_view section)
     : m_reader(store), m_section(analysisSection(section)) {}
 
@@ -67,7 +32,7 @@ SectionValues::SectionValues(platform::SettingsStore& store, std::string_view se
 std::int16_t SectionReader::getBool(std::string_view name, std::int16_t def) const {
     auto v = m_reader.find(m_section, name);
     if (!v) return def;
-    auto b = parseBool(*v);
+    auto b = platform::parseBoolSetting(*v);
     return b ? (*b ? -1 : 0) : def;
 }
 
@@ -75,7 +40,7 @@ std::int32_t SectionReader::getInt(std::string_view name, std::int32_t def, std:
                                    std::int32_t maximum) const {
     auto v = m_reader.find(m_section, name);
     if (!v) return def;
-    auto n = parseNumber(*v);
+    auto n = platform::parseNumberSetting(*v);
     if (!n) return def;
     const double r = platform::roundHalfEven(*n);
     if (r < minimum || r > maximum) return def;
@@ -90,7 +55,7 @@ std::int16_t SectionReader::getInt16(std::string_view name, std::int16_t def, st
 float SectionReader::getFloat(std::string_view name, float def, float minimum, float maximum) const {
     auto v = m_reader.find(m_section, name);
     if (!v) return def;
-    auto n = parseNumber(*v);
+    auto n = platform::parseNumberSetting(*v);
     if (!n) return def;
     const auto f = static_cast<float>(*n);
     if (!(f >= minimum && f <= maximum)) return def;
@@ -106,7 +71,7 @@ std::string SectionReader::getFixed(std::string_view name, std::string_view def,
 }
 
 platform::Status SectionValues::saveBool(std::string_view name, std::int16_t value) {
-    return m_store.saveString(section(), name, boolText(value));
+    return m_store.saveBool(section(), name, value != 0);
 }
 
 platform::Status SectionValues::saveInt(std::string_view name, std::int32_t value) {

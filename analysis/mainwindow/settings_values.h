@@ -65,10 +65,4 @@ private:
     platform::SettingsStore& m_store;
 };
 
-/// "True" or "False" of a 16-bit boolean.
-std::string boolText(std::int16_t value);
-/// A stored boolean text: "True"/"False" in any case, or a number (non-zero is true);
-/// nothing for any other text.
-std::optional<bool> parseBool(std::string_view text);
-
 }  // namespace analysis::mainwindow

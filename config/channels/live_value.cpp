@@ -20,11 +20,6 @@ bool wholeNumber(std::string_view text, std::int64_t& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool readBool(const platform::SettingsStore& store, std::string_view name) {
-    const std::string v = store.getString(kCalOptionsSection, name, "False");
-    return v == "True" || v == "true" || v == "TRUE" || v == "-1";
-}
-
 }  // namespace
 
 void resetLiveAnswer(platform::SettingsStore& store) {
@@ -55,12 +50,13 @@ std::string connectionPaneText(bool manualAdc, std::int32_t held) {
 }
 
 CalibrationOptions loadCalibrationOptions(const platform::SettingsStore& store) {
-    return {readBool(store, kManualAdcName), readBool(store, kMilliVoltsName)};
+    return {store.getBool(kCalOptionsSection, kManualAdcName, false),
+            store.getBool(kCalOptionsSection, kMilliVoltsName, false)};
 }
 
 void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options) {
-    (void)store.saveString(kCalOptionsSection, kManualAdcName, options.ManualAdc ? "True" : "False");
-    (void)store.saveString(kCalOptionsSection, kMilliVoltsName, options.MilliVolts ? "True" : "False");
+    (void)store.saveBool(kCalOptionsSection, kManualAdcName, options.ManualAdc);
+    (void)store.saveBool(kCalOptionsSection, kMilliVoltsName, options.MilliVolts);
 }
 
 bool loggerMismatch(const platform::SettingsStore& store, int currentCar) {

@@ -25,10 +25,6 @@ std::int16_t readInt16(const platform::SettingsStore& s, std::string_view sectio
     return platform::wrapInt16(s.getInt(section, name, def));
 }
 
-bool readBool(const platform::SettingsStore& s, std::string_view name, bool def) {
-    return shared::parseBoolText(s.getString(kHardwareSection, name, shared::boolText(def)), def);
-}
-
 platform::Status saveAll(platform::SettingsStore& s, std::string_view section,
                          std::initializer_list<std::pair<std::string_view, std::string>> values) {
     for (const auto& [name, text] : values) {
@@ -43,8 +39,8 @@ platform::Status saveAll(platform::SettingsStore& s, std::string_view section,
 HardwareSettings loadHardwareSettings(const platform::SettingsStore& settings) {
     HardwareSettings hw;
     hw.Level = readInt16(settings, kHardwareSection, "Level", hw.Level);
-    hw.ECUChannels = readBool(settings, "ECUChannels", hw.ECUChannels);
-    hw.HideAnalogs = readBool(settings, "HideAnalogs", hw.HideAnalogs);
+    hw.ECUChannels = settings.getBool(kHardwareSection, "ECUChannels", hw.ECUChannels);
+    hw.HideAnalogs = settings.getBool(kHardwareSection, "HideAnalogs", hw.HideAnalogs);
     hw.ECUChannelCount = readInt16(settings, kHardwareSection, "ECUChannelCount", hw.ECUChannelCount);
     hw.DefaultDash = readInt16(settings, kHardwareSection, "DefaultDash", hw.DefaultDash);
     return hw;
@@ -53,8 +49,8 @@ HardwareSettings loadHardwareSettings(const platform::SettingsStore& settings) {
 platform::Status saveHardwareSettings(platform::SettingsStore& settings, const HardwareSettings& hw) {
     return saveAll(settings, kHardwareSection,
                    {{"Level", std::to_string(hw.Level)},
-                    {"ECUChannels", shared::boolText(hw.ECUChannels)},
-                    {"HideAnalogs", shared::boolText(hw.HideAnalogs)},
+                    {"ECUChannels", std::string(platform::boolSettingText(hw.ECUChannels))},
+                    {"HideAnalogs", std::string(platform::boolSettingText(hw.HideAnalogs))},
                     {"ECUChannelCount", std::to_string(hw.ECUChannelCount)},
                     {"DefaultDash", std::to_string(hw.DefaultDash)}});
 }
@@ -86,11 +82,9 @@ std::string accessPaneText(std::string_view levelName) { return "Access : " + st
 
 bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDirectory, int currentCar,
                     shared::CarConfig& loaded) {
-    const std::string flag = settings.getString(kChannelDataSection, shared::kZeroFlagName, "False");
+    const auto flag = settings.find(kChannelDataSection, shared::kZeroFlagName);
     // A text that is neither true nor false leaves the flag for the next tick.
-    const bool isTrue = shared::parseBoolText(flag, false);
-    const bool isFalse = !shared::parseBoolText(flag, true);
-    if (!isTrue || isFalse) return false;
+    if (!flag || !platform::parseBoolSetting(*flag).value_or(false)) return false;
 
     bool applied = false;
     const auto path = shared::carFilePath(std::string(setupDirectory), currentCar);
@@ -106,7 +100,7 @@ bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDir
         }
         applied = true;
     }
-    (void)settings.saveString(kChannelDataSection, shared::kZeroFlagName, "False");
+    (void)settings.saveBool(kChannelDataSection, shared::kZeroFlagName, false);
     return applied;
 }
 

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -160,6 +162,36 @@ std::int32_t SettingsStore::getInt(std::string_view section, std::string_view na
     return v ? scanInt(*v, def) : def;
 }
 
+std::string_view boolSettingText(bool value) { return value ? "True" : "False"; }
+
+std::optional<double> parseNumberSetting(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return std::nullopt;
+    double v = 0;
+    const char* begin = text.data();
+    if (*begin == '+') ++begin;
+    auto [end, ec] = std::from_chars(begin, text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<bool> parseBoolSetting(std::string_view text) {
+    std::string_view word = text;
+    while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
+    const std::string folded = foldCase(word);
+    if (folded == "true") return true;
+    if (folded == "false") return false;
+    if (auto n = parseNumberSetting(text)) return *n != 0;
+    return std::nullopt;
+}
+
+bool SettingsStore::getBool(std::string_view section, std::string_view name, bool def) const {
+    auto v = find(section, name);
+    if (!v) return def;
+    return parseBoolSetting(*v).value_or(def);
+}
+
 namespace {
 Status upsert(sqlite3* db, std::string_view section, std::string_view name, const std::string* text,
               std::int64_t number) {
@@ -189,6 +221,10 @@ Status SettingsStore::saveString(std::string_view section, std::string_view name
 
 Status SettingsStore::saveInt(std::string_view section, std::string_view name, std::int32_t value) {
     return upsert(m_db, section, name, nullptr, value);
+}
+
+Status SettingsStore::saveBool(std::string_view section, std::string_view name, bool value) {
+    return saveString(section, name, boolSettingText(value));
 }
 
 Status SettingsStore::deleteValue(std::string_view section, std::string_view name) {

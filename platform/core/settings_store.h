@@ -25,6 +25,15 @@ struct sqlite3;
 
 namespace platform {
 
+/// The text a Boolean is stored as: "True" or "False".
+std::string_view boolSettingText(bool value);
+/// A stored Boolean: "True" or "False" in any case (trailing blanks allowed), or a number
+/// (non-zero is true); nothing for any other text.
+std::optional<bool> parseBoolSetting(std::string_view text);
+/// A stored number: the whole text, surrounding blanks allowed; nothing when any other
+/// character stands in it, so "12abc" is not taken for 12.
+std::optional<double> parseNumberSetting(std::string_view text);
+
 class SettingsStore {
 public:
     /// The database path: $QUORVANE_SETTINGS, else $XDG_CONFIG_HOME/Quorvane/settings.db,
@@ -46,9 +55,14 @@ public:
     std::int32_t getInt(std::string_view section, std::string_view name, std::int32_t def = 0) const;
     /// The value as text when present.
     std::optional<std::string> find(std::string_view section, std::string_view name) const;
+    /// The value read as a Boolean (parseBoolSetting), or the default when it is absent or
+    /// reads as no Boolean.
+    bool getBool(std::string_view section, std::string_view name, bool def) const;
 
     Status saveString(std::string_view section, std::string_view name, std::string_view value);
     Status saveInt(std::string_view section, std::string_view name, std::int32_t value);
+    /// Writes "True" or "False".
+    Status saveBool(std::string_view section, std::string_view name, bool value);
 
     /// Removes one value; a missing value is not an error.
     Status deleteValue(std::string_view section, std::string_view name);

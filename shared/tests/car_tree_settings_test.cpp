@@ -55,13 +55,21 @@ TEST(CarTreePlacementSetting, DefaultsAndRoundTrip) {
     EXPECT_FLOAT_EQ(q.vDivider, 0.45f);
 }
 
-TEST(BoolText, ReadsTheStoredForms) {
-    EXPECT_TRUE(shared::parseBoolText("True", false));
-    EXPECT_TRUE(shared::parseBoolText("TRUE", false));
-    EXPECT_TRUE(shared::parseBoolText("-1", false));
-    EXPECT_FALSE(shared::parseBoolText("false", true));
-    EXPECT_TRUE(shared::parseBoolText("maybe", true));
-    EXPECT_FALSE(shared::parseBoolText("maybe", false));
+// "Active" reads as every other stored Boolean does: "1" used to give the default here while
+// the analysis program read it as true.
+TEST(CarTreePlacementSetting, ActiveReadsAsAStoredBoolean) {
+    test_support::ScratchDir dir;
+    auto store = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(store.ok());
+    for (const char* text : {"True", "TRUE", "-1", "1"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE((*store)->saveString("Config\\Setups", "Active", text).ok());
+        EXPECT_TRUE(shared::loadCarTreePlacement(**store).active);
+    }
+    shared::CarTreePlacement p;
+    p.active = true;
+    ASSERT_TRUE(shared::saveCarTreePlacement(**store, p).ok());
+    EXPECT_EQ((*store)->getString("Config\\Setups", "Active"), "True");
 }
 
 }  // namespace

@@ -243,11 +243,11 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
     // The time graph of folder 0 comes back open, filling the main window.
     constexpr const char* kGraph = "Analysis\\Graph\\F0";
     if (!store.find(kGraph, "Active")) {
-        if (auto st = store.saveString(kGraph, "Active", "True"); !st) return st;
+        if (auto st = store.saveBool(kGraph, "Active", true); !st) return st;
         if (auto st = store.saveString(kGraph, "State", "2"); !st) return st;
     }
     constexpr const char* kFolder = "Analysis\\UserOptions\\F0";
-    if (!store.find(kFolder, "UpdateOnNewData")) return store.saveString(kFolder, "UpdateOnNewData", "True");
+    if (!store.find(kFolder, "UpdateOnNewData")) return store.saveBool(kFolder, "UpdateOnNewData", true);
     return {};
 }
 

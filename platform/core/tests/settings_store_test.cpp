@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,32 @@ TEST_F(SettingsStoreTest, IntegersAndTextReadEitherWay) {
     EXPECT_EQ(m_store->getInt("Logpull", "Rate", 0), 42);
     ASSERT_TRUE(m_store->saveString("Logpull", "Bad", "abc"));
     EXPECT_EQ(m_store->getInt("Logpull", "Bad", 9), 9);
+}
+
+// One reading of a stored Boolean for every program: "True" or "False" in any case ("TRUE" as
+// the download program writes it), any number with non-zero true, any other text the default.
+TEST_F(SettingsStoreTest, BooleansReadOneWayAndWriteTrueOrFalse) {
+    struct Case {
+        const char* text;
+        std::optional<bool> read;
+    };
+    const Case cases[] = {
+        {"True", true}, {"TRUE", true}, {"true  ", true}, {"False", false}, {"FALSE", false},
+        {"-1", true},   {"1", true},    {" 2 ", true},    {"0", false},     {"0.0", false},
+        {"maybe", {}},  {"", {}},       {"1x", {}},       {" True", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::parseBoolSetting(c.text), c.read);
+        ASSERT_TRUE(m_store->saveString("Logpull\\Download", "New", c.text));
+        EXPECT_EQ(m_store->getBool("Logpull\\Download", "New", true), c.read.value_or(true));
+        EXPECT_EQ(m_store->getBool("Logpull\\Download", "New", false), c.read.value_or(false));
+    }
+    EXPECT_TRUE(m_store->getBool("Logpull\\Download", "Absent", true));
+    ASSERT_TRUE(m_store->saveBool("Logpull\\Download", "New", true));
+    EXPECT_EQ(m_store->getString("Logpull\\Download", "New"), "True");
+    ASSERT_TRUE(m_store->saveBool("Logpull\\Download", "New", false));
+    EXPECT_EQ(m_store->getString("Logpull\\Download", "New"), "False");
 }
 
 TEST_F(SettingsStoreTest, DeleteSectionRemovesEverythingUnderIt) {
