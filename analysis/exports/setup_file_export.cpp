@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/core/data_file_header.h"
 #include "analysis/exports/export_selection.h"
 #include "platform/core/file_util.h"
 #include "shared/car_config.h"
@@ -34,10 +35,11 @@ platform::Result<std::vector<std::uint8_t>> ReadSetupForExport(core::AnalysisSes
                                    "Cannot create the folder " + libsDirectory + ": " + ec.message()};
     }
 
-    auto header = platform::readFileAt(outing.DataFilePath, 0, shared::CarConfig::kSize);
-    if (!header) return header.error();
-    if (auto parsed = shared::CarConfig::fromBytes(*header)) session.LoadedHeader = std::move(*parsed);
-    return header;
+    // Any magic and either layout: the setup is the header the outing was recorded with.
+    const auto read = core::ReadDataFileHeader(outing.DataFilePath, std::nullopt, core::HeaderLayout::Any);
+    if (!read.ok()) return read.Problem.Error;
+    session.LoadedHeader = read.Header;
+    return read.Header.toBytes();
 }
 
 platform::Status WriteSetupFile(std::span<const std::uint8_t> header, const std::string& path) {

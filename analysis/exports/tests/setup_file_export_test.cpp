@@ -48,6 +48,21 @@ TEST_F(SetupFileExportTest, TheSetupFileIsExactlyTheDataFilesHeader) {
     EXPECT_EQ(CreatedMessage(target), target + " has been created");
 }
 
+// Whatever the header holds (another magic, an older version text, any padding) the setup file
+// carries the same bytes.
+TEST_F(SetupFileExportTest, AnyHeaderIsCopiedByteForByte) {
+    std::vector<std::uint8_t> file(16384 + 700);
+    for (std::size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<std::uint8_t>((i * 37 + i / 251) % 256);
+    const std::string odd = path("ODD.DAT");
+    ASSERT_TRUE(platform::writeFileAtomically(odd, file));
+    outing().DataFilePath = odd;
+    auto header = ReadSetupForExport(*session, libs);
+    ASSERT_TRUE(header) << header.message();
+    ASSERT_EQ(header->size(), 16384u);
+    EXPECT_TRUE(std::equal(header->begin(), header->end(), file.begin()));
+}
+
 TEST_F(SetupFileExportTest, RefusalsComeBeforeAnyFolderOrFile) {
     const struct {
         const char* what;
