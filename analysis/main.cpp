@@ -2,14 +2,13 @@
 // (analysis_program.h, where the window families join).
 
 #include <QApplication>
-#include <QFile>
-#include <QTextStream>
 
 #include "analysis/analysis_program.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
+#include "platform/ui/unattended_messages.h"
 #include "shared/ui/form_util.h"
 
 int main(int argc, char* argv[]) {
@@ -25,21 +24,8 @@ int main(int argc, char* argv[]) {
                              platform::ui::Icon::Exclamation, "Data Analysis");
         return 1;
     }
-    // Unattended runs (the end-to-end tests) write each message box to a file and answer it
-    // as Enter would, instead of waiting for a user.
-    std::unique_ptr<platform::ui::ScopedMessageHandler> unattended;
-    const QString messageLog = qEnvironmentVariable("QUORVANE_MESSAGE_LOG");
-    if (!messageLog.isEmpty()) {
-        unattended = std::make_unique<platform::ui::ScopedMessageHandler>(
-            [messageLog](const platform::ui::MessageRequest& request) {
-                QFile log(messageLog);
-                if (log.open(QIODevice::Append | QIODevice::Text)) {
-                    QTextStream(&log) << request.title << ": " << request.text.simplified() << "\n";
-                }
-                return platform::ui::MessageReply{platform::ui::answersOf(request.buttons).front(),
-                                                  request.defaultText};
-            });
-    }
+    // Unattended runs (the end-to-end tests) log and answer each message box.
+    const auto unattended = platform::ui::unattendedMessageLog();
 
     analysis::AnalysisProgram program(std::move(*settings));
     if (!program.start(watch)) return watch.requested() ? 0 : 1;

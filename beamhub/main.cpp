@@ -3,28 +3,16 @@
 
 #include <QApplication>
 
-#include <filesystem>
 #include <iostream>
 
 #include "beamhub/radio_server.h"
 #include "beamhub/ui/CAboutDlg.h"
 #include "beamhub/ui/beamhub_tray.h"
 #include "beamhub/ui/server_messages.h"
-#include "platform/core/file_util.h"
+#include "platform/core/instance_lock.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
-
-namespace {
-
-// One copy per user: the lock lies beside the user's settings store and is released when
-// the process ends, however it ends.
-std::string instanceLockPath() {
-    return (std::filesystem::path(platform::SettingsStore::defaultPath()).parent_path() / "beamhub.lock")
-        .string();
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -38,9 +26,7 @@ int main(int argc, char* argv[]) {
     QObject gui;
     auto report = beamhub::ui::MakeMessageReporter(gui, beamhub::ui::CanShowMessageBoxes());
 
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(instanceLockPath()).parent_path(), ec);
-    auto instance = platform::FileLock::acquire(instanceLockPath(), std::chrono::milliseconds(0));
+    const auto instance = platform::acquireInstanceLock("beamhub");
     if (!instance) {
         report(beamhub::kAnotherInstance);
         return 0;

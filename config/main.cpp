@@ -6,7 +6,7 @@
 #include "config/mainwindow/config_values.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmSetPath.h"
-#include "platform/core/file_util.h"
+#include "platform/core/instance_lock.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
@@ -29,8 +29,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // A second instance ends at once, without a message.
-    auto instance =
-        platform::FileLock::acquire((*settings)->path() + ".config.lock", std::chrono::milliseconds(0));
+    const auto instance = platform::acquireInstanceLock("config");
     if (!instance) return 0;
 
     {

@@ -1,18 +1,16 @@
 // Logpull, the logger download program.
 
 #include <QApplication>
-#include <QFile>
-#include <QLockFile>
-#include <QTextStream>
 
 #include <clocale>
 #include <memory>
 
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/CMainFrame.h"
-#include "platform/ui/message_box.h"
+#include "platform/core/instance_lock.h"
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
+#include "platform/ui/unattended_messages.h"
 #include "platform/usb/usb_link.h"
 
 int main(int argc, char** argv) {
@@ -28,26 +26,11 @@ int main(int argc, char** argv) {
     if (!store) {
         return 1;
     }
-    // One instance per user: the lock lies beside the user's settings store.
-    QLockFile instance(QString::fromStdString(store.value()->path()) + ".Logpull.lock");
-    if (!instance.tryLock(0)) {
-        return 0;
-    }
-    // Unattended runs (the end-to-end tests) write each message box to a file and answer it
-    // as Enter would, instead of waiting for a user.
-    std::unique_ptr<platform::ui::ScopedMessageHandler> unattended;
-    const QString messageLog = qEnvironmentVariable("QUORVANE_MESSAGE_LOG");
-    if (!messageLog.isEmpty()) {
-        unattended = std::make_unique<platform::ui::ScopedMessageHandler>(
-            [messageLog](const platform::ui::MessageRequest& request) {
-                QFile log(messageLog);
-                if (log.open(QIODevice::Append | QIODevice::Text)) {
-                    QTextStream(&log) << request.text.simplified() << "\n";
-                }
-                return platform::ui::MessageReply{platform::ui::answersOf(request.buttons).front(),
-                                                  request.defaultText};
-            });
-    }
+    // A second instance ends at once, without a message.
+    const auto instance = platform::acquireInstanceLock("Logpull");
+    if (!instance) return 0;
+    // Unattended runs (the end-to-end tests) log and answer each message box.
+    const auto unattended = platform::ui::unattendedMessageLog();
     logpull::ui::CLogpullApp app(std::move(store.value()),
                                  std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));
     logpull::ui::CMainFrame frame(app);
