@@ -253,25 +253,26 @@ std::string VersionText() {
 bool frmMDIForm::MDIForm_Load() {
     // The window may be closed (a termination request) while a message box of the start-up
     // waits: the start-up then stops where it stands, and the close wrote back nothing.
-    // 1-2: the version text (8 characters) and the caption.
+    // The version text (8 characters) and the caption that shows it.
     m_versionText = VersionText();
     m_session.ProgramVersion = trimRight(m_versionText);
     setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
-    // 3: the New Graph drop-down was built with the toolbar. 4: the help file.
+    // The New Graph drop-down was built with the toolbar; the help file is looked up here.
     m_helpFile = shared::ui::SetHelpFile(kProgramTitle);
     if (m_closing) return false;
     // Without a help file the help entries have nothing to open.
     for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
         m_actions.setEnabled(name, m_helpFile.has_value());
-    // 5: the basic edition, always.
+    // The basic edition applies always: no setting leads past it.
     SetBasicVersion();
-    // 6: the 48 group entries exist in the table. 7-9.
+    // The 48 group entries exist in the action table already. Folder 0 and its first outing
+    // slot are current while the default groups and the remembered settings are read.
     m_session.CurrentFolder = 0;
     m_session.CurrentOuting = 0;
     (void)CreateDefaultGroups(*m_settings, m_groups);
     ReadRegistryData();
     SetColorTheme();
-    // 11: without the channel descriptor file the program ends.
+    // Without the channel descriptor file the program ends; nothing after this runs.
     if (auto st = shared::ReadChannelDescriptors(m_paths.SetupDirectory, m_session.Descriptors); !st) {
         platform::ui::msgBox(qs(shared::kDescriptorFileMissingText), Buttons::OkOnly, Icon::Exclamation,
                              qs(shared::kReadChannelsTitle));
@@ -279,21 +280,22 @@ bool frmMDIForm::MDIForm_Load() {
         return false;
     }
     m_session.SetupDirectory = m_paths.SetupDirectory;
-    // 12-15: math definitions and constants come with the math channels; the palette; the
-    // report definitions come with the reports; the access names.
+    // The math channels with their definitions and constants, the palette, the report
+    // definitions (which come with the reports) and the access names.
     if (loadMathChannels) loadMathChannels();
     shared::LoadPalette(*m_settings, m_palette);
     if (m_reports.ReadReportDefinitions) m_reports.ReadReportDefinitions();
     shared::LoadAccessNames();
     if (m_closing) return false;
-    // 16.
+    // No folder has a datum, an outing slot chosen or a time zoom yet.
     for (auto& folder : m_session.Folders) {
         folder.DatumOuting = -1;
         folder.DatumLap = 0;
         folder.CurrentOuting = 0;
         folder.TimeZoomRange.Start = 0;
     }
-    // 17-19.
+    // The outings, laps, datum and track of the last run are reopened; then folder 0 is the
+    // one in use and its tab is selected.
     ReadLastState();
     if (m_closing) return false;
     m_startedUp = true;
