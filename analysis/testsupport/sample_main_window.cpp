@@ -6,6 +6,7 @@
 
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::test {
@@ -31,6 +32,22 @@ void SampleMainWindow::startMain() {
     ASSERT_TRUE(main->MDIForm_Load());
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+}
+
+std::string writeThreeChannelOuting(const std::filesystem::path& path, std::int16_t session) {
+    testdata::LoggerDataWriter w;
+    const char* names[] = {"RPM", "Speed", "System Speed"};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<int> samples(800);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int>(i % 200) * (c + 1);
+        w.channel(static_cast<std::int16_t>(c), 3, 2, testdata::samplesI16(samples))
+            .tagId(static_cast<std::size_t>(c), names[c]);
+    }
+    w.loggedTime(8000).beacons({1000, 2000, 2900, 4000, 5000}).edit([session](shared::CarConfig& h) {
+        h.SessionNumber = session;
+    });
+    EXPECT_TRUE(w.write(path).ok());
+    return path.string();
 }
 
 }  // namespace analysis::test

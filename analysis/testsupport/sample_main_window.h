@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,5 +32,10 @@ protected:
     const std::string home = m_scratch.file("home");
     std::unique_ptr<mainwindow::ui::frmMDIForm> main;
 };
+
+/// Writes a small outing the GUI tests open beside the sample: "RPM", "Speed" and "System Speed"
+/// logged at 100 samples a second for 8 s, five laps, with `session` as its session number.
+/// Returns the path written.
+std::string writeThreeChannelOuting(const std::filesystem::path& path, std::int16_t session);
 
 }  // namespace analysis::test

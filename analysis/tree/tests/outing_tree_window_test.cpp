@@ -32,7 +32,6 @@
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
-#include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/next_dialog.h"
 
@@ -61,19 +60,7 @@ protected:
     }
 
     std::string writeOuting(const std::string& name, std::int16_t session) {
-        testdata::LoggerDataWriter w;
-        const char* names[] = {"RPM", "Speed", "System Speed"};
-        for (int c = 0; c < 3; ++c) {
-            std::vector<int> samples(800);
-            for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int>(i % 200) * (c + 1);
-            w.channel(static_cast<std::int16_t>(c), 3, 2, testdata::samplesI16(samples))
-                .tagId(static_cast<std::size_t>(c), names[c]);
-        }
-        w.loggedTime(8000).beacons({1000, 2000, 2900, 4000, 5000}).edit([session](shared::CarConfig& h) {
-            h.SessionNumber = session;
-        });
-        EXPECT_TRUE(w.write(m_data / name).ok());
-        return (m_data / name).string();
+        return analysis::test::writeThreeChannelOuting(m_data / name, session);
     }
 
     /// Runs a command that shows the outing open dialog, and in the dialog picks every file
