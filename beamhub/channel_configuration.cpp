@@ -127,7 +127,7 @@ platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::strin
 }
 
 void ChannelConfiguration::UnpackFrame(std::uint8_t frameIndex,
-                                       std::span<const std::uint8_t, kPayloadSize> payload,
+                                       std::span<const std::uint8_t, shared::kPayloadSize> payload,
                                        std::span<float, shared::kMaxTelemetryChannels> values) {
     std::size_t pos = 0;
     for (std::uint16_t entry : m_car.TelemetryFrames[frameIndex % m_car.TelemetryFrames.size()]) {

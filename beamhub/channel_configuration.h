@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 #include "shared/telemetry_datagram.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
@@ -49,7 +49,7 @@ public:
 
     /// Writes the engineering values of the channels of layout `frameIndex` into their slots
     /// and takes the channel count of the car record.
-    void UnpackFrame(std::uint8_t frameIndex, std::span<const std::uint8_t, kPayloadSize> payload,
+    void UnpackFrame(std::uint8_t frameIndex, std::span<const std::uint8_t, shared::kPayloadSize> payload,
                      std::span<float, shared::kMaxTelemetryChannels> values);
 
     /// Entries of each datagram, at most 256.

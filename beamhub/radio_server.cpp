@@ -104,7 +104,7 @@ void RadioServer::pollConfiguration() {
     sendRebuiltDescriptions();
 }
 
-void RadioServer::handleFrame(const RadioFrame& frame) {
+void RadioServer::handleFrame(const shared::RadioFrame& frame) {
     m_config.UnpackFrame(frame.FrameIndex, frame.Payload, m_values);
     const auto now = Clock::now();
     if (now - m_lastDescriptions > kDescriptionRepeat) {
@@ -130,7 +130,7 @@ bool RadioServer::reopenPort() {
 void RadioServer::RunReceiveLoop() {
     sendRebuiltDescriptions();
     m_lastDescriptions = Clock::now();
-    std::array<std::uint8_t, kFrameSize> piece{};
+    std::array<std::uint8_t, shared::kFrameSize> piece{};
     while (true) {
         {
             std::lock_guard lock(m_mutex);

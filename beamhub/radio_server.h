@@ -16,6 +16,7 @@
 
 #include "beamhub/channel_configuration.h"
 #include "beamhub/datagram_sender.h"
+#include "shared/radio_frame.h"
 #include "platform/core/settings_store.h"
 #include "platform/serial/serial_port.h"
 
@@ -71,7 +72,7 @@ private:
 
     void RunReceiveLoop();
     void pollConfiguration();
-    void handleFrame(const RadioFrame& frame);
+    void handleFrame(const shared::RadioFrame& frame);
     void sendRebuiltDescriptions();
     bool reopenPort();
     /// Waits, unless stop() comes first; false when stopping.
@@ -87,7 +88,7 @@ private:
     int m_lastCar = 1;
 
     // The receive thread's own state.
-    FrameParser m_parser;
+    shared::FrameParser m_parser;
     std::array<float, shared::kMaxTelemetryChannels> m_values{};
     Clock::time_point m_lastDescriptions{};
 

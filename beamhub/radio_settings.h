@@ -7,21 +7,22 @@
 #include "shared/car_tree_settings.h"
 #include "shared/channel_data_settings.h"
 #include "shared/folder_paths.h"
+#include "shared/telemetry_settings.h"
 
 namespace beamhub {
 
-inline constexpr std::string_view kComSection = "Telemetry\\ComSettings";
-inline constexpr std::string_view kPortValue = "Port";
-inline constexpr std::string_view kPortDefault = "1";
-inline constexpr std::string_view kBaudValue = "Baud";
-inline constexpr std::string_view kBaudDefault = "19200";
-
-inline constexpr std::string_view kMulticastSection = "Telemetry\\Multicast";
-inline constexpr std::string_view kDefaultValue = "Default";
-inline constexpr std::string_view kSourceValue = "Source";
-inline constexpr std::string_view kAddressValue = "Address";
-
 // Settings of every program, declared with the shared records.
+inline constexpr std::string_view kComSection = shared::kTelemetryComSection;
+inline constexpr std::string_view kPortValue = shared::kTelemetryPortName;
+inline constexpr std::string_view kPortDefault = shared::kTelemetryPortDefault;
+inline constexpr std::string_view kBaudValue = shared::kTelemetryBaudName;
+inline constexpr std::string_view kBaudDefault = shared::kTelemetryBaudDefault;
+
+inline constexpr std::string_view kMulticastSection = shared::kMulticastSection;
+inline constexpr std::string_view kDefaultValue = shared::kMulticastDefaultName;
+inline constexpr std::string_view kSourceValue = shared::kMulticastSourceName;
+inline constexpr std::string_view kAddressValue = shared::kMulticastAddressName;
+
 inline constexpr std::string_view kPathsSection = shared::kPathsSection;
 inline constexpr std::string_view kSetupDirectoryValue = shared::kSetupDirectoryName;
 inline constexpr std::string_view kSetupDirectoryDefault = shared::kSetupDirectoryDefault;

@@ -15,7 +15,7 @@ std::vector<std::uint8_t> frameStream(int frames) {
     for (int n = 0; n < frames; ++n) {
         std::array<std::uint8_t, 16> payload{};
         for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<std::uint8_t>(n + i);
-        auto f = beamhub::EncodeRadioFrame(static_cast<std::uint8_t>(n % beamhub::bench::kLayouts), payload);
+        auto f = shared::EncodeRadioFrame(static_cast<std::uint8_t>(n % beamhub::bench::kLayouts), payload);
         bytes.insert(bytes.end(), f.begin(), f.end());
     }
     return bytes;
@@ -30,7 +30,7 @@ void BM_ParseAndUnpack(benchmark::State& state) {
     }
     const auto stream = frameStream(1000);
     std::array<float, shared::kMaxTelemetryChannels> values{};
-    beamhub::FrameParser parser;
+    shared::FrameParser parser;
     for (auto _ : state) {
         for (auto b : stream) {
             if (auto f = parser.feed(b)) config.UnpackFrame(f->FrameIndex, f->Payload, values);
@@ -52,7 +52,7 @@ void BM_FramesThroughServer(benchmark::State& state) {
     }
     (*server)->startReceiving();
     // One frame first: the server pauses a second after its first descriptions.
-    (void)folder.radio().write(beamhub::EncodeRadioFrame(0, {}));
+    (void)folder.radio().write(shared::EncodeRadioFrame(0, {}));
     while ((*server)->goodFrames() < 1) std::this_thread::yield();
     const int batch = static_cast<int>(state.range(0));
     const auto stream = frameStream(batch);

@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         taken[slot] = true;
     }
     std::array<float, shared::kMaxTelemetryChannels> values{};
-    std::array<std::uint8_t, beamhub::kPayloadSize> payload{};
+    std::array<std::uint8_t, shared::kPayloadSize> payload{};
     for (std::uint8_t fill : {0x00, 0x7F, 0xFF}) {
         payload.fill(fill);
-        for (std::uint8_t frame = 0; frame < beamhub::kFrameIndexLimit; ++frame)
+        for (std::uint8_t frame = 0; frame < shared::kFrameIndexLimit; ++frame)
             config.UnpackFrame(frame, payload, values);
     }
     if (config.channelCount() > shared::kMaxTelemetryChannels) __builtin_trap();

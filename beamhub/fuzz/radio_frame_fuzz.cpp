@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return c;
     }();
     beamhub::ChannelConfiguration config = loaded;
-    beamhub::FrameParser parser;
+    shared::FrameParser parser;
     std::array<float, shared::kMaxTelemetryChannels> values{};
     for (std::size_t i = 0; i < size; ++i) {
         if (auto frame = parser.feed(data[i])) config.UnpackFrame(frame->FrameIndex, frame->Payload, values);

@@ -2,7 +2,7 @@
 // radio link (garbled bytes, split and dropped frames), and frames the parser must drop.
 #include <vector>
 
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 #include "tools/fuzzing/seed_corpus.h"
 #include "tools/radiofeeder/radio_feeder.h"
 
@@ -33,13 +33,13 @@ void writeSeeds(SeedCorpus& corpus) {
     faults.Split = true;
     corpus.add("garbled-split-dropped", feed(faults, 12));
 
-    auto stray = beamhub::EncodeRadioFrame(1, radiofeeder::PayloadOf(7));
+    auto stray = shared::EncodeRadioFrame(1, radiofeeder::PayloadOf(7));
     std::vector<std::uint8_t> stream{0x3A, 0x3A, 0x11, 0x00};
     stream.insert(stream.end(), stray.begin(), stray.end());
-    auto badCheck = beamhub::EncodeRadioFrame(0, radiofeeder::PayloadOf(8));
+    auto badCheck = shared::EncodeRadioFrame(0, radiofeeder::PayloadOf(8));
     badCheck.back() ^= 0xFF;
     stream.insert(stream.end(), badCheck.begin(), badCheck.end());
-    auto highIndex = beamhub::EncodeRadioFrame(2, radiofeeder::PayloadOf(9));
+    auto highIndex = shared::EncodeRadioFrame(2, radiofeeder::PayloadOf(9));
     highIndex[2] = 40;
     stream.insert(stream.end(), highIndex.begin(), highIndex.end());
     corpus.add("stray-bad-check-high-index", stream);

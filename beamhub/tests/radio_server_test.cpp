@@ -132,9 +132,9 @@ TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
     EXPECT_EQ(shared::ReadDatagramHeader(*first)->Sequence, 1);
     EXPECT_STREQ(shared::ReadChannelDescription(*first, 1).Label.data(), "RPM");
 
-    auto bad = beamhub::EncodeRadioFrame(0, kPayload);
+    auto bad = shared::EncodeRadioFrame(0, kPayload);
     bad[19] ^= 0xFF;
-    auto good = beamhub::EncodeRadioFrame(0, kPayload);
+    auto good = shared::EncodeRadioFrame(0, kPayload);
     auto index32 = good;
     index32[2] = 32;
     writeFrame(bad);
@@ -162,7 +162,7 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
     ASSERT_TRUE(listener.next());
     // Let one frame through, and wait until the thread has polled the settings after it and
     // begun the second read.
-    writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+    writeFrame(shared::EncodeRadioFrame(0, kPayload));
     ASSERT_TRUE(listener.next());
     const auto deadline = std::chrono::steady_clock::now() + 2s;
     while ((*server)->readsStarted() < 2 && std::chrono::steady_clock::now() < deadline)
@@ -178,7 +178,7 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
 
     // The change is seen only once 20 more bytes have arrived; that frame still goes out
     // under the old configuration.
-    writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+    writeFrame(shared::EncodeRadioFrame(0, kPayload));
     auto old = listener.next();
     ASSERT_TRUE(old);
     EXPECT_EQ(old->size(), 20u);
@@ -188,7 +188,7 @@ TEST_F(RadioServerTest, ReloadsAfterTheNextReadWhenTheConfigStampChanges) {
     EXPECT_EQ(descriptions->size(), 208u);
     EXPECT_EQ(shared::ReadDatagramHeader(*descriptions)->Sequence, 2);
 
-    writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+    writeFrame(shared::EncodeRadioFrame(0, kPayload));
     auto fresh = listener.next();
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->size(), 24u);
@@ -211,7 +211,7 @@ TEST_F(RadioServerTest, ReportsALostPortAndOpensItAgain) {
     // Frames sent before the port is open again may be lost; keep sending, a bounded number.
     std::optional<std::vector<std::uint8_t>> values;
     for (int attempt = 0; attempt < 40 && !values; ++attempt) {
-        ASSERT_TRUE(replacement->write(beamhub::EncodeRadioFrame(0, kPayload)).ok());
+        ASSERT_TRUE(replacement->write(shared::EncodeRadioFrame(0, kPayload)).ok());
         values = listener.next(200);
     }
     ASSERT_TRUE(values);
@@ -229,7 +229,7 @@ TEST_F(RadioServerTest, RepeatsTheDescriptionsEveryFiveSecondsWhileFramesArrive)
     std::optional<std::vector<std::uint8_t>> repeat;
     const auto deadline = started + 10s;
     while (!repeat && std::chrono::steady_clock::now() < deadline) {
-        writeFrame(beamhub::EncodeRadioFrame(0, kPayload));
+        writeFrame(shared::EncodeRadioFrame(0, kPayload));
         auto d = listener.next();
         ASSERT_TRUE(d);
         if (shared::ReadDatagramHeader(*d)->Type == 2) repeat = d;

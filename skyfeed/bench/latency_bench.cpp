@@ -55,7 +55,7 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         std::unique_lock lock(mutex);
         const auto before = events;
         const auto start = std::chrono::steady_clock::now();
-        (void)folder.radio().write(beamhub::EncodeRadioFrame(0, payload));
+        (void)folder.radio().write(shared::EncodeRadioFrame(0, payload));
         if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return events > before; })) {
             state.SkipWithError("no event");
             return;

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 #include "beamhub/tests/test_support.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "skyfeed/tests/telem_test_support.h"
@@ -139,7 +139,7 @@ protected:
     }
 
     void writeFrame(std::uint8_t index, const std::array<std::uint8_t, 16>& payload) {
-        ASSERT_TRUE(pty->write(beamhub::EncodeRadioFrame(index, payload)).ok());
+        ASSERT_TRUE(pty->write(shared::EncodeRadioFrame(index, payload)).ok());
     }
 
     beamhub::testing::SetupFolder setup;
@@ -165,12 +165,12 @@ TEST_F(EndToEnd, FramesBecomeEventsAndAConfigStampChangeBringsNewDescriptions) {
 
     // Garbage on the line and on the network first; neither side may stop.
     const std::array<std::uint8_t, 16> payload0 = {0xC8, 0x00, 0x64, 0x19};
-    auto bad = beamhub::EncodeRadioFrame(0, payload0);
+    auto bad = shared::EncodeRadioFrame(0, payload0);
     bad[19] ^= 0x55;
     ASSERT_TRUE(pty->write(bad).ok());
     // The server reads 20 bytes at a time, so the noise keeps to that size.
     std::vector<std::uint8_t> noise = {0x3A, 0x3A, 0x11, 0x40, 0x00, 0x3A, 0x11, 0x20};
-    noise.resize(beamhub::kFrameSize, 0x00);
+    noise.resize(shared::kFrameSize, 0x00);
     ASSERT_TRUE(pty->write(noise).ok());
     test_support::UdpSender garbage(port);
     garbage.send({});

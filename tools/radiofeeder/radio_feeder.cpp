@@ -18,7 +18,7 @@ bool RadioFeeder::chance(int percent) {
 }
 
 bool RadioFeeder::feedOne() {
-    auto frame = beamhub::EncodeRadioFrame(m_options.FrameIndex, m_options.PayloadFor(m_next++));
+    auto frame = shared::EncodeRadioFrame(m_options.FrameIndex, m_options.PayloadFor(m_next++));
     if (chance(m_options.DropPercent)) {
         ++m_counts.Dropped;
         return true;

@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 
 namespace radiofeeder {
 
-using Payload = std::array<std::uint8_t, beamhub::kPayloadSize>;
+using Payload = std::array<std::uint8_t, shared::kPayloadSize>;
 
 /// The payload of frame number n: a 16-bit counter in bytes 0-1, then a byte pattern.
 Payload PayloadOf(std::uint64_t n);

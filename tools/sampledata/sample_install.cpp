@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "beamhub/radio_settings.h"
 #include "shared/car_features.h"
 #include "shared/engine_logbook.h"
+#include "shared/telemetry_settings.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/file_util.h"
@@ -205,7 +205,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
 
 platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
                                      std::uint16_t telemetryPort) {
-    using namespace beamhub;
+    using namespace shared;
     struct Value {
         std::string_view section;
         std::string_view name;
@@ -213,10 +213,10 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
     };
     // Datagrams to the loopback address only: the group mode sends to its address as it stands.
     const Value values[] = {
-        {kMulticastSection, kDefaultValue, "Yes"},
-        {kMulticastSection, kAddressValue, "127.0.0.1"},
-        {kMulticastSection, kPortValue, std::to_string(telemetryPort)},
-        {kComSection, kBaudValue, std::string(kBaudDefault)},
+        {kMulticastSection, kMulticastDefaultName, "Yes"},
+        {kMulticastSection, kMulticastAddressName, "127.0.0.1"},
+        {kMulticastSection, kMulticastPortName, std::to_string(telemetryPort)},
+        {kTelemetryComSection, kTelemetryBaudName, std::string(kTelemetryBaudDefault)},
     };
     for (const auto& v : values) {
         if (!store.getString(v.section, v.name).empty()) continue;
@@ -230,7 +230,7 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
             return st;
     }
     if (radioPort.empty()) return platform::Status::success();
-    return store.saveString(kComSection, kPortValue, radioPort);
+    return store.saveString(kTelemetryComSection, kTelemetryPortName, radioPort);
 }
 
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const fs::path& root) {

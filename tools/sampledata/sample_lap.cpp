@@ -8,7 +8,7 @@ namespace {
 
 double lapPhase(int ms) { return static_cast<double>(ms % kSampleLapMs) / kSampleLapMs; }
 
-void putU16(std::array<std::uint8_t, beamhub::kPayloadSize>& p, std::size_t at, int value) {
+void putU16(std::array<std::uint8_t, shared::kPayloadSize>& p, std::size_t at, int value) {
     p[at] = static_cast<std::uint8_t>(value & 0xFF);
     p[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
@@ -41,9 +41,9 @@ double sampleEngineSpeed(int ms) { return 5000.0 + 100.0 * std::fmod(sampleSpeed
 int throttleCounts(int ms) { return static_cast<int>(sampleThrottle(ms) * 40.95); }
 int brakeCounts(int ms) { return static_cast<int>(sampleBrake(ms) * 34.0); }
 
-std::array<std::uint8_t, beamhub::kPayloadSize> sampleTelemetryPayload(std::uint64_t ms) {
+std::array<std::uint8_t, shared::kPayloadSize> sampleTelemetryPayload(std::uint64_t ms) {
     const int t = static_cast<int>(ms % kSampleLapMs);
-    std::array<std::uint8_t, beamhub::kPayloadSize> p{};
+    std::array<std::uint8_t, shared::kPayloadSize> p{};
     putU16(p, 0, throttleCounts(t));
     putU16(p, 2, brakeCounts(t));
     putU16(p, 4, static_cast<int>(sampleEngineSpeed(t)));

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 
 namespace sampledata {
 
@@ -23,6 +23,6 @@ int brakeCounts(int ms);
 
 /// The payload of the sample car's telemetry frame 0 at `ms` into the run: throttle counts,
 /// brake counts and engine speed, two bytes each, least significant byte first.
-std::array<std::uint8_t, beamhub::kPayloadSize> sampleTelemetryPayload(std::uint64_t ms);
+std::array<std::uint8_t, shared::kPayloadSize> sampleTelemetryPayload(std::uint64_t ms);
 
 }  // namespace sampledata

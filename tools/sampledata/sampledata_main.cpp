@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "beamhub/radio_settings.h"
 #include "platform/core/settings_store.h"
+#include "shared/telemetry_settings.h"
 #include "tools/sampledata/sample_install.h"
 
 namespace {
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
         }
         auto store = platform::SettingsStore::open(path);
         if (!store) return 1;
-        std::printf("%s\n", (*store)->getString(beamhub::kMulticastSection, beamhub::kPortValue).c_str());
+        std::printf("%s\n", (*store)->getString(shared::kMulticastSection, shared::kMulticastPortName).c_str());
         return 0;
     }
     std::string radioPort;

@@ -19,7 +19,7 @@ struct Outcome {
 
 Outcome run(FeedOptions options, int frames) {
     Outcome out;
-    beamhub::FrameParser parser;
+    shared::FrameParser parser;
     RadioFeeder feeder(options, [&](std::span<const std::uint8_t> bytes) {
         ++out.writes;
         for (auto b : bytes) {

@@ -202,8 +202,8 @@ TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry)
     EXPECT_STREQ(shared::ReadChannelDescription(*descriptions, 1).Label.data(), "Brake Press");
 
     // Throttle 4,095 counts and brake 2,040 counts in frame 0.
-    const std::array<std::uint8_t, beamhub::kPayloadSize> payload{0xFF, 0x0F, 0xF8, 0x07};
-    ASSERT_TRUE(pty->write(beamhub::EncodeRadioFrame(0, payload)).ok());
+    const std::array<std::uint8_t, shared::kPayloadSize> payload{0xFF, 0x0F, 0xF8, 0x07};
+    ASSERT_TRUE(pty->write(shared::EncodeRadioFrame(0, payload)).ok());
     const auto values = listener.next();
     ASSERT_TRUE(values);
     ASSERT_EQ(shared::ReadDatagramHeader(*values)->Type, shared::kValuesType);
@@ -212,7 +212,7 @@ TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry)
 
     // The run command's feeder sends the sample lap: 8 s in, the car brakes hardest, off the
     // throttle, the engine between 5,000 and 10,000 rpm.
-    ASSERT_TRUE(pty->write(beamhub::EncodeRadioFrame(0, sampledata::sampleTelemetryPayload(8000))).ok());
+    ASSERT_TRUE(pty->write(shared::EncodeRadioFrame(0, sampledata::sampleTelemetryPayload(8000))).ok());
     const auto braking = listener.next();
     ASSERT_TRUE(braking);
     EXPECT_EQ(shared::ReadChannelValue(*braking, 0), 0.0f);

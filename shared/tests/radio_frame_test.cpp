@@ -1,20 +1,20 @@
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-#include "beamhub/crc8.h"
+#include "shared/crc8.h"
 
 namespace {
 
-using beamhub::ComputeCrc8;
-using beamhub::FrameParser;
-using beamhub::RadioFrame;
+using shared::ComputeCrc8;
+using shared::FrameParser;
+using shared::RadioFrame;
 
 std::vector<std::uint8_t> frameBytes(std::uint8_t index, const std::array<std::uint8_t, 16>& payload) {
-    auto f = beamhub::EncodeRadioFrame(index, payload);
+    auto f = shared::EncodeRadioFrame(index, payload);
     return {f.begin(), f.end()};
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace beamhub {
+namespace shared {
 
 inline constexpr std::size_t kFrameSize = 20;
 inline constexpr std::size_t kPayloadSize = 16;
@@ -41,4 +41,4 @@ private:
     std::uint64_t m_badChecks = 0;
 };
 
-}  // namespace beamhub
+}  // namespace shared

@@ -1,8 +1,8 @@
-#include "beamhub/crc8.h"
+#include "shared/crc8.h"
 
 #include <array>
 
-namespace beamhub {
+namespace shared {
 namespace {
 
 constexpr std::array<std::uint8_t, 256> makeTable() {
@@ -28,4 +28,4 @@ std::uint8_t ComputeCrc8(const std::uint8_t* bytes, std::size_t length) {
     return crc;
 }
 
-}  // namespace beamhub
+}  // namespace shared

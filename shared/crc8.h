@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace beamhub {
+namespace shared {
 
 /// CRC-8/MAXIM of `length` bytes.
 std::uint8_t ComputeCrc8(const std::uint8_t* bytes, std::size_t length);
 
-}  // namespace beamhub
+}  // namespace shared

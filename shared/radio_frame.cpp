@@ -1,10 +1,10 @@
-#include "beamhub/frame_parser.h"
+#include "shared/radio_frame.h"
 
-#include "beamhub/crc8.h"
+#include "shared/crc8.h"
 
 #include <algorithm>
 
-namespace beamhub {
+namespace shared {
 
 std::array<std::uint8_t, kFrameSize> EncodeRadioFrame(std::uint8_t frameIndex,
                                                       const std::array<std::uint8_t, kPayloadSize>& payload) {
@@ -44,4 +44,4 @@ std::optional<RadioFrame> FrameParser::feed(std::uint8_t byte) {
     }
 }
 
-}  // namespace beamhub
+}  // namespace shared

@@ -1,0 +1,23 @@
+#pragma once
+// The telemetry radio link's settings: the serial port of the radio receiver (section
+// "Telemetry\ComSettings") and where the radio server sends its datagrams (section
+// "Telemetry\Multicast"). The other programs of the suite write them; the radio server reads them.
+
+#include <string_view>
+
+namespace shared {
+
+inline constexpr std::string_view kTelemetryComSection = "Telemetry\\ComSettings";
+inline constexpr std::string_view kTelemetryPortName = "Port";
+inline constexpr std::string_view kTelemetryPortDefault = "1";
+inline constexpr std::string_view kTelemetryBaudName = "Baud";
+inline constexpr std::string_view kTelemetryBaudDefault = "19200";
+
+inline constexpr std::string_view kMulticastSection = "Telemetry\\Multicast";
+inline constexpr std::string_view kMulticastDefaultName = "Default";
+inline constexpr std::string_view kMulticastSourceName = "Source";
+inline constexpr std::string_view kMulticastAddressName = "Address";
+/// The datagrams' port, under the same name as the serial port.
+inline constexpr std::string_view kMulticastPortName = kTelemetryPortName;
+
+}  // namespace shared
