@@ -1,8 +1,8 @@
 #include "config/channels/channel_rows.h"
 
-#include "config/channels/calibration_library.h"
-#include "config/channels/channel_edit.h"
-#include "config/channels/channel_lists.h"
+#include "shared/calibration_library.h"
+#include "shared/channel_edit.h"
+#include "shared/channel_lists.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
@@ -72,7 +72,8 @@ bool tagIdEditable(std::int16_t accessLevel, std::int16_t currentId) {
 void setTagIdFromDescriptor(shared::CarConfig& record, std::int16_t id,
                             const shared::ChannelDescriptor& chosen) {
     if (id < 0 || id >= 64) return;
-    platform::storeText(record.TagIds[static_cast<std::size_t>(id)], tagIdOfName(trimmedName(chosen)));
+    platform::storeText(record.TagIds[static_cast<std::size_t>(id)],
+                        shared::tagIdOfName(trimmedName(chosen)));
 }
 
 }  // namespace config::channels

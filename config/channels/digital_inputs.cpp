@@ -166,7 +166,7 @@ SystemSpeedFields loadSystemSpeed(const shared::CarConfig& record, const shared:
         f.EcuItems.push_back({"None Defined", 0});
         f.EcuItem = 0;
     } else {
-        f.EcuItem = itemOfData(f.EcuItems, record.SystemSpeedChannel, 0);
+        f.EcuItem = shared::itemOfData(f.EcuItems, record.SystemSpeedChannel, 0);
     }
     f.EcuListEnabled = ecuListEnabled(f, f.Mode);
     return f;

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/channels/channel_lists.h"
+#include "shared/channel_lists.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
@@ -99,7 +99,7 @@ struct SystemSpeedFields {
     std::array<std::string, 8> Captions;
     std::array<bool, 4> Inputs{};
     std::int16_t Mode = 2;  // 0 Minimum, 1 Maximum, 2 Average, 3 ECU Channel
-    std::vector<PickItem> EcuItems;
+    std::vector<shared::PickItem> EcuItems;
     int EcuItem = 0;
     bool EcuListEnabled = false;  // also false for "None Defined"
     bool NoneDefined = false;

@@ -46,11 +46,12 @@ void storeEcuCalibrations(shared::CarConfig& record, const EcuCalibrationSet& se
     }
 }
 
-std::vector<PickItem> ecuChannelItems(const shared::CarConfig& record, const shared::CarChannelTable& car,
-                                      std::int16_t accessLevel, EcuSet kind) {
+std::vector<shared::PickItem> ecuChannelItems(const shared::CarConfig& record,
+                                              const shared::CarChannelTable& car, std::int16_t accessLevel,
+                                              EcuSet kind) {
     const std::int16_t first = kind == EcuSet::Ecu ? 128 : 224;
     const int count = kind == EcuSet::Ecu ? 64 : 32;
-    std::vector<PickItem> items;
+    std::vector<shared::PickItem> items;
     for (int i = 0; i < count; ++i) {
         const auto id = static_cast<std::int16_t>(first + i);
         if (!shared::IsChannelVisible(record, id, accessLevel)) continue;

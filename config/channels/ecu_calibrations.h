@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/channels/channel_lists.h"
+#include "shared/channel_lists.h"
 #include "shared/car_config.h"
 
 namespace config::channels {
@@ -36,8 +36,9 @@ EcuCalibrationSet loadEcuCalibrations(const shared::CarConfig& record, EcuSet ki
 void storeEcuCalibrations(shared::CarConfig& record, const EcuCalibrationSet& set);
 
 /// The listed channels: visible ones by full name, item data the number within the set.
-std::vector<PickItem> ecuChannelItems(const shared::CarConfig& record, const shared::CarChannelTable& car,
-                                      std::int16_t accessLevel, EcuSet kind);
+std::vector<shared::PickItem> ecuChannelItems(const shared::CarConfig& record,
+                                              const shared::CarChannelTable& car, std::int16_t accessLevel,
+                                              EcuSet kind);
 /// "ID - (128)".
 std::string ecuIdLabel(EcuSet kind, std::int16_t n);
 /// "ECU Calibration (3)" / "Exp Calibration (3)".

@@ -30,7 +30,7 @@ FuelFields loadFuelFields(const shared::CarConfig& record, const shared::CarChan
     for (auto& item : visibleChannelItems(record, car, accessLevel, 0, 1023)) {
         if (item.Data < 112 || item.Data > 127) f.Channels.push_back(std::move(item));
     }
-    f.ChannelItem = itemOfData(f.Channels, record.FuelChannel, -1);
+    f.ChannelItem = shared::itemOfData(f.Channels, record.FuelChannel, -1);
     f.CountUp = (record.FuelCountMode & 1) != 0;
     return f;
 }

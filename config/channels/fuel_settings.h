@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/channels/channel_lists.h"
+#include "shared/channel_lists.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
 
@@ -19,7 +19,7 @@ inline constexpr std::string_view kFuelNegativeText =
     "A fuel quantity cannot be negative; the value was set to 0.";
 
 struct FuelFields {
-    std::vector<PickItem> Channels;
+    std::vector<shared::PickItem> Channels;
     int ChannelItem = -1;  // -1: none selected
     std::string Total;
     std::string Tank;

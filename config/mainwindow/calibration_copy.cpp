@@ -1,6 +1,6 @@
 #include "config/mainwindow/calibration_copy.h"
 
-#include "config/channels/calibration_printout.h"
+#include "shared/calibration_printout.h"
 #include "config/mainwindow/library_files.h"
 #include "platform/core/cp1252.h"
 
@@ -85,7 +85,7 @@ void PrintCopyCals(platform::ui::DrawSurface& printer, const std::vector<CalLibr
         }
         shared::AnalogCalibration calibration{};
         setCalibrationBytes(calibration, entry.Calibration);
-        channels::PrintStoredCalibration(printer, descriptor, calibration, palette);
+        shared::PrintStoredCalibration(printer, descriptor, calibration, palette);
     }
 }
 

@@ -8,17 +8,17 @@
 #include <functional>
 #include <memory>
 
-#include "config/channels/tests/forms_fixture.h"
-#include "config/channels/ui/channel_pickers.h"
-#include "config/channels/ui/frmCalibration.h"
-#include "config/channels/ui/frmChlColor.h"
+#include "shared/ui/tests/channel_forms_fixture.h"
+#include "shared/ui/channel_pickers.h"
+#include "shared/ui/frmCalibration.h"
+#include "shared/ui/frmChlColor.h"
 #include "config/channels/ui/frmChlData.h"
-#include "config/channels/ui/frmChlEdit.h"
+#include "shared/ui/frmChlEdit.h"
 #include "config/channels/ui/frmDigital.h"
 #include "config/channels/ui/frmECUCal.h"
-#include "config/channels/ui/frmFilters.h"
+#include "shared/ui/frmFilters.h"
 #include "config/channels/ui/frmFuelCal.h"
-#include "config/channels/ui/frmImportCals.h"
+#include "shared/ui/frmImportCals.h"
 #include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmCopyCals.h"
 #include "config/mainwindow/ui/frmCopySetup.h"
@@ -46,6 +46,7 @@ namespace config {
 namespace {
 
 using namespace channels::ui;
+using namespace shared::ui;
 
 struct Form {
     const char* name;
@@ -62,7 +63,7 @@ void expectFormsFit(const std::vector<Form>& forms) {
     }
 }
 
-struct ConfigFormsFit : channels::test::ChannelForms {};
+struct ConfigFormsFit : shared::ui::test::ChannelForms {};
 
 TEST_F(ConfigFormsFit, EveryChannelFormShowsItsTextsWhole) {
     WorkingCalibrations working{};

@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         }
         auto store = platform::SettingsStore::open(path);
         if (!store) return 1;
-        std::printf("%s\n", (*store)->getString(shared::kMulticastSection, shared::kMulticastPortName).c_str());
+        std::printf("%s\n",
+                    (*store)->getString(shared::kMulticastSection, shared::kMulticastPortName).c_str());
         return 0;
     }
     std::string radioPort;

@@ -15,7 +15,7 @@
 #include <QPushButton>
 
 #include "analysis/dialogs/ui/calibration_editors.h"
-#include "config/channels/ui/frmCalibration.h"
+#include "shared/ui/frmCalibration.h"
 #include "dialog_fixture.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
@@ -25,7 +25,7 @@
 namespace analysis::dialogs::ui {
 namespace {
 
-using config::channels::ui::frmCalibration;
+using shared::ui::frmCalibration;
 
 class CalibrationEditing : public test::DialogFixture {
 protected:

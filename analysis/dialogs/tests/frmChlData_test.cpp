@@ -16,7 +16,7 @@
 
 #include "analysis/dialogs/ui/channel_table_services.h"
 #include "analysis/dialogs/ui/frmChlData.h"
-#include "config/channels/ui/channel_pickers.h"
+#include "shared/ui/channel_pickers.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -125,8 +125,8 @@ TEST_F(ChannelTableWindow, EditTagIdLeavesAFileThatIsNotTheOutingsOwnUntouched) 
 }
 
 TEST_F(ChannelTableWindow, ThisProgramsDefinitionChooserAndGroupNamesDialogOpenFromTheMenu) {
-    using config::channels::ui::frmChlDefID;
-    using config::channels::ui::frmGroupNames;
+    using shared::ui::frmChlDefID;
+    using shared::ui::frmGroupNames;
     frmChlData d(host, 2, channelTableServices(host.m_session));
     d.show();
     auto* list = d.findChild<QTreeWidget*>("lvwData");

@@ -11,7 +11,7 @@
 #include "analysis/dialogs/analog_calibrations.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
-#include "config/channels/ui/frmCalibration.h"
+#include "shared/ui/frmCalibration.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
@@ -166,7 +166,7 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
         return false;
     }
     const plot::PlotContext context = host.plotContext();
-    config::channels::ui::ChannelContext ctx;
+    shared::ui::ChannelContext ctx;
     ctx.settings = &host.settings();
     ctx.descriptors = &s.Descriptors;
     ctx.car = &tables.Car;
@@ -174,7 +174,7 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
     ctx.setupDirectory = s.SetupDirectory;
     ctx.installRoot = platform::installRoot();
     // Not live: no logger check and no channel parameters, so no car record is needed.
-    config::channels::ui::frmCalibration editor(ctx, tables.Calibrations, false, tables.FirstChannel, parent);
+    shared::ui::frmCalibration editor(ctx, tables.Calibrations, false, tables.FirstChannel, parent);
     editor.showAbout = [&editor, &s] {
         shared::ui::frmAbout about(mainwindow::ui::kProgramTitle, s.ProgramVersion, &editor);
         about.exec();

@@ -1,7 +1,7 @@
 #include "analysis/dialogs/ui/channel_table_services.h"
 
 #include "analysis/dialogs/descriptor_write.h"
-#include "config/channels/ui/channel_pickers.h"
+#include "shared/ui/channel_pickers.h"
 #include "platform/ui/message_box.h"
 
 namespace analysis::dialogs::ui {
@@ -9,14 +9,14 @@ namespace analysis::dialogs::ui {
 ChannelTableServices channelTableServices(core::AnalysisSession& session) {
     ChannelTableServices services;
     services.ChooseDescriptor = [&session](QWidget* parent) {
-        config::channels::ui::frmChlDefID picker(session.Descriptors, parent);
+        shared::ui::frmChlDefID picker(session.Descriptors, parent);
         picker.exec();
         return picker.result();
     };
     services.EditGroupNames = [&session](QWidget* parent) {
         auto names = session.Descriptors.GroupNames;
         bool stored = false;
-        config::channels::ui::frmGroupNames dialog(
+        shared::ui::frmGroupNames dialog(
             names,
             [&] {
                 auto& groups = session.Descriptors.GroupNames;

@@ -1,148 +1,28 @@
-// Channel definition, filter, digital input, system speed, fuel and ECU settings as their
-// dialogs load and store them.
+// Channel rows, digital input, system speed, fuel and ECU settings as their dialogs load and
+// store them.
 #include <gtest/gtest.h>
 
-#include "config/channels/channel_edit.h"
 #include "config/channels/channel_rows.h"
 #include "config/channels/digital_inputs.h"
 #include "config/channels/ecu_calibrations.h"
-#include "config/channels/filter_settings.h"
 #include "config/channels/fuel_settings.h"
 #include "platform/core/cp1252.h"
 #include "shared/channel_ids.h"
 #include "shared/filter_lists.h"
 #include "shared/format_helpers.h"
+#include "shared/tests/named_channel_table.h"
 
 namespace {
 
 namespace cc = config::channels;
 
-shared::CarChannelTable namedTable() {
-    shared::CarChannelTable t;
-    for (std::size_t id = 0; id < t.Entries.size(); ++id) {
-        platform::storeText(t.Entries[id].ChannelName, "Chan " + std::to_string(id));
-        t.Entries[id].Available = -1;
-    }
-    return t;
-}
-
-TEST(FilterSettings, LoadShowsCutoffsAndFallsBackToFirstItems) {
-    shared::ChannelDescriptor e;
-    e.FilterType = 9;
-    e.FilterWindow = 7;
-    e.FilterKernel = 200;
-    e.SmoothPoints = 15;
-    e.LowCutoff = 1250;
-    e.HighCutoff = 10;
-    auto f = cc::loadFilterFields(e);
-    EXPECT_EQ(f.TypeItem, 0);
-    EXPECT_EQ(f.WindowItem, 0);
-    EXPECT_EQ(f.KernelItem, 6);
-    EXPECT_EQ(f.PointsItem, 6);
-    EXPECT_EQ(f.LowText, "12.5");
-    EXPECT_EQ(f.HighText, "0.1");
-    e.FilterKernel = 5;  // not a length the lists offer
-    EXPECT_EQ(cc::loadFilterFields(e).KernelItem, 0);
-
-    const auto band = shared::filterControlsOf(4);
-    EXPECT_TRUE(band.Window && band.Kernel && band.Low && band.High && !band.Points);
-    const auto none = shared::filterControlsOf(0);
-    EXPECT_FALSE(none.Window || none.Kernel || none.Points || none.Low || none.High);
-}
+using shared::test::namedTable;
 
 // The descriptor's kernel field is read by the analysis program's filters as the kernel
 // length in points; the dialog stores the length of the chosen item, never its position.
-TEST(FilterSettings, OkStoresTheKernelLengthAndDisabledFields) {
-    shared::ChannelDescriptor e;
-    e.FilterType = 4;
-    e.LowCutoff = 500;
-    e.HighCutoff = 1000;
-    auto f = cc::loadFilterFields(e);
-    f.TypeItem = 0;  // switched to None: the rest is stored as shown
-    f.KernelItem = 6;
-    f.PointsItem = 3;
-    cc::storeFilterFields(e, f);
-    EXPECT_EQ(e.FilterType, 0);
-    EXPECT_EQ(e.FilterKernel, 200);
-    EXPECT_EQ(e.SmoothPoints, 4);
-    EXPECT_EQ(e.LowCutoff, 500);
-    EXPECT_EQ(e.HighCutoff, 1000);
-}
-
 // A box left keeps its number between 0.1 and 500 Hz, compared in whole hertz; a cut-off up to
 // 500 Hz overflows the signed field of hundredths, so OK stores one above 327.67 Hz as 327.67 Hz
 // and says so.
-TEST(FilterSettings, CutoffsAreHeldInTheBoxAndLimitedToWhatTheFieldHolds) {
-    struct Case {
-        const char* typed;
-        const char* shown;
-        std::int16_t stored;
-        bool clamped;
-    };
-    const Case cases[] = {
-        {"0.3", "0.1", 10, false},       {"0.7", "0.7", 70, false},          {"abc", "0.1", 10, false},
-        {"-5", "0.1", 10, false},        {"327.67", "327.67", 32767, false}, {"400", "400", 32767, true},
-        {"500.4", "500.4", 32767, true}, {"500.6", "500", 32767, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const std::string shown = shared::cutoffOnLeave(shared::kSetupFilterRules, c.typed).value_or(c.typed);
-        EXPECT_EQ(shown, c.shown);
-        shared::ChannelDescriptor e;
-        auto f = cc::loadFilterFields(e);
-        f.LowText = shown;
-        EXPECT_EQ(cc::storeFilterFields(e, f), c.clamped);
-        EXPECT_EQ(e.LowCutoff, c.stored);
-    }
-    // Even a text that never left its box cannot wrap the field.
-    shared::ChannelDescriptor e;
-    auto f = cc::loadFilterFields(e);
-    f.HighText = "450";
-    EXPECT_TRUE(cc::storeFilterFields(e, f));
-    EXPECT_EQ(e.HighCutoff, shared::kMaxCutoffHundredths);
-}
-
-TEST(ChannelEdit, LoadStoreAndTheTwinsDifferences) {
-    shared::ChannelDescriptor e;
-    platform::storeText(e.ChannelName, "Oil Pressure");
-    e.GroupIndex = 12;
-    e.DataLength = 3;
-    e.Security = -1;
-    e.AutoScale = -1;
-    e.GraphDecimals = 7;
-    auto f = cc::loadChannelEditFields(e, 10);
-    EXPECT_EQ(f.Name, "Oil Pressure");
-    EXPECT_EQ(f.GroupItem, -1);
-    EXPECT_EQ(f.LengthItem, 1);  // "2"
-    EXPECT_EQ(f.DecimalsItem, -1);
-    EXPECT_TRUE(f.Auto);
-    f.Auto = false;
-    f.ScreenMax = cc::screenPercentOnLeave("150");
-    f.ScreenMin = cc::screenPercentOnLeave("-5");
-    EXPECT_EQ(f.ScreenMax, shared::FormatValue(100.0f));
-    f.LengthItem = 2;
-    cc::storeChannelEditFields(e, f, cc::ChannelEditor::ChlEdit);
-    EXPECT_EQ(e.GroupIndex, -1);
-    EXPECT_EQ(e.AutoScale, 0);
-    EXPECT_EQ(e.ScreenMax, 100);
-    EXPECT_EQ(e.ScreenMin, 0);
-    EXPECT_EQ(e.Security, 0);
-    EXPECT_EQ(e.DataLength, 4);
-    e.Security = -1;
-    cc::storeChannelEditFields(e, f, cc::ChannelEditor::CalEdit);
-    EXPECT_EQ(e.Security, -1);
-    EXPECT_EQ(e.DataLength, 2);
-
-    EXPECT_EQ(cc::channelEditorCaption(cc::ChannelEditor::ChlEdit, 7), "Edit Channel - ID007");
-    EXPECT_EQ(cc::channelEditorCaption(cc::ChannelEditor::CalEdit, 7), "Channel Parameters - ID(007)");
-    EXPECT_TRUE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 0, 289));
-    EXPECT_FALSE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 0, 5));
-    EXPECT_TRUE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 1, 130));
-    EXPECT_FALSE(cc::channelNameEditable(cc::ChannelEditor::ChlEdit, 1, 5));
-    EXPECT_TRUE(cc::channelNameEditable(cc::ChannelEditor::CalEdit, 0, 5));
-    EXPECT_EQ(cc::tagIdOfName("A very long channel name"), "A very long chan");
-}
-
 TEST(ChannelRows, ColumnsRowsAndCellsByAccessLevel) {
     shared::CarConfig record;
     auto car = namedTable();
@@ -172,20 +52,6 @@ TEST(ChannelRows, ColumnsRowsAndCellsByAccessLevel) {
     platform::storeText(chosen.ChannelName, "Water Temperature Sensor");
     cc::setTagIdFromDescriptor(record, 4, chosen);
     EXPECT_EQ(platform::fetchText(record.TagIds[4]), "Water Temperatur");
-}
-
-TEST(ChannelLists, PickersFilterAndNotSelected) {
-    auto car = namedTable();
-    car.Entries[3].Available = 0;
-    EXPECT_EQ(cc::analogPickItems(car, "").size(), 63u);
-    const auto picked = cc::channelPickItems(car, "NOTHING");
-    ASSERT_EQ(picked.size(), 1u);
-    EXPECT_EQ(picked[0].Text, "[Not Selected]");
-    EXPECT_EQ(cc::itemOfData(cc::channelPickItems(car, ""), 3, 0), 0);  // not available: "[Not Selected]"
-    shared::ChannelDescriptorTable table;
-    table.Descriptors.resize(2);
-    platform::storeText(table.Descriptors[1].ChannelName, "Oil");
-    EXPECT_EQ(cc::definitionPickItems(table, "O")[0].Text, "1 - Oil");
 }
 
 TEST(DigitalInputs, TyreSizesInBothUnits) {

@@ -10,10 +10,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "config/channels/calibration_library.h"
+#include "shared/calibration_library.h"
 #include "config/channels/channel_rows.h"
-#include "config/channels/ui/channel_pickers.h"
-#include "config/channels/ui/frmChlEdit.h"
+#include "shared/ui/channel_pickers.h"
+#include "shared/ui/frmChlEdit.h"
 #include "shared/channel_ids.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/list_keys.h"
@@ -37,7 +37,7 @@ public:
 
 }  // namespace
 
-frmChlData::frmChlData(ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmChlData::frmChlData(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("frmChlData");
     setWindowTitle("Channel Data");
     resize(shared::ui::px(9000), shared::ui::px(6000));
@@ -97,20 +97,21 @@ frmChlData::frmChlData(ChannelContext& ctx, QWidget* parent) : QDialog(parent), 
     });
 
     editChannel = [this](std::int16_t id) {
-        frmChlEdit editor(m_ctx, id, this);
+        shared::ui::frmChlEdit editor(m_ctx, id, this);
         editor.exec();
         return editor.accepted();
     };
     pickDefinition = [this] {
-        frmChlDefID picker(*m_ctx.descriptors, this);
+        shared::ui::frmChlDefID picker(*m_ctx.descriptors, this);
         picker.exec();
         return picker.result();
     };
     groupNames = [this] {
-        frmGroupNames dialog(
+        shared::ui::frmGroupNames dialog(
             m_ctx.descriptors->GroupNames,
             [this] {
-                reportSaveFailure(shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors));
+                shared::ui::reportSaveFailure(
+                    shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors));
             },
             this);
         dialog.exec();

@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "config/channels/ui/channel_context.h"
+#include "shared/ui/channel_context.h"
 
 class QAction;
 class QLabel;
@@ -24,7 +24,7 @@ namespace config::channels::ui {
 class frmChlData : public QDialog {
     Q_OBJECT
 public:
-    frmChlData(ChannelContext& ctx, QWidget* parent = nullptr);
+    frmChlData(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
 
     void LoadChannelData();
     void EditOneChannel();
@@ -57,7 +57,7 @@ protected:
 private:
     void fillRow(QTreeWidgetItem* row, std::int16_t id);
 
-    ChannelContext& m_ctx;
+    shared::ui::ChannelContext& m_ctx;
     std::string m_filter;
     std::int16_t m_current = -1;
     Qt::SortOrder m_order = Qt::AscendingOrder;

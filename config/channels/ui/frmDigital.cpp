@@ -21,7 +21,7 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-DigitalInputsForm::DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWidget* parent)
+DigitalInputsForm::DigitalInputsForm(bool eightInputs, shared::ui::ChannelContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_specs(digitalRowLayouts(eightInputs)) {
     setObjectName(eightInputs ? "frmDigital4" : "frmDigital");
     setWindowTitle(QString("Digital Inputs (%1)").arg(ctx.currentCar));
@@ -159,12 +159,12 @@ void DigitalInputsForm::cmdOK_Click() {
         return;
     }
     storeDigitalRows(m_specs, current, *m_ctx.record, *m_ctx.car);
-    for (const auto& layout : m_specs) writeDescriptor(m_ctx, layout.ChannelId);
+    for (const auto& layout : m_specs) shared::ui::writeDescriptor(m_ctx, layout.ChannelId);
     m_ctx.saveCarFile();
     accept();
 }
 
-frmSysSpeed::frmSysSpeed(ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmSysSpeed::frmSysSpeed(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("frmSysSpeed");
     setWindowTitle("System Speed");
     setFixedSize(shared::ui::px(6200), shared::ui::px(3600));

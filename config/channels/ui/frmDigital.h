@@ -11,7 +11,7 @@
 #include <QDialog>
 
 #include "config/channels/digital_inputs.h"
-#include "config/channels/ui/channel_context.h"
+#include "shared/ui/channel_context.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,14 +41,14 @@ public:
     std::function<void()> systemSpeed;
 
 protected:
-    DigitalInputsForm(bool eightInputs, ChannelContext& ctx, QWidget* parent);
+    DigitalInputsForm(bool eightInputs, shared::ui::ChannelContext& ctx, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void typeChosen(int row);
     std::vector<DigitalRow> rows() const;
 
-    ChannelContext& m_ctx;
+    shared::ui::ChannelContext& m_ctx;
     std::vector<DigitalRowLayout> m_specs;
     std::vector<QLineEdit*> txtName;
     std::vector<QComboBox*> cboType;
@@ -62,19 +62,21 @@ private:
 class frmDigital : public DigitalInputsForm {
     Q_OBJECT
 public:
-    frmDigital(ChannelContext& ctx, QWidget* parent = nullptr) : DigitalInputsForm(false, ctx, parent) {}
+    frmDigital(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr)
+        : DigitalInputsForm(false, ctx, parent) {}
 };
 
 class frmDigital4 : public DigitalInputsForm {
     Q_OBJECT
 public:
-    frmDigital4(ChannelContext& ctx, QWidget* parent = nullptr) : DigitalInputsForm(true, ctx, parent) {}
+    frmDigital4(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr)
+        : DigitalInputsForm(true, ctx, parent) {}
 };
 
 class frmSysSpeed : public QDialog {
     Q_OBJECT
 public:
-    frmSysSpeed(ChannelContext& ctx, QWidget* parent = nullptr);
+    frmSysSpeed(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
     bool accepted() const { return m_accepted; }
     QCheckBox* inputBox(int k) const { return chkSpeed[static_cast<std::size_t>(k)]; }
     QRadioButton* modeButton(int m) const { return optSpeed[static_cast<std::size_t>(m)]; }
@@ -84,7 +86,7 @@ public:
 private:
     std::int16_t selectedMode() const;
 
-    ChannelContext& m_ctx;
+    shared::ui::ChannelContext& m_ctx;
     SystemSpeedFields m_fields;
     bool m_accepted = false;
     std::array<QCheckBox*, 8> chkSpeed{};

@@ -19,7 +19,7 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-EcuCalibrationForm::EcuCalibrationForm(EcuSet kind, ChannelContext& ctx, QWidget* parent)
+EcuCalibrationForm::EcuCalibrationForm(EcuSet kind, shared::ui::ChannelContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_set(loadEcuCalibrations(*ctx.record, kind)) {
     const bool ecu = kind == EcuSet::Ecu;
     setObjectName(ecu ? "frmECUCal" : "frmExpCal");

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "config/channels/ecu_calibrations.h"
-#include "config/channels/ui/channel_context.h"
+#include "shared/ui/channel_context.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,13 +29,13 @@ public:
     void cmdOK_Click();
 
 protected:
-    EcuCalibrationForm(EcuSet kind, ChannelContext& ctx, QWidget* parent);
+    EcuCalibrationForm(EcuSet kind, shared::ui::ChannelContext& ctx, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int shownChannel() const;
 
-    ChannelContext& m_ctx;
+    shared::ui::ChannelContext& m_ctx;
     EcuCalibrationSet m_set;
     QComboBox* cboChannel;
     QLabel* lblID;
@@ -48,14 +48,14 @@ private:
 class frmECUCal : public EcuCalibrationForm {
     Q_OBJECT
 public:
-    frmECUCal(ChannelContext& ctx, QWidget* parent = nullptr)
+    frmECUCal(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr)
         : EcuCalibrationForm(EcuSet::Ecu, ctx, parent) {}
 };
 
 class frmExpCal : public EcuCalibrationForm {
     Q_OBJECT
 public:
-    frmExpCal(ChannelContext& ctx, QWidget* parent = nullptr)
+    frmExpCal(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr)
         : EcuCalibrationForm(EcuSet::Expansion, ctx, parent) {}
 };
 

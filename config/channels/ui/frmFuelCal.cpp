@@ -19,7 +19,7 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmFuelCal::frmFuelCal(ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmFuelCal::frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("frmFuelCal");
     setWindowTitle(QString("Fuel Calibration (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6900), shared::ui::px(3900));

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 #include "config/channels/fuel_settings.h"
-#include "config/channels/ui/channel_context.h"
+#include "shared/ui/channel_context.h"
 
 class QComboBox;
 class QLineEdit;
@@ -17,7 +17,7 @@ namespace config::channels::ui {
 class frmFuelCal : public QDialog {
     Q_OBJECT
 public:
-    frmFuelCal(ChannelContext& ctx, QWidget* parent = nullptr);
+    frmFuelCal(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
 
     QComboBox* fuelList() const { return cboFuel; }
     QLineEdit* pulseBox() const { return txtCal; }
@@ -33,7 +33,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ChannelContext& m_ctx;
+    shared::ui::ChannelContext& m_ctx;
     FuelFields m_fields;
     QComboBox* cboFuel;
     QLineEdit* txtTotalFuel;

@@ -28,7 +28,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "config/channels/ui/frmCalibration.h"
+#include "shared/ui/frmCalibration.h"
 #include "config/channels/ui/frmChlData.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/library_files.h"
@@ -560,7 +560,7 @@ TEST_F(MainWindow, CalibrationChangesAreStoredAndRenamedChannelsLinkedByName) {
     auto rename = [&](std::size_t id, const std::string& name, bool save) {
         main->runDialog = [&, id, name, save](QDialog& dialog) {
             opened.push_back(dialog.objectName());
-            auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
+            auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
             EXPECT_NE(window, nullptr);
             platform::storeText(ctx.car->Entries[id].ChannelName, name);
             window->pickChannel = [id] { return static_cast<std::int16_t>(id); };
@@ -645,7 +645,7 @@ TEST_F(MainWindow, ARenameWhoseRecordCannotBeAppendedKeepsTheOldDefinition) {
         platform::fetchText(ctx.descriptors->Descriptors[static_cast<std::size_t>(oldIndex)].ChannelName);
     const auto oldTag = main->carStore().record().TagIds[6];
     main->runDialog = [&](QDialog& dialog) {
-        auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
+        auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
         platform::storeText(ctx.car->Entries[6].ChannelName, "A Name Nobody Has");
         // The descriptor file can no longer be written.
         std::filesystem::rename(dsc, dsc + ".away");

@@ -3,8 +3,8 @@
 // the ECU and expansion calibrations.
 #include <QDialog>
 
-#include "config/channels/channel_edit.h"
-#include "config/channels/ui/frmCalibration.h"
+#include "shared/channel_edit.h"
+#include "shared/ui/frmCalibration.h"
 #include "config/channels/ui/frmChlData.h"
 #include "config/channels/ui/frmDigital.h"
 #include "config/channels/ui/frmECUCal.h"
@@ -30,8 +30,8 @@ std::string nameKey(std::string_view name) {
 
 }  // namespace
 
-channels::ui::ChannelContext frmMDIForm::channelContext() {
-    channels::ui::ChannelContext ctx;
+shared::ui::ChannelContext frmMDIForm::channelContext() {
+    shared::ui::ChannelContext ctx;
     ctx.settings = m_settings.get();
     ctx.record = &m_cars.record();
     ctx.descriptors = &m_channels.descriptors();
@@ -50,7 +50,7 @@ channels::ui::ChannelContext frmMDIForm::channelContext() {
                        ? car.Entries[static_cast<std::size_t>(id)].DashPrecisionDigits
                        : 0;
         });
-        channels::ui::reportSaveFailure(st);
+        shared::ui::reportSaveFailure(st);
     };
     return ctx;
 }
@@ -59,13 +59,13 @@ void frmMDIForm::OpenCalibrationWindow() {
     auto ctx = channelContext();
     auto& record = m_cars.record();
     auto& car = m_channels.carChannels();
-    channels::ui::WorkingCalibrations working = record.AnalogCalibrations;
+    shared::ui::WorkingCalibrations working = record.AnalogCalibrations;
     std::array<std::string, 64> names;
     for (std::size_t id = 0; id < 64; ++id) {
         const auto& n = car.Entries[id].ChannelName;
         names[id] = nameKey(std::string_view(n.data(), n.size()));
     }
-    channels::ui::frmCalibration window(ctx, working, true, 0, this);
+    shared::ui::frmCalibration window(ctx, working, true, 0, this);
     window.showAbout = [this] { About(); };
     runDialog(window);
     if (!window.accepted()) return;
@@ -100,7 +100,7 @@ void frmMDIForm::OpenCalibrationWindow() {
             if (!appended) {
                 // The new name has no record of its own: the channel keeps its old definition and
                 // tag id, so the renamed entry is never written over a record others may share.
-                channels::ui::reportSaveFailure(appended);
+                shared::ui::reportSaveFailure(appended);
                 const auto old = static_cast<std::size_t>(before.DescriptorIndex);
                 entry = old < table.Descriptors.size() ? table.Descriptors[old] : before;
                 entry.DescriptorIndex = before.DescriptorIndex;
@@ -108,9 +108,9 @@ void frmMDIForm::OpenCalibrationWindow() {
                 continue;
             }
         }
-        platform::storeText(record.TagIds[id], channels::tagIdOfName(platform::fetchText(entry.ChannelName)));
+        platform::storeText(record.TagIds[id], shared::tagIdOfName(platform::fetchText(entry.ChannelName)));
     }
-    channels::ui::reportSaveFailure(shared::WriteAnalogDescriptors(setupDirectory(), table, car));
+    shared::ui::reportSaveFailure(shared::WriteAnalogDescriptors(setupDirectory(), table, car));
     SaveCarFile();
 }
 

@@ -16,7 +16,7 @@
 #include <QSet>
 
 #include "config/channels/channel_state.h"
-#include "config/channels/ui/channel_context.h"
+#include "shared/ui/channel_context.h"
 #include "config/mainwindow/config_values.h"
 #include "config/obmath/onboard_math_file.h"
 #include "platform/core/settings_store.h"
@@ -104,7 +104,7 @@ public:
     void EcuCalibration();
     void ExpCalibration();
     /// What the channel windows work on, for the current car.
-    channels::ui::ChannelContext channelContext();
+    shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.
     std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
 

@@ -11,7 +11,7 @@
 #include "analysis/core/outing_open.h"
 #include "beamhub/radio_server.h"
 #include "beamhub/radio_settings.h"
-#include "config/channels/live_value.h"
+#include "shared/live_value.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/channel_definitions.h"
 #include "platform/core/byte_io.h"
@@ -246,11 +246,10 @@ TEST_F(SampleInstallTest, TheSampleLoggerIsRegisteredForCarOne) {
               std::to_string(sampledata::kSampleLoggerSerial));
 
     const std::string online = std::to_string(sampledata::kSampleLoggerSerial);
-    ASSERT_TRUE(
-        settings.saveString(config::channels::kLiveSection, config::channels::kCurrentLcuName, online).ok());
+    ASSERT_TRUE(settings.saveString(shared::kLiveSection, shared::kCurrentLcuName, online).ok());
     ASSERT_EQ(shared::loadCurrentCar(settings), 1);
-    EXPECT_FALSE(config::channels::loggerMismatch(settings, shared::loadCurrentCar(settings)));
-    EXPECT_TRUE(config::channels::loggerMismatch(settings, 2));
+    EXPECT_FALSE(shared::loggerMismatch(settings, shared::loadCurrentCar(settings)));
+    EXPECT_TRUE(shared::loggerMismatch(settings, 2));
 
     // The download program finds the logger's registration (its download folder, its memory).
     EXPECT_EQ(logpull::settings::registrationsOf(settings, sampledata::kSampleLoggerSerial),

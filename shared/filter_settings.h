@@ -1,0 +1,22 @@
+#pragma once
+// The filter dialog's fields over a channel entry: which list items it shows and what OK
+// stores. The kernel field holds the kernel length in points, the form the analysis
+// program's filters read. The lists and limits are the filter rules of shared/filter_lists.h.
+
+#include <cstdint>
+#include <string>
+
+#include "shared/channel_descriptors.h"
+#include "shared/filter_lists.h"
+
+namespace shared {
+
+using FilterFields = shared::FilterForm;
+
+FilterFields loadFilterFields(const shared::ChannelDescriptor& entry);
+
+/// OK: all six fields from the controls, enabled or not. True when a cut-off above 327.67 Hz
+/// was stored as 327.67 Hz (the form then shows shared::kCutoffClampedText).
+bool storeFilterFields(shared::ChannelDescriptor& entry, const FilterFields& fields);
+
+}  // namespace shared

@@ -1,0 +1,72 @@
+#include "shared/live_value.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/number_rules.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_registration.h"
+
+namespace shared {
+
+namespace {
+
+// A stored text as a whole number: blanks around it allowed, nothing else.
+bool wholeNumber(std::string_view text, std::int64_t& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+void resetLiveAnswer(platform::SettingsStore& store) {
+    (void)store.saveString(kLiveSection, kChannelValueName, "-1");
+}
+
+void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
+    (void)store.saveString(kLiveSection, kChannelIdName, std::to_string(channelId));
+}
+
+std::int32_t GetChannelValue(const platform::SettingsStore& store) {
+    std::int64_t v = 0;
+    if (!wholeNumber(store.getString(kLiveSection, kChannelValueName, "-1"), v)) return -1;
+    if (v < INT32_MIN || v > INT32_MAX || v == -1) return -1;
+    return static_cast<std::int32_t>(v & 0xFFFF);
+}
+
+std::string bitsPaneText(std::int32_t held) { return "Bits : " + std::to_string(held); }
+
+std::string milliVoltsPaneText(std::int32_t held) {
+    const double mv = platform::roundHalfEven(static_cast<double>(held) / 4096.0 * 5000.0);
+    return "mV : " + std::to_string(static_cast<long long>(mv));
+}
+
+std::string connectionPaneText(bool manualAdc, std::int32_t held) {
+    if (manualAdc) return "Manual ADC";
+    return held == -1 ? "Not Connected" : "Connected";
+}
+
+CalibrationOptions loadCalibrationOptions(const platform::SettingsStore& store) {
+    return {store.getBool(kCalOptionsSection, kManualAdcName, false),
+            store.getBool(kCalOptionsSection, kMilliVoltsName, false)};
+}
+
+void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options) {
+    (void)store.saveBool(kCalOptionsSection, kManualAdcName, options.ManualAdc);
+    (void)store.saveBool(kCalOptionsSection, kMilliVoltsName, options.MilliVolts);
+}
+
+bool loggerMismatch(const platform::SettingsStore& store, int currentCar) {
+    const double online =
+        platform::roundHalfEven(platform::Val(store.getString(kLiveSection, kCurrentLcuName, "-1")));
+    for (int car = 1; car <= 10; ++car) {
+        const double serial = platform::Val(store.getString(shared::lcuSection(car), "Serial", "0"));
+        if (serial == online) return car != currentCar;
+    }
+    return true;
+}
+
+}  // namespace shared

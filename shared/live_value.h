@@ -1,0 +1,55 @@
+#pragma once
+// The live raw value of the calibration window: the request and answer it exchanges with the
+// download program through "Logpull\ChannelData", the texts of its status panes, its two
+// display options and the check that the logger on line is the current car's.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "shared/channel_data_settings.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace shared {
+
+inline constexpr std::string_view kLiveSection = kChannelDataSection;
+inline constexpr std::string_view kCalOptionsSection = "Config\\LCUs\\UserOptions";
+inline constexpr std::string_view kManualAdcName = "ManualADC";
+inline constexpr std::string_view kMilliVoltsName = "mVoltsDisplay";
+
+inline constexpr std::string_view kMismatchTitle = "Calibration";
+inline constexpr std::string_view kMismatchText =
+    "WARNING : The active USB connection and Current Car do not match !";
+
+/// Writes "-1" as the answer, so that an answer left from earlier is not taken as live.
+void resetLiveAnswer(platform::SettingsStore& store);
+/// Asks the download program for the raw value of a channel.
+void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId);
+
+/// The answer: -1, or the low 16 bits of the answered number. An answer that is not a whole
+/// number, or one beyond 32 bits, counts as no answer (-1).
+std::int32_t GetChannelValue(const platform::SettingsStore& store);
+
+/// "Bits : 2048".
+std::string bitsPaneText(std::int32_t held);
+/// "mV : 2500": the held count / 4096 x 5000 as a whole number.
+std::string milliVoltsPaneText(std::int32_t held);
+/// "Manual ADC" with the option on, else "Not Connected" for -1 and "Connected".
+std::string connectionPaneText(bool manualAdc, std::int32_t held);
+
+struct CalibrationOptions {
+    bool ManualAdc = false;
+    bool MilliVolts = false;
+};
+CalibrationOptions loadCalibrationOptions(const platform::SettingsStore& store);
+void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options);
+
+/// Whether the logger on line ("CurrentLCU") is registered for another car than the current
+/// one, or for none: the warning is due. False when the first registration holding that
+/// serial number is the current car's.
+bool loggerMismatch(const platform::SettingsStore& store, int currentCar);
+
+}  // namespace shared

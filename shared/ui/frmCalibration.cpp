@@ -1,0 +1,588 @@
+#include "shared/ui/frmCalibration.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "shared/calibration_points.h"
+#include "shared/calibration_printout.h"
+#include "shared/ui/channel_pickers.h"
+#include "shared/ui/frmChlEdit.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/surface_view.h"
+#include "shared/dialog_values.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmAlert.h"
+#include "shared/ui/frmDataIn.h"
+#include "shared/ui/print_job.h"
+#include "shared/ui/printer_setup.h"
+
+namespace shared::ui {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::msgBox;
+
+namespace {
+
+constexpr std::int16_t kMethodCodes[5] = {0, 1, 2, 4, 8};
+
+}  // namespace
+
+frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working, bool openerFlag,
+                               std::int16_t firstChannel, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_working(working), m_opener(openerFlag), m_library(ctx.installRoot) {
+    setObjectName("frmCalibration");
+    setWindowTitle("Calibration Editor");
+    // The designed layout is the smallest size; enlarging the window gives the graph and the
+    // list the room.
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    auto* body = new QWidget(this);
+    m_body = body;
+    body->setMinimumSize(shared::ui::px(kBodyWidth), shared::ui::px(kBodyHeight));
+    body->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildMenus();
+    layout->addWidget(body, 1);
+
+    auto* label = new QLabel("Channel Name :", body);
+    place(label, 120, 90, 1300, 285);
+    txtChannel = new QLineEdit(body);
+    txtChannel->setObjectName("txtChannel");
+    txtChannel->setReadOnly(true);
+    place(txtChannel, 1440, 60, 4200, 315);
+    cmdChannel = new QPushButton("...", body);
+    cmdChannel->setObjectName("cmdChannel");
+    place(cmdChannel, 5700, 60, 400, 315);
+    lvwCalibration = new QTreeWidget(body);
+    lvwCalibration->setObjectName("lvwCalibration");
+    lvwCalibration->setRootIsDecorated(false);
+    lvwCalibration->setHeaderLabels({"Bits", "Value"});
+    lvwCalibration->setColumnWidth(0, shared::ui::px(850));
+    lvwCalibration->setColumnWidth(1, shared::ui::px(850));
+    place(lvwCalibration, 120, 480, 1980, 4000);
+    lvwCalibration->installEventFilter(this);
+    fraScale = new QFrame(body);
+    fraScale->setObjectName("fraScale");
+    fraScale->setFrameShape(QFrame::Box);
+    place(fraScale, 120, 480, 1980, 1500);
+    auto* fraLabel = new QLabel("Calibration", fraScale);
+    place(fraLabel, 60, 30, 1500, 240);
+    txtScale = namedControl<QLineEdit>(fraScale, "txtScale", 840, 330, 1050, 285);
+    captionFor(txtScale, "&Scale :", 60, 330, 800, 285);
+    txtOffset = namedControl<QLineEdit>(fraScale, "txtOffset", 840, 780, 1050, 285);
+    captionFor(txtOffset, "&Offset :", 60, 780, 800, 285);
+    fraScale->hide();
+    txtScale->installEventFilter(this);
+    txtOffset->installEventFilter(this);
+    picCalGraph = new platform::ui::SurfaceView(body);
+    picCalGraph->setObjectName("picCalGraph");
+    place(picCalGraph, 2220, 480, 6000, 4335);
+    lblCalType = new QLabel(body);
+    lblCalType->setObjectName("lblCalType");
+    place(lblCalType, 2220, 4830, 6000, 240);
+    // The status bar takes the height of its text below the body; each pane is at least as
+    // wide as the longest text it shows.
+    auto* status = new QStatusBar(this);
+    status->setObjectName("stbStatus");
+    status->setSizeGripEnabled(true);
+    layout->addWidget(status);
+    const char* paneNames[6] = {"ID", "Bits", "mV", "Offset", "Type", "Status"};
+    const QString widest[6] = {"ID : 000",
+                               "Bits : 65535",
+                               "mV : 80000",
+                               "Offset : -0.0000E+00",
+                               "y = ax" + QString(QChar(0x00B2)) + " + bx + c",
+                               "Not Connected"};
+    for (int i = 0; i < 6; ++i) {
+        auto* pane = new QLabel(paneNames[i], status);
+        pane->setObjectName(QString("stbPane%1").arg(i + 1));
+        pane->setFrameShape(QFrame::Panel);
+        pane->setFrameShadow(QFrame::Sunken);
+        const int frame = 2 * pane->frameWidth() + 2 * pane->margin() + 6;
+        pane->setMinimumWidth(
+            std::max(shared::ui::px(1380) - 8, pane->fontMetrics().horizontalAdvance(widest[i]) + frame));
+        status->addWidget(pane, 1);
+        m_panes[static_cast<std::size_t>(i)] = pane;
+    }
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(2000);
+    connect(picCalGraph, &platform::ui::SurfaceView::resized, this, [this] { drawGraph(); });
+    connect(Timer1, &QTimer::timeout, this, &frmCalibration::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &frmCalibration::Timer2_Timer);
+    connect(cmdChannel, &QPushButton::clicked, this, &frmCalibration::selectChannel);
+    connect(lvwCalibration, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { selectPoint(item->data(0, Qt::UserRole).toInt()); });
+    connect(lvwCalibration, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        selectPoint(item->data(0, Qt::UserRole).toInt());
+        EditCalValue();
+    });
+
+    askValue = [this](const std::string& prompt, float start) {
+        return shared::ui::frmDataIn::ask(this, prompt, start);
+    };
+    pickChannel = [this] {
+        frmChlAnalog picker(*m_ctx.car, this);
+        picker.exec();
+        return picker.result();
+    };
+    editParameters = [this](std::int16_t id) {
+        frmCalEdit editor(m_ctx, id, this);
+        editor.exec();
+        return editor.accepted();
+    };
+    chooseImport = [this](CalibrationLibraryFile& library) -> std::optional<WorkbookCalibration> {
+        frmImportCals dialog(library, this);
+        if (dialog.exec() != QDialog::Accepted || !dialog.chosen()) return std::nullopt;
+        return *dialog.chosen();
+    };
+    showMismatchAlert = [this] {
+        const auto outcome =
+            shared::ui::frmAlert::ask(this, std::string(kMismatchTitle), std::string(kMismatchText));
+        return outcome.dontWarn && outcome.accepted;
+    };
+    printPage = [this](const std::function<void(platform::ui::DrawSurface&)>& draw) {
+        if (!m_printer) m_printer = std::make_unique<QPrinter>();
+        shared::ui::runPrintJob(
+            *m_printer, this, QStringLiteral("Calibration.pdf"),
+            [&draw](platform::ui::DrawSurface& page, const std::function<void()>&) { draw(page); });
+    };
+    printerSetup = [this] {
+        if (!m_printer) m_printer = std::make_unique<QPrinter>();
+        return shared::ui::ShowPrinterSetup(*m_printer, this);
+    };
+
+    // Opening.
+    mnuParameters->setEnabled(m_opener);
+    m_channel = std::clamp<std::int16_t>(firstChannel, 0, 63);
+    resetLiveAnswer(*m_ctx.settings);
+    m_options = loadCalibrationOptions(*m_ctx.settings);
+    mnuManualAdc->setChecked(m_options.ManualAdc);
+    mnuMilliVolts->setChecked(m_options.MilliVolts);
+    LoadChannelData();
+    m_changed = false;
+    m_accepted = false;
+    m_warningOff = false;
+    Timer1->start();
+    if (m_opener) Timer2->start();
+}
+
+frmCalibration::~frmCalibration() { m_library.CloseCalibrationLibrary(); }
+
+void frmCalibration::buildMenus() {
+    auto* bar = new QMenuBar(this);
+    layout()->setMenuBar(bar);
+    auto* file = bar->addMenu("&File");
+    file->setObjectName("mnuFile");
+    auto add = [this](QMenu* menu, const char* caption, const char* name, auto slot,
+                      const char* keys = nullptr) {
+        QAction* a = menu->addAction(caption, this, slot);
+        a->setObjectName(name);
+        if (keys) a->setShortcut(QKeySequence(keys));
+        return a;
+    };
+    add(file, "&Save Changes", "mnuSave", &frmCalibration::saveChanges, "Ctrl+S");
+    add(file, "&Copy Calibration", "mnuCopy", &frmCalibration::copyCalibration, "Ctrl+C");
+    mnuPaste = add(file, "Paste Calibration", "mnuPaste", &frmCalibration::pasteCalibration, "Ctrl+V");
+    mnuPaste->setEnabled(false);
+    add(file, "&Import ...", "mnuImport", &frmCalibration::importCalibration);
+    file->addSeparator();
+    add(file, "Print &Setup", "mnuPrintSetup", &frmCalibration::printSetup);
+    add(file, "&Print", "mnuPrint", &frmCalibration::print, "Ctrl+P");
+    file->addSeparator();
+    add(file, "E&xit", "mnuExit", &frmCalibration::exitWindow, "Ctrl+X");
+    connect(file, &QMenu::aboutToShow, this,
+            [this] { mnuPaste->setEnabled(!QApplication::clipboard()->text().isEmpty()); });
+
+    auto* channel = bar->addMenu("&Channel");
+    add(channel, "&Select Channel", "mnuSelect", &frmCalibration::selectChannel, "Ctrl+L");
+    add(channel, "&Next Channel", "mnuNext", &frmCalibration::nextChannel, "Ctrl+N");
+    add(channel, "&Previous Channel", "mnuPrevious", &frmCalibration::previousChannel, "Ctrl+B");
+    channel->addSeparator();
+    mnuParameters = add(channel, "&Channel Parameters", "mnuParameters", &frmCalibration::channelParameters);
+    mnuManualAdc = add(channel, "Manual A&DC Count", "mnuManualADC", &frmCalibration::toggleManualAdc);
+    mnuManualAdc->setCheckable(true);
+
+    auto* calibrate = bar->addMenu("Ca&librate");
+    add(calibrate, "&Insert Value", "mnuInsert", &frmCalibration::InsertCalValue, "Ctrl+Ins");
+    add(calibrate, "Channel &Offset", "mnuOffset", &frmCalibration::channelOffset);
+    add(calibrate, "&Clear All", "mnuClearAll", &frmCalibration::ClearAllOffsets);
+    auto* type = calibrate->addMenu("Calibration &Type");
+    const QString captions[5] = {"Interpolation", "y = ax" + QString(QChar(0x00B2)) + " + bx + c", "", "",
+                                 ""};
+    const char* names[5] = {"Interpolation", "y = ax + b", nullptr, "Table with hold", "Scale/Offset"};
+    for (int i = 0; i < 5; ++i) {
+        const QString caption = i == 2 ? captions[1] : QString(names[i]);
+        QAction* a = type->addAction(caption, this, [this, i] { setMethod(kMethodCodes[i]); });
+        a->setObjectName(QString("mnuType%1").arg(i));
+        a->setCheckable(true);
+        mnuMethod[static_cast<std::size_t>(i)] = a;
+    }
+    add(calibrate, "&Edit Value", "mnuEdit", &frmCalibration::EditCalValue, "Ctrl+E");
+    add(calibrate, "&Delete", "mnuDelete", &frmCalibration::DeleteCalValue);
+    calibrate->addSeparator();
+    mnuMilliVolts = add(calibrate, "X Axis mVolts", "mnuMilliVolts", &frmCalibration::toggleMilliVolts);
+    mnuMilliVolts->setCheckable(true);
+
+    auto* help = bar->addMenu("&Help");
+    add(help, "&About", "mnuAbout", [this] {
+        if (showAbout) showAbout();
+    });
+}
+
+const shared::ChannelDescriptor& frmCalibration::entry() const {
+    return m_ctx.car->Entries[static_cast<std::size_t>(m_channel)];
+}
+
+void frmCalibration::setPane(int pane, const QString& text) {
+    m_panes[static_cast<std::size_t>(pane - 1)]->setText(text);
+}
+
+QString frmCalibration::statusPane(int pane) const {
+    return m_panes[static_cast<std::size_t>(pane - 1)]->text();
+}
+
+QString frmCalibration::calTypeCaption() const { return lblCalType->text(); }
+
+void frmCalibration::LoadChannelData() {
+    const std::string name = platform::fetchText(entry().ChannelName);
+    setWindowTitle(qs("Calibration : " + name + " - ID(" + platform::Format(m_channel, "000") + ")"));
+    txtChannel->setText(qs(name));
+    auto& c = cal();
+    if (c.CalMethod == static_cast<std::int16_t>(shared::CalibrationMethod::ScaleOffset)) {
+        lvwCalibration->hide();
+        fraScale->show();
+        txtScale->setText(qs(platform::cstr(c.CoeffB)));
+        txtOffset->setText(qs(platform::cstr(c.CoeffC)));
+        // The printout and the automatic scale use this channel's own points.
+        shared::AnalogCalibration copy = c;
+        m_lastPoint = GetMaxBitPosition(copy);
+    } else {
+        fraScale->hide();
+        lvwCalibration->show();
+        lvwCalibration->clear();
+        m_selected = 0;
+        m_lastPoint = GetMaxBitPosition(c);
+        for (int i = 0; i <= m_lastPoint; ++i) {
+            const auto p = static_cast<std::size_t>(i);
+            auto* row = new QTreeWidgetItem(lvwCalibration, {qs(platform::Format(c.RawPoints[p], "0")),
+                                                             qs(shared::FormatValue(c.EngPoints[p]))});
+            row->setData(0, Qt::UserRole, i);
+        }
+    }
+    requestLiveValue(*m_ctx.settings, m_channel);
+    setPane(1, qs("ID : " + platform::Format(m_channel, "000")));
+    setPane(4, qs("Offset : " + shared::FormatValue(c.ZeroOffset)));
+    drawGraph();
+    int ticked = -1;
+    for (int i = 0; i < 5; ++i) {
+        mnuMethod[static_cast<std::size_t>(i)]->setChecked(false);
+        if (kMethodCodes[i] == c.CalMethod) ticked = i;
+    }
+    if (ticked >= 0) {
+        mnuMethod[static_cast<std::size_t>(ticked)]->setChecked(true);
+        setPane(5, mnuMethod[static_cast<std::size_t>(ticked)]->text());
+    }
+}
+
+void frmCalibration::drawGraph() {
+    auto& pic = picCalGraph->surface();
+    auto& c = cal();
+    m_scales = DrawCalibrationAxes(pic, c, entry(), m_lastPoint, m_options.MilliVolts);
+    const CurveResult r = DrawCalibrationCurve(pic, m_scales, c, m_lastPoint);
+    if (r.CaptionSet) lblCalType->setText(qs(r.Caption));
+    if (r.Fit == FitStatus::Singular) {
+        // Told once until a fit succeeds again; the coefficients stored before stay.
+        if (!m_fitWarned) {
+            m_fitWarned = true;
+            const bool quadratic =
+                c.CalMethod == static_cast<std::int16_t>(shared::CalibrationMethod::Quadratic);
+            msgBox(qs(quadratic ? kQuadraticFitWarning : kLineFitWarning), Buttons::OkOnly, Icon::Exclamation,
+                   qs(kFitWarningTitle));
+        }
+    } else {
+        m_fitWarned = false;
+    }
+}
+
+std::optional<std::int16_t> frmCalibration::rawCountFor(float startRaw) {
+    if (m_held != -1) return clampRawCount(m_held);
+    auto raw = askValue("Enter X Value (Bits)", startRaw);
+    if (!raw) return std::nullopt;
+    return clampRawCount(*raw);
+}
+
+void frmCalibration::InsertCalValue() {
+    auto value = askValue("Enter Y Value (Units)", 0.0f);
+    if (!value) return;
+    auto raw = rawCountFor(0.0f);
+    if (!raw) return;
+    shared::InsertCalValue(cal(), m_lastPoint, *raw, *value);
+    m_changed = true;
+    LoadChannelData();
+}
+
+void frmCalibration::EditCalValue() {
+    const auto p = static_cast<std::size_t>(m_selected);
+    auto value = askValue("Enter Y Value (Units)", cal().EngPoints[p]);
+    if (!value) return;
+    auto raw = rawCountFor(static_cast<float>(cal().RawPoints[p]));
+    if (!raw) return;
+    shared::EditCalValue(cal(), m_lastPoint, m_selected, *raw, *value);
+    m_changed = true;
+    LoadChannelData();
+}
+
+void frmCalibration::DeleteCalValue() {
+    if (!shared::DeleteCalValue(cal(), m_lastPoint, m_selected)) return;
+    LoadChannelData();
+    m_changed = true;
+}
+
+void frmCalibration::selectPoint(int index) {
+    m_selected = static_cast<std::int16_t>(std::clamp(index, 0, static_cast<int>(m_lastPoint)));
+    if (auto* item = lvwCalibration->topLevelItem(m_selected)) lvwCalibration->setCurrentItem(item);
+}
+
+void frmCalibration::setMethod(std::int16_t method) {
+    cal().CalMethod = method;
+    LoadChannelData();
+    m_changed = true;
+}
+
+void frmCalibration::storeScale() {
+    cal().CoeffB = static_cast<float>(platform::Val(ss(txtScale->text())));
+    m_changed = true;
+    LoadChannelData();
+}
+
+void frmCalibration::storeOffset() {
+    cal().CoeffC = static_cast<float>(platform::Val(ss(txtOffset->text())));
+    m_changed = true;
+    LoadChannelData();
+}
+
+void frmCalibration::channelOffset() {
+    auto value = askValue("Enter Offset (Units)", cal().ZeroOffset);
+    if (!value) return;
+    cal().ZeroOffset = *value;
+    setPane(4, qs("Offset : " + shared::FormatValue(cal().ZeroOffset)));
+    m_changed = true;
+}
+
+void frmCalibration::ClearAllOffsets() {
+    if (msgBox("Clear all channel offsets ?", Buttons::YesNo, Icon::Question, "Clear Offsets") != Answer::Yes)
+        return;
+    for (std::size_t id = 0; id < 64; ++id) {
+        if (m_ctx.car->Entries[id].Available != 0) m_working[id].ZeroOffset = 0.0f;
+    }
+    setPane(4, qs("Offset : " + shared::FormatValue(cal().ZeroOffset)));
+    m_changed = true;
+}
+
+void frmCalibration::selectChannel() {
+    const std::int16_t id = pickChannel();
+    if (id == -1) return;
+    m_channel = id;
+    m_fitWarned = false;
+    LoadChannelData();
+}
+
+void frmCalibration::nextChannel() {
+    for (int id = m_channel + 1; id <= 63; ++id) {
+        if (m_ctx.car->Entries[static_cast<std::size_t>(id)].Available != 0) {
+            m_channel = static_cast<std::int16_t>(id);
+            m_fitWarned = false;
+            LoadChannelData();
+            return;
+        }
+    }
+}
+
+void frmCalibration::previousChannel() {
+    for (int id = m_channel - 1; id >= 0; --id) {
+        if (m_ctx.car->Entries[static_cast<std::size_t>(id)].Available != 0) {
+            m_channel = static_cast<std::int16_t>(id);
+            m_fitWarned = false;
+            LoadChannelData();
+            return;
+        }
+    }
+}
+
+void frmCalibration::channelParameters() {
+    if (!m_opener) return;
+    if (!editParameters(m_channel)) return;
+    m_changed = true;
+    LoadChannelData();
+}
+
+void frmCalibration::copyCalibration() {
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(qs(calibrationText(cal(), m_lastPoint)));
+    mnuPaste->setEnabled(true);
+}
+
+void frmCalibration::pasteCalibration() {
+    auto points = parseCalibrationText(ss(QApplication::clipboard()->text()));
+    if (!points) {
+        msgBox(qs(points.message()), Buttons::OkOnly, Icon::Exclamation, qs(kPasteTitle));
+        return;
+    }
+    replacePoints(cal(), *points);
+    LoadChannelData();
+    m_changed = true;
+}
+
+void frmCalibration::importCalibration() {
+    auto chosen = chooseImport(m_library);
+    if (!chosen) return;
+    const bool cut = applyLibraryCalibration(cal(), *chosen);
+    LoadChannelData();
+    m_changed = true;
+    if (cut) {
+        msgBox("The calibration has more points than a channel holds; the first 13 were imported.",
+               Buttons::OkOnly, Icon::Exclamation, "Import Calibration");
+    }
+}
+
+void frmCalibration::PrintCalibration(platform::ui::DrawSurface& printer) {
+    const auto& e = entry();
+    const auto colour = m_ctx.palette && e.ColourIndex >= 0 && e.ColourIndex < 20
+                            ? (*m_ctx.palette)[static_cast<std::size_t>(e.ColourIndex)]
+                            : platform::ui::kBlack;
+    shared::PrintCalibration(printer, e, cal(), m_lastPoint, colour);
+}
+
+void frmCalibration::print() {
+    printPage([this](platform::ui::DrawSurface& page) { PrintCalibration(page); });
+}
+
+void frmCalibration::printSetup() {
+    if (printerSetup()) print();
+}
+
+std::int32_t frmCalibration::GetChannelValue() const { return shared::GetChannelValue(*m_ctx.settings); }
+
+void frmCalibration::Timer1_Timer() {
+    m_held = GetChannelValue();
+    setPane(2, qs(bitsPaneText(m_held)));
+    setPane(3, qs(milliVoltsPaneText(m_held)));
+    setPane(6, qs(connectionPaneText(m_options.ManualAdc, m_held)));
+    if (m_options.ManualAdc) m_held = -1;
+}
+
+void frmCalibration::Timer2_Timer() {
+    m_held = GetChannelValue();
+    if (m_options.ManualAdc || m_held == -1 || m_warningOff) return;
+    if (!loggerMismatch(*m_ctx.settings, m_ctx.currentCar)) return;
+    Timer2->stop();  // no second alert while this one is open
+    if (showMismatchAlert()) m_warningOff = true;
+    if (m_opener && !m_closing) Timer2->start();
+}
+
+void frmCalibration::toggleManualAdc() {
+    m_options.ManualAdc = !m_options.ManualAdc;
+    mnuManualAdc->setChecked(m_options.ManualAdc);
+}
+
+void frmCalibration::toggleMilliVolts() {
+    m_options.MilliVolts = !m_options.MilliVolts;
+    mnuMilliVolts->setChecked(m_options.MilliVolts);
+    drawGraph();
+}
+
+void frmCalibration::saveChanges() {
+    m_changed = false;
+    m_accepted = true;
+    closeWindow();
+}
+
+void frmCalibration::exitWindow() {
+    m_accepted = false;
+    closeWindow();
+}
+
+void frmCalibration::reject() { closeWindow(); }
+
+void frmCalibration::closeWindow() {
+    if (m_closing) return;
+    m_closing = true;
+    Timer1->stop();
+    Timer2->stop();
+    if (m_changed) {
+        m_accepted = msgBox("Save Calibration Changes ?", Buttons::YesNo, Icon::Question,
+                            "Save Calibration") == Answer::Yes;
+    }
+    saveCalibrationOptions(*m_ctx.settings, m_options);
+    m_library.CloseCalibrationLibrary();
+    done(m_accepted ? Accepted : Rejected);
+}
+
+void frmCalibration::layOutBody() {
+    // Growth beyond the designed size goes to the list's height and the graph's size; the
+    // graph's caption stays under the graph.
+    const int dx = std::max(0, m_body->width() - shared::ui::px(kBodyWidth));
+    const int dy = std::max(0, m_body->height() - shared::ui::px(kBodyHeight));
+    using shared::ui::px;
+    lvwCalibration->setGeometry(px(120), px(480), px(1980), px(4000) + dy);
+    picCalGraph->setGeometry(px(2220), px(480), px(6000) + dx, px(4335) + dy);
+    lblCalType->setGeometry(px(2220), px(4830) + dy, px(6000) + dx,
+                            std::max(px(240), lblCalType->sizeHint().height()));
+}
+
+bool frmCalibration::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::Resize) layOutBody();
+    if (watched == lvwCalibration && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* item = lvwCalibration->currentItem()) selectPoint(item->data(0, Qt::UserRole).toInt());
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EditCalValue();
+            return true;
+        }
+        if (key == Qt::Key_Space || key == Qt::Key_Insert) {
+            InsertCalValue();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            DeleteCalValue();
+            return true;
+        }
+    }
+    if ((watched == txtScale || watched == txtOffset) && !m_closing) {
+        const bool enter =
+            event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                  static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (enter || event->type() == QEvent::FocusOut) {
+            if (watched == txtScale) {
+                storeScale();
+            } else {
+                storeOffset();
+            }
+            if (enter) return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace shared::ui

@@ -1,0 +1,167 @@
+#pragma once
+// "Calibration Editor": the calibrations of the 64 analog channels, one channel at a time, as a
+// list of points and a graph; points added, edited and deleted (the raw count taken live from
+// the logger when one answers), methods, offsets, copy and paste, import from the calibration
+// library and a printout. It edits the working calibrations only; the opener stores them when
+// the window closes with `accepted()`.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+
+#include "shared/calibration_graph.h"
+#include "shared/live_value.h"
+#include "shared/ui/channel_context.h"
+#include "shared/ui/frmImportCals.h"
+#include "shared/car_features.h"
+
+class QAction;
+class QPrinter;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace platform::ui {
+class DrawSurface;
+class SurfaceView;
+}  // namespace platform::ui
+
+namespace shared::ui {
+
+using WorkingCalibrations = std::array<shared::AnalogCalibration, 64>;
+
+class frmCalibration : public QDialog {
+    Q_OBJECT
+public:
+    /// `openerFlag` is true in the configuration program (logger check, channel parameters).
+    frmCalibration(ChannelContext& ctx, WorkingCalibrations& working, bool openerFlag,
+                   std::int16_t firstChannel, QWidget* parent = nullptr);
+    ~frmCalibration() override;
+
+    bool accepted() const { return m_accepted; }
+    bool changed() const { return m_changed; }
+    std::int16_t shownChannel() const { return m_channel; }
+    std::int16_t lastPoint() const { return m_lastPoint; }
+    std::int32_t heldValue() const { return m_held; }
+    QString statusPane(int pane) const;
+    QString calTypeCaption() const;
+
+    // Public methods of the window.
+    void LoadChannelData();
+    void InsertCalValue();
+    void EditCalValue();
+    void DeleteCalValue();
+    void ClearAllOffsets();
+    void PrintCalibration(platform::ui::DrawSurface& printer);
+    std::int32_t GetChannelValue() const;
+    void Timer1_Timer();
+    void Timer2_Timer();
+
+    // Menu commands.
+    void saveChanges();
+    void exitWindow();
+    void copyCalibration();
+    void pasteCalibration();
+    void importCalibration();
+    void print();
+    void printSetup();
+    void selectChannel();
+    void nextChannel();
+    void previousChannel();
+    void channelParameters();
+    void channelOffset();
+    void setMethod(std::int16_t method);
+    void toggleManualAdc();
+    void toggleMilliVolts();
+    void selectPoint(int index);
+
+    /// The one-line entry box; the program shows frmDataIn. Nothing when cancelled.
+    std::function<std::optional<float>(const std::string& prompt, float start)> askValue;
+    /// The analog channel picker; -1 when cancelled.
+    std::function<std::int16_t()> pickChannel;
+    /// "Channel Parameters" over the shown channel's entry; true when it reported OK.
+    std::function<bool(std::int16_t id)> editParameters;
+    /// The import dialog; the chosen calibration, or nothing.
+    std::function<std::optional<WorkbookCalibration>(CalibrationLibraryFile& library)> chooseImport;
+    /// The mismatch alert; true when "Don't warn me about this again." was ticked with OK.
+    std::function<bool()> showMismatchAlert;
+    /// Sends a page to the printer: draws it through the callback, then ends the job.
+    std::function<void(const std::function<void(platform::ui::DrawSurface&)>& draw)> printPage;
+    /// The printer dialog; true when a printer was chosen.
+    std::function<bool()> printerSetup;
+    /// The about box.
+    std::function<void()> showAbout;
+
+    QTimer* timer1() const { return Timer1; }
+    QTimer* timer2() const { return Timer2; }
+    CalibrationLibraryFile& library() { return m_library; }
+    QTreeWidget* list() const { return lvwCalibration; }
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    /// The body's designed size in twips: the controls' places below fit it.
+    static constexpr int kBodyWidth = 8340;
+    static constexpr int kBodyHeight = 5130;
+
+    void buildMenus();
+    void layOutBody();
+    void closeWindow();
+    void setPane(int pane, const QString& text);
+    shared::AnalogCalibration& cal() { return m_working[static_cast<std::size_t>(m_channel)]; }
+    const shared::ChannelDescriptor& entry() const;
+    std::optional<std::int16_t> rawCountFor(float startRaw);
+    void drawGraph();
+    void storeScale();
+    void storeOffset();
+
+    ChannelContext& m_ctx;
+    WorkingCalibrations& m_working;
+    bool m_opener;
+    std::int16_t m_channel = 0;
+    std::int16_t m_lastPoint = 0;
+    std::int16_t m_selected = 0;
+    bool m_changed = false;
+    bool m_accepted = false;
+    bool m_closing = false;
+    std::int32_t m_held = 0;
+    CalibrationOptions m_options;
+    bool m_warningOff = false;
+    bool m_fitWarned = false;
+    GraphScales m_scales;
+    CalibrationLibraryFile m_library;
+    std::unique_ptr<QPrinter> m_printer;
+
+    QWidget* m_body;
+    QLineEdit* txtChannel;
+    QPushButton* cmdChannel;
+    QTreeWidget* lvwCalibration;
+    QFrame* fraScale;
+    QLineEdit* txtScale;
+    QLineEdit* txtOffset;
+    platform::ui::SurfaceView* picCalGraph;
+    QLabel* lblCalType;
+    std::array<QLabel*, 6> m_panes{};
+    QTimer* Timer1;
+    QTimer* Timer2;
+    QAction* mnuPaste;
+    QAction* mnuParameters;
+    QAction* mnuManualAdc;
+    QAction* mnuMilliVolts;
+    std::array<QAction*, 5> mnuMethod{};
+};
+
+}  // namespace shared::ui

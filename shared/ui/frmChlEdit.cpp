@@ -1,0 +1,226 @@
+#include "shared/ui/frmChlEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "shared/ui/frmChlColor.h"
+#include "shared/ui/frmFilters.h"
+#include "platform/core/number_rules.h"
+#include "shared/car_files.h"
+#include "shared/channel_ids.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/name_check.h"
+
+namespace shared::ui {
+
+ChannelEditorForm::ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, std::int16_t id,
+                                     QWidget* parent)
+    : QDialog(parent), m_editor(editor), m_ctx(ctx), m_id(id) {
+    const bool chl = editor == ChannelEditor::ChlEdit;
+    setObjectName(chl ? "frmChlEdit" : "frmCalEdit");
+    setWindowTitle(chl ? "Edit Channel" : "Channel Parameters");
+    setFixedSize(shared::ui::px(7400), shared::ui::px(4900));
+
+    auto* desc = new QGroupBox("Description", this);
+    place(desc, 120, 60, 3600, 3000);
+    auto* scaling = new QGroupBox("Graph Scaling", this);
+    place(scaling, 3840, 60, 3440, 2100);
+    auto* display = new QGroupBox("Display", this);
+    place(display, 120, 3120, 3600, 1100);
+    auto* resolution = new QGroupBox("Resolution", this);
+    place(resolution, 3840, 2220, 3440, 1200);
+
+    auto row = [](QWidget* parent, const char* label, int top, QWidget* control) {
+        auto* l = new QLabel(label, parent);
+        place(l, 120, top, 1200, 285);
+        place(control, 1380, top, 2040, 285);
+        l->setBuddy(control);
+    };
+    auto edit = [](QWidget* parent, const char* name) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(name);
+        return e;
+    };
+    txtChannel = edit(desc, "txtChannel");
+    row(desc, "&Name :", 300, txtChannel);
+    txtID = edit(desc, "txtID");
+    txtID->setEnabled(false);
+    row(desc, "&ID :", 700, txtID);
+    txtType = edit(desc, "txtType");
+    txtType->setEnabled(false);
+    row(desc, "&Type :", 1100, txtType);
+    if (chl) {
+        cboDataLen = new QComboBox(desc);
+        cboDataLen->setObjectName("cboDataLen");
+        row(desc, "Length :", 1500, cboDataLen);
+    } else {
+        txtInput = edit(desc, "txtInput");
+        txtInput->setEnabled(false);
+        row(desc, "Input :", 1500, txtInput);
+    }
+    cboGroup = new QComboBox(desc);
+    cboGroup->setObjectName("cboGroup");
+    row(desc, "&Group :", 1900, cboGroup);
+    txtChlUnits = edit(desc, "txtChlUnits");
+    row(desc, "&Units :", 2300, txtChlUnits);
+
+    txtUpper = edit(scaling, "txtscale(1)");
+    row(scaling, "&Upper Scale :", 300, txtUpper);
+    txtLower = edit(scaling, "txtscale(0)");
+    row(scaling, "&Lower Scale :", 650, txtLower);
+    chkAuto = new QCheckBox("&Auto Scale", scaling);
+    chkAuto->setObjectName("chkAuto");
+    place(chkAuto, 1380, 1000, 2000, 285);
+    txtScreenMax = edit(scaling, "txtscreen(1)");
+    row(scaling, "Screen &Max :", 1350, txtScreenMax);
+    txtScreenMin = edit(scaling, "txtscreen(0)");
+    row(scaling, "Screen Mi&n :", 1700, txtScreenMin);
+
+    auto* fl = new QLabel("&Filter :", display);
+    place(fl, 120, 300, 1200, 285);
+    lblFilter = new QLabel(display);
+    lblFilter->setObjectName("lblFilter");
+    place(lblFilter, 1380, 300, 1500, 285);
+    cmdFilter = new QPushButton("...", display);
+    cmdFilter->setObjectName("cmdFilter");
+    place(cmdFilter, 2940, 300, 480, 285);
+    fl->setBuddy(cmdFilter);
+    auto* cl = new QLabel("&Color :", display);
+    place(cl, 120, 700, 1200, 285);
+    lblColor = new QLabel(display);
+    lblColor->setObjectName("lblColor");
+    lblColor->setAutoFillBackground(true);
+    place(lblColor, 1380, 700, 1500, 285);
+    cmdColor = new QPushButton("...", display);
+    cmdColor->setObjectName("cmdColor");
+    place(cmdColor, 2940, 700, 480, 285);
+    cl->setBuddy(cmdColor);
+
+    cboDec = new QComboBox(resolution);
+    cboDec->setObjectName("cboDec");
+    row(resolution, "&Graphics :", 300, cboDec);
+    cboPrecision = new QComboBox(resolution);
+    cboPrecision->setObjectName("cboPrecision");
+    row(resolution, chl ? "&SW Dash :" : "&Dashboard :", 700, cboPrecision);
+
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    place(cmdOK, 4800, 4300, 1200, 375);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    place(cmdCancel, 6080, 4300, 1200, 375);
+
+    // Loading: the lists, the name box and length list by access level, then the entry.
+    for (int i = 0; i <= 4; ++i) cboDec->addItem(QString::number(i));
+    for (int i = 0; i <= 2; ++i) cboPrecision->addItem(QString::number(i));
+    for (const auto& g : ctx.descriptors->GroupNames) cboGroup->addItem(qs(g));
+    if (cboDataLen) {
+        for (const char* n : {"1", "2", "4", "8"}) cboDataLen->addItem(n);
+        cboDataLen->setEnabled(channelLengthEditable(ctx.accessLevel));
+    }
+    txtChannel->setEnabled(channelNameEditable(editor, ctx.accessLevel, id));
+    for (QLineEdit* box : {txtScreenMax, txtScreenMin}) box->installEventFilter(this);
+
+    connect(chkAuto, &QCheckBox::toggled, this, [this](bool on) {
+        txtLower->setEnabled(!on);
+        txtUpper->setEnabled(!on);
+    });
+    connect(txtChannel, &QLineEdit::textChanged, this,
+            [this](const QString& t) { txtID->setText(qs(tagIdOfName(ss(t)))); });
+    connect(cmdColor, &QPushButton::clicked, this, [this] {
+        const std::int16_t index =
+            pickColour ? pickColour(m_colour) : pickChannelColor(*m_ctx.palette, m_colour, this);
+        paintColour(index);
+    });
+    connect(cmdFilter, &QPushButton::clicked, this, [this] {
+        auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_id)];
+        if (editFilter) {
+            editFilter(entry);
+        } else {
+            frmFilters filters(entry, this);
+            filters.exec();
+        }
+        lblFilter->setText(qs(shared::GetFilterName(entry.FilterType)));
+    });
+    connect(cmdOK, &QPushButton::clicked, this, &ChannelEditorForm::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    EditChannel();
+}
+
+void ChannelEditorForm::paintColour(std::int16_t index) {
+    m_colour = index;
+    QPalette pal = lblColor->palette();
+    pal.setColor(QPalette::Window, paletteColour(m_ctx, index));
+    lblColor->setPalette(pal);
+}
+
+void ChannelEditorForm::EditChannel() {
+    const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(m_id)];
+    setWindowTitle(qs(channelEditorCaption(m_editor, m_id)));
+    if (txtInput) txtInput->setText(qs(shared::GetInputName(m_id)));
+    const ChannelEditFields f = loadChannelEditFields(e, static_cast<std::size_t>(cboGroup->count()));
+    txtChannel->setText(qs(f.Name));
+    shared::ui::selectWhole(txtChannel);
+    txtID->setText(qs(tagIdOfName(f.Name)));
+    txtChlUnits->setText(qs(f.Units));
+    shared::ui::selectWhole(txtChlUnits);
+    txtType->setText(qs(shared::GetChannelTypeName(e.ChannelType)));
+    cboGroup->setCurrentIndex(f.GroupItem);
+    txtLower->setText(qs(f.Lower));
+    txtUpper->setText(qs(f.Upper));
+    chkAuto->setChecked(f.Auto);
+    txtLower->setEnabled(!f.Auto);
+    txtUpper->setEnabled(!f.Auto);
+    txtScreenMax->setText(qs(f.ScreenMax));
+    txtScreenMin->setText(qs(f.ScreenMin));
+    lblFilter->setText(qs(shared::GetFilterName(e.FilterType)));
+    paintColour(f.ColourIndex);
+    cboDec->setCurrentIndex(f.DecimalsItem);
+    cboPrecision->setCurrentIndex(f.PrecisionItem);
+    if (cboDataLen) cboDataLen->setCurrentIndex(f.LengthItem);
+    m_accepted = false;
+}
+
+bool ChannelEditorForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == txtScreenMax || watched == txtScreenMin)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        box->setText(qs(screenPercentOnLeave(ss(box->text()))));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ChannelEditorForm::cmdOK_Click() {
+    if (shared::ui::HasIllegalCharacters(txtChannel->text())) return;
+    for (QLineEdit* box : {txtScreenMax, txtScreenMin})
+        box->setText(qs(screenPercentOnLeave(ss(box->text()))));
+    ChannelEditFields f;
+    f.Name = ss(txtChannel->text());
+    f.Units = ss(txtChlUnits->text());
+    f.GroupItem = static_cast<std::int16_t>(cboGroup->currentIndex());
+    f.Lower = ss(txtLower->text());
+    f.Upper = ss(txtUpper->text());
+    f.ScreenMin = ss(txtScreenMin->text());
+    f.ScreenMax = ss(txtScreenMax->text());
+    f.Auto = chkAuto->isChecked();
+    f.DecimalsItem = static_cast<std::int16_t>(cboDec->currentIndex());
+    f.PrecisionItem = static_cast<std::int16_t>(cboPrecision->currentIndex());
+    f.ColourIndex = m_colour;
+    f.LengthItem = cboDataLen ? static_cast<std::int16_t>(cboDataLen->currentIndex()) : 1;
+    auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_id)];
+    storeChannelEditFields(entry, f, m_editor);
+    if (m_editor == ChannelEditor::ChlEdit) {
+        if (m_ctx.saveDashPrecision) m_ctx.saveDashPrecision();
+        writeDescriptor(m_ctx, m_id);
+    }
+    m_accepted = true;
+    accept();
+}
+
+}  // namespace shared::ui

@@ -1,0 +1,85 @@
+#pragma once
+// The twin channel definition editors over the car channel table entry of one channel:
+// "Edit Channel" (frmChlEdit) writes the descriptor file and the dash precision at OK;
+// "Channel Parameters" (frmCalEdit) changes the entry in memory only. Cancel, Escape and the
+// close box store none of the dialog's fields (a filter already chosen stays in the entry).
+
+#include <cstdint>
+#include <functional>
+
+#include <QDialog>
+
+#include "shared/channel_edit.h"
+#include "shared/ui/channel_context.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace shared::ui {
+
+class ChannelEditorForm : public QDialog {
+    Q_OBJECT
+public:
+    /// Fills the controls from the entry of the channel id and clears the accepted result.
+    void EditChannel();
+    bool accepted() const { return m_accepted; }
+
+    /// The filter dialog; the program shows frmFilters over the entry.
+    std::function<void(shared::ChannelDescriptor& entry)> editFilter;
+    /// The colour picker; the program shows frmChlColor (the current index when cancelled).
+    std::function<std::int16_t(std::int16_t current)> pickColour;
+
+protected:
+    ChannelEditorForm(ChannelEditor editor, ChannelContext& ctx, std::int16_t id, QWidget* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cmdOK_Click();
+    void paintColour(std::int16_t index);
+
+    ChannelEditor m_editor;
+    ChannelContext& m_ctx;
+    std::int16_t m_id;
+    bool m_accepted = false;
+    std::int16_t m_colour = 0;
+
+    QLineEdit* txtChannel;
+    QLineEdit* txtID;
+    QLineEdit* txtChlUnits;
+    QLineEdit* txtType;
+    QComboBox* cboGroup;
+    QComboBox* cboDataLen = nullptr;
+    QLineEdit* txtInput = nullptr;
+    QLineEdit* txtLower;
+    QLineEdit* txtUpper;
+    QCheckBox* chkAuto;
+    QLineEdit* txtScreenMax;
+    QLineEdit* txtScreenMin;
+    QLabel* lblFilter;
+    QPushButton* cmdFilter;
+    QLabel* lblColor;
+    QPushButton* cmdColor;
+    QComboBox* cboDec;
+    QComboBox* cboPrecision;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+class frmChlEdit : public ChannelEditorForm {
+    Q_OBJECT
+public:
+    frmChlEdit(ChannelContext& ctx, std::int16_t id, QWidget* parent = nullptr)
+        : ChannelEditorForm(ChannelEditor::ChlEdit, ctx, id, parent) {}
+};
+
+class frmCalEdit : public ChannelEditorForm {
+    Q_OBJECT
+public:
+    frmCalEdit(ChannelContext& ctx, std::int16_t id, QWidget* parent = nullptr)
+        : ChannelEditorForm(ChannelEditor::CalEdit, ctx, id, parent) {}
+};
+
+}  // namespace shared::ui

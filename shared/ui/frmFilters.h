@@ -1,0 +1,39 @@
+#pragma once
+// "Digital Filters": the filter of one channel entry (type, window, kernel length, smoothing
+// points and cut-offs), written into the entry in memory at OK. Cancel, Escape and the close
+// box leave the entry as it was.
+
+#include <QDialog>
+
+#include "shared/channel_descriptors.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace shared::ui {
+
+class frmFilters : public QDialog {
+    Q_OBJECT
+public:
+    frmFilters(shared::ChannelDescriptor& entry, QWidget* parent = nullptr);
+
+    void ValidateFilter();
+
+private:
+    void leaveCutoff(QLineEdit* box);
+    void cmdOK_Click();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    shared::ChannelDescriptor& m_entry;
+    QComboBox* cboType;
+    QComboBox* cboWindow;
+    QComboBox* cboKernel;
+    QComboBox* cboPoints;
+    QLineEdit* txtLow;
+    QLineEdit* txtHigh;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+}  // namespace shared::ui
