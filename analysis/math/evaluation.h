@@ -20,10 +20,9 @@ struct Operand {
     enum class Form { Column, View, Scalar };
     Form form = Form::Scalar;
     std::size_t column = 0;  // Column
-    core::SampleArray view;  // View: samples offset .. offset + n - 1 of a channel
-    std::int32_t offset = 0;
-    float scalar = 0.0f;  // Scalar: the value at 0 .. n - 1
-    float tail = 0.0f;    // View and Scalar: the value at index n
+    core::SampleArray view;  // View: samples 0 .. n - 1 of a channel
+    float scalar = 0.0f;     // Scalar: the value at 0 .. n - 1
+    float tail = 0.0f;       // View and Scalar: the value at index n
 };
 
 class Evaluation {
@@ -31,10 +30,6 @@ public:
     Evaluation(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t top,
                std::int32_t n, core::MathEvaluationStack& stack, core::MathChannelEvaluator& self,
                const MathOptions& options);
-    /// An evaluation of samples `offset` .. `offset` + n - 1 only, for element-wise tokens.
-    Evaluation(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t top,
-               std::int32_t n, std::int32_t offset, core::MathEvaluationStack& stack,
-               core::MathChannelEvaluator& self, const MathOptions& options);
 
     core::FolderRecord& folder;
     const std::int16_t slot;
@@ -56,12 +51,6 @@ public:
     std::size_t takeColumn();
     /// Gives the slot's column back for reuse.
     void release(const Operand& operand);
-    void setOffset(std::int32_t offset) { m_offset = offset; }
-    /// Empties the stack, keeping the columns for the next block.
-    void clearSlots() {
-        for (const auto& o : slots) release(o);
-        slots.clear();
-    }
     void push(Operand operand) { slots.push_back(std::move(operand)); }
     /// Value of a slot at index i (0 .. n).
     float at(const Operand& operand, std::int32_t i);
@@ -72,7 +61,6 @@ private:
 
     core::MathEvaluationStack& m_stack;
     std::vector<std::size_t> m_free;
-    std::int32_t m_offset = 0;
 };
 
 /// Applies one operator or function word to the top slots.

@@ -10,6 +10,7 @@
 #include "analysis/core/channel_table.h"
 #include "analysis/core/record_access.h"
 #include "analysis/math/evaluation.h"
+#include "analysis/math/sample_operations.h"
 #include "analysis/plot/channel_lookup.h"
 #include "platform/core/cp1252.h"
 
@@ -77,7 +78,7 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
     const float tail = e.at(top, e.n);
     if (folder.DatumOuting == -1) {
         e.release(top);
-        top = Operand{Operand::Form::Scalar, 0, {}, 0, 0.0f, tail};
+        top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};
         return;
     }
     core::OutingRecord& outing = e.outing();
@@ -96,7 +97,7 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
     const std::int16_t index = datum ? plot::FindChannel(*datum, platform::fetchText(last->ShortName)) : -1;
     if (index < 0) {
         e.release(top);
-        top = Operand{Operand::Form::Scalar, 0, {}, 0, 0.0f, tail};
+        top = Operand{Operand::Form::Scalar, 0, {}, 0.0f, tail};
         return;
     }
     const float k = datum->Channels[static_cast<std::size_t>(index)].SampleRate / last->SampleRate;
@@ -108,7 +109,7 @@ void ApplyDelta(Evaluation& e, Operand& top, std::int16_t lastChannel) {
     const core::SampleArray samples = record->Samples;
     const auto size = static_cast<double>(samples.size());
     for (std::int32_t i = 0; i < e.n; ++i) {
-        const double j = std::nearbyint(static_cast<double>(i) * k);
+        const double j = resampledIndex(k, i);
         if (!(j < size)) return;
         x[i] = x[i] - samples[static_cast<std::size_t>(j)];
     }

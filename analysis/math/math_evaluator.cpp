@@ -3,65 +3,19 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <optional>
 
 #include "analysis/core/channel_data.h"
 #include "analysis/core/filters.h"
 #include "analysis/core/record_access.h"
 #include "analysis/math/evaluation.h"
+#include "analysis/math/fused_formula.h"
+#include "analysis/math/sample_operations.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::math {
 namespace {
 
 constexpr int kDeepestLevel = 9;
-// Samples of one block of an element-wise computation: its columns stay in the cache.
-constexpr std::int32_t kBlock = 2048;
-
-// Whether every token works sample by sample, so the lap can be computed block by block.
-bool elementWise(const std::vector<core::PostfixToken>& tokens) {
-    static constexpr std::string_view kWholeLap[] = {"%",   "Delta", "Deriv", "Integ",    "Min",   "Max",
-                                                     "Avg", "Ceil",  "Floor", "Gate_Avg", "Start", "End"};
-    for (const auto& t : tokens) {
-        if (t.Kind == core::kTokenMathChannel) return false;
-        if (t.Kind != core::kTokenOperator) continue;
-        for (std::string_view w : kWholeLap) {
-            if (t.Text == w) return false;
-        }
-    }
-    return true;
-}
-
-// Computes an element-wise channel in blocks into one column of `stack`; false when a block
-// failed or left nothing, and the lap is then computed whole.
-bool computeInBlocks(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
-                     std::int32_t n, core::MathEvaluationStack& stack, core::MathChannelEvaluator& self,
-                     const MathOptions& options) {
-    core::MathEvaluationStack full;
-    core::MathEvaluationStack partial;
-    Evaluation whole(folder, slot, lap, channel, std::min(n, kBlock), 0, full, self, options);
-    std::vector<float> out(static_cast<std::size_t>(n) + 1, 0.0f);
-    for (std::int32_t offset = 0; offset < n; offset += kBlock) {
-        const std::int32_t length = std::min(kBlock, n - offset);
-        std::optional<Evaluation> last;
-        if (length != whole.n)
-            last.emplace(folder, slot, lap, channel, length, offset, partial, self, options);
-        Evaluation& e = last ? *last : whole;
-        e.setOffset(offset);
-        e.clearSlots();
-        if (e.runLevel(channel, 1) < 0 || e.slots.empty()) return false;
-        const Operand& top = e.slots.back();
-        float* to = out.data() + offset;
-        switch (top.form) {
-        case Operand::Form::Column: std::copy_n(e.data(top), length, to); break;
-        case Operand::Form::View: std::copy_n(top.view.data() + top.offset, length, to); break;
-        case Operand::Form::Scalar: std::fill_n(to, length, top.scalar); break;
-        }
-    }
-    stack.Clear();
-    stack.Columns.push_back(std::move(out));
-    return true;
-}
 
 }  // namespace
 
@@ -73,13 +27,6 @@ Evaluation::Evaluation(core::FolderRecord& folder_, std::int16_t slot_, std::int
     m_stack.Clear();
     // A compiled channel holds at most 129 tokens: its slots are reserved once.
     slots.reserve(16);
-}
-
-Evaluation::Evaluation(core::FolderRecord& folder_, std::int16_t slot_, std::int16_t lap_, std::int16_t top_,
-                       std::int32_t n_, std::int32_t offset, core::MathEvaluationStack& stack,
-                       core::MathChannelEvaluator& self_, const MathOptions& options_)
-    : Evaluation(folder_, slot_, lap_, top_, n_, stack, self_, options_) {
-    m_offset = offset;
 }
 
 std::size_t Evaluation::takeColumn() {
@@ -99,8 +46,7 @@ void Evaluation::release(const Operand& operand) {
 float Evaluation::at(const Operand& operand, std::int32_t i) {
     switch (operand.form) {
     case Operand::Form::Column: return m_stack.Columns[operand.column][static_cast<std::size_t>(i)];
-    case Operand::Form::View:
-        return i < n ? operand.view[static_cast<std::size_t>(operand.offset + i)] : operand.tail;
+    case Operand::Form::View: return i < n ? operand.view[static_cast<std::size_t>(i)] : operand.tail;
     case Operand::Form::Scalar: break;
     }
     return i < n ? operand.scalar : operand.tail;
@@ -111,12 +57,12 @@ float* Evaluation::materialize(Operand& operand) {
     const std::size_t c = takeColumn();
     float* out = m_stack.Columns[c].data();
     if (operand.form == Operand::Form::View) {
-        std::copy_n(operand.view.data() + operand.offset, n, out);
+        std::copy_n(operand.view.data(), n, out);
     } else {
         std::fill_n(out, n, operand.scalar);
     }
     out[n] = operand.tail;
-    operand = Operand{Operand::Form::Column, c, {}, 0, 0.0f, 0.0f};
+    operand = Operand{Operand::Form::Column, c, {}, 0.0f, 0.0f};
     return out;
 }
 
@@ -137,8 +83,8 @@ bool Evaluation::pushChannel(std::string_view text, std::int16_t& lastChannel) {
         return true;
     }
     if (ratio == 1.0f) {
-        if (static_cast<std::int64_t>(samples.size()) < static_cast<std::int64_t>(m_offset) + n) return false;
-        push(Operand{Operand::Form::View, 0, samples, m_offset, 0.0f, 0.0f});
+        if (samples.size() < static_cast<std::size_t>(n)) return false;
+        push(Operand{Operand::Form::View, 0, samples, 0.0f, 0.0f});
         return true;
     }
     const std::size_t column = takeColumn();
@@ -146,7 +92,7 @@ bool Evaluation::pushChannel(std::string_view text, std::int16_t& lastChannel) {
     const double step = ratio;
     const auto size = static_cast<double>(samples.size());
     for (std::int32_t i = 0; i < n; ++i) {
-        const double j = std::nearbyint(step * (m_offset + i));
+        const double j = resampledIndex(step, i);
         if (!(j < size)) {
             m_free.push_back(column);
             return false;
@@ -154,7 +100,7 @@ bool Evaluation::pushChannel(std::string_view text, std::int16_t& lastChannel) {
         out[i] = samples[static_cast<std::size_t>(j)];
     }
     out[n] = 0.0f;
-    push(Operand{Operand::Form::Column, column, {}, 0, 0.0f, 0.0f});
+    push(Operand{Operand::Form::Column, column, {}, 0.0f, 0.0f});
     return true;
 }
 
@@ -200,7 +146,7 @@ std::int16_t Evaluation::runLevel(std::int16_t channel, int level) {
         case core::kTokenNumber: {
             const double v = platform::Val(token.Text);
             if (std::fabs(v) > FLT_MAX) return -1;
-            push(Operand{Operand::Form::Scalar, 0, {}, 0, static_cast<float>(v), 0.0f});
+            push(Operand{Operand::Form::Scalar, 0, {}, static_cast<float>(v), 0.0f});
             break;
         }
         case core::kTokenOperator: {
@@ -220,10 +166,11 @@ std::int16_t ComputeMathChannel(core::FolderRecord& folder, std::int16_t slot, s
     if (slot < 0 || slot >= core::kOutingSlots || n < 0) return -1;
     core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     if (!core::channelAt(o, channel)) return -1;
-    const int k = channel - o.LoggedChannelCount - 3;
-    if (n > 0 && k >= 0 && static_cast<std::size_t>(k) < o.CompiledMath.size() &&
-        elementWise(o.CompiledMath[static_cast<std::size_t>(k)].Tokens) &&
-        computeInBlocks(folder, slot, lap, channel, n, stack, self, options)) {
+    // An element-wise formula runs in one pass; anything it leaves is evaluated token by token.
+    std::vector<float> out(static_cast<std::size_t>(n) + 1, 0.0f);
+    if (computeFused(folder, slot, lap, channel, n, self, out)) {
+        stack.Clear();
+        stack.Columns.push_back(std::move(out));
         return 0;
     }
     Evaluation e(folder, slot, lap, channel, n, stack, self, options);

@@ -1,13 +1,13 @@
 // Operator and function words on the evaluation stack: the fifteen two-operand operators,
-// the one-operand functions and the lap-wide and window functions. Per-sample results are
-// the 32-bit float of the exact result (float +, -, *, / round exactly as the double result
-// rounded to float would).
+// the one-operand functions and the lap-wide and window functions, each a pass over the
+// operand's samples with the per-sample rules of sample_operations.h.
 #include <cmath>
 #include <limits>
 #include <optional>
 
 #include "analysis/core/record_access.h"
 #include "analysis/math/evaluation.h"
+#include "analysis/math/sample_operations.h"
 
 namespace analysis::math {
 namespace {
@@ -19,13 +19,6 @@ struct Source {
     const float* p = nullptr;
     float s = 0.0f;
 };
-
-// Whole 32-bit number, halves to even; nothing when the value lies outside (overflow).
-std::optional<std::int32_t> toInt(float v) {
-    const double r = std::nearbyint(static_cast<double>(v));
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) return std::nullopt;
-    return static_cast<std::int32_t>(r);
-}
 
 template <typename F>
 void binaryLoop(float* out, Source a, Source b, std::int32_t n, F f) {
@@ -43,28 +36,10 @@ void binaryLoop(float* out, Source a, Source b, std::int32_t n, F f) {
     }
 }
 
-enum class Outcome { Value, Overflow, Stop };
-
-// Integer operators: an overflow gives 0 at that sample, a stop keeps the left operand from
-// that sample on.
-Outcome integerOp(char op, float a, float b, float& r) {
-    const auto ia = toInt(a);
-    const auto ib = toInt(b);
-    if (op == '%' && ib && *ib == 0) return Outcome::Stop;
-    if (!ia || !ib) return Outcome::Overflow;
-    switch (op) {
-    case '&': r = static_cast<float>(*ia & *ib); break;
-    case '|': r = static_cast<float>(*ia | *ib); break;
-    case '#': r = static_cast<float>(*ia ^ *ib); break;
-    default: r = *ib == -1 ? 0.0f : static_cast<float>(*ia % *ib); break;
-    }
-    return Outcome::Value;
-}
-
 Source sourceOf(Evaluation& e, const Operand& o) {
     switch (o.form) {
     case Form::Column: return {e.data(o), 0.0f};
-    case Form::View: return {o.view.data() + o.offset, 0.0f};
+    case Form::View: return {o.view.data(), 0.0f};
     case Form::Scalar: break;
     }
     return {nullptr, o.scalar};
@@ -76,10 +51,10 @@ float* resultColumn(Evaluation& e, Operand& a, Operand& b) {
     if (a.form == Form::Column) return e.data(a);
     const float tail = a.tail;
     if (b.form == Form::Column) {
-        a = Operand{Form::Column, b.column, {}, 0, 0.0f, 0.0f};
+        a = Operand{Form::Column, b.column, {}, 0.0f, 0.0f};
         b.form = Form::Scalar;  // its column now belongs to a
     } else {
-        a = Operand{Form::Column, e.takeColumn(), {}, 0, 0.0f, 0.0f};
+        a = Operand{Form::Column, e.takeColumn(), {}, 0.0f, 0.0f};
     }
     float* out = e.data(a);
     out[e.n] = tail;
@@ -98,13 +73,15 @@ void arithmetic(Evaluation& e, Operand& a, Operand& b, F f) {
     binaryLoop(out, sa, sb, e.n, f);
 }
 
-void integer(Evaluation& e, Operand& a, Operand& b, char op) {
+// Integer operators: an overflow gives 0 at that sample, a stop keeps the left operand from
+// that sample on.
+void integer(Evaluation& e, Operand& a, Operand& b, BinaryOperator op) {
     if (a.form == Form::Scalar && b.form == Form::Scalar) {
         float r = 0.0f;
-        switch (integerOp(op, a.scalar, b.scalar, r)) {
-        case Outcome::Value: a.scalar = r; break;
-        case Outcome::Overflow: a.scalar = 0.0f; break;
-        case Outcome::Stop: break;
+        switch (integerSample(op, a.scalar, b.scalar, r)) {
+        case IntegerOutcome::Value: a.scalar = r; break;
+        case IntegerOutcome::Overflow: a.scalar = 0.0f; break;
+        case IntegerOutcome::Stop: break;
         }
         return;
     }
@@ -113,20 +90,20 @@ void integer(Evaluation& e, Operand& a, Operand& b, char op) {
     for (std::int32_t i = 0; i < e.n; ++i) {
         float r = 0.0f;
         const float bi = sb.p ? sb.p[i] : sb.s;
-        const Outcome outcome = integerOp(op, out[i], bi, r);
-        if (outcome == Outcome::Stop) return;
-        out[i] = outcome == Outcome::Value ? r : 0.0f;
+        const IntegerOutcome outcome = integerSample(op, out[i], bi, r);
+        if (outcome == IntegerOutcome::Stop) return;
+        out[i] = outcome == IntegerOutcome::Value ? r : 0.0f;
     }
 }
 
+template <BinaryOperator Op>
+void arithmetic(Evaluation& e, Operand& a, Operand& b) {
+    arithmetic(e, a, b, [](float x, float y) { return arithmeticSample<Op>(x, y); });
+}
+
 bool twoOperands(Evaluation& e, std::string_view w) {
-    static constexpr std::string_view kWords[] = {"+",  "-", "*", "/", "^", ">", ">=", "<",
-                                                  "<=", "&", "|", "#", "%", "=", "!="};
-    int which = -1;
-    for (int k = 0; k < 15; ++k) {
-        if (kWords[k] == w) which = k;
-    }
-    if (which < 0) return false;
+    const auto which = binaryOperatorOf(w);
+    if (!which) return false;
     if (e.slots.size() < 2) {
         // Fewer than two operands: the slot count still drops, nothing is computed.
         if (!e.slots.empty()) {
@@ -138,72 +115,26 @@ bool twoOperands(Evaluation& e, std::string_view w) {
     Operand b = std::move(e.slots.back());
     e.slots.pop_back();
     Operand& a = e.slots.back();
-    switch (which) {
-    case 0: arithmetic(e, a, b, [](float x, float y) { return x + y; }); break;
-    case 1: arithmetic(e, a, b, [](float x, float y) { return x - y; }); break;
-    case 2: arithmetic(e, a, b, [](float x, float y) { return x * y; }); break;
-    case 3: arithmetic(e, a, b, [](float x, float y) { return y == 0.0f ? 0.0f : x / y; }); break;
-    case 4:
-        arithmetic(e, a, b, [](float x, float y) {
-            return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
-        });
-        break;
-    case 5: arithmetic(e, a, b, [](float x, float y) { return x > y ? 1.0f : 0.0f; }); break;
-    case 6: arithmetic(e, a, b, [](float x, float y) { return x >= y ? 1.0f : 0.0f; }); break;
-    case 7: arithmetic(e, a, b, [](float x, float y) { return x < y ? 1.0f : 0.0f; }); break;
-    case 8: arithmetic(e, a, b, [](float x, float y) { return x <= y ? 1.0f : 0.0f; }); break;
-    case 9: integer(e, a, b, '&'); break;
-    case 10: integer(e, a, b, '|'); break;
-    case 11: integer(e, a, b, '#'); break;
-    case 12: integer(e, a, b, '%'); break;
-    case 13: arithmetic(e, a, b, [](float x, float y) { return x == y ? 1.0f : 0.0f; }); break;
-    default: arithmetic(e, a, b, [](float x, float y) { return x == y ? 0.0f : 1.0f; }); break;
+    using enum BinaryOperator;
+    switch (*which) {
+    case Add: arithmetic<Add>(e, a, b); break;
+    case Subtract: arithmetic<Subtract>(e, a, b); break;
+    case Multiply: arithmetic<Multiply>(e, a, b); break;
+    case Divide: arithmetic<Divide>(e, a, b); break;
+    case Power: arithmetic(e, a, b, powerSample); break;
+    case Greater: arithmetic<Greater>(e, a, b); break;
+    case GreaterOrEqual: arithmetic<GreaterOrEqual>(e, a, b); break;
+    case Less: arithmetic<Less>(e, a, b); break;
+    case LessOrEqual: arithmetic<LessOrEqual>(e, a, b); break;
+    case Equal: arithmetic<Equal>(e, a, b); break;
+    case NotEqual: arithmetic<NotEqual>(e, a, b); break;
+    case And:
+    case Or:
+    case Xor:
+    case Modulo: integer(e, a, b, *which); break;
     }
     e.release(b);
     return true;
-}
-
-// One-operand functions: f of every sample; Not may overflow to 0.
-std::optional<float (*)(float)> sampleFunction(std::string_view w) {
-    struct Entry {
-        std::string_view word;
-        float (*f)(float);
-    };
-    static constexpr Entry kFunctions[] = {
-        {"ABS", [](float x) { return std::fabs(x); }},
-        {"ACos",
-         [](float x) {
-             const double d = x;
-             return static_cast<float>(std::atan(std::sqrt(1.0 - std::pow(d, 2.0)) / d));
-         }},
-        {"ASin",
-         [](float x) {
-             const double d = x;
-             return static_cast<float>(std::atan(d / std::sqrt(1.0 - std::pow(d, 2.0))));
-         }},
-        {"ATan", [](float x) { return static_cast<float>(std::atan(static_cast<double>(x))); }},
-        {"Cos", [](float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }},
-        {"Exp", [](float x) { return static_cast<float>(std::exp(static_cast<double>(x))); }},
-        {"Ln",
-         [](float x) { return x > 0.0f ? static_cast<float>(std::log(static_cast<double>(x))) : 0.0f; }},
-        {"Log",
-         [](float x) {
-             return x > 0.0f ? static_cast<float>(std::log(static_cast<double>(x)) / std::log(10.0)) : 0.0f;
-         }},
-        {"Sin", [](float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }},
-        {"Sqrt",
-         [](float x) { return x > 0.0f ? static_cast<float>(std::sqrt(static_cast<double>(x))) : 0.0f; }},
-        {"Tan", [](float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }},
-        {"Not",
-         [](float x) {
-             const auto v = toInt(x);
-             return v ? static_cast<float>(~*v) : 0.0f;
-         }},
-    };
-    for (const auto& entry : kFunctions) {
-        if (entry.word == w) return entry.f;
-    }
-    return std::nullopt;
 }
 
 void eachSample(Evaluation& e, Operand& top, float (*f)(float)) {
@@ -214,7 +145,7 @@ void eachSample(Evaluation& e, Operand& top, float (*f)(float)) {
     const Source s = sourceOf(e, top);
     if (top.form == Form::View) {
         const float tail = top.tail;
-        top = Operand{Form::Column, e.takeColumn(), {}, 0, 0.0f, 0.0f};
+        top = Operand{Form::Column, e.takeColumn(), {}, 0.0f, 0.0f};
         e.data(top)[e.n] = tail;
     }
     float* out = e.data(top);
@@ -225,7 +156,7 @@ void eachSample(Evaluation& e, Operand& top, float (*f)(float)) {
 void fill(Evaluation& e, Operand& top, float v) {
     const float tail = e.at(top, e.n);
     e.release(top);
-    top = Operand{Form::Scalar, 0, {}, 0, v, tail};
+    top = Operand{Form::Scalar, 0, {}, v, tail};
 }
 
 constexpr float kStartExtreme = 4294967296.0f;
@@ -319,8 +250,8 @@ void ApplyMathOperator(Evaluation& e, std::string_view word, std::int16_t lastCh
     if (twoOperands(e, word)) return;
     if (e.slots.empty()) return;
     Operand& top = e.slots.back();
-    if (const auto f = sampleFunction(word)) {
-        eachSample(e, top, *f);
+    if (const SampleFunction f = sampleFunctionOf(word)) {
+        eachSample(e, top, f);
     } else if (word == "Delta") {
         ApplyDelta(e, top, lastChannel);
     } else if (!lapWide(e, top, word, lastChannel)) {
