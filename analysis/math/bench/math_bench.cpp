@@ -1,16 +1,23 @@
-// Math channels against the same arithmetic written as plain loops: a four-channel formula,
+// Math channels against the same arithmetic written as one plain loop: a four-channel formula,
 // a lap-wide function and Delta of the elapsed time, over a 125,000-sample lap and a
 // 2.4-million-sample Entire Outing. Each computation is a first one: compile, then compute.
+// Path and loop are timed in turns in the same run (see tools/benchsupport/paired_timing.h);
+// the loops are built with the path's numeric flags and give the path's bits, which each
+// benchmark checks before it times anything.
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "analysis/core/channel_data.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/math/math_engine.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/vector_clones.h"
+#include "tools/benchsupport/paired_timing.h"
 
 namespace {
 
@@ -65,10 +72,12 @@ struct Outing {
             folder.Outings[0].Channels[static_cast<std::size_t>(8 + k)].SampleRate = 1.0f;
     }
 
-    float compute(int k) {
+    /// Math channel k computed afresh: its n + 1 values, none when it gave no result.
+    std::vector<float> compute(int k) {
         core::MathEvaluationStack stack;
         const auto column = math.ComputeMathChannel(folder, 0, 0, static_cast<std::int16_t>(8 + k), n, stack);
-        return column < 0 ? 0.0f : stack.Columns[static_cast<std::size_t>(column)][0];
+        if (column < 0) return {};
+        return std::move(stack.Columns[static_cast<std::size_t>(column)]);
     }
     const float* samples(int c) {
         return folder.Outings[0].Laps[0].Channels[static_cast<std::size_t>(c)].Samples.data();
@@ -78,85 +87,96 @@ struct Outing {
 constexpr std::int32_t kLap = 125000;
 constexpr std::int32_t kEntireOuting = 2400000;
 
-void Math_Formula(benchmark::State& state) {
-    Outing o(static_cast<std::int32_t>(state.range(0)));
-    for (auto _ : state) {
-        o.compile();
-        benchmark::DoNotOptimize(o.compute(0));
+// ---- plain loops: n + 1 values, the last 0 as the path leaves it ----
+
+// The formula's arithmetic, a quotient by 0 giving 0: the divisor 0 becomes 1 and its quotient
+// is masked to 0, so the loop divides every sample without a branch and vectorises.
+QUORVANE_VECTOR_CLONES
+std::vector<float> plainFormula(const float* a, const float* b, const float* c, const float* d,
+                                std::int32_t n) {
+    std::vector<float> out(static_cast<std::size_t>(n) + 1);
+    const std::uint32_t one = std::bit_cast<std::uint32_t>(1.0f);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float x = (a[i] - b[i] + c[i]) * 2.5f;
+        const std::uint32_t kept = d[i] != 0.0f ? ~0u : 0u;
+        const float q = x / std::bit_cast<float>(std::bit_cast<std::uint32_t>(d[i]) | (~kept & one));
+        out[static_cast<std::size_t>(i)] = std::bit_cast<float>(std::bit_cast<std::uint32_t>(q) & kept);
     }
+    return out;
 }
 
-void Plain_Formula(benchmark::State& state) {
-    Outing o(static_cast<std::int32_t>(state.range(0)));
-    const float* a = o.samples(0);
-    const float* b = o.samples(1);
-    const float* c = o.samples(2);
-    const float* d = o.samples(3);
-    for (auto _ : state) {
-        std::vector<float> out(static_cast<std::size_t>(o.n) + 1);
-        for (std::int32_t i = 0; i < o.n; ++i) {
-            const float x = (a[i] - b[i] + c[i]) * 2.5f;
-            out[static_cast<std::size_t>(i)] = d[i] == 0.0f ? 0.0f : x / d[i];
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
+// The mean of the lap, summed in 32-bit floats in sample order.
+QUORVANE_VECTOR_CLONES
+std::vector<float> plainAverage(const float* a, std::int32_t n) {
+    std::vector<float> out(static_cast<std::size_t>(n) + 1);
+    float s = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) s += a[i];
+    s = static_cast<float>(static_cast<double>(s) / n);
+    std::fill_n(out.begin(), n, s);
+    return out;
 }
 
-void Math_LapWide(benchmark::State& state) {
-    Outing o(static_cast<std::int32_t>(state.range(0)));
-    for (auto _ : state) {
-        o.compile();
-        benchmark::DoNotOptimize(o.compute(1));
+// The same time difference found by one forward walk over the datum lap, which is the lap
+// itself: 0.1 s a distance sample between the two positions at equal distance.
+QUORVANE_VECTOR_CLONES
+std::vector<float> plainDeltaTime(const float* dist, std::int32_t n) {
+    std::vector<float> out(static_cast<std::size_t>(n) + 1);
+    const std::int64_t last = n - 1;
+    std::int64_t j = 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float x = dist[i];
+        while (j < last && dist[j] < x) ++j;
+        const float step = dist[j + 1] - dist[j];
+        const double whole = static_cast<double>(i - j);
+        double result = whole * 0.1;
+        if (step > 0.0f) result = (whole + static_cast<double>((dist[j] - x) / step)) * 0.1;
+        out[static_cast<std::size_t>(i)] = static_cast<float>(result);
     }
+    return out;
 }
 
-void Plain_LapWide(benchmark::State& state) {
-    Outing o(static_cast<std::int32_t>(state.range(0)));
-    const float* a = o.samples(0);
-    for (auto _ : state) {
-        std::vector<float> out(static_cast<std::size_t>(o.n) + 1);
-        float s = 0.0f;
-        for (std::int32_t i = 0; i < o.n; ++i) s += a[i];
-        s = static_cast<float>(static_cast<double>(s) / o.n);
-        std::fill_n(out.begin(), o.n, s);
-        benchmark::DoNotOptimize(out.data());
-    }
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 
-void Math_Delta(benchmark::State& state) {
-    Outing o(static_cast<std::int32_t>(state.range(0)));
+// Math channel k (compiled afresh each time) beside the plain loop, once their bits agree.
+template <typename Plain>
+void pathBesidePlain(benchmark::State& state, Outing& o, int k, Plain plain) {
+    o.compile();
+    if (!sameBits(o.compute(k), plain())) return state.SkipWithError("the plain loop's bits differ");
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        o.compile();
-        benchmark::DoNotOptimize(o.compute(2));
+        timing.round({{"path",
+                       [&] {
+                           o.compile();
+                           benchmark::DoNotOptimize(o.compute(k));
+                       }},
+                      {"plain_loop", [&] { benchmark::DoNotOptimize(plain()); }}});
     }
+    timing.report(state);
+    state.counters["samples"] = o.n;
 }
 
-// The same time difference found by one forward walk over the datum lap.
-void Plain_Delta(benchmark::State& state) {
+void BM_Formula(benchmark::State& state) {
     Outing o(static_cast<std::int32_t>(state.range(0)));
-    const float* dist = o.samples(4);
-    const std::int64_t last = o.n - 1;
-    for (auto _ : state) {
-        std::vector<float> out(static_cast<std::size_t>(o.n) + 1);
-        std::int64_t j = 0;
-        for (std::int32_t i = 0; i < o.n; ++i) {
-            const float x = dist[i];
-            while (j <= last && dist[j] < x) ++j;
-            if (j > last) break;
-            const float step = dist[j + 1] - dist[j];
-            out[static_cast<std::size_t>(i)] =
-                static_cast<float>((static_cast<double>(i - j) + (dist[j] - x) / step) * 0.1);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
+    pathBesidePlain(state, o, 0, [&] {
+        return plainFormula(o.samples(0), o.samples(1), o.samples(2), o.samples(3), o.n);
+    });
+}
+
+void BM_LapWide(benchmark::State& state) {
+    Outing o(static_cast<std::int32_t>(state.range(0)));
+    pathBesidePlain(state, o, 1, [&] { return plainAverage(o.samples(0), o.n); });
+}
+
+void BM_Delta(benchmark::State& state) {
+    Outing o(static_cast<std::int32_t>(state.range(0)));
+    pathBesidePlain(state, o, 2, [&] { return plainDeltaTime(o.samples(4), o.n); });
 }
 
 }  // namespace
 
-BENCHMARK(Math_Formula)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_Formula)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Math_LapWide)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_LapWide)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Math_Delta)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_Delta)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Formula)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapWide)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Delta)->Arg(kLap)->Arg(kEntireOuting)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
