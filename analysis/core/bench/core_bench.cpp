@@ -20,6 +20,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/range_statistics.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/vector_clones.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -104,7 +105,7 @@ Outing& bench() {
     return outing;
 }
 
-// ---- plain references ----
+// ---- plain references: built with the path's numeric flags, their loops cloned as its are ----
 
 std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset, std::size_t length) {
     std::vector<std::uint8_t> bytes(length);
@@ -115,6 +116,7 @@ std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset
 }
 
 // The channel's block read whole, its 16-bit samples decoded and calibrated by b x + c.
+QUORVANE_VECTOR_CLONES
 std::vector<float> plainDecodeAndCalibrate(const std::string& file, const ChannelRecord& channel) {
     const auto bytes =
         readBytes(file, channel.SampleBlockPosition - 1, static_cast<std::size_t>(channel.SampleBlockLength));
@@ -128,6 +130,7 @@ std::vector<float> plainDecodeAndCalibrate(const std::string& file, const Channe
 }
 
 // The convolution as defined: every output summed tap by tap with a bounds test.
+QUORVANE_VECTOR_CLONES
 std::vector<float> plainConvolution(std::span<const float> h, std::span<const float> x) {
     const long centre = static_cast<long>(std::nearbyint(static_cast<double>(h.size() - 1) / 2.0));
     std::vector<float> y(x.size() - 1);
@@ -141,6 +144,12 @@ std::vector<float> plainConvolution(std::span<const float> h, std::span<const fl
         y[static_cast<std::size_t>(i)] = sum;
     }
     return y;
+}
+
+// float(b x + c) of each raw value.
+QUORVANE_VECTOR_CLONES
+void plainCalibrate(const std::vector<double>& raw, double b, double c, std::vector<float>& out) {
+    for (std::size_t i = 0; i < raw.size(); ++i) out[i] = static_cast<float>(raw[i] * b + c);
 }
 
 FilterSettings lapFilter() {
@@ -238,10 +247,7 @@ void BM_CalibrateSamples(benchmark::State& state) {
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path", [&] { (void)CalibrateInto(*plan, raw, out); }},
-                      {"plain_loop", [&] {
-                           for (std::size_t i = 0; i < raw.size(); ++i)
-                               plain[i] = static_cast<float>(raw[i] * cb + cc);
-                       }}});
+                      {"plain_loop", [&] { plainCalibrate(raw, cb, cc, plain); }}});
         benchmark::DoNotOptimize(out.data());
         benchmark::DoNotOptimize(plain.data());
     }
