@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,11 +108,20 @@ private:
     void run() {
         platform::UniqueFd client = m_server.accept();
         if (!client) return;
+        // No delay on the receiver's socket, and every read acknowledged at once: without it the
+        // kernel holds acknowledgements back for up to 40 ms while the sender waits for one.
+        const int on = 1;
+        ::setsockopt(client.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        const auto acknowledgeAtOnce = [&] {
+            ::setsockopt(client.get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+        };
+        acknowledgeAtOnce();
         std::vector<std::uint8_t> buffer(65536);
         std::size_t start = 0, end = 0;
         for (;;) {
             const ssize_t n = ::recv(client.get(), buffer.data() + end, buffer.size() - end, 0);
             if (n <= 0) return;
+            acknowledgeAtOnce();  // the kernel drops back to delayed acknowledgements on its own
             end += static_cast<std::size_t>(n);
             if (!m_cut) {
                 counter.add(n);
