@@ -176,6 +176,8 @@ void listenerReceive(benchmark::State& state) {
     auto toBuffered = connectedSender(buffered.port());
     platform::UniqueFd toPair = test_support::connectTcp(pair.port());
     if (!toListener || !toBuffered || !toPair) return state.SkipWithError("no connection");
+    const int on = 1;
+    ::setsockopt(toPair.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // the raw pair's own sender
 
     bool failed = false;
     const auto sendRound = [&](IZaqDataSender* sender, Counter& counter) {
