@@ -37,9 +37,10 @@ constexpr Operand kInputOperand = 2u << 30;
 constexpr Operand kOperandIndex = kConstantOperand - 1;
 
 // The steps work on one value, the accumulator, as a stack machine of one register: Load sets
-// it, Spill keeps it for later in a stack position's group, Binary and Integer combine it with
-// an operand (on either side), Negate and Function change it.
-enum class Code : std::uint8_t { Load, Spill, Binary, Integer, Power, Negate, Function };
+// it, Spill keeps it for later in a stack position's group, Binary, Integer and Power combine
+// it with an operand (on either side), LoadBinary sets it to two operands combined, Negate and
+// Function change it.
+enum class Code : std::uint8_t { Load, Spill, Binary, LoadBinary, Integer, Power, Negate, Function };
 
 struct Step {
     Code code = Code::Load;
@@ -47,12 +48,14 @@ struct Step {
     bool operandFirst = false;  // x op accumulator, not accumulator op x
     SampleFunction function = nullptr;
     Operand x = 0;              // the operand, or the spilled position
+    Operand y = 0;              // LoadBinary: the right operand
     std::uint8_t dispatch = 0;  // the case of the pass (dispatchOf)
 };
 
 // One switch a step: the arithmetic and comparisons each have a case of their own, with the
 // operand on either side.
 constexpr std::uint8_t dispatchOf(Code code, BinaryOperator op, bool operandFirst) {
+    if (code == Code::LoadBinary) return static_cast<std::uint8_t>(32 + static_cast<int>(op));
     if (code != Code::Binary) return static_cast<std::uint8_t>(64 + static_cast<int>(code));
     return static_cast<std::uint8_t>(static_cast<int>(op) * 2 + (operandFirst ? 1 : 0));
 }
@@ -158,6 +161,7 @@ public:
         load(m_stack.back());
         for (Step& step : program.steps) {
             step.x = program.tableEntry(step.x);
+            step.y = program.tableEntry(step.y);
             step.dispatch = dispatchOf(step.code, step.op, step.operandFirst);
         }
         return true;
@@ -210,12 +214,18 @@ private:
 
     void emit(Code code, Operand x = 0, BinaryOperator op = BinaryOperator::Add, bool operandFirst = false,
               SampleFunction f = nullptr) {
-        m_program->steps.push_back(Step{code, op, operandFirst, f, x, 0});
+        m_program->steps.push_back(Step{code, op, operandFirst, f, x, 0, 0});
     }
 
     // Puts position p into the accumulator, spilling the position that held it.
     void load(Position& p) {
         if (p.kind == Position::Kind::Accumulator) return;
+        spillAccumulator();
+        emit(Code::Load, operandOf(p));
+        p = {Position::Kind::Accumulator, static_cast<std::uint32_t>(&p - m_stack.data()), 0.0f};
+    }
+
+    void spillAccumulator() {
         for (std::size_t q = 0; q < m_stack.size(); ++q) {
             if (m_stack[q].kind != Position::Kind::Accumulator) continue;
             const auto spill = static_cast<std::uint32_t>(q);
@@ -223,8 +233,6 @@ private:
             m_program->spills = std::max(m_program->spills, spill + 1);
             m_stack[q] = {Position::Kind::Spilled, spill, 0.0f};
         }
-        emit(Code::Load, operandOf(p));
-        p = {Position::Kind::Accumulator, static_cast<std::uint32_t>(&p - m_stack.data()), 0.0f};
     }
 
     void unary(Code code, SampleFunction f) {
@@ -250,6 +258,10 @@ private:
                                                       : Code::Binary;
         if (b.kind == Position::Kind::Accumulator) {
             emit(code, operandOf(a), op, true);
+        } else if (a.kind != Position::Kind::Accumulator && code == Code::Binary) {
+            spillAccumulator();
+            emit(Code::LoadBinary, operandOf(a), op);
+            m_program->steps.back().y = operandOf(b);
         } else {
             load(a);
             emit(code, operandOf(b), op, false);
@@ -314,6 +326,12 @@ using UnalignedLanes =
 
 [[gnu::always_inline]] inline void storeBlock(float* p, const Block& acc) {
     for (std::int32_t k = 0; k < kVectors; ++k) *reinterpret_cast<UnalignedLanes*>(p + k * kWidth) = acc.v[k];
+}
+
+template <BinaryOperator Op>
+[[gnu::always_inline]] inline void loadCombined(Block& acc, const float* x, const float* y) {
+    for (std::int32_t k = 0; k < kVectors; ++k)
+        acc.v[k] = arithmeticSample<Op>(lanesAt(x + k * kWidth), lanesAt(y + k * kWidth));
 }
 
 template <BinaryOperator Op, bool OperandFirst>
@@ -383,6 +401,28 @@ inline bool eachLane(const Step& s, const float* x, float* lanes) {
         case dispatchOf(Code::Binary, Equal, true): combine<Equal, true>(acc, x); break;
         case dispatchOf(Code::Binary, NotEqual, false): combine<NotEqual, false>(acc, x); break;
         case dispatchOf(Code::Binary, NotEqual, true): combine<NotEqual, true>(acc, x); break;
+        case dispatchOf(Code::LoadBinary, Add, false): loadCombined<Add>(acc, x, from[s.y] + at); break;
+        case dispatchOf(Code::LoadBinary, Subtract, false):
+            loadCombined<Subtract>(acc, x, from[s.y] + at);
+            break;
+        case dispatchOf(Code::LoadBinary, Multiply, false):
+            loadCombined<Multiply>(acc, x, from[s.y] + at);
+            break;
+        case dispatchOf(Code::LoadBinary, Divide, false): loadCombined<Divide>(acc, x, from[s.y] + at); break;
+        case dispatchOf(Code::LoadBinary, Greater, false):
+            loadCombined<Greater>(acc, x, from[s.y] + at);
+            break;
+        case dispatchOf(Code::LoadBinary, GreaterOrEqual, false):
+            loadCombined<GreaterOrEqual>(acc, x, from[s.y] + at);
+            break;
+        case dispatchOf(Code::LoadBinary, Less, false): loadCombined<Less>(acc, x, from[s.y] + at); break;
+        case dispatchOf(Code::LoadBinary, LessOrEqual, false):
+            loadCombined<LessOrEqual>(acc, x, from[s.y] + at);
+            break;
+        case dispatchOf(Code::LoadBinary, Equal, false): loadCombined<Equal>(acc, x, from[s.y] + at); break;
+        case dispatchOf(Code::LoadBinary, NotEqual, false):
+            loadCombined<NotEqual>(acc, x, from[s.y] + at);
+            break;
         case dispatchOf(Code::Negate, Add, false):
             for (SampleLanes& v : acc.v) v = -v;
             break;
