@@ -172,7 +172,7 @@ private:
 
     Operand operandOf(const Position& p) {
         switch (p.kind) {
-        case Position::Kind::Accumulator:
+        case Position::Kind::Accumulator:  // never an operand: the steps take it as it stands
         case Position::Kind::Spilled: return p.index;
         case Position::Kind::Input: return kInputOperand | p.index;
         case Position::Kind::Constant: break;

@@ -18,8 +18,9 @@ namespace analysis::math {
 /// lap-wide and window functions or Delta.
 bool isElementWise(const std::vector<core::PostfixToken>& tokens);
 
-/// Samples 0 .. n - 1 of element-wise math channel `channel` over the lap into `out` (n + 1
-/// values; index n is left as it is). False, with `out` partly written, where the formula
+/// Samples 0 .. n - 1 of element-wise math channel `channel` over the lap into `out`, which
+/// grows to n + 1 values where it holds fewer (index n is left as it is, 0 in new values).
+/// False, with `out` partly written, where the formula
 /// leaves the one pass to the operator-by-operator evaluation: a token that ends the
 /// computation, a "%" whose right operand rounds to 0, or nothing left on the stack.
 bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
