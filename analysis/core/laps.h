@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/core/outing_records.h"
+#include "analysis/core/track_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::core {

@@ -13,6 +13,7 @@
 #include "analysis/core/channel_table.h"
 #include "analysis/core/math_channels.h"
 #include "analysis/core/outing_records.h"
+#include "analysis/core/track_state.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
 

@@ -311,10 +311,4 @@ struct FolderRecord {
     FolderOptions Options;
 };
 
-/// The loaded track map as the laps read it.
-struct TrackState {
-    std::int16_t Loaded = kFalse;
-    std::int32_t TrackLength = 0;
-};
-
 }  // namespace analysis::core

@@ -76,7 +76,7 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
 
     if (!(context.tiled() && context.autoTiles())) {
         const shared::ColorValue colour = GetTraceColor(context, slot, lap, ch);
-        picture.Box(0, 0, kPlotLeft, H - kPlotBottomMargin, context.options.GraphBackColor, true);
+        picture.Box(0, 0, kPlotLeft, H - kPlotBottomMargin, context.globals.GraphBackColor, true);
         const auto [minimum, maximum] = scaleOf(*record, kind == GraphKind::Distance);
         const auto valueStep = static_cast<float>((static_cast<double>(maximum) - minimum) / 50.0);
         std::int16_t tickStep = rounded16(plotHeight / 50.0);

@@ -2,8 +2,9 @@
 
 namespace analysis::plot {
 
-LapDisplay loadedLapDisplay(const PlotContext& context) {
-    return context.session.Track.Loaded ? context.globals.LoadedTrack : LapDisplay{};
+LapDisplay loadedLapDisplay(const core::TrackState& track) {
+    if (track.Loaded == core::kFalse) return {};
+    return {track.TrackLengthDisplay, track.TrackLapTimeOption != core::kFalse};
 }
 
 core::ChannelRecord* channelOf(const PlotContext& context, std::int16_t slot, std::int16_t channel) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the plot services work on: the session's folders with the current folder and outing slot,
-// the run-time globals the graph windows share, the user options they read and the palette.
-// Every service takes one context; none keeps state of its own.
+// its user options and loaded track, the run-time globals the graph windows share and the
+// palette. Every service takes one context; none keeps state of its own.
 
 #include <cstdint>
 
@@ -27,7 +27,7 @@ enum WindowType : std::int16_t {
     kBitIndicator = 17,
 };
 
-/// The loaded track's lap display: by average speed over its official length, or by time.
+/// A lap display: lap times by average speed over an official length, or by time.
 struct LapDisplay {
     float TrackLength = 0;
     bool AvgSpeedDisplay = false;
@@ -44,33 +44,20 @@ struct PlotGlobals {
     std::int16_t TileCount = 0;
     /// Per tile, the number of traces in it less one.
     std::vector<std::int16_t> TileFill;
-    /// The loaded track map's official length and lap display choice, kept by the track
-    /// loader; they count only while the session has a track loaded.
-    LapDisplay LoadedTrack;
-};
-
-/// The user options the plot services read; booleans are 16-bit, -1 true.
-struct PlotOptions {
-    float ZoomPercent = 50;
-    float ScrollPercent = 25;
-    std::int16_t VerticalGrid = core::kTrue;
-    std::int16_t HorizontalGrid = core::kTrue;
-    std::int16_t VerticalCursor = core::kTrue;
-    std::int16_t HorizontalCursor = core::kTrue;
-    std::int16_t EventMarkers = core::kFalse;
-    std::int16_t AutoTileMode = core::kTrue;
-    std::int16_t ShowStatistics = core::kTrue;
-    /// The track map window jumps out of the mouse's way over the time graph.
-    std::int16_t AutoMoveTrack = core::kFalse;
-    /// Colours of the graph pictures in the colour theme: background, axes and texts (0x00BBGGRR).
+    /// Colours of the graph pictures in the colour theme: background, axes and texts (0x00BBGGRR),
+    /// derived from the user options' theme by the main window.
     std::int32_t GraphBackColor = 0xFFFFFF;
     std::int32_t GraphForeColor = 0x000000;
 };
 
+/// What the plot services work on. The user options are the session's own.
 struct PlotContext {
+    PlotContext(core::AnalysisSession& theSession, PlotGlobals& theGlobals, const shared::Palette& thePalette)
+        : session(theSession), globals(theGlobals), options(theSession.Options), palette(thePalette) {}
+
     core::AnalysisSession& session;
     PlotGlobals& globals;
-    PlotOptions& options;
+    core::UserOptions& options;
     const shared::Palette& palette;
 
     core::FolderRecord& folder() const {
@@ -84,7 +71,10 @@ struct PlotContext {
 };
 
 /// How lap times read now: the loaded track's lap display, or by time when no track is loaded.
-LapDisplay loadedLapDisplay(const PlotContext& context);
+LapDisplay loadedLapDisplay(const core::TrackState& track);
+inline LapDisplay loadedLapDisplay(const PlotContext& context) {
+    return loadedLapDisplay(context.session.Track);
+}
 /// A channel record of a slot of the current folder; null when either index names none.
 core::ChannelRecord* channelOf(const PlotContext& context, std::int16_t slot, std::int16_t channel);
 /// A lap channel record of the current folder; null when an index names none.

@@ -89,11 +89,11 @@ void pushInto(std::array<Zoom, core::kZoomUndoDepth>& stack, std::int16_t& count
 
 }  // namespace
 
-float zoomPercentOf(const PlotOptions& options) {
+float zoomPercentOf(const core::UserOptions& options) {
     return percentOr(options.ZoomPercent, kDefaultZoomPercent);
 }
 
-float scrollPercentOf(const PlotOptions& options) {
+float scrollPercentOf(const core::UserOptions& options) {
     return percentOr(options.ScrollPercent, kDefaultScrollPercent);
 }
 

@@ -10,8 +10,8 @@
 namespace analysis::plot {
 
 /// A percent as the zoom commands use it: one outside 0 < p < 100 takes the default.
-float zoomPercentOf(const PlotOptions& options);
-float scrollPercentOf(const PlotOptions& options);
+float zoomPercentOf(const core::UserOptions& options);
+float scrollPercentOf(const core::UserOptions& options);
 
 void PushTimeZoom(core::FolderRecord& folder);
 void PushDistanceZoom(core::FolderRecord& folder);

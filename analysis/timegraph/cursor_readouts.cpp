@@ -101,7 +101,7 @@ void TimeGraph::LoadDataLabels() {
         m_numerics.TileFirstRow.push_back(m_numerics.Rows.size());
         const std::int16_t fill = t < m_context.globals.TileFill.size() ? m_context.globals.TileFill[t] : 0;
         for (int j = 0; j <= fill; ++j)
-            m_numerics.Rows.push_back({"", platform::ui::systemColor(8), m_context.options.GraphBackColor});
+            m_numerics.Rows.push_back({"", platform::ui::systemColor(8), m_context.globals.GraphBackColor});
     }
 }
 
@@ -135,7 +135,7 @@ void TimeGraph::DrawNumerics() {
                 target.Caption = value ? plot::FormatChannelValue(m_context, s, c, *value) : std::string();
                 target.TextColor = plot::GetTraceColor(m_context, s, l, c);
                 const bool current = s == currentSlot && l == outing.CurrentLap && c == folder.CurrentChannel;
-                target.BackColor = current ? platform::ui::kButtonFace : m_context.options.GraphBackColor;
+                target.BackColor = current ? platform::ui::kButtonFace : m_context.globals.GraphBackColor;
             }
         }
     }

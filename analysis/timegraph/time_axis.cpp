@@ -26,7 +26,7 @@ void TimeGraph::DrawTimeAxis() {
     const double H = m_picture.Height();
     const double M = m_context.globals.GraphRightMargin;
     const double base = H - kPlotBottomMargin;
-    const platform::ui::ColorValue fore = m_context.options.GraphForeColor;
+    const platform::ui::ColorValue fore = m_context.globals.GraphForeColor;
     const double S = folder.TimeZoomRange.Start;
     const double E = folder.TimeZoomRange.End;
     const double D = E - S;

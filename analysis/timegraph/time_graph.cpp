@@ -82,7 +82,7 @@ void TimeGraph::DrawLineGraphs() {
         if (!record || record->Samples.data() != trace.Samples.data()) trace.Samples = core::SampleArray();
     }
     m_readOutShown = false;
-    m_picture.setBackColor(m_context.options.GraphBackColor);
+    m_picture.setBackColor(m_context.globals.GraphBackColor);
     m_picture.Cls();
     LoadDataLabels();
     core::FolderRecord& folder = m_context.folder();

@@ -10,11 +10,12 @@
 #include <string>
 
 #include "analysis/core/channel_table.h"
+#include "analysis/core/track_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::track {
 
-inline constexpr std::size_t kTrackHeaderSize = 4096;
+inline constexpr std::size_t kTrackHeaderSize = core::kTrackHeaderSize;
 inline constexpr const char* kTrackMagic = "ZAQ Track Header";
 
 /// The track data values the track data dialog edits.

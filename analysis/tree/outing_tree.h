@@ -44,12 +44,6 @@ struct TreeNode {
 /// The page under the tree.
 enum class TreePage : std::int16_t { Details = 0, Channels = 1, Properties = 2 };
 
-/// Texts the tree's support items show, kept current by the main window.
-struct SupportTexts {
-    std::string LoadedTrackName;
-    float LoadedTrackLength = 0;
-};
-
 /// The tree picture of a channel by its id.
 int channelPicture(std::int16_t channelId);
 /// A number with at least three digits, zero-filled.
@@ -71,7 +65,6 @@ public:
     const shared::Palette& palette() const { return m_context.palette; }
     /// How lap times read in the tree: by the loaded track's lap display.
     plot::LapDisplay lapDisplay() const { return plot::loadedLapDisplay(m_context); }
-    SupportTexts& supportTexts() { return m_support; }
 
     // The tree and the current selection.
     void LoadTreeData();
@@ -174,7 +167,6 @@ private:
 
     plot::PlotContext m_context;
     TreeServices m_services;
-    SupportTexts m_support;
     std::vector<TreeNode> m_nodes;
     int m_selectedNode = -1;
     std::array<std::int16_t, core::kFolderCount> m_traceCount{};

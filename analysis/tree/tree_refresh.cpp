@@ -147,9 +147,10 @@ void OutingTree::LoadTreeData() {
     ShowCurrentNode();
     addNode(0, "", "Support", 3, 4, true);
     const int support = static_cast<int>(m_nodes.size()) - 1;
-    const std::string track =
-        f.TrackFile.empty() ? std::string("(Empty)")
-                            : m_support.LoadedTrackName + " - " + platform::cstr(m_support.LoadedTrackLength);
+    const core::TrackState& loaded = session().Track;
+    const std::string track = f.TrackFile.empty() ? std::string("(Empty)")
+                                                  : trimmedField(loaded.TrackName) + " - " +
+                                                        platform::cstr(loaded.TrackLengthDisplay);
     addNode(support, "TRAK", track, 19, 19, false);
     addNode(support, "CDEF", "Def : " + trimmedField(session().Descriptors.DscVersion), 11, 11, false);
     addNode(support, "MATH", "Math Channels", 10, 10, false);

@@ -72,7 +72,8 @@ TEST_F(LapRebuildTest, FreshLapsTakeTheDistancesColoursAndTheChannelsTheCurrentL
     o.Laps[1].Hidden = kTrue;
     o.Laps[1].LapColourIndex = 4;
     o.Channels[static_cast<std::size_t>(distance)].ColourIndex = 7;
-    session->Track = {kTrue, 760};
+    session->Track.Loaded = kTrue;
+    session->Track.TrackLength = 760;
     folder().TrackCorrectionPercent = 5;
     ASSERT_TRUE(o.SampleStore->WholeChannel(o, distance).ok());
     ASSERT_GT(o.SampleStore->KeptValues(), 0u);

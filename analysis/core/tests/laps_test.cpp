@@ -126,10 +126,14 @@ TEST(CalcLapDistanceCorrection, AcceptsFactorsWithinThePercentage) {
     o.Laps[0].BeaconDistance = 0.0f;
     o.Laps[1].BeaconDistance = 3900.0f;
     o.Laps[2].BeaconDistance = 7600.0f;  // 3,700 in lap 1
-    CalcLapDistanceCorrection(o, TrackState{kTrue, 4000}, 5);
+    TrackState track;
+    track.Loaded = kTrue;
+    track.TrackLength = 4000;
+    CalcLapDistanceCorrection(o, track, 5);
     EXPECT_NEAR(o.Laps[0].DistanceCorrection, 1.0256f, 1e-4);
     EXPECT_FLOAT_EQ(o.Laps[1].DistanceCorrection, 1.0f);
-    CalcLapDistanceCorrection(o, TrackState{kFalse, 4000}, 5);
+    track.Loaded = kFalse;
+    CalcLapDistanceCorrection(o, track, 5);
     EXPECT_FLOAT_EQ(o.Laps[0].DistanceCorrection, 1.0f);
 }
 

@@ -425,7 +425,8 @@ TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
         c.AnalogCalibrations[6].CalMethod = 1;
         c.AnalogCalibrations[6].CoeffB = 0.5f;
     });
-    session->Track = {kTrue, 740};
+    session->Track.Loaded = kTrue;
+    session->Track.TrackLength = 740;
     folder().TrackCorrectionPercent = 5;
     ASSERT_TRUE(open(w).Opened);
     const auto& laps = outing().Laps;

@@ -23,7 +23,7 @@ public:
     platform::SettingsStore& settings() override { return *m_store; }
     mainwindow::FolderWindowRegistry& windows() override { return m_windows; }
     mainwindow::ActionTable& actions() override { return m_actions; }
-    plot::PlotContext plotContext() override { return {m_session, m_globals, m_options, m_palette}; }
+    plot::PlotContext plotContext() override { return {m_session, m_globals, m_palette}; }
     void RedrawFolderWindows() override { ++redraws; }
     void MoveTimeCursor(std::int32_t) override {}
     void MoveDistanceCursor(float) override {}
@@ -40,7 +40,6 @@ public:
     mainwindow::FolderWindowRegistry m_windows;
     mainwindow::ActionTable m_actions{mainwindow::mainWindowRows()};
     plot::PlotGlobals m_globals;
-    plot::PlotOptions m_options;
     shared::Palette m_palette = shared::DefaultPalette();
 };
 

@@ -92,6 +92,21 @@ TEST_F(FileLoadDialog, ListsTheFolderFocusesTheCurrentOutingAndReturnsTheChosenF
     EXPECT_EQ(dataFolder, dialog.shownFolder());
 }
 
+TEST_F(FileLoadDialog, TheFastLapTimeReadsByTheLoadedTrack) {
+    // The files have no beacons: their fast lap time is the logged time less half a second.
+    auto fastLapTime = [&] {
+        frmFileLoad dialog(context, "Add New Outing(s)");
+        return dialog.findChild<QTableWidget*>("grdProperties")->item(12, 1)->text();
+    };
+    EXPECT_EQ(fastLapTime(), "0:04.500");
+    // A track of 4.5 miles shown as speeds: 4.5 over 4.5 s is 3600 an hour.
+    session.Track.TrackLengthDisplay = 4.5f;
+    session.Track.TrackLapTimeOption = core::kTrue;
+    EXPECT_EQ(fastLapTime(), "0:04.500") << "no track is loaded";
+    session.Track.Loaded = core::kTrue;
+    EXPECT_EQ(fastLapTime(), "3600.0");
+}
+
 TEST_F(FileLoadDialog, TheCloseBoxAndAnEmptyFocusReturnNothing) {
     frmFileLoad closed(context, "Add New Outing(s)");
     closed.close();

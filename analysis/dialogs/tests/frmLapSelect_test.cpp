@@ -212,7 +212,8 @@ TEST_F(LapSelect, EnterAndDoubleClickPressOkWhileEscapeAndTheCloseBoxCancel) {
 }
 
 TEST_F(LapSelect, ATrackShowingLapsAsSpeedsHeadsTheSecondColumnSpeed) {
-    host.m_globals.LoadedTrack = {4.5f, true};
+    host.m_session.Track.TrackLengthDisplay = 4.5f;
+    host.m_session.Track.TrackLapTimeOption = core::kTrue;
     {
         frmLapSelect d(host.plotContext(), "Add Lap(s) To Outing");
         EXPECT_EQ(list(d)->headerItem()->text(1), "Time") << "no track is loaded";

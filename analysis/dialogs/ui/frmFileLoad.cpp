@@ -303,8 +303,12 @@ void frmFileLoad::lvwData_ColumnClick(int column) {
         lvwData->sortItems(m_sortColumn, m_ascending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
+plot::LapDisplay frmFileLoad::lapDisplay() const {
+    return m_context.Session ? plot::loadedLapDisplay(m_context.Session->Track) : plot::LapDisplay{};
+}
+
 void frmFileLoad::ListFileDetails(const std::string& path) {
-    const auto details = dialogs::ListFileDetails(path, m_context.MinimumLapTimeS, m_context.LapDisplay);
+    const auto details = dialogs::ListFileDetails(path, m_context.MinimumLapTimeS, lapDisplay());
     if (!details) return;
     for (int r = 0; r < kDetailRows; ++r) {
         const DetailRow& row = (*details)[static_cast<std::size_t>(r)];
@@ -377,7 +381,7 @@ void frmFileLoad::prepareOptionsMenu() {
 void frmFileLoad::mnuProperties_Click() {
     // The chosen file's properties; it is neither loaded nor made the current outing.
     if (SelectedFile.empty() || !m_context.Session) return;
-    mainwindow::ui::frmProperties properties(*m_context.Session, SelectedFile, m_context.LapDisplay, this);
+    mainwindow::ui::frmProperties properties(*m_context.Session, SelectedFile, lapDisplay(), this);
     properties.exec();
 }
 

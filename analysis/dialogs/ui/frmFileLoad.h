@@ -13,6 +13,7 @@
 
 #include "analysis/core/outing_open.h"
 #include "analysis/dialogs/file_operations.h"
+#include "analysis/plot/plot_context.h"
 #include "analysis/plot/value_text.h"
 
 class QAction;
@@ -31,7 +32,7 @@ namespace analysis::dialogs::ui {
 /// What the dialog works with besides the caption.
 struct FileLoadContext {
     /// The current folder's outings: the current outing's file is preselected, and loaded
-    /// files are never removed.
+    /// files are never removed. Lap times read by the session's loaded track.
     const core::AnalysisSession* Session = nullptr;
     /// The folder it opens in; OK sets it to the folder shown.
     std::string* DataFolder = nullptr;
@@ -39,7 +40,6 @@ struct FileLoadContext {
     /// The folder of "Send To" floppy; empty disables the entry.
     std::string FloppyFolder;
     std::int32_t MinimumLapTimeS = 0;
-    plot::LapDisplay LapDisplay;
 };
 
 class frmFileLoad : public QDialog {
@@ -78,6 +78,8 @@ private:
     void lvwData_ColumnClick(int column);
     void grdProperties_Click(int row);
     void ListFileDetails(const std::string& path);
+    /// How lap times read: by the session's loaded track.
+    plot::LapDisplay lapDisplay() const;
     void fillDirectories();
     void addEntry(const std::string& path);
     std::vector<std::string> selectedPaths() const;

@@ -13,7 +13,7 @@ namespace {
 // The reload is the outing tree's, over the fixture's session.
 class NewDataTest : public test::SessionFixture {
 protected:
-    NewDataTest() : tree(plot::PlotContext{session, globals, options, palette}, treeServices()) {}
+    NewDataTest() : tree(plot::PlotContext{session, globals, palette}, treeServices()) {}
 
     void SetUp() override {
         SessionFixture::SetUp();
@@ -45,7 +45,6 @@ protected:
     }
 
     plot::PlotGlobals globals;
-    plot::PlotOptions options;
     shared::Palette palette = shared::DefaultPalette();
     tree::OutingTree tree;
     std::string first;

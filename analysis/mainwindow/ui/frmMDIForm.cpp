@@ -315,35 +315,20 @@ void frmMDIForm::SetColorTheme() {
     const core::UserOptions& o = m_session.Options;
     switch (o.ColorTheme) {
     case 0:
-        m_plotOptions.GraphBackColor = 0xFFFFFF;
-        m_plotOptions.GraphForeColor = 0x000000;
+        m_plotGlobals.GraphBackColor = 0xFFFFFF;
+        m_plotGlobals.GraphForeColor = 0x000000;
         break;
     case 1:
-        m_plotOptions.GraphBackColor = 0x000000;
-        m_plotOptions.GraphForeColor = 0xFFFFFF;
+        m_plotGlobals.GraphBackColor = 0x000000;
+        m_plotGlobals.GraphForeColor = 0xFFFFFF;
         break;
     case 2:
-        m_plotOptions.GraphBackColor = o.CustomBackground;
-        m_plotOptions.GraphForeColor = o.CustomForeground;
+        m_plotGlobals.GraphBackColor = o.CustomBackground;
+        m_plotGlobals.GraphForeColor = o.CustomForeground;
         break;
     default: break;
     }
-    syncPlotOptions();
     stbGraph->setVisible(o.StatusBar != 0);
-}
-
-void frmMDIForm::syncPlotOptions() {
-    const core::UserOptions& o = m_session.Options;
-    m_plotOptions.ZoomPercent = o.ZoomPercent;
-    m_plotOptions.ScrollPercent = o.ScrollPercent;
-    m_plotOptions.VerticalGrid = o.VerticalGrid;
-    m_plotOptions.HorizontalGrid = o.HorizontalGrid;
-    m_plotOptions.VerticalCursor = o.VerticalCursor;
-    m_plotOptions.HorizontalCursor = o.HorizontalCursor;
-    m_plotOptions.EventMarkers = o.EventMarkers;
-    m_plotOptions.AutoTileMode = o.AutoTileMode;
-    m_plotOptions.ShowStatistics = o.ShowStatistics;
-    m_plotOptions.AutoMoveTrack = o.AutoMoveTrack;
 }
 
 void frmMDIForm::ReadRegistryData() {

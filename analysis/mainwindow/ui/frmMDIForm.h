@@ -84,7 +84,7 @@ public:
     platform::SettingsStore& settings() override { return *m_settings; }
     FolderWindowRegistry& windows() override { return m_windows; }
     ActionTable& actions() override { return m_actions; }
-    plot::PlotContext plotContext() override { return {m_session, m_plotGlobals, m_plotOptions, m_palette}; }
+    plot::PlotContext plotContext() override { return {m_session, m_plotGlobals, m_palette}; }
     void RedrawFolderWindows() override;
     /// What the plot services call for the current folder's windows (redraw, reports, cursor).
     plot::FolderWindowCalls folderWindowCalls();
@@ -185,8 +185,6 @@ private:
     void MDIForm_QueryUnload();
     void MDIForm_Resize();
     void ReadRegistryData();
-    /// The user options the plot services read, after the options changed.
-    void syncPlotOptions();
     void SaveRegistryData();
     void showMessages(const std::vector<core::UserMessage>& messages);
     QMdiSubWindow* ensureWindow(int folder, WindowKind kind);
@@ -217,7 +215,6 @@ private:
     shared::FolderPaths m_paths;
     shared::Palette m_palette{};
     plot::PlotGlobals m_plotGlobals;
-    plot::PlotOptions m_plotOptions;
     std::optional<QString> m_helpFile;
     std::string m_versionText;
     std::int32_t m_lastColour = 0;

@@ -87,7 +87,6 @@ void frmMDIForm::bindCommands() {
         auto& o = m_session.Options;
         o.EventMarkers = o.EventMarkers ? core::kFalse : core::kTrue;
         m_actions.setChecked("mnuEventMarkers", o.EventMarkers != 0);
-        syncPlotOptions();
         LoadTreeData();
     });
     a.bind("mnuTileGraphs", [this] {

@@ -55,9 +55,8 @@ protected:
     test_support::ScratchDir m_dir;
     core::AnalysisSession session;
     PlotGlobals globals;
-    PlotOptions options;
     shared::Palette palette{};
-    PlotContext context{session, globals, options, palette};
+    PlotContext context{session, globals, palette};
     std::vector<std::string> questions;
     std::vector<std::string> shown;
     int treeLoads = 0;

@@ -34,9 +34,8 @@ protected:
     test_support::ScratchDir m_dir;
     core::AnalysisSession session;
     PlotGlobals globals;
-    PlotOptions options;
     shared::Palette palette{};
-    PlotContext context{session, globals, options, palette};
+    PlotContext context{session, globals, palette};
 };
 
 TEST_F(DescriptorUpdateTest, RewritesOnlyTheChannelsRecordAndOutingsOpenedLaterStartWithIt) {

@@ -13,9 +13,9 @@ namespace analysis::plot::test {
 struct PlotFixture {
     core::AnalysisSession session;
     PlotGlobals globals;
-    PlotOptions options;
+    core::UserOptions& options = session.Options;
     shared::Palette palette = paletteOfIndices();
-    PlotContext context{session, globals, options, palette};
+    PlotContext context{session, globals, palette};
 
     /// Palette colour i is 0x100 + i, so a test reads the index back from the colour.
     static shared::Palette paletteOfIndices() {

@@ -63,9 +63,8 @@ struct Folder {
     std::filesystem::path dir = scratch.path();
     core::AnalysisSession session;
     plot::PlotGlobals globals;
-    plot::PlotOptions options;
     shared::Palette palette = shared::DefaultPalette();
-    plot::PlotContext context{session, globals, options, palette};
+    plot::PlotContext context{session, globals, palette};
     platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
     timegraph::TimeGraph graph{context, picture, {}};
 

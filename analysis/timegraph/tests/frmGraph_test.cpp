@@ -57,9 +57,9 @@ protected:
     test_support::ScratchDir m_scratch;
     core::AnalysisSession session;
     plot::PlotGlobals globals;
-    plot::PlotOptions options;
+    core::UserOptions& options = session.Options;
     shared::Palette palette = shared::DefaultPalette();
-    plot::PlotContext context{session, globals, options, palette};
+    plot::PlotContext context{session, globals, palette};
     std::unique_ptr<frmGraph> window;
 };
 

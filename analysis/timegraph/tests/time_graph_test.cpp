@@ -239,7 +239,7 @@ TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
     EXPECT_EQ(panel.TimeText, "0:01.234");
     EXPECT_EQ(panel.Rows[0].Caption, " 1.2");
     EXPECT_EQ(panel.Rows[0].BackColor, platform::ui::kButtonFace) << "the current trace";
-    EXPECT_EQ(panel.Rows[1].BackColor, options.GraphBackColor);
+    EXPECT_EQ(panel.Rows[1].BackColor, globals.GraphBackColor);
     EXPECT_EQ(panel.Rows[2].Caption, " 100.0");
 
     globals.MeasureCursor = core::kTrue;
@@ -248,7 +248,8 @@ TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
     graph.UpdateCursorValues();
     EXPECT_EQ(graph.readOut(), "Lap Time : 1:00.000    (dX : 0:01.500    dY : -2.5)");
     // A loaded track that shows laps as speeds: 4.5 over a minute is 270 an hour.
-    globals.LoadedTrack = {4.5f, true};
+    session.Track.TrackLengthDisplay = 4.5f;
+    session.Track.TrackLapTimeOption = core::kTrue;
     session.Track.Loaded = core::kTrue;
     graph.UpdateCursorValues();
     EXPECT_EQ(graph.readOut(), "Lap Time : 270.0    (dX : 0:01.500    dY : -2.5)");
@@ -381,7 +382,7 @@ TEST_F(TimeGraphTest, FullRedrawDrawsEveryShownTraceThenAxesAndTitles) {
     EXPECT_EQ(*graph.titles().Caption, "Channel 0 vs Time");
     EXPECT_NE(picture.findText("secs"), nullptr);
     EXPECT_EQ(graph.LastCursorX, -1000);
-    EXPECT_EQ(picture.clearedTo(), options.GraphBackColor);
+    EXPECT_EQ(picture.clearedTo(), globals.GraphBackColor);
 }
 
 TEST_F(TimeGraphTest, KeptPointsLetGoOfSamplesTheRecordsNoLongerHold) {

@@ -80,7 +80,7 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
     QPalette palette = picNumeric->palette();
-    palette.setColor(QPalette::Window, platform::ui::toQColor(context.options.GraphBackColor));
+    palette.setColor(QPalette::Window, platform::ui::toQColor(context.globals.GraphBackColor));
     picNumeric->setPalette(palette);
     lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
     lblChannel[0]->setText(QStringLiteral("Time :"));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "analysis/core/channel_caches.h"
 #include "analysis/tree/tree_split.h"
 #include "tree_fixture.h"
@@ -91,6 +93,22 @@ TEST_F(TreeNodes, TheDatumNodeNamesTheDatumLap) {
     EXPECT_EQ(tree.nodes()[1].Text, "Datum - [003.012.004] - 007  (1:31.250)");
 }
 
+TEST_F(TreeNodes, TheTrackItemNamesTheLoadedTrackAndItsOfficialLength) {
+    core::TrackState& track = session.Track;
+    const std::string name = "Silverstone";
+    std::fill(track.TrackName.begin(), track.TrackName.end(), ' ');
+    std::copy(name.begin(), name.end(), track.TrackName.begin());
+    track.TrackLengthDisplay = 4.5f;
+    track.Loaded = core::kTrue;
+    folder().TrackFile = "C:\\Quorvane\\Tracks\\SILVERSTONE.MAP";
+    tree.LoadTreeData();
+    EXPECT_EQ(tree.nodes()[3].Tag, "TRAK");
+    EXPECT_EQ(tree.nodes()[3].Text, "Silverstone - 4.5");
+    folder().TrackFile.clear();
+    tree.LoadTreeData();
+    EXPECT_EQ(tree.nodes()[3].Text, "(Empty)") << "a folder without a track file";
+}
+
 TEST_F(TreeNodes, LapTextsShowAverageSpeedsWhileALoadedTrackAsksForThem) {
     struct Case {
         bool loaded;
@@ -116,7 +134,8 @@ TEST_F(TreeNodes, LapTextsShowAverageSpeedsWhileALoadedTrackAsksForThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lap);
         session.Track.Loaded = c.loaded ? core::kTrue : core::kFalse;
-        globals.LoadedTrack = c.display;
+        session.Track.TrackLengthDisplay = c.display.TrackLength;
+        session.Track.TrackLapTimeOption = c.display.AvgSpeedDisplay ? core::kTrue : core::kFalse;
         tree.LoadTreeData();
         EXPECT_EQ(tree.nodes()[1].Text, c.datum);
         EXPECT_EQ(tree.nodes()[3].Text, c.lap);

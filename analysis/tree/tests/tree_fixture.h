@@ -20,7 +20,7 @@ namespace analysis::tree::test {
 
 class TreeFixture : public ::testing::Test {
 protected:
-    TreeFixture() : tree(plot::PlotContext{session, globals, options, palette}, makeServices()) {
+    TreeFixture() : tree(plot::PlotContext{session, globals, palette}, makeServices()) {
         session.Folders[0].InUse = core::kTrue;
         for (auto& f : session.Folders) f.DatumOuting = -1;
         session.SetupDirectory = dir.str();
@@ -175,7 +175,6 @@ protected:
     core::AnalysisSession session;
     core::OutingOpenServices openServices;
     plot::PlotGlobals globals;
-    plot::PlotOptions options;
     shared::Palette palette = shared::DefaultPalette();
 
     std::vector<std::string> messages;

@@ -111,9 +111,8 @@ TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
     core::ChooseReferenceLap(folder);
     folder.TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder))};
     plot::PlotGlobals globals;
-    plot::PlotOptions options;
     const shared::Palette palette = shared::DefaultPalette();
-    plot::PlotContext context{session, globals, options, palette};
+    plot::PlotContext context{session, globals, palette};
     plot::GetTileCount(context);
     timegraph::frmGraph graph(context, timegraph::TimeGraphCalls{});
     graph.resize(900, 400);
