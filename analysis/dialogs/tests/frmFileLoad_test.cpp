@@ -104,7 +104,7 @@ TEST_F(FileLoadDialog, TheFastLapTimeReadsByTheLoadedTrack) {
     session.Track.TrackLapTimeOption = core::kTrue;
     EXPECT_EQ(fastLapTime(), "0:04.500") << "no track is loaded";
     session.Track.Loaded = core::kTrue;
-    EXPECT_EQ(fastLapTime(), "3600.0");
+    EXPECT_EQ(fastLapTime(), "3600");
 }
 
 TEST_F(FileLoadDialog, TheCloseBoxAndAnEmptyFocusReturnNothing) {
