@@ -6,6 +6,7 @@
 #include "analysis/exports/ui/export_commands.h"
 #include "analysis/laps/ui/lap_commands.h"
 #include "analysis/logbook/ui/logbook_window.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/math/ui/math_windows.h"
@@ -20,15 +21,15 @@
 namespace analysis {
 
 AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settings)
-    : m_main(std::move(settings)) {
-    math::ui::registerMathChannels(m_main, m_math);
-    timegraph::registerTimeGraph(m_main);
-    dialogs::ui::registerChannelDialogs(m_main);
-    exports::ui::registerExports(m_main);
-    auto* tree = tree::ui::registerOutingTree(m_main);
-    tree->tree().services().RefreshLogbook = logbook::ui::registerLogbook(m_main);
-    laps::ui::registerLapDialogs(m_main);
-    setupsheet::ui::registerSetupSheet(m_main);
+    : m_main(std::make_unique<mainwindow::ui::frmMDIForm>(std::move(settings))) {
+    math::ui::registerMathChannels(*m_main, m_math);
+    timegraph::registerTimeGraph(*m_main);
+    dialogs::ui::registerChannelDialogs(*m_main);
+    exports::ui::registerExports(*m_main);
+    auto* tree = tree::ui::registerOutingTree(*m_main);
+    tree->tree().services().RefreshLogbook = logbook::ui::registerLogbook(*m_main);
+    laps::ui::registerLapDialogs(*m_main);
+    setupsheet::ui::registerSetupSheet(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;
@@ -39,18 +40,18 @@ bool AnalysisProgram::start(platform::ui::TerminationWatch& watch) {
     // close writes back nothing then, and the start-up stops at its next step.
     bool started = false;
     const QMetaObject::Connection stopStartUp = QObject::connect(
-        &watch, &platform::ui::TerminationWatch::terminationRequested, &m_main, [this, &started] {
-            if (!started) m_main.close();
+        &watch, &platform::ui::TerminationWatch::terminationRequested, m_main.get(), [this, &started] {
+            if (!started) m_main->close();
         });
     shared::ui::frmSplash splash(mainwindow::ui::kProgramTitle,
                                  mainwindow::trimRight(mainwindow::ui::VersionText()));
-    const bool loaded = splash.showFor() && m_main.MDIForm_Load() && !watch.requested();
+    const bool loaded = splash.showFor() && m_main->MDIForm_Load() && !watch.requested();
     started = true;
     QObject::disconnect(stopStartUp);
     if (!loaded) return false;
     // The plot windows' pop-up menus, with their marks from the options just read.
-    mainwindow::ui::PopupMenus(m_main);
-    m_main.show();
+    mainwindow::ui::PopupMenus(*m_main);
+    m_main->show();
     return true;
 }
 

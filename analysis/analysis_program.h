@@ -7,8 +7,11 @@
 #include <memory>
 
 #include "analysis/math/math_engine.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/settings_store.h"
+
+namespace analysis::mainwindow::ui {
+class frmMDIForm;
+}
 
 namespace platform::ui {
 class TerminationWatch;
@@ -29,11 +32,11 @@ public:
     /// (so it writes back nothing) and stops the start-up.
     bool start(platform::ui::TerminationWatch& watch);
 
-    mainwindow::ui::frmMDIForm& main() { return m_main; }
+    mainwindow::ui::frmMDIForm& main() { return *m_main; }
 
 private:
     math::MathChannels m_math;
-    mainwindow::ui::frmMDIForm m_main;
+    std::unique_ptr<mainwindow::ui::frmMDIForm> m_main;
 };
 
 }  // namespace analysis

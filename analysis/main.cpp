@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "analysis/analysis_program.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"

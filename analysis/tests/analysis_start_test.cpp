@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "analysis/analysis_program.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"

@@ -10,7 +10,7 @@
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/analog_calibrations.h"
 #include "analysis/dialogs/ui/form_parts.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/version_text.h"
 #include "shared/ui/frmCalibration.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"

@@ -14,7 +14,7 @@
 #include "analysis/dialogs/ui/frmScaleRemove.h"
 #include "analysis/dialogs/ui/frmSubset.h"
 #include "analysis/dialogs/ui/window_place.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
 
@@ -30,10 +30,10 @@ void refuse(const char* text, const char* title) {
     platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, title);
 }
 
-void OpenChlDataWindow(mainwindow::ui::frmMDIForm& main) {
+void OpenChlDataWindow(mainwindow::ui::MainWindowServices& main) {
     core::AnalysisSession& s = main.session();
     if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Channel Data");
-    frmChlData table(main, shared::AccessLevel, channelTableServices(s), &main);
+    frmChlData table(main, shared::AccessLevel, channelTableServices(s), main.mainWidget());
     table.exec();
     if (!table.channelsChanged()) return;
     FollowChannelEdits(main.plotContext());
@@ -42,8 +42,8 @@ void OpenChlDataWindow(mainwindow::ui::frmMDIForm& main) {
 
 // The channel property window, a child window of the main window at its remembered place. A
 // window already open closes first: the new one shows the current outing.
-void OpenChlPropertiesWindow(mainwindow::ui::frmMDIForm& main) {
-    auto* mdi = main.findChild<QMdiArea*>("mdiArea");
+void OpenChlPropertiesWindow(mainwindow::ui::MainWindowServices& main) {
+    QMdiArea* mdi = main.mdiArea();
     if (!mdi) return;
     for (QMdiSubWindow* open : mdi->subWindowList()) {
         if (qobject_cast<frmChlProperties*>(open->widget())) open->close();
@@ -55,7 +55,7 @@ void OpenChlPropertiesWindow(mainwindow::ui::frmMDIForm& main) {
     frame->show();
 }
 
-void OpenZeroChannels(mainwindow::ui::frmMDIForm& main) {
+void OpenZeroChannels(mainwindow::ui::MainWindowServices& main) {
     core::AnalysisSession& s = main.session();
     const core::OutingRecord* o = core::outingAt(s.currentFolder(), s.CurrentOuting);
     if (o && o->Loaded && o->LoggerSerial == core::kConvertedSerial)
@@ -63,14 +63,14 @@ void OpenZeroChannels(mainwindow::ui::frmMDIForm& main) {
     if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Zero Channels");
     const auto& w = main.windows();
     if (!w.isOpen(mainwindow::WindowKind::Graph) && !w.isOpen(mainwindow::WindowKind::Distance)) return;
-    if (showZeroChannels(main, &main)) main.RedrawFolderWindows();
+    if (showZeroChannels(main, main.mainWidget())) main.RedrawFolderWindows();
 }
 
 }  // namespace
 
-void registerChannelDialogs(mainwindow::ui::frmMDIForm& main) {
+void registerChannelDialogs(mainwindow::ui::MainWindowServices& main) {
     mainwindow::ActionTable& a = main.actions();
-    const auto guarded = [&main](void (*command)(mainwindow::ui::frmMDIForm&)) {
+    const auto guarded = [&main](void (*command)(mainwindow::ui::MainWindowServices&)) {
         return [&main, command] {
             mainwindow::ReentryGuard::Scope busy(main.guard());
             command(main);
@@ -80,19 +80,26 @@ void registerChannelDialogs(mainwindow::ui::frmMDIForm& main) {
     a.bind("Toolbar1(19)", guarded(OpenChlDataWindow));
     a.bind("mnuZeroChannels", guarded(OpenZeroChannels));
     a.bind("mnuChannelProperties", [&main] { OpenChlPropertiesWindow(main); });
-    const auto comments = guarded([](mainwindow::ui::frmMDIForm& m) { OpenCommentWindow(m, &m); });
+    const auto comments =
+        guarded([](mainwindow::ui::MainWindowServices& m) { OpenCommentWindow(m, m.mainWidget()); });
     a.bind("mnuEditOuting", comments);
     a.bind("Toolbar1(7)", comments);
-    const auto analog = guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenCalEditWindow(m, &m); });
+    const auto analog =
+        guarded([](mainwindow::ui::MainWindowServices& m) { (void)OpenCalEditWindow(m, m.mainWidget()); });
     a.bind("mnuCalEdit", analog);
     a.bind("Toolbar1(21)", analog);
-    const auto ecu = guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenECUEditWindow(m, &m); });
+    const auto ecu =
+        guarded([](mainwindow::ui::MainWindowServices& m) { (void)OpenECUEditWindow(m, m.mainWidget()); });
     a.bind("mnuECUCal(0)", ecu);
     a.bind("Toolbar1(22)", ecu);
-    a.bind("mnuECUCal(1)", guarded([](mainwindow::ui::frmMDIForm& m) { (void)OpenExpEditWindow(m, &m); }));
-    a.bind("mnuSubset", guarded([](mainwindow::ui::frmMDIForm& m) { mnuSubset_Click(m, m.groups(), &m); }));
-    a.bind("mnuRemoveScalings", guarded([](mainwindow::ui::frmMDIForm& m) {
-               if (showScaleRemove(m.session(), &m)) m.RedrawFolderWindows();
+    a.bind("mnuECUCal(1)", guarded([](mainwindow::ui::MainWindowServices& m) {
+               (void)OpenExpEditWindow(m, m.mainWidget());
+           }));
+    a.bind("mnuSubset", guarded([](mainwindow::ui::MainWindowServices& m) {
+               mnuSubset_Click(m, m.groups(), m.mainWidget());
+           }));
+    a.bind("mnuRemoveScalings", guarded([](mainwindow::ui::MainWindowServices& m) {
+               if (showScaleRemove(m.session(), m.mainWidget())) m.RedrawFolderWindows();
            }));
 }
 

@@ -4,12 +4,12 @@
 // scalings, on their menu entries and toolbar buttons.
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::dialogs::ui {
 
 /// Binds the dialogs' commands into the main window's action table.
-void registerChannelDialogs(mainwindow::ui::frmMDIForm& main);
+void registerChannelDialogs(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::dialogs::ui

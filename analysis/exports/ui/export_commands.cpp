@@ -11,7 +11,7 @@
 #include "analysis/exports/export_selection.h"
 #include "analysis/exports/reference_lap_export.h"
 #include "analysis/exports/setup_file_export.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
@@ -39,7 +39,7 @@ void created(const std::string& path, std::string_view title) {
 
 /// The export commands of one main window, with what the dialog keeps between uses.
 struct ExportCommands {
-    mainwindow::ui::frmMDIForm& main;
+    mainwindow::ui::MainWindowServices& main;
     int userFilter = 1;  // the filter the export dialog shows first: the one chosen last
 
     const core::OutingRecord* currentOuting() {
@@ -55,7 +55,7 @@ struct ExportCommands {
         std::string name = shared::StripPath(outing ? outing->DataFilePath : std::string());
         name.resize(name.size() > 4 ? name.size() - 4 : 0);
         const auto choice = platform::ui::showSaveDialog(
-            &main,
+            main.mainWidget(),
             {kExportDataTitle, kUserExportFilter, qs(main.paths().DataDirectory), qs(name), userFilter});
         if (!choice) return;
         userFilter = choice->filterIndex;
@@ -87,8 +87,9 @@ struct ExportCommands {
         if (!header) return refuse(header.message(), kExportSetupTitle);
         const core::OutingRecord* outing = currentOuting();
         const auto choice = platform::ui::showSaveDialog(
-            &main, {qs(std::string(kExportSetupTitle)), qs(std::string(kSetupFilter)),
-                    qs(main.paths().LibsDirectory), qs(SetupFileInitialName(outing->DataFilePath)), 1});
+            main.mainWidget(),
+            {qs(std::string(kExportSetupTitle)), qs(std::string(kSetupFilter)),
+             qs(main.paths().LibsDirectory), qs(SetupFileInitialName(outing->DataFilePath)), 1});
         if (!choice) return;
         const std::string path = ss(choice->path);
         if (auto written = WriteSetupFile(*header, path); !written)
@@ -106,8 +107,8 @@ struct ExportCommands {
             return;
         }
         const auto choice = platform::ui::showSaveDialog(
-            &main, {qs(std::string(kReferenceLapTitle)), qs(std::string(kReferenceLapFilter)),
-                    qs(main.paths().SetupDirectory), QString(), 1});
+            main.mainWidget(), {qs(std::string(kReferenceLapTitle)), qs(std::string(kReferenceLapFilter)),
+                                qs(main.paths().SetupDirectory), QString(), 1});
         if (!choice) return;
         if (auto written = WriteReferenceLapFile(*text, ss(choice->path)); !written)
             refuse(written.message(), kReferenceLapTitle);
@@ -116,7 +117,7 @@ struct ExportCommands {
 
 }  // namespace
 
-void registerExports(mainwindow::ui::frmMDIForm& main) {
+void registerExports(mainwindow::ui::MainWindowServices& main) {
     auto commands = std::make_shared<ExportCommands>(ExportCommands{main});
     // Each shows a dialog: the new-data tick waits until the command ends.
     const auto guarded = [&main, commands](void (ExportCommands::*command)()) {

@@ -5,7 +5,7 @@
 // the file was written whole.
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::exports::ui {
@@ -16,6 +16,6 @@ inline constexpr const char* kUserExportFilter =
     "Ascii (*.ASC)|*.ASC|Binary (*.BIN)|*.BIN|Matlab (*.MAT)|*.MAT";
 
 /// Binds the export commands into the main window's action table.
-void registerExports(mainwindow::ui::frmMDIForm& main);
+void registerExports(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::exports::ui

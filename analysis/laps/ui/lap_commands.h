@@ -2,12 +2,12 @@
 // The main window's commands that open the lap and beacon dialogs.
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::laps::ui {
 
 /// Binds the dialogs' commands into the main window's action table.
-void registerLapDialogs(mainwindow::ui::frmMDIForm& main);
+void registerLapDialogs(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::laps::ui

@@ -1,13 +1,13 @@
 #include "analysis/logbook/ui/logbook_window.h"
 
 #include "analysis/logbook/ui/frmLogbook.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 
 namespace analysis::logbook::ui {
 
 using mainwindow::WindowKind;
 
-std::function<void()> registerLogbook(mainwindow::ui::frmMDIForm& main) {
+std::function<void()> registerLogbook(mainwindow::ui::MainWindowServices& main) {
     main.registerWindowKind(WindowKind::Logbook, [](mainwindow::FolderHost& host, int) -> QWidget* {
         return new frmLogbook(host);
     });

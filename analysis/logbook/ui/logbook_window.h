@@ -5,7 +5,7 @@
 #include <functional>
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::logbook::ui {
@@ -13,6 +13,6 @@ namespace analysis::logbook::ui {
 /// Registers the log book window kind; returns the refresh that the outing tree calls after
 /// it reloaded an outing: while the log book's layout is active, the current folder's window
 /// is shown (made when needed) and filled again.
-std::function<void()> registerLogbook(mainwindow::ui::frmMDIForm& main);
+std::function<void()> registerLogbook(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::logbook::ui

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include "platform/ui/url_opener.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
+#include "shared/ui/print_job.h"
 #include "session_fixture.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/child.h"
@@ -698,6 +700,57 @@ TEST_F(MainWindowTest, CascadeKeepsTheWindowsAtAUsableSize) {
     EXPECT_GT(shown[1]->x(), shown[0]->x());
     EXPECT_GT(shown[1]->y(), shown[0]->y());
     EXPECT_EQ(shown[1]->size(), shown[0]->size());
+}
+
+// "&Print" prints the current folder's active window through the entry of its kind's print
+// code, into one PDF where no printer is set up; a window whose code has no printout (the
+// numeric display) prints nothing and asks for no file.
+TEST_F(MainWindowTest, PrintSendsTheActiveWindowThroughItsKindsPrintEntry) {
+    if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
+    registerDummy(WindowKind::Graph);
+    registerDummy(WindowKind::Numeric);
+    ASSERT_TRUE(form->MDIForm_Load());
+    auto* print = form->findChild<QAction*>("mnuPrint");
+    ASSERT_NE(print, nullptr);
+    EXPECT_FALSE(print->isEnabled());  // no kind prints yet
+    std::vector<int> printedFolders;
+    std::vector<double> fontPoints;
+    form->registerPrintEntry(WindowKind::Graph, [&](platform::ui::DrawSurface& page, int folder) {
+        printedFolders.push_back(folder);
+        fontPoints.push_back(page.font().pointSize);
+        page.Print("Time graph");
+    });
+    EXPECT_TRUE(print->isEnabled());
+    EXPECT_TRUE(form->findChild<QAction*>("Toolbar1(8)")->isEnabled());
+
+    const auto previous = shared::ui::choosePdfPath;
+    std::vector<QString> asked;
+    const std::string pdf = dir.file("graph.pdf");
+    shared::ui::choosePdfPath = [&](QWidget*, const QString& suggested) {
+        asked.push_back(suggested);
+        return QString::fromStdString(pdf);
+    };
+    // No window open: the failure is said in a box titled "Printing".
+    const std::size_t before = messages().size();
+    print->trigger();
+    ASSERT_EQ(messages().size(), before + 1);
+    EXPECT_EQ(messages().back().title, "Printing");
+    EXPECT_TRUE(asked.empty());
+
+    loadOuting();
+    form->openFolderWindow(WindowKind::Graph);
+    print->trigger();
+    EXPECT_EQ(printedFolders, std::vector<int>{0});
+    EXPECT_EQ(fontPoints, std::vector<double>{6});
+    EXPECT_EQ(asked.size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+
+    form->openFolderWindow(WindowKind::Numeric);
+    print->trigger();
+    EXPECT_EQ(printedFolders.size(), 1u);
+    EXPECT_EQ(asked.size(), 1u);
+    shared::ui::choosePdfPath = previous;
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -239,6 +241,21 @@ QMenu* frmMDIForm::popupMenu(std::string_view name) const {
     return it == m_menus.end() ? nullptr : it->second;
 }
 
+void frmMDIForm::showPopupMenu(std::string_view menu, std::string_view defaultEntry, PopupWait wait) {
+    QMenu* popup = popupMenu(menu);
+    if (!popup) return;
+    QAction* bold = nullptr;
+    for (QAction* action : popup->actions()) {
+        if (!defaultEntry.empty() && action->objectName() == qs(std::string(defaultEntry))) bold = action;
+    }
+    popup->setDefaultAction(bold);
+    if (wait == PopupWait::UntilClosed) {
+        popup->exec(QCursor::pos());
+    } else {
+        popup->popup(QCursor::pos());
+    }
+}
+
 void frmMDIForm::registerWindowKind(WindowKind kind, FolderWindowFactory factory) {
     m_factories[static_cast<std::size_t>(kind)] = std::move(factory);
     bindWindowCommands();
@@ -425,6 +442,12 @@ void frmMDIForm::addFolderTab(int folder) {
     tabFolder->setTabToolTip(index, qs(trimRight(name)));
 }
 
+int frmMDIForm::folderTabCount() const { return tabFolder->count(); }
+
+void frmMDIForm::removeFolderTabsAfterFirst() {
+    for (int i = tabFolder->count() - 1; i >= 1; --i) tabFolder->removeTab(i);
+}
+
 void frmMDIForm::selectFolderTab(int folder) {
     for (int i = 0; i < tabFolder->count(); ++i) {
         if (tabFolder->tabData(i).toInt() == folder) {
@@ -480,29 +503,33 @@ plot::FolderWindowCalls frmMDIForm::folderWindowCalls() {
     plot::FolderWindowCalls calls;
     calls.redrawOpenWindows = [this] { m_windows.redrawOpenWindows(m_session.CurrentFolder, *this); };
     calls.refreshOpenReports = refreshOpenReports;
-    calls.broadcastCursor = [this] {
-        for (WindowKind k : kCloseOrder) {
-            if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
-                w->CursorMoved();
-        }
-    };
+    calls.broadcastCursor = [this] { broadcastCursor(); };
     return calls;
+}
+
+void frmMDIForm::broadcastCursor() {
+    for (WindowKind k : kCloseOrder) {
+        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
+            w->CursorMoved();
+    }
 }
 
 void frmMDIForm::MoveTimeCursor(std::int32_t timeMs) {
     m_session.currentFolder().CursorTime = timeMs;
-    for (WindowKind k : kCloseOrder) {
-        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
-            w->CursorMoved();
-    }
+    broadcastCursor();
 }
 
 void frmMDIForm::MoveDistanceCursor(float distance) {
     m_session.currentFolder().CursorDistance = distance;
-    for (WindowKind k : kCloseOrder) {
-        if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
-            w->CursorMoved();
+    broadcastCursor();
+}
+
+std::optional<WindowKind> frmMDIForm::folderWindowKindOf(const QMdiSubWindow* frame) const {
+    if (!frame) return std::nullopt;
+    for (const auto& [key, window] : m_folderWindows) {
+        if (key.first == m_session.CurrentFolder && window.data() == frame) return key.second;
     }
+    return std::nullopt;
 }
 
 QWidget* frmMDIForm::folderWindow(WindowKind kind) const {

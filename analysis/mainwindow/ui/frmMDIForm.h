@@ -19,7 +19,10 @@
 #include "analysis/mainwindow/folder_host.h"
 #include "analysis/mainwindow/folder_windows.h"
 #include "analysis/mainwindow/new_data.h"
+#include "analysis/mainwindow/print_entries.h"
 #include "analysis/mainwindow/ui/folder_window.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
+#include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/settings_store.h"
@@ -31,6 +34,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPrinter;
 class QStatusBar;
 class QTabBar;
 class QTimer;
@@ -42,25 +46,7 @@ namespace analysis::mainwindow::ui {
 
 class frmMacro;
 
-/// The spreadsheet reports' side of the main window, given where the reports join it. Until
-/// then their entries ("&Excel Reports", "&Setup", "&Close", the Reports button) are disabled.
-struct ReportServices {
-    /// The report list (frmOpenReports), modal; true when it ended confirmed.
-    std::function<bool()> ShowOpenReports;
-    std::function<void()> OpenReportWorkbook;
-    std::function<void()> RefreshOpenReports;
-    /// Reads the report definitions at start-up.
-    std::function<void()> ReadReportDefinitions;
-    /// The report setup dialog (frmReportSetup), modal.
-    std::function<void()> ShowReportSetup;
-    std::function<void()> CloseReportWorkbook;
-};
-
-/// The program's title, and the caption's beginning in the basic edition.
-inline constexpr const char* kProgramTitle = "Data Analysis";
-inline constexpr const char* kBasicCaption = "Vantrel 2 - Analysis - ";
-
-class frmMDIForm : public QMainWindow, public FolderHost, private WindowHost {
+class frmMDIForm : public QMainWindow, public MainWindowServices, private WindowHost {
     Q_OBJECT
 public:
     explicit frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent = nullptr);
@@ -74,10 +60,28 @@ public:
     /// when it is cancelled.
     std::int32_t GetPaletteColor(std::int32_t colour);
 
-    /// Gives a window kind its factory; its menu entries become usable.
-    void registerWindowKind(WindowKind kind, FolderWindowFactory factory);
-    /// Gives the reports' commands; their entries become usable.
-    void registerReports(ReportServices services);
+    // MainWindowServices
+    QWidget* mainWidget() override { return this; }
+    QMdiArea* mdiArea() override { return m_mdi; }
+    void registerWindowKind(WindowKind kind, FolderWindowFactory factory) override;
+    void registerPrintEntry(WindowKind kind, PrintEntry entry) override;
+    void registerReports(ReportServices services) override;
+    void setMathEvaluator(core::MathChannelEvaluator* math) override { m_openServices.Math = math; }
+    QWidget* folderWindow(WindowKind kind) const override;
+    void openFolderWindow(WindowKind kind) override;
+    void showPopupMenu(std::string_view menu, std::string_view defaultEntry, PopupWait wait) override;
+    ReentryGuard& guard() override { return m_guard; }
+    ChannelGroupTable& groups() override { return m_groups; }
+    const shared::FolderPaths& paths() const override { return m_paths; }
+    plot::FolderWindowCalls folderWindowCalls() override;
+    plot::AxisStepCalls axisStepCalls() override;
+    void ToggleEntireOuting() override;
+    int folderTabCount() const override;
+    void addFolderTab(int folder) override;
+    void selectFolderTab(int folder) override;
+    void removeFolderTabsAfterFirst() override;
+    void SaveLastState() override;
+    void ReadLastState() override;
 
     // FolderHost
     core::AnalysisSession& session() override { return m_session; }
@@ -86,67 +90,29 @@ public:
     ActionTable& actions() override { return m_actions; }
     plot::PlotContext plotContext() override { return {m_session, m_plotGlobals, m_palette}; }
     void RedrawFolderWindows() override;
-    /// What the plot services call for the current folder's windows (redraw, reports, cursor).
-    plot::FolderWindowCalls folderWindowCalls();
-    /// Switches the current folder into or out of Entire Outing, rebuilds the tree and checks
-    /// "Entire &Outing".
-    void ToggleEntireOuting();
-    /// What follows a step of the axis channel: the folder's windows redrawn, then the tree's
-    /// node of the new axis channel selected.
-    plot::AxisStepCalls axisStepCalls();
     void MoveTimeCursor(std::int32_t timeMs) override;
     void MoveDistanceCursor(float distance) override;
     void LoadTreeData() override;
     bool OpenOutingFile(const std::string& path) override;
 
-    // Services of window families that come later; each is set where the family registers.
-    /// Rebuilds the outing tree of the current folder (the outing tree).
-    std::function<void()> loadTreeData;
-    /// Selects the outing tree's node of the current trace (the outing tree).
-    std::function<void()> showCurrentNode;
-    /// Reloads the current outing slot from a file keeping its shown channels (the outing tree).
-    std::function<void(const std::string& path)> loadNewOuting;
-    /// Loads a folder's track file, setting the session's track state (the track maps).
-    std::function<void(int folder)> loadTrackFile;
-    /// Reads the math definitions and global constants at start-up (the math channels).
-    std::function<void()> loadMathChannels;
-    /// The math channel evaluator outings compile with as they open (the math channels).
-    void setMathEvaluator(core::MathChannelEvaluator* math) { m_openServices.Math = math; }
-    /// Messages that compiling an opened outing's math channels left, shown after the
-    /// outing's own (the math channels).
-    std::function<std::vector<core::UserMessage>()> takeMathMessages;
-    /// Reruns the open spreadsheet reports (the reports).
-    std::function<void()> refreshOpenReports;
-
-    void SaveLastState();
-    void ReadLastState();
     /// Track > Edit Beacons > "&Restore": the current outing's laps from its file's beacons.
     void RestoreBeacons();
+    /// "&Print": the active folder window printed as one document through its kind's print
+    /// entry; nothing when its print code prints nothing.
+    void PrintActiveWindow();
 
-    /// Selects folder `folder`'s tab (0-based) and runs the folder switch.
-    void selectFolderTab(int folder);
-    /// Adds the tab of a folder that came into use.
-    void addFolderTab(int folder);
     /// One tick of the new-data timer.
     void Timer1_Timer();
     /// The toolbar's click dispatch by button number (1..27), and the drop-down's (1..9).
     void Toolbar1_ButtonClick(int button);
     void Toolbar1_ButtonMenuClick(int entry);
 
-    /// The folder window of a kind for the current folder, when it exists.
-    QWidget* folderWindow(WindowKind kind) const;
-    ChannelGroupTable& groups() { return m_groups; }
-    const shared::FolderPaths& paths() const { return m_paths; }
     const std::string& versionText() const { return m_versionText; }
     /// Whether start-up finished, the last state restored (closing saves only then).
     bool startedUp() const { return m_startedUp; }
-    /// The re-entrancy guard: commands that show dialogs hold it so the timer waits.
-    ReentryGuard& guard() { return m_guard; }
     QTabBar* tabStrip() const { return tabFolder; }
     QMenu* popupMenu(std::string_view name) const;
 
-    // Window openers; each refuses with its message box when its precondition fails.
-    void openFolderWindow(WindowKind kind);
     /// Closes the current folder's window of a kind when it is open.
     void closeFolderWindow(WindowKind kind) { closeWindow(m_session.CurrentFolder, kind); }
     /// What creates, draws and closes the folders' windows for the registry.
@@ -182,6 +148,11 @@ private:
     void bindZoomCommands();
     void bindReportCommands();
     void bindMacroCommands();
+    void bindPrintCommands();
+    /// Tells every open window of the current folder that its cursor moved.
+    void broadcastCursor();
+    /// The kind of the current folder's window in an MDI frame, when it is one.
+    std::optional<WindowKind> folderWindowKindOf(const QMdiSubWindow* frame) const;
     void MDIForm_QueryUnload();
     void MDIForm_Resize();
     void ReadRegistryData();
@@ -221,6 +192,8 @@ private:
     bool m_startedUp = false;
     bool m_closing = false;
     std::array<FolderWindowFactory, kWindowKinds> m_factories{};
+    PrintEntryTable m_printEntries;
+    std::unique_ptr<QPrinter> m_printer;
     ReportServices m_reports;
     QPointer<frmMacro> m_macroToolbar;
     std::map<std::pair<int, WindowKind>, QPointer<QMdiSubWindow>> m_folderWindows;

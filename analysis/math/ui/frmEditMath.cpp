@@ -21,7 +21,7 @@
 #include "analysis/math/ui/frmChlMath.h"
 #include "analysis/math/ui/frmMathScales.h"
 #include "analysis/math/ui/frmNewMath.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/version_text.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"

@@ -1,7 +1,7 @@
 #include "analysis/math/ui/math_windows.h"
 
 #include "analysis/dialogs/ui/frmChlColor.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/math/constant_links.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/frmConstants.h"
@@ -21,7 +21,7 @@ void showMessages(const std::vector<core::UserMessage>& messages) {
     }
 }
 
-bool refusedWithoutOuting(mainwindow::ui::frmMDIForm& main, const char* title) {
+bool refusedWithoutOuting(mainwindow::ui::MainWindowServices& main, const char* title) {
     if (core::IsOutingLoaded(main.session().currentFolder())) return false;
     platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                          title);
@@ -30,12 +30,13 @@ bool refusedWithoutOuting(mainwindow::ui::frmMDIForm& main, const char* title) {
 
 }  // namespace
 
-void OpenEditMathWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math, const MathWindowShow& show) {
+void OpenEditMathWindow(mainwindow::ui::MainWindowServices& main, MathChannels& math,
+                        const MathWindowShow& show) {
     if (refusedWithoutOuting(main, "Edit Math")) return;
     bool saved = false;
     {
         mainwindow::ReentryGuard::Scope busy(main.guard());
-        frmEditMath editor(main.session(), math, &main);
+        frmEditMath editor(main.session(), math, main.mainWidget());
         editor.defineScales = [&main](QWidget* parent, const std::string& name) {
             const plot::PlotContext context = main.plotContext();
             const auto pickColour = [&context, parent](std::int16_t current) {
@@ -59,13 +60,13 @@ void OpenEditMathWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math, co
     main.LoadTreeData();
 }
 
-void OpenEditConstantWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math,
+void OpenEditConstantWindow(mainwindow::ui::MainWindowServices& main, MathChannels& math,
                             const MathWindowShow& show) {
     if (refusedWithoutOuting(main, "Edit Constants")) return;
     bool saved = false;
     {
         mainwindow::ReentryGuard::Scope busy(main.guard());
-        frmConstants editor(main.session(), math, &main);
+        frmConstants editor(main.session(), math, main.mainWidget());
         if (show.constants) {
             show.constants(editor);
         } else {
@@ -81,7 +82,7 @@ void OpenEditConstantWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math
     main.RedrawFolderWindows();
 }
 
-void registerMathChannels(mainwindow::ui::frmMDIForm& main, MathChannels& math, MathWindowShow show) {
+void registerMathChannels(mainwindow::ui::MainWindowServices& main, MathChannels& math, MathWindowShow show) {
     main.setMathEvaluator(&math);
     math.Links = ConstantLinks(std::make_shared<WorkbookLinkResolver>(
         shared::workbook::readWorkbook, [&main] { return main.session().SetupDirectory; }));

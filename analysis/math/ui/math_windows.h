@@ -9,7 +9,7 @@
 class QWidget;
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::math {
@@ -28,13 +28,16 @@ struct MathWindowShow {
 };
 
 /// Joins the math channels to the main window; `math` outlives it.
-void registerMathChannels(mainwindow::ui::frmMDIForm& main, MathChannels& math, MathWindowShow show = {});
+void registerMathChannels(mainwindow::ui::MainWindowServices& main, MathChannels& math,
+                          MathWindowShow show = {});
 
 /// "Define &Math Channels": refused without a loaded outing ("Edit Math"); after a save the
 /// definitions are parsed again and the folder's outings recompiled, then the tree rebuilt.
-void OpenEditMathWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math, const MathWindowShow& show);
+void OpenEditMathWindow(mainwindow::ui::MainWindowServices& main, MathChannels& math,
+                        const MathWindowShow& show);
 /// "Define Co&nstants": refused without a loaded outing ("Edit Constants"); after a save
 /// the folder's math channels are computed afresh and its windows redrawn.
-void OpenEditConstantWindow(mainwindow::ui::frmMDIForm& main, MathChannels& math, const MathWindowShow& show);
+void OpenEditConstantWindow(mainwindow::ui::MainWindowServices& main, MathChannels& math,
+                            const MathWindowShow& show);
 
 }  // namespace analysis::math::ui

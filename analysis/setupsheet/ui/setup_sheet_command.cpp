@@ -1,7 +1,7 @@
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 
 #include "analysis/core/record_access.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/setupsheet/ui/frmSetup.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
@@ -25,10 +25,10 @@ void OpenSetupSheet(mainwindow::FolderHost& host, QWidget* parent) {
     sheet.exec();
 }
 
-void registerSetupSheet(mainwindow::ui::frmMDIForm& main) {
+void registerSetupSheet(mainwindow::ui::MainWindowServices& main) {
     main.actions().bind("mnuEditSetup", [&main] {
         mainwindow::ReentryGuard::Scope busy(main.guard());
-        OpenSetupSheet(main, &main);
+        OpenSetupSheet(main, main.mainWidget());
     });
 }
 

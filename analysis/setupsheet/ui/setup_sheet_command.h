@@ -7,7 +7,7 @@ class QWidget;
 namespace analysis::mainwindow {
 class FolderHost;
 namespace ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 }  // namespace analysis::mainwindow
 
@@ -18,6 +18,6 @@ namespace analysis::setupsheet::ui {
 void OpenSetupSheet(mainwindow::FolderHost& host, QWidget* parent);
 
 /// Binds the command into the main window's action table.
-void registerSetupSheet(mainwindow::ui::frmMDIForm& main);
+void registerSetupSheet(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::setupsheet::ui

@@ -1,9 +1,8 @@
 #include "analysis/timegraph/ui/graph_window.h"
 
-#include <QCursor>
-#include <QMenu>
+#include <QWidget>
 
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "platform/ui/twips.h"
 
@@ -14,31 +13,27 @@ namespace {
 using mainwindow::WindowKind;
 
 double pixelsToTwips(int pixels) { return platform::ui::pixelsToTwips(pixels); }
-using mainwindow::ui::frmMDIForm;
+using mainwindow::ui::MainWindowServices;
 
 class GraphWindow final : public frmGraph, public mainwindow::ui::FolderWindow {
 public:
-    GraphWindow(frmMDIForm& main, TimeGraphCalls calls) : frmGraph(main.plotContext(), std::move(calls)) {}
+    GraphWindow(MainWindowServices& main, TimeGraphCalls calls)
+        : frmGraph(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawLineGraphs(); }
     void ManualMinMaxMove(bool toMaximum) override { frmGraph::ManualMinMaxMove(toMaximum); }
 };
 
-void popUp(frmMDIForm& main, GraphPopup popup) {
+void popUp(MainWindowServices& main, GraphPopup popup) {
     const bool zoom = popup == GraphPopup::ZoomTools;
     if (zoom) main.actions().setEnabled("mnuInsertBeacon", true);
-    QMenu* menu = main.popupMenu(zoom ? "mnuZoomTools" : "mnuCurrentAxis");
-    if (!menu) return;
-    const QString defaultName = zoom ? QStringLiteral("mnuUndoLast") : QStringLiteral("mnuAxisScale");
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == defaultName) menu->setDefaultAction(action);
-    }
-    menu->popup(QCursor::pos());
+    main.showPopupMenu(zoom ? "mnuZoomTools" : "mnuCurrentAxis", zoom ? "mnuUndoLast" : "mnuAxisScale",
+                       mainwindow::ui::PopupWait::No);
 }
 
 }  // namespace
 
-void registerTimeGraph(frmMDIForm& main) {
+void registerTimeGraph(MainWindowServices& main) {
     main.registerWindowKind(WindowKind::Graph, [&main](mainwindow::FolderHost&, int) -> QWidget* {
         TimeGraphCalls calls;
         calls.folderWindows = main.folderWindowCalls();
@@ -56,7 +51,7 @@ void registerTimeGraph(frmMDIForm& main) {
             QWidget* graph = frameOf(WindowKind::Graph);
             if (!track || !graph) return std::nullopt;
             return TrackWindowPlace{pixelsToTwips(track->x()), pixelsToTwips(track->width()),
-                                    pixelsToTwips(graph->x()), pixelsToTwips(main.width())};
+                                    pixelsToTwips(graph->x()), pixelsToTwips(main.mainWidget()->width())};
         };
         calls.moveTrackWindow = [frameOf](std::int32_t left) {
             if (QWidget* track = frameOf(WindowKind::TrackMap))

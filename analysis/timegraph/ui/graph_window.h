@@ -3,13 +3,13 @@
 // window to the main window's redraw, cursor hand-over, pop-up menus and layout record.
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::timegraph {
 
 /// Registers the time graph window kind ("&Time Plot", the toolbar's New Graph button and
 /// its "Time Plot" entry open it).
-void registerTimeGraph(mainwindow::ui::frmMDIForm& main);
+void registerTimeGraph(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::timegraph

@@ -5,8 +5,6 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QTabBar>
 
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/file_operations.h"
@@ -15,7 +13,7 @@
 #include "analysis/dialogs/ui/tree_dialogs.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
-#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -23,7 +21,7 @@
 
 namespace analysis::tree::ui {
 
-using mainwindow::ui::frmMDIForm;
+using mainwindow::ui::MainWindowServices;
 using shared::ui::qs;
 using shared::ui::ss;
 
@@ -95,13 +93,13 @@ private:
     TreeSubWindow* m_sub;
 };
 
-std::string& dataFolderOf(frmMDIForm& main) {
+std::string& dataFolderOf(MainWindowServices& main) {
     // The data folder of this run; it starts as the folder paths' data folder.
     static std::string folder = main.paths().DataDirectory;
     return folder;
 }
 
-TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeWindow) {
+TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow** treeWindow) {
     TreeServices s;
     s.OpenOutingFile = [&main](const std::string& path) { return main.OpenOutingFile(path); };
     s.Message = [&main](const std::string& text, const std::string& title) {
@@ -133,15 +131,15 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
         context.FloppyFolder =
             main.settings().getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
         context.MinimumLapTimeS = main.session().currentFolder().MinimumLapTime;
-        return dialogs::ui::showFileLoad(std::move(context), caption, &main);
+        return dialogs::ui::showFileLoad(std::move(context), caption, main.mainWidget());
     };
     s.PickLaps = [&main](const std::string& caption) {
         mainwindow::ReentryGuard::Scope busy(main.guard());
-        return dialogs::ui::showLapSelect(main.plotContext(), caption, &main);
+        return dialogs::ui::showLapSelect(main.plotContext(), caption, main.mainWidget());
     };
     s.PickDatumOuting = [&main] {
         mainwindow::ReentryGuard::Scope busy(main.guard());
-        mainwindow::ui::frmDatumFile dialog(main.session().currentFolder(), &main);
+        mainwindow::ui::frmDatumFile dialog(main.session().currentFolder(), main.mainWidget());
         return dialog.exec() == QDialog::Accepted;
     };
     s.RedrawFolderWindows = [&main] { main.RedrawFolderWindows(); };
@@ -151,19 +149,17 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
             if (w != *treeWindow) w->close();
         }
     };
-    s.FolderTabCount = [&main] { return main.tabStrip()->count(); };
+    s.FolderTabCount = [&main] { return main.folderTabCount(); };
     s.AddFolderTab = [&main](int folder) { main.addFolderTab(folder); };
     s.SelectFolderTab = [&main](int folder) { main.selectFolderTab(folder); };
-    s.RemoveTabsAfterFirst = [&main] {
-        for (int i = main.tabStrip()->count() - 1; i >= 1; --i) main.tabStrip()->removeTab(i);
-    };
+    s.RemoveTabsAfterFirst = [&main] { main.removeFolderTabsAfterFirst(); };
     s.MoveFolderLayouts = [&main](int from, int to) {
         main.windows().loadFolderLayouts(main.settings(), from);
         (void)main.windows().saveFolderLayouts(main.settings(), to);
     };
     s.SaveLastState = [&main] { main.SaveLastState(); };
     s.ReadLastState = [&main] { main.ReadLastState(); };
-    dialogs::ui::setChannelDialogServices(s, main, main.groups(), &main);
+    dialogs::ui::setChannelDialogServices(s, main, main.groups(), main.mainWidget());
     // A pick confirmed with no channel chosen is no choice: the command ends unchanged.
     s.PickChannels = [&main, pick = s.PickChannels](const std::string& caption) {
         mainwindow::ReentryGuard::Scope busy(main.guard());
@@ -175,7 +171,7 @@ TreeServices makeServices(frmMDIForm& main, QMdiArea* mdi, QMdiSubWindow** treeW
 }
 
 // The main window's entries that run the tree's commands, by row name.
-void bindCommands(frmMDIForm& main, frmChlTree* window) {
+void bindCommands(MainWindowServices& main, frmChlTree* window) {
     OutingTree& t = window->tree();
     const std::pair<const char*, std::function<void()>> rows[] = {
         {"mnuAddOutings", [&t] { t.AddAnotherOuting(); }},
@@ -250,7 +246,7 @@ void bindCommands(frmMDIForm& main, frmChlTree* window) {
 }
 
 // The outing pop-up's entries that only hand back a code, carried out once it has closed.
-void runOutingChoice(frmMDIForm& main, OutingTree& t) {
+void runOutingChoice(MainWindowServices& main, OutingTree& t) {
     const std::int16_t code = main.session().PopupChoice;
     main.session().PopupChoice = -1;
     switch (code) {
@@ -271,23 +267,17 @@ struct NodeMenu {
     const char* DefaultEntry;
 };
 constexpr NodeMenu kNodeMenus[] = {
-    {kFolderNode, "mnuFolder", nullptr},
-    {kDatumNode, "mnuDatum", nullptr},
+    {kFolderNode, "mnuFolder", ""},
+    {kDatumNode, "mnuDatum", ""},
     {kOutingNode, "mnuOuting", "mnuReplaceOuting"},
     {kLapNode, "mnuLap", "mnuReplaceLap"},
     {kChannelNode, "mnuChannel", "mnuReplaceChannel"},
 };
 
-void showNodeMenu(frmMDIForm& main, OutingTree& t, std::int16_t kind) {
+void showNodeMenu(MainWindowServices& main, OutingTree& t, std::int16_t kind) {
     const auto it = std::find_if(std::begin(kNodeMenus), std::end(kNodeMenus),
                                  [kind](const NodeMenu& m) { return m.Kind == kind; });
-    QMenu* menu = it == std::end(kNodeMenus) ? nullptr : main.popupMenu(it->Menu);
-    if (!menu) return;
-    QAction* bold = nullptr;
-    for (QAction* action : menu->actions()) {
-        if (it->DefaultEntry && action->objectName() == it->DefaultEntry) bold = action;
-    }
-    menu->setDefaultAction(bold);
+    if (it == std::end(kNodeMenus)) return;
     if (kind == kDatumNode) main.actions().trigger("mnuDatum");
     if (kind == kOutingNode) {
         // The mark follows the outing the menu is for: the current outing slot's.
@@ -295,7 +285,7 @@ void showNodeMenu(frmMDIForm& main, OutingTree& t, std::int16_t kind) {
         main.actions().setChecked("mnuOutingHidden", outing && outing->Hidden != 0);
     }
     main.session().PopupChoice = -1;
-    menu->exec(QCursor::pos());
+    main.showPopupMenu(it->Menu, it->DefaultEntry, mainwindow::ui::PopupWait::UntilClosed);
     if (kind == kOutingNode) runOutingChoice(main, t);
 }
 
@@ -309,8 +299,8 @@ const char* supportItemEntry(const std::string& tag) {
 
 }  // namespace
 
-frmChlTree* registerOutingTree(frmMDIForm& main) {
-    auto* mdi = main.findChild<QMdiArea*>("mdiArea");
+frmChlTree* registerOutingTree(MainWindowServices& main) {
+    QMdiArea* mdi = main.mdiArea();
     auto** treeWindow = new QMdiSubWindow*(nullptr);
     auto* window = new frmChlTree(main.plotContext(), makeServices(main, mdi, treeWindow));
     mainwindow::WindowLayout& layout = main.windows().layout(mainwindow::LayoutKind::Channels);
@@ -318,7 +308,7 @@ frmChlTree* registerOutingTree(frmMDIForm& main) {
     window->dividerChanged = [&layout](float divider) { layout.vDivider = divider; };
     *treeWindow = sub;
     QObject::connect(sub, &QObject::destroyed, [treeWindow] { delete treeWindow; });
-    main.installEventFilter(new MainCloseWatch(sub, sub));
+    main.mainWidget()->installEventFilter(new MainCloseWatch(sub, sub));
     if (mdi) mdi->addSubWindow(sub);
     window->showNodeMenu = [&main, window](std::int16_t kind) { showNodeMenu(main, window->tree(), kind); };
     window->openSupportItem = [&main](const std::string& tag) {

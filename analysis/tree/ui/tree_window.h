@@ -4,7 +4,7 @@
 // to the main window's outing, lap, channel, folder and datum commands.
 
 namespace analysis::mainwindow::ui {
-class frmMDIForm;
+class MainWindowServices;
 }
 
 namespace analysis::tree::ui {
@@ -12,6 +12,6 @@ namespace analysis::tree::ui {
 class frmChlTree;
 
 /// Makes the outing tree window of the main window and binds its commands.
-frmChlTree* registerOutingTree(mainwindow::ui::frmMDIForm& main);
+frmChlTree* registerOutingTree(mainwindow::ui::MainWindowServices& main);
 
 }  // namespace analysis::tree::ui

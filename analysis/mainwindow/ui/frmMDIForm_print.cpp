@@ -1,0 +1,63 @@
+// The print commands: "&Print", "Print Set&up" (the printer dialog first) and the toolbar's
+// Print button print the current folder's active window through the print entry of its kind's
+// print code, as one job on the printer (or into a PDF file where none is set up).
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/print_job.h"
+#include "shared/ui/printer_setup.h"
+
+namespace analysis::mainwindow::ui {
+
+namespace {
+constexpr const char* kPrintingTitle = "Printing";
+constexpr const char* kNoWindowToPrintText = "There is no window to print.";
+}  // namespace
+
+void frmMDIForm::registerPrintEntry(WindowKind kind, PrintEntry entry) {
+    m_printEntries.set(kind, std::move(entry));
+    bindPrintCommands();
+}
+
+void frmMDIForm::bindPrintCommands() {
+    // Until a kind prints, the print entries have no command and stay disabled.
+    if (!m_printEntries.any()) return;
+    // The toolbar's Print button runs "&Print".
+    m_actions.bind("mnuPrint", [this] { PrintActiveWindow(); });
+    m_actions.bind("mnuPrintSetup", [this] {
+        if (!m_printer) m_printer = std::make_unique<QPrinter>();
+        bool confirmed = false;
+        {
+            ReentryGuard::Scope busy(m_guard);
+            confirmed = shared::ui::ShowPrinterSetup(*m_printer, this);
+        }
+        if (confirmed) PrintActiveWindow();
+    });
+}
+
+void frmMDIForm::PrintActiveWindow() {
+    ReentryGuard::Scope busy(m_guard);
+    QMdiSubWindow* frame = m_mdi->currentSubWindow();
+    if (!frame) {
+        platform::ui::msgBox(kNoWindowToPrintText, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, kPrintingTitle);
+        return;
+    }
+    // The outing tree and the other child windows that are no folder window print nothing, nor
+    // does a kind whose print code has no entry: no job starts.
+    const std::optional<WindowKind> kind = folderWindowKindOf(frame);
+    if (!kind || !m_printEntries.forKind(*kind)) return;
+    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    const int folder = m_session.CurrentFolder;
+    const QString title = frame->windowTitle();
+    (void)shared::ui::runPrintJob(*m_printer, this, title.isEmpty() ? QString() : title + ".pdf",
+                                  [this, kind, folder](platform::ui::DrawSurface& page, const auto&) {
+                                      (void)printWindow(m_printEntries, *kind, folder, page);
+                                  });
+}
+
+}  // namespace analysis::mainwindow::ui

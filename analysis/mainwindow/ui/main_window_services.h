@@ -1,0 +1,113 @@
+#pragma once
+// What a window family may use of the analysis main window: register its window kind and its
+// print entry, bind its rows, show the main window's pop-up menus, open and find the current
+// folder's windows, and hand back the services the main window calls into the family for. A
+// family joins through this interface only, never through the main window's own class, so a
+// change to the main window rebuilds no family.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/outing_open.h"
+#include "analysis/mainwindow/channel_groups.h"
+#include "analysis/mainwindow/folder_host.h"
+#include "analysis/mainwindow/new_data.h"
+#include "analysis/mainwindow/print_entries.h"
+#include "analysis/mainwindow/ui/folder_window.h"
+#include "analysis/plot/axis_channel.h"
+#include "analysis/plot/graph_cursor.h"
+#include "shared/folder_paths.h"
+
+class QMdiArea;
+class QWidget;
+
+namespace analysis::mainwindow::ui {
+
+/// The spreadsheet reports' side of the main window, given where the reports join it. Until
+/// then their entries ("&Excel Reports", "&Setup", "&Close", the Reports button) are disabled.
+struct ReportServices {
+    /// The report list (frmOpenReports), modal; true when it ended confirmed.
+    std::function<bool()> ShowOpenReports;
+    std::function<void()> OpenReportWorkbook;
+    std::function<void()> RefreshOpenReports;
+    /// Reads the report definitions at start-up.
+    std::function<void()> ReadReportDefinitions;
+    /// The report setup dialog (frmReportSetup), modal.
+    std::function<void()> ShowReportSetup;
+    std::function<void()> CloseReportWorkbook;
+};
+
+/// Whether showing a pop-up menu waits until it has closed (its entries may only hand back a
+/// choice that the caller then carries out) or returns at once.
+enum class PopupWait { UntilClosed, No };
+
+class MainWindowServices : public FolderHost {
+public:
+    /// The main window itself: the parent of the dialogs a family shows.
+    virtual QWidget* mainWidget() = 0;
+    /// The area the folder windows and the other child windows open in.
+    virtual QMdiArea* mdiArea() = 0;
+
+    /// Gives a window kind its factory; its menu entries become usable.
+    virtual void registerWindowKind(WindowKind kind, FolderWindowFactory factory) = 0;
+    /// Gives a window kind its print entry; the print commands dispatch to it by the kind's
+    /// print code.
+    virtual void registerPrintEntry(WindowKind kind, PrintEntry entry) = 0;
+    /// Gives the reports' commands; their entries become usable.
+    virtual void registerReports(ReportServices services) = 0;
+    /// The math channel evaluator outings compile with as they open.
+    virtual void setMathEvaluator(core::MathChannelEvaluator* math) = 0;
+
+    /// The current folder's window of a kind, when it exists.
+    virtual QWidget* folderWindow(WindowKind kind) const = 0;
+    /// Opens the current folder's window of a kind; refuses with its message box when the
+    /// kind's precondition fails.
+    virtual void openFolderWindow(WindowKind kind) = 0;
+    /// Shows the main window's pop-up menu `menu` at the mouse, `defaultEntry` (a row name, or
+    /// empty for none) in bold.
+    virtual void showPopupMenu(std::string_view menu, std::string_view defaultEntry, PopupWait wait) = 0;
+
+    /// The re-entrancy guard: commands that show dialogs hold it so the new-data timer waits.
+    virtual ReentryGuard& guard() = 0;
+    virtual ChannelGroupTable& groups() = 0;
+    virtual const shared::FolderPaths& paths() const = 0;
+
+    /// What the plot services call for the current folder's windows (redraw, reports, cursor).
+    virtual plot::FolderWindowCalls folderWindowCalls() = 0;
+    /// What follows a step of the axis channel: the folder's windows redrawn, then the tree's
+    /// node of the new axis channel selected.
+    virtual plot::AxisStepCalls axisStepCalls() = 0;
+    /// Switches the current folder into or out of Entire Outing, rebuilds the tree and checks
+    /// "Entire &Outing".
+    virtual void ToggleEntireOuting() = 0;
+
+    /// The folder tabs: how many there are, a tab for a folder that came into use, selecting
+    /// a folder's tab (which runs the folder switch), and all tabs but the first removed.
+    virtual int folderTabCount() const = 0;
+    virtual void addFolderTab(int folder) = 0;
+    virtual void selectFolderTab(int folder) = 0;
+    virtual void removeFolderTabsAfterFirst() = 0;
+    virtual void SaveLastState() = 0;
+    virtual void ReadLastState() = 0;
+
+    // Services of the families the main window calls; each is set where its family joins.
+    /// Rebuilds the outing tree of the current folder (the outing tree).
+    std::function<void()> loadTreeData;
+    /// Selects the outing tree's node of the current trace (the outing tree).
+    std::function<void()> showCurrentNode;
+    /// Reloads the current outing slot from a file keeping its shown channels (the outing tree).
+    std::function<void(const std::string& path)> loadNewOuting;
+    /// Loads a folder's track file, setting the session's track state (the track maps).
+    std::function<void(int folder)> loadTrackFile;
+    /// Reads the math definitions and global constants at start-up (the math channels).
+    std::function<void()> loadMathChannels;
+    /// Messages that compiling an opened outing's math channels left, shown after the
+    /// outing's own (the math channels).
+    std::function<std::vector<core::UserMessage>()> takeMathMessages;
+    /// Reruns the open spreadsheet reports (the reports).
+    std::function<void()> refreshOpenReports;
+};
+
+}  // namespace analysis::mainwindow::ui
