@@ -1,8 +1,8 @@
 #pragma once
 // The analysis program as it starts: the main window with every window family joined, and its
 // start-up behind the splash. main.cpp runs it; tests start it in process. Window families join
-// here, each registering its window kind and binding its commands (see
-// analysis/mainwindow/ui/folder_window.h and analysis/mainwindow/action_table.h).
+// here through the main window's services, each registering its window kind and binding its
+// commands (see analysis/mainwindow/ui/main_window_services.h).
 
 #include <memory>
 

@@ -1,8 +1,9 @@
 #pragma once
 // How a window kind joins the main window. A window family registers a factory for its kind
-// once, when the program starts (see analysis/main.cpp):
+// once, when the program starts (see analysis/analysis_program.cpp), through the main window's
+// services (main_window_services.h):
 //
-//     mainWindow.registerWindowKind(WindowKind::Graph, [](FolderHost& host, int folder) {
+//     main.registerWindowKind(WindowKind::Graph, [](FolderHost& host, int folder) {
 //         return new frmGraph(host, folder);   // a QWidget that is also a FolderWindow
 //     });
 //
@@ -10,7 +11,8 @@
 // time it is needed, wraps it in an MDI child placed from the kind's window layout (twips),
 // keeps the layout's Active flag as the window opens and closes, and calls Redraw() from
 // RedrawFolderWindows and CursorMoved() from the cursor hand-over. A window sets
-// session().ActiveWindowType to its kind's type code on mouse movement.
+// session().ActiveWindowType to its kind's type code on mouse movement. A kind that prints
+// also registers its print entry (registerPrintEntry), which draws the window on a printer page.
 
 #include <functional>
 
