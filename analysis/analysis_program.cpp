@@ -15,6 +15,7 @@
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/termination_watch.h"
 #include "shared/ui/frmSplash.h"
 
@@ -44,7 +45,7 @@ bool AnalysisProgram::start(platform::ui::TerminationWatch& watch) {
             if (!started) m_main->close();
         });
     shared::ui::frmSplash splash(mainwindow::ui::kProgramTitle,
-                                 mainwindow::trimRight(mainwindow::ui::VersionText()));
+                                 std::string(platform::trimRight(mainwindow::ui::VersionText())));
     const bool loaded = splash.showFor() && m_main->MDIForm_Load() && !watch.requested();
     started = true;
     QObject::disconnect(stopStartUp);

@@ -6,6 +6,7 @@
 
 #include "beamhub/value_conversion.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_field_io.h"
@@ -21,11 +22,9 @@ constexpr std::size_t kTagLength = 16;
 constexpr std::uint16_t kIdMask = 0x03FF;
 constexpr std::uint16_t kSizeMask = 0x1C00;
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLength>& tag) {
     for (std::size_t i = 0; i < kTagLength; ++i) {
-        if (upper(static_cast<char>(name[i])) != upper(tag[i])) return false;
+        if (platform::upperCp1252(static_cast<char>(name[i])) != platform::upperCp1252(tag[i])) return false;
     }
     return true;
 }
@@ -33,12 +32,6 @@ bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLeng
 std::string existing(const std::string& path) { return platform::resolveExisting(path); }
 
 }  // namespace
-
-void TrimTrailingBlanks(std::span<char> text) {
-    auto end = std::find(text.begin(), text.end(), '\0');
-    std::size_t n = static_cast<std::size_t>(end - text.begin());
-    while (n > 1 && text[n - 1] == ' ') text[--n] = '\0';
-}
 
 ChannelConfiguration::ChannelConfiguration() {
     m_slots.fill(-1);
@@ -97,8 +90,8 @@ platform::Status ChannelConfiguration::readDescriptors(const std::string& path) 
         naming.Units = descriptor.ChannelUnits;
         naming.Name.back() = '\0';
         naming.Units.back() = '\0';
-        TrimTrailingBlanks(naming.Name);
-        TrimTrailingBlanks(naming.Units);
+        platform::TrimTrailingBlanks(naming.Name);
+        platform::TrimTrailingBlanks(naming.Units);
     }
     return {};
 }

@@ -72,7 +72,4 @@ private:
     std::size_t m_channelCount = 0;
 };
 
-/// Cuts trailing blanks of a NUL-terminated text in place, never its first character.
-void TrimTrailingBlanks(std::span<char> text);
-
 }  // namespace beamhub

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/text_helpers.h"
+#include "platform/core/cp1252.h"
 #include "shared/channel_ids.h"
 
 namespace logpull {
@@ -25,15 +25,15 @@ constexpr std::size_t kAnalogChannels = 64;
 void terminateAndStrip(shared::ChannelDescriptor& d) {
     d.ChannelName.back() = 0;
     d.ChannelUnits.back() = 0;
-    TrimTrailingBlanks(d.ChannelName);
-    TrimTrailingBlanks(d.ChannelUnits);
+    platform::TrimTrailingBlanks(d.ChannelName);
+    platform::TrimTrailingBlanks(d.ChannelUnits);
 }
 
 // The first 16 characters of a descriptor's name against an analog tag id, ignoring case.
 bool sameTag(const shared::ChannelDescriptor& record, const std::array<char, kTagSize>& tag) {
     for (std::size_t i = 0; i < kTagSize; ++i) {
-        const int a = std::tolower(static_cast<unsigned char>(record.ChannelName[i]));
-        const int b = std::tolower(static_cast<unsigned char>(tag[i]));
+        const char a = platform::upperCp1252(record.ChannelName[i]);
+        const char b = platform::upperCp1252(tag[i]);
         if (a != b) return false;
         if (a == 0) return true;
     }

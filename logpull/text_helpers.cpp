@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/core/cp1252.h"
+
 namespace logpull {
 
-void TrimTrailingBlanks(std::span<char> text) {
-    const auto end = std::find(text.begin(), text.end(), '\0');
-    std::size_t n = static_cast<std::size_t>(end - text.begin());
-    while (n > 1 && text[n - 1] == ' ') {
-        text[--n] = '\0';
-    }
-}
-
 std::string trimTrailingBlanks(std::string text) {
-    TrimTrailingBlanks(std::span(text.data(), text.size()));
+    platform::TrimTrailingBlanks(std::span(text.data(), text.size()));
     return std::string(text.c_str());
 }
 

@@ -6,10 +6,7 @@
 
 namespace logpull {
 
-/// Replaces the blanks at the end of a terminated text by terminators; the first character
-/// always stays, and an empty text stays empty.
-void TrimTrailingBlanks(std::span<char> text);
-/// The same on a string.
+/// platform::TrimTrailingBlanks on a string.
 std::string trimTrailingBlanks(std::string text);
 /// A terminated text of at most text.size() characters.
 std::string fixedText(std::span<const char> text);

@@ -1,4 +1,5 @@
 #include "shared/car_tree_logic.h"
+#include "platform/core/cp1252.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,12 +39,8 @@ int GetImageIndex(int item) { return item >= 0 && item < kSetupItemCount ? 5 + i
 std::string carEntryText(int car, std::string_view carName, std::string_view driverName) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", car);
-    auto trim = [](std::string_view s) {
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        return std::string(s);
-    };
-    return "Car " + std::string(digits) + " - " + trim(carName) + " - " + trim(driverName);
+    return "Car " + std::string(digits) + " - " + std::string(platform::trim(carName)) + " - " +
+           std::string(platform::trim(driverName));
 }
 
 std::int16_t NextAvailableCar(const CarPresence& present) {
@@ -74,22 +71,14 @@ std::string currentCarPaneText(int car) {
 
 DetailRows buildDetailRows(const DetailsSource& s) {
     DetailRows rows;
-    auto trimmed = [](std::string v) {
-        while (!v.empty() && v.back() == ' ') v.pop_back();
-        std::size_t first = v.find_first_not_of(' ');
-        return first == std::string::npos ? std::string() : v.substr(first);
-    };
-    auto rightTrimmed = [](std::string v) {
-        while (!v.empty() && v.back() == ' ') v.pop_back();
-        return v;
-    };
+    const auto trimmed = [](std::string_view v) { return std::string(platform::trim(v)); };
     rows.label[0] = " +   File";
     rows.label[1] = "File";
     rows.value[1] = "@LCU" + std::to_string(s.car) + ".Cal";
     rows.label[2] = "Date";
     rows.value[2] = s.fileDate;
     rows.label[3] = "Version";
-    rows.value[3] = rightTrimmed(s.fileVersion);
+    rows.value[3] = platform::trimRight(s.fileVersion);
     rows.label[4] = "Def Type";
     rows.value[4] = s.dscVersion;
     rows.label[5] = " +   Details";

@@ -360,8 +360,7 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
     for (std::size_t j = 0; j < mathCount; ++j) {
         const auto id = static_cast<std::int16_t>(192 + j);
         auto& entry = car.Entries[static_cast<std::size_t>(id)];
-        std::string wanted = onboardMathNames[j];
-        while (!wanted.empty() && wanted.back() == ' ') wanted.pop_back();
+        const std::string wanted(platform::trimRight(onboardMathNames[j]));
         if (platform::fetchText(entry.ChannelName) == wanted) continue;
         platform::storeText(entry.ChannelName, wanted);
         entry.DataLength = 4;

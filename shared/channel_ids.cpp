@@ -176,11 +176,7 @@ std::int16_t ChannelTypeOfName(std::string_view name) {
         {"LAP TIME", 7},      {"SPLIT TIME", 8}, {"BOX SERIAL #", 9}, {"RPM", 10},         {"MPG", 11},
         {"LAP DISTANCE", 12}, {"THROTTLE", 13},  {"GPS_LAT", 14},     {"GPS_LONG", 15},    {"GPS_ALT", 16},
     };
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    std::string upper(name);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const std::string upper = platform::upperCase(platform::trimRight(name));
     for (const auto& [typeName, code] : kTypes) {
         if (typeName == upper) return code;
     }

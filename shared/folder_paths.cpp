@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 
 namespace shared {
@@ -41,11 +42,6 @@ constexpr const char* kDefaultFolders[] = {
     "C:\\Quorvane\\Reports", "C:\\Quorvane\\Sample",      "C:\\Quorvane\\Maps",  "C:\\Quorvane\\Libs",
     "C:\\Quorvane\\Math",    "C:\\Quorvane\\Data\\Telem",
 };
-
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 std::string_view withoutTrailingSeparators(std::string_view s) {
     while (s.size() > 1 && s.back() == '/') s.remove_suffix(1);
@@ -134,9 +130,9 @@ bool FileExists(std::string_view pathIn) {
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {
-    if (trimRight(folder).empty()) return false;
+    if (platform::trimRight(folder).empty()) return false;
     std::error_code ec;
-    return fs::is_directory(platform::resolveExisting(std::string(trimRight(folder))), ec);
+    return fs::is_directory(platform::resolveExisting(std::string(platform::trimRight(folder))), ec);
 }
 
 platform::Result<bool> DirectoryExists(std::string_view pathIn) {
@@ -160,7 +156,7 @@ std::string StripPath(std::string_view path) {
 }
 
 std::string FolderFile(std::string_view folder, std::string_view fileName) {
-    std::string path(trimRight(folder));
+    std::string path(platform::trimRight(folder));
     path += '/';
     path += fileName;
     return platform::resolveExisting(path);

@@ -5,16 +5,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 
 namespace shared {
 
 namespace {
-
-std::string_view trimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
 
 // Byte length of the first n UTF-8 characters of s (all of s when it is shorter).
 std::size_t utf8Prefix(std::string_view s, std::size_t n) {
@@ -100,7 +96,7 @@ bool HasIllegalCharacters(std::string_view name) {
 }
 
 std::string ReplaceSpaces(std::string_view name) {
-    std::string out(trimRight(name));
+    std::string out(platform::trimRight(name));
     for (char& c : out) {
         if (c == ' ') c = '_';
     }
@@ -119,7 +115,7 @@ bool IsWholeWord(std::string_view text, std::int16_t position, std::string_view 
 
 std::string ShortenText(std::string_view text, std::int16_t n) {
     const std::size_t limit = n < 0 ? 0 : static_cast<std::size_t>(n);
-    const std::string_view trimmed = trimRight(text);
+    const std::string_view trimmed = platform::trimRight(text);
     if (utf8Prefix(trimmed, limit) == trimmed.size()) return std::string(trimmed);
     return std::string(text.substr(0, utf8Prefix(text, limit))) + "..";
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 
 namespace shared {
@@ -19,39 +20,18 @@ LoginPasswords loadLoginPasswords(const platform::SettingsStore& settings) {
     return p;
 }
 
-std::string upperCaseEntry(std::string_view entry) {
-    std::string out;
-    out.reserve(entry.size());
-    for (std::size_t i = 0; i < entry.size(); ++i) {
-        const auto c = static_cast<unsigned char>(entry[i]);
-        if (c >= 'a' && c <= 'z') {
-            out.push_back(static_cast<char>(c - 'a' + 'A'));
-        } else if (c == 0xC3 && i + 1 < entry.size()) {
-            // U+00E0..U+00FE (but not the division sign U+00F7) have capitals 0x20 below.
-            auto next = static_cast<unsigned char>(entry[i + 1]);
-            if (next >= 0xA0 && next <= 0xBE && next != 0xB7) next = static_cast<unsigned char>(next - 0x20);
-            out.push_back(static_cast<char>(c));
-            out.push_back(static_cast<char>(next));
-            ++i;
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 bool matchesAny(const std::string& upper, const std::vector<std::string>& passwords) {
     return std::any_of(passwords.begin(), passwords.end(),
-                       [&](const std::string& p) { return !p.empty() && upper == upperCaseEntry(p); });
+                       [&](const std::string& p) { return !p.empty() && upper == platform::upperCase(p); });
 }
 
 }  // namespace
 
 std::optional<std::int16_t> checkLogin(int selectedLevel, std::string_view entry,
                                        const LoginPasswords& passwords) {
-    const std::string upper = upperCaseEntry(entry);
+    const std::string upper = platform::upperCase(entry);
     switch (static_cast<Access>(selectedLevel)) {
     case Access::Anyone:
     case Access::EngineBuilder: return static_cast<std::int16_t>(selectedLevel);
@@ -67,12 +47,10 @@ std::optional<std::int16_t> checkLogin(int selectedLevel, std::string_view entry
 
 bool checkOldPassword(int selectedLevel, std::string_view oldEntry, std::string_view storedPassword,
                       const LoginPasswords& passwords) {
-    const std::string upper = upperCaseEntry(oldEntry);
+    const std::string upper = platform::upperCase(oldEntry);
     switch (static_cast<Access>(selectedLevel)) {
     case Access::EngineBuilder: {
-        std::string_view stored = storedPassword;
-        while (!stored.empty() && stored.back() == ' ') stored.remove_suffix(1);
-        return upper == stored;
+        return upper == platform::trimRight(storedPassword);
     }
     case Access::Supervisor: return matchesAny(upper, passwords.supervisor);
     default: return false;
@@ -80,7 +58,7 @@ bool checkOldPassword(int selectedLevel, std::string_view oldEntry, std::string_
 }
 
 bool verifyNewPassword(std::string_view newEntry, std::string_view verification) {
-    return upperCaseEntry(newEntry) == upperCaseEntry(verification);
+    return platform::upperCase(newEntry) == platform::upperCase(verification);
 }
 
 }  // namespace shared

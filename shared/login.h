@@ -45,9 +45,6 @@ inline constexpr std::string_view kScrambleKeyName = "ScrambleKey";
 /// Reads the login passwords from the settings, each with its default.
 LoginPasswords loadLoginPasswords(const platform::SettingsStore& settings);
 
-/// Upper-cases the letters of a typed entry (UTF-8; ASCII and Latin-1 letters).
-std::string upperCaseEntry(std::string_view entry);
-
 /// The level a login as the user of `selectedLevel` with the typed `entry` leads to, or
 /// nothing when the password is refused. Levels 0 and 1 need no password; the entry is
 /// upper-cased and compared exactly, without trimming.

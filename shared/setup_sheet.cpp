@@ -10,11 +10,6 @@ namespace {
 
 using Kind = SheetRow::Kind;
 
-std::string rightTrimmed(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 }  // namespace
 
 std::string sheetCaption(const SheetRow& row) {
@@ -49,7 +44,7 @@ std::int32_t storedWord(const CarConfig& record, const SheetRow& row) {
 void storeSheetText(CarConfig& record, const SheetRow& row, std::string_view text) {
     const SheetField field = row.field(record);
     if (const auto* chars = std::get_if<std::span<char>>(&field))
-        platform::storeText(*chars, rightTrimmed(text));
+        platform::storeText(*chars, std::string(platform::trimRight(text)));
 }
 
 void storeSheetWord(CarConfig& record, const SheetRow& row, std::int32_t word) {
@@ -140,8 +135,8 @@ void printSheet(platform::ui::DrawSurface& printer, double topTwips, std::string
     page.endLine();
     page.endLine();
     for (std::size_t i = 0; i < properties.names.size(); ++i) {
-        page.at(5, rightTrimmed(properties.names[i]));
-        page.at(25, rightTrimmed(properties.values[i]));
+        page.at(5, std::string(platform::trimRight(properties.names[i])));
+        page.at(25, std::string(platform::trimRight(properties.values[i])));
         page.endLine();
     }
 }

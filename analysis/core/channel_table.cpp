@@ -1,7 +1,6 @@
 #include "analysis/core/channel_table.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "analysis/core/logger_data_file.h"
@@ -232,8 +231,7 @@ void FindSpecialChannels(OutingRecord& outing) {
         // The name upper-cased in place of a string made for each channel.
         decltype(r.ChannelName) upper{};
         const std::size_t length = trimmedLength(r.ChannelName);
-        for (std::size_t i = 0; i < length; ++i)
-            upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(r.ChannelName[i])));
+        for (std::size_t i = 0; i < length; ++i) upper[i] = platform::upperCp1252(r.ChannelName[i]);
         const std::string_view name(upper.data(), length);
         r.ChannelType = static_cast<std::int16_t>(ChannelType::Standard);
         for (const auto& special : kSpecialNames) {

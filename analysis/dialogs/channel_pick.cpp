@@ -1,7 +1,6 @@
 #include "analysis/dialogs/channel_pick.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "shared/type_ahead.h"
 #include "analysis/mainwindow/settings_values.h"
@@ -12,10 +11,7 @@ namespace analysis::dialogs {
 namespace {
 
 std::string upperKey(std::string_view text) {
-    std::string key = mainwindow::fixedText(text, mainwindow::kGroupChannelLength);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return key;
+    return platform::upperCase(mainwindow::fixedText(text, mainwindow::kGroupChannelLength));
 }
 
 std::string shortNameOf(const core::OutingRecord& outing, std::int16_t channel) {

@@ -19,11 +19,6 @@ platform::Status editIdsFailed() {
 
 std::string onOff(std::int16_t flag) { return flag ? "On" : "--"; }
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 std::vector<ChannelTableColumn> channelTableColumns(std::int16_t accessLevel) {
@@ -66,7 +61,7 @@ platform::Result<ChannelTableRow> channelTableRow(const core::OutingRecord& outi
     row.Cells = {
         platform::fetchText(c.ChannelName),
         platform::fetchText(c.Units),
-        trimmed(groupNames[static_cast<std::size_t>(c.GroupIndex)]),
+        std::string(platform::trimRight(groupNames[static_cast<std::size_t>(c.GroupIndex)])),
         shared::FormatValue(c.ScaleMinimum),
         shared::FormatValue(c.ScaleMaximum),
         shared::GetFilterName(c.FilterType),

@@ -28,11 +28,6 @@ std::string text(const std::array<char, N>& field) {
     return platform::fetchText(std::span<const char>(field.data(), N));
 }
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
-}
-
 std::string sessionText(const shared::CarConfig& h) {
     return "[" + threeDigits(h.SessionNumber + 1) + "." + threeDigits(h.OutingNumber + 1) + "." +
            threeDigits(h.LapNumber + 1) + "]";
@@ -92,8 +87,8 @@ FileSummary SessionInfo(const std::string& path) {
     const shared::CarConfig& h = *header;
     s.Readable = true;
     s.Session = sessionText(h);
-    s.Driver = trimmed(text(h.DriverName));
-    s.Car = trimmed(text(h.CarName));
+    s.Driver = text(h.DriverName);
+    s.Car = text(h.CarName);
     s.Size = sizeText(path);
     s.Date = dateText(path, h);
     return s;

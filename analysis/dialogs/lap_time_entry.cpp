@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
@@ -10,9 +11,7 @@ namespace analysis::dialogs {
 std::string lapTimeText(float timeMs) {
     const double ms = platform::roundHalfEven(static_cast<double>(timeMs));
     if (!std::isfinite(ms) || std::fabs(ms) > 2147483647.0) return {};
-    std::string text = shared::FormatMinutesSeconds(static_cast<std::int32_t>(ms));
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
+    return std::string(platform::trimLeft(shared::FormatMinutesSeconds(static_cast<std::int32_t>(ms))));
 }
 
 float lapTimeOf(std::string_view text) {

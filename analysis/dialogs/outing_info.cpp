@@ -28,12 +28,9 @@ std::optional<std::int16_t> boxNumber(const std::string& text) {
 
 OutingInfoForm fillOutingInfo(const core::OutingRecord& o) {
     OutingInfoForm f;
-    std::string file = std::filesystem::path(o.DataFilePath).filename().string();
-    std::transform(file.begin(), file.end(), file.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    f.Name = file + " - " + o.OutingLabel;
-    f.Date = o.DateText;
-    while (!f.Date.empty() && f.Date.back() == ' ') f.Date.pop_back();
+    f.Name = platform::upperCase(std::filesystem::path(o.DataFilePath).filename().string()) + " - " +
+             o.OutingLabel;
+    f.Date = platform::trimRight(o.DateText);
     f.Comment1 = platform::fetchText(o.Comment1);
     f.Comment2 = platform::fetchText(o.Comment2);
     f.Driver = platform::fetchText(o.Driver);

@@ -16,11 +16,6 @@
 namespace analysis::dialogs {
 namespace {
 
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 platform::Status failure(int error) {
     if (error == ENOSPC || error == EDQUOT)
         return platform::Status::fail(platform::ErrorCode::Io, kDiskFullText);
@@ -96,7 +91,7 @@ std::vector<std::int16_t> chooseSubsetChannels(const core::OutingRecord& outing,
     for (int g : selectedGroups) {
         if (g < 0 || static_cast<std::size_t>(g) >= groups.Groups.size()) continue;
         for (const auto& name : groups.Groups[static_cast<std::size_t>(g)].Channels) {
-            const std::string wanted = trimmed(name);
+            const std::string wanted = std::string(platform::trimRight(name));
             for (std::size_t i = 0; i < chosen.size() && i < outing.Channels.size(); ++i) {
                 const core::ChannelRecord& r = outing.Channels[i];
                 if (platform::fetchText(r.ShortName) != wanted) continue;

@@ -17,11 +17,6 @@ platform::Status offsetsFailed() {
     return platform::Status::fail(platform::ErrorCode::Io, kUpdateOffsetsFailedText);
 }
 
-std::string trimLeft(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
 }  // namespace
 
 std::optional<float> valueAtCursor(const plot::PlotContext& context, std::int16_t slot,
@@ -54,8 +49,11 @@ std::vector<ZeroLine> zeroChannelLines(const plot::PlotContext& context) {
         if (!value) continue;
         std::string name = platform::fetchText(r->ChannelName);
         name.resize(24, ' ');
-        lines.push_back({c, name + "\t" + trimLeft(plot::FormatChannelValue(context, slot, c, *value)) +
-                                "\t" + trimLeft(plot::FormatChannelValue(context, slot, c, r->ZeroOffset))});
+        lines.push_back(
+            {c,
+             name + "\t" +
+                 std::string(platform::trimLeft(plot::FormatChannelValue(context, slot, c, *value))) + "\t" +
+                 std::string(platform::trimLeft(plot::FormatChannelValue(context, slot, c, r->ZeroOffset)))});
     }
     return lines;
 }

@@ -21,11 +21,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 std::string quotedItem(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string withoutLeadingBlanks(const std::string& text) {
-    const auto pos = text.find_first_not_of(' ');
-    return pos == std::string::npos ? std::string() : text.substr(pos);
-}
-
 platform::Result<std::int32_t> beaconTime(const core::OutingRecord& outing, std::int32_t lap) {
     if (lap < 0 || static_cast<std::size_t>(lap) >= outing.Laps.size())
         return platform::Error{
@@ -44,7 +39,7 @@ platform::Result<std::string> lapLine(const core::OutingRecord& outing, std::int
     if (!from) return from.error();
     auto to = beaconTime(outing, end);
     if (!to) return to.error();
-    const std::string time = withoutLeadingBlanks(shared::FormatMinutesSeconds(*to - *from));
+    const std::string time(platform::trimLeft(shared::FormatMinutesSeconds(*to - *from)));
     std::string line = "Lap(s) : " + platform::Format(lap + base, "000");
     if (lapsDisplayed >= 2) return line + " - " + platform::Format(end + base, "000") + "  (" + time + ")";
     return line + " - (" + time + ")";

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <set>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -39,7 +39,7 @@ std::string groupEntry(std::size_t i) { return "mnuChlMacro(" + std::to_string(i
 
 std::string groupListText(const std::vector<std::string>& channels) {
     std::string out;
-    for (const auto& c : channels) out += trimRight(c) + ",";
+    for (const auto& c : channels) out += std::string(platform::trimRight(c)) + ",";
     return out;
 }
 
@@ -90,12 +90,10 @@ platform::Status CheckChannelGroups(const ChannelGroupTable& table) {
     // Setting names compare without regard to case: two such groups would be stored as one.
     std::set<std::string> names;
     for (const auto& g : table.Groups) {
-        std::string key = fixedText(g.Name, kGroupNameLength);
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-        if (!names.insert(key).second) {
-            return platform::Status::fail(platform::ErrorCode::Refused,
-                                          "Two channel groups are named \"" + trimRight(g.Name) + "\"");
+        if (!names.insert(platform::SettingsStore::nameKey(fixedText(g.Name, kGroupNameLength))).second) {
+            return platform::Status::fail(
+                platform::ErrorCode::Refused,
+                "Two channel groups are named \"" + std::string(platform::trimRight(g.Name)) + "\"");
         }
     }
     return {};
@@ -120,8 +118,7 @@ platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view
     if (outing.CurrentLap >= 0 && static_cast<std::size_t>(outing.CurrentLap) < outing.Laps.size()) {
         const auto& lap = outing.Laps[static_cast<std::size_t>(outing.CurrentLap)];
         for (std::size_t k = 0; k < outing.Channels.size() && k < lap.Channels.size(); ++k) {
-            if (lap.Channels[k].Shown)
-                list += trimRight(platform::fetchText(outing.Channels[k].ShortName)) + ",";
+            if (lap.Channels[k].Shown) list += platform::fetchText(outing.Channels[k].ShortName) + ",";
         }
     }
     return store.saveString(analysisSection(section), "Channels", list);

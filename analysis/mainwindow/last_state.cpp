@@ -1,11 +1,11 @@
 #include "analysis/mainwindow/last_state.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/settings_store.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -19,15 +19,6 @@ std::string threeDigits(int v) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%03d", v);
     return buf;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // One stored lap value onto an opened outing; false when the lap does not exist in it.
@@ -129,7 +120,8 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
             if (!opened) continue;
             core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(o)];
             for (const auto& [name, data] : store.getAllSettings(section.section())) {
-                if (sameName(name, "FileName")) continue;
+                if (platform::SettingsStore::nameKey(name) == platform::SettingsStore::nameKey("FileName"))
+                    continue;
                 if (!restoreLap(outing, name, data, laterLap, lastLap, lastChannel)) continue;
                 laterLap = true;
             }

@@ -18,11 +18,6 @@ std::string fixedText(std::string_view text, std::size_t length) {
     return out;
 }
 
-std::string trimRight(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
 SectionReader::SectionReader(const platform::SettingsStore& store, std::string_view section)
     : m_reader(store), m_section(analysisSection(section)) {}
 

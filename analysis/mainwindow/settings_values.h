@@ -25,8 +25,6 @@ std::string folderSection(std::string_view prefix, int folder);
 
 /// A fixed-length text: cut to `length` or padded with blanks.
 std::string fixedText(std::string_view text, std::size_t length);
-/// Trailing blanks removed.
-std::string trimRight(std::string_view text);
 
 /// Reads values of one section of the analysis program's branch.
 class SectionReader {

@@ -1,7 +1,6 @@
 #include "analysis/mainwindow/window_macros.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/window_layout.h"
@@ -13,10 +12,7 @@ namespace {
 
 // A channel name as groups compare it: its first 16 characters, trailing blanks removed, upper-cased.
 std::string groupKey(std::string_view name) {
-    std::string key = trimRight(fixedText(name, kGroupChannelLength));
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return key;
+    return platform::upperCase(std::string(platform::trimRight(fixedText(name, kGroupChannelLength))));
 }
 
 std::int16_t findGroupChannel(const core::OutingRecord& outing, const std::string& key) {

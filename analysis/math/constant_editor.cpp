@@ -6,6 +6,7 @@
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/math/math_definitions.h"
 #include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/input_items.h"
 #include "shared/type_ahead.h"
@@ -24,7 +25,7 @@ std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(const ConstantLin
     std::vector<Row> rows;
     const auto& list = Shown();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::string name(TrimRight(list[i].Name));
+        const std::string name(platform::trimRight(list[i].Name));
         if (!shared::matchesFilter(name, TypeAhead)) continue;
         std::string value = list[i].Value;
         if (!OutingMode && IsLinkValue(value)) {
@@ -43,7 +44,7 @@ std::optional<core::UserMessage> ConstantEditor::Full() {
 std::optional<core::UserMessage> ConstantEditor::AddConstant(std::string_view name, std::string_view value) {
     auto& list = Shown();
     if (auto full = Full()) return full;
-    list.push_back({FieldName(TrimRight(name)), std::string(TrimRight(value))});
+    list.push_back({FieldName(platform::trimRight(name)), std::string(platform::trimRight(value))});
     Changes = true;
     return std::nullopt;
 }
@@ -51,7 +52,8 @@ std::optional<core::UserMessage> ConstantEditor::AddConstant(std::string_view na
 void ConstantEditor::EditConstant(std::int16_t index, std::string_view name, std::string_view value) {
     auto& list = Shown();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
-    list[static_cast<std::size_t>(index)] = {FieldName(TrimRight(name)), std::string(TrimRight(value))};
+    list[static_cast<std::size_t>(index)] = {FieldName(platform::trimRight(name)),
+                                             std::string(platform::trimRight(value))};
     Changes = true;
 }
 
@@ -69,7 +71,7 @@ std::string ConstantEditor::CopyText(const std::vector<std::int16_t>& indexes) c
     for (std::int16_t i : indexes) {
         if (i < 0 || static_cast<std::size_t>(i) >= list.size()) continue;
         const auto& c = list[static_cast<std::size_t>(i)];
-        text += std::string(TrimRight(c.Name)) + "\t" + c.Value + "\r\n";
+        text += std::string(platform::trimRight(c.Name)) + "\t" + c.Value + "\r\n";
     }
     return text;
 }
@@ -94,11 +96,11 @@ ConstantEditor::PasteOutcome ConstantEditor::Paste(std::string_view text) {
         if (sep == std::string_view::npos) break;
         const std::size_t end = text.find(terminator, sep + 1);
         if (end == std::string_view::npos) break;  // the pairs taken so far stay
-        const std::string name(TrimRight(text.substr(pos, sep - pos)));
-        const std::string value(TrimRight(text.substr(sep + 1, end - sep - 1)));
+        const std::string name(platform::trimRight(text.substr(pos, sep - pos)));
+        const std::string value(platform::trimRight(text.substr(sep + 1, end - sep - 1)));
         bool found = false;
         for (auto& c : list) {
-            if (TrimRight(c.Name) == name) {
+            if (platform::trimRight(c.Name) == name) {
                 c.Value = value;
                 found = true;
             }
@@ -127,7 +129,7 @@ void ConstantEditor::CopyToOuting() {
 void ConstantEditor::CopyToGlobal() {
     for (const auto& o : Outing) {
         for (auto& g : Global) {
-            if (TrimRight(g.Name) == TrimRight(o.Name)) g.Value = o.Value;
+            if (platform::trimRight(g.Name) == platform::trimRight(o.Name)) g.Value = o.Value;
         }
     }
     Changes = true;
@@ -138,7 +140,7 @@ std::vector<std::string> ConstantEditor::ExportLines(const std::vector<std::int1
     const auto& list = Shown();
     for (std::int16_t i : indexes) {
         if (i < 0 || static_cast<std::size_t>(i) >= list.size()) continue;
-        lines.push_back(std::string(TrimRight(list[static_cast<std::size_t>(i)].Name)) + " = " +
+        lines.push_back(std::string(platform::trimRight(list[static_cast<std::size_t>(i)].Name)) + " = " +
                         list[static_cast<std::size_t>(i)].Value);
     }
     return lines;
@@ -158,8 +160,9 @@ std::optional<core::UserMessage> ConstantEditor::ImportConstants(
     for (int c : chosen) {
         if (c < 0 || static_cast<std::size_t>(c) >= pairs.size()) continue;
         const auto& pair = pairs[static_cast<std::size_t>(c)];
-        auto same = std::find_if(list.begin(), list.end(),
-                                 [&](const ConstantRecord& r) { return TrimRight(r.Name) == pair.Name; });
+        auto same = std::find_if(list.begin(), list.end(), [&](const ConstantRecord& r) {
+            return platform::trimRight(r.Name) == pair.Name;
+        });
         if (same != list.end()) {
             if (overwrite(pair.Name)) same->Value = pair.Value;
         } else if (list.size() >= kMaxConstants) {
@@ -180,8 +183,8 @@ std::optional<std::vector<ConstantRecord>> ParseConstantExport(std::string_view 
     for (const std::string& item : shared::SplitInputItems(rest)) {
         const std::size_t equals = item.find('=');
         if (item.empty() || equals == std::string::npos) continue;
-        pairs.push_back({std::string(TrimRight(std::string_view(item).substr(0, equals))),
-                         std::string(TrimLeft(std::string_view(item).substr(equals + 1)))});
+        pairs.push_back({std::string(platform::trimRight(std::string_view(item).substr(0, equals))),
+                         std::string(platform::trimLeft(std::string_view(item).substr(equals + 1)))});
     }
     return pairs;
 }

@@ -1,11 +1,11 @@
 #include "analysis/math/constant_links.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <utility>
 
 #include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 
 namespace analysis::math {
@@ -16,14 +16,8 @@ constexpr std::int64_t kMaxRow = 1048576;
 constexpr std::int64_t kMaxColumn = 16384;
 constexpr std::string_view kUnresolved = "0.0";
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool sameNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
 
 // A whole number of one to seven digits from `pos`, which moves past it; 0 when there is none.
 std::int64_t digitsAt(std::string_view text, std::size_t& pos) {
@@ -39,10 +33,10 @@ std::optional<std::pair<std::int32_t, std::int32_t>> cellOf(std::string_view cel
         return row >= 1 && row <= kMaxRow && column >= 1 && column <= kMaxColumn;
     };
     // R1C1: "R", the row, "C", the column.
-    if (cell.size() >= 4 && upper(cell[0]) == 'R' && isDigit(cell[1])) {
+    if (cell.size() >= 4 && platform::upperCp1252(cell[0]) == 'R' && isDigit(cell[1])) {
         std::size_t pos = 1;
         const std::int64_t row = digitsAt(cell, pos);
-        if (pos < cell.size() && upper(cell[pos]) == 'C') {
+        if (pos < cell.size() && platform::upperCp1252(cell[pos]) == 'C') {
             ++pos;
             const std::size_t start = pos;
             const std::int64_t column = digitsAt(cell, pos);
@@ -56,7 +50,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> cellOf(std::string_view cel
     std::int64_t column = 0;
     const std::size_t letters = pos;
     while (pos < cell.size() && isLetter(cell[pos]) && pos - letters < 3)
-        column = column * 26 + (upper(cell[pos++]) - 'A' + 1);
+        column = column * 26 + (platform::upperCp1252(cell[pos++]) - 'A' + 1);
     if (pos == letters) return std::nullopt;
     if (pos < cell.size() && cell[pos] == '$') ++pos;
     const std::size_t start = pos;
@@ -65,21 +59,15 @@ std::optional<std::pair<std::int32_t, std::int32_t>> cellOf(std::string_view cel
     return std::pair{static_cast<std::int32_t>(row), static_cast<std::int32_t>(column)};
 }
 
-std::string lowerText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 }  // namespace
 
 std::optional<CellReference> ParseCellReference(std::string_view item) {
-    item = Trim(item);
+    item = platform::trim(item);
     CellReference reference;
     const std::size_t bang = item.rfind('!');
     if (bang != std::string_view::npos) {
-        std::string_view sheet = Trim(item.substr(0, bang));
-        item = Trim(item.substr(bang + 1));
+        std::string_view sheet = platform::trim(item.substr(0, bang));
+        item = platform::trim(item.substr(bang + 1));
         if (sheet.size() >= 2 && sheet.front() == '\'' && sheet.back() == '\'') {
             // A quoted name doubles a quote inside it.
             sheet = sheet.substr(1, sheet.size() - 2);
@@ -105,12 +93,12 @@ WorkbookLinkResolver::WorkbookLinkResolver(WorkbookReader reader, std::function<
 std::optional<std::string> WorkbookLinkResolver::WorkbookPath(std::string_view topic) const {
     const std::size_t bar = topic.find('|');
     if (bar == std::string_view::npos) return std::nullopt;
-    const std::string_view file = Trim(topic.substr(bar + 1));
-    const std::string lower = lowerText(file);
-    const auto endsWith = [&lower](std::string_view ext) {
-        return lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+    const std::string_view file = platform::trim(topic.substr(bar + 1));
+    const std::string upper = platform::upperCase(file);
+    const auto endsWith = [&upper](std::string_view ext) {
+        return upper.size() > ext.size() && upper.compare(upper.size() - ext.size(), ext.size(), ext) == 0;
     };
-    if (!endsWith(".xlsx") && !endsWith(".xls") && !endsWith(".csv")) return std::nullopt;
+    if (!endsWith(".XLSX") && !endsWith(".XLS") && !endsWith(".CSV")) return std::nullopt;
     std::filesystem::path path(platform::mapWindowsPath(file));
     if (path.is_relative()) path = std::filesystem::path(m_setupDirectory ? m_setupDirectory() : "") / path;
     return platform::resolveExisting(path.string());
@@ -127,8 +115,9 @@ std::string WorkbookLinkResolver::Fetch(std::string_view topic, std::string_view
     if (!book || book->Sheets.empty()) return std::string(kUnresolved);
     const shared::workbook::Sheet* sheet = &book->Sheets.front();
     if (!cell->Sheet.empty()) {
-        const auto found = std::find_if(book->Sheets.begin(), book->Sheets.end(),
-                                        [&](const auto& s) { return sameNoCase(s.Name, cell->Sheet); });
+        const auto found = std::find_if(book->Sheets.begin(), book->Sheets.end(), [&](const auto& s) {
+            return platform::equalNoCase(s.Name, cell->Sheet);
+        });
         if (found == book->Sheets.end()) return std::string(kUnresolved);
         sheet = &*found;
     }

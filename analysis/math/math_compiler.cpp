@@ -56,8 +56,9 @@ std::string ResolveMathNames(const core::OutingRecord& outing, std::string text)
 std::string SubstituteConstants(const core::OutingRecord& outing, std::string text,
                                 const ConstantLinks& links) {
     for (const auto& constant : outing.Constants) {
-        const std::string value = links.ResolveConstantLink(TrimRight(constant.Value));
-        replaceWholeWords(text, TrimRight(constant.Name), platform::Format(platform::Val(value), "0.000000"));
+        const std::string value = links.ResolveConstantLink(platform::trimRight(constant.Value));
+        replaceWholeWords(text, platform::trimRight(constant.Name),
+                          platform::Format(platform::Val(value), "0.000000"));
     }
     return text;
 }

@@ -4,6 +4,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/math/math_definitions.h"
 #include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/folder_paths.h"
 #include "shared/input_items.h"
@@ -31,8 +32,9 @@ ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
             load.CutShort = true;
             break;
         }
-        load.Constants.push_back({FieldName(item.substr(0, equals)),
-                                  std::string(TrimLeft(std::string_view(item).substr(equals + 1)))});
+        load.Constants.push_back(
+            {FieldName(item.substr(0, equals)),
+             std::string(platform::trimLeft(std::string_view(item).substr(equals + 1)))});
     }
     if (load.CutShort) {
         load.Messages.push_back({std::string(kLoadConstantsTitle),
@@ -46,7 +48,8 @@ ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const std::vector<ConstantRecord>& constants) {
     std::vector<std::string> lines{std::string(kConstantHeading)};
-    for (const auto& c : constants) lines.push_back(std::string(TrimRight(c.Name)) + " = " + c.Value);
+    for (const auto& c : constants)
+        lines.push_back(std::string(platform::trimRight(c.Name)) + " = " + c.Value);
     return WriteTextLines(ConstantFilePath(setupDirectory), lines);
 }
 
@@ -76,7 +79,7 @@ std::string ConstantLinks::ResolveConstantLink(std::string_view value) const {
     const std::size_t bang = value.find('!');
     ConstantLinkResolver fallback;
     ConstantLinkResolver& source = m_resolver ? *m_resolver : fallback;
-    return source.Fetch(TrimLeft(value.substr(0, bang)), value.substr(bang + 1));
+    return source.Fetch(platform::trimLeft(value.substr(0, bang)), value.substr(bang + 1));
 }
 
 }  // namespace analysis::math

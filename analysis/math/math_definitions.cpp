@@ -1,7 +1,6 @@
 #include "analysis/math/math_definitions.h"
 
 #include <array>
-#include <cctype>
 
 #include "analysis/math/math_function_table.h"
 #include "analysis/math/math_text.h"
@@ -16,7 +15,7 @@ namespace {
 constexpr std::string_view kHeadingMark = "ZAQ Math Channels";
 
 bool isNameCharacter(char c) {
-    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char u = platform::upperCp1252(c);
     return (u >= 'A' && u <= 'Z') || c == '_';
 }
 
@@ -60,7 +59,7 @@ MathLoad LoadMathChannels(std::string_view setupDirectory) {
             break;
         }
         MathDefinition d;
-        d.DefinitionLine = std::string(TrimRight(item));
+        d.DefinitionLine = std::string(platform::trimRight(item));
         load.Table.Records.push_back(std::move(d));
     }
     if (load.Table.CutShort) {
@@ -92,7 +91,7 @@ std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table) {
         const std::size_t equals = line.find('=');
         const std::string_view rest = equals == std::string_view::npos ? line : line.substr(equals + 1);
         d.Id = id;
-        d.Expression = withFunctionPrefix(std::string(TrimLeft(rest)));
+        d.Expression = withFunctionPrefix(std::string(platform::trimLeft(rest)));
     }
     return std::nullopt;
 }
@@ -106,7 +105,7 @@ platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_
 std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression) {
     std::string digits = std::to_string(position);
     while (digits.size() < 3) digits.insert(digits.begin(), '0');
-    return std::string(TrimRight(name)) + "[" + digits + "] = " + std::string(expression);
+    return std::string(platform::trimRight(name)) + "[" + digits + "] = " + std::string(expression);
 }
 
 }  // namespace analysis::math

@@ -1,11 +1,11 @@
 #include "analysis/math/math_editor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "analysis/math/math_function_table.h"
 #include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
 #include "shared/format_helpers.h"
 #include "shared/input_items.h"
 
@@ -35,7 +35,7 @@ std::optional<core::UserMessage> MathEditor::ImportDefinitions(
         if (c < 0 || static_cast<std::size_t>(c) >= pairs.size()) continue;
         const auto& [name, expression] = pairs[static_cast<std::size_t>(c)];
         auto same = std::find_if(Working.begin(), Working.end(), [&name = name](const MathDefinition& d) {
-            return TrimRight(d.Name) == name;
+            return platform::trimRight(d.Name) == name;
         });
         if (same != Working.end()) {
             if (overwrite(name)) same->Expression = expression;
@@ -53,7 +53,7 @@ std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& defi
     for (int p : positions) {
         if (p < 0 || static_cast<std::size_t>(p) >= definitions.size()) continue;
         const auto& d = definitions[static_cast<std::size_t>(p)];
-        lines.push_back(std::string(TrimRight(d.Name)) + " = " + d.Expression);
+        lines.push_back(std::string(platform::trimRight(d.Name)) + " = " + d.Expression);
     }
     return lines;
 }
@@ -96,12 +96,7 @@ namespace {
 
 bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view name) {
     if (name.empty() || pos + name.size() > text.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[pos + i])) !=
-            std::toupper(static_cast<unsigned char>(name[i])))
-            return false;
-    }
-    return true;
+    return platform::equalNoCase(text.substr(pos, name.size()), name);
 }
 
 }  // namespace
@@ -109,9 +104,9 @@ bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view n
 Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
                           const std::vector<std::string>& channelNames, bool warningsOff) {
     Validation v;
-    std::string t(Trim(typed));
+    std::string t(platform::trim(typed));
     if (const std::size_t cr = t.find('\r'); cr != std::string::npos)
-        t = std::string(TrimRight(t.substr(0, cr)));
+        t = std::string(platform::trimRight(t.substr(0, cr)));
     if (t.empty()) {
         v.Accepted = true;
         v.Empty = true;
@@ -120,7 +115,7 @@ Validation ValidateString(std::string_view typed, const std::vector<std::string>
     std::size_t pos = 0;
     while (pos < t.size()) {
         const char c = t[pos];
-        const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const char u = platform::upperCp1252(c);
         if (c == ' ') {
             // A typed blank goes with the blanks after it; those put in front of it stay.
             std::size_t end = pos;
@@ -150,7 +145,7 @@ Validation ValidateString(std::string_view typed, const std::vector<std::string>
             for (const auto* names : {&constantNames, &channelNames}) {
                 for (const std::string& full : *names) {
                     if (matched) break;
-                    const std::string_view name = TrimRight(full);
+                    const std::string_view name = platform::trimRight(full);
                     if (!whole(name)) continue;
                     t.replace(pos, name.size(), name);
                     pos += name.size();
@@ -186,13 +181,13 @@ Validation ValidateString(std::string_view typed, const std::vector<std::string>
 
 NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working) {
     NewMathName result;
-    if (TrimRight(typed).size() < 2) {
+    if (platform::trimRight(typed).size() < 2) {
         result.Refusal = core::UserMessage{"New Math", "Math channel names must be at least 2 characters"};
         return result;
     }
     result.Name = shared::ReplaceSpaces(typed);
     for (const auto& d : working) {
-        if (TrimRight(d.Name) == result.Name) {
+        if (platform::trimRight(d.Name) == result.Name) {
             result.Refusal = core::UserMessage{"Math Name", "Math channel name already in use !"};
             return result;
         }
@@ -210,8 +205,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(
     for (const std::string& item : shared::SplitInputItems(rest)) {
         const std::size_t equals = item.find('=');
         if (item.empty() || equals == std::string::npos) continue;
-        pairs.emplace_back(std::string(TrimRight(std::string_view(item).substr(0, equals))),
-                           std::string(TrimLeft(std::string_view(item).substr(equals + 1))));
+        pairs.emplace_back(std::string(platform::trimRight(std::string_view(item).substr(0, equals))),
+                           std::string(platform::trimLeft(std::string_view(item).substr(equals + 1))));
     }
     return pairs;
 }

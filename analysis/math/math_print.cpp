@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/text_page.h"
 
 namespace analysis::math {
@@ -49,7 +50,7 @@ platform::Status PrintMath(platform::ui::DrawSurface& printer, const PrintPage& 
     lines.endLine();
     lines.endLine();
     for (const auto& d : saved) {
-        lines.at(5, TrimRight(d.DefinitionLine));
+        lines.at(5, platform::trimRight(d.DefinitionLine));
         lines.endLine();
         lines.endLine();
     }
@@ -69,7 +70,7 @@ platform::Status PrintConstants(platform::ui::DrawSurface& printer, const PrintP
     lines.endLine();
     lines.endLine();
     for (const auto& c : constants) {
-        lines.at(5, std::string(TrimRight(c.Name)) + " = " + c.Value);
+        lines.at(5, std::string(platform::trimRight(c.Name)) + " = " + c.Value);
         lines.endLine();
         lines.endLine();
     }

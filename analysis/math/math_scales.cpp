@@ -1,7 +1,6 @@
 #include "analysis/math/math_scales.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "analysis/math/math_text.h"
@@ -12,11 +11,7 @@
 namespace analysis::math {
 namespace {
 
-std::string upperTrimmed(std::string_view s) {
-    std::string out(TrimRight(s));
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string upperTrimmed(std::string_view s) { return platform::upperCase(platform::trimRight(s)); }
 
 // A 16-bit field takes the number rounded to the nearest whole number, halves to even.
 std::int16_t wholeOf(std::string_view text) {

@@ -7,18 +7,6 @@
 
 namespace analysis::math {
 
-std::string_view TrimRight(std::string_view s) {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-}
-
-std::string_view TrimLeft(std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    return s;
-}
-
-std::string_view Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
-
 platform::Result<std::string> ReadTextFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {

@@ -1,6 +1,6 @@
 #pragma once
-// Small text rules of the math files and editors: trimming blanks and the line-oriented
-// 8-bit text files (CR LF) that the definition, constant and export files are.
+// Small text rules of the math files and editors: the line-oriented 8-bit text files (CR LF) that the
+// definition, constant and export files are.
 
 #include <string>
 #include <string_view>
@@ -9,10 +9,6 @@
 #include "platform/core/result.h"
 
 namespace analysis::math {
-
-std::string_view TrimRight(std::string_view s);
-std::string_view TrimLeft(std::string_view s);
-std::string_view Trim(std::string_view s);
 
 /// A text file as UTF-8; NotFound when it does not exist.
 platform::Result<std::string> ReadTextFile(const std::string& path);

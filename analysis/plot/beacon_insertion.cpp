@@ -6,25 +6,19 @@
 #include "analysis/core/laps.h"
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_open.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
 namespace analysis::plot {
 
-namespace {
-
-std::string trimmedLeft(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const BeaconInsertionCalls& calls) {
     core::FolderRecord& folder = context.folder();
     const auto cursorMs = static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime));
-    const std::string question =
-        "Insert a Beacon at time : " + trimmedLeft(shared::FormatMinutesSeconds(cursorMs));
+    const std::string question = "Insert a Beacon at time : " +
+                                 std::string(platform::trimLeft(shared::FormatMinutesSeconds(cursorMs)));
     if (calls.ask && !calls.ask(kInsertBeaconTitle, question)) return;
     const auto show = [&calls](const std::string& text) {
         if (calls.show) calls.show(kInsertBeaconTitle, text);

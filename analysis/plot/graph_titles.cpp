@@ -29,11 +29,6 @@ std::string textOf(const std::array<char, N>& field) {
     return platform::toUtf8(std::string_view(field.data(), field.size()));
 }
 
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // A label of a value axis, given as its formatter wrote it, with as many decimals as the step
 // between labels needs: a scale over a range narrower than the formatter's last digit would
 // otherwise print the same text at every label.
@@ -124,7 +119,7 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
         }
         return placed;
     };
-    const std::string name = trimmedRight(textOf(record->ChannelName));
+    const std::string name = std::string(platform::trimRight(textOf(record->ChannelName)));
     switch (kind) {
     case GraphKind::Time:
         core::CalcTimeRangeStatistics(context.folder(), slot, lap, ch);
@@ -144,7 +139,7 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
     case GraphKind::XY: {
         core::ChannelRecord* xRecord = channelOf(context, slot, xyAxisIndex);
         if (xyAxisIndex < 0 || !xRecord) break;
-        titles.Caption = name + " vs " + trimmedRight(textOf(xRecord->ChannelName));
+        titles.Caption = name + " vs " + std::string(platform::trimRight(textOf(xRecord->ChannelName)));
         titles.Handles = handles();
         break;
     }
@@ -254,7 +249,7 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
         }
         picture.setCurrentX(unitsX);
         picture.setCurrentY(y - 100);
-        picture.Print(trimmedRight(textOf(record->Units)));
+        picture.Print(std::string(platform::trimRight(textOf(record->Units))));
         if (k == 1) picture.Line(W - R, kPlotTop, W - R, H - kPlotBottomMargin, colour);
         if (k == 3) picture.setForeColor(platform::ui::kBlack);
     }

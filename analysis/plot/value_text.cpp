@@ -1,5 +1,6 @@
 #include "analysis/plot/value_text.h"
 
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
@@ -14,11 +15,6 @@ std::string withDecimals(std::int16_t decimals, float value) {
     const char* pattern = decimals >= 0 && decimals <= 3 ? kPatterns[decimals] : "0.0000";
     std::string text = platform::Format(value, pattern);
     return value >= 0 ? " " + text : text;
-}
-
-std::string trimLeft(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
 }
 
 }  // namespace
@@ -46,9 +42,9 @@ std::string FormatLapTimeOrSpeed(const LapDisplay& display, std::int32_t timeMs)
     if (display.AvgSpeedDisplay && display.TrackLength > 0) {
         if (timeMs < 1) return {};
         const auto speed = static_cast<float>(static_cast<double>(display.TrackLength) * 3600000.0 / timeMs);
-        return trimLeft(shared::FormatValue(speed));
+        return std::string(platform::trimLeft(shared::FormatValue(speed)));
     }
-    return trimLeft(shared::FormatMinutesSeconds(timeMs));
+    return std::string(platform::trimLeft(shared::FormatMinutesSeconds(timeMs)));
 }
 
 }  // namespace analysis::plot

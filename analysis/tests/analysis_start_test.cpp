@@ -13,6 +13,7 @@
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
@@ -66,7 +67,7 @@ TEST(AnalysisStart, TheSplashShowsTheTitleAndVersionForASecondBeforeTheMainWindo
     EXPECT_TRUE(seen.splash);
     EXPECT_EQ(seen.name, "Data Analysis");
     EXPECT_EQ(seen.version.toStdString(),
-              "Version " + analysis::mainwindow::trimRight(program.main().versionText()));
+              "Version " + std::string(platform::trimRight(program.main().versionText())));
     EXPECT_FALSE(seen.mainShown);
     EXPECT_GE(startMs, 1000);
     EXPECT_EQ(shownSplash(), nullptr);

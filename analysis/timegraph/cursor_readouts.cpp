@@ -3,17 +3,13 @@
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/timegraph/time_graph.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
 namespace analysis::timegraph {
 
 namespace {
-
-std::string trimmedLeft(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
 
 // The value of a trace at a time, interpolated between the samples around it; none when the
 // time lies before the first sample or at the last one or beyond.
@@ -54,8 +50,11 @@ void TimeGraph::UpdateCursorValues() {
                 platform::roundHalfEven(static_cast<double>(folder.CursorTime) - DatumPointTime));
             const auto dy = static_cast<float>(static_cast<double>(*value) - DatumPointValue);
             text.append("Lap Time : ").append(lapTime).append(gap);
-            text.append("(dX : ").append(trimmedLeft(shared::FormatMinutesSeconds(dx))).append(gap);
-            text.append("dY : ").append(trimmedLeft(plot::FormatChannelValue(m_context, slot, channel, dy)));
+            text.append("(dX : ")
+                .append(std::string(platform::trimLeft(shared::FormatMinutesSeconds(dx))))
+                .append(gap);
+            text.append("dY : ").append(
+                std::string(platform::trimLeft(plot::FormatChannelValue(m_context, slot, channel, dy))));
             text.append(")");
         } else if (m_context.options.ShowStatistics != 0) {
             const core::RangeStatistics& s = record->TimeStatistics;
@@ -107,8 +106,8 @@ void TimeGraph::LoadDataLabels() {
 
 void TimeGraph::DrawNumerics() {
     core::FolderRecord& folder = m_context.folder();
-    m_numerics.TimeText = trimmedLeft(
-        shared::FormatMinutesSeconds(static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime))));
+    m_numerics.TimeText = std::string(platform::trimLeft(
+        shared::FormatMinutesSeconds(static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime)))));
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
     for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
         core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(s)];

@@ -3,6 +3,7 @@
 
 #include "analysis/plot/tiles.h"
 #include "analysis/timegraph/time_graph.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::timegraph {
@@ -11,14 +12,7 @@ using plot::kPlotBottomMargin;
 using plot::kPlotLeft;
 using plot::kPlotTop;
 
-namespace {
-
-std::string trimmedLeft(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : text.substr(first);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TimeGraph::DrawTimeAxis() {
     const core::FolderRecord& folder = m_context.folder();
@@ -67,7 +61,7 @@ void TimeGraph::DrawTimeAxis() {
             if (x < labelLimit) {
                 // A label that would run into the one before it or into the unit is left out (in
                 // a narrow window); its tick stays.
-                const std::string label = trimmedLeft(platform::Format(t / 1000, format));
+                const std::string label = std::string(platform::trimLeft(platform::Format(t / 1000, format)));
                 const double labelEnd = x + m_picture.TextWidth(label);
                 if (x >= nextLabelFrom && labelEnd <= W - M - 250) {
                     m_picture.Print(label);

@@ -60,11 +60,6 @@ bool conditionCloses(int code, float s, float limit) {
     }
 }
 
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 TimeGraph::TimeGraph(plot::PlotContext context, platform::ui::DrawSurface& picture, TimeGraphCalls calls)
@@ -112,8 +107,9 @@ void TimeGraph::DrawLineGraphs() {
                 if (heading < m_numerics.TileHeadings.size()) {
                     const core::ChannelRecord& channel = outing.Channels[static_cast<std::size_t>(c)];
                     m_numerics.TileHeadings[heading] =
-                        trimmedRight(platform::toUtf8({channel.ChannelName.data(), 32})) + " (" +
-                        trimmedRight(platform::toUtf8({channel.Units.data(), 16})) + ")";
+                        std::string(platform::trimRight(platform::toUtf8({channel.ChannelName.data(), 32}))) +
+                        " (" +
+                        std::string(platform::trimRight(platform::toUtf8({channel.Units.data(), 16}))) + ")";
                 }
             }
         }

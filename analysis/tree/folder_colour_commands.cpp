@@ -7,6 +7,7 @@
 #include "analysis/core/record_access.h"
 #include "analysis/plot/channel_lookup.h"
 #include "analysis/tree/outing_tree.h"
+#include "platform/core/cp1252.h"
 
 namespace analysis::tree {
 
@@ -34,9 +35,7 @@ void OutingTree::AddAnotherFolder() {
     const std::int16_t folderBefore = session().CurrentFolder;
     const std::int16_t outingBefore = session().CurrentOuting;
     core::FolderRecord& f = session().Folders[static_cast<std::size_t>(n)];
-    std::string stored = *name;
-    while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-    f.FolderName = stored.substr(0, 16);
+    f.FolderName = std::string(platform::trimRight(*name).substr(0, 16));
     f.InUse = kTrue;
     if (m_services.AddFolderTab) m_services.AddFolderTab(n);
     session().CurrentFolder = static_cast<std::int16_t>(n);

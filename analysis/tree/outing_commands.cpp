@@ -7,6 +7,7 @@
 #include "analysis/plot/channel_lookup.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/tree/outing_tree.h"
+#include "platform/core/cp1252.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::tree {
@@ -244,10 +245,6 @@ void OutingTree::ReplaceAllOutings() {
 void OutingTree::ReplaceGlobalOuting() {
     const core::OutingRecord* current = currentOutingRecord();
     const std::string old = current ? current->DataFilePath : std::string();
-    auto trimmed = [](std::string s) {
-        while (!s.empty() && s.back() == ' ') s.pop_back();
-        return s;
-    };
     if (!m_services.PickFiles) return;
     const auto files = m_services.PickFiles("Replace Outing in All Folders");
     if (!files) return;
@@ -262,7 +259,7 @@ void OutingTree::ReplaceGlobalOuting() {
             if (!f.InUse) continue;
             for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
                 const core::OutingRecord& o = f.Outings[static_cast<std::size_t>(s)];
-                if (!o.Loaded || trimmed(o.DataFilePath) != trimmed(old)) continue;
+                if (!o.Loaded || platform::trimRight(o.DataFilePath) != platform::trimRight(old)) continue;
                 session().CurrentFolder = fi;
                 session().CurrentOuting = s;
                 f.CurrentOuting = s;

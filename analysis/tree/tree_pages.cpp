@@ -1,6 +1,5 @@
 #include "analysis/tree/tree_pages.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "analysis/core/record_access.h"
@@ -248,8 +247,7 @@ AvailableChannels DisplayChannels(const OutingTree& tree, const std::string& fil
         if (filter.size() > ch.ChannelName.size()) continue;
         bool passes = true;
         for (std::size_t k = 0; k < filter.size() && passes; ++k)
-            passes = std::toupper(static_cast<unsigned char>(ch.ChannelName[k])) ==
-                     static_cast<unsigned char>(filter[k]);
+            passes = platform::upperCp1252(ch.ChannelName[k]) == filter[k];
         if (!passes) continue;
         const core::LapChannelRecord* lc = core::lapChannelAt(*o, o->CurrentLap, i);
         if (lc && lc->Shown) continue;

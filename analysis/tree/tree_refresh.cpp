@@ -35,9 +35,7 @@ std::string threeDigits(int value) {
 }
 
 std::string trimmedField(const char* data, std::size_t size) {
-    std::string s = platform::fetchText(std::span<const char>(data, size));
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
-    return s;
+    return platform::fetchText(std::span<const char>(data, size));
 }
 
 OutingTree::OutingTree(plot::PlotContext context, TreeServices services)
@@ -60,11 +58,6 @@ std::int32_t lapTime(const core::OutingRecord& outing, std::int16_t lap) {
     return outing.Laps[j + 1].BeaconTime - outing.Laps[j].BeaconTime;
 }
 
-std::string leftTrimmed(std::string s) {
-    const auto first = s.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : s.substr(first);
-}
-
 }  // namespace
 
 std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t lap) const {
@@ -72,7 +65,9 @@ std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t l
     const std::int16_t shown = folder().LapsDisplayed;
     if (shown < 2) {
         return threeDigits(base + lap) + " - (" +
-               leftTrimmed(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(outing, lap))) + ")";
+               std::string(
+                   platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(outing, lap)))) +
+               ")";
     }
     int last = lap + shown;
     if (last > outing.LapCount) last = outing.LapCount;
@@ -81,7 +76,7 @@ std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t l
         span = outing.Laps[static_cast<std::size_t>(last)].BeaconTime -
                outing.Laps[static_cast<std::size_t>(lap)].BeaconTime;
     return threeDigits(base + lap) + " - " + threeDigits(base + last - 1) + "  (" +
-           leftTrimmed(shared::FormatMinutesSeconds(span)) + ")";
+           std::string(platform::trimLeft(shared::FormatMinutesSeconds(span))) + ")";
 }
 
 std::string OutingTree::datumText() const {
@@ -89,7 +84,9 @@ std::string OutingTree::datumText() const {
     const core::OutingRecord* datum = core::outingAt(f, f.DatumOuting);
     if (!datum) return "Datum - (None)";
     return "Datum - " + datum->OutingLabel + " - " + threeDigits(datum->CountedLaps + f.DatumLap) + "  (" +
-           leftTrimmed(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(*datum, f.DatumLap))) + ")";
+           std::string(
+               platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(*datum, f.DatumLap)))) +
+           ")";
 }
 
 void OutingTree::fitZoomWindows() { mainwindow::FitZoomsToReferenceLap(folder()); }

@@ -161,6 +161,48 @@ TEST(ChannelConfiguration, NamesChannelsFromTheDescriptorFileByIdOrTag) {
     EXPECT_STREQ(descriptions[1].Units.data(), "bar");
 }
 
+// Tags and descriptor names are Windows-1252 text and compare upper-cased by its rule, accented
+// letters included.
+TEST(ChannelConfiguration, TagsFindDescriptorsWhateverTheCaseOfTheirAccentedLetters) {
+    const struct {
+        int input;
+        const char* tag;
+        int record;
+        const char* descriptor;
+        bool found;
+    } cases[] = {
+        {10, "\xD6LDRUCK", 20, "\xF6ldruck", true},  // ÖLDRUCK / öldruck
+        {11,
+         "\x8A"
+         "KODA",
+         21,
+         "\x9A"
+         "koda",
+         true},                                    // ŠKODA / škoda
+        {12, "\xC9T\xC9", 22, "\xE9t\xE9", true},  // ÉTÉ / été
+        {13, "STRASSE", 23,
+         "stra\xDF"
+         "e",
+         false},  // straße
+    };
+    SetupFolder setup;
+    auto car = emptyCar();
+    std::vector<Record> named;
+    for (const auto& c : cases) {
+        setTag(car, c.input, c.tag);
+        named.push_back({static_cast<std::size_t>(c.record), c.descriptor, "bar"});
+    }
+    setup.car(1, car);
+    setup.descriptors(descriptorFile(80, named));
+    ChannelConfiguration config;
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(label(config, static_cast<std::size_t>(c.input)),
+                  c.found ? std::string(c.descriptor) : "ID0" + std::to_string(c.input));
+    }
+}
+
 TEST(ChannelConfiguration, UnpacksTheWorkedExampleAndSkipsEntriesBehindTheEnd) {
     SetupFolder setup;
     auto car = emptyCar();

@@ -1,5 +1,6 @@
 #include "config/mainwindow/folder_picker.h"
 
+#include "platform/core/cp1252.h"
 #include "shared/car_registration.h"
 #include "shared/folder_paths.h"
 
@@ -7,8 +8,7 @@ namespace config {
 
 std::string pickerResultForOk(std::string_view typedPath, const std::function<bool()>& agreeToCreate,
                               const std::function<void(const std::string&)>& failed) {
-    std::string path(typedPath);
-    while (!path.empty() && path.back() == ' ') path.pop_back();
+    const std::string path(platform::trimRight(typedPath));
     if (path.empty()) return {};
     auto exists = shared::DirectoryExists(path);
     if (exists.ok() && *exists) return path;

@@ -1,7 +1,6 @@
 #include "config/mainwindow/library_files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <system_error>
 
@@ -24,9 +23,7 @@ platform::Error failure(ErrorCode code, const std::filesystem::path& path, const
 
 bool endsWithLib(const std::string& name) {
     if (name.size() < 4) return false;
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::toupper(c); });
-    return tail == ".LIB";
+    return platform::upperCase(name.substr(name.size() - 4)) == ".LIB";
 }
 
 }  // namespace

@@ -62,6 +62,55 @@ TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersThe
     EXPECT_EQ(defs.generation, 1u);
 }
 
+// Tags and descriptor names are Windows-1252 text and compare upper-cased by its rule: accented
+// letters and the letters whose capitals lie in 0x80-0x9F match in either case.
+TEST_F(ChannelDefinitionsTest, TagsFindDescriptorsWhateverTheCaseOfTheirAccentedLetters) {
+    const struct {
+        std::size_t input;
+        const char* tag;
+        const char* descriptor;
+        bool found;
+    } cases[] = {
+        {0, "\xD6LDRUCK", "\xF6ldruck", true},  // ÖLDRUCK / öldruck
+        {1,
+         "\x8A"
+         "KODA",
+         "\x9A"
+         "koda",
+         true},  // ŠKODA / škoda
+        {2,
+         "\x9F"
+         "E",
+         "\xFF"
+         "e",
+         true},  // ŸE / ÿe
+        {3,
+         "STRA\xDF"
+         "E",
+         "stra\xDF"
+         "e",
+         true},  // STRAßE / straße
+        {4, "STRASSE",
+         "stra\xDF"
+         "e",
+         false},
+    };
+    shared::CarConfig carFile{};
+    std::vector<std::array<std::uint8_t, kDescriptorSize>> records(1026, descriptor("Spare", ""));
+    for (const auto& c : cases) {
+        setTag(carFile, c.input, c.tag);
+        records[20 + c.input] = descriptor(c.descriptor, "bar");
+    }
+    writeCarFile(1, carFile);
+    writeDescriptors(records);
+    goOnLine();
+    ASSERT_TRUE(load()) << prompts.messages.at(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        EXPECT_EQ(defs.name(c.input), c.found ? std::string(c.descriptor) : "ID00" + std::to_string(c.input));
+    }
+}
+
 TEST_F(ChannelDefinitionsTest, HeaderOnlyFileGivesDefaultNamesAndMissingFilesFail) {
     writeCarFile(1, shared::CarConfig{});
     writeDescriptors({});

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 
@@ -17,17 +18,6 @@ struct ComponentRegistry::Node {
 namespace {
 
 using Node = ComponentRegistry::Node;
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) {
-            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::vector<std::string_view> splitPath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -51,7 +41,7 @@ std::string joinPath(std::string_view parent, std::string_view name) {
 
 Node* child(const Node& node, std::string_view name) {
     for (const auto& c : node.children) {
-        if (sameName(c->name, name)) return c.get();
+        if (platform::equalNoCase(c->name, name)) return c.get();
     }
     return nullptr;
 }
@@ -67,7 +57,7 @@ std::string replace(std::string_view data, const Replacements& replacements) {
         std::string_view with = data.substr(open, close - open + 1);
         if (name.empty()) with = "%";
         for (const auto& [key, value] : replacements) {
-            if (sameName(key, name)) with = value;
+            if (platform::equalNoCase(key, name)) with = value;
         }
         out += with;
         data.remove_prefix(close + 1);
@@ -216,7 +206,7 @@ std::optional<std::string> ComponentRegistry::value(std::string_view keyPath,
         if (!node) return std::nullopt;
     }
     for (const auto& [name, data] : node->values) {
-        if (sameName(name, valueName)) return data;
+        if (platform::equalNoCase(name, valueName)) return data;
     }
     return std::nullopt;
 }
@@ -251,7 +241,7 @@ void ComponentRegistry::setValue(std::string_view keyPath, std::string_view valu
     Node* node = m_root.get();
     for (auto part : splitPath(keyPath)) node = child(*node, part);
     for (auto& [name, old] : node->values) {
-        if (sameName(name, valueName)) {
+        if (platform::equalNoCase(name, valueName)) {
             old = std::string(data);
             return;
         }
@@ -265,7 +255,7 @@ void ComponentRegistry::deleteValue(std::string_view keyPath, std::string_view v
         node = child(*node, part);
         if (!node) return;
     }
-    std::erase_if(node->values, [&](const auto& v) { return sameName(v.first, valueName); });
+    std::erase_if(node->values, [&](const auto& v) { return platform::equalNoCase(v.first, valueName); });
 }
 
 bool ComponentRegistry::deleteTree(std::string_view keyPath) {
@@ -276,8 +266,8 @@ bool ComponentRegistry::deleteTree(std::string_view keyPath) {
         parent = child(*parent, parts[i]);
         if (!parent) return false;
     }
-    const auto erased =
-        std::erase_if(parent->children, [&](const auto& c) { return sameName(c->name, parts.back()); });
+    const auto erased = std::erase_if(
+        parent->children, [&](const auto& c) { return platform::equalNoCase(c->name, parts.back()); });
     return erased > 0;
 }
 

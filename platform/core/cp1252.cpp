@@ -127,9 +127,17 @@ std::string upperCase(std::string_view utf8) {
     return out;
 }
 
+bool equalNoCase(std::string_view a, std::string_view b) { return upperCase(a) == upperCase(b); }
+
 std::string_view trimRight(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+void TrimTrailingBlanks(std::span<char> text) {
+    std::size_t n = 0;
+    while (n < text.size() && text[n] != '\0') ++n;
+    while (n > 1 && text[n - 1] == ' ') text[--n] = '\0';
 }
 
 std::string_view trimLeft(std::string_view text) {

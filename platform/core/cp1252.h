@@ -40,10 +40,18 @@ constexpr char upperCp1252(char c) {
 /// UTF-8 text upper-cased as its Windows-1252 bytes would be (upperCp1252); characters 1252
 /// lacks and malformed bytes stay as they are.
 std::string upperCase(std::string_view utf8);
+/// Whether two UTF-8 texts are the same once upper-cased (upperCase): the case-blind match of
+/// names.
+bool equalNoCase(std::string_view a, std::string_view b);
 
 /// The text without its trailing blanks.
 std::string_view trimRight(std::string_view text);
 /// The text without its leading blanks.
 std::string_view trimLeft(std::string_view text);
+/// The text without its leading and trailing blanks.
+inline std::string_view trim(std::string_view text) { return trimLeft(trimRight(text)); }
+/// Replaces the blanks at the end of a NUL-terminated text in place by NULs; the first
+/// character always stays, and an empty text stays empty.
+void TrimTrailingBlanks(std::span<char> text);
 
 }  // namespace platform

@@ -1,11 +1,12 @@
 #include "platform/core/install_paths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include "platform/core/cp1252.h"
 
 namespace platform {
 namespace {
@@ -14,13 +15,6 @@ namespace fs = std::filesystem;
 
 // The install folder as written on Windows, compared once every backslash has become "/".
 constexpr std::string_view kWindowsRoot = "C:/Quorvane";
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 std::string withSlashes(std::string_view path) {
     std::string out(path);
@@ -40,7 +34,7 @@ std::optional<fs::path> findNoCase(const fs::path& folder, const std::string& na
     if (ec) return std::nullopt;
     for (const auto& entry : it) {
         const std::string entryName = entry.path().filename().string();
-        if (equalsNoCase(entryName, name)) return folder / entryName;
+        if (equalNoCase(entryName, name)) return folder / entryName;
     }
     return std::nullopt;
 }
@@ -61,7 +55,7 @@ std::string mapWindowsPath(std::string_view path) {
     std::string out = withSlashes(path);
     const std::string_view text(out);
     const std::size_t n = kWindowsRoot.size();
-    const bool underRoot = text.size() >= n && equalsNoCase(text.substr(0, n), kWindowsRoot) &&
+    const bool underRoot = text.size() >= n && equalNoCase(text.substr(0, n), kWindowsRoot) &&
                            (text.size() == n || text[n] == '/');
     if (underRoot) {
         return installRoot() + out.substr(kWindowsRoot.size());

@@ -1,4 +1,5 @@
 #include "platform/core/number_rules.h"
+#include "platform/core/cp1252.h"
 
 #include <algorithm>
 #include <charconv>
@@ -280,9 +281,8 @@ double Val(std::string_view text) {
 }
 
 std::optional<double> cdbl(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::nullopt;
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    text = trim(text);
+    if (text.empty()) return std::nullopt;
     std::string number;
     std::size_t i = 0;
     if (text[i] == '+' || text[i] == '-') {

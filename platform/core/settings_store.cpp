@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/sqlite_ofd_vfs.h"
 
@@ -100,6 +101,8 @@ std::int32_t scanInt(const std::string& text, std::int32_t def) {
 
 }  // namespace
 
+std::string SettingsStore::nameKey(std::string_view name) { return foldCase(name); }
+
 std::string SettingsStore::defaultPath() {
     if (const char* p = std::getenv("QUORVANE_SETTINGS"); p && *p) return p;
     return (std::filesystem::path(userConfigFolder()) / "settings.db").string();
@@ -165,8 +168,7 @@ std::int32_t SettingsStore::getInt(std::string_view section, std::string_view na
 std::string_view boolSettingText(bool value) { return value ? "True" : "False"; }
 
 std::optional<double> parseNumberSetting(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    text = trim(text);
     if (text.empty()) return std::nullopt;
     double v = 0;
     const char* begin = text.data();
@@ -177,9 +179,7 @@ std::optional<double> parseNumberSetting(std::string_view text) {
 }
 
 std::optional<bool> parseBoolSetting(std::string_view text) {
-    std::string_view word = text;
-    while (!word.empty() && word.back() == ' ') word.remove_suffix(1);
-    const std::string folded = foldCase(word);
+    const std::string folded = foldCase(trimRight(text));
     if (folded == "true") return true;
     if (folded == "false") return false;
     if (auto n = parseNumberSetting(text)) return *n != 0;

@@ -39,6 +39,9 @@ public:
     /// The database path: $QUORVANE_SETTINGS, else $XDG_CONFIG_HOME/Quorvane/settings.db,
     /// else ~/.config/Quorvane/settings.db.
     static std::string defaultPath();
+    /// The key a value name is stored and found by: two names with the same key are one value
+    /// (the letters A to Z compare without regard to case).
+    static std::string nameKey(std::string_view name);
 
     /// Opens (creating when missing) the store at a path, or at defaultPath() when empty.
     static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {});

@@ -80,4 +80,45 @@ TEST(Login, VerificationIgnoresLetterCase) {
     EXPECT_FALSE(shared::verifyNewPassword("newpw", "newpw "));
 }
 
+// The entry is upper-cased as Windows-1252 text: every letter of the code page that has a
+// capital there, those outside Latin-1 included, and no letter that has none (no "SS").
+TEST(Login, EntriesAreUpperCasedAsWindows1252) {
+    struct Case {
+        const char* password;  // the setting, as stored
+        const char* entry;
+        bool accepted;
+    } cases[] = {
+        {"\xc5\xa0KODA", "\xc5\xa1koda", true},  // ŠKODA / škoda
+        {"\xc5\x92UVRE", "\xc5\x93uvre", true},  // ŒUVRE / œuvre
+        {"\xc5\xbd"
+         "ABA",
+         "\xc5\xbe"
+         "aba",
+         true},  // ŽABA / žaba
+        {"\xc5\xb8"
+         "E",
+         "\xc3\xbf"
+         "e",
+         true},                                            // ŸE / ÿe
+        {"\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", true},  // ÉTÉ / été
+        {"STRA\xc3\x9f"
+         "E",
+         "stra\xc3\x9f"
+         "e",
+         true},  // STRAßE / straße: ß has no capital
+        {"STRA\xc3\x9f"
+         "E",
+         "strasse", false},
+        {"\xc3\xb7X", "\xc3\xb7x", true},  // the division sign stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const shared::LoginPasswords pw{c.password, {c.password, ""}};
+        EXPECT_EQ(checkLogin(2, c.entry, pw).has_value(), c.accepted);
+        EXPECT_EQ(checkLogin(3, c.entry, pw).has_value(), c.accepted);
+        EXPECT_EQ(checkOldPassword(3, c.entry, "", pw), c.accepted);
+        EXPECT_EQ(shared::verifyNewPassword(c.entry, c.password), c.accepted);
+    }
+}
+
 }  // namespace

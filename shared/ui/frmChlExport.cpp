@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include <cctype>
-
+#include "platform/core/cp1252.h"
+#include "shared/type_ahead.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
@@ -42,11 +42,8 @@ frmChlExport::frmChlExport(std::vector<std::string> names, QWidget* parent)
 void frmChlExport::LoadChannels() {
     lstChannels->clear();
     for (std::size_t i = 0; i < m_names.size(); ++i) {
-        std::string name = m_names[i];
-        while (!name.empty() && name.back() == ' ') name.pop_back();
-        std::string head = name.substr(0, m_prefix.size());
-        for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (!m_prefix.empty() && head != m_prefix) continue;
+        const std::string name(platform::trimRight(m_names[i]));
+        if (!matchesFilter(name, m_prefix)) continue;
         auto* item = new QListWidgetItem(qs(name), lstChannels);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }

@@ -58,7 +58,7 @@ frmLogin::frmLogin(LoginPasswords passwords, QWidget* parent)
 }
 
 void frmLogin::cmdOK_Click() {
-    auto level = checkLogin(cboName->currentIndex(), ss(txtPassword->text().toUpper()), m_passwords);
+    auto level = checkLogin(cboName->currentIndex(), ss(txtPassword->text()), m_passwords);
     if (!level) {
         InvalidPassword();
         return;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/stored_password.h"
@@ -85,17 +86,17 @@ void frmSetPassword::VerifyFailed() {
 void frmSetPassword::cmdOK_Click() {
     auto& record = m_host.carStore().record();
     const std::string stored = GetStoredPassword(record, m_key);
-    const std::string oldEntry = ss(txtOldPassword->text().toUpper());
+    const std::string oldEntry = ss(txtOldPassword->text());
     if (!checkOldPassword(cboName->currentIndex(), oldEntry, stored, m_passwords)) {
         InvalidOldPassword();
         return;
     }
-    const QString newPassword = txtPassword[0]->text().toUpper();
-    if (!verifyNewPassword(ss(newPassword), ss(txtPassword[1]->text().toUpper()))) {
+    const std::string newPassword = platform::upperCase(ss(txtPassword[0]->text()));
+    if (!verifyNewPassword(newPassword, ss(txtPassword[1]->text()))) {
         VerifyFailed();
         return;
     }
-    SetStoredPassword(record, ss(newPassword), m_key);
+    SetStoredPassword(record, newPassword, m_key);
     const auto failed = UpdateAllPasswords(m_host.setupDirectory(), record.StoredPassword);
     if (!failed.empty()) {
         QString cars;

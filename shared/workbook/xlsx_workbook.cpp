@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <QByteArray>
 #include <QXmlStreamReader>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 
 namespace shared::workbook {
@@ -182,12 +182,6 @@ Sheet readSheet(const QByteArray& xml, const std::vector<std::string>& shared, s
     return sheet;
 }
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 }  // namespace
 
 Read readXlsxWorkbook(const std::string& path) {
@@ -244,10 +238,10 @@ Read readXlsxWorkbook(const std::string& path) {
 }
 
 Read readWorkbook(const std::string& path) {
-    const std::string ext = lowerExtension(path);
-    if (ext == ".xls") return readXlsWorkbook(path);
-    if (ext == ".xlsx") return readXlsxWorkbook(path);
-    if (ext == ".csv") return readCsvWorkbook(path);
+    const std::string ext = platform::upperCase(std::filesystem::path(path).extension().string());
+    if (ext == ".XLS") return readXlsWorkbook(path);
+    if (ext == ".XLSX") return readXlsxWorkbook(path);
+    if (ext == ".CSV") return readCsvWorkbook(path);
     return Read::fail(ErrorCode::BadFormat, "Not a workbook: " + path);
 }
 

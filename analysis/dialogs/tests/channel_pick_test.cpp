@@ -61,6 +61,42 @@ TEST_F(ChannelPickTest, AGroupSelectsTheChannelsOfItsShortNamesAndSkipsMissingOn
               (std::vector<std::string>{"Oil Temperature ", "Oil Temperature "}));
 }
 
+// Short names compare upper-cased as Windows-1252 text: accented letters and the letters whose
+// capitals lie outside Latin-1 match in either case; a letter without a capital does not turn
+// into two.
+TEST_F(ChannelPickTest, AGroupFindsItsChannelsWhateverTheCaseOfTheirAccentedLetters) {
+    ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
+    core::OutingRecord& o = outing();
+    const auto entries = listChannels(o, "");
+    const struct {
+        const char* shortName;  // as the outing holds it
+        const char* inGroup;    // as the group names it
+        bool selected;
+    } cases[] = {
+        {"\xC3\x96ldruck", "\xC3\xB6ldruck", true},        // Öldruck / öldruck
+        {"\xC3\xB6ldruck", "\xC3\x96LDRUCK", true},        // öldruck / ÖLDRUCK
+        {"\xC5\xA0koda Temp", "\xC5\xA1KODA TEMP", true},  // Škoda Temp / šKODA TEMP
+        {"\xC5\xB8 Sensor", "\xC3\xBF sensor", true},      // Ÿ Sensor / ÿ sensor
+        {"Stra\xC3\x9F"
+         "e",
+         "STRA\xC3\x9F"
+         "E",
+         true},  // Straße / STRAßE
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", false},
+        {"\xC3\x96ldruck", "Oldruck", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inGroup);
+        platform::storeText(o.Channels[0].ShortName, c.shortName);
+        const mainwindow::ChannelGroup g{"Accents", {c.inGroup}};
+        const auto chosen = groupSelection(o, entries, g);
+        ASSERT_EQ(chosen.size(), entries.size());
+        EXPECT_EQ(chosen[0], c.selected);
+    }
+}
+
 TEST(ChannelGroupEdits, SaveAddsOrOverwritesAndDeleteMovesTheLaterGroupsUp) {
     mainwindow::ChannelGroupTable t;
     const std::vector<std::string> names{"RPM             "};

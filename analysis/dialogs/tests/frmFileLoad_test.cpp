@@ -129,6 +129,24 @@ TEST_F(FileLoadDialog, TheRecentTabListsTheRecentFilesEvenWhenGone) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("GONE.DAT")));
 }
 
+// The Name column shows each file name in Windows-1252 capitals, accented letters too; the
+// extensions are matched the same way.
+TEST_F(FileLoadDialog, FileNamesAreListedInWindows1252Capitals) {
+    std::filesystem::create_directories(dir.path() / "accents");
+    write("accents/\xC3\xB6l.dat", 1);  // öl.dat
+    write(
+        "accents/stra\xC3\x9F"
+        "e.Cnv",
+        2);  // straße.Cnv
+    frmFileLoad dialog(context, "Add New Outing(s)");
+    dialog.setFolder(dir.file("accents"));
+    QStringList names = column(dialog.findChild<QTreeWidget*>("lvwData"), 0);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QString::fromUtf8("STRA\xC3\x9F"
+                                                    "E.CNV"),
+                                  QString::fromUtf8("\xC3\x96L.DAT")}));
+}
+
 TEST_F(FileLoadDialog, TheMenuProtectsALoadedFocusedFile) {
     frmFileLoad dialog(context, "Add New Outing(s)");
     auto* list = dialog.findChild<QTreeWidget*>("lvwData");

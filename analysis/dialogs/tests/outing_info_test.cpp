@@ -31,6 +31,21 @@ TEST_F(OutingInfoTest, TheBoxesShowTheOutingAndTheNumbersWithThreeDigits) {
     EXPECT_EQ(f.Pace, "000");
 }
 
+// The file name is shown in Windows-1252 capitals: accented letters too, ß stays.
+TEST_F(OutingInfoTest, TheFileNameIsShownInWindows1252Capitals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\xC3\xB6l \xC3\xA9t\xC3\xA9.dat", "\xC3\x96L \xC3\x89T\xC3\x89.DAT"},  // öl été -> ÖL ÉTÉ
+        {"stra\xC3\x9F"
+         "e.dat",
+         "STRA\xC3\x9F"
+         "E.DAT"},  // straße -> STRAßE
+    };
+    for (const auto& [file, shown] : cases) {
+        outing().DataFilePath = (dir.path() / file).string();
+        EXPECT_EQ(fillOutingInfo(outing()).Name, std::string(shown) + " - " + outing().OutingLabel);
+    }
+}
+
 TEST_F(OutingInfoTest, NumbersOutsideTheirRangeBecomeOneAndHalvesRoundToEven) {
     struct Case {
         const char* session;

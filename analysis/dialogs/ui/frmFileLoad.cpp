@@ -19,6 +19,7 @@
 
 #include "analysis/dialogs/data_file_summary.h"
 #include "analysis/mainwindow/ui/frmProperties.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -45,14 +46,8 @@ std::map<std::string, std::string>& driveFolders() {
 }
 
 bool isDataFile(const fs::path& p) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::string ext = platform::upperCase(p.extension().string());
     return ext == ".DAT" || ext == ".CNV";
-}
-
-std::string upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
-    return s;
 }
 
 // The mount point a folder lies on.
@@ -239,7 +234,7 @@ void frmFileLoad::Drive1_Change(int index) {
 void frmFileLoad::addEntry(const std::string& path) {
     const FileSummary s = SessionInfo(path);
     auto* item = new QTreeWidgetItem(lvwData);
-    item->setText(0, qs(upper(shared::StripPath(path))));
+    item->setText(0, qs(platform::upperCase(shared::StripPath(path))));
     item->setText(1, qs(s.Session));
     item->setText(2, qs(s.Driver));
     item->setText(3, qs(s.Car));
@@ -335,8 +330,7 @@ std::vector<std::string> frmFileLoad::selectedPaths() const {
     for (int i = 0; i < lvwData->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lvwData->topLevelItem(i);
         if (!item->isSelected()) continue;
-        std::string p = ss(item->data(0, kPathRole).toString());
-        while (!p.empty() && p.back() == ' ') p.pop_back();
+        const std::string p(platform::trimRight(ss(item->data(0, kPathRole).toString())));
         paths.push_back(p);
     }
     return paths;

@@ -91,9 +91,9 @@ protected:
 TEST_F(MainWindowTest, StartUpAppliesTheBasicEditionAndShowsTheFirstFolder) {
     ASSERT_TRUE(form->MDIForm_Load());
     EXPECT_TRUE(form->windowTitle().startsWith("Vantrel 2 - Analysis - ("));
-    EXPECT_EQ(form->windowTitle(), "Vantrel 2 - Analysis - (" +
-                                       QString::fromStdString(mainwindow::trimRight(form->versionText())) +
-                                       ")");
+    EXPECT_EQ(form->windowTitle(),
+              "Vantrel 2 - Analysis - (" +
+                  QString::fromStdString(std::string(platform::trimRight(form->versionText()))) + ")");
     EXPECT_EQ(form->versionText().size(), 8u);
     const ActionTable& a = form->actions();
     for (int i = 0; i < 48; ++i) EXPECT_TRUE(a.exists("mnuChlMacro(" + std::to_string(i) + ")"));

@@ -265,5 +265,33 @@ TEST_F(MacroTest, AGroupShowsItsChannelsInTheCurrentLapOnlyWithTheirOwnColours) 
     EXPECT_EQ(folder().CurrentChannel, 0);  // the group's last channel found
 }
 
+// A group finds its channels by short names upper-cased as Windows-1252 text: accented letters
+// match in either case, and a letter without a capital does not turn into two.
+TEST_F(MacroTest, AGroupFindsChannelsWhateverTheCaseOfTheirAccentedLetters) {
+    const struct {
+        const char* channel;
+        const char* inGroup;
+        bool shown;
+    } cases[] = {
+        {"\xC3\x96ldruck", "\xC3\xB6LDRUCK", true},        // Öldruck / öLDRUCK
+        {"\xC5\xA0koda Temp", "\xC5\xA1koda temp", true},  // Škoda Temp / škoda temp
+        {"\xC3\xBF Sensor", "\xC5\xB8 SENSOR", true},      // ÿ Sensor / Ÿ SENSOR
+        {"Stra\xC3\x9F"
+         "e",
+         "STRASSE", false},
+    };
+    session.CurrentOuting = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.inGroup);
+        folder().Outings[1] = makeOuting({"RPM", c.channel});
+        folder().Outings[1].CurrentLap = 1;
+        ChannelGroupTable groups;
+        groups.Groups = {{fixedText("Accents", 20), {fixedText(c.inGroup, 16)}}};
+        EXPECT_EQ(ApplyChannelGroup(session, groups, 0),
+                  c.shown ? GroupApplied::Shown : GroupApplied::NoChannelFound);
+        EXPECT_EQ(shownIn(folder().Outings[1], 1), c.shown ? std::vector<int>{1} : std::vector<int>{});
+    }
+}
+
 }  // namespace
 }  // namespace analysis::mainwindow

@@ -59,12 +59,12 @@ void frmDatumFile::ShowOutings() {
         std::string lapTime;
         if (o.FastLap >= 0 && static_cast<std::size_t>(o.FastLap) + 1 < o.Laps.size()) {
             const auto fast = static_cast<std::size_t>(o.FastLap);
-            lapTime = shared::FormatMinutesSeconds(o.Laps[fast + 1].BeaconTime - o.Laps[fast].BeaconTime);
-            lapTime.erase(0, lapTime.find_first_not_of(' '));
+            lapTime = platform::trimLeft(
+                shared::FormatMinutesSeconds(o.Laps[fast + 1].BeaconTime - o.Laps[fast].BeaconTime));
         }
         auto* item = new QTreeWidgetItem(lvwDatum);
         item->setText(0, qs(o.OutingLabel));
-        item->setText(1, qs(trimRight(platform::fetchText(o.Driver))));
+        item->setText(1, qs(platform::fetchText(o.Driver)));
         item->setText(2, qs(platform::Format(static_cast<double>(base + o.FastLap), "000")));
         item->setText(3, qs(lapTime));
         item->setData(0, Qt::UserRole, slot);

@@ -27,6 +27,7 @@
 #include "analysis/mainwindow/ui/toolbar_pictures.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/plot/graph_cursor.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
 #include "shared/channel_descriptors.h"
@@ -272,8 +273,8 @@ bool frmMDIForm::MDIForm_Load() {
     // waits: the start-up then stops where it stands, and the close wrote back nothing.
     // The version text (8 characters) and the caption that shows it.
     m_versionText = VersionText();
-    m_session.ProgramVersion = trimRight(m_versionText);
-    setWindowTitle(qs("Quorvane - Analysis - (" + trimRight(m_versionText) + ")"));
+    m_session.ProgramVersion = std::string(platform::trimRight(m_versionText));
+    setWindowTitle(qs("Quorvane - Analysis - (" + std::string(platform::trimRight(m_versionText)) + ")"));
     // The New Graph drop-down was built with the toolbar; the help file is looked up here.
     m_helpFile = shared::ui::SetHelpFile(kProgramTitle);
     if (m_closing) return false;
@@ -324,7 +325,8 @@ bool frmMDIForm::MDIForm_Load() {
 }
 
 void frmMDIForm::SetBasicVersion() {
-    setWindowTitle(qs(std::string(kBasicCaption) + "(" + trimRight(m_versionText) + ")"));
+    setWindowTitle(
+        qs(std::string(kBasicCaption) + "(" + std::string(platform::trimRight(m_versionText)) + ")"));
     m_actions.applyBasicEdition();
 }
 
@@ -439,7 +441,7 @@ void frmMDIForm::addFolderTab(int folder) {
     while (at < tabFolder->count() && tabFolder->tabData(at).toInt() < folder) ++at;
     const int index = tabFolder->insertTab(at, qs(fixedText(name, 16).substr(0, 10)));
     tabFolder->setTabData(index, folder);
-    tabFolder->setTabToolTip(index, qs(trimRight(name)));
+    tabFolder->setTabToolTip(index, qs(platform::trimRight(name)));
 }
 
 int frmMDIForm::folderTabCount() const { return tabFolder->count(); }

@@ -19,6 +19,7 @@
 #include "analysis/mainwindow/ui/frmMemory.h"
 #include "analysis/mainwindow/ui/frmOptions.h"
 #include "analysis/mainwindow/ui/frmProperties.h"
+#include "platform/core/cp1252.h"
 #include "shared/folder_paths.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
@@ -138,7 +139,7 @@ void frmMDIForm::bindCommands() {
     });
     a.bind("mnuEmailSupport", [this] { shared::ui::OpenSupportEmail(this); });
     a.bind("mnuAbout", [this] {
-        shared::ui::frmAbout about(kProgramTitle, trimRight(m_versionText), this);
+        shared::ui::frmAbout about(kProgramTitle, std::string(platform::trimRight(m_versionText)), this);
         about.exec();
     });
     a.bind("mnuEditFolder", [this] { mnuEditFolder_Click(); });
@@ -301,14 +302,14 @@ void frmMDIForm::mnuTrack_Click() {
 void frmMDIForm::mnuEditFolder_Click() {
     ReentryGuard::Scope busy(m_guard);
     auto& folder = m_session.currentFolder();
-    const auto answer =
-        platform::ui::inputBox("Enter name of new folder", "Edit Name", qs(trimRight(folder.FolderName)));
+    const auto answer = platform::ui::inputBox("Enter name of new folder", "Edit Name",
+                                               qs(platform::trimRight(folder.FolderName)));
     if (!answer || answer->isEmpty()) return;
-    folder.FolderName = fixedText(trimRight(ss(*answer)), 16);
+    folder.FolderName = fixedText(platform::trimRight(ss(*answer)), 16);
     for (int i = 0; i < tabFolder->count(); ++i) {
         if (tabFolder->tabData(i).toInt() != m_session.CurrentFolder) continue;
         tabFolder->setTabText(i, qs(folder.FolderName.substr(0, 10)));
-        tabFolder->setTabToolTip(i, qs(trimRight(folder.FolderName)));
+        tabFolder->setTabToolTip(i, qs(platform::trimRight(folder.FolderName)));
     }
     LoadTreeData();
 }

@@ -65,7 +65,9 @@ protected:
         first.setCell(1, 3, "soft");
         Sheet second{"Limits", {}};
         second.setCell(1, 1, "-7");
-        ASSERT_TRUE(testdata::writeXlsxWorkbook((setup / "Book.xlsx").string(), {first, second}));
+        Sheet accented{"\xC3\x96ldruck", {}};  // Öldruck
+        accented.setCell(1, 1, "3");
+        ASSERT_TRUE(testdata::writeXlsxWorkbook((setup / "Book.xlsx").string(), {first, second, accented}));
         ASSERT_TRUE(testdata::writeXlsWorkbook((setup / "book.xls").string(), {first, second}));
         ASSERT_TRUE(testdata::writeCsvWorkbook((setup / "Sub" / "book.csv").string(), first));
         ASSERT_TRUE(testdata::writeXlsxWorkbook((elsewhere / "outside.xlsx").string(), {second}));
@@ -94,6 +96,8 @@ TEST_F(WorkbookLinks, ALinkReadsTheCellOfTheWorkbookItsTopicNames) {
         {" Excel|book.XLSX!B3", "12.5"},  // leading blanks, any case of the file name
         {"Excel|Book.xlsx!Limits!A1", "-7"},
         {"Excel|Book.xlsx!limits!R1C1", "-7"},
+        {"Excel|Book.xlsx!\xC3\xB6LDRUCK!A1", "3"},  // öLDRUCK: sheet names upper-cased as Windows-1252
+        {"Excel|Book.xlsx!\xC3\x96ldruck!A1", "3"},
         {"Excel|Book.xlsx!C1", "soft"},
         {"Excel|Book.xlsx!Z99", ""},  // an empty cell
         {"Excel|book.xls!B3", "12.5"},

@@ -108,5 +108,51 @@ TEST(ValidateString, NormalisesNamesOperatorsAndBlanks) {
     EXPECT_TRUE(empty.Accepted && empty.Empty);
 }
 
+// Typed names match channel and constant names upper-cased as Windows-1252 text: accented
+// letters in either case, and no letter that has no capital turned into two.
+TEST(ValidateString, NamesMatchWhateverTheCaseOfTheirAccentedLetters) {
+    const std::vector<std::string> constants = {
+        "Co\xC3\xAB"
+        "ff"};  // Coëff
+    const std::vector<std::string> channels = {
+        "D\xC3\xA9"
+        "bit",
+        "Stra\xC3\x9F"
+        "e"};  // Débit, Straße
+    struct Case {
+        const char* typed;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"D\xC3\x89"
+         "BIT",
+         "D\xC3\xA9"
+         "bit",
+         ""},  // DÉBIT
+        {"d\xC3\xA9"
+         "bit*2",
+         "D\xC3\xA9"
+         "bit * 2",
+         ""},  // débit*2
+        {"CO\xC3\x8B"
+         "FF",
+         "Co\xC3\xAB"
+         "ff",
+         ""},  // COËFF
+        {"STRA\xC3\x9F"
+         "E",
+         "Stra\xC3\x9F"
+         "e",
+         ""},  // STRAßE
+        {"STRASSE", "STRASSE", "Undefined channel or constant in math string !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Validation v = ValidateString(c.typed, constants, channels, false);
+        EXPECT_EQ(v.Text, c.text);
+        EXPECT_EQ(v.Error, c.error);
+    }
+}
+
 }  // namespace
 }  // namespace analysis::math

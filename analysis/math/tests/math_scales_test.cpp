@@ -54,6 +54,32 @@ TEST(MathScales, AppendsTheDescriptorWithTheDialogsSettings) {
     for (std::size_t at = 118; at < 128; ++at) EXPECT_EQ((*bytes)[record + at], 0) << "byte " << at;
 }
 
+// A math channel's name finds its descriptor upper-cased as Windows-1252 text, so a name that
+// differs only in the case of an accented letter gets no second descriptor.
+TEST(MathScales, ADescriptorIsFoundWhateverTheCaseOfItsAccentedLetters) {
+    shared::ChannelDescriptorTable table;
+    for (const char* name : {"\xC3\x96ldruck", "\xC5\xA0koda Temp",
+                             "Stra\xC3\x9F"
+                             "e"}) {
+        table.Descriptors.emplace_back();
+        platform::storeText(table.Descriptors.back().ChannelName, name);
+    }
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"\xC3\xB6ldruck", true},     // öldruck
+        {"\xC3\x96LDRUCK  ", true},   // ÖLDRUCK, trailing blanks
+        {"\xC5\xA1KODA TEMP", true},  // šKODA TEMP
+        {"STRA\xC3\x9F"
+         "E",
+         true},  // STRAßE
+        {"STRASSE", false},
+        {"Oldruck", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(HasChannelDescriptor(table, c.name), c.found) << c.name;
+}
+
 TEST(MathScales, TheOneRecordIsTheOneAppendingDefaultsAndUpdatingThemWrote) {
     MathScales scales;
     scales.Units = "bar";

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/core/cp1252.h"
 #include "shared/type_ahead.h"
 #include "shared/ui/list_keys.h"
 #include "analysis/math/math_text.h"
@@ -53,7 +54,7 @@ void frmChlMath::LoadChannels() {
         std::string field = m_working[i].Name;  // compared as its 32-character field
         field.resize(32, ' ');
         if (!shared::matchesFilter(field, m_filter)) continue;
-        auto* item = new QListWidgetItem(shared::ui::qs(TrimRight(m_working[i].Name)), lstChannels);
+        auto* item = new QListWidgetItem(shared::ui::qs(platform::trimRight(m_working[i].Name)), lstChannels);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }
     if (lstChannels->count() > 0) lstChannels->setCurrentRow(0);

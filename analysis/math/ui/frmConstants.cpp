@@ -214,7 +214,7 @@ void frmConstants::EditConstant() {
     const std::int16_t index = m_editor.Selected;
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
     const auto& c = list[static_cast<std::size_t>(index)];
-    const auto entered = dialogs.enterConstant(this, std::string(TrimRight(c.Name)), c.Value);
+    const auto entered = dialogs.enterConstant(this, std::string(platform::trimRight(c.Name)), c.Value);
     if (!entered) return;
     m_editor.EditConstant(index, entered->first, entered->second);
     ShowConstants();
@@ -238,9 +238,9 @@ bool frmConstants::SaveChanges() {
 std::string frmConstants::outingCaption() const {
     const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
     return "Outing : " + outing.OutingLabel + " - " +
-           std::string(TrimRight(platform::fetchText(outing.Driver))) + " - " +
-           std::string(TrimRight(platform::fetchText(outing.Track))) + " - " +
-           std::string(TrimRight(platform::fetchText(outing.Comment1)));
+           std::string(platform::trimRight(platform::fetchText(outing.Driver))) + " - " +
+           std::string(platform::trimRight(platform::fetchText(outing.Track))) + " - " +
+           std::string(platform::trimRight(platform::fetchText(outing.Comment1)));
 }
 
 void frmConstants::setOutingMode(bool outing) {

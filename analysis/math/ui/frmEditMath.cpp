@@ -27,6 +27,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
+#include "shared/type_ahead.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAbout.h"
 #include "shared/ui/frmAlert.h"
@@ -240,9 +241,7 @@ void frmEditMath::LoadChannels(int list) {
     if (list != 0) return;
     lstFunction[0]->clear();
     for (const auto& name : channelNames()) {
-        std::string head = name.substr(0, m_search.size());
-        for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (m_search.empty() || head == m_search) lstFunction[0]->addItem(qs(name));
+        if (shared::matchesFilter(name, m_search)) lstFunction[0]->addItem(qs(name));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "analysis/math/math_scales.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/format_helpers.h"
@@ -114,9 +115,7 @@ frmMathScales::frmMathScales(const std::string& name, std::string setupDirectory
 }
 
 void frmMathScales::EditChannel() {
-    std::string name = m_name;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    txtChannel->setText(qs(name));
+    txtChannel->setText(qs(platform::trimRight(m_name)));
     txtChlUnits->clear();
     txtscale[1]->setText(qs(shared::FormatValue(5.0f)));
     txtscale[0]->setText(qs(shared::FormatValue(0.0f)));

@@ -607,6 +607,32 @@ TEST_F(MainWindow, CalibrationChangesAreStoredAndRenamedChannelsLinkedByName) {
     EXPECT_FALSE(action(*main, "mnuExpCal")->isVisible());
 }
 
+// A renamed channel is compared and linked by its name upper-cased as Windows-1252 text: a name
+// that differs from a descriptor's only in the case of its accented letters links to that
+// descriptor, and no second descriptor is appended for it.
+TEST_F(MainWindow, ARenamedChannelLinksToTheDescriptorWhateverTheCaseOfItsAccentedLetters) {
+    auto main = start();
+    auto ctx = main->channelContext();
+    auto& table = *ctx.descriptors;
+    platform::storeText(table.Descriptors[301].ChannelName, "\xC3\x96ldruck vorne");  // Öldruck vorne
+    const std::size_t count = table.Descriptors.size();
+    main->runDialog = [&](QDialog& dialog) {
+        auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        if (!window) return 0;
+        platform::storeText(ctx.car->Entries[7].ChannelName, "\xC3\xB6LDRUCK VORNE");  // öLDRUCK VORNE
+        window->pickChannel = [] { return std::int16_t{7}; };
+        window->selectChannel();
+        window->setMethod(4);
+        window->saveChanges();
+        return 0;
+    };
+    action(*main, "mnuEditCal")->trigger();
+    EXPECT_EQ(ctx.car->Entries[7].DescriptorIndex, 301);
+    EXPECT_EQ(table.Descriptors.size(), count);
+    EXPECT_EQ(platform::fetchText(ctx.car->Entries[7].ChannelName), "\xC3\x96ldruck vorne");
+}
+
 // Channels > "&Edit Calibration " opens the calibration window with its graph drawn as it
 // shows; it stayed blank until something redrew it.
 TEST_F(MainWindow, TheCalibrationWindowShowsItsGraphAtOnce) {

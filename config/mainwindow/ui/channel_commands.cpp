@@ -23,9 +23,7 @@ namespace {
 
 // Right-trimmed and upper-cased, as channel names are compared.
 std::string nameKey(std::string_view name) {
-    std::string s = platform::fetchText(std::span<const char>(name.data(), name.size()));
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+    return platform::upperCase(platform::fetchText(std::span<const char>(name.data(), name.size())));
 }
 
 }  // namespace

@@ -29,6 +29,36 @@ TEST(ComponentRegistry, TextRoundTripsKeysValuesAndEscapes) {
     EXPECT_EQ(again->subKeys("CLSID\\{X}"), (std::vector<std::string>{"InprocServer32", "Programmable"}));
 }
 
+// Keys and value names compare as every case-blind name of the suite: upper-cased as
+// Windows-1252 text, accented letters included.
+TEST(ComponentRegistry, KeysAndNamesCompareWhateverTheCaseOfTheirAccentedLetters) {
+    ComponentRegistry reg;
+    reg.setValue("Software\\\xC3\x89quipe",
+                 "D\xC3\xA9"
+                 "bit",
+                 "1");  // Équipe, Débit
+    const struct {
+        const char* key;
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"SOFTWARE\\\xC3\xA9QUIPE",
+         "D\xC3\x89"
+         "BIT",
+         true},  // éQUIPE, DÉBIT
+        {"software\\\xC3\x89quipe",
+         "d\xC3\xA9"
+         "bit",
+         true},
+        {"Software\\Equipe", "Debit", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(reg.keyExists(c.key), c.found);
+        EXPECT_EQ(reg.value(c.key, c.name).has_value(), c.found);
+    }
+}
+
 TEST(ComponentRegistry, GarbledTextIsAnErrorNamingTheLine) {
     const char* garbled[] = {
         "@=\"value before any key\"\n", "[Key]\n@=unquoted\n", "[Key]\n\"name\"=\"open\n", "[Key\n",

@@ -105,6 +105,27 @@ TEST(Cp1252Test, TrimsBlanksOnlyAndOnlyOnTheirSide) {
     EXPECT_EQ(platform::trimRight("a\t"), "a\t");
     EXPECT_EQ(platform::trimRight("   "), "");
     EXPECT_EQ(platform::trimLeft(""), "");
+    EXPECT_EQ(platform::trim("  a b  "), "a b");
+}
+
+// The in-place form of the logger and radio records: blanks before the terminator become
+// terminators, except a first character.
+TEST(Cp1252Test, TrailingBlanksOfATerminatedTextBecomeTerminators) {
+    const struct {
+        std::string field;
+        std::string after;
+    } cases[] = {
+        {std::string("RPM  \0x ", 9), std::string("RPM\0\0\0x ", 9)},  // behind the terminator stays
+        {"Speed   ", std::string("Speed\0\0\0", 8)},                   // no terminator: the whole field
+        {"    ", std::string(" \0\0\0", 4)},                           // the first character stays
+        {std::string("\0  ", 3), std::string("\0  ", 3)},              // an empty text stays empty
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string field = c.field;
+        platform::TrimTrailingBlanks(field);
+        EXPECT_EQ(field, c.after) << c.field;
+    }
 }
 
 }  // namespace

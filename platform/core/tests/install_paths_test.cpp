@@ -79,6 +79,31 @@ TEST_F(InstallPathsTest, ResolveFindsNamesWrittenInAnotherCase) {
     }
 }
 
+// Names are matched upper-cased as Windows-1252 text, as every case-blind name of the suite:
+// accented letters in either case, no letter without a capital turned into two.
+TEST_F(InstallPathsTest, ResolveFindsAccentedNamesWrittenInAnotherCase) {
+    touch("\xC3\x89t\xC3\xA9/\xC3\x96LDRUCK.DAT");  // Été/ÖLDRUCK.DAT
+    touch(
+        "Stra\xC3\x9F"
+        "e.DAT");  // Straße.DAT
+    const std::string root = m_dir.string();
+    const struct {
+        std::string asked;
+        std::string expected;
+    } cases[] = {
+        {root + "/\xC3\xA9T\xC3\xA9/\xC3\xB6ldruck.dat", root + "/\xC3\x89t\xC3\xA9/\xC3\x96LDRUCK.DAT"},
+        {root + "/STRA\xC3\x9F"
+                "E.dat",
+         root + "/Stra\xC3\x9F"
+                "e.DAT"},
+        {root + "/STRASSE.DAT", root + "/STRASSE.DAT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        EXPECT_EQ(platform::resolveExisting(c.asked), c.expected);
+    }
+}
+
 TEST_F(InstallPathsTest, ResolvePrefersTheExactName) {
     touch("Setup/car.cal");
     touch("Setup/CAR.CAL");

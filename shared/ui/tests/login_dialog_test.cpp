@@ -62,6 +62,46 @@ TEST(FrmLogin, LevelsAndRefusals) {
     }
 }
 
+// The typed password is upper-cased as Windows-1252 text, once: "ß" has no capital there, and
+// "ÿ" has one.
+TEST(FrmLogin, TheTypedPasswordIsUpperCasedAsWindows1252) {
+    test_support::guiApp();
+    LoadAccessNames();
+    const LoginPasswords accented{
+        "STRA\xc3\x9f"
+        "E",
+        {"\xc5\xb8"
+         "E",
+         ""}};  // STRAßE, ŸE
+    struct Case {
+        int user;
+        const char* typed;
+        bool accepted;
+    } cases[] = {{2,
+                  "stra\xc3\x9f"
+                  "e",
+                  true},
+                 {2, "strasse", false},
+                 {3,
+                  "\xc3\xbf"
+                  "e",
+                  true},
+                 {3, "ye", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        platform::ui::ScopedMessageHandler messages;
+        AccessLevel = 0;
+        ui::frmLogin form(accented);
+        form.show();
+        form.findChild<QComboBox*>("cboName")->setCurrentIndex(c.user);
+        auto* password = form.findChild<QLineEdit*>("txtPassword");
+        password->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(password, Qt::Key_Return);
+        EXPECT_EQ(AccessLevel, c.accepted ? c.user : 0);
+        EXPECT_EQ(messages.requests().size(), c.accepted ? 0u : 1u);
+    }
+}
+
 TEST(FrmLogin, LogoutAndCancel) {
     test_support::guiApp();
     LoadAccessNames();
