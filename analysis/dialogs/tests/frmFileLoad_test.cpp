@@ -9,11 +9,12 @@
 #include <QLabel>
 #include <QTimer>
 #include <QHeaderView>
-#include <QListWidget>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <fstream>
@@ -125,7 +126,7 @@ TEST_F(FileLoadDialog, TheRecentTabListsTheRecentFilesEvenWhenGone) {
     auto* list = dialog.findChild<QTreeWidget*>("lvwData");
     EXPECT_EQ(column(list, 0), (QStringList{"GONE.DAT", "RUN2.DAT"}));
     EXPECT_EQ(column(list, 1), (QStringList{" --- ", "[007.001.001]"}));
-    EXPECT_FALSE(dialog.findChild<QListWidget*>("Dir1")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QTreeView*>("Dir1")->isEnabled());
     EXPECT_FALSE(std::filesystem::exists(dir.file("GONE.DAT")));
 }
 
@@ -145,6 +146,31 @@ TEST_F(FileLoadDialog, FileNamesAreListedInWindows1252Capitals) {
     EXPECT_EQ(names, (QStringList{QString::fromUtf8("STRA\xC3\x9F"
                                                     "E.CNV"),
                                   QString::fromUtf8("\xC3\x96L.DAT")}));
+}
+
+// Each entry of the drive list remembers, for the run of the program, the folder that OK was
+// last pressed in while it was chosen; choosing the entry again shows that folder.
+TEST_F(FileLoadDialog, ADriveEntryGoesBackToTheFolderLastConfirmedOnIt) {
+    std::filesystem::create_directories(dir.path() / "season");
+    ASSERT_TRUE(testdata::LoggerDataWriter().loggedTime(1000).write(dir.path() / "season" / "RUN3.DAT").ok());
+    const std::string season = std::filesystem::weakly_canonical(dir.path() / "season").string();
+    {
+        frmFileLoad dialog(context, "Add New Outing(s)");
+        dialog.setFolder(season);
+        auto* list = dialog.findChild<QTreeWidget*>("lvwData");
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        emit list->itemClicked(list->topLevelItem(0), 0);
+        dialog.cmdOK_Click();
+        ASSERT_TRUE(dialog.chosenFiles());
+    }
+    dataFolder = dir.str();  // the next opening starts elsewhere on the same drive
+    frmFileLoad again(context, "Add New Outing(s)");
+    EXPECT_EQ(again.shownFolder(), std::filesystem::weakly_canonical(dir.path()).string());
+    auto* drives = again.findChild<QComboBox*>("Drive1");
+    ASSERT_GE(drives->currentIndex(), 0);
+    emit drives->activated(drives->currentIndex());
+    EXPECT_EQ(again.shownFolder(), season);
+    EXPECT_EQ(column(again.findChild<QTreeWidget*>("lvwData"), 0), QStringList{"RUN3.DAT"});
 }
 
 TEST_F(FileLoadDialog, TheMenuProtectsALoadedFocusedFile) {

@@ -9,12 +9,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "analysis/dialogs/data_file_summary.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
 #include "shared/folder_paths.h"
+#include "shared/ui/folder_lists.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -38,22 +38,16 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-// For each drive of the drive list, the folder shown when OK was last pressed on it; kept for
+// For each entry of the drive list, the folder shown when OK was last pressed on it; kept for
 // the run of the program.
-std::map<std::string, std::string>& driveFolders() {
-    static std::map<std::string, std::string> folders;
+shared::ui::RememberedFolders& driveFolders() {
+    static shared::ui::RememberedFolders folders;
     return folders;
 }
 
 bool isDataFile(const fs::path& p) {
     const std::string ext = platform::upperCase(p.extension().string());
     return ext == ".DAT" || ext == ".CNV";
-}
-
-// The mount point a folder lies on.
-std::string driveOf(const std::string& folder) {
-    const QStorageInfo info(qs(folder));
-    return info.isValid() ? ss(info.rootPath()) : std::string("/");
 }
 
 }  // namespace
@@ -87,12 +81,10 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     grdProperties->horizontalHeader()->setStretchLastSection(true);
     lblDrives = new QLabel("&Drive :", this);
     lblDrives->setObjectName("lblDrives");
-    Drive1 = new QComboBox(this);
-    Drive1->setObjectName("Drive1");
+    m_lists = new shared::ui::FolderLists(this, driveFolders());
+    Drive1 = m_lists->Drive1;
+    Dir1 = m_lists->Dir1;
     lblDrives->setBuddy(Drive1);
-    Dir1 = new QListWidget(this);
-    Dir1->setObjectName("Dir1");
-    Dir1->installEventFilter(this);
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setAutoDefault(false);
@@ -145,16 +137,9 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     m_menu["mnuPaste"]->setEnabled(false);
     m_menu["mnuFloppy"]->setEnabled(!m_context.FloppyFolder.empty());
 
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && Drive1->findText(volume.rootPath()) < 0)
-            Drive1->addItem(volume.rootPath());
-    }
-    if (Drive1->findText("/") < 0) Drive1->addItem("/");
-
     connect(tabFiles, &QTabBar::currentChanged, this, &frmFileLoad::tabFiles_Click);
-    connect(Drive1, &QComboBox::activated, this, &frmFileLoad::Drive1_Change);
-    connect(Dir1, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { setFolder(ss(item->data(kPathRole).toString())); });
+    connect(m_lists, &shared::ui::FolderLists::folderChanged, this,
+            [this](const QString& folder) { Dir1_Change(ss(folder)); });
     connect(lvwData, &QTreeWidget::itemClicked, this, &frmFileLoad::lvwData_ItemClick);
     connect(lvwData, &QTreeWidget::itemDoubleClicked, this, &frmFileLoad::cmdOK_Click);
     connect(lvwData->header(), &QHeaderView::sectionClicked, this, &frmFileLoad::lvwData_ColumnClick);
@@ -170,39 +155,22 @@ frmFileLoad::frmFileLoad(FileLoadContext context, const std::string& caption, QW
     // Opening: the data folder when it exists, else its drive's root.
     std::string start = m_context.DataFolder ? *m_context.DataFolder : std::string();
     std::error_code ec;
-    if (start.empty() || !fs::is_directory(start, ec)) start = driveOf(start.empty() ? "/" : start);
+    if (start.empty() || !fs::is_directory(start, ec))
+        start = ss(shared::ui::driveOf(qs(start.empty() ? "/" : start)));
     setFolder(start);
 }
 
 void frmFileLoad::setFolder(const std::string& folder) {
     std::error_code ec;
-    m_folder = fs::weakly_canonical(folder, ec).string();
-    if (ec) m_folder = folder;
-    const int drive = Drive1->findText(qs(driveOf(m_folder)));
-    if (drive >= 0) Drive1->setCurrentIndex(drive);
-    fillDirectories();
-    if (CurrentTab == 0) ShowFileData();
+    std::string canonical = fs::weakly_canonical(folder, ec).string();
+    if (ec) canonical = folder;
+    m_lists->setDrive(qs(canonical));
+    m_lists->setFolder(qs(canonical));
 }
 
-void frmFileLoad::fillDirectories() {
-    Dir1->clear();
-    const fs::path here(m_folder);
-    if (here.has_parent_path() && here.parent_path() != here) {
-        auto* up = new QListWidgetItem("..", Dir1);
-        up->setData(kPathRole, qs(here.parent_path().string()));
-    }
-    std::vector<std::string> children;
-    std::error_code ec;
-    for (fs::directory_iterator it(here, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError) && it->path().filename().string().front() != '.')
-            children.push_back(it->path().filename().string());
-    }
-    std::sort(children.begin(), children.end());
-    for (const auto& child : children) {
-        auto* item = new QListWidgetItem(qs(child), Dir1);
-        item->setData(kPathRole, qs((here / child).string()));
-    }
+void frmFileLoad::Dir1_Change(const std::string& folder) {
+    m_folder = folder;
+    if (CurrentTab == 0) ShowFileData();
 }
 
 void frmFileLoad::tabFiles_Click(int index) {
@@ -215,20 +183,6 @@ void frmFileLoad::tabFiles_Click(int index) {
         ShowFileData();
     else
         ShowRecentData();
-}
-
-void frmFileLoad::Drive1_Change(int index) {
-    const std::string drive = ss(Drive1->itemText(index));
-    const auto remembered = driveFolders().find(drive);
-    std::error_code ec;
-    if (remembered != driveFolders().end() && fs::is_directory(remembered->second, ec)) {
-        setFolder(remembered->second);
-    } else if (fs::is_directory(drive, ec)) {
-        setFolder(drive);
-    } else {
-        platform::ui::msgBox("Disk or drive not ready", Buttons::OkOnly, Icon::Exclamation, "File Open");
-        setFolder(m_folder);
-    }
 }
 
 void frmFileLoad::addEntry(const std::string& path) {
@@ -339,7 +293,7 @@ std::vector<std::string> frmFileLoad::selectedPaths() const {
 void frmFileLoad::cmdOK_Click() {
     if (SelectedFile.empty()) return;
     if (m_context.DataFolder) *m_context.DataFolder = m_folder;
-    driveFolders()[ss(Drive1->currentText())] = m_folder;
+    m_lists->rememberFolder();
     m_chosen = selectedPaths();
     accept();
 }
@@ -415,10 +369,6 @@ bool frmFileLoad::eventFilter(QObject* watched, QEvent* event) {
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
         if (watched == lvwData && enter) {
             cmdOK_Click();
-            return true;
-        }
-        if (watched == Dir1 && enter && Dir1->currentItem()) {
-            setFolder(ss(Dir1->currentItem()->data(kPathRole).toString()));
             return true;
         }
     }

@@ -19,13 +19,17 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QTabBar;
 class QTableWidget;
 class QTreeWidget;
+class QTreeView;
 class QTreeWidgetItem;
+
+namespace shared::ui {
+class FolderLists;
+}
 
 namespace analysis::dialogs::ui {
 
@@ -73,14 +77,14 @@ protected:
 
 private:
     void tabFiles_Click(int index);
-    void Drive1_Change(int index);
     void lvwData_ItemClick(QTreeWidgetItem* item);
     void lvwData_ColumnClick(int column);
     void grdProperties_Click(int row);
     void ListFileDetails(const std::string& path);
     /// How lap times read: by the session's loaded track.
     plot::LapDisplay lapDisplay() const;
-    void fillDirectories();
+    /// The folder list's folder changed: the "Existing" tab lists it.
+    void Dir1_Change(const std::string& folder);
     void addEntry(const std::string& path);
     std::vector<std::string> selectedPaths() const;
     bool outingLoaded(const std::string& path) const;
@@ -100,8 +104,9 @@ private:
     QLabel* lblFileData;
     QTableWidget* grdProperties;
     QLabel* lblDrives;
+    shared::ui::FolderLists* m_lists;
     QComboBox* Drive1;
-    QListWidget* Dir1;
+    QTreeView* Dir1;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QMenu* mnuOptions;

@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QListWidget>
-#include <QStorageInfo>
 
 #include "analysis/dialogs/subset_file.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/folder_lists.h"
 
 namespace analysis::dialogs::ui {
 
@@ -16,12 +16,10 @@ using shared::ui::qs;
 using shared::ui::ss;
 
 std::vector<std::string> subsetDestinations() {
-    std::vector<std::string> roots;
-    roots.push_back(ss(QStorageInfo(QDir::currentPath()).rootPath()));
-    for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
-        const std::string root = ss(v.rootPath());
-        if (v.isValid() && v.isReady() && std::find(roots.begin(), roots.end(), root) == roots.end())
-            roots.push_back(root);
+    std::vector<std::string> roots{ss(shared::ui::driveOf(QDir::currentPath()))};
+    for (const QString& drive : shared::ui::driveList()) {
+        const std::string root = ss(drive);
+        if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
     }
     return roots;
 }

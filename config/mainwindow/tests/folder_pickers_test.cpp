@@ -15,10 +15,10 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "config/mainwindow/ui/folder_lists.h"
 #include "config/mainwindow/ui/frmGetPath.h"
 #include "config/mainwindow/ui/frmSetPath.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/folder_lists.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/gui_app.h"
 
@@ -39,7 +39,7 @@ void showInFolderList(QDialog& dialog, const std::string& folder) {
 // Chooses the drive entry that holds `folder` in the drive list, as the user would.
 void chooseDriveOf(QDialog& dialog, const std::string& folder) {
     auto* drives = dialog.findChild<QComboBox*>("Drive1");
-    const int entry = drives->findText(config::driveOf(q(folder)));
+    const int entry = drives->findText(shared::ui::driveOf(q(folder)));
     ASSERT_GE(entry, 0);
     drives->setCurrentIndex(entry);
     emit drives->activated(entry);

@@ -4,11 +4,14 @@
 
 #include <QDialog>
 
-#include "config/mainwindow/ui/folder_lists.h"
+#include "shared/ui/folder_lists.h"
 
 class QPushButton;
 
 namespace config {
+
+using shared::ui::FolderLists;
+using shared::ui::RememberedFolders;
 
 class PickerWindow : public QDialog {
     Q_OBJECT

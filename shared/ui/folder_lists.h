@@ -1,32 +1,37 @@
 #pragma once
-// The drive list and the folder list that both "Select Path" windows are made of. A drive
-// is a mounted file system, named by its root folder; each window keeps the folder last
-// remembered for each of the first 33 drive entries.
+// The drive list and the folder list that the programs' folder choosers are made of (config's
+// "Select Path" windows, the analysis program's file open dialog). A drive is a mounted file
+// system, named by its root folder; each window keeps the folder last remembered for each of
+// the first 33 drive entries.
 
 #include <array>
 #include <string>
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 class QFileSystemModel;
 class QTreeView;
 class QWidget;
 
-namespace config {
+namespace shared::ui {
 
 inline constexpr std::size_t kRememberedDrives = 33;
 using RememberedFolders = std::array<std::string, kRememberedDrives>;
 
 /// The root folder of the file system that holds `path` (or its nearest existing parent).
 QString driveOf(const QString& path);
+/// The entries of a drive list: the root folder of every mounted file system, ready or not (a
+/// drive without its medium is listed, and refused when chosen), and the root "/" always.
+QStringList driveList();
 
 class FolderLists : public QObject {
     Q_OBJECT
 public:
-    /// Makes `Drive1` and `Dir1` on `parent`; `remembered` is the window's list of folders
-    /// per drive entry, which outlives the window.
+    /// Makes `Drive1` (filled from driveList) and `Dir1` on `parent`; `remembered` is the
+    /// window's list of folders per drive entry, which outlives the window.
     FolderLists(QWidget* parent, RememberedFolders& remembered);
 
     QComboBox* Drive1;
@@ -66,4 +71,4 @@ private:
     bool m_keepInView = false;
 };
 
-}  // namespace config
+}  // namespace shared::ui

@@ -1,4 +1,4 @@
-#include "config/mainwindow/ui/folder_lists.h"
+#include "shared/ui/folder_lists.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,10 +15,7 @@
 #include "shared/folder_paths.h"
 #include "shared/ui/form_util.h"
 
-namespace config {
-
-using shared::ui::qs;
-using shared::ui::ss;
+namespace shared::ui {
 
 namespace {
 
@@ -39,6 +36,15 @@ QString driveOf(const QString& path) {
     return volume.isValid() ? volume.rootPath() : QDir::rootPath();
 }
 
+QStringList driveList() {
+    QStringList drives;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && !drives.contains(volume.rootPath())) drives.push_back(volume.rootPath());
+    }
+    if (!drives.contains(QDir::rootPath())) drives.push_back(QDir::rootPath());
+    return drives;
+}
+
 FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
     : QObject(parent), m_remembered(remembered) {
     m_model = new QFileSystemModel(this);
@@ -52,9 +58,7 @@ FolderLists::FolderLists(QWidget* parent, RememberedFolders& remembered)
 
     Drive1 = new QComboBox(parent);
     Drive1->setObjectName("Drive1");
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && Drive1->findText(volume.rootPath()) < 0) Drive1->addItem(volume.rootPath());
-    }
+    Drive1->addItems(driveList());
 
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& index) {
@@ -136,4 +140,4 @@ void FolderLists::Drive1_Change(int index) {
     setFolder(isFolder(remembered) ? qs(remembered) : root);
 }
 
-}  // namespace config
+}  // namespace shared::ui
