@@ -22,10 +22,16 @@ void SampleMainWindow::TearDown() {
     main.reset();  // while the test's own members it may reach are still there
 }
 
+std::unique_ptr<mainwindow::ui::frmMDIForm> makeMainWindow(const std::string& settingsPath) {
+    auto store = platform::SettingsStore::open(settingsPath);
+    EXPECT_TRUE(store.ok()) << settingsPath;
+    if (!store.ok()) return nullptr;
+    return std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+}
+
 void SampleMainWindow::makeMain() {
-    auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
-    ASSERT_TRUE(store.ok());
-    main = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+    main = makeMainWindow(m_scratch.file("settings.db"));
+    ASSERT_NE(main, nullptr);
 }
 
 void SampleMainWindow::startMain() {

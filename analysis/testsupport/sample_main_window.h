@@ -1,7 +1,8 @@
 #pragma once
-// The analysis program's main window on the sample install, as its GUI tests start it: the
-// sample install written into a scratch folder and made the program's home, and the main window
-// over the test's own settings database, loaded and shown as a run of the program does.
+// The analysis program's main window as its GUI tests make it: over the test's own settings
+// database, as a run of the program makes it. `SampleMainWindow` puts it on the sample install:
+// the sample install written into a scratch folder and made the program's home, and the main
+// window loaded and shown as a run of the program does.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::test {
+
+/// The main window over the settings database at `settingsPath` (made when missing), not yet
+/// loaded: the test joins its window families to it first. A store that cannot be opened fails
+/// the test and gives no window.
+std::unique_ptr<mainwindow::ui::frmMDIForm> makeMainWindow(const std::string& settingsPath);
 
 class SampleMainWindow : public ::testing::Test {
 protected:

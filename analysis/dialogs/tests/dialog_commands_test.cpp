@@ -12,12 +12,18 @@
 #include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/dialogs/ui/frmChlData.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "dialog_fixture.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::dialogs::ui {
 namespace {
+
+using test_support::child;
+using test_support::onNextDialog;
 
 class DialogCommands : public test::DialogFixture {
 protected:
@@ -25,9 +31,8 @@ protected:
         test_support::guiApp();
         DialogFixture::SetUp();
         ASSERT_TRUE(host.settings().saveString("Paths", "SetupDirectory", dir.str()));
-        auto store = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        form = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
         registerChannelDialogs(*form);
     }
     void TearDown() override { form.reset(); }
@@ -119,23 +124,21 @@ TEST_F(DialogCommands, AConfirmedChannelEditRedrawsTheCurrentFolderAndKeepsItsOu
     form->refreshOpenReports = [&reruns] { ++reruns; };
 
     bool edited = false;
-    QTimer::singleShot(0, [&edited] {
-        auto* table = qobject_cast<frmChlData*>(QApplication::activeModalWidget());
-        ASSERT_NE(table, nullptr);
-        auto* list = table->findChild<QTreeWidget*>("lvwData");
+    auto table = onNextDialog<frmChlData>([&edited](frmChlData& shown) {
+        auto* list = child<QTreeWidget>(shown, "lvwData");
         emit list->itemClicked(list->topLevelItem(0), 0);
-        QTimer::singleShot(0, [] {
-            auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(editor, nullptr);
-            editor->findChild<QPushButton*>("cmdOK")->click();
-            if (editor->isVisible()) editor->reject();  // an edit that was not taken ends the test
+        auto editor = onNextDialog<QDialog>([](QDialog& d) {
+            child<QPushButton>(d, "cmdOK")->click();
+            if (d.isVisible()) d.reject();  // an edit that was not taken ends the test
         });
-        table->EditOneChannel();
-        edited = table->channelsChanged();
-        table->reject();
+        shown.EditOneChannel();
+        EXPECT_TRUE(editor.wait());
+        edited = shown.channelsChanged();
+        shown.reject();
     });
     form->actions().setEnabled("mnuChlData", true);
     ASSERT_TRUE(form->actions().trigger("mnuChlData"));
+    ASSERT_TRUE(table.wait());
     ASSERT_TRUE(edited);
     EXPECT_EQ(s.CurrentFolder, 0);
     EXPECT_EQ(s.CurrentOuting, 2);
@@ -152,15 +155,14 @@ TEST_F(DialogCommands, TheChannelTableOpensWithItsGroupNamesDialog) {
     core::LapChannelRecord& trace = form->session().Folders[0].Outings[0].Laps[0].Channels[0];
     trace.SamplesValid = core::kTrue;
     bool seen = false;
-    QTimer::singleShot(0, [&seen] {
-        auto* table = qobject_cast<frmChlData*>(QApplication::activeModalWidget());
-        ASSERT_NE(table, nullptr);
+    auto table = onNextDialog<frmChlData>([&seen](frmChlData& shown) {
         seen = true;
-        EXPECT_TRUE(table->findChild<QAction*>("mnuGroupNames")->isEnabled());
-        table->reject();
+        EXPECT_TRUE(child<QAction>(shown, "mnuGroupNames")->isEnabled());
+        shown.reject();
     });
     form->actions().setEnabled("mnuChlData", true);
     ASSERT_TRUE(form->actions().trigger("mnuChlData"));
+    EXPECT_TRUE(table.wait());
     EXPECT_TRUE(seen);
     // Closed without an edit: no samples are made again.
     EXPECT_EQ(trace.SamplesValid, core::kTrue);

@@ -17,6 +17,7 @@
 #include "analysis/exports/ui/export_commands.h"
 #include "analysis/mainwindow/tests/session_fixture.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
@@ -48,9 +49,8 @@ protected:
         ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", dir.str()));
         ASSERT_TRUE(store->saveString("Paths", "DataDirectory", dir.file("data")));
         ASSERT_TRUE(store->saveString("Paths", "LibsDirectory", dir.file("Libs/Team")));
-        auto second = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(second.ok());
-        form = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*second));
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
         registerExports(*form);
         ASSERT_TRUE(form->MDIForm_Load());
         // Past the basic edition, which keeps the Export submenu greyed in the program.

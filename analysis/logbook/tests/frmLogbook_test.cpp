@@ -13,6 +13,7 @@
 #include "analysis/logbook/ui/logbook_window.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/cp1252.h"
 #include "shared/engine_logbook.h"
 #include "platform/ui/message_box.h"
@@ -37,10 +38,9 @@ protected:
     }
 
     void makeForm() {
-        auto store = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE((*store)->saveString("Paths", "SetupDirectory", dir.str()));
-        form = std::make_unique<frmMDIForm>(std::move(*store));
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->settings().saveString("Paths", "SetupDirectory", dir.str()));
         refresh = registerLogbook(*form);
         ASSERT_TRUE(form->MDIForm_Load());
         form->show();

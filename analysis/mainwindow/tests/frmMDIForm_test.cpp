@@ -26,6 +26,8 @@
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/testsupport/sample_main_window.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
@@ -61,9 +63,8 @@ protected:
         test_support::guiApp();
         SessionFixture::SetUp();
         ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", dir.str()));
-        auto second = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(second.ok());
-        form = std::make_unique<frmMDIForm>(std::move(*second));
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
     }
     void TearDown() override {
         form.reset();
@@ -149,24 +150,23 @@ TEST_F(MainWindowTest, ClosedDuringStartUpWritesNothingBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(opened.ok());
-        frmMDIForm window(std::move(*opened));
+        const auto window = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(window, nullptr);
         bool closed = false;
         platform::ui::ScopedMessageHandler interrupt([&](const platform::ui::MessageRequest& request) {
             if (!closed && c.closesAt(request)) {
                 closed = true;
-                window.close();
+                window->close();
             }
             return platform::ui::MessageReply{platform::ui::Answer::Ok, {}};
         });
         if (std::string(c.name) == "the help warning" && shared::FindHelpFile(kProgramTitle)) {
             continue;  // a help file is installed: no warning to close at
         }
-        EXPECT_FALSE(window.MDIForm_Load());
+        EXPECT_FALSE(window->MDIForm_Load());
         EXPECT_TRUE(closed);
-        EXPECT_FALSE(window.isVisible());
-        EXPECT_FALSE(window.session().Folders[0].Outings[1].Loaded) << "the start-up went on";
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->session().Folders[0].Outings[1].Loaded) << "the start-up went on";
         for (std::size_t i = 0; i < sections.size(); ++i)
             EXPECT_EQ(store->getAllSettings(sections[i]), before[i]) << sections[i];
     }
@@ -480,15 +480,14 @@ TEST_F(MainWindowTest, TheHelpEntriesFollowTheHelpFileFoundAtStartUp) {
 
     std::filesystem::create_directories(help.parent_path());
     std::ofstream(help) << "help";
-    auto again = platform::SettingsStore::open(dir.file("settings.db"));
-    ASSERT_TRUE(again.ok());
-    frmMDIForm withHelp(std::move(*again));
+    const auto withHelp = analysis::test::makeMainWindow(dir.file("settings.db"));
+    ASSERT_NE(withHelp, nullptr);
     const std::size_t before = messages().size();
-    ASSERT_TRUE(withHelp.MDIForm_Load());
+    ASSERT_TRUE(withHelp->MDIForm_Load());
     std::filesystem::remove(help);
     EXPECT_EQ(messages().size(), before);
     for (const char* name : {"mnuContents", "mnuIndex", "mnuSearch"})
-        EXPECT_TRUE(withHelp.actions().isEnabled(name));
+        EXPECT_TRUE(withHelp->actions().isEnabled(name));
 }
 
 // An entry of the Help menu on the menu bar, by its caption.

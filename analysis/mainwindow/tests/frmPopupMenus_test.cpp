@@ -14,17 +14,21 @@
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "form_doubles.h"
 #include "session_fixture.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
 
 using test::CountingWindow;
-using test::inNextDialog;
+using test_support::child;
+using test_support::onNextDialog;
 
 class PopupMenusTest : public test::SessionFixture {
 protected:
@@ -32,9 +36,8 @@ protected:
         test_support::guiApp();
         SessionFixture::SetUp();
         ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", dir.str()));
-        auto second = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(second.ok());
-        form = std::make_unique<frmMDIForm>(std::move(*second));
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
         for (WindowKind k :
              {WindowKind::XYPlot, WindowKind::Plot3D, WindowKind::Histo, WindowKind::Indicator}) {
             form->registerWindowKind(k, [this, k](FolderHost&, int) {
@@ -104,13 +107,14 @@ TEST_F(PopupMenusTest, HistogramBinsStayWithinFourToThirtyTwoAndTheSameValueDraw
         folderOptions().HistoBins = 20;
         windows[WindowKind::Histo]->redraws = 0;
         QString shown;
-        inNextDialog([&](QWidget& d) {
-            shown = d.findChild<QLineEdit*>("txtDataIn")->text();
-            if (!c.typed) return d.findChild<QPushButton*>("cmdCancel")->click();
-            d.findChild<QLineEdit*>("txtDataIn")->setText(c.typed);
-            d.findChild<QPushButton*>("cmdOK")->click();
+        auto answered = onNextDialog([&](QWidget& d) {
+            shown = child<QLineEdit>(d, "txtDataIn")->text();
+            if (!c.typed) return child<QPushButton>(d, "cmdCancel")->click();
+            child<QLineEdit>(d, "txtDataIn")->setText(c.typed);
+            child<QPushButton>(d, "cmdOK")->click();
         });
         EXPECT_TRUE(trigger("mnuHistoBins"));
+        EXPECT_TRUE(answered.wait());
         EXPECT_EQ(shown.toFloat(), 20.0f);
         EXPECT_EQ(folderOptions().HistoBins, c.stored);
         EXPECT_EQ(redraws(WindowKind::Histo), c.redraws);
@@ -224,20 +228,22 @@ TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChange
         windows[c.redrawn]->redraws = 0;
         *c.setting = "Before          ";
         QString title;
-        inNextDialog([&](QWidget& d) {
+        auto closed = onNextDialog([&](QWidget& d) {
             title = d.windowTitle();
             d.close();  // the close box
         });
         EXPECT_TRUE(trigger(c.entry));
+        EXPECT_TRUE(closed.wait());
         EXPECT_EQ(title, c.title);
         EXPECT_EQ(*c.setting, "Before          ");
         EXPECT_EQ(redraws(c.redrawn), 0);
 
-        inNextDialog([](QWidget& d) {
-            d.findChild<QListWidget*>("lstChannels")->setCurrentRow(0);
-            d.findChild<QPushButton*>("cmdOK")->click();
+        auto picked = onNextDialog([](QWidget& d) {
+            child<QListWidget>(d, "lstChannels")->setCurrentRow(0);
+            child<QPushButton>(d, "cmdOK")->click();
         });
         EXPECT_TRUE(trigger(c.entry));
+        EXPECT_TRUE(picked.wait());
         EXPECT_EQ(*c.setting, "Oil Temperature ");
         EXPECT_EQ(redraws(c.redrawn), 1);
     }

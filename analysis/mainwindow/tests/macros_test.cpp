@@ -9,28 +9,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmMacro.h"
 #include "analysis/mainwindow/ui/frmSaveMacro.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "platform/ui/message_box.h"
 #include "form_doubles.h"
 #include "session_fixture.h"
+#include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
 
 using test::CountingWindow;
-using test::inNextDialog;
+using test_support::child;
 
-void saveAs(int entry, const QString& name) {
-    inNextDialog([entry, name](QWidget& d) {
-        d.findChild<QComboBox*>("cboMacro")->setCurrentIndex(entry);
-        d.findChild<QLineEdit*>("txtMacro")->setText(name);
-        d.findChild<QPushButton*>("cmdOK")->click();
+/// Answers the next Save Macro dialog: the entry and the name, then OK. Keep the watch until
+/// the command that opens the dialog has run.
+[[nodiscard]] test_support::NextDialogWatch saveAs(int entry, const QString& name) {
+    return test_support::onNextDialog<frmSaveMacro>([entry, name](frmSaveMacro& d) {
+        child<QComboBox>(d, "cboMacro")->setCurrentIndex(entry);
+        child<QLineEdit>(d, "txtMacro")->setText(name);
+        child<QPushButton>(d, "cmdOK")->click();
     });
 }
 
@@ -43,9 +47,8 @@ protected:
         form = makeForm();
     }
     std::unique_ptr<frmMDIForm> makeForm() {
-        auto second = platform::SettingsStore::open(dir.file("settings.db"));
-        EXPECT_TRUE(second.ok());
-        auto f = std::make_unique<frmMDIForm>(std::move(*second));
+        auto f = analysis::test::makeMainWindow(dir.file("settings.db"));
+        if (!f) return f;
         f->registerWindowKind(WindowKind::Graph, [this](FolderHost&, int) {
             graph = new CountingWindow;
             return graph;
@@ -113,8 +116,9 @@ TEST_F(MacroWindowTest, SavingWritesTheSlotTheDialogChoseAndTheToolbarButtonTake
     ASSERT_NE(form->macroToolbar(), nullptr);
     EXPECT_TRUE(form->actions().isChecked("mnuMacroToolbar"));
     EXPECT_EQ(tip(1), "empty");
-    saveAs(0, "Laps");
+    auto laps = saveAs(0, "Laps");
     EXPECT_TRUE(form->actions().trigger("mnuSaveState"));
+    EXPECT_TRUE(laps.wait());
     EXPECT_EQ(store->getString("Analysis\\Macro1", "Name"), "Laps");
     EXPECT_EQ(store->getString("Analysis\\Macro1\\Graph", "Active"), "True");
     EXPECT_EQ(tip(1), "Laps");
@@ -123,8 +127,9 @@ TEST_F(MacroWindowTest, SavingWritesTheSlotTheDialogChoseAndTheToolbarButtonTake
     // A store that cannot take the change as one: the message, and the macro and tip stay.
     {
         platform::SettingsStore::Transaction busy(form->settings());
-        saveAs(0, "Other");
+        auto other = saveAs(0, "Other");
         EXPECT_TRUE(form->actions().trigger("mnuSaveState"));
+        EXPECT_TRUE(other.wait());
     }
     ASSERT_EQ(boxes.requests().size(), atStart + 1);
     EXPECT_EQ(boxes.requests().back().text, "Error Saving Macro");
@@ -135,8 +140,9 @@ TEST_F(MacroWindowTest, SavingWritesTheSlotTheDialogChoseAndTheToolbarButtonTake
 
 TEST_F(MacroWindowTest, AButtonBringsItsMacroBackAndTheNextRedrawRerunsTheReports) {
     loadOutingWithGraph();
-    saveAs(2, "Graph only");
+    auto graphOnly = saveAs(2, "Graph only");
     ASSERT_TRUE(form->actions().trigger("mnuSaveState"));
+    EXPECT_TRUE(graphOnly.wait());
     form->closeFolderWindow(WindowKind::Graph);
     ASSERT_FALSE(form->windows().isOpen(WindowKind::Graph));
     ASSERT_TRUE(form->actions().trigger("mnuMacroToolbar"));

@@ -11,6 +11,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmMemory.h"
 #include "analysis/mainwindow/ui/frmProperties.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "session_fixture.h"
@@ -25,9 +26,8 @@ protected:
     void SetUp() override {
         test_support::guiApp();
         SessionFixture::SetUp();
-        auto second = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(second.ok());
-        form = std::make_unique<frmMDIForm>(std::move(*second));
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
         form->session().SetupDirectory = dir.str();
         ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), form->session().Descriptors).ok());
     }

@@ -18,11 +18,13 @@
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/setupsheet/tests/sheet_fixture.h"
+#include "analysis/testsupport/sample_main_window.h"
 #include "analysis/setupsheet/ui/frmSetup.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/print_job.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/read_only_file.h"
 
 namespace analysis::setupsheet::ui {
@@ -47,9 +49,8 @@ protected:
     /// The main window with the command bound and the outing in slot 0 of folder 0; the
     /// session's shared header holds another outing's header, as an earlier open left it.
     std::unique_ptr<mainwindow::ui::frmMDIForm> mainWindow() {
-        auto store = platform::SettingsStore::open(dir.file("settings.db"));
-        EXPECT_TRUE(store.ok());
-        auto main = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
+        auto main = analysis::test::makeMainWindow(dir.file("settings.db"));
+        if (!main) return main;
         registerSetupSheet(*main);
         auto& s = main->session();
         s.CurrentFolder = 0;
@@ -62,8 +63,19 @@ protected:
         return main;
     }
 
-    /// Runs the command; `drive` gets the sheet if one opens modally (else it is not called).
+    /// Runs the command and `drive` on the sheet it opens modally; false, with a failure, when
+    /// no sheet opens.
     bool runCommand(mainwindow::ui::frmMDIForm& main, const std::function<void(frmSetup&)>& drive) {
+        auto sheet = test_support::onNextDialog<frmSetup>([&](frmSetup& shown) {
+            drive(shown);
+            if (shown.isVisible()) shown.reject();
+        });
+        EXPECT_TRUE(main.actions().trigger("mnuEditSetup"));
+        return sheet.wait();
+    }
+    /// Runs the command where it must refuse; true when no sheet opened. A sheet that opens all
+    /// the same gets `drive`, as the user would go on.
+    bool refusesCommand(mainwindow::ui::frmMDIForm& main, const std::function<void(frmSetup&)>& drive) {
         bool opened = false;
         QTimer::singleShot(0, [&] {
             if (auto* sheet = qobject_cast<frmSetup*>(QApplication::activeModalWidget())) {
@@ -73,7 +85,7 @@ protected:
             }
         });
         EXPECT_TRUE(main.actions().trigger("mnuEditSetup"));
-        return opened;
+        return !opened;
     }
 
     static void typeInto(frmSetup& sheet, int row, const QString& text) {
@@ -92,7 +104,7 @@ TEST_F(SetupSheetWindow, TheCommandRefusesWithoutAnOutingAndShowsTheSheetOfTheCu
     auto main = mainWindow();
     EXPECT_TRUE(main->actions().isEnabled("mnuEditSetup"));
     main->session().CurrentOuting = 1;
-    EXPECT_FALSE(runCommand(*main, [](frmSetup&) {}));
+    EXPECT_TRUE(refusesCommand(*main, [](frmSetup&) {}));
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].title.toStdString(), "Setup Sheet");
     EXPECT_EQ(boxes.requests()[0].text.toStdString(), "No Outing Loaded");
@@ -164,7 +176,7 @@ TEST_F(SetupSheetWindow, AHeaderNotReadWholeWithALoggersMagicIsNeverWritten) {
         ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
         auto main = mainWindow();
         const std::size_t shown = boxes.requests().size();
-        EXPECT_FALSE(runCommand(*main, [](frmSetup& sheet) { sheet.cmdOK_Click(); }));
+        EXPECT_TRUE(refusesCommand(*main, [](frmSetup& sheet) { sheet.cmdOK_Click(); }));
         ASSERT_EQ(boxes.requests().size(), shown + 1);
         EXPECT_EQ(boxes.requests().back().title.toStdString(), "Setup Sheet");
         EXPECT_EQ(boxes.requests().back().text.toStdString().rfind("Error processing data file header", 0),
