@@ -617,7 +617,7 @@ TEST_F(MainWindow, ARenamedChannelLinksToTheDescriptorWhateverTheCaseOfItsAccent
     platform::storeText(table.Descriptors[301].ChannelName, "\xC3\x96ldruck vorne");  // Öldruck vorne
     const std::size_t count = table.Descriptors.size();
     main->runDialog = [&](QDialog& dialog) {
-        auto* window = qobject_cast<config::channels::ui::frmCalibration*>(&dialog);
+        auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
         EXPECT_NE(window, nullptr);
         if (!window) return 0;
         platform::storeText(ctx.car->Entries[7].ChannelName, "\xC3\xB6LDRUCK VORNE");  // öLDRUCK VORNE
