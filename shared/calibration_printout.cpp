@@ -15,11 +15,6 @@ namespace {
 
 using platform::ui::DrawSurface;
 
-std::string trimLeft(std::string s) {
-    s.erase(0, s.find_first_not_of(' '));
-    return s;
-}
-
 bool twip(double v, double& out) {
     const double r = platform::roundHalfEven(v);
     if (!(std::fabs(r) <= 2147483647.0)) return false;
@@ -60,7 +55,7 @@ void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry,
     printAt(p, column(5), y, platform::fetchText(entry.ChannelName));
     printAt(p, column(30), y,
             platform::toUtf8(std::string(entry.ChannelUnits.begin(), entry.ChannelUnits.end())));
-    printAt(p, column(45), y, trimLeft(shared::FormatValue(cal.ZeroOffset)));
+    printAt(p, column(45), y, platform::trimLeft(shared::FormatValue(cal.ZeroOffset)));
 
     // Table, in the channel's colour.
     p.setForeColor(colour);
@@ -107,7 +102,7 @@ void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry,
         p.Line(xs[i], 1200, xs[i], h - 3900, kBlack);
         if (xs[i] - lastLabel > labelRoom) {
             const float raw = cal.RawPoints[static_cast<std::size_t>(i)];
-            printAt(p, xs[i], h - 3900, trimLeft(shared::FormatValue(raw)));
+            printAt(p, xs[i], h - 3900, platform::trimLeft(shared::FormatValue(raw)));
             lastLabel = xs[i];
         }
     }
@@ -118,7 +113,7 @@ void PrintCalibration(DrawSurface& p, const shared::ChannelDescriptor& entry,
         if (!twip(bottom - j * (h - 5200) / 10.0, gy)) return;
         p.Line(left - 100, gy, right, gy, kBlack);
         const float label = static_cast<float>(e0 + j * (ek - e0) / 10.0);
-        printAt(p, left - labelWidth, gy - labelHeight, trimLeft(shared::FormatValue(label)));
+        printAt(p, left - labelWidth, gy - labelHeight, platform::trimLeft(shared::FormatValue(label)));
     }
     p.setDrawStyle(platform::ui::DrawStyle::Solid);
     p.setDrawWidth(2);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_registration.h"
@@ -13,8 +14,7 @@ namespace {
 
 // A stored text as a whole number: blanks around it allowed, nothing else.
 bool wholeNumber(std::string_view text, std::int64_t& out) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    text = platform::trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size();
