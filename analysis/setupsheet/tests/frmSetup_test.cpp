@@ -76,14 +76,18 @@ protected:
     /// Runs the command where it must refuse; true when no sheet opened. A sheet that opens all
     /// the same gets `drive`, as the user would go on.
     bool refusesCommand(mainwindow::ui::frmMDIForm& main, const std::function<void(frmSetup&)>& drive) {
+        // The probe runs only inside a sheet's own event loop, and ends with this call.
         bool opened = false;
-        QTimer::singleShot(0, [&] {
+        QTimer probe;
+        probe.setSingleShot(true);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
             if (auto* sheet = qobject_cast<frmSetup*>(QApplication::activeModalWidget())) {
                 opened = true;
                 drive(*sheet);
                 if (sheet->isVisible()) sheet->reject();
             }
         });
+        probe.start(0);
         EXPECT_TRUE(main.actions().trigger("mnuEditSetup"));
         return !opened;
     }
