@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/plot/trace_walk.h"
 #include "platform/core/cp1252.h"
 
 namespace analysis::plot {
@@ -108,54 +109,38 @@ void PreviousAxisChannel(const PlotContext& context, const AxisStepCalls& calls)
 void GetTileCount(const PlotContext& context) {
     std::vector<std::string> names;
     std::vector<std::int16_t> fill(1024, 0);
-    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
-        core::OutingRecord& outing = *context.outing(s);
-        if (!visible(outing)) continue;
-        for (std::int16_t l = 0; l < outing.LapCount; ++l) {
-            core::LapRecord* lap = core::lapAt(outing, l);
-            if (!lap || lap->Shown == 0) continue;
-            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
-                core::LapChannelRecord* record = core::lapChannelAt(outing, l, c);
-                if (!record) return;
-                if (record->Shown != core::kTrue) continue;
-                std::string name =
-                    platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ShortName);
-                auto found = std::find(names.begin(), names.end(), name);
-                // The tile tables hold 1,024 entries: once they are full, a further name shares
-                // the last tile rather than numbering one the tables cannot hold.
-                if (found == names.end() && names.size() >= fill.size()) found = names.end() - 1;
-                if (found != names.end()) {
-                    const auto k = static_cast<std::size_t>(found - names.begin());
-                    record->TileNumber = static_cast<std::int16_t>(k);
-                    record->TileField = ++fill[k];
-                } else {
-                    record->TileField = 0;
-                    record->TileNumber = static_cast<std::int16_t>(names.size());
-                    names.push_back(std::move(name));
-                }
-            }
+    // Hidden outings keep the numbers they had; a trace counts when its shown flag is True.
+    const TraceFilter tiled{.SkipHiddenOutings = true, .ShownMustBeTrue = true};
+    const bool complete = forEachShownTrace(context.folder(), tiled, [&](const ShownTrace& trace) {
+        std::string name =
+            platform::fetchText(trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)].ShortName);
+        auto found = std::find(names.begin(), names.end(), name);
+        // The tile tables hold 1,024 entries: once they are full, a further name shares the
+        // last tile rather than numbering one the tables cannot hold.
+        if (found == names.end() && names.size() >= fill.size()) found = names.end() - 1;
+        if (found != names.end()) {
+            const auto k = static_cast<std::size_t>(found - names.begin());
+            trace.Record.TileNumber = static_cast<std::int16_t>(k);
+            trace.Record.TileField = ++fill[k];
+        } else {
+            trace.Record.TileField = 0;
+            trace.Record.TileNumber = static_cast<std::int16_t>(names.size());
+            names.push_back(std::move(name));
         }
-    }
+    });
+    if (!complete) return;
     context.globals.TileCount = static_cast<std::int16_t>(names.size());
     context.globals.TileFill = std::move(fill);
 }
 
 void GetEventCount(const PlotContext& context) {
     std::int16_t lane = 0;
-    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
-        core::OutingRecord& outing = *context.outing(s);
-        if (outing.Loaded == 0) continue;
-        for (std::int16_t l = 0; l < outing.LapCount; ++l) {
-            core::LapRecord* lap = core::lapAt(outing, l);
-            if (!lap || lap->Shown == 0) continue;
-            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
-                core::LapChannelRecord* record = core::lapChannelAt(outing, l, c);
-                if (!record) return;
-                if (record->Shown != core::kTrue) continue;
-                if (outing.Channels[static_cast<std::size_t>(c)].EventFlag != 0) record->EventIndex = lane++;
-            }
-        }
-    }
+    // A hidden outing's traces take event lanes too.
+    const TraceFilter events{.SkipHiddenOutings = false, .ShownMustBeTrue = true};
+    forEachShownTrace(context.folder(), events, [&](const ShownTrace& trace) {
+        if (trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)].EventFlag != 0)
+            trace.Record.EventIndex = lane++;
+    });
 }
 
 }  // namespace analysis::plot

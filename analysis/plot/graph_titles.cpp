@@ -7,6 +7,7 @@
 #include "analysis/core/channel_data.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
+#include "analysis/plot/trace_walk.h"
 #include "analysis/plot/value_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -150,23 +151,18 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
 std::int16_t FindFirstTrace(const PlotContext& context, const std::array<std::int16_t, 3>& skip,
                             std::int16_t& slot, std::int16_t& lap) {
     const std::int16_t axis = context.folder().CurrentChannel;
-    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
-        core::OutingRecord* outing = context.outing(s);
-        if (outing->Loaded == 0) continue;
-        for (std::int16_t l = 0; l <= outing->LapCount; ++l) {
-            core::LapRecord* lapRecord = core::lapAt(*outing, l);
-            if (!lapRecord || lapRecord->Shown == 0) continue;
-            for (std::int16_t c = 0; c < outing->ChannelCount; ++c) {
-                core::LapChannelRecord* lapChannel = core::lapChannelAt(*outing, l, c);
-                if (!lapChannel || lapChannel->Shown == 0) continue;
-                if (c == axis || c == skip[0] || c == skip[1] || c == skip[2]) continue;
-                slot = s;
-                lap = l;
-                return c;
-            }
-        }
-    }
-    return -1;
+    // Hidden outings take part, and the laps run to the closing lap record.
+    const TraceFilter axes{.SkipHiddenOutings = false, .ShownMustBeTrue = false, .ThroughClosingLap = true};
+    std::int16_t found = -1;
+    forEachShownTrace(context.folder(), axes, [&](const ShownTrace& trace) {
+        const std::int16_t c = trace.Channel;
+        if (c == axis || c == skip[0] || c == skip[1] || c == skip[2]) return true;
+        slot = trace.Slot;
+        lap = trace.Lap;
+        found = c;
+        return false;
+    });
+    return found;
 }
 
 void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& picture, bool distance) {
