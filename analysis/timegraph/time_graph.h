@@ -1,195 +1,36 @@
 #pragma once
-// The time graph of a folder: every shown channel of every shown lap of every loaded outing
-// against time from its lap's start, the time axis, titles and value axes, the cursor that
-// follows the mouse and the keys, the read-out strip and the numerics panel. It draws on a
-// twips surface and keeps the window's state; the form only shows the surface and the panel.
+// The time graph of a folder: the trace graph engine over the time axis (every shown channel of
+// every shown lap of every loaded outing against time from its lap's start), with what is the
+// time graph's own: its redraw order, the time axis with its lap lines, and the event markers.
 
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "analysis/plot/axis_channel.h"
-#include "analysis/plot/graph_cursor.h"
-#include "analysis/plot/graph_titles.h"
-#include "analysis/plot/plot_context.h"
-#include "analysis/plot/value_text.h"
-#include "platform/ui/draw_surface.h"
+#include "analysis/plot/graph_bars.h"
+#include "analysis/plot/trace_graph.h"
 
 namespace analysis::timegraph {
 
-/// One value row of the numerics panel.
-struct NumericRow {
-    std::string Caption;
-    platform::ui::ColorValue TextColor = platform::ui::systemColor(8);
-    platform::ui::ColorValue BackColor = platform::ui::kWhite;
-};
+using plot::GraphKey;
+using plot::GraphPopup;
+using plot::NumericRow;
+using plot::NumericsPanel;
+using plot::PointerPlacement;
+using plot::ScreenPixel;
+using plot::trackLeftAwayFromMouse;
+using plot::TrackWindowPlace;
 
-/// The numerics panel: the time row, a heading per tile and a value row per trace.
-struct NumericsPanel {
-    std::string TimeText;
-    std::vector<std::string> TileHeadings;
-    /// Index in `Rows` of the first row of each tile.
-    std::vector<std::size_t> TileFirstRow;
-    std::vector<NumericRow> Rows;
-};
+using TimeGraphCalls = plot::TraceGraphCalls;
 
-/// Keys the window acts on.
-enum class GraphKey { Left, Right, Up, Down, Enter, Home, End, Other };
-
-/// Where the windows stand, for the commands that put the mouse pointer on the graph: the
-/// outer left, top and height of the time graph window and the outer left and top of the main
-/// window (twips), and the screen's twips per pixel.
-struct PointerPlacement {
-    double GraphLeft = 0;
-    double GraphTop = 0;
-    double GraphHeight = 0;
-    double MainLeft = 0;
-    double MainTop = 0;
-    double TwipsPerPixelX = 15;
-    double TwipsPerPixelY = 15;
-};
-
-/// A screen position in pixels.
-struct ScreenPixel {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    bool operator==(const ScreenPixel&) const = default;
-};
-
-/// The folder's open track map window as the time graph sees it, twips: its left edge and
-/// width in the main window's client area, the graph window's left there and the main
-/// window's width.
-struct TrackWindowPlace {
-    double TrackLeft = 0;
-    double TrackWidth = 0;
-    double GraphLeft = 0;
-    double MainWidth = 0;
-};
-
-/// The track map window's new left when the mouse, at `g` in the main window's client area,
-/// comes within 500 to 750 twips inside one of its side edges: it jumps to the mouse's other
-/// side, kept inside the main window. Nothing when it stays.
-std::optional<std::int32_t> trackLeftAwayFromMouse(double g, const TrackWindowPlace& place);
-
-/// Menus the graph pops up at the mouse.
-enum class GraphPopup { ZoomTools, CurrentAxis };
-
-/// What the window calls outside itself.
-struct TimeGraphCalls {
-    plot::FolderWindowCalls folderWindows;
-    plot::AxisStepCalls axisSteps;
-    /// Pops up a main window menu at the mouse (the zoom menu with Insert Beacon enabled).
-    std::function<void(GraphPopup)> popup;
-    /// Leaves Entire Outing showing the outing's remembered lap.
-    std::function<void()> toggleEntireOuting;
-    /// Rebuilds the outing tree (which redraws the folder's windows).
-    std::function<void()> loadTreeData;
-    /// The folder's track map window when it is open (made first when the folder has none).
-    std::function<std::optional<TrackWindowPlace>()> trackWindow;
-    /// Moves the track map window's left edge (twips).
-    std::function<void(std::int32_t left)> moveTrackWindow;
-};
-
-class TimeGraph {
+class TimeGraph : public plot::TraceGraph {
 public:
     TimeGraph(plot::PlotContext context, platform::ui::DrawSurface& picture, TimeGraphCalls calls);
 
     /// The full redraw.
     void DrawLineGraphs();
+    /// One trace against time, and its event bars and labels.
     void DoTimePlot(std::int16_t outing, std::int16_t lap, std::int16_t channel);
     void DoEventPlot(std::int16_t outing, std::int16_t lap, std::int16_t channel);
-    void DrawDatumPoint();
     void DrawTimeAxis();
-    /// Cursor value, read-out strip and numerics panel at the folder's time cursor.
-    void UpdateCursorValues();
-    void LoadDataLabels();
-    void DrawNumerics();
-
-    /// Where to put the mouse pointer so that it lies on the minimum (`which` False) or the
-    /// maximum (True) of the current channel in the time window: its x plus 190 twips, at the
-    /// graph window's mid-height. Nothing when there is no sample or no rate to place it by.
-    std::optional<ScreenPixel> ManualMinMaxMove(std::int16_t which, const PointerPlacement& placement);
-    /// Where to put the mouse pointer so that it lies on time `t` (ms from the lap's start).
-    std::optional<ScreenPixel> ManualMove(std::int32_t t, const PointerPlacement& placement);
-
-    void KeyDown(GraphKey key, int shift);
-    void MouseMove(int button, int shift, double x, double y);
-    void MouseUp(int button, int shift, double x, double y);
-    void DblClick();
-    /// A channel dropped from the outing tree's channel list; `tag` is its node's tag.
-    void DragDrop(const std::string& tag);
-
-    /// The caption and band handles of the last redraw.
-    const plot::GraphTitles& titles() const { return m_titles; }
-    const NumericsPanel& numerics() const { return m_numerics; }
-    const plot::PlotContext& context() const { return m_context; }
-    /// The read-out line last printed.
-    const std::string& readOut() const { return m_readOut; }
-    /// Lets go of the points and samples kept for the next redraw (the window is closed).
-    void releaseTraceCache() { m_traceCache.clear(); }
-
-    // Window state.
-    double LastCursorX = -1000;
-    double LastCursorY = -1000;
-    double LastMouseX = 0;
-    double LastMouseY = 0;
-    std::int32_t LastTickY = 0;
-    float DatumPointTime = 0;
-    float DatumPointValue = 0;
-    std::int16_t DatumX = 0;
-    std::int16_t DatumY = 0;
-
-    // Plot variables of the trace drawn last.
-    float FirstSamplePos = 0;
-    std::int32_t FirstSample = 0;
-    std::int32_t LastSample = 0;
-    std::int32_t SampleStep = 1;
-    float TwipsPerSample = 0;
-    float ValueFactor = 0;
-
-private:
-    double plotRight() const;
-    void redrawCursor();
-    void followMouse(double x, double y);
-    std::optional<ScreenPixel> pointerAt(double t, double extraTwips,
-                                         const PointerPlacement& placement) const;
-
-    plot::PlotContext m_context;
-    platform::ui::DrawSurface& m_picture;
-    TimeGraphCalls m_calls;
-    plot::GraphTitles m_titles;
-    NumericsPanel m_numerics;
-    std::string m_readOut;
-    /// The read-out being built; swapped with the one shown.
-    std::string m_nextReadOut;
-    /// The read-out strip shows `m_readOut` in `m_readOutColour`: nothing has drawn over it since.
-    bool m_readOutShown = false;
-    platform::ui::ColorValue m_readOutColour = 0;
-    /// The points of a trace as last computed, with everything they were computed from: a
-    /// redraw whose inputs all match draws the same points again without computing them. The
-    /// samples are held so that their storage cannot come back at the same address with other
-    /// values while the points stand for them.
-    struct TracePoints {
-        core::SampleArray Samples;
-        std::int32_t First = 0;
-        std::int32_t Last = -1;
-        std::int32_t Step = 1;
-        float FirstPos = 0;
-        float PerSample = 0;
-        float Factor = 0;
-        float ScaleMinimum = 0;
-        double Bottom = 0;
-        double Baseline = 0;
-        double Right = 0;
-        std::vector<platform::ui::PixelPoint> Points;
-        bool Used = false;
-    };
-    /// By outing slot, lap and channel; traces not drawn by a full redraw are dropped at its end.
-    std::unordered_map<std::uint64_t, TracePoints> m_traceCache;
 };
 
 }  // namespace analysis::timegraph

@@ -236,14 +236,14 @@ TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
         << graph.readOut();
     EXPECT_NE(graph.readOut().find("Filter : None    Rate : 100 Hz"), std::string::npos);
     const NumericsPanel& panel = graph.numerics();
-    EXPECT_EQ(panel.TimeText, "0:01.234");
+    EXPECT_EQ(panel.CursorText, "0:01.234");
     EXPECT_EQ(panel.Rows[0].Caption, " 1.2");
     EXPECT_EQ(panel.Rows[0].BackColor, platform::ui::kButtonFace) << "the current trace";
     EXPECT_EQ(panel.Rows[1].BackColor, globals.GraphBackColor);
     EXPECT_EQ(panel.Rows[2].Caption, " 100.0");
 
     globals.MeasureCursor = core::kTrue;
-    graph.DatumPointTime = 2734.5f;
+    graph.DatumPointX = 2734.5f;
     graph.DatumPointValue = 3.7345f;
     graph.UpdateCursorValues();
     EXPECT_EQ(graph.readOut(), "Lap Time : 1:00.000    (dX : 0:01.500    dY : -2.5)");
@@ -570,17 +570,17 @@ TEST_F(ManualMoveTest, NothingToPlaceByLeavesThePointer) {
 }  // namespace
 }  // namespace analysis::timegraph
 
-#include "analysis/timegraph/bars.h"
+#include "analysis/plot/graph_bars.h"
 
 namespace analysis::timegraph {
 namespace {
 
 TEST(GraphWindowLayoutTest, TheDividerSharesTheWidthBetweenGraphAndNumerics) {
-    const GraphWindowLayout layout = layOutGraphWindow(0.85f, 10000, 6000);
+    const plot::GraphWindowLayout layout = plot::layOutGraphWindow(0.85f, 10000, 6000);
     EXPECT_DOUBLE_EQ(layout.GraphWidth, 8500);
     EXPECT_DOUBLE_EQ(layout.NumericLeft, 8625);
     EXPECT_DOUBLE_EQ(layout.NumericWidth, 1375);
-    EXPECT_EQ(layout.Split, (BarPlace{8500, 25, 30, 5950}));
+    EXPECT_EQ(layout.Split, (plot::BarPlace{8500, 25, 30, 5950}));
 }
 
 // The splitter of a window 10,000 wide (graph 8,500, 6,000 high) pressed 15 twips into the bar,
@@ -599,38 +599,38 @@ TEST(SplitterTest, ReleaseSetsTheDividerOnlyWellInsideTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        GraphBars bars;
+        plot::GraphBars bars;
         float divider = 0.85f;
-        bars.placeSplit(layOutGraphWindow(divider, 10000, 6000));
-        EXPECT_EQ(bars.SplitMouseDown(1, 15, 6000, 10000, divider), BarStep::Moved);
+        bars.placeSplit(plot::layOutGraphWindow(divider, 10000, 6000));
+        EXPECT_EQ(bars.SplitMouseDown(1, 15, 6000, 10000, divider), plot::BarStep::Moved);
         EXPECT_TRUE(bars.SplitDark);
-        EXPECT_EQ(bars.SplitMouseMove(1, c.moveBy, 6000), BarStep::Moved);
-        EXPECT_EQ(bars.picSplit, (BarPlace{8500 + c.moveBy, 25, 30, 5950}));
-        const BarStep end = c.endButton == 2 ? bars.SplitMouseDown(2, 0, 6000, 10000, divider)
-                                             : bars.SplitMouseUp(0, 6000, 10000, divider);
-        EXPECT_EQ(end, BarStep::Released);
+        EXPECT_EQ(bars.SplitMouseMove(1, c.moveBy, 6000), plot::BarStep::Moved);
+        EXPECT_EQ(bars.picSplit, (plot::BarPlace{8500 + c.moveBy, 25, 30, 5950}));
+        const plot::BarStep end = c.endButton == 2 ? bars.SplitMouseDown(2, 0, 6000, 10000, divider)
+                                                   : bars.SplitMouseUp(0, 6000, 10000, divider);
+        EXPECT_EQ(end, plot::BarStep::Released);
         EXPECT_FLOAT_EQ(divider, c.divider);
-        EXPECT_EQ(bars.SplitDragX, kNoDrag);
+        EXPECT_EQ(bars.SplitDragX, plot::kNoDrag);
         EXPECT_FALSE(bars.SplitDark);
     }
 
-    GraphBars bars;
+    plot::GraphBars bars;
     float divider = 0.85f;
-    EXPECT_EQ(bars.SplitMouseMove(1, -2500, 6000), BarStep::None) << "no drag under way";
-    EXPECT_EQ(bars.SplitMouseUp(-2500, 6000, 10000, divider), BarStep::None);
-    EXPECT_EQ(bars.SplitMouseDown(2, 0, 6000, 10000, divider), BarStep::None);
+    EXPECT_EQ(bars.SplitMouseMove(1, -2500, 6000), plot::BarStep::None) << "no drag under way";
+    EXPECT_EQ(bars.SplitMouseUp(-2500, 6000, 10000, divider), plot::BarStep::None);
+    EXPECT_EQ(bars.SplitMouseDown(2, 0, 6000, 10000, divider), plot::BarStep::None);
     EXPECT_FLOAT_EQ(divider, 0.85f);
 }
 
 // Band bars over the 9,000 by 5,050 picture (plot y 400..4,400) of the time graph fixture.
 struct BandBarTest : TimeGraphTest {
-    GraphBars bars;
+    plot::GraphBars bars;
     // Presses bar `index` at y 10 of the bar, moves it so that its top lies at `top`, releases.
-    BarStep drop(int index, double top) {
+    plot::BarStep drop(int index, double top) {
         bars.AxisMouseDown(context, index, 1, 10, 9000, 5050);
         const double by = top - bars.picAxis[static_cast<std::size_t>(index)].Top;
         if (by != 10) {
-            EXPECT_EQ(bars.AxisMouseMove(index, 1, by, 9000), BarStep::Moved);
+            EXPECT_EQ(bars.AxisMouseMove(index, 1, by, 9000), plot::BarStep::Moved);
         }
         return bars.AxisMouseUp(context, index, by, 9000, 5050);
     }
@@ -652,24 +652,24 @@ TEST_F(BandBarTest, DroppedBarSetsTheCurrentChannelsBandPercent) {
         SCOPED_TRACE(c.top);
         current().TileTopPercent = 100;
         current().TileBottomPercent = 0;
-        EXPECT_EQ(drop(c.bar, c.top), BarStep::Released);
-        EXPECT_EQ(bars.picAxis[static_cast<std::size_t>(c.bar)], (BarPlace{775, c.top, 8250, 35}));
+        EXPECT_EQ(drop(c.bar, c.top), plot::BarStep::Released);
+        EXPECT_EQ(bars.picAxis[static_cast<std::size_t>(c.bar)], (plot::BarPlace{775, c.top, 8250, 35}));
         EXPECT_EQ(current().TileTopPercent, c.top_percent);
         EXPECT_EQ(current().TileBottomPercent, c.bottom_percent);
-        EXPECT_EQ(bars.AxisDragY, kNoDrag);
+        EXPECT_EQ(bars.AxisDragY, plot::kNoDrag);
     }
 }
 
 TEST_F(BandBarTest, PressAndReleaseInPlaceStoresThePercentOfTheBarsPlace) {
     current().TileBottomPercent = 30;
     bars.picAxis[1].Top = 3400;
-    EXPECT_EQ(bars.AxisMouseDown(context, 1, 1, 10, 9000, 5050), BarStep::Moved);
+    EXPECT_EQ(bars.AxisMouseDown(context, 1, 1, 10, 9000, 5050), plot::BarStep::Moved);
     EXPECT_TRUE(bars.AxisDark[1]);
-    EXPECT_EQ(bars.AxisMouseUp(context, 1, 10, 9000, 5050), BarStep::Released);
+    EXPECT_EQ(bars.AxisMouseUp(context, 1, 10, 9000, 5050), plot::BarStep::Released);
     EXPECT_EQ(bars.picAxis[1].Top, 3400) << "not moved";
     EXPECT_EQ(current().TileBottomPercent, 25);
     EXPECT_FALSE(bars.AxisDark[1]);
-    EXPECT_EQ(bars.AxisMouseUp(context, 1, 10, 9000, 5050), BarStep::None) << "no drag under way";
+    EXPECT_EQ(bars.AxisMouseUp(context, 1, 10, 9000, 5050), plot::BarStep::None) << "no drag under way";
 }
 
 TEST_F(BandBarTest, RedrawAfterTheDropDrawsTheCurrentChannelInItsNewBand) {
@@ -681,7 +681,7 @@ TEST_F(BandBarTest, RedrawAfterTheDropDrawsTheCurrentChannelInItsNewBand) {
         return polylines().at(0).points.front().y;
     };
     EXPECT_EQ(firstY(), 4400 / 15) << "value 0 on the time axis line";
-    EXPECT_EQ(drop(1, 2400), BarStep::Released);
+    EXPECT_EQ(drop(1, 2400), plot::BarStep::Released);
     EXPECT_EQ(firstY(), 2400 / 15) << "value 0 on the new band bottom, halfway up";
 }
 

@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "analysis/plot/channel_drop.h"
-#include "analysis/timegraph/bars.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/painter_surface.h"
 #include "platform/ui/twips.h"
@@ -122,8 +121,8 @@ void frmGraph::setHDivider(float divider) {
 }
 
 void frmGraph::layOut() {
-    const GraphWindowLayout layout =
-        layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    const plot::GraphWindowLayout layout =
+        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
     const int graphWidth = px(layout.GraphWidth);
     picGraph->setGeometry(0, 0, graphWidth, height());
     picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
@@ -132,7 +131,7 @@ void frmGraph::layOut() {
 }
 
 void frmGraph::placeBars() {
-    const auto place = [](QWidget* widget, const BarPlace& at, bool dark) {
+    const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
         widget->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window,
@@ -159,7 +158,7 @@ void frmGraph::DrawLineGraphs() {
     platform::ui::BusyCursor busy;
     m_graph->DrawLineGraphs();
     if (m_graph->titles().Caption) setWindowTitle(QString::fromStdString(*m_graph->titles().Caption));
-    if (m_graph->titles().Handles && m_bars.AxisDragY == kNoDrag) {
+    if (m_graph->titles().Handles && m_bars.AxisDragY == plot::kNoDrag) {
         m_bars.placeHandles(*m_graph->titles().Handles);
         placeBars();
     }
@@ -168,7 +167,7 @@ void frmGraph::DrawLineGraphs() {
 
 void frmGraph::showNumerics() {
     const NumericsPanel& panel = m_graph->numerics();
-    lblData[0]->setText(QString::fromStdString(panel.TimeText));
+    lblData[0]->setText(QString::fromStdString(panel.CursorText));
     // Rows are made on a redraw, when their count changes, and only filled on cursor moves.
     const std::size_t headings = panel.TileHeadings.size() + 1;
     const std::size_t rows = panel.Rows.size() + 1;
@@ -289,13 +288,13 @@ bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
     const double graphWidth = picGraph->width() * kTwipsPerPixel;
     const double graphHeight = picGraph->height() * kTwipsPerPixel;
     const double windowWidth = width() * kTwipsPerPixel;
-    BarStep step = BarStep::None;
+    plot::BarStep step = plot::BarStep::None;
     if (watched == picSplit) {
         if (move) picSplit->setCursor(Qt::SizeHorCursor);
         step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
                : move ? m_bars.SplitMouseMove(button, x, graphHeight)
                       : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
-        if (step == BarStep::Released) {
+        if (step == plot::BarStep::Released) {
             picSplit->unsetCursor();
             if (dividerChanged) dividerChanged(m_hDivider);
         }
@@ -307,10 +306,10 @@ bool frmGraph::eventFilter(QObject* watched, QEvent* event) {
         step = press  ? m_bars.AxisMouseDown(m_graph->context(), index, button, y, graphWidth, graphHeight)
                : move ? m_bars.AxisMouseMove(index, button, y, graphWidth)
                       : m_bars.AxisMouseUp(m_graph->context(), index, y, graphWidth, graphHeight);
-        if (step == BarStep::Released) (*bar)->unsetCursor();
+        if (step == plot::BarStep::Released) (*bar)->unsetCursor();
     }
-    if (step == BarStep::Moved) placeBars();
-    if (step == BarStep::Released) {
+    if (step == plot::BarStep::Moved) placeBars();
+    if (step == plot::BarStep::Released) {
         // The window's resize handling: layout from the divider, then the full redraw.
         layOut();
         DrawLineGraphs();

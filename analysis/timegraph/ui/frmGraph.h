@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/timegraph/bars.h"
 #include "analysis/timegraph/time_graph.h"
 #include "platform/ui/surface_view.h"
 
@@ -59,7 +58,7 @@ private:
     std::vector<std::pair<platform::ui::ColorValue, platform::ui::ColorValue>> m_rowColours;
     std::unique_ptr<TimeGraph> m_graph;
     std::vector<QWidget*> picAxis;
-    GraphBars m_bars;
+    plot::GraphBars m_bars;
 };
 
 }  // namespace analysis::timegraph

@@ -1,11 +1,11 @@
-#include "analysis/timegraph/bars.h"
+#include "analysis/plot/graph_bars.h"
 
 #include <algorithm>
 
 #include "analysis/plot/tiles.h"
 #include "platform/core/number_rules.h"
 
-namespace analysis::timegraph {
+namespace analysis::plot {
 
 namespace {
 
@@ -26,16 +26,16 @@ GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double w
 }
 
 float dividerAfterSplit(double left, double windowWidth, float divider) {
-    if (left > plot::kPlotLeft && left < windowWidth - 250 && windowWidth > 0) {
+    if (left > kPlotLeft && left < windowWidth - 250 && windowWidth > 0) {
         return static_cast<float>(left / windowWidth);
     }
     return divider;
 }
 
 std::int16_t bandPercentAt(double top, double graphHeight) {
-    const double plotHeight = graphHeight - plot::kPlotBottomMargin - plot::kPlotTop;
+    const double plotHeight = graphHeight - kPlotBottomMargin - kPlotTop;
     if (plotHeight <= 0) return 0;
-    const double p = platform::roundHalfEven(100 - (top - plot::kPlotTop) * 100 / plotHeight);
+    const double p = platform::roundHalfEven(100 - (top - kPlotTop) * 100 / plotHeight);
     return static_cast<std::int16_t>(std::clamp(p, 0.0, 100.0));
 }
 
@@ -79,7 +79,7 @@ void GraphBars::moveAxis(int index, double y, double graphWidth) {
     AxisDragY = whole(y);
 }
 
-BarStep GraphBars::AxisMouseDown(const plot::PlotContext& context, int index, int button, double y,
+BarStep GraphBars::AxisMouseDown(const PlotContext& context, int index, int button, double y,
                                  double graphWidth, double graphHeight) {
     if (index != 0 && index != 1) return BarStep::None;
     if (button != kLeftButton) {
@@ -100,7 +100,7 @@ BarStep GraphBars::AxisMouseMove(int index, int button, double y, double graphWi
     return BarStep::Moved;
 }
 
-BarStep GraphBars::AxisMouseUp(const plot::PlotContext& context, int index, double y, double graphWidth,
+BarStep GraphBars::AxisMouseUp(const PlotContext& context, int index, double y, double graphWidth,
                                double graphHeight) {
     if ((index != 0 && index != 1) || AxisDragY == kNoDrag) return BarStep::None;
     if (whole(y) != AxisDragY) moveAxis(index, y, graphWidth);
@@ -108,9 +108,9 @@ BarStep GraphBars::AxisMouseUp(const plot::PlotContext& context, int index, doub
     AxisDark[static_cast<std::size_t>(index)] = false;
     const std::int16_t percent = bandPercentAt(picAxis[static_cast<std::size_t>(index)].Top, graphHeight);
     core::ChannelRecord* record =
-        plot::channelOf(context, context.session.CurrentOuting, context.folder().CurrentChannel);
+        channelOf(context, context.session.CurrentOuting, context.folder().CurrentChannel);
     if (record) (index == 1 ? record->TileBottomPercent : record->TileTopPercent) = percent;
     return BarStep::Released;
 }
 
-}  // namespace analysis::timegraph
+}  // namespace analysis::plot

@@ -1,5 +1,5 @@
 #pragma once
-// The layout of the time graph window and its bars: the splitter between the graph and the
+// The layout of a trace graph window and its bars: the splitter between the graph and the
 // numerics panel, and the two band bars that set the current channel's band in a graph tiled
 // by the channels' own bands. A left-button drag moves a bar with the mouse; the release
 // stores the setting and asks for the window's layout and full redraw. Positions are twips;
@@ -11,7 +11,7 @@
 #include "analysis/plot/graph_titles.h"
 #include "analysis/plot/plot_context.h"
 
-namespace analysis::timegraph {
+namespace analysis::plot {
 
 /// The drag state of a bar that is not being dragged (the largest Long).
 inline constexpr std::int32_t kNoDrag = 2147483647;
@@ -68,7 +68,7 @@ public:
 
     /// The band bars' places after a redraw: over the current channel's band when the graph is
     /// tiled by the channels' own bands, else out of sight.
-    void placeHandles(const std::array<plot::BandHandle, 2>& handles) {
+    void placeHandles(const std::array<BandHandle, 2>& handles) {
         for (std::size_t i = 0; i < picAxis.size(); ++i)
             picAxis[i] = {handles[i].Left, handles[i].Top, handles[i].Width, handles[i].Height};
     }
@@ -81,10 +81,10 @@ public:
 
     /// `graphWidth` and `graphHeight` are the graph picture's; the release stores the band
     /// percent of the bar's place in the current channel (bar 1 its bottom, bar 0 its top).
-    BarStep AxisMouseDown(const plot::PlotContext& context, int index, int button, double y,
-                          double graphWidth, double graphHeight);
+    BarStep AxisMouseDown(const PlotContext& context, int index, int button, double y, double graphWidth,
+                          double graphHeight);
     BarStep AxisMouseMove(int index, int button, double y, double graphWidth);
-    BarStep AxisMouseUp(const plot::PlotContext& context, int index, double y, double graphWidth,
+    BarStep AxisMouseUp(const PlotContext& context, int index, double y, double graphWidth,
                         double graphHeight);
 
 private:
@@ -92,4 +92,4 @@ private:
     void moveAxis(int index, double y, double graphWidth);
 };
 
-}  // namespace analysis::timegraph
+}  // namespace analysis::plot

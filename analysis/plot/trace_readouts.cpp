@@ -1,13 +1,15 @@
+#include "analysis/plot/trace_graph.h"
+
 #include <cmath>
 
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
-#include "analysis/timegraph/time_graph.h"
+#include "analysis/plot/trace_walk.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
-namespace analysis::timegraph {
+namespace analysis::plot {
 
 namespace {
 
@@ -23,14 +25,20 @@ std::optional<float> valueAt(const core::SampleArray& samples, float rate, doubl
 
 }  // namespace
 
-void TimeGraph::UpdateCursorValues() {
+std::string TraceGraph::travelledText(const core::FolderRecord& folder) const {
+    const double travelled = static_cast<double>(cursorPositionOf(folder, m_axis)) - DatumPointX;
+    if (m_axis == XAxisKind::Distance) return platform::Format(static_cast<float>(travelled), "0");
+    return shared::FormatMinutesSeconds(static_cast<std::int32_t>(platform::roundHalfEven(travelled)));
+}
+
+void TraceGraph::UpdateCursorValues() {
     core::FolderRecord& folder = m_context.folder();
     const std::int16_t slot = m_context.session.CurrentOuting;
     core::OutingRecord* outing = m_context.outing(slot);
     if (!outing) return;
     const std::int16_t lap = outing->CurrentLap;
     const std::int16_t channel = folder.CurrentChannel;
-    core::LapChannelRecord* record = plot::lapChannelOf(m_context, slot, lap, channel);
+    core::LapChannelRecord* record = lapChannelOf(m_context, slot, lap, channel);
     core::LapRecord* lapRecord = core::lapAt(*outing, lap);
     core::LapRecord* nextLap = core::lapAt(*outing, static_cast<std::int16_t>(lap + 1));
     if (!record || !lapRecord || !nextLap || record->SamplesValid == 0) return;
@@ -38,45 +46,41 @@ void TimeGraph::UpdateCursorValues() {
     const float rate = channelRecord.SampleRate;
     const std::optional<float> value = valueAt(record->Samples, rate, folder.CursorTime);
     if (value) {
-        const std::string lapTime = plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(m_context),
-                                                               nextLap->BeaconTime - lapRecord->BeaconTime);
+        const std::string lapTime =
+            FormatLapTimeOrSpeed(loadedLapDisplay(m_context), nextLap->BeaconTime - lapRecord->BeaconTime);
         folder.CursorValue = *value;
         // Built piece by piece into a string that keeps its storage, so a move allocates nothing.
         std::string& text = m_nextReadOut;
         text.clear();
         const char* gap = "    ";
         if (m_context.globals.MeasureCursor != 0) {
-            const auto dx = static_cast<std::int32_t>(
-                platform::roundHalfEven(static_cast<double>(folder.CursorTime) - DatumPointTime));
             const auto dy = static_cast<float>(static_cast<double>(*value) - DatumPointValue);
             text.append("Lap Time : ").append(lapTime).append(gap);
-            text.append("(dX : ")
-                .append(std::string(platform::trimLeft(shared::FormatMinutesSeconds(dx))))
-                .append(gap);
-            text.append("dY : ").append(
-                std::string(platform::trimLeft(plot::FormatChannelValue(m_context, slot, channel, dy))));
+            text.append("(dX : ").append(std::string(platform::trimLeft(travelledText(folder)))).append(gap);
+            text.append("dY : ").append(std::string(platform::trimLeft(FormatChannelValue(m_context, slot, channel, dy))));
             text.append(")");
         } else if (m_context.options.ShowStatistics != 0) {
-            const core::RangeStatistics& s = record->TimeStatistics;
+            const core::RangeStatistics& s =
+                axis() == XAxisKind::Distance ? record->DistanceStatistics : record->TimeStatistics;
             text.append("Lap Time : ").append(lapTime).append(gap);
             const std::pair<const char*, float> statistics[] = {{"Min : ", s.Minimum},
                                                                 {"Max : ", s.Maximum},
                                                                 {"Avg : ", s.Average},
                                                                 {"Dev : ", s.StandardDeviation}};
             for (const auto& [label, v] : statistics) {
-                text.append(label).append(plot::FormatChannelValue(m_context, slot, channel, v)).append(gap);
+                text.append(label).append(FormatChannelValue(m_context, slot, channel, v)).append(gap);
             }
             text.append("Filter : ").append(shared::GetFilterName(channelRecord.FilterType)).append(gap);
             text.append("Rate : ")
                 .append(platform::Format(static_cast<double>(rate) * 1000, "0"))
                 .append(" Hz");
         }
-        const platform::ui::ColorValue colour = plot::GetTraceColor(m_context, slot, lap, channel);
+        const platform::ui::ColorValue colour = GetTraceColor(m_context, slot, lap, channel);
         // The strip is written again only when it would change: the same text in the same colour
         // over a strip nothing has drawn on since (a cursor tick above the plot lies on it) is
         // what is already there.
         const bool unchanged =
-            m_readOutShown && text == m_readOut && colour == m_readOutColour && LastTickY >= plot::kPlotTop;
+            m_readOutShown && text == m_readOut && colour == m_readOutColour && LastTickY >= kPlotTop;
         std::swap(m_readOut, m_nextReadOut);
         if (!unchanged) {
             m_picture.Box(0, 0, m_picture.Width(), 315, m_picture.BackColor(), true);
@@ -91,7 +95,7 @@ void TimeGraph::UpdateCursorValues() {
     DrawNumerics();
 }
 
-void TimeGraph::LoadDataLabels() {
+void TraceGraph::LoadDataLabels() {
     m_numerics.TileHeadings.assign(
         static_cast<std::size_t>(std::max<std::int16_t>(m_context.globals.TileCount, 0)), std::string());
     m_numerics.TileFirstRow.clear();
@@ -104,40 +108,33 @@ void TimeGraph::LoadDataLabels() {
     }
 }
 
-void TimeGraph::DrawNumerics() {
+void TraceGraph::DrawNumerics() {
     core::FolderRecord& folder = m_context.folder();
-    m_numerics.TimeText = std::string(platform::trimLeft(
-        shared::FormatMinutesSeconds(static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime)))));
+    m_numerics.CursorText = m_axis == XAxisKind::Distance
+                                ? shared::FormatValue(folder.CursorDistance)
+                                : std::string(platform::trimLeft(shared::FormatMinutesSeconds(
+                                      static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime)))));
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
-    for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
-        core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(s)];
-        if (outing.Loaded == 0 || outing.Hidden != 0) continue;
-        for (std::int16_t l = 0; l < outing.LapCount; ++l) {
-            core::LapRecord* lap = core::lapAt(outing, l);
-            if (!lap) return;
-            if (lap->Shown == 0) continue;
-            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
-                core::LapChannelRecord* record = core::lapChannelAt(outing, l, c);
-                if (!record) return;
-                if (record->Shown == 0) continue;
-                const auto tile = static_cast<std::size_t>(record->TileNumber);
-                if (tile >= m_numerics.TileFirstRow.size()) return;
-                const std::size_t row =
-                    m_numerics.TileFirstRow[tile] + static_cast<std::size_t>(record->TileField);
-                if (row >= m_numerics.Rows.size()) return;
-                const std::optional<float> value =
-                    valueAt(record->Samples, outing.Channels[static_cast<std::size_t>(c)].SampleRate,
-                            folder.CursorTime);
-                NumericRow& target = m_numerics.Rows[row];
-                // A trace without a sample under the cursor shows nothing rather than a 0 that reads
-                // like a measurement.
-                target.Caption = value ? plot::FormatChannelValue(m_context, s, c, *value) : std::string();
-                target.TextColor = plot::GetTraceColor(m_context, s, l, c);
-                const bool current = s == currentSlot && l == outing.CurrentLap && c == folder.CurrentChannel;
-                target.BackColor = current ? platform::ui::kButtonFace : m_context.globals.GraphBackColor;
-            }
-        }
-    }
+    forEachShownTrace(folder, kDrawnTraces, [&](const ShownTrace& trace) {
+        const auto tile = static_cast<std::size_t>(trace.Record.TileNumber);
+        if (tile >= m_numerics.TileFirstRow.size()) return false;
+        const std::size_t row =
+            m_numerics.TileFirstRow[tile] + static_cast<std::size_t>(trace.Record.TileField);
+        if (row >= m_numerics.Rows.size()) return false;
+        const std::optional<float> value = valueAt(
+            trace.Record.Samples, trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)].SampleRate,
+            folder.CursorTime);
+        NumericRow& target = m_numerics.Rows[row];
+        // A trace without a sample under the cursor shows nothing rather than a 0 that reads
+        // like a measurement.
+        target.Caption =
+            value ? FormatChannelValue(m_context, trace.Slot, trace.Channel, *value) : std::string();
+        target.TextColor = GetTraceColor(m_context, trace.Slot, trace.Lap, trace.Channel);
+        const bool current = trace.Slot == currentSlot && trace.Lap == trace.Outing.CurrentLap &&
+                             trace.Channel == folder.CurrentChannel;
+        target.BackColor = current ? platform::ui::kButtonFace : m_context.globals.GraphBackColor;
+        return true;
+    });
 }
 
-}  // namespace analysis::timegraph
+}  // namespace analysis::plot

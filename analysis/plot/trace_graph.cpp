@@ -1,0 +1,259 @@
+#include "analysis/plot/trace_graph.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/core/channel_data.h"
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/autoscale.h"
+#include "analysis/plot/tiles.h"
+#include "analysis/plot/trace_colours.h"
+#include "platform/core/number_rules.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::plot {
+
+namespace {
+
+constexpr std::size_t kMaxTracePoints = 3001;
+
+std::uint64_t traceKey(std::int16_t outing, std::int16_t lap, std::int16_t channel) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(outing)) << 32) |
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(lap)) << 16) |
+           static_cast<std::uint16_t>(channel);
+}
+
+// A twip position as a pixel of the device: rounded, then divided by the twips a pixel,
+// truncated towards zero.
+std::int32_t toPixel(double twips) {
+    return static_cast<std::int32_t>(platform::roundHalfEven(twips)) / platform::ui::kTwipsPerPixel;
+}
+
+std::int32_t floorIndex(double position) { return static_cast<std::int32_t>(std::floor(position)); }
+
+}  // namespace
+
+TraceGraph::TraceGraph(XAxisKind axis, PlotContext context, platform::ui::DrawSurface& picture,
+                       TraceGraphCalls calls)
+    : m_context(context), m_picture(picture), m_axis(axis), m_calls(std::move(calls)) {}
+
+double TraceGraph::plotRight() const { return m_picture.Width() - m_context.globals.GraphRightMargin; }
+
+void TraceGraph::beginTraces() {
+    for (auto& [key, trace] : m_traceCache) {
+        trace.Used = false;
+        // Samples the lap channel record no longer holds are let go before new ones are fetched.
+        const core::LapChannelRecord* record = lapChannelOf(m_context, static_cast<std::int16_t>(key >> 32),
+                                                            static_cast<std::int16_t>((key >> 16) & 0xFFFF),
+                                                            static_cast<std::int16_t>(key & 0xFFFF));
+        if (!record || record->Samples.data() != trace.Samples.data()) trace.Samples = core::SampleArray();
+        if (!trace.Places.empty()) {
+            const core::OutingRecord* outing = m_context.outing(static_cast<std::int16_t>(key >> 32));
+            const core::LapChannelRecord* places =
+                outing ? lapChannelOf(m_context, static_cast<std::int16_t>(key >> 32),
+                                      static_cast<std::int16_t>((key >> 16) & 0xFFFF),
+                                      outing->specialChannel(core::ChannelType::Distance))
+                       : nullptr;
+            if (!places || places->Samples.data() != trace.Places.data()) trace.Places = core::SampleArray();
+        }
+    }
+    m_readOutShown = false;
+}
+
+void TraceGraph::endTraces() {
+    std::erase_if(m_traceCache, [](const auto& entry) { return !entry.second.Used; });
+}
+
+bool TraceGraph::traceSpan(std::int16_t outing, std::int16_t lap, const core::ChannelRecord& record,
+                           const core::LapChannelRecord& lapChannel, double right) {
+    core::FolderRecord& folder = m_context.folder();
+    const XWindow window = zoomWindowOf(folder, m_axis);
+    const float rate = record.SampleRate;
+    std::int32_t count = 0;
+    if (m_axis == XAxisKind::TimeMs) {
+        auto endTime = static_cast<float>(window.End + 1000);
+        const float reference = core::GetReferenceLapTime(folder);
+        if (endTime > reference) endTime = reference;
+        FirstSamplePos = static_cast<float>(static_cast<double>(rate) * window.Start);
+        FirstSample = floorIndex(static_cast<double>(rate) * window.Start);
+        LastSample = floorIndex(static_cast<double>(endTime) * rate);
+        count = LastSample - FirstSample;
+        if (count < 0) return false;
+        // A window that starts before the lap draws from its first sample.
+        if (FirstSample < 0) FirstSample = 0;
+        TwipsPerSample = static_cast<float>((right - kPlotLeft) / (window.span() * rate));
+    } else {
+        // The trace is sampled in time: the window's ends become times through the outing's
+        // distance channel.
+        const float t0 = core::GetTimeAtDistance(folder, outing, lap, static_cast<float>(window.Start));
+        const float t1 = core::GetTimeAtDistance(folder, outing, lap, static_cast<float>(window.End));
+        FirstSamplePos = static_cast<float>(static_cast<double>(t0) * rate);
+        FirstSample = floorIndex(static_cast<double>(t0) * rate);
+        LastSample = floorIndex(static_cast<double>(t1) * rate);
+        count = LastSample - FirstSample;
+        if (count < 0) return false;
+        TwipsPerSample = static_cast<float>((right - kPlotLeft) / window.span());
+    }
+    if (LastSample > lapChannel.Samples.upperBound()) LastSample = lapChannel.Samples.upperBound();
+    SampleStep = count < 2000 ? 1 : static_cast<std::int32_t>(platform::roundHalfEven(count / 2000.0));
+    return true;
+}
+
+bool TraceGraph::PlotTrace(std::int16_t outing, std::int16_t lap, std::int16_t channel) {
+    core::ChannelRecord* record = channelOf(m_context, outing, channel);
+    core::LapChannelRecord* lapChannel = lapChannelOf(m_context, outing, lap, channel);
+    if (!record || !lapChannel || lapChannel->Samples.empty()) return false;
+    const double H = m_picture.Height();
+    const double plotHeight = H - kPlotBottomMargin - kPlotTop;
+    const double right = plotRight();
+    const XWindow window = zoomWindowOf(m_context.folder(), m_axis);
+    // No rate, no window width or no plot height: nothing to draw, and nothing to divide by.
+    if (!(record->SampleRate > 0) || !(window.End > window.Start) || plotHeight <= 0 ||
+        right - kPlotLeft <= 0)
+        return false;
+
+    m_picture.setForeColor(GetTraceColor(m_context, outing, lap, channel));
+    if (!traceSpan(outing, lap, *record, *lapChannel, right)) return false;
+    const bool distance = m_axis == XAxisKind::Distance;
+    const auto height = static_cast<std::int32_t>(platform::roundHalfEven(plotHeight));
+    ValueFactor = AutoScaleChannel(m_context, outing, channel, height, true, distance);
+    const auto offset = GetTileOffset(m_context, outing, lap, channel, height);
+    if (!offset) return false;
+
+    TracePoints placing;
+    if (distance) {
+        const core::OutingRecord* outingRecord = m_context.outing(outing);
+        const std::int16_t d = outingRecord->specialChannel(core::ChannelType::Distance);
+        const core::ChannelRecord* distanceRecord = channelOf(m_context, outing, d);
+        const core::LapChannelRecord* places = lapChannelOf(m_context, outing, lap, d);
+        // An outing without a distance channel draws nothing for its traces.
+        if (!distanceRecord || !places || places->Samples.empty()) return false;
+        placing.Places = places->Samples;
+        placing.PlaceOrigin = m_context.outing(outing)->Laps[static_cast<std::size_t>(lap)].BeaconDistance;
+        placing.PlaceRate = distanceRecord->SampleRate;
+        placing.WindowStart = window.Start;
+    }
+    const double bottom = H - kPlotBottomMargin - *offset;
+    const double baseline = platform::roundHalfEven(m_context.tiled() ? bottom : H - kPlotBottomMargin);
+    const float scaleMinimum = distance ? record->DistanceScaleMinimum : record->TimeScaleMinimum;
+    TracePoints& trace = m_traceCache[traceKey(outing, lap, channel)];
+    trace.Used = true;
+    const bool same =
+        trace.Samples.data() == lapChannel->Samples.data() &&
+        trace.Samples.size() == lapChannel->Samples.size() && trace.Places.data() == placing.Places.data() &&
+        trace.Places.size() == placing.Places.size() && trace.PlaceOrigin == placing.PlaceOrigin &&
+        trace.PlaceRate == placing.PlaceRate && trace.WindowStart == placing.WindowStart &&
+        trace.First == FirstSample && trace.Last == LastSample && trace.Step == SampleStep &&
+        trace.FirstPos == FirstSamplePos && trace.PerSample == TwipsPerSample &&
+        trace.Factor == ValueFactor && trace.ScaleMinimum == scaleMinimum && trace.Bottom == bottom &&
+        trace.Baseline == baseline && trace.Right == right;
+    if (!same) {
+        trace.Samples = lapChannel->Samples;
+        trace.Places = std::move(placing.Places);
+        trace.PlaceOrigin = placing.PlaceOrigin;
+        trace.PlaceRate = placing.PlaceRate;
+        trace.WindowStart = placing.WindowStart;
+        trace.First = FirstSample;
+        trace.Last = LastSample;
+        trace.Step = SampleStep;
+        trace.FirstPos = FirstSamplePos;
+        trace.PerSample = TwipsPerSample;
+        trace.Factor = ValueFactor;
+        trace.ScaleMinimum = scaleMinimum;
+        trace.Bottom = bottom;
+        trace.Baseline = baseline;
+        trace.Right = right;
+        trace.Points.clear();
+        trace.Points.reserve(kMaxTracePoints);
+        if (distance) {
+            // A trace that fails half way is not drawn at all.
+            if (!computeDistancePoints(trace, record->SampleRate)) trace.Points.clear();
+        } else {
+            computeTimePoints(trace);
+        }
+    }
+    if (distance && trace.Points.empty()) return false;
+    m_picture.Polyline(trace.Points);
+    return true;
+}
+
+TraceGraph::PlotPlace TraceGraph::placeInPlot(const TracePoints& trace, float x, std::int64_t i) {
+    auto y = static_cast<float>(
+        trace.Bottom - (static_cast<double>(trace.Samples.data()[i]) - trace.ScaleMinimum) * trace.Factor);
+    // Only the bottom is the tile's: a value above its tile rises into the tiles above it.
+    if (y > trace.Baseline) y = static_cast<float>(trace.Baseline);
+    if (y < kPlotTop) y = kPlotTop;
+    if (x > trace.Right) x = static_cast<float>(trace.Right);
+    if (x < kPlotLeft) x = kPlotLeft;
+    return {x, y};
+}
+
+void TraceGraph::computeTimePoints(TracePoints& trace) {
+    for (std::int64_t i = trace.First; i <= trace.Last; i += trace.Step) {
+        const auto x =
+            static_cast<float>((static_cast<double>(i) - trace.FirstPos) * trace.PerSample + kPlotLeft);
+        const PlotPlace place = placeInPlot(trace, x, i);
+        trace.Points.push_back({toPixel(place.X), toPixel(place.Y)});
+    }
+}
+
+bool TraceGraph::computeDistancePoints(TracePoints& trace, float traceRate) {
+    const float* places = trace.Places.data();
+    const std::int64_t ub = trace.Places.upperBound();
+    const auto start = static_cast<float>(trace.WindowStart);
+    // Distance samples for each trace sample.
+    const float q = trace.PlaceRate / traceRate;
+    float x = 0;
+    float lastAccepted = -1;
+    float plateauStep = 0;
+    for (std::int64_t i = trace.First; i <= trace.Last; i += trace.Step) {
+        const double p = static_cast<double>(q) * static_cast<double>(i);
+        const double kFloor = std::floor(p);
+        if (kFloor < 0 || kFloor > static_cast<double>(ub)) return false;
+        const auto k = static_cast<std::int64_t>(kFloor);
+        const auto f = static_cast<float>(p - kFloor);
+        float d = places[k] - trace.PlaceOrigin;
+        // The walk ends before the last distance sample but one: the points so far are drawn.
+        if (k + 1 >= ub) break;
+        d = d + (places[k + 1] - places[k]) * f;
+        // The point never moves left, and moves on by the plateau step while the distance
+        // stands still.
+        if (d == lastAccepted) {
+            x = x + plateauStep;
+        } else if (d < x) {
+            // x stays where it is.
+        } else if (d < start) {
+            x = start;
+        } else {
+            x = d;
+            lastAccepted = d;
+            plateauStep =
+                k + 5 < ub ? q * (places[k + 5] - places[k]) * trace.PlaceRate * 20 : q * plateauStep * 20;
+        }
+        const auto X = static_cast<float>(kPlotLeft + static_cast<double>(trace.PerSample) * (x - start));
+        const PlotPlace place = placeInPlot(trace, X, i);
+        // A place that is not a number has no pixel: the trace fails.
+        if (std::isnan(place.X) || std::isnan(place.Y)) return false;
+        trace.Points.push_back({toPixel(place.X), toPixel(place.Y)});
+    }
+    return true;
+}
+
+void TraceGraph::DrawDatumPoint() {
+    if (m_context.globals.MeasureCursor == 0) return;
+    core::FolderRecord& folder = m_context.folder();
+    const double H = m_picture.Height();
+    DatumY = static_cast<std::int16_t>(
+        m_axis == XAxisKind::Distance
+            ? GetDistanceGraphY(m_context, H, folder.CurrentChannel, folder.CursorValue)
+            : GetTimeGraphY(m_context, H, folder.CurrentChannel, folder.CursorValue));
+    DatumX = static_cast<std::int16_t>(platform::roundHalfEven(LastMouseX));
+    if (DatumX < kPlotLeft) DatumX = kPlotLeft;
+    m_picture.Line(DatumX - 190, DatumY, DatumX + 190, DatumY, platform::ui::kBlack);
+    m_picture.Line(DatumX, DatumY - 190, DatumX, DatumY + 190, platform::ui::kBlack);
+    m_picture.Circle(DatumX, DatumY, 100, platform::ui::kBlack);
+    DatumPointX = cursorPositionOf(folder, m_axis);
+    DatumPointValue = folder.CursorValue;
+}
+
+}  // namespace analysis::plot
