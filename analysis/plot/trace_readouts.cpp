@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/core/channel_data.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/plot/trace_walk.h"
@@ -14,12 +15,19 @@ namespace analysis::plot {
 namespace {
 
 // The value of a trace at a time, interpolated between the samples around it; none when the
-// time lies before the first sample or at the last one or beyond.
-std::optional<float> valueAt(const core::SampleArray& samples, float rate, double timeMs) {
+// time lies before the first sample or at the last one or beyond. The time graph interpolates
+// in double precision; the distance graph in 32-bit floats, the step rounded before the sample
+// is added.
+std::optional<float> valueAt(const core::SampleArray& samples, float rate, double timeMs, XAxisKind axis) {
     const double p = timeMs * rate;
     const double i = std::floor(p);
     if (i < 0 || i >= samples.upperBound()) return std::nullopt;
     const auto k = static_cast<std::size_t>(i);
+    if (axis == XAxisKind::Distance) {
+        const auto fraction = static_cast<float>(p - i);
+        const float step = (samples[k + 1] - samples[k]) * fraction;
+        return step + samples[k];
+    }
     return static_cast<float>(samples[k] + (static_cast<double>(samples[k + 1]) - samples[k]) * (p - i));
 }
 
@@ -44,7 +52,7 @@ void TraceGraph::UpdateCursorValues() {
     if (!record || !lapRecord || !nextLap || record->SamplesValid == 0) return;
     const core::ChannelRecord& channelRecord = outing->Channels[static_cast<std::size_t>(channel)];
     const float rate = channelRecord.SampleRate;
-    const std::optional<float> value = valueAt(record->Samples, rate, folder.CursorTime);
+    const std::optional<float> value = valueAt(record->Samples, rate, folder.CursorTime, m_axis);
     if (value) {
         const std::string lapTime =
             FormatLapTimeOrSpeed(loadedLapDisplay(m_context), nextLap->BeaconTime - lapRecord->BeaconTime);
@@ -115,15 +123,24 @@ void TraceGraph::DrawNumerics() {
                                 : std::string(platform::trimLeft(shared::FormatMinutesSeconds(
                                       static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime)))));
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
+    // On the distance axis each lap reaches the cursor distance at its own time.
+    std::int16_t timedSlot = -1;
+    std::int16_t timedLap = -1;
+    float t = folder.CursorTime;
     forEachShownTrace(folder, kDrawnTraces, [&](const ShownTrace& trace) {
         const auto tile = static_cast<std::size_t>(trace.Record.TileNumber);
         if (tile >= m_numerics.TileFirstRow.size()) return false;
         const std::size_t row =
             m_numerics.TileFirstRow[tile] + static_cast<std::size_t>(trace.Record.TileField);
         if (row >= m_numerics.Rows.size()) return false;
-        const std::optional<float> value = valueAt(
-            trace.Record.Samples, trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)].SampleRate,
-            folder.CursorTime);
+        if (m_axis == XAxisKind::Distance && (trace.Slot != timedSlot || trace.Lap != timedLap)) {
+            timedSlot = trace.Slot;
+            timedLap = trace.Lap;
+            t = core::GetTimeAtDistance(folder, trace.Slot, trace.Lap, folder.CursorDistance);
+        }
+        const std::optional<float> value =
+            valueAt(trace.Record.Samples,
+                    trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)].SampleRate, t, m_axis);
         NumericRow& target = m_numerics.Rows[row];
         // A trace without a sample under the cursor shows nothing rather than a 0 that reads
         // like a measurement.

@@ -126,6 +126,24 @@ TEST_F(DistanceGraphTest, CursorFollowsTheMouseAndTheKeysAlongTheDistance) {
     EXPECT_NEAR(folder().CursorTime, 220, 10) << "the time follows the distance";
 }
 
+TEST_F(DistanceGraphTest, NumericsReadEachLapAtItsOwnTimeForTheCursorDistance) {
+    // A second outing at half the speed is at 200 m after 8 s, where its channel 0 reads 8.
+    core::OutingRecord& slow = outing(1, {0, 60000}, 2, 0.1f);
+    slow.setSpecialChannel(core::ChannelType::Distance, 1);
+    samples(1, 0, 0, ramp(6001, 0, 0.01f));
+    samples(1, 0, 1, ramp(6001, 0, 0.25f));
+    GetTileCount(context);
+    options.VerticalCursor = core::kFalse;
+    distanceGraph.LoadDataLabels();
+    distanceGraph.MouseMove(0, 0, 750 + 15 * 200, 1000);
+    const auto& rows = distanceGraph.numerics().Rows;
+    ASSERT_EQ(rows.size(), 4u) << "two tiles of two outings";
+    EXPECT_EQ(rows[0].Caption, " 4.0");
+    EXPECT_EQ(rows[1].Caption, " 8.0");
+    EXPECT_EQ(rows[2].Caption, " 200.0") << "the distance channel at 200 m in the first outing";
+    EXPECT_EQ(rows[3].Caption, " 200.0") << "and in the second";
+}
+
 TEST_F(DistanceGraphTest, DragToTheRightZoomsTheDistanceWindowWithUndo) {
     options.VerticalCursor = core::kFalse;
     distanceGraph.MouseMove(0, 0, 750 + 15 * 100, 1000);
