@@ -1,0 +1,321 @@
+#include "analysis/plot/ui/trace_graph_form.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/plot/channel_drop.h"
+#include "analysis/plot/graph_bars.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/painter_surface.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::plot::ui {
+
+namespace {
+
+using platform::ui::kTwipsPerPixel;
+
+// A place in twips as whole pixels.
+int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+GraphKey graphKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left: return GraphKey::Left;
+    case Qt::Key_Right: return GraphKey::Right;
+    case Qt::Key_Up: return GraphKey::Up;
+    case Qt::Key_Down: return GraphKey::Down;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GraphKey::Enter;
+    case Qt::Key_Home: return GraphKey::Home;
+    case Qt::Key_End: return GraphKey::End;
+    default: return GraphKey::Other;
+    }
+}
+
+QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
+    return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
+        .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
+}
+
+// A label of the numerics panel at a position in twips.
+QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
+    label->show();
+    return label;
+}
+
+}  // namespace
+
+TraceGraphForm::TraceGraphForm(const QString& name, const QString& cursorCaption, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(name);
+    setFocusPolicy(Qt::StrongFocus);
+    picGraph = new platform::ui::SurfaceView(this);
+    picGraph->setObjectName(QStringLiteral("picGraph"));
+    // A channel of the outing tree's available channels dropped here is shown.
+    picGraph->setAcceptDrops(true);
+    picSplit = new QWidget(this);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setCursor(Qt::SizeHorCursor);
+    picSplit->setAutoFillBackground(true);
+    for (int i = 0; i < 2; ++i) {
+        auto* bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("picAxis_%1").arg(i));
+        bar->setAutoFillBackground(true);
+        picAxis.push_back(bar);
+    }
+    picNumeric = new QWidget(this);
+    picNumeric->setObjectName(QStringLiteral("picNumeric"));
+    picNumeric->setAutoFillBackground(true);
+    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
+    lblChannel[0]->setText(cursorCaption);
+    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), 380, true));
+    lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
+}
+
+void TraceGraphForm::attach(TraceGraph& engine) {
+    m_engine = &engine;
+    QPalette palette = picNumeric->palette();
+    palette.setColor(QPalette::Window, platform::ui::toQColor(engine.context().globals.GraphBackColor));
+    picNumeric->setPalette(palette);
+    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this,
+            [this](int button, int shift, double x, double y) {
+                m_engine->MouseMove(button, shift, x, y);
+                showNumerics();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this,
+            [this](int button, int shift, double x, double y) {
+                m_engine->MouseUp(button, shift, x, y);
+                showNumerics();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::doubleClicked, this, [this] { m_engine->DblClick(); });
+    // The picture takes its new size when it is shown or laid out again: draw at that size.
+    connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
+        if (!isMinimized()) DrawLineGraphs();
+    });
+    for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric, picAxis[0], picAxis[1]})
+        w->installEventFilter(this);
+    // The bars lie above the graph.
+    picSplit->raise();
+    for (QWidget* bar : picAxis) bar->raise();
+    placeBars();
+}
+
+void TraceGraphForm::setHDivider(float divider) {
+    m_hDivider = divider;
+    const QSize before = picGraph->size();
+    layOut();
+    if (picGraph->size() == before) DrawLineGraphs();  // else the picture's resize redrew it
+}
+
+void TraceGraphForm::layOut() {
+    const plot::GraphWindowLayout layout =
+        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    const int graphWidth = px(layout.GraphWidth);
+    picGraph->setGeometry(0, 0, graphWidth, height());
+    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    m_bars.placeSplit(layout);
+    placeBars();
+}
+
+void TraceGraphForm::placeBars() {
+    const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
+        widget->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window,
+                         dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));
+        widget->setPalette(palette);
+    };
+    place(picSplit, m_bars.picSplit, m_bars.SplitDark);
+    for (std::size_t i = 0; i < picAxis.size(); ++i) place(picAxis[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
+}
+
+void TraceGraphForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    layOut();  // the picture redraws as it takes its new size
+}
+
+void TraceGraphForm::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A closed window keeps no samples alive; it draws afresh when it opens again.
+    m_engine->releaseTraceCache();
+}
+
+void TraceGraphForm::DrawLineGraphs() {
+    platform::ui::BusyCursor busy;
+    drawTraces();
+    if (m_engine->titles().Caption) setWindowTitle(QString::fromStdString(*m_engine->titles().Caption));
+    if (m_engine->titles().Handles && m_bars.AxisDragY == plot::kNoDrag) {
+        m_bars.placeHandles(*m_engine->titles().Handles);
+        placeBars();
+    }
+    showNumerics();
+}
+
+void TraceGraphForm::showNumerics() {
+    const NumericsPanel& panel = m_engine->numerics();
+    lblData[0]->setText(QString::fromStdString(panel.CursorText));
+    // Rows are made on a redraw, when their count changes, and only filled on cursor moves.
+    const std::size_t headings = panel.TileHeadings.size() + 1;
+    const std::size_t rows = panel.Rows.size() + 1;
+    if (lblChannel.size() != headings || lblData.size() != rows) {
+        for (std::size_t i = 1; i < lblChannel.size(); ++i) delete lblChannel[i];
+        for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
+        lblChannel.resize(1);
+        lblData.resize(1);
+        m_rowColours.clear();
+        int y = 380 + 260;
+        for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
+            lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
+            y += 260;
+            const std::size_t end =
+                t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
+            for (std::size_t k = panel.TileFirstRow[t]; k < end; ++k) {
+                lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(k + 1), y, true));
+                y += 260;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
+        lblChannel[t + 1]->setText(QString::fromStdString(panel.TileHeadings[t]));
+    }
+    // A cursor move changes the values; the colours seldom, and a style sheet is dear to apply.
+    m_rowColours.resize(panel.Rows.size());
+    for (std::size_t k = 0; k < panel.Rows.size(); ++k) {
+        const NumericRow& row = panel.Rows[k];
+        QLabel* label = lblData[k + 1];
+        const QString caption = QString::fromStdString(row.Caption);
+        if (label->text() != caption) label->setText(caption);
+        const std::pair colours{row.TextColor, row.BackColor};
+        if (m_rowColours[k] != colours || label->styleSheet().isEmpty()) {
+            label->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
+            m_rowColours[k] = colours;
+        }
+    }
+}
+
+PointerPlacement TraceGraphForm::pointerPlacement() const {
+    // The outer placements only, as the commands have always used them: the graph window in
+    // its parent (the main window's child window frame when there is one), the main window on
+    // the screen.
+    const QWidget* outer = parentWidget() ? parentWidget() : this;
+    const QWidget* main = window();
+    PointerPlacement p;
+    p.GraphLeft = outer->x() * kTwipsPerPixel;
+    p.GraphTop = outer->y() * kTwipsPerPixel;
+    p.GraphHeight = outer->height() * kTwipsPerPixel;
+    if (main != this && main != outer) {
+        p.MainLeft = main->frameGeometry().x() * kTwipsPerPixel;
+        p.MainTop = main->frameGeometry().y() * kTwipsPerPixel;
+    }
+    p.TwipsPerPixelX = kTwipsPerPixel;
+    p.TwipsPerPixelY = kTwipsPerPixel;
+    return p;
+}
+
+void TraceGraphForm::putPointer(std::optional<ScreenPixel> pixel) {
+    if (!pixel) return;
+    const QPoint screen(pixel->X, pixel->Y);
+    QCursor::setPos(screen);
+    // Not every platform moves the pointer for a program or reports the move: the graph takes
+    // the move where the pointer landed itself, as a mouse move there would.
+    const QPoint at = picGraph->mapFromGlobal(screen);
+    m_engine->MouseMove(platform::ui::buttonOf(QApplication::mouseButtons()),
+                        platform::ui::shiftStateOf(QApplication::keyboardModifiers()),
+                        at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+    showNumerics();
+}
+
+void TraceGraphForm::ManualMinMaxMove(bool toMaximum) {
+    putPointer(m_engine->ManualMinMaxMove(toMaximum ? core::kTrue : core::kFalse, pointerPlacement()));
+}
+
+void TraceGraphForm::ManualMove(std::int32_t position) {
+    putPointer(m_engine->ManualMove(position, pointerPlacement()));
+}
+
+bool TraceGraphForm::channelDrop(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        m_engine->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
+    return true;
+}
+
+void TraceGraphForm::keyDown(int key, int shift) {
+    m_engine->KeyDown(graphKeyOf(key), shift);
+    showNumerics();
+}
+
+bool TraceGraphForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picGraph && channelDrop(event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        keyDown(key->key(), platform::ui::shiftStateOf(key->modifiers()));
+        return true;
+    }
+    const auto type = event->type();
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool move = type == QEvent::MouseMove;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !move && !release) return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // The buttons held (pressed and moved) or the button released, as the handlers take them.
+    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
+    const double x = mouse->position().x() * kTwipsPerPixel;
+    const double y = mouse->position().y() * kTwipsPerPixel;
+    const double graphWidth = picGraph->width() * kTwipsPerPixel;
+    const double graphHeight = picGraph->height() * kTwipsPerPixel;
+    const double windowWidth = width() * kTwipsPerPixel;
+    plot::BarStep step = plot::BarStep::None;
+    if (watched == picSplit) {
+        if (move) picSplit->setCursor(Qt::SizeHorCursor);
+        step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
+               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
+                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
+        if (step == plot::BarStep::Released) {
+            picSplit->unsetCursor();
+            if (dividerChanged) dividerChanged(m_hDivider);
+        }
+    } else {
+        const auto bar = std::find(picAxis.begin(), picAxis.end(), watched);
+        if (bar == picAxis.end()) return QWidget::eventFilter(watched, event);
+        const int index = static_cast<int>(bar - picAxis.begin());
+        if (move) (*bar)->setCursor(Qt::SizeVerCursor);
+        step = press  ? m_bars.AxisMouseDown(m_engine->context(), index, button, y, graphWidth, graphHeight)
+               : move ? m_bars.AxisMouseMove(index, button, y, graphWidth)
+                      : m_bars.AxisMouseUp(m_engine->context(), index, y, graphWidth, graphHeight);
+        if (step == plot::BarStep::Released) (*bar)->unsetCursor();
+    }
+    if (step == plot::BarStep::Moved) placeBars();
+    if (step == plot::BarStep::Released) {
+        // The window's resize handling: layout from the divider, then the full redraw.
+        layOut();
+        DrawLineGraphs();
+    }
+    return true;
+}
+
+}  // namespace analysis::plot::ui

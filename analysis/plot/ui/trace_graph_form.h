@@ -1,0 +1,71 @@
+#pragma once
+// The form of a trace graph window: the graph picture, the splitter, the band bars and the
+// numerics panel over a trace graph engine. Keys reach the window whichever of its controls has
+// the focus. A graph family makes its engine and says how it redraws.
+
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "analysis/plot/graph_bars.h"
+#include "analysis/plot/trace_graph.h"
+#include "platform/ui/surface_view.h"
+
+namespace analysis::plot::ui {
+
+class TraceGraphForm : public QWidget {
+    Q_OBJECT
+public:
+    /// `name` is the form's design name; `cursorCaption` heads the numerics panel's cursor row.
+    TraceGraphForm(const QString& name, const QString& cursorCaption, QWidget* parent = nullptr);
+
+    /// The full redraw, with the hourglass pointer, then the caption and the panel.
+    void DrawLineGraphs();
+    /// The graph's share of the window's width (the layout's divider).
+    float hDivider() const { return m_hDivider; }
+    void setHDivider(float divider);
+    /// Sends the cursor to the minimum (false) or maximum (true) of the current channel in the
+    /// window, or to a place on the axis, by way of the mouse pointer.
+    void ManualMinMaxMove(bool toMaximum);
+    void ManualMove(std::int32_t position);
+    /// Told the new share after the splitter was dropped (the layout record keeps it).
+    std::function<void(float)> dividerChanged;
+
+protected:
+    /// The surface the engine draws on.
+    platform::ui::DrawSurface& picture() { return picGraph->surface(); }
+    /// Hands the form the engine the family made over `picture()`; once, from its constructor.
+    void attach(TraceGraph& engine);
+    /// The engine's own full redraw.
+    virtual void drawTraces() = 0;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void placeBars();
+    void showNumerics();
+    void keyDown(int key, int shift);
+    /// A drag over the picture or a drop on it; false for any other event.
+    bool channelDrop(QEvent* event);
+    PointerPlacement pointerPlacement() const;
+    void putPointer(std::optional<ScreenPixel> pixel);
+
+    float m_hDivider = 0.85f;
+    platform::ui::SurfaceView* picGraph = nullptr;
+    QWidget* picSplit = nullptr;
+    QWidget* picNumeric = nullptr;
+    std::vector<QLabel*> lblChannel;
+    std::vector<QLabel*> lblData;
+    /// The text and back colours each value row was last given.
+    std::vector<std::pair<platform::ui::ColorValue, platform::ui::ColorValue>> m_rowColours;
+    TraceGraph* m_engine = nullptr;
+    std::vector<QWidget*> picAxis;
+    GraphBars m_bars;
+};
+
+}  // namespace analysis::plot::ui
