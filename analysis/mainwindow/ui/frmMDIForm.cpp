@@ -28,6 +28,7 @@
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
 #include "shared/channel_descriptors.h"
@@ -109,7 +110,7 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     stbGraph->setObjectName("stbGraph");
     setStatusBar(stbGraph);
 
-    m_actions.changed = [this](const std::string& name) { syncAction(name); };
+    m_actionMenus = new platform::ui::ActionMenus(m_actions, *this);
     m_actions.storeCode = [this](std::int16_t code) { m_session.PopupChoice = code; };
     buildMenus();
     buildToolbar();
@@ -131,52 +132,11 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
 frmMDIForm::~frmMDIForm() = default;
 
 void frmMDIForm::buildMenus() {
-    for (const ActionRow& row : m_actions.rows()) {
-        if (row.Parent == "Toolbar1" || row.Parent == "Toolbar1(9)") continue;
-        QMenu* parentMenu = nullptr;
-        if (!row.Parent.empty()) {
-            auto it = m_menus.find(std::string(row.Parent));
-            if (it == m_menus.end()) continue;
-            parentMenu = it->second;
-        }
-        if (row.Kind == ActionKind::Separator) {
-            if (parentMenu) parentMenu->addSeparator();
-            continue;
-        }
-        const std::string name(row.Name);
-        if (row.Kind == ActionKind::Menu) {
-            auto* menu = new QMenu(qs(row.Caption), this);
-            menu->setObjectName(qs(row.Name));
-            m_menus[name] = menu;
-            QAction* action = menu->menuAction();
-            action->setObjectName(qs(row.Name));
-            m_qactions[name] = action;
-            // The pop-up menus stay off the menu bar; "&Groups" lies on it, hidden until there
-            // are channel groups. "Window &List" lists the MDI children.
-            if (parentMenu) {
-                parentMenu->addMenu(menu);
-            } else if (!row.Hidden || row.Name == kGroupsMenu) {
-                menuBar()->addMenu(menu);
-            }
-            connect(menu, &QMenu::aboutToShow, this, [this, name] {
-                m_actions.refresh();
-                m_actions.trigger(name);
-            });
-            syncAction(name);
-            continue;
-        }
-        auto* action = new QAction(qs(row.Caption), this);
-        action->setObjectName(qs(row.Name));
-        action->setCheckable(row.Checkable);
-        if (!row.Shortcut.empty()) action->setShortcut(QKeySequence(qs(row.Shortcut)));
-        connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
-        m_qactions[name] = action;
-        if (parentMenu) parentMenu->addAction(action);
-        addAction(action);  // shortcuts work while the menu is closed
-        syncAction(name);
-    }
-    if (auto it = m_menus.find("mnuWindowList"); it != m_menus.end()) {
-        QMenu* list = it->second;
+    // The pop-up menus stay off the menu bar; "&Groups" lies on it, hidden until there are
+    // channel groups. "Window &List" lists the MDI children.
+    m_actionMenus->buildMenus(menuBar(),
+                              [](const ActionRow& row) { return !row.Hidden || row.Name == kGroupsMenu; });
+    if (QMenu* list = popupMenu("mnuWindowList")) {
         connect(list, &QMenu::aboutToShow, this, [this, list] {
             list->clear();
             for (QMdiSubWindow* w : m_mdi->subWindowList()) {
@@ -193,54 +153,13 @@ void frmMDIForm::buildToolbar() {
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    auto* dropDown = new QMenu(this);
-    dropDown->setObjectName("mnuNewGraph");
-    for (const ActionRow& row : m_actions.rows()) {
-        const std::string name(row.Name);
-        if (row.Parent == "Toolbar1") {
-            if (row.Kind == ActionKind::Separator) {
-                Toolbar1->addSeparator();
-                continue;
-            }
-            auto* action = new QAction(qs(row.Caption), this);
-            action->setObjectName(qs(row.Name));
-            action->setToolTip(qs(row.Caption));
-            action->setIcon(toolbarPicture(std::stoi(std::string(row.Name.substr(row.Name.find('(') + 1)))));
-            action->setCheckable(row.Checkable);
-            connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
-            m_qactions[name] = action;
-            Toolbar1->addAction(action);
-            if (row.Name == "Toolbar1(9)") {
-                action->setMenu(dropDown);
-                if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(action)))
-                    button->setPopupMode(QToolButton::MenuButtonPopup);
-            }
-            syncAction(name);
-        } else if (row.Parent == "Toolbar1(9)") {
-            auto* action = dropDown->addAction(qs(row.Caption));
-            action->setObjectName(qs(row.Name));
-            connect(action, &QAction::triggered, this, [this, name] { m_actions.trigger(name); });
-            m_qactions[name] = action;
-            syncAction(name);
-        }
-    }
+    m_actionMenus->buildToolbar(*Toolbar1, "Toolbar1", [](const ActionRow& row) {
+        return toolbarPicture(std::stoi(std::string(row.Name.substr(row.Name.find('(') + 1))));
+    });
+    if (QMenu* dropDown = m_actionMenus->dropDown("Toolbar1(9)")) dropDown->setObjectName("mnuNewGraph");
 }
 
-void frmMDIForm::syncAction(const std::string& name) {
-    auto it = m_qactions.find(name);
-    if (it == m_qactions.end()) return;
-    QAction* a = it->second;
-    // A disabled entry ignores its shortcut; an entry without a command is shown disabled.
-    a->setEnabled(m_actions.isEnabled(name));
-    a->setVisible(m_actions.isVisible(name));
-    if (a->isCheckable()) a->setChecked(m_actions.isChecked(name));
-    a->setText(qs(m_actions.caption(name)));
-}
-
-QMenu* frmMDIForm::popupMenu(std::string_view name) const {
-    auto it = m_menus.find(std::string(name));
-    return it == m_menus.end() ? nullptr : it->second;
-}
+QMenu* frmMDIForm::popupMenu(std::string_view name) const { return m_actionMenus->menu(name); }
 
 void frmMDIForm::showPopupMenu(std::string_view menu, std::string_view defaultEntry, PopupWait wait) {
     QMenu* popup = popupMenu(menu);

@@ -42,6 +42,10 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
+namespace platform::ui {
+class ActionMenus;
+}
+
 namespace analysis::mainwindow::ui {
 
 class frmMacro;
@@ -142,7 +146,6 @@ private:
 
     void buildMenus();
     void buildToolbar();
-    void syncAction(const std::string& name);
     void bindCommands();
     void bindWindowCommands();
     void bindZoomCommands();
@@ -197,8 +200,7 @@ private:
     ReportServices m_reports;
     QPointer<frmMacro> m_macroToolbar;
     std::map<std::pair<int, WindowKind>, QPointer<QMdiSubWindow>> m_folderWindows;
-    std::map<std::string, QAction*> m_qactions;
-    std::map<std::string, QMenu*> m_menus;
+    platform::ui::ActionMenus* m_actionMenus = nullptr;
 
     QToolBar* Toolbar1 = nullptr;
     QWidget* picToolBar = nullptr;

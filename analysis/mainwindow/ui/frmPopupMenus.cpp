@@ -8,6 +8,7 @@
 #include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/ui/folder_window.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/ui/action_menus.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmDataIn.h"
 
@@ -39,7 +40,7 @@ frmPopupMenus::frmPopupMenus(frmMDIForm& main) : QWidget(&main), m_main(main), m
     setObjectName("frmPopupMenus");
     setWindowTitle("PopUp Menus");
     setVisible(false);
-    m_actions.changed = [this](const std::string& name) { sync(name); };
+    m_menus = new platform::ui::ActionMenus(m_actions, *this);
     buildMenus();
     bindHandlers();
     // The user options set the histogram's two marks as they are read at start-up.
@@ -47,35 +48,8 @@ frmPopupMenus::frmPopupMenus(frmMDIForm& main) : QWidget(&main), m_main(main), m
 }
 
 void frmPopupMenus::buildMenus() {
-    for (const ActionRow& row : m_actions.rows()) {
-        QMenu* parent = nullptr;
-        if (!row.Parent.empty()) parent = popupMenu(row.Parent);
-        if (row.Kind == ActionKind::Separator) {
-            if (parent) parent->addSeparator();
-            continue;
-        }
-        const std::string name(row.Name);
-        if (row.Kind == ActionKind::Menu) {
-            auto* menu = new QMenu(qs(row.Caption), this);
-            menu->setObjectName(qs(row.Name));
-            menu->menuAction()->setObjectName(qs(row.Name));
-            m_menus.emplace(name, menu);
-            if (parent) parent->addMenu(menu);
-            connect(menu, &QMenu::aboutToShow, this, [this] { m_actions.refresh(); });
-            continue;
-        }
-        auto* action = new QAction(qs(row.Caption), this);
-        action->setObjectName(qs(row.Name));
-        action->setCheckable(row.Checkable);
-        // The table keeps the check mark: a click does not flip it by itself.
-        connect(action, &QAction::triggered, this, [this, name] {
-            m_actions.trigger(name);
-            sync(name);
-        });
-        m_qactions.emplace(name, action);
-        if (parent) parent->addAction(action);
-        sync(name);
-    }
+    // The four menus are hidden top-level menus of a window that has no menu bar.
+    m_menus->buildMenus(nullptr, [](const ActionRow&) { return false; });
 }
 
 void frmPopupMenus::bindHandlers() {
@@ -115,19 +89,7 @@ void frmPopupMenus::setBitSetupDialog(std::function<void()> dialog) {
                    m_bitSetupDialog ? std::function<void()>([this] { mnuBitSettings_Click(); }) : nullptr);
 }
 
-void frmPopupMenus::sync(const std::string& name) {
-    auto it = m_qactions.find(name);
-    if (it == m_qactions.end()) return;
-    QAction* action = it->second;
-    action->setEnabled(m_actions.isEnabled(name));
-    action->setVisible(m_actions.isVisible(name));
-    if (action->isCheckable()) action->setChecked(m_actions.isChecked(name));
-}
-
-QMenu* frmPopupMenus::popupMenu(std::string_view name) const {
-    auto it = m_menus.find(name);
-    return it == m_menus.end() ? nullptr : it->second;
-}
+QMenu* frmPopupMenus::popupMenu(std::string_view name) const { return m_menus->menu(name); }
 
 void frmPopupMenus::showPopup(std::string_view name, const QPoint& at) {
     QMenu* menu = popupMenu(name);
@@ -135,7 +97,7 @@ void frmPopupMenus::showPopup(std::string_view name, const QPoint& at) {
     if (name == "mnuHisto") setCheckMarks(WindowKind::Histo);
     menu->setDefaultAction(nullptr);
     for (const auto& [menuName, entry] : kDefaultEntries) {
-        if (name == menuName) menu->setDefaultAction(m_qactions.at(entry));
+        if (name == menuName) menu->setDefaultAction(m_menus->action(entry));
     }
     ReentryGuard::Scope busy(m_main.guard());
     menu->exec(at);

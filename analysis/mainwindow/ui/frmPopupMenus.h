@@ -24,6 +24,10 @@
 class QMenu;
 class QPoint;
 
+namespace platform::ui {
+class ActionMenus;
+}
+
 namespace analysis::mainwindow::ui {
 
 class frmMDIForm;
@@ -67,7 +71,6 @@ public:
 private:
     void buildMenus();
     void bindHandlers();
-    void sync(const std::string& name);
     /// The channel pick list with a title: the chosen channel's setting text, none when cancelled.
     std::optional<std::string> pickChannel(const std::string& title);
     /// A pick stored into a channel setting (none: stored nowhere), then the kind's redraw.
@@ -82,8 +85,7 @@ private:
     ActionTable m_actions;
     std::function<std::optional<float>(float)> m_histoScaleDialog;
     std::function<void()> m_bitSetupDialog;
-    std::map<std::string, QMenu*, std::less<>> m_menus;
-    std::map<std::string, QAction*, std::less<>> m_qactions;
+    platform::ui::ActionMenus* m_menus = nullptr;
 };
 
 /// The main window's holder of the plot pop-up menus, made on first use.

@@ -1,6 +1,6 @@
-#include "analysis/mainwindow/action_table.h"
+#include "platform/core/action_table.h"
 
-namespace analysis::mainwindow {
+namespace platform {
 
 ActionTable::ActionTable(std::span<const ActionRow> rows) : m_rows(rows.begin(), rows.end()) {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -10,6 +10,7 @@ ActionTable::ActionTable(std::span<const ActionRow> rows) : m_rows(rows.begin(),
         s.Visible = !r.Hidden;
         s.Enabled = !r.DesignDisabled;
         s.BasicOff = r.BasicOff;
+        s.BasicHidden = r.BasicHidden;
         s.Caption = std::string(r.Caption);
         m_states.emplace(std::string(r.Name), std::move(s));
         m_rowIndex.emplace(std::string(r.Name), i);
@@ -109,8 +110,11 @@ bool ActionTable::trigger(std::string_view name) {
 
 void ActionTable::applyBasicEdition() {
     for (auto& [name, s] : m_states) {
-        if (s.BasicOff && s.Enabled) {
-            s.Enabled = false;
+        const bool enabled = s.Enabled && !s.BasicOff;
+        const bool visible = s.Visible && !s.BasicHidden;
+        if (enabled != s.Enabled || visible != s.Visible) {
+            s.Enabled = enabled;
+            s.Visible = visible;
             notify(name);
         }
     }
@@ -155,4 +159,4 @@ void ActionTable::setCaption(std::string_view name, std::string caption) {
     }
 }
 
-}  // namespace analysis::mainwindow
+}  // namespace platform
