@@ -21,11 +21,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "shared/ui/frmCalibration.h"
@@ -860,6 +862,168 @@ TEST_F(MainWindow, EveryCommandIsPresentHiddenOrWaitingForItsWindow) {
     // The Display menu keeps the on-board math entries disabled at level 5.
     emit main->findChild<QMenu*>("mnuDisplay")->aboutToShow();
     EXPECT_FALSE(action(*main, "mnuOnboardMath")->isEnabled());
+}
+
+// What the user sees in the menu bar and the toolbar after start-up: the basic edition's
+// menus, with shortcuts, separators and the entries that cannot be chosen.
+std::vector<std::string> shownEntries(const QList<QAction*>& actions, const std::string& indent = {}) {
+    std::vector<std::string> texts;
+    for (QAction* a : actions) {
+        if (!a->isVisible()) continue;
+        if (a->isSeparator()) {
+            texts.push_back(indent + "-");
+            continue;
+        }
+        std::string text = indent + a->text().toStdString();
+        if (!a->shortcut().isEmpty()) text += "\t" + a->shortcut().toString().toStdString();
+        if (!a->isEnabled()) text += " (disabled)";
+        if (a->isCheckable() && a->isChecked()) text += " (checked)";
+        texts.push_back(text);
+        if (QMenu* sub = a->menu()) {
+            for (auto& entry : shownEntries(sub->actions(), indent + "  ")) texts.push_back(entry);
+        }
+    }
+    return texts;
+}
+
+TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
+    auto main = start();
+    const std::vector<std::string> menus{
+        "&File",
+        "  &Add New Car",
+        "  Set &Current Car",
+        "  -",
+        "  &Register LCU(s)\tCtrl+R",
+        "  -",
+        "  User &Login",
+        "  -",
+        "  Print &Setup",
+        "  &Print\tCtrl+P",
+        "  -",
+        "  E&xit\tCtrl+Q",
+        "&Logger",
+        "  Logging &Table\tCtrl+L (disabled)",
+        "  -",
+        "  Outing &Data",
+        "  S&etup Sheet\tCtrl+S",
+        "  -",
+        "  Engine &Logbook\tCtrl+E (disabled)",
+        "  -",
+        "  &System Level",
+        "    Level I (disabled)",
+        "    Level II (disabled)",
+        "    Level III (disabled)",
+        "    Level IV (disabled)",
+        "    &QV4",
+        "  &Hide ECU Channels",
+        "&Display",
+        "  &Dash Setup (disabled)",
+        "    Standard Dash (disabled)",
+        "    Steering Wheel (disabled)",
+        "  -",
+        "  Color &Palette",
+        "  -",
+        "  &Fuel Calibration",
+        "  -",
+        "  &System Units",
+        "    &Imperial (checked)",
+        "    &Metric (disabled)",
+        "&Channels",
+        "  Channel &Data",
+        "  &Edit Calibration \tCtrl+C",
+        "  -",
+        "  &ECU Calibration",
+        "  Digital &Inputs\tCtrl+D",
+        "  -",
+        "  Auxillary &Outputs (disabled)",
+        "  -",
+        "  Copy/Save &Cals ...",
+        "  Calibration &Browser",
+        "C&omms",
+        "  View &Oscilloscope\tCtrl+O (disabled)",
+        "&Window",
+        "  &Cascade",
+        "  Tile &Horizontal",
+        "  Tile &Vertical",
+        "  &Arrange Icons",
+        "  -",
+        "  Window &List",
+        "&Help",
+        "  &Contents ..\tF1",
+        "  &Index ..",
+        "  &Search ..",
+        "  -",
+        "  &E-mail Support",
+        "  -",
+        "  A&bout Config",
+    };
+    EXPECT_EQ(shownEntries(main->menuBar()->actions()), menus);
+
+    auto* toolbar = main->findChild<QToolBar*>("Toolbar1");
+    ASSERT_NE(toolbar, nullptr);
+    const std::vector<std::string> buttons{
+        "-",
+        "Register LCU(s)",
+        "Current Car",
+        "Setup Sheet",
+        "Print Config",
+        "-",
+        "Logging Table (disabled)",
+        "Outing Data",
+        "Fuel Calibration",
+        "Dash Setup (disabled)",
+        "System Alarms (disabled)",
+        "-",
+        "Channel Data",
+        "Edit Calibration",
+        "Digital Inputs",
+        "ECU Calibration (disabled)",
+        "-",
+        "Onboard Math (disabled)",
+        "Constants (disabled)",
+        "Oscilloscope (disabled)",
+    };
+    EXPECT_EQ(shownEntries(toolbar->actions()), buttons);
+
+    // The car tree's context menus, as it pops them up.
+    EXPECT_EQ(shownEntries(main->carsMenu()->actions()),
+              (std::vector<std::string>{"&Add New Car", "Set &Current Car", "-", "Copy Set&ups",
+                                        "C&opy Calibrations", "-", "&Import (disabled)", "&Save Setup As",
+                                        "-", "&Delete"}));
+    EXPECT_EQ(main->carsMenu()->defaultAction()->text(), "Set &Current Car");
+    EXPECT_EQ(main->setupsMenu()->defaultAction()->text(), "&Open");
+}
+
+// The commands run by name as their entries do; the menus the user opens show the result.
+TEST_F(MainWindow, CommandsRunByNameAndTheMenusShowTheirMarks) {
+    auto main = start();
+    auto& actions = main->actions();
+    EXPECT_FALSE(actions.trigger("mnuLevel4"));  // the basic edition leaves only "&QV4"
+    EXPECT_EQ(main->statusPane(3), "Level : 5.0");
+    ASSERT_TRUE(actions.trigger("mnuECUChannels"));
+    EXPECT_TRUE(main->hardware().ECUChannels);
+    EXPECT_TRUE(action(*main, "mnuECUChannels")->isChecked());
+    ASSERT_TRUE(actions.trigger("mnuECUChannels"));
+    EXPECT_FALSE(action(*main, "mnuECUChannels")->isChecked());
+
+    ASSERT_TRUE(actions.trigger("mnuTms2"));  // "Halden F1"
+    EXPECT_EQ(readCar(folder("SetupDirectory"), 1).TmsType, 2);
+    main->SystemLevel(1);
+    QMenu* logger = main->menu("mnuLogger");
+    emit logger->aboutToShow();
+    EXPECT_TRUE(action(*main, "mnuLevel2")->isChecked());
+    EXPECT_FALSE(action(*main, "mnuLevel5")->isChecked());
+    EXPECT_EQ(main->statusPane(3), "Level : 2.0");
+
+    // Ctrl+P prints as "&Print" does, with the menus closed.
+    int printed = 0;
+    actions.bind("mnuPrint", [&printed] { ++printed; });
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printed, 1);
+    ASSERT_TRUE(actions.trigger("tbrPrintConfig"));  // the button runs the entry's command
+    EXPECT_EQ(printed, 2);
 }
 
 TEST_F(MainWindow, SystemLevelUnitsAndTmsTypeAreStored) {

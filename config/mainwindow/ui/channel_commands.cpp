@@ -31,19 +31,19 @@ std::string nameKey(std::string_view name) {
 shared::ui::ChannelContext frmMDIForm::channelContext() {
     shared::ui::ChannelContext ctx;
     ctx.settings = m_settings.get();
-    ctx.record = &m_cars.record();
-    ctx.descriptors = &m_channels.descriptors();
-    ctx.car = &m_channels.carChannels();
-    ctx.palette = &PaletteColors;
+    ctx.record = &m_session.Cars.record();
+    ctx.descriptors = &m_session.Channels.descriptors();
+    ctx.car = &m_session.Channels.carChannels();
+    ctx.palette = &m_session.PaletteColors;
     ctx.setupDirectory = setupDirectory();
     ctx.installRoot = platform::installRoot();
-    ctx.currentCar = m_currentCar;
+    ctx.currentCar = m_session.CurrentCar;
     ctx.accessLevel = shared::AccessLevel;
     ctx.saveCarFile = [this] { SaveCarFile(); };
     ctx.loadCarFile = [this] { LoadCarFile(); };
     ctx.saveDashPrecision = [this] {
-        const auto& car = m_channels.carChannels();
-        auto st = m_cars.SaveDashPrecision([&car](int id) {
+        const auto& car = m_session.Channels.carChannels();
+        auto st = m_session.Cars.SaveDashPrecision([&car](int id) {
             return id >= 0 && id < static_cast<int>(car.Entries.size())
                        ? car.Entries[static_cast<std::size_t>(id)].DashPrecisionDigits
                        : 0;
@@ -55,8 +55,8 @@ shared::ui::ChannelContext frmMDIForm::channelContext() {
 
 void frmMDIForm::OpenCalibrationWindow() {
     auto ctx = channelContext();
-    auto& record = m_cars.record();
-    auto& car = m_channels.carChannels();
+    auto& record = m_session.Cars.record();
+    auto& car = m_session.Channels.carChannels();
     shared::ui::WorkingCalibrations working = record.AnalogCalibrations;
     std::array<std::string, 64> names;
     for (std::size_t id = 0; id < 64; ++id) {
@@ -68,7 +68,7 @@ void frmMDIForm::OpenCalibrationWindow() {
     runDialog(window);
     if (!window.accepted()) return;
 
-    auto& table = m_channels.descriptors();
+    auto& table = m_session.Channels.descriptors();
     for (std::size_t id = 0; id < 64; ++id) {
         // The two characters behind the coefficients are the record's own.
         const auto kept = record.AnalogCalibrations[id].Reserved;
@@ -122,7 +122,7 @@ void frmMDIForm::OpenChannelDataWindow() {
 void frmMDIForm::DigitalInputs() {
     if (refusedWithoutCar("Digital Inputs")) return;
     auto ctx = channelContext();
-    if (m_hardware.Level == 3 || m_hardware.Level == 4) {
+    if (m_session.Hardware.Level == 3 || m_session.Hardware.Level == 4) {
         channels::ui::frmDigital4 dialog(ctx, this);
         runDialog(dialog);
     } else {

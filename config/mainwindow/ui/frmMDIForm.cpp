@@ -1,5 +1,7 @@
 #include "config/mainwindow/ui/frmMDIForm.h"
 
+#include <map>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -21,6 +23,8 @@
 #include "config/mainwindow/ui/frmSetup.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
+#include "config/mainwindow/main_window_rows.h"
+#include "platform/ui/action_menus.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_menu.h"
@@ -46,7 +50,7 @@ using shared::ui::qs;
 using shared::ui::ss;
 
 frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent)
-    : QMainWindow(parent), m_settings(std::move(settings)), m_cars(versionText()) {
+    : QMainWindow(parent), m_settings(std::move(settings)), m_actions(mainWindowRows()) {
     setObjectName("frmMDIForm");
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
@@ -63,10 +67,15 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
         bar->addWidget(m_panes[i]);
     }
 
+    m_actions.storeCode = [this](std::int16_t code) { m_session.PopupCode = code; };
+    m_menus = new platform::ui::ActionMenus(m_actions, *this);
     buildMenus();
     buildToolbar();
+    bindCommands();
 
-    m_cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) { rebuildDerivedTables(record); });
+    m_session.Cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) {
+        for (const ConfigMessage& message : m_session.rebuildDerivedTables(record)) showMessage(message);
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
@@ -76,310 +85,115 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
 frmMDIForm::~frmMDIForm() = default;
 
 void frmMDIForm::buildMenus() {
-    // A command whose window the program does not have yet stays in its menu, disabled.
-    const auto pending = [this](QAction* item) {
-        item->setEnabled(false);
-        m_pending.insert(item);
-        return item;
-    };
-
-    auto* file = menuBar()->addMenu("&File");
-    file->setObjectName("mnuFile");
-    file->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); })->setObjectName("mnuAddCar");
-    file->addAction("Set &Current Car", this, &frmMDIForm::SetCurrentCar)->setObjectName("mnuSetCurrent");
-    file->addSeparator();
-    auto* reg = file->addAction("&Register LCU(s)", this, &frmMDIForm::RegisterLcus);
-    reg->setObjectName("mnuRegister");
-    reg->setShortcut(QKeySequence("Ctrl+R"));
-    mnuSetupFileSeparator = file->addSeparator();
-    mnuImport = file->addAction("&Import", this, &frmMDIForm::ImportSetupFile);
-    mnuImport->setObjectName("mnuImport");
-    mnuSaveAs = file->addAction("&Save Setup As", this, &frmMDIForm::ExportSetupFile);
-    mnuSaveAs->setObjectName("mnuSaveAs");
-    file->addSeparator();
-    file->addAction("User &Login", this, &frmMDIForm::UserLogin)->setObjectName("mnuLogin");
-    mnuChangePassword = file->addAction("C&hange Password", this, &frmMDIForm::ChangePassword);
-    mnuChangePassword->setObjectName("mnuChangePassword");
-    m_basicHidden.push_back(file->addSeparator());
-    auto* convert = file->addMenu("Convert &Data");
-    convert->setObjectName("mnuConvert");
-    pending(convert->addAction("Tesmar &Export"))->setObjectName("mnuTesmarExport");
-    convert->addAction("Velstep 4")->setEnabled(false);
-    convert->addSeparator();
-    pending(convert->addAction("Edit .."))->setObjectName("mnuEditConvert");
-    m_basicHidden.push_back(convert->menuAction());
-    file->addSeparator();
-    file->addAction("Print &Setup", this, &frmMDIForm::PrintSetup)->setObjectName("mnuPrintSetup");
-    auto* print = file->addAction("&Print", this, [this] { PrintConfigReport(0); });
-    print->setObjectName("mnuPrint");
-    print->setShortcut(QKeySequence("Ctrl+P"));
-    file->addSeparator();
-    auto* exitItem = file->addAction("E&xit", this, &QWidget::close);
-    exitItem->setObjectName("mnuExit");
-    exitItem->setShortcut(QKeySequence("Ctrl+Q"));
-
-    auto* logger = menuBar()->addMenu("&Logger");
-    logger->setObjectName("mnuLogger");
-    auto* logTable = pending(logger->addAction("Logging &Table"));
-    logTable->setObjectName("mnuLogTable");
-    logTable->setShortcut(QKeySequence("Ctrl+L"));
-    logger->addSeparator();
-    logger->addAction("Outing &Data", this, &frmMDIForm::TrackData)->setObjectName("mnuOutingData");
-    auto* sheet = logger->addAction("S&etup Sheet", this, [this] { SetupSheet(true); });
-    sheet->setObjectName("mnuSetupSheet");
-    sheet->setShortcut(QKeySequence("Ctrl+S"));
-    logger->addSeparator();
-    auto* logbook = pending(logger->addAction("Engine &Logbook"));
-    logbook->setObjectName("mnuLogbook");
-    logbook->setShortcut(QKeySequence("Ctrl+E"));
-    m_basicHidden.push_back(pending(logger->addAction("T&ell-tales")));
-    m_basicHidden.back()->setObjectName("mnuTelltales");
-    m_basicHidden.push_back(pending(logger->addAction("&Qualifying Mode")));
-    m_basicHidden.back()->setObjectName("mnuQualifying");
-    logger->addSeparator();
-    auto* levels = logger->addMenu("&System Level");
-    levels->setObjectName("mnuSystemLevel");
-    const char* levelNames[] = {"Level I", "Level II", "Level III", "Level IV", "&QV4"};
-    for (int k = 0; k < 5; ++k) {
-        auto* item = levels->addAction(levelNames[k], this, [this, k] { SystemLevel(k); });
-        item->setObjectName(QStringLiteral("mnuLevel%1").arg(k + 1));
-        item->setCheckable(true);
-        mnuLevel[static_cast<std::size_t>(k)] = item;
-    }
-    mnuECUChannels = logger->addAction("&Hide ECU Channels", this, &frmMDIForm::HideEcuChannels);
-    mnuECUChannels->setObjectName("mnuECUChannels");
-    mnuECUChannels->setCheckable(true);
-    m_basicHidden.push_back(logger->addSeparator());
-    m_basicHidden.push_back(pending(logger->addAction("&Power Options")));
-    m_basicHidden.back()->setObjectName("mnuPower");
-    connect(logger, &QMenu::aboutToShow, this, [this] {
-        const int level = m_hardware.Level >= 1 && m_hardware.Level <= 5 ? m_hardware.Level : 3;
-        mnuLevel[static_cast<std::size_t>(level - 1)]->setChecked(true);
-    });
-
-    auto* display = menuBar()->addMenu("&Display");
-    display->setObjectName("mnuDisplay");
-    auto* alarms = pending(display->addAction("System &Alarms"));
-    alarms->setObjectName("mnuAlarms");
-    alarms->setShortcut(QKeySequence("Ctrl+A"));
-    m_basicHidden.push_back(alarms);
-    mnuDash = display->addMenu("&Dash Setup");
-    mnuDash->setObjectName("mnuDash");
-    pending(mnuDash->addAction("Standard Dash"));
-    pending(mnuDash->addAction("Steering Wheel"));
-    m_basicHidden.push_back(display->addSeparator());
-    mnuOnboardMath = pending(display->addAction("&Onboard Math"));
-    mnuOnboardMath->setObjectName("mnuOnboardMath");
-    mnuOnboardMath->setShortcut(QKeySequence("Ctrl+M"));
-    mnuConstants = pending(display->addAction("&Constants"));
-    mnuConstants->setObjectName("mnuConstants");
-    m_basicHidden.push_back(mnuOnboardMath);
-    m_basicHidden.push_back(mnuConstants);
-    display->addSeparator();
-    display->addAction("Color &Palette", this, &frmMDIForm::EditPalette)->setObjectName("mnuPalette");
-    display->addSeparator();
-    display->addAction("&Fuel Calibration", this, &frmMDIForm::DoFuelSetup)->setObjectName("mnuFuelCal");
-    display->addSeparator();
-    auto* units = display->addMenu("&System Units");
-    mnuImperial = units->addAction("&Imperial", this, [this] { SystemUnits(false); });
-    mnuImperial->setObjectName("mnuImperial");
-    mnuMetric = units->addAction("&Metric", this, [this] { SystemUnits(true); });
-    mnuMetric->setObjectName("mnuMetric");
-    for (QAction* item : {mnuImperial, mnuMetric}) item->setCheckable(true);
-    connect(display, &QMenu::aboutToShow, this, [this] {
-        const bool metric = (m_cars.record().UnitsFlags & 1) != 0;
-        mnuMetric->setChecked(metric);
-        mnuImperial->setChecked(!metric);
-        enableUnlessPending(mnuOnboardMath, m_hardware.Level == 4);
-        enableUnlessPending(mnuConstants, m_hardware.Level == 4);
-    });
-
-    auto* chans = menuBar()->addMenu("&Channels");
-    chans->setObjectName("mnuChannels");
-    chans->addAction("Channel &Data", this, &frmMDIForm::OpenChannelDataWindow)
-        ->setObjectName("mnuChannelData");
-    auto* editCal = chans->addAction("&Edit Calibration ", this, &frmMDIForm::OpenCalibrationWindow);
-    editCal->setObjectName("mnuEditCal");
-    editCal->setShortcut(QKeySequence("Ctrl+C"));
-    chans->addSeparator();
-    chans->addAction("&ECU Calibration", this, &frmMDIForm::EcuCalibration)->setObjectName("mnuECUCal");
-    mnuExpCal = chans->addAction("Exp &Calibration", this, &frmMDIForm::ExpCalibration);
-    mnuExpCal->setObjectName("mnuExpCal");
-    m_basicHidden.push_back(mnuExpCal);
-    auto* digital = chans->addAction("Digital &Inputs", this, &frmMDIForm::DigitalInputs);
-    digital->setObjectName("mnuDigital");
-    digital->setShortcut(QKeySequence("Ctrl+D"));
-    chans->addSeparator();
-    pending(chans->addAction("Auxillary &Outputs"))->setObjectName("mnuOutputs");
-    chans->addSeparator();
-    auto* copySetups = chans->addAction("Copy/Save &Setups", this, &frmMDIForm::CopySetups);
-    copySetups->setObjectName("mnuCopySetups");
-    m_basicHidden.push_back(copySetups);
-    chans->addAction("Copy/Save &Cals ...", this, &frmMDIForm::CopyCalibrations)
-        ->setObjectName("mnuCopyCals");
-    chans->addAction("Calibration &Browser", this, &frmMDIForm::CalibrationBrowser)
-        ->setObjectName("mnuCalBrowser");
-    m_basicHidden.push_back(chans->addSeparator());
-    auto* tms = chans->addMenu("TMS Type");
-    tms->setObjectName("mnuTmsType");
-    const std::pair<const char*, std::int16_t> tmsTypes[] = {
-        {"ZAQ TMS", 0}, {"Tesmar Research", 1}, {"Halden F1", 2}, {"Duvo CAN", 4}};
-    for (std::size_t k = 0; k < mnuTms.size(); ++k) {
-        const auto value = tmsTypes[k].second;
-        mnuTms[k] = tms->addAction(tmsTypes[k].first, this, [this, value] { SetTmsType(value); });
-        mnuTms[k]->setObjectName(QStringLiteral("mnuTms%1").arg(value));
-        mnuTms[k]->setCheckable(true);
-    }
-    m_basicHidden.push_back(tms->menuAction());
-    mnuTmsRegister = pending(chans->addAction("TMS &Registration"));
-    mnuTmsRegister->setObjectName("mnuTmsRegister");
-    m_basicHidden.push_back(mnuTmsRegister);
-    connect(chans, &QMenu::aboutToShow, this, [this] {
-        const std::int16_t type = m_cars.record().TmsType;
-        const std::int16_t values[] = {0, 1, 2, 4};
-        if (type != 0 && type != 1 && type != 2 && type != 4) return;
-        for (std::size_t k = 0; k < mnuTms.size(); ++k) mnuTms[k]->setChecked(values[k] == type);
-        enableUnlessPending(mnuTmsRegister, type == 0);
-    });
-
-    auto* comms = menuBar()->addMenu("C&omms");
-    comms->setObjectName("mnuComms");
-    m_basicHidden.push_back(pending(comms->addAction("&Telemetry Setup")));
-    m_basicHidden.back()->setObjectName("mnuTelemetry");
-    m_basicHidden.push_back(comms->addSeparator());
-    m_basicHidden.push_back(pending(comms->addAction("&LCU TX Channels")));
-    m_basicHidden.back()->setObjectName("mnuLcuTx");
-    m_basicHidden.push_back(pending(comms->addAction("LCU &RX Settings")));
-    m_basicHidden.back()->setObjectName("mnuLcuRx");
-    m_basicHidden.push_back(comms->addSeparator());
-    auto* scope = pending(comms->addAction("View &Oscilloscope"));
-    scope->setObjectName("mnuOscilloscope");
-    scope->setShortcut(QKeySequence("Ctrl+O"));
-
-    auto* window = menuBar()->addMenu("&Window");
-    window->setObjectName("mnuWindow");
-    using platform::ui::WindowArrangement;
-    const std::pair<const char*, WindowArrangement> arrangements[] = {
-        {"&Cascade", WindowArrangement::Cascade},
-        {"Tile &Horizontal", WindowArrangement::TileHorizontal},
-        {"Tile &Vertical", WindowArrangement::TileVertical},
-        {"&Arrange Icons", WindowArrangement::ArrangeIcons},
-    };
-    for (const auto& [caption, how] : arrangements) {
-        window->addAction(caption, this, [this, how] { platform::ui::arrangeWindows(*m_mdi, how); });
-    }
-    window->addSeparator();
-    auto* windowList = window->addMenu("Window &List");
-    windowList->setObjectName("mnuWindowList");
-    platform::ui::attachWindowList(*windowList, *m_mdi);
-
-    auto* help = menuBar()->addMenu("&Help");
-    help->setObjectName("mnuHelp");
-    auto* contents =
-        help->addAction("&Contents ..", this, [this] { OpenHelp(shared::ui::HelpTopic::Contents); });
-    contents->setObjectName("mnuContents");
-    contents->setShortcut(QKeySequence(Qt::Key_F1));
-    help->addAction("&Index ..", this, [this] { OpenHelp(shared::ui::HelpTopic::Index); })
-        ->setObjectName("mnuIndex");
-    help->addAction("&Search ..", this, [this] { OpenHelp(shared::ui::HelpTopic::Search); })
-        ->setObjectName("mnuSearch");
-    help->addSeparator();
-    help->addAction("&E-mail Support", this, [this] { shared::ui::OpenSupportEmail(this); })
-        ->setObjectName("mnuEmail");
-    help->addSeparator();
-    help->addAction("A&bout Config", this, &frmMDIForm::About)->setObjectName("mnuAbout");
-
-    // The two context menus of the car tree; never shown in the menu bar.
-    mnuCars = new QMenu("Cars", this);
-    mnuCars->setObjectName("mnuCars");
-    mnuCars->addAction("&Add New Car", this, [this] { m_tree->AddNewCar(); });
-    auto* setCurrent = mnuCars->addAction("Set &Current Car", this, &frmMDIForm::SetCurrentCar);
-    mnuCars->setDefaultAction(setCurrent);
-    mnuCars->addSeparator();
-    mnuCars->addAction("Copy Set&ups", this, &frmMDIForm::CopySetups)->setObjectName("mnuCarsCopySetups");
-    mnuCars->addAction("C&opy Calibrations", this, &frmMDIForm::CopyCalibrations)
-        ->setObjectName("mnuCarsCopyCals");
-    mnuCars->addSeparator();
-    mnuImportSetup = mnuCars->addAction("&Import", this, &frmMDIForm::ImportSetupFile);
-    mnuImportSetup->setObjectName("mnuImportSetup");
-    mnuSaveSetup = mnuCars->addAction("&Save Setup As", this, &frmMDIForm::ExportSetupFile);
-    mnuSaveSetup->setObjectName("mnuSaveSetup");
-    mnuCars->addSeparator();
-    mnuDelete = mnuCars->addAction("&Delete", this, [this] { m_tree->DeleteCurrentCar(); });
-    mnuDelete->setObjectName("mnuDelete");
-    // Both "&Import" entries wait for a setup file in the libs folder.
-    mnuImport->setEnabled(false);
-    mnuImportSetup->setEnabled(false);
-
-    mnuSetupS = new QMenu("Setups", this);
-    mnuSetupS->setObjectName("mnuSetupS");
-    mnuOpen = mnuSetupS->addAction("&Open");
-    mnuSetupS->addSeparator();
-    mnuCopy = mnuSetupS->addAction("&Copy");
-    mnuPaste = mnuSetupS->addAction("&Paste");
-    mnuSetupS->addSeparator();
-    mnuSetupS->addAction("&Select All")->setEnabled(false);
-    mnuSetupS->setDefaultAction(mnuOpen);
-}
-
-void frmMDIForm::enableUnlessPending(QAction* item, bool enabled) {
-    item->setEnabled(enabled && !m_pending.contains(item));
+    m_menus->buildMenus(menuBar(), [](const platform::ActionRow& row) { return !row.Hidden; });
+    menu("mnuCars")->setDefaultAction(m_menus->action("mnuCarsSetCurrent"));
+    menu("mnuSetupS")->setDefaultAction(m_menus->action("mnuOpen"));
+    platform::ui::attachWindowList(*menu("mnuWindowList"), *m_mdi);
 }
 
 void frmMDIForm::buildToolbar() {
     Toolbar1 = addToolBar("Toolbar1");
     Toolbar1->setObjectName("Toolbar1");
     Toolbar1->setMovable(false);
-    const auto button = [this](QStyle::StandardPixmap icon, const char* name, auto&& action) {
-        auto* item = Toolbar1->addAction(style()->standardIcon(icon), name, this, action);
-        item->setObjectName(QStringLiteral("tbr%1").arg(QString(name).remove(' ')));
-        return item;
+    static const std::map<std::string_view, QStyle::StandardPixmap> pictures = {
+        {"tbrRegisterLCU(s)", QStyle::SP_DriveNetIcon},
+        {"tbrCurrentCar", QStyle::SP_DriveHDIcon},
+        {"tbrSetupSheet", QStyle::SP_FileDialogInfoView},
+        {"tbrPrintConfig", QStyle::SP_FileIcon},
+        {"tbrLoggingTable", QStyle::SP_FileDialogListView},
+        {"tbrOutingData", QStyle::SP_FileDialogDetailedView},
+        {"tbrFuelCalibration", QStyle::SP_DialogSaveButton},
+        {"tbrDashSetup", QStyle::SP_DesktopIcon},
+        {"tbrSystemAlarms", QStyle::SP_MessageBoxWarning},
+        {"tbrChannelData", QStyle::SP_FileDialogListView},
+        {"tbrEditCalibration", QStyle::SP_FileDialogContentsView},
+        {"tbrDigitalInputs", QStyle::SP_MediaSeekForward},
+        {"tbrECUCalibration", QStyle::SP_ComputerIcon},
+        {"tbrOnboardMath", QStyle::SP_BrowserReload},
+        {"tbrConstants", QStyle::SP_ArrowRight},
+        {"tbrOscilloscope", QStyle::SP_MediaPlay},
     };
-    // Buttons 1, 6, 12 and 17 are separators.
-    Toolbar1->addSeparator();
-    button(QStyle::SP_DriveNetIcon, "Register LCU(s)", &frmMDIForm::RegisterLcus);
-    button(QStyle::SP_DriveHDIcon, "Current Car", &frmMDIForm::SetCurrentCar);
-    button(QStyle::SP_FileDialogInfoView, "Setup Sheet", [this] { SetupSheet(false); });
-    button(QStyle::SP_FileIcon, "Print Config", [this] { PrintConfigReport(0); });
-    Toolbar1->addSeparator();
-    auto* logTable = button(QStyle::SP_FileDialogListView, "Logging Table", [] {});
-    logTable->setEnabled(false);
-    m_pending.insert(logTable);
-    button(QStyle::SP_FileDialogDetailedView, "Outing Data", &frmMDIForm::TrackData);
-    button(QStyle::SP_DialogSaveButton, "Fuel Calibration", &frmMDIForm::DoFuelSetup);
-    tbrDash = button(QStyle::SP_DesktopIcon, "Dash Setup", [] {});
-    tbrAlarms = button(QStyle::SP_MessageBoxWarning, "System Alarms", [] {});
-    Toolbar1->addSeparator();
-    button(QStyle::SP_FileDialogListView, "Channel Data", &frmMDIForm::OpenChannelDataWindow);
-    button(QStyle::SP_FileDialogContentsView, "Edit Calibration", &frmMDIForm::OpenCalibrationWindow);
-    button(QStyle::SP_MediaSeekForward, "Digital Inputs", &frmMDIForm::DigitalInputs);
-    tbrEcuCal = button(QStyle::SP_ComputerIcon, "ECU Calibration", &frmMDIForm::EcuCalibration);
-    Toolbar1->addSeparator();
-    tbrOnboardMath = button(QStyle::SP_BrowserReload, "Onboard Math", [] {});
-    tbrConstants = button(QStyle::SP_ArrowRight, "Constants", [] {});
-    auto* scope = button(QStyle::SP_MediaPlay, "Oscilloscope", [] {});
-    scope->setEnabled(false);
-    m_pending.insert(scope);
-    for (QAction* waiting : {tbrDash, tbrAlarms, tbrOnboardMath, tbrConstants}) m_pending.insert(waiting);
+    m_menus->buildToolbar(*Toolbar1, kToolbar, [this](const platform::ActionRow& row) {
+        auto it = pictures.find(row.Name);
+        return it == pictures.end() ? QIcon() : style()->standardIcon(it->second);
+    });
+}
+
+QMenu* frmMDIForm::menu(std::string_view name) const { return m_menus->menu(name); }
+
+void frmMDIForm::bindCommands() {
+    platform::ActionTable& a = m_actions;
+    using Command = void (frmMDIForm::*)();
+    const std::pair<const char*, Command> commands[] = {
+        {"mnuSetCurrent", &frmMDIForm::SetCurrentCar},
+        {"mnuRegister", &frmMDIForm::RegisterLcus},
+        {"mnuImport", &frmMDIForm::ImportSetupFile},
+        {"mnuSaveAs", &frmMDIForm::ExportSetupFile},
+        {"mnuLogin", &frmMDIForm::UserLogin},
+        {"mnuChangePassword", &frmMDIForm::ChangePassword},
+        {"mnuPrintSetup", &frmMDIForm::PrintSetup},
+        {"mnuOutingData", &frmMDIForm::TrackData},
+        {"mnuECUChannels", &frmMDIForm::HideEcuChannels},
+        {"mnuPalette", &frmMDIForm::EditPalette},
+        {"mnuFuelCal", &frmMDIForm::DoFuelSetup},
+        {"mnuChannelData", &frmMDIForm::OpenChannelDataWindow},
+        {"mnuEditCal", &frmMDIForm::OpenCalibrationWindow},
+        {"mnuECUCal", &frmMDIForm::EcuCalibration},
+        {"mnuExpCal", &frmMDIForm::ExpCalibration},
+        {"mnuDigital", &frmMDIForm::DigitalInputs},
+        {"mnuCopySetups", &frmMDIForm::CopySetups},
+        {"mnuCopyCals", &frmMDIForm::CopyCalibrations},
+        {"mnuCalBrowser", &frmMDIForm::CalibrationBrowser},
+        {"mnuAbout", &frmMDIForm::About},
+        {"mnuCarsSetCurrent", &frmMDIForm::SetCurrentCar},
+        {"mnuCarsCopySetups", &frmMDIForm::CopySetups},
+        {"mnuCarsCopyCals", &frmMDIForm::CopyCalibrations},
+        {"mnuImportSetup", &frmMDIForm::ImportSetupFile},
+        {"mnuSaveSetup", &frmMDIForm::ExportSetupFile},
+    };
+    for (const auto& item : commands) {
+        const Command command = item.second;
+        a.bind(item.first, [this, command] { (this->*command)(); });
+    }
+    a.bind("mnuAddCar", [this] { m_tree->AddNewCar(); });
+    a.bind("mnuCarsAddCar", [this] { m_tree->AddNewCar(); });
+    a.bind("mnuDelete", [this] { m_tree->DeleteCurrentCar(); });
+    a.bind("mnuPrint", [this] { PrintConfigReport(0); });
+    a.bind("mnuExit", [this] { close(); });
+    a.bind("mnuSetupSheet", [this] { SetupSheet(true); });
+    a.bind("tbrSetupSheet", [this] { SetupSheet(false); });
+    for (int k = 0; k < 5; ++k) a.bind(levelEntry(k + 1), [this, k] { SystemLevel(k); });
+    a.bind("mnuImperial", [this] { SystemUnits(false); });
+    a.bind("mnuMetric", [this] { SystemUnits(true); });
+    for (std::int16_t type : {0, 1, 2, 4}) a.bind(tmsEntry(type), [this, type] { SetTmsType(type); });
+
+    using platform::ui::WindowArrangement;
+    const std::pair<const char*, WindowArrangement> arrangements[] = {
+        {"mnuCascade", WindowArrangement::Cascade},
+        {"mnuTileHorizontal", WindowArrangement::TileHorizontal},
+        {"mnuTileVertical", WindowArrangement::TileVertical},
+        {"mnuArrangeIcons", WindowArrangement::ArrangeIcons},
+    };
+    for (const auto& [name, how] : arrangements) {
+        const WindowArrangement arrangement = how;
+        a.bind(name, [this, arrangement] { platform::ui::arrangeWindows(*m_mdi, arrangement); });
+    }
+    using shared::ui::HelpTopic;
+    a.bind("mnuContents", [this] { OpenHelp(HelpTopic::Contents); });
+    a.bind("mnuIndex", [this] { OpenHelp(HelpTopic::Index); });
+    a.bind("mnuSearch", [this] { OpenHelp(HelpTopic::Search); });
+    a.bind("mnuEmail", [this] { shared::ui::OpenSupportEmail(this); });
+    bindMenuMarks(a, m_session);
 }
 
 void frmMDIForm::SetBasicVersion() {
     setWindowTitle(qs(basicCaption()));
-    for (QAction* hidden : {mnuSetupFileSeparator, mnuImport, mnuSaveAs, mnuChangePassword}) {
-        hidden->setVisible(false);
-    }
-    for (QAction* hidden : m_basicHidden) hidden->setVisible(false);
-    mnuDash->menuAction()->setEnabled(false);
-    mnuMetric->setEnabled(false);
-    mnuImperial->setChecked(true);
-    mnuMetric->setChecked(false);
-    for (QAction* button : {tbrDash, tbrAlarms, tbrEcuCal, tbrOnboardMath, tbrConstants})
-        button->setEnabled(false);
-    for (std::size_t k = 0; k < 4; ++k) mnuLevel[k]->setEnabled(false);
+    m_actions.applyBasicEdition();
+    showUnitMarks(m_actions, false);
 }
 
 bool frmMDIForm::readDescriptors() {
-    auto st = m_channels.read(setupDirectory());
+    auto st = m_session.Channels.read(setupDirectory());
     if (st) return true;
     msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Read Channels");
     auto converted = ChannelState::convert(setupDirectory());
@@ -387,7 +201,7 @@ bool frmMDIForm::readDescriptors() {
         msgBox(qs(converted.message()), Buttons::OkOnly, Icon::Exclamation, "Convert Definitions");
         return false;
     }
-    if (!m_channels.read(setupDirectory())) {
+    if (!m_session.Channels.read(setupDirectory())) {
         msgBox("Can't open file : CHANNEL.DSC", Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
         return false;
     }
@@ -406,11 +220,11 @@ bool frmMDIForm::MDIForm_Load() {
     m_helpFile = shared::ui::SetHelpFile(qs(kProgramTitle));
     if (m_closing) return false;
     SetBasicVersion();
-    if (auto st = shared::LoadDirectorySettings(*m_settings, m_paths); !st) {
+    if (auto st = shared::LoadDirectorySettings(*m_settings, m_session.Paths); !st) {
         msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
         if (m_closing) return false;
     }
-    m_browser = loadBrowserPlacement(*m_settings);
+    m_session.Browser = loadBrowserPlacement(*m_settings);
 
     if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
         msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
@@ -418,14 +232,14 @@ bool frmMDIForm::MDIForm_Load() {
     }
     if (!readDescriptors() || m_closing) return false;
 
-    m_currentCar = shared::loadCurrentCar(*m_settings);
-    m_hardware = loadHardwareSettings(*m_settings);
-    mnuECUChannels->setChecked(m_hardware.ECUChannels);
+    m_session.CurrentCar = shared::loadCurrentCar(*m_settings);
+    m_session.Hardware = loadHardwareSettings(*m_settings);
+    m_actions.setChecked("mnuECUChannels", m_session.Hardware.ECUChannels);
     setStatusPane(2, qs(defPaneText(dscVersion())));
-    setStatusPane(3, qs(levelPaneText(m_hardware.Level)));
-    if (shared::FileExists(shared::FolderFile(m_paths.LibsDirectory, "*.STP"))) enableImport();
+    setStatusPane(3, qs(levelPaneText(m_session.Hardware.Level)));
+    if (shared::FileExists(shared::FolderFile(m_session.Paths.LibsDirectory, "*.STP"))) enableImport();
 
-    shared::LoadPalette(*m_settings, PaletteColors);
+    shared::LoadPalette(*m_settings, m_session.PaletteColors);
     shared::LoadAccessNames();
     readOnboardMath();
     if (m_closing) return false;
@@ -443,68 +257,50 @@ bool frmMDIForm::MDIForm_Load() {
 }
 
 void frmMDIForm::readOnboardMath() {
-    auto read = ReadMathFile(m_paths.MathDirectory);
-    m_onboardMath = std::move(read.definitions);
-    if (!read.status) {
-        msgBox(qs(read.status.message()), Buttons::OkOnly, Icon::Exclamation, qs(kLoadMathTitle));
-    }
+    if (auto failed = m_session.readOnboardMath()) showMessage(*failed);
 }
 
-void frmMDIForm::rebuildDerivedTables(const shared::CarConfig& record) {
-    auto st =
-        m_channels.buildCarChannels(setupDirectory(), record.TagIds, m_onboardMath.names, availability());
-    if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
-    auto constants = ReadCarConstants(m_paths.MathDirectory, m_currentCar);
-    m_carConstants = std::move(constants.constants);
-    if (!constants.status) {
-        msgBox(qs(constants.status.message()), Buttons::OkOnly, Icon::Exclamation, qs(kLoadConstantsTitle));
-    }
-}
-
-shared::AvailabilityOptions frmMDIForm::availability() const {
-    shared::AvailabilityOptions options;
-    options.Level = m_hardware.Level;
-    options.HideEcuChannels = m_hardware.ECUChannels;
-    options.EcuChannelCount = m_hardware.ECUChannelCount;
-    options.OnboardMathCount = static_cast<std::int16_t>(m_onboardMath.lines.size());
-    return options;
+void frmMDIForm::showMessage(const ConfigMessage& message) {
+    msgBox(qs(message.Text), Buttons::OkOnly, Icon::Exclamation, qs(message.Title));
 }
 
 void frmMDIForm::HideEcuChannels() {
-    m_hardware.ECUChannels = !m_hardware.ECUChannels;
-    mnuECUChannels->setChecked(m_hardware.ECUChannels);
-    m_channels.setAvailableChannels(availability());
+    m_session.toggleEcuChannels();
+    m_actions.setChecked("mnuECUChannels", m_session.Hardware.ECUChannels);
 }
 
 void frmMDIForm::enableImport() {
-    mnuImport->setEnabled(true);
-    mnuImportSetup->setEnabled(true);
+    m_actions.setEnabled("mnuImport", true);
+    m_actions.setEnabled("mnuImportSetup", true);
 }
 
 void frmMDIForm::ExportSetupFile() {
-    if (shared::ui::ExportSetupFile(this, m_cars, m_paths.LibsDirectory, setupFileChooser)) enableImport();
+    if (shared::ui::ExportSetupFile(this, m_session.Cars, m_session.Paths.LibsDirectory, setupFileChooser))
+        enableImport();
 }
 
 void frmMDIForm::ImportSetupFile() {
     // The import loads the car; the car list and tree then show its names.
-    if (shared::ui::ImportSetupFile(this, m_cars, m_paths.LibsDirectory, setupFileChooser)) {
+    if (shared::ui::ImportSetupFile(this, m_session.Cars, m_session.Paths.LibsDirectory, setupFileChooser)) {
         m_tree->LoadCarData();
     }
 }
 
-std::string frmMDIForm::dscVersion() const { return m_channels.dscVersion(); }
+std::string frmMDIForm::dscVersion() const { return m_session.Channels.dscVersion(); }
 
 void frmMDIForm::setCurrentCar(int car) {
-    m_currentCar = car;
+    m_session.CurrentCar = car;
     (void)shared::saveCurrentCar(*m_settings, car);
 }
 
-void frmMDIForm::LoadCarFile() { shared::ui::LoadCarFile(m_cars, setupDirectory(), m_currentCar); }
+void frmMDIForm::LoadCarFile() {
+    shared::ui::LoadCarFile(m_session.Cars, setupDirectory(), m_session.CurrentCar);
+}
 
-void frmMDIForm::SaveCarFile() { shared::ui::SaveCarFile(m_cars); }
+void frmMDIForm::SaveCarFile() { shared::ui::SaveCarFile(m_session.Cars); }
 
 void frmMDIForm::copyTelemetryPackets(int fromCar) {
-    auto st = m_channels.copyTelemetryPackets(setupDirectory(), fromCar, m_currentCar);
+    auto st = m_session.Channels.copyTelemetryPackets(setupDirectory(), fromCar, m_session.CurrentCar);
     if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
 }
 
@@ -520,7 +316,7 @@ QString frmMDIForm::statusPane(int pane) const {
 }
 
 bool frmMDIForm::refusedWithoutCar(const char* title) {
-    if (m_cars.carLoaded()) return false;
+    if (m_session.Cars.carLoaded()) return false;
     msgBox("No Config File Loaded", Buttons::OkOnly, Icon::Exclamation, title);
     return true;
 }
@@ -564,22 +360,18 @@ bool frmMDIForm::opensSetupItem(shared::SetupItem item) const { return setupEdit
 bool frmMDIForm::opensSupportItem(shared::SupportItem item) const { return supportEditor(item) != nullptr; }
 
 int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool openEnabled, bool pasteEnabled) {
-    mnuOpen->setEnabled(openEnabled);
-    mnuCopy->setEnabled(true);
-    mnuPaste->setEnabled(pasteEnabled);
-    QAction* chosen = mnuSetupS->exec(globalPos);
-    mnuOpen->setEnabled(false);
-    mnuCopy->setEnabled(false);
-    mnuPaste->setEnabled(false);
-    if (chosen == mnuOpen) return 0;
-    if (chosen == mnuCopy) return 1;
-    if (chosen == mnuPaste) return 2;
-    return -1;
+    m_actions.setEnabled("mnuOpen", openEnabled);
+    m_actions.setEnabled("mnuCopy", true);
+    m_actions.setEnabled("mnuPaste", pasteEnabled);
+    m_session.PopupCode = -1;
+    menu("mnuSetupS")->exec(globalPos);
+    for (const char* item : {"mnuOpen", "mnuCopy", "mnuPaste"}) m_actions.setEnabled(item, false);
+    return m_session.PopupCode;
 }
 
 void frmMDIForm::popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) {
-    mnuDelete->setEnabled(deleteEnabled);
-    mnuCars->exec(globalPos);
+    m_actions.setEnabled("mnuDelete", deleteEnabled);
+    menu("mnuCars")->exec(globalPos);
 }
 
 void frmMDIForm::TrackData() {
@@ -600,7 +392,7 @@ void frmMDIForm::SetCurrentCar() {
 }
 
 void frmMDIForm::RegisterLcus() {
-    shared::ui::frmLCUPaths dialog(*m_settings, m_paths.DataDirectory, folderChooser, this);
+    shared::ui::frmLCUPaths dialog(*m_settings, m_session.Paths.DataDirectory, folderChooser, this);
     dialog.exec();
 }
 
@@ -618,7 +410,8 @@ void frmMDIForm::ChangePassword() {
 
 void frmMDIForm::EditPalette() {
     shared::ui::frmEditPalette dialog(
-        PaletteColors, *m_settings, [this](shared::ColorValue old) { return GetPaletteColor(old); }, this);
+        m_session.PaletteColors, *m_settings, [this](shared::ColorValue old) { return GetPaletteColor(old); },
+        this);
     dialog.exec();
 }
 
@@ -634,15 +427,7 @@ shared::ColorValue frmMDIForm::GetPaletteColor(shared::ColorValue oldColour) {
     return m_lastColour;
 }
 
-void frmMDIForm::Timer1_Timer() {
-    if (!m_cars.carLoaded()) {
-        // Without a loaded record the offsets have nowhere to go; the flag is still answered.
-        shared::CarConfig scratch{};
-        zeroNoticeTick(*m_settings, setupDirectory(), m_currentCar, scratch);
-        return;
-    }
-    zeroNoticeTick(*m_settings, setupDirectory(), m_currentCar, m_cars.record());
-}
+void frmMDIForm::Timer1_Timer() { m_session.zeroNoticeTick(*m_settings); }
 
 void frmMDIForm::resizeEvent(QResizeEvent* event) { QMainWindow::resizeEvent(event); }
 
@@ -661,10 +446,10 @@ void frmMDIForm::MDIForm_Unload() {
         m_mdi->closeAllSubWindows();
     }
     if (m_calTree) m_calTree->close();  // stores its placement
-    (void)saveBrowserPlacement(*m_settings, m_browser);
-    (void)shared::saveCurrentCar(*m_settings, m_currentCar);
-    (void)saveHardwareSettings(*m_settings, m_hardware);
-    (void)shared::SaveDirectorySettings(*m_settings, m_paths);
+    (void)saveBrowserPlacement(*m_settings, m_session.Browser);
+    (void)shared::saveCurrentCar(*m_settings, m_session.CurrentCar);
+    (void)saveHardwareSettings(*m_settings, m_session.Hardware);
+    (void)shared::SaveDirectorySettings(*m_settings, m_session.Paths);
 }
 
 }  // namespace config

@@ -1,8 +1,10 @@
 #pragma once
 // The configuration program's main window: a multiple-document frame with the menus, the
-// toolbar strip, the status bar and the "Setup Folder" car tree as its child. It loads the
-// folders, the channel descriptors, the palette and the current car at start-up, polls the
-// zero notice of the download program every two seconds and writes its settings at exit.
+// toolbar strip, the status bar and the "Setup Folder" car tree as its child, over the
+// program's session model. It loads the folders, the channel descriptors, the palette and the
+// current car at start-up, polls the zero notice of the download program every two seconds and
+// writes its settings at exit. Its menus, toolbar and context menus are built from the action
+// rows, so every command also runs by name (actions().trigger("mnuPrint")).
 
 #include <array>
 #include <memory>
@@ -13,12 +15,10 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
-#include <QSet>
 
-#include "config/channels/channel_state.h"
 #include "shared/ui/channel_context.h"
-#include "config/mainwindow/config_values.h"
-#include "config/obmath/onboard_math_file.h"
+#include "config/mainwindow/config_session.h"
+#include "platform/core/action_table.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -26,13 +26,16 @@
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/setup_files.h"
 
-class QAction;
 class QLabel;
 class QMdiArea;
 class QMenu;
 class QPrinter;
 class QTimer;
 class QToolBar;
+
+namespace platform::ui {
+class ActionMenus;
+}
 
 namespace shared::ui {
 class frmCfgTree;
@@ -91,10 +94,10 @@ public:
     /// at that topic; nothing without a help file.
     void OpenHelp(shared::ui::HelpTopic topic);
     /// The copy setups window's "&Hide Calibrations".
-    void setHideAnalogs(bool hide) { m_hardware.HideAnalogs = hide; }
+    void setHideAnalogs(bool hide) { m_session.Hardware.HideAnalogs = hide; }
     /// The printer of the program's print jobs, with the choices of its printer dialog.
     QPrinter& printer();
-    const shared::ChannelDescriptorTable& descriptorTable() { return m_channels.descriptors(); }
+    const shared::ChannelDescriptorTable& descriptorTable() { return m_session.Channels.descriptors(); }
     void Timer1_Timer();
     // Channel and calibration commands (channel_commands.cpp).
     void OpenCalibrationWindow();
@@ -109,16 +112,22 @@ public:
     std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
 
     shared::ui::frmCfgTree* carTree() const { return m_tree; }
-    QMenu* carsMenu() const { return mnuCars; }
-    QMenu* setupsMenu() const { return mnuSetupS; }
+    /// The program's state; the window shows it.
+    ConfigSession& session() { return m_session; }
+    /// The commands of the menus, the context menus and the toolbar, by name.
+    platform::ActionTable& actions() { return m_actions; }
+    /// A menu built from the rows ("mnuCars", "mnuSetupS", "mnuFile", ...).
+    QMenu* menu(std::string_view name) const;
+    QMenu* carsMenu() const { return menu("mnuCars"); }
+    QMenu* setupsMenu() const { return menu("mnuSetupS"); }
     QString statusPane(int pane) const;
-    const HardwareSettings& hardware() const { return m_hardware; }
-    const ChannelState& channels() const { return m_channels; }
-    const OnboardMathDefinitions& onboardMath() const { return m_onboardMath; }
+    const HardwareSettings& hardware() const { return m_session.Hardware; }
+    const ChannelState& channels() const { return m_session.Channels; }
+    const OnboardMathDefinitions& onboardMath() const { return m_session.OnboardMath; }
     /// The on-board constants of the loaded car.
-    const std::vector<OnboardConstant>& carConstants() const { return m_carConstants; }
-    shared::FolderPaths& paths() { return m_paths; }
-    shared::Palette& paletteColors() { return PaletteColors; }
+    const std::vector<OnboardConstant>& carConstants() const { return m_session.CarConstants; }
+    shared::FolderPaths& paths() { return m_session.Paths; }
+    shared::Palette& paletteColors() { return m_session.PaletteColors; }
     /// The folder chooser of the logger registration; the program shows frmSetPath.
     std::function<std::string()> folderChooser;
     /// The file dialog of the setup file export and import.
@@ -126,12 +135,12 @@ public:
 
     // CarTreeHost
     platform::SettingsStore& settings() override { return *m_settings; }
-    shared::CarStore& carStore() override { return m_cars; }
-    std::string setupDirectory() const override { return m_paths.SetupDirectory; }
-    std::string libsDirectory() const override { return m_paths.LibsDirectory; }
-    std::string dataDirectory() const override { return m_paths.DataDirectory; }
+    shared::CarStore& carStore() override { return m_session.Cars; }
+    std::string setupDirectory() const override { return m_session.Paths.SetupDirectory; }
+    std::string libsDirectory() const override { return m_session.Paths.LibsDirectory; }
+    std::string dataDirectory() const override { return m_session.Paths.DataDirectory; }
     std::string dscVersion() const override;
-    int currentCar() const override { return m_currentCar; }
+    int currentCar() const override { return m_session.CurrentCar; }
     void setCurrentCar(int car) override;
     void LoadCarFile() override;
     void SaveCarFile() override;
@@ -152,28 +161,19 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void bindCommands();
     bool readDescriptors();
     void MDIForm_Unload();
     /// Shows "No Config File Loaded" under `title` when no car is loaded; true then.
     bool refusedWithoutCar(const char* title);
-    shared::AvailabilityOptions availability() const;
+    void showMessage(const ConfigMessage& message);
     void readOnboardMath();
-    void rebuildDerivedTables(const shared::CarConfig& record);
     void enableImport();
-    void enableUnlessPending(QAction* item, bool enabled);
 
     std::unique_ptr<platform::SettingsStore> m_settings;
-    shared::FolderPaths m_paths;
-    shared::CarStore m_cars;
-    ChannelState m_channels;
-    QAction* mnuExpCal = nullptr;
-    QAction* tbrEcuCal = nullptr;
-    OnboardMathDefinitions m_onboardMath;
-    std::vector<OnboardConstant> m_carConstants;
-    shared::Palette PaletteColors{};
-    HardwareSettings m_hardware;
-    BrowserPlacement m_browser;
-    int m_currentCar = 1;
+    ConfigSession m_session;
+    platform::ActionTable m_actions;
+    platform::ui::ActionMenus* m_menus = nullptr;
     bool m_closing = false;
     bool m_loaded = false;
     std::optional<QString> m_helpFile;
@@ -184,35 +184,6 @@ private:
     std::array<QLabel*, 4> m_panes{};
     QTimer* Timer1;
     QToolBar* Toolbar1;
-    QMenu* mnuCars;
-    QMenu* mnuSetupS;
-    QAction* mnuChangePassword;
-    QAction* mnuImport;
-    QAction* mnuSaveAs;
-    QAction* mnuImportSetup;
-    QAction* mnuSaveSetup;
-    QAction* mnuSetupFileSeparator;
-    QAction* mnuECUChannels;
-    QAction* mnuOpen;
-    QAction* mnuCopy;
-    QAction* mnuPaste;
-    QAction* mnuDelete;
-    /// Commands whose windows the program does not have yet: present and disabled.
-    QSet<QAction*> m_pending;
-    /// What the basic edition hides at every start.
-    std::vector<QAction*> m_basicHidden;
-    std::array<QAction*, 5> mnuLevel{};
-    std::array<QAction*, 4> mnuTms{};
-    QMenu* mnuDash = nullptr;
-    QAction* mnuOnboardMath = nullptr;
-    QAction* mnuConstants = nullptr;
-    QAction* mnuImperial = nullptr;
-    QAction* mnuMetric = nullptr;
-    QAction* mnuTmsRegister = nullptr;
-    QAction* tbrDash = nullptr;
-    QAction* tbrAlarms = nullptr;
-    QAction* tbrOnboardMath = nullptr;
-    QAction* tbrConstants = nullptr;
     std::unique_ptr<QPrinter> m_printer;
     QPointer<frmCalTree> m_calTree;
 };

@@ -1,6 +1,5 @@
 // The main window's commands that do work of their own: system level, units and TMS type,
 // the copy windows, the printed configuration reports and the help file.
-#include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -10,6 +9,7 @@
 
 #include "config/mainwindow/config_reports.h"
 #include "config/mainwindow/config_values.h"
+#include "config/mainwindow/main_window_rows.h"
 #include "config/mainwindow/ui/frmCalTree.h"
 #include "config/mainwindow/ui/frmCopyCals.h"
 #include "config/mainwindow/ui/frmCopySetup.h"
@@ -27,23 +27,20 @@ namespace config {
 using shared::ui::qs;
 
 void frmMDIForm::SystemLevel(int k) {
-    if (k < 0 || k >= static_cast<int>(mnuLevel.size())) return;
-    for (QAction* item : mnuLevel) item->setChecked(false);
-    m_hardware.Level = static_cast<std::int16_t>(k + 1);
-    mnuLevel[static_cast<std::size_t>(k)]->setChecked(true);
-    m_channels.setAvailableChannels(availability());
-    setStatusPane(3, qs(levelPaneText(m_hardware.Level)));
+    if (k < 0 || k >= 5) return;
+    m_session.setSystemLevel(static_cast<std::int16_t>(k + 1));
+    showLevelMarks(m_actions, k + 1);
+    setStatusPane(3, qs(levelPaneText(m_session.Hardware.Level)));
 }
 
 void frmMDIForm::SystemUnits(bool metric) {
-    m_cars.record().UnitsFlags = metric ? 1 : 0;
-    mnuMetric->setChecked(metric);
-    mnuImperial->setChecked(!metric);
+    m_session.setUnits(metric);
+    showUnitMarks(m_actions, metric);
     SaveCarFile();
 }
 
 void frmMDIForm::SetTmsType(std::int16_t type) {
-    m_cars.record().TmsType = type;
+    m_session.setTmsType(type);
     SaveCarFile();
 }
 
@@ -58,7 +55,7 @@ void frmMDIForm::CopyCalibrations() {
 }
 
 void frmMDIForm::CalibrationBrowser() {
-    if (!m_calTree) m_calTree = new frmCalTree(*this, m_browser, this);
+    if (!m_calTree) m_calTree = new frmCalTree(*this, m_session.Browser, this);
     m_calTree->show();
     m_calTree->raise();
 }
@@ -76,26 +73,26 @@ void frmMDIForm::PrintSetup() {
 
 void frmMDIForm::PrintConfigReport(int kind) {
     mainwindow::ReportSources sources;
-    sources.record = &m_cars.record();
-    sources.car = &m_channels.carChannels();
-    sources.descriptors = &m_channels.descriptors();
+    sources.record = &m_session.Cars.record();
+    sources.car = &m_session.Channels.carChannels();
+    sources.descriptors = &m_session.Channels.descriptors();
     shared::TelemetryPacketTable packets;
     if (kind == 0) {
-        auto read =
-            shared::ReadTelemetryPackets(setupDirectory(), static_cast<std::int16_t>(m_currentCar), packets);
+        auto read = shared::ReadTelemetryPackets(setupDirectory(),
+                                                 static_cast<std::int16_t>(m_session.CurrentCar), packets);
         if (!read) {
             platform::ui::msgBox(qs(read.message()), platform::ui::Buttons::OkOnly,
                                  platform::ui::Icon::Exclamation, qs(mainwindow::kPrintingTitle));
         }
     }
     sources.packets = &packets;
-    const QFileInfo file(qs(m_cars.currentCarFilePath().string()));
+    const QFileInfo file(qs(m_session.Cars.currentCarFilePath().string()));
     sources.carFileName = shared::ui::ss(file.fileName());
     if (file.exists()) {
         sources.carFileDate =
             shared::ui::ss(QLocale::system().toString(file.lastModified(), QLocale::ShortFormat));
     }
-    runPrintJob(printer(), this, QStringLiteral("Config Report %1.pdf").arg(m_currentCar),
+    runPrintJob(printer(), this, QStringLiteral("Config Report %1.pdf").arg(m_session.CurrentCar),
                 [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
                     mainwindow::PrintConfigReport(page, kind, sources, newPage);
                 });

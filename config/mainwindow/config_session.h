@@ -1,0 +1,74 @@
+#pragma once
+// The configuration program's state for its whole run, without Qt: the folder paths, the
+// loaded car and what is derived from it (car channel table, on-board constants), the channel
+// descriptors, the on-board math definitions, the palette and the hardware settings. Every
+// window and command of the program reads and changes this model; the main window shows it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/channels/channel_state.h"
+#include "config/mainwindow/config_values.h"
+#include "config/obmath/onboard_math_file.h"
+#include "shared/car_files.h"
+#include "shared/folder_paths.h"
+#include "shared/palette.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace config {
+
+/// A message for the user: the title of its box and its text.
+struct ConfigMessage {
+    std::string Title;
+    std::string Text;
+    bool operator==(const ConfigMessage&) const = default;
+};
+
+class ConfigSession {
+public:
+    ConfigSession();
+
+    shared::FolderPaths Paths;
+    shared::CarStore Cars;
+    ChannelState Channels;
+    OnboardMathDefinitions OnboardMath;
+    /// The on-board constants of the loaded car.
+    std::vector<OnboardConstant> CarConstants;
+    shared::Palette PaletteColors{};
+    HardwareSettings Hardware;
+    BrowserPlacement Browser;
+    /// The car whose file is loaded, 1 to 10.
+    int CurrentCar = 1;
+    /// The code the "Setups" context menu hands back to the car tree: 0 "&Open", 1 "&Copy",
+    /// 2 "&Paste", 3 "&Select All"; -1 none chosen.
+    std::int16_t PopupCode = -1;
+
+    /// What decides which channel ids the loaded car offers.
+    shared::AvailabilityOptions availability() const;
+    /// System level 1 to 5; the ids the car offers follow it.
+    void setSystemLevel(std::int16_t level);
+    /// Inverts hide ECU channels; the ids the car offers follow it.
+    void toggleEcuChannels();
+    /// The units flag of the loaded car: bit 0 set is metric.
+    void setUnits(bool metric);
+    bool metricUnits() const { return (Cars.record().UnitsFlags & 1) != 0; }
+    /// The TMS type of the loaded car (0, 1, 2 or 4).
+    void setTmsType(std::int16_t type);
+
+    /// Reads the on-board math definitions of the math folder; the message to show when the
+    /// file could not be read (the definitions are then empty).
+    std::optional<ConfigMessage> readOnboardMath();
+    /// After a car was loaded: its channel table and the ids it offers, and its on-board
+    /// constants. The messages to show, in order.
+    std::vector<ConfigMessage> rebuildDerivedTables(const shared::CarConfig& record);
+    /// One tick of the download program's zero notice: the loaded car takes the new zero
+    /// offsets; without a loaded car the notice is answered all the same.
+    void zeroNoticeTick(platform::SettingsStore& settings);
+};
+
+}  // namespace config
