@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/core/outing_sample_store.h"
-
 namespace analysis::core {
 namespace {
 
@@ -31,16 +29,10 @@ void forEachLapChannel(OutingRecord& outing, int first, int last, F f) {
     }
 }
 
-void clearOuting(OutingRecord& outing) {
-    forEachLapChannel(outing, 0, outing.ChannelCount, clearAll);
-    if (outing.SampleStore) outing.SampleStore->ForgetAll();
-}
-
 }  // namespace
 
 void ClearAllChannelCaches(FolderRecord& folder) {
     for (auto& outing : folder.Outings) {
-        // Lap grouping changes the windows, not the decoded channels: those stay.
         if (outing.Loaded != kFalse) forEachLapChannel(outing, 0, outing.ChannelCount, clearAll);
     }
 }
@@ -55,12 +47,12 @@ void ClearChannelCache(FolderRecord& folder, std::int16_t slot, std::int16_t cha
     if (slot < 0 || slot >= kOutingSlots) return;
     OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
     forEachLapChannel(outing, channel, channel + 1, clearAll);
-    if (outing.SampleStore) outing.SampleStore->Forget(channel);
 }
 
 void ClearOutingCache(FolderRecord& folder, std::int16_t slot) {
     if (slot < 0 || slot >= kOutingSlots) return;
-    clearOuting(folder.Outings[static_cast<std::size_t>(slot)]);
+    OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+    forEachLapChannel(outing, 0, outing.ChannelCount, clearAll);
 }
 
 }  // namespace analysis::core

@@ -1,8 +1,7 @@
 #pragma once
 // Clearing the valid flags of the lap channel records when something their values are made
-// from changes. Clearing never frees a value; the next request makes it again. Clearing the
-// samples of one channel or one outing also drops the decoded copies, so a new calibration
-// or zero offset is read.
+// from changes. Clearing never frees a value; the next request makes it again, from the file
+// as it stands and the calibration the channel holds then.
 
 #include <cstdint>
 

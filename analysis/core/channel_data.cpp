@@ -211,15 +211,14 @@ void ReadCalculatedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t
         folder, slot, lap, channel,
         [&](OutingRecord& outing, const ChannelRecord& rec, const SampleWindow& w) -> platform::Result<Made> {
             const float rate = rec.SampleRate;
-            platform::Result<std::vector<float>> work =
-                std::vector<float>(static_cast<std::size_t>(w.Count) + 1);
-            if (channel == outing.calculatedTimeChannel()) {
-                work = calculatedTime(w, rate);
-            } else if (channel == outing.calculatedDistanceChannel()) {
-                work = calculatedDistance(folder, slot, lap, w, rate, math);
-            } else if (channel == outing.calculatedLongGChannel()) {
-                work = calculatedLongG(folder, slot, lap, w, rate, math);
-            }
+            auto work = [&]() -> platform::Result<std::vector<float>> {
+                if (channel == outing.calculatedTimeChannel()) return calculatedTime(w, rate);
+                if (channel == outing.calculatedDistanceChannel())
+                    return calculatedDistance(folder, slot, lap, w, rate, math);
+                if (channel == outing.calculatedLongGChannel())
+                    return calculatedLongG(folder, slot, lap, w, rate, math);
+                return std::vector<float>(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+            }();
             if (!work) return work.error();
             return Made{SampleArray(std::move(*work))};
         });
@@ -230,15 +229,16 @@ void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, 
     if (!math) math = folder.Math;
     readChannel(folder, slot, lap, channel,
                 [&](OutingRecord&, const ChannelRecord&, const SampleWindow& w) -> platform::Result<Made> {
-                    std::vector<float> work(static_cast<std::size_t>(w.Count) + 1, 0.0f);
+                    const auto n = static_cast<std::size_t>(w.Count) + 1;
                     MathEvaluationStack stack;  // this evaluation's own
                     const std::int16_t column =
                         math ? math->ComputeMathChannel(folder, slot, lap, channel, w.Count, stack) : -1;
                     // No result: the lap keeps n + 1 zeros, which the channel's filter does not touch.
                     if (column < 0 || column >= stack.Depth())
-                        return Made{SampleArray(std::move(work)), false};
-                    const auto& values = stack.Columns[static_cast<std::size_t>(column)];
-                    std::copy_n(values.begin(), std::min(values.size(), work.size()), work.begin());
+                        return Made{SampleArray(std::vector<float>(n, 0.0f)), false};
+                    // The column's values taken over, cut to n + 1 or ending in zeros where it is short.
+                    std::vector<float> work = std::move(stack.Columns[static_cast<std::size_t>(column)]);
+                    work.resize(n, 0.0f);
                     return Made{SampleArray(std::move(work))};
                 });
 }

@@ -1,28 +1,26 @@
 #include "analysis/core/outing_sample_store.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <limits>
-#include <optional>
 
 #include "analysis/core/calibration.h"
 #include "analysis/core/logger_data_file.h"
-#include "platform/core/file_util.h"
 
 namespace analysis::core {
 namespace {
 
 using platform::ErrorCode;
-constexpr std::size_t kChunk = 4096;
-// Padding behind a decoded block: lap windows run 5,000 ms past the closing lap record.
-constexpr double kWindowTailMs = 5000.0;
+// Samples decoded at a time on their way from bytes to values: the raw values stay in cache.
+constexpr std::size_t kChunk = 2048;
+// Samples that lie at most this many bytes apart are read in one piece rather than two.
+constexpr std::uint64_t kJoinGapBytes = 4096;
 
 bool isConverted(const OutingRecord& o) { return o.LoggerSerial == kConvertedSerial; }
 
-// Decodes and converts bytes chunk by chunk, so no whole-block array of doubles is made.
-platform::Status convertBlock(SampleEncoding enc, const CalibrationPlan* plan,
-                              std::span<const std::uint8_t> bytes, std::span<float> out) {
+// Decodes and converts bytes chunk by chunk, so no array of doubles as long as the run is made.
+platform::Status convertRun(SampleEncoding enc, const CalibrationPlan* plan,
+                            std::span<const std::uint8_t> bytes, std::span<float> out) {
     const std::size_t size = EncodingSize(enc);
     double raw[kChunk];
     for (std::size_t i = 0; i < out.size(); i += kChunk) {
@@ -38,26 +36,31 @@ platform::Status convertBlock(SampleEncoding enc, const CalibrationPlan* plan,
     return platform::Status::success();
 }
 
-std::size_t clampIndex(std::int64_t i, std::size_t count) {
-    return static_cast<std::size_t>(std::clamp<std::int64_t>(i, 0, static_cast<std::int64_t>(count) - 1));
+std::int64_t clampIndex(std::int64_t i, std::int64_t count) {
+    return std::clamp<std::int64_t>(i, 0, count - 1);
+}
+
+// The samples of a channel's block that a file of `fileSize` bytes holds.
+std::int64_t heldSamples(const ChannelRecord& rec, SampleEncoding enc, std::uint64_t fileSize) {
+    return HeldBlockLength(rec.SampleBlockPosition, rec.SampleBlockLength, fileSize) /
+           static_cast<std::int64_t>(EncodingSize(enc));
+}
+
+platform::Result<std::uint64_t> lengthOf(const std::string& path) {
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(path, ec);
+    if (ec) return platform::Result<std::uint64_t>::fail(ErrorCode::Io, "cannot read " + path);
+    return static_cast<std::uint64_t>(length);
+}
+
+std::uint64_t blockOffset(const ChannelRecord& rec) {
+    return static_cast<std::uint64_t>(rec.SampleBlockPosition) - 1;
 }
 
 }  // namespace
 
-platform::Result<std::vector<std::uint8_t>> OutingSampleStore::ReadBlock(const ChannelRecord& channel) {
-    // The bytes of the block the file holds: a block cut short by the file's end is read as far
-    // as it goes.
-    const std::int64_t offset = static_cast<std::int64_t>(channel.SampleBlockPosition) - 1;
-    const std::int64_t length = HeldBlockLength(channel.SampleBlockPosition, channel.SampleBlockLength,
-                                                std::numeric_limits<std::uint64_t>::max());
-    auto bytes = platform::readFileAt(m_path, static_cast<std::uint64_t>(std::max<std::int64_t>(offset, 0)),
-                                      static_cast<std::size_t>(length), platform::ShortRead::Keep);
-    if (!bytes) return bytes.error();
-    ++m_blockReads;
-    return bytes;
-}
-
 platform::Result<OutingSampleStore::Conversion> OutingSampleStore::ConversionOf(const OutingRecord& outing,
+                                                                                std::int16_t lap,
                                                                                 std::int16_t channel) const {
     using R = platform::Result<Conversion>;
     if (channel < 0 || channel >= outing.LoggedChannelCount ||
@@ -73,169 +76,137 @@ platform::Result<OutingSampleStore::Conversion> OutingSampleStore::ConversionOf(
         return R::fail(ErrorCode::BadFormat, "channel has no readable samples");
     }
     if (!isConverted(outing)) {
-        auto p = PlanCalibration(outing, 0, channel);
+        auto p = PlanCalibration(outing, lap, channel);
         if (!p) return p.error();
         conversion.plan = *p;
-        if (conversion.plan->dependsOnLap()) conversion.plan->kind = CalibrationPlan::Kind::Identity;
     }
     return conversion;
 }
 
-platform::Result<const OutingSampleStore::Decoded*> OutingSampleStore::Decode(const OutingRecord& outing,
-                                                                              std::int16_t channel) {
-    if (auto it = m_channels.find(channel); it != m_channels.end()) return &it->second;
-    auto conversion = ConversionOf(outing, channel);
+platform::Result<std::span<const std::uint8_t>> OutingSampleStore::ReadBytes(const platform::UniqueFd& file,
+                                                                             std::uint64_t offset,
+                                                                             std::size_t bytes) {
+    // Grown, never value-initialised again: a redraw of many traces reuses warm memory.
+    if (m_bytes.size() < bytes) m_bytes.resize(bytes);
+    const std::span<std::uint8_t> into(m_bytes.data(), bytes);
+    if (auto st = platform::readFileInto(file, m_path, offset, into); !st) return st.error();
+    ++m_reads;
+    m_bytesRead += bytes;
+    return std::span<const std::uint8_t>(into);
+}
+
+void OutingSampleStore::ReleaseBuffers() {
+    m_bytes = {};
+    m_raw = {};
+}
+
+platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
+                                                        std::int16_t channel, std::int64_t s0,
+                                                        std::size_t count) {
+    auto conversion = ConversionOf(outing, lap, channel);
     if (!conversion) return conversion.error();
     const SampleEncoding enc = conversion->encoding;
-    const std::optional<CalibrationPlan>& plan = conversion->plan;
+    const CalibrationPlan* plan = conversion->plan ? &*conversion->plan : nullptr;
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
-    auto bytes = ReadBlock(rec);
+    auto file = platform::openForReading(m_path);
+    if (!file) return file.error();
+    auto fileSize = lengthOf(m_path);
+    if (!fileSize) return fileSize.error();
+    const std::int64_t held = heldSamples(rec, enc, *fileSize);
+    if (held == 0) {
+        // No samples held reads as zeros, which the lap's correction needs two of.
+        std::vector<float> zeros(count, 0.0f);
+        if (plan && plan->dependsOnLap()) {
+            if (auto st = CalibrateInto(*plan, std::vector<double>(count, 0.0), zeros); !st)
+                return st.error();
+        }
+        return SampleArray(std::move(zeros));
+    }
+    if (count == 0) return SampleArray();
+
+    // Positions [k0, k1) of the window lie on samples the block holds; those before take the
+    // first sample, those after the last. A window wholly outside reads the one sample it shows.
+    const auto n = static_cast<std::int64_t>(count);
+    const std::int64_t k0 = std::clamp<std::int64_t>(-s0, 0, n);
+    const std::int64_t k1 = std::clamp<std::int64_t>(held - s0, k0, n);
+    const std::int64_t first = k0 < k1 ? s0 + k0 : clampIndex(s0, held);
+    const std::int64_t covered = k0 < k1 ? k1 - k0 : 1;
+    const std::size_t size = EncodingSize(enc);
+    auto bytes = ReadBytes(*file, blockOffset(rec) + static_cast<std::uint64_t>(first) * size,
+                           static_cast<std::size_t>(covered) * size);
     if (!bytes) return bytes.error();
-    const std::size_t count = bytes->size() / EncodingSize(enc);
-    std::size_t padded = count;
-    if (count > 0 && !outing.Laps.empty() && rec.SampleRate > 0.0f) {
-        const auto closing =
-            static_cast<std::size_t>(std::clamp<int>(outing.LapCount, 0, int(outing.Laps.size()) - 1));
-        const double rate = rec.SampleRate;
-        // Up to the last window's end, but never more than one tail behind the samples held:
-        // the lap times come from the header, the samples from the file.
-        const double end = (outing.Laps[closing].BeaconTime + kWindowTailMs) * rate;
-        const double held = static_cast<double>(count) + std::ceil(kWindowTailMs * rate);
-        if (end > 0) padded = std::max(count, static_cast<std::size_t>(std::ceil(std::min(end, held))) + 2);
-    }
-    auto values = std::make_shared<std::vector<float>>(padded);
-    if (auto st = convertBlock(enc, plan ? &*plan : nullptr, *bytes, std::span<float>(values->data(), count));
-        !st) {
-        return st.error();
-    }
-    if (count > 0)
-        std::fill(values->begin() + static_cast<std::ptrdiff_t>(count), values->end(), (*values)[count - 1]);
-    m_keptValues += values->size();
-    auto [it, inserted] = m_channels.emplace(channel, Decoded{std::move(values), count});
-    return &it->second;
-}
 
-void OutingSampleStore::Forget(std::int16_t channel) {
-    if (auto it = m_channels.find(channel); it != m_channels.end()) {
-        m_keptValues -= it->second.values->size();
-        m_channels.erase(it);
+    // Where the covered samples go in the window.
+    const std::int64_t at = k0 < k1 ? k0 : 0;
+    const auto atIndex = static_cast<std::size_t>(at);
+    const auto coveredCount = static_cast<std::size_t>(covered);
+    SampleBuffer buffer(count);
+    const std::span<float> out = buffer.values();
+    if (plan && plan->dependsOnLap()) {
+        // The conversion corrects against the window's first two samples: it needs the window's
+        // raw values as a whole, the held edges repeated.
+        m_raw.resize(count);
+        DecodeSamples(enc, *bytes, std::span<double>(m_raw).subspan(atIndex, coveredCount));
+        std::fill(m_raw.begin(), m_raw.begin() + at, m_raw[atIndex]);
+        std::fill(m_raw.begin() + (at + covered), m_raw.begin() + n, m_raw[atIndex + coveredCount - 1]);
+        if (auto st = CalibrateInto(*plan, std::span<const double>(m_raw.data(), count), out); !st)
+            return st.error();
+        return SampleArray(std::move(buffer));
     }
-}
-
-void OutingSampleStore::ForgetAll() {
-    m_channels.clear();
-    m_keptValues = 0;
-}
-
-platform::Result<std::shared_ptr<const std::vector<float>>> OutingSampleStore::WholeChannel(
-    const OutingRecord& outing, std::int16_t channel) {
-    auto decoded = Decode(outing, channel);
-    if (!decoded) return decoded.error();
-    const auto& d = **decoded;
-    if (d.values->size() == d.sampleCount) return d.values;
-    return std::make_shared<const std::vector<float>>(
-        d.values->begin(), d.values->begin() + static_cast<std::ptrdiff_t>(d.sampleCount));
+    if (auto st = convertRun(enc, plan, *bytes, out.subspan(atIndex, coveredCount)); !st) return st.error();
+    const float head = out[static_cast<std::size_t>(at)];
+    const float tail = out[static_cast<std::size_t>(at + covered - 1)];
+    std::fill(out.begin(), out.begin() + at, head);
+    std::fill(out.begin() + (at + covered), out.end(), tail);
+    return SampleArray(std::move(buffer));
 }
 
 platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRecord& outing,
                                                                   std::int16_t channel,
                                                                   std::span<const std::int64_t> indices) {
     using R = platform::Result<std::vector<float>>;
-    std::vector<float> out(indices.size());
-    if (auto it = m_channels.find(channel); it != m_channels.end()) {
-        const Decoded& d = it->second;
-        if (d.sampleCount == 0) return R::fail(ErrorCode::NotFound, "no samples held");
-        for (std::size_t k = 0; k < indices.size(); ++k)
-            out[k] = (*d.values)[clampIndex(indices[k], d.sampleCount)];
-        return out;
-    }
-    auto conversion = ConversionOf(outing, channel);
+    auto conversion = ConversionOf(outing, 0, channel);
     if (!conversion) return conversion.error();
+    std::optional<CalibrationPlan>& plan = conversion->plan;
+    // Single samples take no lap's correction.
+    if (plan && plan->dependsOnLap()) plan->kind = CalibrationPlan::Kind::Identity;
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
     auto file = platform::openForReading(m_path);
     if (!file) return file.error();
-    std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(m_path, ec);
-    if (ec) return R::fail(ErrorCode::Io, "cannot read " + m_path);
+    auto fileSize = lengthOf(m_path);
+    if (!fileSize) return fileSize.error();
+    const std::int64_t held = heldSamples(rec, conversion->encoding, *fileSize);
+    if (held == 0) return R::fail(ErrorCode::NotFound, "no samples held");
     const std::size_t size = EncodingSize(conversion->encoding);
-    const auto held = static_cast<std::size_t>(HeldBlockLength(rec.SampleBlockPosition, rec.SampleBlockLength,
-                                                               static_cast<std::uint64_t>(fileSize)));
-    const std::size_t count = held / size;
-    if (count == 0) return R::fail(ErrorCode::NotFound, "no samples held");
-    // The samples' bytes one after the other, converted together as a block's are. Samples next
-    // to each other (the two around a beacon) are read in one go.
-    const auto blockOffset = static_cast<std::uint64_t>(rec.SampleBlockPosition) - 1;
-    std::vector<std::pair<std::size_t, std::size_t>> wanted;  // (sample, place in the result)
-    for (std::size_t k = 0; k < indices.size(); ++k) wanted.emplace_back(clampIndex(indices[k], count), k);
+
+    // The samples in block order, each run of samples close together read in one piece; their
+    // bytes gathered in the order asked for and converted together.
+    std::vector<std::pair<std::int64_t, std::size_t>> wanted;  // (sample, place in the result)
+    wanted.reserve(indices.size());
+    for (std::size_t k = 0; k < indices.size(); ++k) wanted.emplace_back(clampIndex(indices[k], held), k);
     std::sort(wanted.begin(), wanted.end());
-    std::vector<std::uint8_t> bytes(indices.size() * size);
-    std::vector<std::uint8_t> run;
-    for (std::size_t first = 0; first < wanted.size();) {
-        std::size_t last = first;
-        while (last + 1 < wanted.size() && wanted[last + 1].first <= wanted[last].first + 1) ++last;
-        const std::size_t from = wanted[first].first;
-        run.resize((wanted[last].first - from + 1) * size);
-        if (auto st = platform::readFileInto(*file, m_path, blockOffset + from * size, run); !st)
-            return st.error();
-        for (std::size_t i = first; i <= last; ++i) {
-            const auto at = static_cast<std::ptrdiff_t>((wanted[i].first - from) * size);
-            std::copy_n(run.begin() + at, size,
-                        bytes.begin() + static_cast<std::ptrdiff_t>(wanted[i].second * size));
+    std::vector<std::uint8_t> gathered(indices.size() * size);
+    for (std::size_t runStart = 0; runStart < wanted.size();) {
+        std::size_t runEnd = runStart + 1;
+        while (runEnd < wanted.size() &&
+               static_cast<std::uint64_t>(wanted[runEnd].first - wanted[runEnd - 1].first) * size <=
+                   kJoinGapBytes)
+            ++runEnd;
+        const std::int64_t from = wanted[runStart].first;
+        const auto length = static_cast<std::size_t>(wanted[runEnd - 1].first - from + 1) * size;
+        auto bytes = ReadBytes(*file, blockOffset(rec) + static_cast<std::uint64_t>(from) * size, length);
+        if (!bytes) return bytes.error();
+        for (std::size_t i = runStart; i < runEnd; ++i) {
+            std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>((wanted[i].first - from)) *
+                                             static_cast<std::ptrdiff_t>(size),
+                        size, gathered.begin() + static_cast<std::ptrdiff_t>(wanted[i].second * size));
         }
-        first = last + 1;
+        runStart = runEnd;
     }
-    const auto& plan = conversion->plan;
-    if (auto st = convertBlock(conversion->encoding, plan ? &*plan : nullptr, bytes, out); !st)
+    std::vector<float> out(indices.size());
+    if (auto st = convertRun(conversion->encoding, plan ? &*plan : nullptr, gathered, out); !st)
         return st.error();
     return out;
-}
-
-platform::Result<std::vector<double>> OutingSampleStore::ReadRaw(const OutingRecord& outing,
-                                                                 const ChannelRecord& rec, std::int64_t first,
-                                                                 std::size_t count) {
-    const SampleEncoding enc = EncodingOf(rec.BytesPerSample, rec.ChannelId, isConverted(outing));
-    if (enc == SampleEncoding::None) {
-        return platform::Result<std::vector<double>>::fail(ErrorCode::BadFormat,
-                                                           "channel has no readable samples");
-    }
-    auto bytes = ReadBlock(rec);
-    if (!bytes) return bytes.error();
-    const std::size_t blockCount = bytes->size() / EncodingSize(enc);
-    std::vector<double> all(blockCount);
-    DecodeSamples(enc, *bytes, all);
-    std::vector<double> raw(count, 0.0);
-    if (blockCount > 0) {
-        for (std::size_t k = 0; k < count; ++k)
-            raw[k] = all[clampIndex(first + static_cast<std::int64_t>(k), blockCount)];
-    }
-    return raw;
-}
-
-platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
-                                                        std::int16_t channel, std::int64_t s0,
-                                                        std::size_t count) {
-    if (!isConverted(outing)) {
-        auto plan = PlanCalibration(outing, lap, channel);
-        if (!plan) return plan.error();
-        if (plan->dependsOnLap()) {
-            auto raw = ReadRaw(outing, outing.Channels[static_cast<std::size_t>(channel)], s0, count);
-            if (!raw) return raw.error();
-            std::vector<float> out(count);
-            if (auto st = CalibrateInto(*plan, *raw, out); !st) return st.error();
-            return SampleArray(std::move(out));
-        }
-    }
-    auto decoded = Decode(outing, channel);
-    if (!decoded) return decoded.error();
-    const Decoded& d = **decoded;
-    if (d.sampleCount == 0) return SampleArray(std::vector<float>(count, 0.0f));
-    if (s0 >= 0 && static_cast<std::size_t>(s0) + count <= d.values->size()) {
-        return SampleArray(d.values, static_cast<std::size_t>(s0), count);
-    }
-    std::vector<float> out(count);
-    for (std::size_t k = 0; k < count; ++k)
-        out[k] = (*d.values)[clampIndex(s0 + static_cast<std::int64_t>(k), d.sampleCount)];
-    return SampleArray(std::move(out));
 }
 
 }  // namespace analysis::core

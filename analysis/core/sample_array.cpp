@@ -4,17 +4,16 @@
 
 namespace analysis::core {
 
-SampleArray::SampleArray(std::vector<float> values)
-    : m_store(std::make_shared<const std::vector<float>>(std::move(values))), m_data(m_store->data()),
-      m_size(m_store->size()) {}
+SampleArray::SampleArray(std::vector<float> values) {
+    auto store = std::make_shared<const std::vector<float>>(std::move(values));
+    m_data = store->data();
+    m_size = store->size();
+    m_store = std::move(store);
+}
 
-SampleArray::SampleArray(std::shared_ptr<const std::vector<float>> store, std::size_t offset,
-                         std::size_t count)
-    : m_store(std::move(store)) {
-    if (m_store && offset + count <= m_store->size()) {
-        m_data = m_store->data() + offset;
-        m_size = count;
-    }
+SampleArray::SampleArray(SampleBuffer&& buffer) : m_data(buffer.m_values.get()), m_size(buffer.m_size) {
+    m_store = std::shared_ptr<const float>(buffer.m_values.release(), [](const float* p) { delete[] p; });
+    buffer.m_size = 0;
 }
 
 }  // namespace analysis::core

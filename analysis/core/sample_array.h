@@ -1,7 +1,6 @@
 #pragma once
-// The samples of one channel over one lap window. A window either owns its values or is a
-// slice of a channel's decoded samples shared by every lap of the outing, so a redraw of many
-// laps holds one decoded copy of each channel and not one whole-outing copy per lap.
+// The samples of one channel over one lap window, shared without copying between the lap
+// channel record and the readers that keep them (a graph's kept points).
 
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +10,26 @@
 
 namespace analysis::core {
 
+/// Room for values that a producer writes every one of before it hands them on: it is not
+/// filled beforehand, so a large window costs no pass of zeros.
+class SampleBuffer {
+public:
+    explicit SampleBuffer(std::size_t count) : m_values(new float[count]), m_size(count) {}
+    std::span<float> values() { return {m_values.get(), m_size}; }
+
+private:
+    friend class SampleArray;
+    std::unique_ptr<float[]> m_values;
+    std::size_t m_size = 0;
+};
+
 class SampleArray {
 public:
     SampleArray() = default;
     /// An array that owns its values.
     explicit SampleArray(std::vector<float> values);
-    /// `count` values of a shared store from `offset`; the store must hold them.
-    SampleArray(std::shared_ptr<const std::vector<float>> store, std::size_t offset, std::size_t count);
+    /// An array that takes over a written buffer.
+    explicit SampleArray(SampleBuffer&& buffer);
 
     std::span<const float> view() const { return {m_data, m_size}; }
     const float* data() const { return m_data; }
@@ -26,11 +38,11 @@ public:
     /// Highest index, -1 when empty.
     std::int32_t upperBound() const { return static_cast<std::int32_t>(m_size) - 1; }
     float operator[](std::size_t i) const { return m_data[i]; }
-    /// True when the values are a slice of a store that other windows share.
+    /// True when another array holds the same values.
     bool isShared() const { return m_store != nullptr && m_store.use_count() > 1; }
 
 private:
-    std::shared_ptr<const std::vector<float>> m_store;
+    std::shared_ptr<const void> m_store;
     const float* m_data = nullptr;
     std::size_t m_size = 0;
 };

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(ChannelCachesTest, RangeStatisticsClearKeepsTheSamples) {
     openAndFill();
-    const auto reads = outing().SampleStore->BlockReads();
+    const auto reads = outing().SampleStore->Reads();
     ClearRangeStatistics(folder());
     const auto& r = lapChannel(1, 1);
     EXPECT_EQ(r.SamplesValid, kTrue);
@@ -48,7 +48,7 @@ TEST_F(ChannelCachesTest, RangeStatisticsClearKeepsTheSamples) {
     EXPECT_EQ(r.DistanceStatistics.Valid, kFalse);
     GetChannelData(folder(), 0, 1, 1);
     CalcTimeRangeStatistics(folder(), 0, 1, 1);
-    EXPECT_EQ(outing().SampleStore->BlockReads(), reads);
+    EXPECT_EQ(outing().SampleStore->Reads(), reads);
     EXPECT_FLOAT_EQ(r.TimeStatistics.Maximum, 6.0f);
 }
 

@@ -83,24 +83,32 @@ protected:
     }
 };
 
-TEST_F(ChannelDataTest, DecodedPaddingFollowsTheSamplesHeld) {
-    // Ten samples at 1,000 a second; the closing lap record then moved to 2,000,000 ms, as
-    // an edited beacon table may do. The padding runs one window tail past the samples held,
-    // not to the lap end the header claims.
+TEST_F(ChannelDataTest, WindowPastTheSamplesHeldReadsOnlyTheSamplesItCovers) {
+    // Ten samples at 1,000 a second. A window over samples 8 .. 11 reads the two it covers and
+    // repeats the last; one wholly past the end reads the last sample alone; one before the
+    // start repeats the first.
     LoggerDataWriter w;
     w.channel(300, 0, 1, testdata::samplesU8(counting(10, 1))).loggedTime(10);
     ASSERT_TRUE(open(w).Opened);
-    outing().Laps[static_cast<std::size_t>(outing().LapCount)].BeaconTime = 2000000;
     OutingSampleStore& store = *outing().SampleStore;
-    store.ForgetAll();
-    auto whole = store.WholeChannel(outing(), 0);
-    ASSERT_TRUE(whole.ok());
-    EXPECT_EQ((*whole)->size(), 10u);
-    EXPECT_LE(store.KeptValues(), 10u + 5000u + 2u);
-    auto window = store.Window(outing(), 0, 0, 8, 4);
-    ASSERT_TRUE(window.ok());
-    EXPECT_EQ(window->view()[0], 9.0f);
-    EXPECT_EQ(window->view()[3], 10.0f);
+    struct Case {
+        std::int64_t s0;
+        std::vector<float> values;
+        std::uint64_t bytes;
+    } cases[] = {
+        {8, {9, 10, 10, 10}, 2},
+        {40, {10, 10, 10, 10}, 1},
+        {-2, {1, 1, 1, 2}, 2},
+        {-6, {1, 1, 1, 1}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.s0);
+        const auto before = store.BytesRead();
+        auto window = store.Window(outing(), 0, 0, c.s0, 4);
+        ASSERT_TRUE(window.ok());
+        EXPECT_EQ(std::vector<float>(window->view().begin(), window->view().end()), c.values);
+        EXPECT_EQ(store.BytesRead() - before, c.bytes);
+    }
 }
 
 TEST_F(ChannelDataTest, LapWindowCountsAndStartSample) {
@@ -143,10 +151,10 @@ TEST_F(ChannelDataTest, SecondRequestReadsNothingUntilCleared) {
     w.channel(300, 3, 2, testdata::samplesI16(counting(1000))).loggedTime(10000);
     ASSERT_TRUE(open(w).Opened);
     GetChannelData(folder(), 0, 0, 0);
-    const auto reads = outing().SampleStore->BlockReads();
+    const auto reads = outing().SampleStore->Reads();
     std::filesystem::remove(path("RUN.DAT"));
     GetChannelData(folder(), 0, 0, 0);
-    EXPECT_EQ(outing().SampleStore->BlockReads(), reads);
+    EXPECT_EQ(outing().SampleStore->Reads(), reads);
     EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
 
     // With the file gone a new request fails quietly: zeros and the flag clear.
@@ -157,15 +165,22 @@ TEST_F(ChannelDataTest, SecondRequestReadsNothingUntilCleared) {
     EXPECT_EQ(lapChannel(0, 0).Samples[5], 0.0f);
 }
 
-TEST_F(ChannelDataTest, LapsShareOneDecodedCopyOfTheChannel) {
+TEST_F(ChannelDataTest, EachLapReadsItsOwnWindowAndNoMore) {
     LoggerDataWriter w;
     w.channel(300, 0, 2, testdata::samplesI16(counting(30000))).loggedTime(30000).beacons({10000, 20000});
     ASSERT_TRUE(open(w).Opened);
+    const OutingSampleStore& store = *outing().SampleStore;
+    const auto reads = store.Reads();
+    const auto bytes = store.BytesRead();
     for (std::int16_t lap = 0; lap < 3; ++lap) GetChannelData(folder(), 0, lap, 0);
-    EXPECT_EQ(outing().SampleStore->BlockReads(), 1u);
-    EXPECT_TRUE(lapChannel(1, 0).Samples.isShared());
+    EXPECT_EQ(store.Reads() - reads, 3u);
+    // Laps 0 and 1 cover 15,001 samples each; lap 2 runs from 20,000 past the block's end at
+    // 30,000, so only its 10,000 held samples are read.
+    EXPECT_EQ(store.BytesRead() - bytes, 2u * (15001u + 15001u + 10000u));
     EXPECT_FLOAT_EQ(lapChannel(1, 0).Samples[0], 10000.0f);
+    EXPECT_FLOAT_EQ(lapChannel(1, 0).Samples[15000], 25000.0f);
     // The last lap's tail runs past the block: it holds the last sample.
+    EXPECT_FLOAT_EQ(lapChannel(2, 0).Samples[9999], 29999.0f);
     EXPECT_FLOAT_EQ(lapChannel(2, 0).Samples[14000], 29999.0f);
 }
 

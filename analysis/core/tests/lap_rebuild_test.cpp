@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/core/channel_data.h"
 #include "analysis/core/laps.h"
-#include "analysis/core/outing_sample_store.h"
 #include "outing_fixture.h"
 
 namespace analysis::core {
@@ -75,8 +75,8 @@ TEST_F(LapRebuildTest, FreshLapsTakeTheDistancesColoursAndTheChannelsTheCurrentL
     session->Track.Loaded = kTrue;
     session->Track.TrackLength = 760;
     folder().TrackCorrectionPercent = 5;
-    ASSERT_TRUE(o.SampleStore->WholeChannel(o, distance).ok());
-    ASSERT_GT(o.SampleStore->KeptValues(), 0u);
+    GetChannelData(folder(), 0, 2, distance);
+    ASSERT_EQ(o.Laps[2].Channels[static_cast<std::size_t>(distance)].SamplesValid, kTrue);
 
     rebuild({0, 4000, 10000, 15000, 19500});
 
@@ -100,7 +100,6 @@ TEST_F(LapRebuildTest, FreshLapsTakeTheDistancesColoursAndTheChannelsTheCurrentL
     EXPECT_NEAR(o.Laps[2].DistanceCorrection, 760.0f / 750.0f, 1e-6) << "5 s of 0.15 a ms, within 5 %";
     EXPECT_FLOAT_EQ(o.Laps[1].DistanceCorrection, 1.0f) << "900 measured: far off the track";
     EXPECT_EQ(o.Laps[2].Channels[static_cast<std::size_t>(distance)].Shown, kTrue);
-    EXPECT_EQ(o.SampleStore->KeptValues(), 0u) << "no decoded copy outlives the laps";
 }
 
 TEST_F(LapRebuildTest, TheCurrentLapIsTheOneAskedForTheFastLapOrLap0InTheEntireOutingView) {

@@ -1,4 +1,5 @@
 #include "analysis/core/outing_open.h"
+#include "analysis/core/channel_data.h"
 #include "analysis/core/outing_sample_store.h"
 
 #include <gtest/gtest.h>
@@ -439,21 +440,20 @@ TEST_F(OutingOpenTest, BeaconDistancesAreDecodedAndCalibratedAsSamples) {
     EXPECT_FLOAT_EQ(laps[2].DistanceCorrection, 1.0f);  // 1,425 measured: far off
 }
 
-// The open reads only the samples around each beacon; once the channel is decoded for a
-// window, the same distances come from the decoded copy.
-TEST_F(OutingOpenTest, BeaconDistancesPastTheSamplesHeldTakeTheLastOneWithoutDecodingTheChannel) {
+// The open reads only the samples around each beacon, the ones close together in one piece.
+TEST_F(OutingOpenTest, BeaconDistancesPastTheSamplesHeldTakeTheLastOneReadingOnlyAroundTheBeacons) {
     LoggerDataWriter w;
-    std::vector<int> raw(100);
-    for (int i = 0; i < 100; ++i) raw[static_cast<std::size_t>(i)] = i * 2;
-    w.channel(6, 3, 2, testdata::samplesI16(raw)).tagId(6, "Distance").loggedTime(5500).beacons({505, 3000});
+    std::vector<int> raw(10000);
+    for (int i = 0; i < 10000; ++i) raw[static_cast<std::size_t>(i)] = i * 2;
+    w.channel(6, 3, 2, testdata::samplesI16(raw)).tagId(6, "Distance").loggedTime(105000);
+    w.beacons({505, 3000, 60000, 102000});
     w.edit([](shared::CarConfig& c) {
         c.AnalogCalibrations[6].CalMethod = 1;
         c.AnalogCalibrations[6].CoeffB = 0.5f;
     });
     ASSERT_TRUE(open(w).Opened);
-    EXPECT_EQ(outing().SampleStore->BlockReads(), 0u);
-    EXPECT_EQ(outing().SampleStore->KeptValues(), 0u);
-    const std::vector<float> expected{0.0f, 50.5f, 99.0f, 99.0f};  // samples 0, 50.5, 300 and 500
+    // Samples 0, 50.5, 300, 6,000, 10,200 (past the 10,000 held) and the closing 10,450.
+    const std::vector<float> expected{0.0f, 50.5f, 300.0f, 6000.0f, 9999.0f, 9999.0f};
     const auto distances = [&] {
         std::vector<float> d;
         for (int k = 0; k <= outing().LapCount; ++k)
@@ -461,11 +461,14 @@ TEST_F(OutingOpenTest, BeaconDistancesPastTheSamplesHeldTakeTheLastOneWithoutDec
         return d;
     };
     EXPECT_EQ(distances(), expected);
+    // Samples 0 .. 301 in one read, then 6,000 .. 6,001, then the last sample held.
+    const OutingSampleStore& store = *outing().SampleStore;
+    EXPECT_EQ(store.Reads(), 3u);
+    EXPECT_EQ(store.BytesRead(), 2u * (302u + 2u + 1u));
 
-    ASSERT_TRUE(outing().SampleStore->WholeChannel(outing(), 0).ok());
+    GetChannelData(folder(), 0, 1, 0);
     ReadBeaconDistances(outing(), session->Track, folder().TrackCorrectionPercent);
-    EXPECT_EQ(outing().SampleStore->BlockReads(), 1u);
-    EXPECT_EQ(distances(), expected);
+    EXPECT_EQ(distances(), expected) << "the same distances after a window was served";
 }
 
 TEST_F(OutingOpenTest, ConvertedFileBeaconDistancesAreTheSampleAtTheBeacon) {

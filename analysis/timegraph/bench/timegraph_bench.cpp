@@ -1,9 +1,9 @@
 // Redrawing a time graph of many traces and moving its cursor. A folder of 16 outings, each an
 // outing of 40 laps of 90 s with 20 channels at 1,000 samples a second, one lap of every outing
-// shown: 320 traces, each thinned to some 2,000 steps. The 16 slots share one decoded copy of
-// the file's channels, as 16 opens of one file would hold it once per slot; decoding is timed
-// on the first redraw. References: the samples fetched without drawing, the same polylines drawn
-// straight with QPainter, and the 320 interpolations of the cursor values in a plain loop.
+// shown: 320 traces, each thinned to some 2,000 steps. The 16 slots are copies of one open of
+// the file; reading and decoding the shown windows is timed on the first redraw. References:
+// the samples fetched without drawing, the same polylines drawn straight with QPainter, and the
+// 320 interpolations of the cursor values in a plain loop.
 
 #include <benchmark/benchmark.h>
 
@@ -126,10 +126,7 @@ void drawPolylinesStraight(QImage& image, const std::vector<std::vector<QPoint>>
 void BM_FirstRedraw(benchmark::State& state) {
     Folder& f = folder();
     core::FolderRecord& folder = f.session.Folders[0];
-    const auto forget = [&] {
-        core::ClearAllChannelCaches(folder);
-        folder.Outings[0].SampleStore->ForgetAll();
-    };
+    const auto forget = [&] { core::ClearAllChannelCaches(folder); };
     // The reference fetches the same samples without drawing: the redraw is bound by it.
     PairedTiming timing;
     for (auto _ : state) {
