@@ -65,7 +65,8 @@ void TraceGraph::UpdateCursorValues() {
             const auto dy = static_cast<float>(static_cast<double>(*value) - DatumPointValue);
             text.append("Lap Time : ").append(lapTime).append(gap);
             text.append("(dX : ").append(std::string(platform::trimLeft(travelledText(folder)))).append(gap);
-            text.append("dY : ").append(std::string(platform::trimLeft(FormatChannelValue(m_context, slot, channel, dy))));
+            text.append("dY : ").append(
+                std::string(platform::trimLeft(FormatChannelValue(m_context, slot, channel, dy))));
             text.append(")");
         } else if (m_context.options.ShowStatistics != 0) {
             const core::RangeStatistics& s =
@@ -118,10 +119,11 @@ void TraceGraph::LoadDataLabels() {
 
 void TraceGraph::DrawNumerics() {
     core::FolderRecord& folder = m_context.folder();
-    m_numerics.CursorText = m_axis == XAxisKind::Distance
-                                ? shared::FormatValue(folder.CursorDistance)
-                                : std::string(platform::trimLeft(shared::FormatMinutesSeconds(
-                                      static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime)))));
+    m_numerics.CursorText =
+        m_axis == XAxisKind::Distance
+            ? shared::FormatValue(folder.CursorDistance)
+            : std::string(platform::trimLeft(shared::FormatMinutesSeconds(
+                  static_cast<std::int32_t>(platform::roundHalfEven(folder.CursorTime)))));
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
     // On the distance axis each lap reaches the cursor distance at its own time.
     std::int16_t timedSlot = -1;
