@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/analysis_session.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/core/math_channels.h"
 #include "analysis/core/outing_records.h"
@@ -37,30 +38,6 @@ struct OutingOpenServices {
     std::function<AlertAnswer(const std::string& caption, const std::string& text)> ShowAlert;
     /// The math channel evaluator; none evaluates nothing.
     MathChannelEvaluator* Math = nullptr;
-};
-
-/// The analysis program's state that outing open works on.
-struct AnalysisSession {
-    std::vector<FolderRecord> Folders = std::vector<FolderRecord>(kFolderCount);
-    std::int16_t CurrentFolder = 0;
-    std::int16_t CurrentOuting = 0;
-    /// The data file header last read by outing open, as converted and limited.
-    shared::CarConfig LoadedHeader;
-    std::string SetupDirectory;
-    shared::ChannelDescriptorTable Descriptors;
-    std::vector<std::string> MathDefinitionNames;
-    std::vector<OutingConstant> GlobalConstants;
-    TrackState Track;
-    bool AlwaysConvert = false;
-    bool ProcessBeacon = true;
-    std::string ProgramVersion = "8.1.0";
-    /// The remembered options other than the two above.
-    UserOptions Options;
-    /// The code a pop-up menu entry hands back to the window that showed the menu; -1 none.
-    std::int16_t PopupChoice = -1;
-
-    FolderRecord& currentFolder() { return Folders[static_cast<std::size_t>(CurrentFolder)]; }
-    const FolderRecord& currentFolder() const { return Folders[static_cast<std::size_t>(CurrentFolder)]; }
 };
 
 /// The result of an open: whether the slot now holds the file, and the message boxes to show

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "platform/core/result.h"
 
 namespace analysis::exports {

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "analysis/core/outing_open.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/engine_logbook.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 
 namespace analysis::logbook {
 

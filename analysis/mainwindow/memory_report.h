@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/core/outing_records.h"
 #include "platform/ui/draw_surface.h"
 #include "shared/car_config.h"

@@ -4,7 +4,7 @@
 // whose range matters to the windows (zoom and scroll percents, legend count, colour theme,
 // histogram bins) take their default when the stored value lies outside it.
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "platform/core/settings_store.h"
 
 namespace analysis::mainwindow {

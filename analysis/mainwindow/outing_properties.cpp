@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analysis/core/laps.h"
+#include "analysis/core/outing_open.h"
 #include "analysis/mainwindow/outing_header.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/value_text.h"
 

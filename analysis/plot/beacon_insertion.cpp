@@ -5,7 +5,7 @@
 
 #include "analysis/core/laps.h"
 #include "analysis/core/logger_data_file.h"
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"

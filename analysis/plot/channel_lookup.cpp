@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/core/record_access.h"
 #include "platform/core/cp1252.h"
 #include "shared/channel_descriptors.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/core/record_access.h"
 #include "shared/palette.h"

@@ -11,7 +11,7 @@
 
 #include <QDialog>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/dialogs/file_operations.h"
 #include "analysis/plot/plot_context.h"
 #include "analysis/plot/value_text.h"

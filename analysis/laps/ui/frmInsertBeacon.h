@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/laps/beacon_edit.h"
 
 class QCheckBox;

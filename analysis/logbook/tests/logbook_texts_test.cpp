@@ -6,6 +6,7 @@
 #include <bit>
 #include <limits>
 
+#include "analysis/core/outing_open.h"
 #include "analysis/logbook/logbook_texts.h"
 #include "platform/core/cp1252.h"
 #include "shared/engine_logbook.h"

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/mainwindow/memory_report.h"
 
 class QLabel;

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "analysis/mainwindow/outing_properties.h"
 #include "analysis/plot/value_text.h"
 

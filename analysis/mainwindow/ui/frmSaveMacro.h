@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "analysis/core/outing_open.h"
+#include "analysis/core/analysis_session.h"
 #include "platform/core/settings_store.h"
 
 class QComboBox;
