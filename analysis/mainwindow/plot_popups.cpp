@@ -11,63 +11,57 @@
 namespace analysis::mainwindow {
 
 std::span<const ActionRow> plotPopupRows() {
-    using K = ActionKind;
+    using platform::checkRow;
+    using platform::entryRow;
+    using platform::separatorRow;
+    // The pop-up menus are top-level menus the menu bar never shows.
     auto menu = [](std::string_view name, std::string_view parent, std::string_view caption) {
-        ActionRow r{K::Menu, name, parent, caption};
+        ActionRow r = platform::menuRow(name, parent, caption);
         r.Hidden = parent.empty();
         return r;
     };
-    auto entry = [](std::string_view name, std::string_view parent, std::string_view caption) {
-        return ActionRow{K::Entry, name, parent, caption};
-    };
-    auto check = [&entry](std::string_view name, std::string_view parent, std::string_view caption) {
-        ActionRow r = entry(name, parent, caption);
-        r.Checkable = true;
-        return r;
-    };
-    auto sep = [](std::string_view parent) { return ActionRow{K::Separator, {}, parent, {}}; };
     static const std::vector<ActionRow> rows{
         menu("mnuXYPLot", "", "XY Plot"),
-        entry("mnuXYAxis", "mnuXYPLot", "&Select X Axis"),
-        sep("mnuXYPLot"),
-        check("mnuXYLineFit", "mnuXYPLot", "y = &ax + b"),
-        check("mnuXYCurveFit", "mnuXYPLot", "y = ax2 +&bx + c"),
-        sep("mnuXYPLot"),
-        check("mnuXYConnect", "mnuXYPLot", "Points &Connected"),
+        entryRow("mnuXYAxis", "mnuXYPLot", "&Select X Axis"),
+        separatorRow("mnuXYPLot"),
+        checkRow("mnuXYLineFit", "mnuXYPLot", "y = &ax + b"),
+        checkRow("mnuXYCurveFit", "mnuXYPLot", "y = ax2 +&bx + c"),
+        separatorRow("mnuXYPLot"),
+        checkRow("mnuXYConnect", "mnuXYPLot", "Points &Connected"),
 
         menu("mnu3DPlot", "", "3D PLot"),
         menu("mnu3DAxes", "mnu3DPlot", "&Select Axes"),
-        entry("mnuAxes(0)", "mnu3DAxes", "X - Axis"),
-        entry("mnuAxes(1)", "mnu3DAxes", "Y - Axis"),
-        entry("mnuAxes(2)", "mnu3DAxes", "Z - Axis"),
-        sep("mnu3DPlot"),
-        check("mnuGridLines", "mnu3DPlot", "&Grid Lines"),
-        check("mnuPaintGrid", "mnu3DPlot", "&Paint Grid"),
-        sep("mnu3DPlot"),
-        check("mnuActiveSlice", "mnu3DPlot", "&Active Slice"),
-        sep("mnu3DPlot"),
-        check("mnu3DConnect", "mnu3DPlot", "Points &Connected"),
+        entryRow("mnuAxes(0)", "mnu3DAxes", "X - Axis"),
+        entryRow("mnuAxes(1)", "mnu3DAxes", "Y - Axis"),
+        entryRow("mnuAxes(2)", "mnu3DAxes", "Z - Axis"),
+        separatorRow("mnu3DPlot"),
+        checkRow("mnuGridLines", "mnu3DPlot", "&Grid Lines"),
+        checkRow("mnuPaintGrid", "mnu3DPlot", "&Paint Grid"),
+        separatorRow("mnu3DPlot"),
+        checkRow("mnuActiveSlice", "mnu3DPlot", "&Active Slice"),
+        separatorRow("mnu3DPlot"),
+        checkRow("mnu3DConnect", "mnu3DPlot", "Points &Connected"),
 
         menu("mnuHisto", "", "&Histogram"),
-        entry("mnuHistoChannel(0)", "mnuHisto", "&Next Channel"),
-        entry("mnuHistoChannel(1)", "mnuHisto", "&Previous Channel"),
-        sep("mnuHisto"),
-        entry("mnuHistoBins", "mnuHisto", "Histogram &Bins"),
-        entry("mnuHistoScale", "mnuHisto", "Se&t Y Scale"),
-        check("mnuHistoTime", "mnuHisto", "&Y Axis in Time"),
-        check("mnuHistoTotal", "mnuHisto", "&Combine Outings"),
-        sep("mnuHisto"),
-        entry("mnuHistoScalings", "mnuHisto", "&Scalings"),
-        entry("mnuHistoParameters", "mnuHisto", "&Graph Parameters"),
-        entry("mnuHistoColor", "mnuHisto", "Channel &Color"),
-        sep("mnuHisto"),
-        entry("mnuHistoDelete", "mnuHisto", "&Delete"),
+        entryRow("mnuHistoChannel(0)", "mnuHisto", "&Next Channel"),
+        entryRow("mnuHistoChannel(1)", "mnuHisto", "&Previous Channel"),
+        separatorRow("mnuHisto"),
+        entryRow("mnuHistoBins", "mnuHisto", "Histogram &Bins"),
+        entryRow("mnuHistoScale", "mnuHisto", "Se&t Y Scale"),
+        checkRow("mnuHistoTime", "mnuHisto", "&Y Axis in Time"),
+        checkRow("mnuHistoTotal", "mnuHisto", "&Combine Outings"),
+        separatorRow("mnuHisto"),
+        entryRow("mnuHistoScalings", "mnuHisto", "&Scalings"),
+        entryRow("mnuHistoParameters", "mnuHisto", "&Graph Parameters"),
+        entryRow("mnuHistoColor", "mnuHisto", "Channel &Color"),
+        separatorRow("mnuHisto"),
+        entryRow("mnuHistoDelete", "mnuHisto", "&Delete"),
 
         menu("mnuIndicators", "", "&Indicators"),
-        entry("mnuSelectChannel", "mnuIndicators", "&Select Channel"),
-        entry("mnuBitSettings", "mnuIndicators", "&Bit Settings"),
-        sep("mnuIndicators"),
-        entry("mnuClose", "mnuIndicators", "&Close"),
+        entryRow("mnuSelectChannel", "mnuIndicators", "&Select Channel"),
+        entryRow("mnuBitSettings", "mnuIndicators", "&Bit Settings"),
+        separatorRow("mnuIndicators"),
+        entryRow("mnuClose", "mnuIndicators", "&Close"),
     };
     return rows;
 }

@@ -44,6 +44,25 @@ struct ActionRow {
     bool BasicHidden = false;  // hidden by the basic edition
 };
 
+/// The rows every window's table is written in: a menu, an entry, an entry with a check mark
+/// and a separator.
+inline ActionRow menuRow(std::string_view name, std::string_view parent, std::string_view caption) {
+    return {ActionKind::Menu, name, parent, caption};
+}
+inline ActionRow entryRow(std::string_view name, std::string_view parent, std::string_view caption,
+                          std::string_view shortcut = {}) {
+    return {ActionKind::Entry, name, parent, caption, shortcut};
+}
+inline ActionRow checkRow(std::string_view name, std::string_view parent, std::string_view caption,
+                          std::string_view shortcut = {}) {
+    ActionRow r = entryRow(name, parent, caption, shortcut);
+    r.Checkable = true;
+    return r;
+}
+inline ActionRow separatorRow(std::string_view parent, std::string_view name = {}) {
+    return {ActionKind::Separator, name, parent, {}};
+}
+
 class ActionTable {
 public:
     explicit ActionTable(std::span<const ActionRow> rows);
