@@ -5,6 +5,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
+#include "shared/calibration_drawing.h"
 #include "shared/format_helpers.h"
 
 namespace shared {
@@ -13,20 +14,8 @@ namespace {
 
 using platform::ui::DrawSurface;
 
-// A position taken to the nearest whole twip; false when it does not fit 32 bits, which ends
-// the drawing of that procedure quietly.
-bool twip(double v, double& out) {
-    const double r = platform::roundHalfEven(v);
-    if (!(std::fabs(r) <= 2147483647.0)) return false;
-    out = r;
-    return true;
-}
-
-void printAt(DrawSurface& pic, double x, double y, std::string_view text) {
-    pic.setCurrentX(x);
-    pic.setCurrentY(y);
-    pic.Print(text);
-}
+using calibration_drawing::printAt;
+using calibration_drawing::twip;
 
 struct Origin {
     float v0;

@@ -7,6 +7,7 @@
 #include "shared/calibration_points.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
+#include "shared/calibration_drawing.h"
 #include "shared/format_helpers.h"
 
 namespace shared {
@@ -15,18 +16,8 @@ namespace {
 
 using platform::ui::DrawSurface;
 
-bool twip(double v, double& out) {
-    const double r = platform::roundHalfEven(v);
-    if (!(std::fabs(r) <= 2147483647.0)) return false;
-    out = r;
-    return true;
-}
-
-void printAt(DrawSurface& p, double x, double y, std::string_view text) {
-    p.setCurrentX(x);
-    p.setCurrentY(y);
-    p.Print(text);
-}
+using calibration_drawing::printAt;
+using calibration_drawing::twip;
 
 }  // namespace
 
