@@ -209,12 +209,13 @@ bool TraceGraph::computeDistancePoints(TracePoints& trace, float traceRate) {
     for (std::int64_t i = trace.First; i <= trace.Last; i += trace.Step) {
         const double p = static_cast<double>(q) * static_cast<double>(i);
         const double kFloor = std::floor(p);
-        if (kFloor < 0 || kFloor > static_cast<double>(ub)) return false;
+        if (kFloor < 0) return false;
+        // The walk ends before the last distance sample but one, also where a step of several
+        // distance samples jumps past the samples: the points so far are drawn.
+        if (kFloor + 1 >= static_cast<double>(ub)) break;
         const auto k = static_cast<std::int64_t>(kFloor);
         const auto f = static_cast<float>(p - kFloor);
         float d = places[k] - trace.PlaceOrigin;
-        // The walk ends before the last distance sample but one: the points so far are drawn.
-        if (k + 1 >= ub) break;
         d = d + (places[k + 1] - places[k]) * f;
         // The point never moves left, and moves on by the plateau step while the distance
         // stands still.

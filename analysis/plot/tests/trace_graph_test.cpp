@@ -154,5 +154,18 @@ TEST_F(DistanceGraphTest, DragToTheRightZoomsTheDistanceWindowWithUndo) {
     EXPECT_EQ(folder().TimeZoomRange.End, 10000) << "the time window stays";
 }
 
+TEST_F(DistanceGraphTest, AStepPastTheDistanceSamplesDrawsThePointsGathered) {
+    // The distance channel at 1,000 a second (ten distance samples a trace sample) ends at
+    // 30 s; the window's end lies beyond it, so the trace's 6,000 samples are walked by 3 and
+    // the distance index by 30, from 30,000 straight past the last index 30,010.
+    folder().Outings[0].Channels[1].SampleRate = 1.0f;
+    samples(0, 0, 1, ramp(30011, 0, 0.05f));
+    folder().DistanceZoomRange = {0, 3000};
+    const auto points = drawnPoints(distanceGraph);
+    EXPECT_EQ(distanceGraph.SampleStep, 3);
+    ASSERT_EQ(points.size(), 1001u) << "samples 0, 3, .. 3,000: the points before the end are drawn";
+    EXPECT_EQ(points.back().x, (750 + 3750) / 15) << "1,500 m at 2.5 twips a metre";
+}
+
 }  // namespace
 }  // namespace analysis::plot
