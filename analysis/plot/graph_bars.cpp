@@ -32,9 +32,9 @@ float dividerAfterSplit(double left, double windowWidth, float divider) {
     return divider;
 }
 
-std::int16_t bandPercentAt(double top, double graphHeight) {
+std::optional<std::int16_t> bandPercentAt(double top, double graphHeight) {
     const double plotHeight = graphHeight - kPlotBottomMargin - kPlotTop;
-    if (plotHeight <= 0) return 0;
+    if (plotHeight <= 0) return std::nullopt;
     const double p = platform::roundHalfEven(100 - (top - kPlotTop) * 100 / plotHeight);
     return static_cast<std::int16_t>(std::clamp(p, 0.0, 100.0));
 }
@@ -106,10 +106,12 @@ BarStep GraphBars::AxisMouseUp(const PlotContext& context, int index, double y, 
     if (whole(y) != AxisDragY) moveAxis(index, y, graphWidth);
     AxisDragY = kNoDrag;
     AxisDark[static_cast<std::size_t>(index)] = false;
-    const std::int16_t percent = bandPercentAt(picAxis[static_cast<std::size_t>(index)].Top, graphHeight);
+    const std::optional<std::int16_t> percent =
+        bandPercentAt(picAxis[static_cast<std::size_t>(index)].Top, graphHeight);
     core::ChannelRecord* record =
         channelOf(context, context.session.CurrentOuting, context.folder().CurrentChannel);
-    if (record) (index == 1 ? record->TileBottomPercent : record->TileTopPercent) = percent;
+    // A picture too low for a plot leaves the channel's band as it was.
+    if (record && percent) (index == 1 ? record->TileBottomPercent : record->TileTopPercent) = *percent;
     return BarStep::Released;
 }
 

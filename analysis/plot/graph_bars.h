@@ -6,6 +6,7 @@
 // mouse positions are in the bar's own coordinates, as the bar reports them.
 
 #include <array>
+#include <optional>
 #include <cstdint>
 
 #include "analysis/plot/graph_titles.h"
@@ -39,8 +40,9 @@ GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double w
 float dividerAfterSplit(double left, double windowWidth, float divider);
 
 /// The band percent of the plot height at a band bar dropped with its top at `top` on a graph
-/// `graphHeight` high: counted from the time axis line, whole, 0..100.
-std::int16_t bandPercentAt(double top, double graphHeight);
+/// `graphHeight` high: counted from the time axis line, whole, 0..100. None on a graph with
+/// no plot height, where a percent means nothing.
+std::optional<std::int16_t> bandPercentAt(double top, double graphHeight);
 
 /// What the window does after a bar's mouse handler.
 enum class BarStep {

@@ -9,6 +9,7 @@
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
+#include "analysis/plot/graph_bars.h"
 #include "analysis/plot/tests/plot_fixture.h"
 #include "platform/ui/recording_surface.h"
 #include "shared/format_helpers.h"
@@ -165,6 +166,20 @@ TEST_F(DistanceGraphTest, AStepPastTheDistanceSamplesDrawsThePointsGathered) {
     EXPECT_EQ(distanceGraph.SampleStep, 3);
     ASSERT_EQ(points.size(), 1001u) << "samples 0, 3, .. 3,000: the points before the end are drawn";
     EXPECT_EQ(points.back().x, (750 + 3750) / 15) << "1,500 m at 2.5 twips a metre";
+}
+
+TEST_F(DistanceGraphTest, ABandBarDroppedOnAGraphWithNoPlotHeightLeavesTheBand) {
+    core::ChannelRecord& channel = folder().Outings[0].Channels[0];
+    folder().CurrentChannel = 0;
+    for (const double height : {1050.0, 900.0, 5050.0}) {
+        SCOPED_TRACE(height);
+        channel.TileTopPercent = 70;
+        GraphBars bars;
+        bars.picAxis[0].Top = 400;
+        ASSERT_EQ(bars.AxisMouseDown(context, 0, 1, 10, 9000, height), BarStep::Moved);
+        EXPECT_EQ(bars.AxisMouseUp(context, 0, 10, 9000, height), BarStep::Released);
+        EXPECT_EQ(channel.TileTopPercent, height > 1050 ? 100 : 70);
+    }
 }
 
 }  // namespace
