@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "analysis/dialogs/ui/dialog_commands.h"
+#include "analysis/distance/ui/distance_window.h"
 #include "analysis/exports/ui/export_commands.h"
 #include "analysis/laps/ui/lap_commands.h"
 #include "analysis/logbook/ui/logbook_window.h"
@@ -25,6 +26,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     : m_main(std::make_unique<mainwindow::ui::frmMDIForm>(std::move(settings))) {
     math::ui::registerMathChannels(*m_main, m_math);
     timegraph::registerTimeGraph(*m_main);
+    distance::registerDistanceGraph(*m_main);
     dialogs::ui::registerChannelDialogs(*m_main);
     exports::ui::registerExports(*m_main);
     auto* tree = tree::ui::registerOutingTree(*m_main);

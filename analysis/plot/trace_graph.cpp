@@ -8,6 +8,7 @@
 #include "analysis/plot/autoscale.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/twips.h"
 
@@ -238,6 +239,21 @@ bool TraceGraph::computeDistancePoints(TracePoints& trace, float traceRate) {
         trace.Points.push_back({toPixel(place.X), toPixel(place.Y)});
     }
     return true;
+}
+
+void TraceGraph::labelTraceTile(const ShownTrace& trace, std::vector<std::int16_t>& tilesLabelled) {
+    if (std::find(tilesLabelled.begin(), tilesLabelled.end(), trace.Record.TileNumber) ==
+        tilesLabelled.end()) {
+        if (m_context.tiled() && m_context.autoTiles()) tilesLabelled.push_back(trace.Record.TileNumber);
+        DrawTraceTileAxis(m_context, trace.Slot, trace.Lap, trace.Channel, m_picture,
+                          m_axis == XAxisKind::Distance);
+    }
+    const auto heading = static_cast<std::size_t>(trace.Record.TileNumber);
+    if (heading >= m_numerics.TileHeadings.size()) return;
+    const core::ChannelRecord& channel = trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)];
+    m_numerics.TileHeadings[heading] =
+        std::string(platform::trimRight(platform::toUtf8({channel.ChannelName.data(), 32}))) + " (" +
+        std::string(platform::trimRight(platform::toUtf8({channel.Units.data(), 16}))) + ")";
 }
 
 void TraceGraph::DrawDatumPoint() {

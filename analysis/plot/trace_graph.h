@@ -17,6 +17,7 @@
 #include "analysis/plot/graph_cursor.h"
 #include "analysis/plot/graph_titles.h"
 #include "analysis/plot/plot_context.h"
+#include "analysis/plot/trace_walk.h"
 #include "analysis/plot/value_text.h"
 #include "analysis/plot/x_axis.h"
 #include "platform/ui/draw_surface.h"
@@ -184,6 +185,11 @@ protected:
     NumericsPanel& numericsPanel() { return m_numerics; }
     /// The read-out strip must be written again (a redraw cleared it).
     void forgetReadOut() { m_readOutShown = false; }
+    /// After a full redraw drew a trace: its tile's value axis (a tile shared by several traces
+    /// carries the scale of its first one only, or the labels would be printed over each other)
+    /// and its tile's heading in the numerics panel, "name (units)". `tilesLabelled` starts
+    /// empty for each redraw.
+    void labelTraceTile(const ShownTrace& trace, std::vector<std::int16_t>& tilesLabelled);
 
     PlotContext m_context;
     platform::ui::DrawSurface& m_picture;

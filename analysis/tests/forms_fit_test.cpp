@@ -24,6 +24,7 @@
 #include "analysis/dialogs/ui/frmScaleEdit.h"
 #include "analysis/dialogs/ui/frmScaleRemove.h"
 #include "analysis/dialogs/ui/frmSubset.h"
+#include "analysis/distance/ui/frmDistance.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
 #include "analysis/laps/ui/frmInsertDistance.h"
 #include "analysis/logbook/ui/frmLogbook.h"
@@ -143,6 +144,13 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
         {"frmSetup", [&] { return std::make_unique<setupsheet::ui::frmSetup>(current, 0.0); }},
         {"frmGraph",
          [&] { return std::make_unique<timegraph::frmGraph>(context(), timegraph::TimeGraphCalls{}); }},
+        {"frmDistance",
+         [&] {
+             // The fixture's outing logs no distance; the window would say so in a message box.
+             distance::DistanceGraphCalls calls;
+             calls.noDistanceData = [] {};
+             return std::make_unique<distance::frmDistance>(context(), std::move(calls));
+         }},
         {"frmChlTree",
          [&] { return std::make_unique<tree::ui::frmChlTree>(context(), tree::TreeServices{}); }},
         {"frmMDIForm", [&] { return std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*storeOrNull)); }},

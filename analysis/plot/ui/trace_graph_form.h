@@ -40,6 +40,8 @@ protected:
     void attach(TraceGraph& engine);
     /// The engine's own full redraw.
     virtual void drawTraces() = 0;
+    /// Shows the engine's numerics panel in the labels.
+    void showNumerics();
 
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -48,7 +50,6 @@ protected:
 private:
     void layOut();
     void placeBars();
-    void showNumerics();
     void keyDown(int key, int shift);
     /// A drag over the picture or a drop on it; false for any other event.
     bool channelDrop(QEvent* event);
