@@ -1,5 +1,6 @@
 #include "analysis/distance/ui/distance_window.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include "analysis/distance/ui/frmDistance.h"
@@ -32,6 +33,13 @@ void registerDistanceGraph(MainWindowServices& main) {
     main.registerWindowKind(WindowKind::Distance, [&main](mainwindow::FolderHost&, int) -> QWidget* {
         DistanceGraphCalls calls;
         calls.trace = mainwindow::ui::traceGraphCalls(main, WindowKind::Distance);
+        // After the redraw, from the event loop; the new-data timer waits while the box is up.
+        calls.noDistanceData = [&main] {
+            QTimer::singleShot(0, main.mainWidget(), [&main] {
+                mainwindow::ReentryGuard::Scope busy(main.guard());
+                frmDistance::sayNoDistanceData();
+            });
+        };
         auto* window = new DistanceWindow(main, std::move(calls));
         mainwindow::WindowLayout& layout = main.windows().layout(WindowKind::Distance);
         window->setHDivider(layout.hDivider);

@@ -12,10 +12,13 @@ class frmDistance : public plot::ui::TraceGraphForm {
     Q_OBJECT
 public:
     /// `calls.trace.folderWindows.redrawOpenWindows` empty: the window redraws itself. With no
-    /// `calls.noDistanceData` the window says "No distance data" in a message box.
+    /// `calls.noDistanceData` the window says "No distance data" in a message box after the
+    /// redraw.
     frmDistance(plot::PlotContext context, DistanceGraphCalls calls, QWidget* parent = nullptr);
 
     DistanceGraph& graph() { return *m_graph; }
+    /// The message box "No distance data" (title "Distance Plot").
+    static void sayNoDistanceData();
 
 protected:
     void drawTraces() override { m_graph->DrawLineGraphs(); }
