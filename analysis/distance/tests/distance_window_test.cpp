@@ -176,6 +176,19 @@ TEST_F(DistanceWindowTest, DistancePlotShowsTwoLapsAndFollowsTheTimeGraphsCursor
     EXPECT_NEAR(folder().CursorTime, folder().CursorDistance / 0.03f, 1) << "the time at that distance";
     EXPECT_EQ(data(0), QString::fromStdString(shared::FormatValue(folder().CursorDistance)));
     EXPECT_EQ(main->plotContext().globals.ActiveWindowType, plot::kDistanceGraph);
+
+    // "Move to Maximum" acts on the distance graph, the window the mouse last moved over: the
+    // pointer goes near the speed's largest sample of lap 1 in the window (sample 414, 124.2 m;
+    // the windows' outer placements leave it a few pixels off) and the cursor follows it.
+    const double metresPerPixel = 300.0 / (plotRightPx - 50);
+    ASSERT_TRUE(main->actions().trigger("mnuGotoMinMax(1)"));
+    EXPECT_EQ(folder().Outings[0].Laps[1].Channels[0].DistanceStatistics.MaximumIndex, 414);
+    EXPECT_NEAR(folder().CursorDistance, 124.2, 20 * metresPerPixel);
+    // A point clicked on the track map sends the cursor to its distance.
+    auto* folderWindow = dynamic_cast<mainwindow::ui::FolderWindow*>(window);
+    ASSERT_NE(folderWindow, nullptr);
+    folderWindow->ManualMove(200);
+    EXPECT_NEAR(folder().CursorDistance, 200, 20 * metresPerPixel);
 }
 
 TEST_F(DistanceWindowTest, AnOutingWithoutDistanceIsSaidOnceNotAtEveryResize) {

@@ -25,6 +25,7 @@ public:
         showNumerics();
     }
     void ManualMinMaxMove(bool toMaximum) override { frmDistance::ManualMinMaxMove(toMaximum); }
+    void ManualMove(std::int32_t distance) override { frmDistance::ManualMove(distance); }
 };
 
 }  // namespace

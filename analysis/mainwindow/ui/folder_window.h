@@ -14,6 +14,7 @@
 // session().ActiveWindowType to its kind's type code on mouse movement. A kind that prints
 // also registers its print entry (registerPrintEntry), which draws the window on a printer page.
 
+#include <cstdint>
 #include <functional>
 
 #include <QWidget>
@@ -31,6 +32,9 @@ public:
     virtual void CursorMoved() {}
     /// Moves the cursor to the minimum (false) or maximum (true) of the axis channel.
     virtual void ManualMinMaxMove(bool /*toMaximum*/) {}
+    /// Moves the cursor to a place on the window's axis (a time in ms, a distance), as the
+    /// track map does for a point clicked on it.
+    virtual void ManualMove(std::int32_t /*position*/) {}
 };
 
 /// Makes a folder's window of one kind: a QWidget that implements FolderWindow.

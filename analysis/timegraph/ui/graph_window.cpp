@@ -20,6 +20,7 @@ public:
 
     void Redraw() override { DrawLineGraphs(); }
     void ManualMinMaxMove(bool toMaximum) override { frmGraph::ManualMinMaxMove(toMaximum); }
+    void ManualMove(std::int32_t timeMs) override { frmGraph::ManualMove(timeMs); }
 };
 
 }  // namespace
