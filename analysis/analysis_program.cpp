@@ -12,6 +12,7 @@
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
+#include "analysis/spectrum/ui/frequency_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
@@ -27,6 +28,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     math::ui::registerMathChannels(*m_main, m_math);
     timegraph::registerTimeGraph(*m_main);
     distance::registerDistanceGraph(*m_main);
+    spectrum::registerFrequencyWindow(*m_main);
     dialogs::ui::registerChannelDialogs(*m_main);
     exports::ui::registerExports(*m_main);
     auto* tree = tree::ui::registerOutingTree(*m_main);

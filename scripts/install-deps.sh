@@ -10,6 +10,7 @@ packages=(
     libusb-1.0-0-dev
     libfreexl-dev libzip-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libfftw3-dev
     python3
     xvfb xauth
     fonts-liberation2

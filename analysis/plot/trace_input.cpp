@@ -9,6 +9,7 @@
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_data.h"
 #include "analysis/core/reference_lap.h"
+#include "analysis/plot/channel_drop.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_graph.h"
 #include "analysis/plot/zoom.h"
@@ -268,16 +269,7 @@ void TraceGraph::DblClick() {
 }
 
 void TraceGraph::DragDrop(const std::string& tag) {
-    if (tag.empty() || (tag.size() == 1 && tag[0] >= 'A' && tag[0] <= 'H')) return;
-    const auto c = platform::cint(platform::Val(tag));
-    if (!c) return;
-    core::OutingRecord* outing = m_context.currentOuting();
-    if (!outing) return;
-    core::LapChannelRecord* record = core::lapChannelAt(*outing, outing->CurrentLap, *c);
-    if (!record) return;
-    record->Shown = core::kTrue;
-    m_context.folder().CurrentChannel = *c;
-    if (m_calls.loadTreeData) m_calls.loadTreeData();
+    if (showDroppedChannel(m_context, tag) && m_calls.loadTreeData) m_calls.loadTreeData();
 }
 
 }  // namespace analysis::plot

@@ -1,0 +1,229 @@
+#include "analysis/spectrum/ui/frmFrequency.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <cmath>
+
+#include "analysis/plot/channel_drop.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::spectrum {
+
+namespace {
+
+using platform::ui::kTwipsPerPixel;
+
+int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+plot::GraphKey graphKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left: return plot::GraphKey::Left;
+    case Qt::Key_Right: return plot::GraphKey::Right;
+    case Qt::Key_Up: return plot::GraphKey::Up;
+    case Qt::Key_Down: return plot::GraphKey::Down;
+    default: return plot::GraphKey::Other;
+    }
+}
+
+QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
+    return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
+        .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
+}
+
+// A label of the numerics panel at a height in twips: a heading, or a value row.
+QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
+    label->show();
+    return label;
+}
+
+}  // namespace
+
+frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("frmFrequency"));
+    setProperty("Tag", QStringLiteral("4"));
+    setFocusPolicy(Qt::StrongFocus);
+    picGraph = new platform::ui::SurfaceView(this);
+    picGraph->setObjectName(QStringLiteral("picGraph"));
+    picGraph->setAcceptDrops(true);
+    picGraph->surface().setBackColor(context.globals.GraphBackColor);
+    picSplit = new QWidget(this);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setCursor(Qt::SizeHorCursor);
+    picSplit->setAutoFillBackground(true);
+    picNumeric = new QWidget(this);
+    picNumeric->setObjectName(QStringLiteral("picNumeric"));
+    picNumeric->setAutoFillBackground(true);
+    QPalette palette = picNumeric->palette();
+    palette.setColor(QPalette::Window, platform::ui::toQColor(context.globals.GraphBackColor));
+    picNumeric->setPalette(palette);
+    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
+    lblChannel[0]->setText(QStringLiteral("Frequency :"));
+    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), 360, true));
+    lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
+    // A new window shows 0 to the highest sample rate until the user zooms.
+    context.folder().FreqRangeSet = core::kFalse;
+    if (!calls.folderWindows.redrawOpenWindows)
+        calls.folderWindows.redrawOpenWindows = [this] { DrawFreqGraphs(); };
+    m_graph = std::make_unique<FrequencyGraph>(context, picGraph->surface(), std::move(calls));
+
+    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this,
+            [this](int button, int shift, double x, double y) {
+                m_graph->MouseMove(button, shift, x, y);
+                showNumerics();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this,
+            [this](int button, int shift, double x, double y) {
+                m_graph->MouseUp(button, shift, x, y);
+                // A left release in the plot redraws the window: its caption and panel too.
+                if (!m_graph->caption().empty()) setWindowTitle(QString::fromStdString(m_graph->caption()));
+                showNumerics();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
+        if (!isMinimized()) DrawFreqGraphs();
+    });
+    for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric}) w->installEventFilter(this);
+    picSplit->raise();
+    placeSplit();
+}
+
+void frmFrequency::setHDivider(float divider) {
+    m_hDivider = divider;
+    const QSize before = picGraph->size();
+    layOut();
+    if (picGraph->size() == before) DrawFreqGraphs();  // else the picture's resize redrew it
+}
+
+void frmFrequency::layOut() {
+    const plot::GraphWindowLayout layout =
+        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    picGraph->setGeometry(0, 0, px(layout.GraphWidth), height());
+    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    m_bars.placeSplit(layout);
+    placeSplit();
+}
+
+void frmFrequency::placeSplit() {
+    const plot::BarPlace& at = m_bars.picSplit;
+    picSplit->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+    QPalette palette = picSplit->palette();
+    palette.setColor(QPalette::Window,
+                     m_bars.SplitDark ? QColor(Qt::black) : picSplit->palette().color(QPalette::Button));
+    picSplit->setPalette(palette);
+}
+
+void frmFrequency::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    layOut();  // the picture redraws as it takes its new size
+}
+
+void frmFrequency::DrawFreqGraphs() {
+    platform::ui::BusyCursor busy;
+    m_graph->DrawFreqGraphs();
+    if (!m_graph->caption().empty()) setWindowTitle(QString::fromStdString(m_graph->caption()));
+    showNumerics();
+}
+
+void frmFrequency::CursorMoved() {
+    m_graph->CursorMoved();
+    showNumerics();
+}
+
+void frmFrequency::showNumerics() {
+    picGraph->update();
+    const plot::NumericsPanel& panel = m_graph->numerics();
+    lblData[0]->setText(QString::fromStdString(panel.CursorText));
+    const std::size_t headings = panel.TileHeadings.size() + 1;
+    const std::size_t rows = panel.Rows.size() + 1;
+    if (lblChannel.size() != headings || lblData.size() != rows) {
+        for (std::size_t i = 1; i < lblChannel.size(); ++i) delete lblChannel[i];
+        for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
+        lblChannel.resize(1);
+        lblData.resize(1);
+        int y = 360 + 260;
+        for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
+            lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
+            y += 260;
+            const std::size_t end =
+                t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
+            for (std::size_t k = panel.TileFirstRow[t]; k < end; ++k) {
+                lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(k + 1), y, true));
+                y += 260;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t)
+        lblChannel[t + 1]->setText(QString::fromStdString(panel.TileHeadings[t]));
+    for (std::size_t k = 0; k < panel.Rows.size(); ++k) {
+        const plot::NumericRow& row = panel.Rows[k];
+        QLabel* label = lblData[k + 1];
+        label->setText(QString::fromStdString(row.Caption));
+        const QString sheet = colourSheet(row.TextColor, row.BackColor);
+        if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+    }
+}
+
+bool frmFrequency::channelDrop(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        m_graph->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
+    return true;
+}
+
+bool frmFrequency::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picGraph && channelDrop(event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_graph->KeyDown(graphKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));
+        showNumerics();
+        return true;
+    }
+    if (watched != picSplit) return QWidget::eventFilter(watched, event);
+    const auto type = event->type();
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool move = type == QEvent::MouseMove;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !move && !release) return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
+    const double x = mouse->position().x() * kTwipsPerPixel;
+    const double graphHeight = picGraph->height() * kTwipsPerPixel;
+    const double windowWidth = width() * kTwipsPerPixel;
+    if (move) picSplit->setCursor(Qt::SizeHorCursor);
+    const plot::BarStep step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
+                               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
+                                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
+    if (step == plot::BarStep::Moved) placeSplit();
+    if (step == plot::BarStep::Released) {
+        picSplit->unsetCursor();
+        if (dividerChanged) dividerChanged(m_hDivider);
+        // The window's resize: layout from the divider, then the full redraw.
+        layOut();
+        DrawFreqGraphs();
+    }
+    return true;
+}
+
+}  // namespace analysis::spectrum

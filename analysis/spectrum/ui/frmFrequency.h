@@ -1,0 +1,55 @@
+#pragma once
+// The frequency window: the spectrum plot picGraph, the splitter picSplit and the numerics panel
+// picNumeric with its labels, over the frequency window's engine. Keys reach the window
+// whichever of its controls has the focus.
+
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "analysis/plot/graph_bars.h"
+#include "analysis/spectrum/frequency_graph.h"
+#include "platform/ui/surface_view.h"
+
+namespace analysis::spectrum {
+
+class frmFrequency : public QWidget {
+    Q_OBJECT
+public:
+    frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls, QWidget* parent = nullptr);
+
+    FrequencyGraph& graph() { return *m_graph; }
+    /// The full redraw, with the hourglass pointer, then the caption and the panel.
+    void DrawFreqGraphs();
+    /// The folder's cursor moved in another window.
+    void CursorMoved();
+    float hDivider() const { return m_hDivider; }
+    void setHDivider(float divider);
+    /// Told the new share after the splitter was dropped (the layout record keeps it).
+    std::function<void(float)> dividerChanged;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void placeSplit();
+    /// The engine's numerics panel into the labels, and the picture shown again.
+    void showNumerics();
+    bool channelDrop(QEvent* event);
+
+    float m_hDivider = 0.85f;
+    platform::ui::SurfaceView* picGraph = nullptr;
+    QWidget* picSplit = nullptr;
+    QWidget* picNumeric = nullptr;
+    std::vector<QLabel*> lblChannel;
+    std::vector<QLabel*> lblData;
+    plot::GraphBars m_bars;
+    std::unique_ptr<FrequencyGraph> m_graph;
+};
+
+}  // namespace analysis::spectrum
