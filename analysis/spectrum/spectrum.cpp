@@ -1,12 +1,13 @@
 #include "analysis/spectrum/spectrum.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 #include "analysis/core/record_access.h"
 #include "platform/core/number_rules.h"
-#include "platform/core/vector_clones.h"
 
 namespace analysis::spectrum {
 
@@ -14,43 +15,205 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 
-// One stage of butterflies over groups of 2h elements: the difference times the twiddle to the
-// lower half, the sum to the upper half. The products of two floats are exact in double, so the
-// twiddled difference is rounded once, to a float, whatever the machine fuses.
-QUORVANE_VECTOR_CLONES
-void butterflies(const float* inRe, const float* inIm, float* outRe, float* outIm, const float* twRe,
-                 const float* twIm, std::int32_t h, std::int32_t groups) {
-    for (std::int32_t g = 0; g < groups; ++g) {
-        const std::int32_t p = 2 * h * g;
-        const float* uRe = inRe + p;
-        const float* uIm = inIm + p;
-        const float* vRe = inRe + p + h;
-        const float* vIm = inIm + p + h;
-        float* dRe = outRe + p;
-        float* dIm = outIm + p;
-        float* sRe = outRe + p + h;
-        float* sIm = outIm + p + h;
-        for (std::int32_t i = 0; i < h; ++i) {
-            const float dr = uRe[i] - vRe[i];
-            const float di = uIm[i] - vIm[i];
-            const double c = twRe[i];
-            const double s = twIm[i];
-            dRe[i] = static_cast<float>(static_cast<double>(dr) * c - static_cast<double>(di) * s);
-            dIm[i] = static_cast<float>(static_cast<double>(dr) * s + static_cast<double>(di) * c);
-            sRe[i] = uRe[i] + vRe[i];
-            sIm[i] = uIm[i] + vIm[i];
+// The hot loops are built for baseline x86-64, AVX2 and AVX-512; none fuses a multiply into an
+// add, so each build gives the same bits.
+// The butterfly loops read and write four quarters of one array that never overlap; GCC is told
+// so, as it cannot see it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define SPECTRUM_CLONES __attribute__((target_clones("default", "avx2", "avx512f")))
+#else
+#define SPECTRUM_CLONES
+#endif
+#if defined(__GNUC__) && !defined(__clang__)
+#define SPECTRUM_NO_OVERLAP _Pragma("GCC ivdep")
+#else
+#define SPECTRUM_NO_OVERLAP
+#endif
+
+// pi / 2 in three parts, the first two of 33 bits, so that q times them is exact for q <= 2.
+constexpr double kPio2Part1 = 1.57079632673412561417e+00;
+constexpr double kPio2Part2 = 6.07710050630396597660e-11;
+constexpr double kPio2Tail = 2.02226624879595063154e-21;
+constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+// Minimax polynomials of sin and cos on [-pi/4, pi/4], within an ulp of a double.
+constexpr double kS1 = -1.66666666666666324348e-01;
+constexpr double kS2 = 8.33333333332248946124e-03;
+constexpr double kS3 = -1.98412698298579493134e-04;
+constexpr double kS4 = 2.75573137070700676789e-06;
+constexpr double kS5 = -2.50507602534068634195e-08;
+constexpr double kS6 = 1.58969099521155010221e-10;
+constexpr double kC1 = 4.16666666666666019037e-02;
+constexpr double kC2 = -1.38888888888741095749e-03;
+constexpr double kC3 = 2.48015872894767294178e-05;
+constexpr double kC4 = -2.75573143513906633035e-07;
+constexpr double kC5 = 2.08757232129817482790e-09;
+constexpr double kC6 = -1.13596475577881948265e-11;
+
+// The tables: cos(a) and -sin(a) of a = -2 pi k / N, formed in double and rounded to floats.
+// The double values come from one polynomial step per entry in place of the library's cos and
+// sin; they lie within an ulp of the library's, and the floats they round to are the same for
+// every entry of every length (checked entry by entry in the tests).
+SPECTRUM_CLONES
+void fillTables(std::int32_t length, float* cosine, float* sine) {
+    const std::int32_t half = length / 2;
+    // In chunks through doubles, which keeps the polynomial loop free of narrowing stores.
+    constexpr std::int32_t kChunk = 256;
+    double cosines[kChunk];
+    double sines[kChunk];
+    for (std::int32_t from = 0; from < half; from += kChunk) {
+        const std::int32_t count = std::min(kChunk, half - from);
+        for (std::int32_t j = 0; j < count; ++j) {
+            const double a = -kTwoPi * (from + j) / length;
+            const double t = -a;  // 0 <= t < pi: cos(a) = cos(t), -sin(a) = sin(t)
+            // t is not negative: truncation is the floor.
+            const double q = static_cast<double>(static_cast<std::int32_t>(t * kTwoOverPi + 0.5));
+            const double r = ((t - q * kPio2Part1) - q * kPio2Part2) - q * kPio2Tail;
+            const double z = r * r;
+            const double sinR = r + r * z * (kS1 + z * (kS2 + z * (kS3 + z * (kS4 + z * (kS5 + z * kS6)))));
+            const double hz = 0.5 * z;
+            const double w = 1.0 - hz;
+            const double cosR = w + (((1.0 - w) - hz) +
+                                     z * z * (kC1 + z * (kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * kC6))))));
+            // The quadrant's sine and cosine by weights of 0 and 1, exact, so the loop has no branch.
+            const double second = q == 1 ? 1.0 : 0.0;
+            const double third = q == 2 ? 1.0 : 0.0;
+            const double sinSign = 1.0 - 2.0 * third;
+            const double cosSign = 1.0 - 2.0 * (second + third);
+            sines[j] = (second * cosR + (1.0 - second) * sinR) * sinSign;
+            cosines[j] = (second * sinR + (1.0 - second) * cosR) * cosSign;
+        }
+        for (std::int32_t j = 0; j < count; ++j) {
+            cosine[from + j] = static_cast<float>(cosines[j]);
+            sine[from + j] = static_cast<float>(sines[j]);
         }
     }
 }
 
-// Magnitudes of the first N/2 outputs, read in bit-reversed order and scaled by 1/N.
-QUORVANE_VECTOR_CLONES
-void magnitudes(const float* re, const float* im, const std::uint32_t* reversed, std::int32_t half,
-                std::int32_t length, float* out) {
+// The difference u - v times the twiddle (c, s): the products of two floats are exact in double,
+// so the twiddled difference is rounded once, to a float, whatever the machine fuses.
+struct Twiddled {
+    float Re;
+    float Im;
+};
+inline Twiddled twiddled(float dr, float di, float c, float s) {
+    return {static_cast<float>(static_cast<double>(dr) * c - static_cast<double>(di) * s),
+            static_cast<float>(static_cast<double>(dr) * s + static_cast<double>(di) * c)};
+}
+
+// One stage in place over groups of 2h: the difference times the twiddle to the lower half of
+// each group, the sum to the upper half.
+SPECTRUM_CLONES
+void singleStage(float* re, float* im, const float* twRe, const float* twIm, std::int32_t h,
+                 std::int32_t groups) {
+    for (std::int32_t g = 0; g < groups; ++g) {
+        float* lowRe = re + 2 * h * g;
+        float* lowIm = im + 2 * h * g;
+        float* highRe = lowRe + h;
+        float* highIm = lowIm + h;
+        SPECTRUM_NO_OVERLAP
+        for (std::int32_t i = 0; i < h; ++i) {
+            const float ur = lowRe[i];
+            const float ui = lowIm[i];
+            const float vr = highRe[i];
+            const float vi = highIm[i];
+            const Twiddled d = twiddled(ur - vr, ui - vi, twRe[i], twIm[i]);
+            lowRe[i] = d.Re;
+            lowIm[i] = d.Im;
+            highRe[i] = ur + vr;
+            highIm[i] = ui + vi;
+        }
+    }
+}
+
+// Two stages at once, in place: in each group of 2h, the elements i, h/2 + i, h + i and
+// 3h/2 + i (i below h/2) go through the first stage's two butterflies and then the second's
+// two, each computed as a single stage computes it, so the bits are those of two passes.
+// `first` holds the first stage's twiddles for 0 to h - 1, `second` the second's for 0 to h/2 - 1.
+SPECTRUM_CLONES
+void stagePair(float* re, float* im, const float* firstRe, const float* firstIm, const float* secondRe,
+               const float* secondIm, std::int32_t h, std::int32_t groups) {
+    const std::int32_t q = h / 2;
+    for (std::int32_t g = 0; g < groups; ++g) {
+        float* r0 = re + 2 * h * g;
+        float* i0 = im + 2 * h * g;
+        float* r1 = r0 + q;
+        float* i1 = i0 + q;
+        float* r2 = r0 + h;
+        float* i2 = i0 + h;
+        float* r3 = r2 + q;
+        float* i3 = i2 + q;
+        SPECTRUM_NO_OVERLAP
+        for (std::int32_t i = 0; i < q; ++i) {
+            const float x0r = r0[i], x0i = i0[i], x1r = r1[i], x1i = i1[i];
+            const float x2r = r2[i], x2i = i2[i], x3r = r3[i], x3i = i3[i];
+            const Twiddled y0 = twiddled(x0r - x2r, x0i - x2i, firstRe[i], firstIm[i]);
+            const Twiddled y1 = twiddled(x1r - x3r, x1i - x3i, firstRe[q + i], firstIm[q + i]);
+            const float y2r = x0r + x2r, y2i = x0i + x2i;
+            const float y3r = x1r + x3r, y3i = x1i + x3i;
+            const Twiddled z0 = twiddled(y0.Re - y1.Re, y0.Im - y1.Im, secondRe[i], secondIm[i]);
+            const Twiddled z2 = twiddled(y2r - y3r, y2i - y3i, secondRe[i], secondIm[i]);
+            r0[i] = z0.Re;
+            i0[i] = z0.Im;
+            r1[i] = y0.Re + y1.Re;
+            i1[i] = y0.Im + y1.Im;
+            r2[i] = z2.Re;
+            i2[i] = z2.Im;
+            r3[i] = y2r + y3r;
+            i3[i] = y2i + y3i;
+        }
+    }
+}
+
+// The last two stages (groups of 4 and of 2) over every block of four, whose twiddles are the
+// same in every block: w(0) and w(N/4) for the first, w(0) for the second.
+SPECTRUM_CLONES
+void lastStagePair(float* re, float* im, std::int32_t length, float c0, float s0, float c1, float s1) {
+    for (std::int32_t p = 0; p < length; p += 4) {
+        const float x0r = re[p], x0i = im[p], x1r = re[p + 1], x1i = im[p + 1];
+        const float x2r = re[p + 2], x2i = im[p + 2], x3r = re[p + 3], x3i = im[p + 3];
+        const Twiddled y0 = twiddled(x0r - x2r, x0i - x2i, c0, s0);
+        const Twiddled y1 = twiddled(x1r - x3r, x1i - x3i, c1, s1);
+        const float y2r = x0r + x2r, y2i = x0i + x2i;
+        const float y3r = x1r + x3r, y3i = x1i + x3i;
+        const Twiddled z0 = twiddled(y0.Re - y1.Re, y0.Im - y1.Im, c0, s0);
+        const Twiddled z2 = twiddled(y2r - y3r, y2i - y3i, c0, s0);
+        re[p] = z0.Re;
+        im[p] = z0.Im;
+        re[p + 1] = y0.Re + y1.Re;
+        im[p + 1] = y0.Im + y1.Im;
+        re[p + 2] = z2.Re;
+        im[p + 2] = z2.Im;
+        re[p + 3] = y2r + y3r;
+        im[p + 3] = y2i + y3i;
+    }
+}
+
+// The bytes reversed, bit by bit.
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned r = 0;
+        for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
+        table[b] = static_cast<std::uint8_t>(r);
+    }
+    return table;
+}();
+
+// The lowest `bits` (1 to 16) bits of k in reverse order.
+inline std::uint32_t reversedBits(std::uint32_t k, int bits) {
+    const std::uint32_t sixteen =
+        (static_cast<std::uint32_t>(kReversedBytes[k & 0xFF]) << 8) | kReversedBytes[(k >> 8) & 0xFF];
+    return sixteen >> (16 - bits);
+}
+
+// Magnitudes of the first N/2 outputs, already in order, scaled by 1/N.
+SPECTRUM_CLONES
+void magnitudes(const float* re, const float* im, std::int32_t half, std::int32_t length, float* out) {
+    // N is a power of two: times 1/N is the same exact scaling as divided by N.
+    const double scale = 1.0 / length;
     for (std::int32_t k = 0; k < half; ++k) {
-        const std::uint32_t r = reversed[k];
-        const auto a = static_cast<float>(static_cast<double>(re[r]) / length);
-        const auto b = static_cast<float>(static_cast<double>(im[r]) / length);
+        const auto a = static_cast<float>(static_cast<double>(re[k]) * scale);
+        const auto b = static_cast<float>(static_cast<double>(im[k]) * scale);
         out[k] = static_cast<float>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
     }
 }
@@ -65,53 +228,61 @@ std::int32_t fftLengthFor(std::int64_t span) {
 }
 
 void twiddleTables(std::int32_t length, std::span<float> cosine, std::span<float> sine) {
-    const std::int32_t half = length / 2;
-    for (std::int32_t k = 0; k < half; ++k) {
-        const double a = -kTwoPi * k / length;
-        cosine[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(a));
-        sine[static_cast<std::size_t>(k)] = static_cast<float>(-std::sin(a));
-    }
+    fillTables(length, cosine.data(), sine.data());
 }
 
 void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
     const auto length = static_cast<std::int32_t>(x.size());
     const std::int32_t half = length / 2;
     const int stages = std::countr_zero(static_cast<std::uint32_t>(length));
-    // Two pairs of data arrays taken in turn as a stage's input and output, the tables, and a
-    // stage's twiddles gathered side by side.
-    std::vector<float> work(static_cast<std::size_t>(4 * length + 4 * half));
-    float* aRe = work.data();
-    float* aIm = aRe + length;
-    float* bRe = aIm + length;
-    float* bIm = bRe + length;
-    float* cosine = bIm + length;
+    // The data, worked on in place; the tables; a stage pair's twiddles gathered side by side.
+    // Not zero-filled: every element is written before it is read.
+    const std::unique_ptr<float[]> work(new float[static_cast<std::size_t>(2 * length + 5 * half)]);
+    float* re = work.get();
+    float* im = re + length;
+    float* cosine = im + length;
     float* sine = cosine + half;
-    float* twRe = sine + half;
-    float* twIm = twRe + half;
-    std::copy(x.begin(), x.end(), aRe);
-    twiddleTables(length, {cosine, static_cast<std::size_t>(half)}, {sine, static_cast<std::size_t>(half)});
-    for (int s = 1; s <= stages; ++s) {
+    float* firstRe = sine + half;
+    float* firstIm = firstRe + half;
+    float* secondRe = firstIm + half;
+    float* secondIm = secondRe + half / 2;
+    std::copy(x.begin(), x.end(), re);
+    std::fill(im, im + length, 0.0f);
+    fillTables(length, cosine, sine);
+    const auto gather = [&](float* toRe, float* toIm, std::int32_t count, std::int32_t stride) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            toRe[i] = cosine[i * stride];
+            toIm[i] = sine[i * stride];
+        }
+    };
+    int s = 1;
+    if (stages % 2 != 0) {
+        // An odd count of stages: the first alone.
+        gather(firstRe, firstIm, half, 1);
+        singleStage(re, im, firstRe, firstIm, half, 1);
+        s = 2;
+    }
+    for (; s + 1 <= stages; s += 2) {
         const std::int32_t h = length >> s;
         const std::int32_t groups = std::int32_t{1} << (s - 1);
-        for (std::int32_t i = 0; i < h; ++i) {
-            twRe[i] = cosine[i * groups];
-            twIm[i] = sine[i * groups];
+        if (h == 2) {
+            lastStagePair(re, im, length, cosine[0], sine[0], cosine[groups], sine[groups]);
+            break;
         }
-        butterflies(aRe, aIm, bRe, bIm, twRe, twIm, h, groups);
-        std::swap(aRe, bRe);
-        std::swap(aIm, bIm);
+        gather(firstRe, firstIm, h, groups);
+        gather(secondRe, secondIm, h / 2, 2 * groups);
+        stagePair(re, im, firstRe, firstIm, secondRe, secondIm, h, groups);
     }
-    std::vector<std::uint32_t> reversed(static_cast<std::size_t>(half));
+    // Output k is the element at k with its lowest log2 N bits reversed, gathered in order into
+    // the space of the tables, which are done with.
+    float* orderedRe = cosine;
+    float* orderedIm = sine;
     for (std::int32_t k = 0; k < half; ++k) {
-        std::uint32_t r = 0;
-        std::uint32_t j = static_cast<std::uint32_t>(k);
-        for (int b = 0; b < stages; ++b) {
-            r = 2 * r + (j & 1);
-            j >>= 1;
-        }
-        reversed[static_cast<std::size_t>(k)] = r;
+        const std::uint32_t r = reversedBits(static_cast<std::uint32_t>(k), stages);
+        orderedRe[k] = re[r];
+        orderedIm[k] = im[r];
     }
-    magnitudes(aRe, aIm, reversed.data(), half, length, out.data());
+    magnitudes(orderedRe, orderedIm, half, length, out.data());
     out[static_cast<std::size_t>(half)] = 0;
 }
 

@@ -32,6 +32,54 @@ std::vector<double> referenceSpectrum(const std::vector<float>& x) {
     return out;
 }
 
+// The transform as its steps read, one stage at a time with the outputs copied back into the
+// inputs, the tables from the library's cos and sin: the reference for the bits.
+std::vector<float> stepByStepSpectrum(const std::vector<float>& x) {
+    const std::size_t n = x.size();
+    std::vector<float> inRe(x), inIm(n, 0.0f), outRe(n), outIm(n), cosine(n / 2), sine(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        const double a = -6.283185307179586 * static_cast<double>(k) / static_cast<double>(n);
+        cosine[k] = static_cast<float>(std::cos(a));
+        sine[k] = static_cast<float>(-std::sin(a));
+    }
+    std::size_t stages = 0;
+    while ((std::size_t{1} << stages) < n) ++stages;
+    for (std::size_t s = 1; s <= stages; ++s) {
+        const std::size_t h = n >> s;
+        const std::size_t groups = std::size_t{1} << (s - 1);
+        for (std::size_t g = 0; g < groups; ++g) {
+            const std::size_t p = 2 * h * g;
+            for (std::size_t i = 0; i < h; ++i) {
+                const std::size_t t = i * groups;
+                const float dr = inRe[p + i] - inRe[p + h + i];
+                const float di = inIm[p + i] - inIm[p + h + i];
+                outRe[p + i] = static_cast<float>(static_cast<double>(dr) * cosine[t] -
+                                                  static_cast<double>(di) * sine[t]);
+                outIm[p + i] = static_cast<float>(static_cast<double>(dr) * sine[t] +
+                                                  static_cast<double>(di) * cosine[t]);
+                outRe[p + h + i] = inRe[p + i] + inRe[p + h + i];
+                outIm[p + h + i] = inIm[p + i] + inIm[p + h + i];
+            }
+        }
+        inRe = outRe;
+        inIm = outIm;
+    }
+    std::vector<float> result(n / 2 + 1, 0.0f);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        std::size_t r = 0;
+        std::size_t j = k;
+        for (std::size_t b = 0; b < stages; ++b) {
+            r = 2 * r + j % 2;
+            j /= 2;
+        }
+        const auto re = static_cast<float>(static_cast<double>(inRe[r]) / static_cast<double>(n));
+        const auto im = static_cast<float>(static_cast<double>(inIm[r]) / static_cast<double>(n));
+        result[k] =
+            static_cast<float>(std::sqrt(static_cast<double>(re) * re + static_cast<double>(im) * im));
+    }
+    return result;
+}
+
 TEST(SpectrumLength, IsTheLargestPowerOfTwoNotAboveTheSpanWithinTwoTo16384) {
     const struct {
         std::int64_t span;
@@ -102,6 +150,33 @@ TEST(AmplitudeSpectrum, MatchesAPlainTransformInDoubleAtEveryLength) {
         ASSERT_EQ(s.size(), static_cast<std::size_t>(length / 2 + 1));
         // Float rounding grows with the number of stages; 100 of amplitude gives about 1e-4.
         for (std::size_t k = 0; k < reference.size(); ++k) ASSERT_NEAR(s[k], reference[k], 2e-4) << k;
+    }
+}
+
+TEST(AmplitudeSpectrum, GivesTheBitsOfTheStepByStepTransformAtEveryLength) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-1000.0f, 1000.0f);
+    for (int length = 2; length <= kMaxFftLength; length *= 2) {
+        SCOPED_TRACE(length);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<float> x(static_cast<std::size_t>(length));
+            for (float& v : x) v = value(random);
+            ASSERT_EQ(amplitudeSpectrum(x), stepByStepSpectrum(x));
+        }
+    }
+}
+
+TEST(TwiddleTables, AreTheLibrarysCosAndSinRoundedToFloatsForEveryEntryOfEveryLength) {
+    for (int length = 2; length <= kMaxFftLength; length *= 2) {
+        std::vector<float> cosine(static_cast<std::size_t>(length / 2)), sine(cosine.size());
+        twiddleTables(length, cosine, sine);
+        for (int k = 0; k < length / 2; ++k) {
+            const double a = -6.283185307179586 * k / length;
+            ASSERT_EQ(cosine[static_cast<std::size_t>(k)], static_cast<float>(std::cos(a)))
+                << length << " " << k;
+            ASSERT_EQ(sine[static_cast<std::size_t>(k)], static_cast<float>(-std::sin(a)))
+                << length << " " << k;
+        }
     }
 }
 
