@@ -85,6 +85,8 @@ void FrequencyGraph::LoadDataLabels() {
 
 void FrequencyGraph::DrawFreqGraphs() {
     core::FolderRecord& folder = m_context.folder();
+    // The theme's background, as it stands now.
+    m_picture.setBackColor(m_context.globals.GraphBackColor);
     m_picture.Cls();
     m_title.clear();
     LoadDataLabels();

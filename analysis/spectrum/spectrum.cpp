@@ -95,7 +95,7 @@ struct Twiddled {
     float Re;
     float Im;
 };
-inline Twiddled twiddled(float dr, float di, float c, float s) {
+inline Twiddled twiddled(float dr, float di, double c, double s) {
     return {static_cast<float>(static_cast<double>(dr) * c - static_cast<double>(di) * s),
             static_cast<float>(static_cast<double>(dr) * s + static_cast<double>(di) * c)};
 }
@@ -103,7 +103,7 @@ inline Twiddled twiddled(float dr, float di, float c, float s) {
 // One stage in place over groups of 2h: the difference times the twiddle to the lower half of
 // each group, the sum to the upper half.
 SPECTRUM_CLONES
-void singleStage(float* re, float* im, const float* twRe, const float* twIm, std::int32_t h,
+void singleStage(float* re, float* im, const double* twRe, const double* twIm, std::int32_t h,
                  std::int32_t groups) {
     for (std::int32_t g = 0; g < groups; ++g) {
         float* lowRe = re + 2 * h * g;
@@ -130,8 +130,8 @@ void singleStage(float* re, float* im, const float* twRe, const float* twIm, std
 // two, each computed as a single stage computes it, so the bits are those of two passes.
 // `first` holds the first stage's twiddles for 0 to h - 1, `second` the second's for 0 to h/2 - 1.
 SPECTRUM_CLONES
-void stagePair(float* re, float* im, const float* firstRe, const float* firstIm, const float* secondRe,
-               const float* secondIm, std::int32_t h, std::int32_t groups) {
+void stagePair(float* re, float* im, const double* firstRe, const double* firstIm, const double* secondRe,
+               const double* secondIm, std::int32_t h, std::int32_t groups) {
     const std::int32_t q = h / 2;
     for (std::int32_t g = 0; g < groups; ++g) {
         float* r0 = re + 2 * h * g;
@@ -160,6 +160,43 @@ void stagePair(float* re, float* im, const float* firstRe, const float* firstIm,
             i2[i] = z2.Im;
             r3[i] = y2r + y3r;
             i3[i] = y2i + y3i;
+        }
+    }
+}
+
+// The same two stages for short groups (h below 32), with the loops the other way round: for
+// each i, whose twiddles every group shares, across the groups, so that the inner loop is
+// long. The bits are those of stagePair.
+SPECTRUM_CLONES
+void stagePairAcross(float* re, float* im, const double* firstRe, const double* firstIm,
+                     const double* secondRe, const double* secondIm, std::int32_t h, std::int32_t groups) {
+    const std::int32_t q = h / 2;
+    const std::int32_t stride = 2 * h;
+    for (std::int32_t i = 0; i < q; ++i) {
+        const double c0 = firstRe[i], s0 = firstIm[i];
+        const double c1 = firstRe[q + i], s1 = firstIm[q + i];
+        const double c2 = secondRe[i], s2 = secondIm[i];
+        float* r0 = re + i;
+        float* i0 = im + i;
+        SPECTRUM_NO_OVERLAP
+        for (std::int32_t g = 0; g < groups; ++g) {
+            const std::int32_t p = g * stride;
+            const float x0r = r0[p], x0i = i0[p], x1r = r0[p + q], x1i = i0[p + q];
+            const float x2r = r0[p + h], x2i = i0[p + h], x3r = r0[p + h + q], x3i = i0[p + h + q];
+            const Twiddled y0 = twiddled(x0r - x2r, x0i - x2i, c0, s0);
+            const Twiddled y1 = twiddled(x1r - x3r, x1i - x3i, c1, s1);
+            const float y2r = x0r + x2r, y2i = x0i + x2i;
+            const float y3r = x1r + x3r, y3i = x1i + x3i;
+            const Twiddled z0 = twiddled(y0.Re - y1.Re, y0.Im - y1.Im, c2, s2);
+            const Twiddled z2 = twiddled(y2r - y3r, y2i - y3i, c2, s2);
+            r0[p] = z0.Re;
+            i0[p] = z0.Im;
+            r0[p + q] = y0.Re + y1.Re;
+            i0[p + q] = y0.Im + y1.Im;
+            r0[p + h] = z2.Re;
+            i0[p + h] = z2.Im;
+            r0[p + h + q] = y2r + y3r;
+            i0[p + h + q] = y2i + y3i;
         }
     }
 }
@@ -206,6 +243,44 @@ inline std::uint32_t reversedBits(std::uint32_t k, int bits) {
     return sixteen >> (16 - bits);
 }
 
+// Where the outputs are put in order, so many floats past the start of the tables: the data's
+// places and theirs then never lie a multiple of 4 KB apart, which would stall the reads behind
+// the writes.
+constexpr std::int32_t kOrderedSkew = 40;
+
+// Element 2j of (re, im) to position j with its lowest `bits` bits reversed, for j below 2^bits.
+// Tile by tile, 16 by 16, for longer transforms: j's top four bits and its lowest four swap
+// places reversed, so a tile reads 16 runs of 16 and writes 16 runs of 16, and the scattered
+// places a plain loop would write, far apart in memory, stay few at a time.
+void putInOrder(const float* re, const float* im, int bits, float* toRe, float* toIm) {
+    constexpr int kTileBits = 4;
+    constexpr std::uint32_t kTile = 1u << kTileBits;
+    const std::uint32_t count = 1u << bits;
+    if (bits < 2 * kTileBits) {
+        for (std::uint32_t j = 0; j < count; ++j) {
+            const std::uint32_t k = bits == 0 ? 0 : reversedBits(j, bits);
+            toRe[k] = re[2 * j];
+            toIm[k] = im[2 * j];
+        }
+        return;
+    }
+    const int middleBits = bits - 2 * kTileBits;
+    const int topShift = bits - kTileBits;
+    for (std::uint32_t m = 0; m < (1u << middleBits); ++m) {
+        const std::uint32_t middle = m << kTileBits;
+        const std::uint32_t middleReversed = (middleBits == 0 ? 0 : reversedBits(m, middleBits)) << kTileBits;
+        for (std::uint32_t a = 0; a < kTile; ++a) {
+            const std::uint32_t from = (a << topShift) | middle;
+            const std::uint32_t to = middleReversed | reversedBits(a, kTileBits);
+            for (std::uint32_t c = 0; c < kTile; ++c) {
+                const std::uint32_t k = (reversedBits(c, kTileBits) << topShift) | to;
+                toRe[k] = re[2 * (from | c)];
+                toIm[k] = im[2 * (from | c)];
+            }
+        }
+    }
+}
+
 // Magnitudes of the first N/2 outputs, already in order, scaled by 1/N.
 SPECTRUM_CLONES
 void magnitudes(const float* re, const float* im, std::int32_t half, std::int32_t length, float* out) {
@@ -236,20 +311,25 @@ void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
     const std::int32_t half = length / 2;
     const int stages = std::countr_zero(static_cast<std::uint32_t>(length));
     // The data, worked on in place; the tables; a stage pair's twiddles gathered side by side.
-    // Not zero-filled: every element is written before it is read.
-    const std::unique_ptr<float[]> work(new float[static_cast<std::size_t>(2 * length + 5 * half)]);
-    float* re = work.get();
+    // One block, not zero-filled (every element is written before it is read): a stage pair's
+    // twiddles as doubles, the type they are multiplied in; the data, worked on in place; the
+    // tables.
+    const auto doubles = static_cast<std::size_t>(3 * half);
+    const auto floats = static_cast<std::size_t>(2 * length + 2 * half + 2 * kOrderedSkew);
+    const std::unique_ptr<std::byte[]> block(
+        new std::byte[doubles * sizeof(double) + floats * sizeof(float)]);
+    auto* firstRe = reinterpret_cast<double*>(block.get());
+    double* firstIm = firstRe + half;
+    double* secondRe = firstIm + half;
+    double* secondIm = secondRe + half / 2;
+    auto* re = reinterpret_cast<float*>(block.get() + doubles * sizeof(double));
     float* im = re + length;
     float* cosine = im + length;
     float* sine = cosine + half;
-    float* firstRe = sine + half;
-    float* firstIm = firstRe + half;
-    float* secondRe = firstIm + half;
-    float* secondIm = secondRe + half / 2;
     std::copy(x.begin(), x.end(), re);
     std::fill(im, im + length, 0.0f);
     fillTables(length, cosine, sine);
-    const auto gather = [&](float* toRe, float* toIm, std::int32_t count, std::int32_t stride) {
+    const auto gather = [&](double* toRe, double* toIm, std::int32_t count, std::int32_t stride) {
         for (std::int32_t i = 0; i < count; ++i) {
             toRe[i] = cosine[i * stride];
             toIm[i] = sine[i * stride];
@@ -271,17 +351,18 @@ void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
         }
         gather(firstRe, firstIm, h, groups);
         gather(secondRe, secondIm, h / 2, 2 * groups);
-        stagePair(re, im, firstRe, firstIm, secondRe, secondIm, h, groups);
+        if (h < 32) {
+            stagePairAcross(re, im, firstRe, firstIm, secondRe, secondIm, h, groups);
+        } else {
+            stagePair(re, im, firstRe, firstIm, secondRe, secondIm, h, groups);
+        }
     }
-    // Output k is the element at k with its lowest log2 N bits reversed, gathered in order into
-    // the space of the tables, which are done with.
-    float* orderedRe = cosine;
-    float* orderedIm = sine;
-    for (std::int32_t k = 0; k < half; ++k) {
-        const std::uint32_t r = reversedBits(static_cast<std::uint32_t>(k), stages);
-        orderedRe[k] = re[r];
-        orderedIm[k] = im[r];
-    }
+    // Output k is the element at k with its lowest log2 N bits reversed: for k below N/2 that is
+    // an even element, 2j, whose k is j with its lowest log2 N - 1 bits reversed. They are put in
+    // order in the space of the tables, which are done with.
+    float* orderedRe = cosine + kOrderedSkew;
+    float* orderedIm = orderedRe + half + kOrderedSkew;
+    putInOrder(re, im, stages - 1, orderedRe, orderedIm);
     magnitudes(orderedRe, orderedIm, half, length, out.data());
     out[static_cast<std::size_t>(half)] = 0;
 }
