@@ -56,12 +56,15 @@ constexpr double kC6 = -1.13596475577881948265e-11;
 SPECTRUM_CLONES
 void fillTables(std::int32_t length, float* cosine, float* sine) {
     const std::int32_t half = length / 2;
+    // The first quarter turn and its end are computed; the second quarter follows from the
+    // first, cos(t + pi/2) = -sin(t) and sin(t + pi/2) = cos(t), which gives the same floats.
+    const std::int32_t computed = length < 4 ? half : length / 4 + 1;
     // In chunks through doubles, which keeps the polynomial loop free of narrowing stores.
     constexpr std::int32_t kChunk = 256;
     double cosines[kChunk];
     double sines[kChunk];
-    for (std::int32_t from = 0; from < half; from += kChunk) {
-        const std::int32_t count = std::min(kChunk, half - from);
+    for (std::int32_t from = 0; from < computed; from += kChunk) {
+        const std::int32_t count = std::min(kChunk, computed - from);
         for (std::int32_t j = 0; j < count; ++j) {
             const double a = -kTwoPi * (from + j) / length;
             const double t = -a;  // 0 <= t < pi: cos(a) = cos(t), -sin(a) = sin(t)
@@ -86,6 +89,10 @@ void fillTables(std::int32_t length, float* cosine, float* sine) {
             cosine[from + j] = static_cast<float>(cosines[j]);
             sine[from + j] = static_cast<float>(sines[j]);
         }
+    }
+    for (std::int32_t k = computed; k < half; ++k) {
+        cosine[k] = -sine[k - length / 4];
+        sine[k] = cosine[k - length / 4];
     }
 }
 
@@ -243,6 +250,16 @@ inline std::uint32_t reversedBits(std::uint32_t k, int bits) {
     return sixteen >> (16 - bits);
 }
 
+// Every `stride`-th entry of the tables, as doubles side by side: a stage's twiddles.
+SPECTRUM_CLONES
+void gatherTwiddles(const float* cosine, const float* sine, std::int32_t count, std::int32_t stride,
+                    double* toRe, double* toIm) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        toRe[i] = cosine[i * stride];
+        toIm[i] = sine[i * stride];
+    }
+}
+
 // Where the outputs are put in order, so many floats past the start of the tables: the data's
 // places and theirs then never lie a multiple of 4 KB apart, which would stall the reads behind
 // the writes.
@@ -330,10 +347,7 @@ void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
     std::fill(im, im + length, 0.0f);
     fillTables(length, cosine, sine);
     const auto gather = [&](double* toRe, double* toIm, std::int32_t count, std::int32_t stride) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            toRe[i] = cosine[i * stride];
-            toIm[i] = sine[i * stride];
-        }
+        gatherTwiddles(cosine, sine, count, stride, toRe, toIm);
     };
     int s = 1;
     if (stages % 2 != 0) {
