@@ -16,6 +16,7 @@ constexpr std::size_t kFieldsOffset = 1104;
 constexpr std::size_t kFieldsSize = 70;
 constexpr std::size_t kTextSize = 32;
 constexpr std::size_t kMagicArea = 32;
+constexpr std::size_t kSplitsOffset = 590;
 
 platform::Status refused(std::string text) {
     return platform::Status::fail(platform::ErrorCode::Refused, std::move(text));
@@ -34,11 +35,11 @@ std::vector<std::uint8_t> fieldBytes(const TrackDataValues& v) {
     return out;
 }
 
-}  // namespace
-
-platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values) {
-    // One open file is checked and written: a track file that is gone is not made again, and
-    // another file put at the path meanwhile is never written.
+// Rewrites `bytes` at `offset` of the header of an existing track map file of the current
+// layout. One open file is checked and written: a track file that is gone is not made again,
+// and another file put at the path meanwhile is never written.
+platform::Status rewriteHeader(const std::string& path, std::size_t offset,
+                               std::span<const std::uint8_t> bytes) {
     auto file = platform::InPlaceFile::open(path, platform::InPlaceFile::Access::ReadWrite);
     if (!file) {
         if (file.code() == platform::ErrorCode::NotFound)
@@ -53,9 +54,27 @@ platform::Status WriteTrackData(const std::string& path, const TrackDataValues& 
     }
     const std::string_view start(reinterpret_cast<const char*>(header->data()), kMagicArea);
     if (start.find(kTrackMagic) == std::string_view::npos) return refused("The file has no track header");
-    if (!file->rewrite(kFieldsOffset, fieldBytes(values)))
+    if (!file->rewrite(offset, bytes))
         return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
     return {};
+}
+
+}  // namespace
+
+platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values) {
+    return rewriteHeader(path, kFieldsOffset, fieldBytes(values));
+}
+
+platform::Status WriteTrackSplits(const std::string& path, std::int16_t count,
+                                  std::span<const std::int32_t> entries) {
+    if (count < 1 || count > kMaxSplitCount || entries.size() < static_cast<std::size_t>(count) + 1)
+        return refused("The split list does not fit the track header");
+    // 590 int16 split count, 592 128 x int32 split table.
+    std::vector<std::uint8_t> bytes(2 + 4 * (static_cast<std::size_t>(count) + 1));
+    platform::ByteWriter w(bytes);
+    w.i16(count);
+    for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i) w.i32(entries[i]);
+    return rewriteHeader(path, kSplitsOffset, bytes);
 }
 
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackDataValues& values,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "analysis/core/channel_table.h"
@@ -31,6 +32,16 @@ struct TrackDataValues {
 /// than the header, or one without the magic (the older layout) is refused unchanged and no
 /// file is created. A write that does not read back as written puts the old fields back.
 platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values);
+
+/// Highest split count the header's split table holds (entries 0 to 127).
+inline constexpr std::int16_t kMaxSplitCount = 127;
+
+/// Writes a split list (entries 0 to `count`) into the header of an existing track map file of
+/// the current layout: its split count and split table entries 0 to the count; every other byte
+/// of the file stays as it was. Refused as WriteTrackData refuses, and for a count outside 1 to
+/// 127 or fewer entries than it names.
+platform::Status WriteTrackSplits(const std::string& path, std::int16_t count,
+                                  std::span<const std::int32_t> entries);
 
 /// What editing the track data calls on the program around it.
 struct TrackDataSteps {

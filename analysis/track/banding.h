@@ -1,0 +1,30 @@
+#pragma once
+// The banded track drawing: the current lap of the current outing drawn over the loaded track,
+// each stretch in the colour of the value band into which a channel's value fell there.
+
+#include <cstdint>
+
+#include "analysis/core/options.h"
+#include "analysis/core/outing_records.h"
+#include "analysis/core/track_state.h"
+#include "platform/ui/draw_surface.h"
+
+namespace analysis::track {
+
+/// Colour of a value outside every band (the button shadow colour).
+inline constexpr platform::ui::ColorValue kOutOfBand = platform::ui::kButtonShadow;
+
+/// GetBandColor: band 1 from limit 1 to limit 2 inclusive, band k (2 to 5) above limit k up to
+/// limit k + 1; the first rule that holds wins, so a value on a shared limit takes the lower
+/// band. Values outside every band, and values that are not a number, give kOutOfBand.
+platform::ui::ColorValue GetBandColor(const core::UserOptions& options, float value);
+
+/// DrawTrackBanded: clears the picture, draws the grid, fits the track to it (kept in the
+/// track's scale and offsets) and draws lap `CurrentLap` of outing `slot` along the track, one
+/// stretch per distance sample, coloured by `channel`'s value; then the start line. Without a
+/// distance channel, or with a channel below 0, only the grid is drawn. False when the drawing
+/// stopped early (no fit, no samples, zero sample rates): what is drawn stays.
+bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track, core::FolderRecord& folder,
+                     std::int16_t slot, std::int16_t channel, const core::UserOptions& options);
+
+}  // namespace analysis::track

@@ -1,0 +1,133 @@
+// The graphic track report's statistics over the track's segments, and their labels.
+
+#include "analysis/track/track_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/plot/value_text.h"
+#include "analysis/track/tests/track_view_fixture.h"
+#include "platform/core/number_rules.h"
+
+namespace analysis::track {
+namespace {
+
+TEST(RangeStatisticTest, EachKindOverTheWorkedSamplesAndWhereItWasFound) {
+    core::OutingRecord outing;
+    outing.Channels.resize(2);
+    outing.Channels[0].SampleRate = 0.1f;
+    outing.Channels[1].SampleRate = 0.5f;
+    outing.Laps.resize(1);
+    outing.Laps[0].Channels.resize(2);
+    outing.Laps[0].Channels[0].Samples = core::SampleArray(std::vector<float>{3, 7, 7, 1, 5});
+    std::vector<float> fast(100);
+    for (std::size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<float>(i) * 2;
+    outing.Laps[0].Channels[1].Samples = core::SampleArray(std::move(fast));
+    struct Case {
+        std::int16_t kind;
+        float value;
+        std::int32_t position;
+    };
+    const Case cases[] = {{kStatMax, 7, 1},  {kStatMin, 1, 3},   {kStatAvg, 4.6f, 0}, {kStatEntry, 3, 0},
+                          {kStatExit, 5, 4}, {kStatDelta, 2, 0}, {kStatMiddle, 7, 2}, {kStatStdDev, 3, 2}};
+    for (const Case& c : cases) {
+        StatisticMemory memory{99, 1};
+        EXPECT_FLOAT_EQ(ChannelRangeStatistic(outing, 0, 0, 0, 4, c.kind, memory), c.value)
+            << StatisticName(c.kind);
+        EXPECT_EQ(memory.LastStatisticSample, c.position) << StatisticName(c.kind);
+        EXPECT_EQ(memory.LastStatisticChannel, 0);
+    }
+    // A range of one sample, a kind beyond 8 and samples that are not there give 0 and change
+    // nothing; "At Same" reads the other channel at the moment of the last statistic.
+    StatisticMemory memory{12, 0};
+    EXPECT_EQ(ChannelRangeStatistic(outing, 0, 0, 2, 2, kStatMax, memory), 0);
+    EXPECT_EQ(ChannelRangeStatistic(outing, 0, 0, 0, 4, 9, memory), 0);
+    EXPECT_EQ(ChannelRangeStatistic(outing, 0, 0, 0, 40, kStatMax, memory), 0);
+    EXPECT_EQ(memory.LastStatisticSample, 12);
+    EXPECT_FLOAT_EQ(ChannelRangeStatistic(outing, 0, 1, 0, 1, kStatAtSame, memory), 120);
+}
+
+class TrackReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        track = test::roundedRectangleTrack(400, 100);
+        test::addOuting(ctx.session.currentFolder(), 0, track.TrackLength, 2, 20000, 100);
+        definition.Name = "Speeds";
+        definition.Rows[0] = {"SPEED", kStatMax, kSegments};
+        definition.Rows[1] = {"Nothing", kStatMax, kSegments};  // no such channel: no place taken
+        definition.Rows[2] = {"Speed", kStatEntry, kStraights};
+        for (std::size_t r = 3; r < definition.Rows.size(); ++r) definition.Rows[r] = {"", kStatMax, 7};
+    }
+    // The distance sample at which a segment bound is reached.
+    std::int32_t sampleAt(std::int32_t bound) const {
+        const auto& d = ctx.session.Folders[0].Outings[0].Laps[0].Channels[0].Samples;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            if (platform::roundHalfEven(d[i]) >= bound) return static_cast<std::int32_t>(i);
+        }
+        return -1;
+    }
+    std::string caption(float value) { return plot::FormatChannelValue(ctx.context(), 0, 1, value) + " "; }
+
+    test::TrackViewContext ctx;
+    core::TrackState track;
+    TrackReportDefinition definition;
+    TrackReportLabels labels;
+};
+
+TEST_F(TrackReportTest, EverySegmentGetsItsMaximumAndEveryStraightItsEntryValue) {
+    const auto outcome = DoTrackReport(ctx.context(), track, definition, labels, 1);
+    EXPECT_EQ(outcome.Caption, "Graphic Report (1) : Speeds");
+    EXPECT_FALSE(outcome.Message);
+    EXPECT_TRUE(labels.LabelsPlaced);
+    ASSERT_EQ(track.TrackSegmentCount, 8);
+    ASSERT_EQ(labels.Labels.size(), 8u + 4u);
+    std::size_t n = 0;
+    for (int seg = 0; seg < 8; ++seg) {
+        // The speed rises through the lap: the maximum of a segment is at its last sample, the
+        // sample that reaches the next bound (the last segment runs to the lap's last sample).
+        const std::int32_t s0 =
+            seg == 0 ? 0 : sampleAt(track.TrackSegmentBounds[static_cast<std::size_t>(seg)]);
+        const std::int32_t s1 =
+            seg == 7 ? 1999 : sampleAt(track.TrackSegmentBounds[static_cast<std::size_t>(seg + 1)]);
+        const auto& speed = ctx.session.Folders[0].Outings[0].Laps[0].Channels[1].Samples;
+        EXPECT_EQ(labels.Labels[n].Caption, caption(speed[static_cast<std::size_t>(s1)]))
+            << "segment " << seg;
+        EXPECT_EQ(labels.Labels[n].Colour, 0x0000FF);
+        ++n;
+        if (seg % 2 == 0) {
+            EXPECT_EQ(labels.Labels[n].Caption, caption(speed[static_cast<std::size_t>(s0)]))
+                << "segment " << seg;
+            // An entry label hangs at the segment's first bound, a rank (55 units) further out.
+            const auto& anchor = track.TrackPoints[static_cast<std::size_t>(
+                track.TrackSegmentBounds[static_cast<std::size_t>(seg)])];
+            EXPECT_EQ(labels.LabelPos[n].AnchorX, std::lround(anchor.PointX));
+            const std::int32_t y = labels.LabelPos[n].AnchorY;
+            const double midY = (track.TrackMaxY - track.TrackMinY) / 2 + track.TrackMinY;
+            EXPECT_EQ(labels.LabelPos[n].LabelY, midY < y ? y - 110 : y + 65);
+            ++n;
+        }
+    }
+}
+
+TEST_F(TrackReportTest, LaterRunsRefreshValuesOnlyAndASavedLayoutWins) {
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    labels.LabelPos[2].LabelX = 12345;  // dragged
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    EXPECT_EQ(labels.LabelPos[2].LabelX, 12345);
+    definition.LabelsSaved = true;
+    definition.SavedLabelX[2] = -40;
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    EXPECT_EQ(labels.LabelPos[2].LabelX, -40);
+}
+
+TEST_F(TrackReportTest, OutingWithoutDistanceChannelSaysSoAndCountsItsLabelsPlaced) {
+    ctx.session.Folders[0].Outings[0].setSpecialChannel(core::ChannelType::Distance, -1);
+    const auto outcome = DoTrackReport(ctx.context(), track, definition, labels, 3);
+    EXPECT_EQ(outcome.Message, std::optional<std::string>("No distance data"));
+    EXPECT_EQ(labels.Labels.size(), 1u);
+    EXPECT_TRUE(labels.LabelsPlaced);
+}
+
+}  // namespace
+}  // namespace analysis::track

@@ -1,0 +1,57 @@
+#pragma once
+// Drawing the loaded track on a picture in twips: the background grid, the outline in the
+// colours of straights and turns (one device polyline per run of one colour), the start line,
+// the turn numbers and the split marks; and the inverted cross that marks the car's place.
+// The track map services' drawing (`DrawTrack`), the track map window and the track report
+// draw with these pieces.
+
+#include <cstdint>
+#include <optional>
+
+#include "analysis/core/track_state.h"
+#include "analysis/track/track_scale.h"
+#include "platform/ui/draw_surface.h"
+
+namespace analysis::track {
+
+/// The pen colours of the outline.
+struct TrackColours {
+    platform::ui::ColorValue Turns = 0x0000FF;
+    platform::ui::ColorValue Straights = 0xFF0000;
+};
+
+/// Four dotted lines across and four down at fifths of the picture, in the button shadow colour.
+void drawTrackGrid(platform::ui::DrawSurface& picture);
+/// The outline of points 0 .. count - 1, `widthPixels` wide; each stretch in the colour of the
+/// point it ends at (turn or straight), or all in `single` when given.
+void drawTrackOutline(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
+                      int widthPixels, const TrackColours& colours,
+                      std::optional<platform::ui::ColorValue> single = std::nullopt);
+/// The black start line, 250 twips long at the track's heading less 90 degrees, centred on
+/// (x, y): the surface place of the track's origin, or of its last point.
+void drawStartLine(platform::ui::DrawSurface& picture, const core::TrackState& track, double x, double y);
+/// The turn numbers of segments 0 .. `lastSegment` (odd segments only), each 50 right of and
+/// 25 below the first point, searching on from the previous segment's, that reaches the
+/// segment's middle; a segment no point reaches takes the place used last.
+void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
+                     int lastSegment);
+/// A black cross of +-80 twips at the first point reaching each split entry 1 .. split count,
+/// when the split count is at least `minimumCount`.
+void drawSplitMarks(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
+                    int minimumCount);
+
+/// The first point, from `from` on, whose distance is at least `distance`; nothing when none.
+std::optional<std::int32_t> firstPointAtDistance(const core::TrackState& track, double distance,
+                                                 std::int32_t from = 0);
+
+/// DrawTrack of the track map services: clears the picture, draws the grid, fits the track to
+/// the picture (kept in the track's scale and offsets), the outline 4 pixels wide, the start
+/// line, the turn numbers (two segments or more) and the split marks. False, with only the
+/// grid drawn, when the track cannot be fitted to the picture.
+bool DrawTrack(platform::ui::DrawSurface& picture, core::TrackState& track, const TrackColours& colours);
+
+/// The cross marking a place on a track drawing: two white lines of +-`half` twips drawn with
+/// the inverting pen, so that drawing it again at the same place removes it.
+void drawCursorCross(platform::ui::DrawSurface& picture, double x, double y, double half);
+
+}  // namespace analysis::track

@@ -1,0 +1,172 @@
+#include "analysis/track/track_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/core/channel_data.h"
+#include "analysis/core/record_access.h"
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/channel_lookup.h"
+#include "analysis/plot/value_text.h"
+#include "analysis/track/track_drawing.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+
+namespace analysis::track {
+
+namespace {
+
+std::int32_t whole(double value) {
+    if (!std::isfinite(value)) return 0;
+    return static_cast<std::int32_t>(std::clamp(platform::roundHalfEven(value), -2.0e9, 2.0e9));
+}
+
+struct Walk {
+    const plot::PlotContext& context;
+    const core::TrackState& track;
+    TrackReportDefinition& definition;
+    TrackReportLabels& labels;
+    core::OutingRecord& outing;
+    std::int16_t slot;
+    std::int16_t lap;
+    float distanceRate;
+    std::size_t n = 0;  // the next label's number
+
+    std::int32_t bound(int k) const {
+        const auto& b = track.TrackSegmentBounds;
+        return static_cast<std::size_t>(k) < b.size() ? b[static_cast<std::size_t>(k)] : 0;
+    }
+
+    // One segment's labels; false when the label table is full.
+    bool segment(int seg, std::int32_t s0, std::int32_t s1) {
+        core::FolderRecord& folder = context.folder();
+        std::int16_t rank = 0;
+        for (const TrackReportRow& row : definition.Rows) {
+            const std::int16_t c = plot::FindChannel(outing, row.ChannelName);
+            if (c == -1) continue;
+            core::GetChannelData(folder, slot, lap, c);
+            const core::ChannelRecord* record = core::channelAt(outing, c);
+            const float ratio = record ? record->SampleRate / distanceRate : 0.0f;
+            const bool applies = (row.SegmentKind == kCorners && seg % 2 == 1) ||
+                                 (row.SegmentKind == kStraights && seg % 2 == 0) ||
+                                 row.SegmentKind == kSegments;
+            if (applies && record && std::isfinite(ratio) && record->SampleRate > 0) {
+                if (!label(seg, row, rank, c, *record, ratio, s0, s1)) return false;
+            }
+            ++rank;
+        }
+        return true;
+    }
+
+    bool label(int seg, const TrackReportRow& row, std::int16_t rank, std::int16_t c,
+               const core::ChannelRecord& record, float ratio, std::int32_t s0, std::int32_t s1) {
+        core::FolderRecord& folder = context.folder();
+        const float value =
+            ChannelRangeStatistic(outing, lap, c, whole(s0 * static_cast<double>(ratio)),
+                                  whole(s1 * static_cast<double>(ratio)), row.StatisticKind, labels.Memory);
+        const std::int32_t t =
+            whole(labels.Memory.LastStatisticSample / static_cast<double>(record.SampleRate));
+        const std::int32_t p = whole(core::GetDistanceAtTime(folder, slot, static_cast<float>(t)));
+        double anchor = 0;
+        switch (row.StatisticKind) {
+        case kStatMax:
+        case kStatMin: anchor = p; break;
+        case kStatEntry: anchor = bound(seg); break;
+        case kStatExit: anchor = bound(seg + 1); break;
+        default:
+            anchor =
+                platform::roundHalfEven((static_cast<double>(bound(seg + 1)) - bound(seg)) / 2) + bound(seg);
+        }
+        const auto point = firstPointAtDistance(track, anchor);
+        if (!point) return true;
+        if (n >= labels.LabelPos.size()) return false;
+        LabelPosition& pos = labels.LabelPos[n];
+        if (!labels.LabelsPlaced) {
+            if (n > 0) labels.Labels.emplace_back();
+            const core::TrackPoint& tp = track.TrackPoints[static_cast<std::size_t>(*point)];
+            pos.AnchorX = whole(tp.PointX);
+            pos.AnchorY = whole(tp.PointY);
+            const double midX =
+                (static_cast<double>(track.TrackMaxX) - track.TrackMinX) / 2 + track.TrackMinX;
+            const double midY =
+                (static_cast<double>(track.TrackMaxY) - track.TrackMinY) / 2 + track.TrackMinY;
+            pos.LabelX = midX < pos.AnchorX ? pos.AnchorX - 100 : pos.AnchorX + 10;
+            pos.LabelY = midY < pos.AnchorY ? pos.AnchorY - 55 - 55 * rank : pos.AnchorY + 10 + 55 * rank;
+        }
+        if (definition.LabelsSaved) {
+            if (n >= static_cast<std::size_t>(kSavedLabels)) return false;
+            pos.LabelX = definition.SavedLabelX[n];
+            pos.LabelY = definition.SavedLabelY[n];
+        }
+        if (n < labels.Labels.size()) {
+            const auto* lc = core::lapChannelAt(outing, lap, c);
+            const auto index = lc ? lc->ColourIndex : 0;
+            labels.Labels[n].Colour = index >= 0 && index < 20
+                                          ? context.palette[static_cast<std::size_t>(index)]
+                                          : platform::ui::kBlack;
+            labels.Labels[n].Caption = plot::FormatChannelValue(context, slot, c, value) + " ";
+        }
+        ++n;
+        return true;
+    }
+};
+
+}  // namespace
+
+TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::TrackState& track,
+                                 TrackReportDefinition& definition, TrackReportLabels& labels,
+                                 int folderNumber) {
+    TrackReportOutcome outcome;
+    outcome.Caption = "Graphic Report (" + std::to_string(folderNumber) +
+                      ") : " + std::string(platform::trimRight(definition.Name));
+    if (!labels.LabelsPlaced) {
+        const int entries = std::max<int>(track.TrackSegmentCount, 0) * 15 + 1;
+        labels.LabelPos.assign(static_cast<std::size_t>(entries), LabelPosition{});
+        labels.Labels.resize(1);
+    }
+    core::OutingRecord* outing = context.currentOuting();
+    const std::int16_t distance = outing ? outing->specialChannel(core::ChannelType::Distance) : -1;
+    if (!outing || distance < 0) {
+        outcome.Message = "No distance data";
+        labels.LabelsPlaced = true;
+        return outcome;
+    }
+    const std::int16_t slot = context.session.CurrentOuting;
+    const std::int16_t lap = outing->CurrentLap;
+    core::FolderRecord& folder = context.folder();
+    core::GetChannelData(folder, slot, lap, distance);
+    const core::LapRecord* opening = core::lapAt(*outing, lap);
+    const core::LapRecord* closing = core::lapAt(*outing, static_cast<std::int16_t>(lap + 1));
+    const core::LapChannelRecord* distances = core::lapChannelAt(*outing, lap, distance);
+    const core::ChannelRecord* distanceRecord = core::channelAt(*outing, distance);
+    if (!opening || !closing || !distances || !distanceRecord || !(distanceRecord->SampleRate > 0)) {
+        labels.LabelsPlaced = false;
+        return outcome;
+    }
+    Walk walk{context, track, definition, labels, *outing, slot, lap, distanceRecord->SampleRate};
+    const std::int32_t last = whole(
+        static_cast<double>(closing->BeaconTime - opening->BeaconTime) * distanceRecord->SampleRate - 1);
+    const auto samples = distances->Samples.view();
+    int seg = 0;
+    std::int32_t start = 0;
+    bool ok = true;
+    for (std::int32_t i = 0; i <= last && ok; ++i) {
+        if (static_cast<std::size_t>(i) >= samples.size()) {
+            ok = false;
+            break;
+        }
+        if (track.TrackSegmentCount < 2) break;
+        const double d = platform::roundHalfEven(samples[static_cast<std::size_t>(i)]);
+        if (walk.bound(seg + 1) + static_cast<double>(opening->BeaconDistance) <= d) {
+            ok = walk.segment(seg, start, i);
+            start = i;
+            ++seg;
+            if (seg == track.TrackSegmentCount - 1) break;
+        }
+    }
+    if (ok) ok = walk.segment(seg, start, last);
+    labels.LabelsPlaced = ok;
+    return outcome;
+}
+
+}  // namespace analysis::track

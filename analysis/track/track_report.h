@@ -1,0 +1,83 @@
+#pragma once
+// The graphic track report's computation: the current lap of the current outing cut into the
+// loaded track's segments along the distance channel, the statistics of a report definition's
+// rows over each segment, and each result placed on the map as a label anchored at a track
+// point.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/core/outing_records.h"
+#include "analysis/plot/plot_context.h"
+#include "analysis/track/range_statistic.h"
+#include "platform/ui/draw_surface.h"
+
+namespace analysis::track {
+
+/// Rows of a definition the graphic report reads.
+inline constexpr int kTrackReportRows = 16;
+/// Labels a saved layout has room for.
+inline constexpr int kSavedLabels = 946;
+
+/// Segment kinds of a report row.
+enum SegmentKind : std::int16_t { kCorners = 0, kStraights = 1, kSegments = 2 };
+
+struct TrackReportRow {
+    std::string ChannelName;  // 16 characters
+    std::int16_t StatisticKind = kStatMax;
+    std::int16_t SegmentKind = kCorners;
+};
+
+/// The part of a report definition the graphic track report reads and keeps.
+struct TrackReportDefinition {
+    std::string Name;  // 40 characters
+    std::array<TrackReportRow, kTrackReportRows> Rows{};
+    /// Memory only: a saved label layout, by label number, in track units.
+    bool LabelsSaved = false;
+    std::array<std::int16_t, kSavedLabels> SavedLabelX{};
+    std::array<std::int16_t, kSavedLabels> SavedLabelY{};
+};
+
+/// Where a label is about and where it stands, in track units.
+struct LabelPosition {
+    std::int32_t AnchorX = 0;
+    std::int32_t AnchorY = 0;
+    std::int32_t LabelX = 0;
+    std::int32_t LabelY = 0;
+    bool Hidden = false;
+};
+
+/// One label on the map: its text and colour.
+struct ReportLabel {
+    std::string Caption;
+    platform::ui::ColorValue Colour = 0;
+};
+
+/// The report's labels as a window keeps them: label 0 always exists.
+struct TrackReportLabels {
+    std::vector<LabelPosition> LabelPos;
+    std::vector<ReportLabel> Labels = std::vector<ReportLabel>(1);
+    bool LabelsPlaced = false;
+    StatisticMemory Memory;
+};
+
+/// What a computation tells its window.
+struct TrackReportOutcome {
+    std::string Caption;
+    /// "No distance data" when the outing has no distance channel.
+    std::optional<std::string> Message;
+};
+
+/// DoTrackReport over the current lap of the current outing of the context's folder, for the
+/// folder numbered `folderNumber` (its index + 1). With LabelsPlaced false the label table is
+/// rebuilt and every label takes its default place; otherwise only captions, colours and saved
+/// places are brought up to date. A failure (more labels than the table holds) ends it with
+/// LabelsPlaced false.
+TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::TrackState& track,
+                                 TrackReportDefinition& definition, TrackReportLabels& labels,
+                                 int folderNumber);
+
+}  // namespace analysis::track
