@@ -1,0 +1,165 @@
+// The track map window opened through the main window's menu, following the time graph's
+// cursor and moving it with a click; the split editor through its menu entry.
+
+#include "analysis/track/ui/track_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+
+#include <cmath>
+
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/axis_channel.h"
+#include "analysis/testsupport/sample_main_window.h"
+#include "analysis/timegraph/ui/frmGraph.h"
+#include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/track/splits.h"
+#include "analysis/track/tests/track_view_fixture.h"
+#include "analysis/track/ui/frmTrackSplits.h"
+#include "analysis/track/ui/frmViewTrack.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/next_dialog.h"
+
+namespace analysis::track::ui {
+namespace {
+
+using mainwindow::WindowKind;
+
+// Half a distance unit a millisecond: lap 1 (1,000 ms) runs 500 units, once round the circle.
+constexpr double kUnitsPerMs = 0.5;
+
+class TrackWindowsTest : public analysis::test::SampleMainWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
+        ASSERT_NO_FATAL_FAILURE(makeMain());
+        timegraph::registerTimeGraph(*main);
+        registerTrackWindows(*main);
+        main->loadTreeData = [this] {
+            core::ChooseReferenceLap(folder());
+            plot::GetTileCount(main->plotContext());
+            main->RedrawFolderWindows();
+        };
+        ASSERT_NO_FATAL_FAILURE(startMain());
+        const std::string path = analysis::test::writeThreeChannelOuting(m_scratch.file("TRACK.DAT"), 1);
+        ASSERT_TRUE(main->OpenOutingFile(path));
+        core::OutingRecord& outing = folder().Outings[0];
+        for (auto& lap : outing.Laps) {
+            lap.Shown = core::kFalse;
+            lap.BeaconDistance = static_cast<float>(lap.BeaconTime * kUnitsPerMs);
+            for (auto& c : lap.Channels) c.Shown = core::kFalse;
+        }
+        outing.Laps[1].Shown = core::kTrue;
+        outing.Laps[1].Channels[1].Shown = core::kTrue;
+        outing.CurrentLap = 1;
+        folder().CurrentChannel = 1;
+        // Channel 0 serves as the outing's distance channel, its samples of lap 1 in memory.
+        outing.setSpecialChannel(core::ChannelType::Distance, 0);
+        main->LoadTreeData();
+        fillDistance();
+        folder().TimeZoomRange = {0, 1000};
+
+        // The loaded track, as loading a track map file leaves it.
+        main->session().Track = test::circleTrack(80);
+        main->actions().setEnabled("mnuShowTrack", true);
+    }
+    void fillDistance() {
+        core::OutingRecord& outing = folder().Outings[0];
+        auto& lap = outing.Laps[1];
+        std::vector<float> samples(700);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>((lap.BeaconTime + i * 10.0) * kUnitsPerMs);
+        lap.Channels[0].Samples = core::SampleArray(std::move(samples));
+        lap.Channels[0].SamplesValid = core::kTrue;
+    }
+    core::FolderRecord& folder() { return main->session().currentFolder(); }
+    frmViewTrack* trackWindow() {
+        return dynamic_cast<frmViewTrack*>(main->folderWindow(WindowKind::TrackMap));
+    }
+    QAction* menuEntry(const char* name) { return main->findChild<QAction*>(QString::fromLatin1(name)); }
+    SurfacePoint placeOf(std::int32_t point) {
+        return surfacePoint(trackWindow()->view().view(),
+                            main->session().Track.TrackPoints[static_cast<std::size_t>(point)]);
+    }
+
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(TrackWindowsTest, TrackWindowFromItsMenuEntryFollowsTheTimeGraphCursorAndAClickMovesIt) {
+    QAction* entry = menuEntry("mnuShowTrack");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->isEnabled()) << "\"Track &Window\" is usable once a track is loaded";
+    entry->trigger();
+    frmViewTrack* map = trackWindow();
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
+    EXPECT_TRUE(main->windows().isOpen(WindowKind::TrackMap));
+    EXPECT_TRUE(entry->isChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->view().ViewScale > 0; }));
+
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    auto* graph = dynamic_cast<timegraph::frmGraph*>(main->folderWindow(WindowKind::Graph));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    fillDistance();
+
+    // The cross stands on the point the distance channel gives at the folder's time cursor.
+    const auto expectCrossAtCursor = [&] {
+        const double distance = std::floor(folder().CursorTime / 10) * 10 * kUnitsPerMs;
+        const SurfacePoint expected = placeOf(static_cast<std::int32_t>(distance));
+        EXPECT_EQ(map->view().CursorLastX, std::lround(expected.X)) << folder().CursorTime;
+        EXPECT_EQ(map->view().CursorLastY, expected.Y) << folder().CursorTime;
+    };
+    // The time graph's cursor at 400 ms into lap 1 (one graph pixel either way): about 200
+    // units round the circle.
+    graph->ManualMove(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return map->view().CursorLastX != 0; }));
+    EXPECT_NEAR(folder().CursorTime, 400, 25);
+    expectCrossAtCursor();
+    // The cross is on the picture, inverted over what was drawn there.
+    const QImage& image = map->picTrack->surface().image();
+    const QColor background = image.pixelColor(2, 2);
+    EXPECT_NE(image.pixelColor(map->view().CursorLastX / 15 + 8, map->view().CursorLastY / 15), background);
+
+    // A click on the track at point 300 sends the time graph's cursor there (600 ms into the
+    // lap), and the cross follows.
+    const SurfacePoint click = placeOf(300);
+    emit map->picTrack->mouseDown(1, 0, click.X, click.Y);
+    emit map->picTrack->mouseUp(1, 0, click.X, click.Y);
+    EXPECT_NEAR(folder().CursorTime, 600, 25);
+    expectCrossAtCursor();
+
+    // The entry, checked while the window is open, closes it.
+    entry->trigger();
+    EXPECT_FALSE(main->windows().isOpen(WindowKind::TrackMap));
+    EXPECT_FALSE(entry->isChecked());
+}
+
+TEST_F(TrackWindowsTest, SplitEditorRefusesWithoutATrackAndItsCloseBoxPutsTheListBack) {
+    main->session().Track.Loaded = core::kFalse;
+    EditSplits(*main);
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, QStringLiteral("No Current Track Selected"));
+    EXPECT_EQ(messages.requests()[0].title, QStringLiteral("Edit Splits"));
+
+    // Splits changed in the editor and the window closed by its close box: nothing is kept.
+    main->session().Track.Loaded = core::kTrue;
+    const auto before = main->session().Track.TrackSplits;
+    {
+        auto watch = test_support::onNextDialog<QWidget>([this](QWidget& w) {
+            auto* editor = dynamic_cast<frmTrackSplits*>(&w);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->windowTitle(), QStringLiteral("Create/Edit Splits"));
+            ASSERT_EQ(AddSplit(main->session().Track, 100), SplitEdit::Done);
+            editor->close();
+        });
+        EditSplits(*main);
+        EXPECT_TRUE(watch.wait());
+    }
+    EXPECT_EQ(main->session().Track.TrackSplits, before);
+}
+
+}  // namespace
+}  // namespace analysis::track::ui

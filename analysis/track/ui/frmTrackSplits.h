@@ -1,0 +1,74 @@
+#pragma once
+// The split editor ("Create/Edit Splits"), modal: the loaded track with a movable cursor, the
+// commands that add, edit, delete, clear and restore splits, and Save, which writes the list
+// into the header of the folder's track map file, or Cancel, which puts the list back. Closing
+// the window otherwise acts as Cancel.
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/core/analysis_session.h"
+#include "analysis/track/split_editor_view.h"
+#include "platform/ui/surface_view.h"
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+namespace analysis::track::ui {
+
+class frmTrackSplits : public QDialog {
+public:
+    frmTrackSplits(core::AnalysisSession& session, QWidget* parent = nullptr);
+
+    void AddNewSplit();
+    void ClearAllSplits();
+    void RestoreAllSplits();
+    void ReloadTempSplits();
+    void SaveAllSplits();
+    void EnableButtons();
+    void DrawSplitTrack();
+    void DrawAllSplits();
+    void DrawSplitCursor(std::int32_t point);
+    /// The pop-up's Edit and Delete of the picked split.
+    void EditPickedSplit();
+    void DeletePickedSplit();
+    /// A mouse button released on the map at (x, y) twips: 1 left, 2 right.
+    void pick(int button, double x, double y);
+    void cursorKey(int key, int shift);
+
+    void reject() override;  // Cancel, Exit, Escape and the close box
+
+    platform::ui::SurfaceView* picTrackSplits;
+    QLabel* lblData;
+    QLabel* lblLat;
+    QLabel* lblLong;
+    QPushButton* cmdAdd;
+    QPushButton* cmdClear;
+    QPushButton* cmdRestore;
+    QPushButton* cmdSave;
+    QPushButton* cmdCancel;
+    QMenu* mnuSplits;
+
+    std::int32_t SplitCursorPoint = 250;
+    std::int16_t SelectedSplit = 0;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showCursorTexts(const std::optional<SplitCursorTexts>& texts);
+    double askDistance(bool& accepted);
+    void redrawAll();
+
+    core::AnalysisSession& m_session;
+    SplitEditorView m_view;
+    std::vector<std::int32_t> SavedSplits;
+    QMenuBar* m_menu;
+};
+
+}  // namespace analysis::track::ui

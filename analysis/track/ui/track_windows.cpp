@@ -1,0 +1,52 @@
+#include "analysis/track/ui/track_windows.h"
+
+#include <memory>
+
+#include "analysis/mainwindow/ui/main_window_services.h"
+#include "analysis/track/ui/frmContour.h"
+#include "analysis/track/ui/frmTrackReport.h"
+#include "analysis/track/ui/frmTrackSplits.h"
+#include "analysis/track/ui/frmViewTrack.h"
+#include "platform/ui/message_box.h"
+
+namespace analysis::track::ui {
+
+using mainwindow::WindowKind;
+using mainwindow::ui::MainWindowServices;
+
+void EditSplits(MainWindowServices& main) {
+    if (main.session().Track.Loaded == 0) {
+        platform::ui::msgBox("No Current Track Selected", platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Edit Splits");
+        return;
+    }
+    {
+        mainwindow::ReentryGuard::Scope busy(main.guard());
+        frmTrackSplits editor(main.session(), main.mainWidget());
+        editor.exec();
+    }
+    if (main.windows().isOpen(WindowKind::TrackMap)) {
+        if (auto* map = dynamic_cast<frmViewTrack*>(main.folderWindow(WindowKind::TrackMap)))
+            map->DrawTrack();
+    }
+}
+
+void registerTrackWindows(MainWindowServices& main) {
+    main.registerWindowKind(WindowKind::TrackMap, [&main](mainwindow::FolderHost&, int) -> QWidget* {
+        return new frmViewTrack(main);
+    });
+    main.registerWindowKind(WindowKind::Contour, [&main](mainwindow::FolderHost&, int) -> QWidget* {
+        return new frmContour(main);
+    });
+    // The graphic report definition the track report windows show, until the spreadsheet
+    // reports hand theirs over.
+    auto definition = std::make_shared<TrackReportDefinition>();
+    definition->Name = "Track Report";
+    main.registerWindowKind(WindowKind::TrackReport,
+                            [&main, definition](mainwindow::FolderHost&, int) -> QWidget* {
+                                return new frmTrackReport(main, *definition);
+                            });
+    main.actions().bind("mnuEditSplits", [&main] { EditSplits(main); });
+}
+
+}  // namespace analysis::track::ui
