@@ -36,7 +36,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     tree->tree().services().RefreshLogbook = logbook::ui::registerLogbook(*m_main);
     laps::ui::registerLapDialogs(*m_main);
     setupsheet::ui::registerSetupSheet(*m_main);
-    track::ui::registerTrackWindows(*m_main);
+    (void)track::ui::registerTrackWindows(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

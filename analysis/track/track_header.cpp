@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/track/track_file.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/in_place_file.h"
@@ -16,7 +17,6 @@ constexpr std::size_t kFieldsOffset = 1104;
 constexpr std::size_t kFieldsSize = 70;
 constexpr std::size_t kTextSize = 32;
 constexpr std::size_t kMagicArea = 32;
-constexpr std::size_t kSplitsOffset = 590;
 
 platform::Status refused(std::string text) {
     return platform::Status::fail(platform::ErrorCode::Refused, std::move(text));
@@ -69,12 +69,12 @@ platform::Status WriteTrackSplits(const std::string& path, std::int16_t count,
                                   std::span<const std::int32_t> entries) {
     if (count < 1 || count > kMaxSplitCount || entries.size() < static_cast<std::size_t>(count) + 1)
         return refused("The split list does not fit the track header");
-    // 590 int16 split count, 592 128 x int32 split table.
+    // The split count (int16), then the split table (int32 entries).
     std::vector<std::uint8_t> bytes(2 + 4 * (static_cast<std::size_t>(count) + 1));
     platform::ByteWriter w(bytes);
     w.i16(count);
     for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i) w.i32(entries[i]);
-    return rewriteHeader(path, kSplitsOffset, bytes);
+    return rewriteHeader(path, kTrackSplitFieldsOffset, bytes);
 }
 
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackDataValues& values,

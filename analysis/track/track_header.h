@@ -34,7 +34,7 @@ struct TrackDataValues {
 platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values);
 
 /// Highest split count the header's split table holds (entries 0 to 127).
-inline constexpr std::int16_t kMaxSplitCount = 127;
+inline constexpr std::int16_t kMaxSplitCount = 127;  // the split table's 128 entries less one
 
 /// Writes a split list (entries 0 to `count`) into the header of an existing track map file of
 /// the current layout: its split count and split table entries 0 to the count; every other byte

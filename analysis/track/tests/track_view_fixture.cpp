@@ -65,7 +65,7 @@ core::TrackState roundedRectangleTrack(double straight, double radius) {
     double heading = 0;
     std::int32_t d = 0;
     double along = 0;
-    t.TrackSegmentBounds.push_back(0);
+    t.TrackSegmentBounds = {0};
     double segmentEnd = segment(0);
     int k = 0;
     const double length = 4 * straight + 4 * turn;

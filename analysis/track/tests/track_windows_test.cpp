@@ -17,6 +17,8 @@
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/track/splits.h"
 #include "analysis/track/tests/track_view_fixture.h"
+#include "analysis/track/ui/frmContour.h"
+#include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/track/ui/frmViewTrack.h"
 #include "platform/ui/message_box.h"
@@ -36,7 +38,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
-        registerTrackWindows(*main);
+        reportDefinition = registerTrackWindows(*main);
         main->loadTreeData = [this] {
             core::ChooseReferenceLap(folder());
             plot::GetTileCount(main->plotContext());
@@ -85,6 +87,7 @@ protected:
     }
 
     platform::ui::ScopedMessageHandler messages;
+    std::shared_ptr<TrackReportDefinition> reportDefinition;
 };
 
 TEST_F(TrackWindowsTest, TrackWindowFromItsMenuEntryFollowsTheTimeGraphCursorAndAClickMovesIt) {
@@ -159,6 +162,59 @@ TEST_F(TrackWindowsTest, SplitEditorRefusesWithoutATrackAndItsCloseBoxPutsTheLis
         EXPECT_TRUE(watch.wait());
     }
     EXPECT_EQ(main->session().Track.TrackSplits, before);
+}
+
+TEST_F(TrackWindowsTest, ContourWindowBandsTheShownChannelAlongTheTrackAndItsCrossFollowsTheCursor) {
+    // "Contour &Map" is disabled in the basic edition: the window opens through its kind.
+    main->openFolderWindow(WindowKind::Contour);
+    auto* contour = dynamic_cast<frmContour*>(main->folderWindow(WindowKind::Contour));
+    ASSERT_NE(contour, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(contour));
+    fillDistance();
+    contour->DrawContourTrack();
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(contour->windowTitle(), QStringLiteral("Contour Plot - Speed"));
+    EXPECT_GT(contour->plot().ViewScale, 0);
+    folder().CursorTime = 400;
+    main->MoveTimeCursor(400);
+    EXPECT_NE(contour->plot().CursorLastX, 0);
+
+    // Without a distance channel in the current outing it says so and draws nothing.
+    folder().Outings[0].setSpecialChannel(core::ChannelType::Distance, -1);
+    contour->DrawContourTrack();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, QStringLiteral("No distance data"));
+    EXPECT_EQ(messages.requests()[0].title, QStringLiteral("Distance Plot"));
+}
+
+TEST_F(TrackWindowsTest, TrackReportWindowLabelsTheSegmentsAndHidesALabelFromItsPopup) {
+    main->session().Track = test::roundedRectangleTrack(80, 20);
+    reportDefinition->Name = "Lap Speeds";
+    reportDefinition->Rows[0] = {"Speed", kStatEntry, kSegments};
+    main->openFolderWindow(WindowKind::TrackReport);
+    auto* report = dynamic_cast<frmTrackReport*>(main->folderWindow(WindowKind::TrackReport));
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    fillDistance();
+    report->DrawTrackReport();
+    report->DrawTrackReport();  // labels made by a computation show from the next redraw
+    EXPECT_EQ(report->windowTitle(), QStringLiteral("Graphic Report (1) : Lap Speeds"));
+    ASSERT_EQ(report->lblData.size(), 8u) << "one entry value for each of the eight segments";
+    for (QLabel* label : report->lblData) EXPECT_TRUE(label->isVisible());
+
+    // "&Hide Label" of the label's pop-up hides it across redraws until "Hidden Labels".
+    report->labels().LabelPos[3].Hidden = true;
+    report->DrawTrackReport();
+    EXPECT_FALSE(report->lblData[3]->isVisible());
+    report->menuChoice(4);
+    EXPECT_TRUE(report->lblData[3]->isVisible());
+    // "Label Positions" puts a dragged label back at its default place.
+    const QPoint home = report->lblData[2]->pos();
+    report->dropLabel(2, 300, 300);
+    EXPECT_NE(report->lblData[2]->pos(), home);
+    report->menuChoice(5);
+    report->DrawTrackReport();
+    EXPECT_EQ(report->lblData[2]->pos(), home);
 }
 
 }  // namespace

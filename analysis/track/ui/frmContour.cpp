@@ -59,10 +59,8 @@ void frmContour::DoTrackCursor() { m_plot->DoTrackCursor(); }
 void frmContour::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Up) {
         plot::PreviousAxisChannel(m_main.plotContext(), m_main.axisStepCalls());
-        DrawCurrentPlot();
     } else if (event->key() == Qt::Key_Down) {
         plot::NextAxisChannel(m_main.plotContext(), m_main.axisStepCalls());
-        DrawCurrentPlot();
     } else {
         QWidget::keyPressEvent(event);
     }

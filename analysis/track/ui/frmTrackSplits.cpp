@@ -12,7 +12,10 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/frmAbout.h"
 #include "shared/ui/frmDataIn.h"
+#include "analysis/mainwindow/ui/version_text.h"
+#include "platform/core/cp1252.h"
 
 namespace analysis::track::ui {
 
@@ -79,6 +82,12 @@ frmTrackSplits::frmTrackSplits(core::AnalysisSession& session, QWidget* parent)
     hide->setCheckable(true);
     connect(edit, &QMenu::aboutToShow, this,
             [this, hide] { hide->setChecked(m_session.Options.HideTrackButtons != 0); });
+    QMenu* help = m_menu->addMenu("&Help");
+    help->addAction("&About", this, [this] {
+        shared::ui::frmAbout about(mainwindow::ui::kProgramTitle,
+                                   std::string(platform::trimRight(mainwindow::ui::VersionText())), this);
+        about.exec();
+    });
     mnuSplits = new QMenu("Splits", this);
     mnuSplits->setObjectName("mnuSplits");
     mnuSplits->addAction("&Edit", this, [this] { EditPickedSplit(); });

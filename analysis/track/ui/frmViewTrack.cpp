@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -72,6 +74,12 @@ QWidget* frmViewTrack::frame() { return parentWidget() ? parentWidget() : this; 
 void frmViewTrack::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_main.actions().setChecked("mnuShowTrack", true);
+    // With "TrackOnTop" the map stays above the other windows of the main window.
+    if (m_main.session().Options.TrackOnTop != 0 && m_main.mdiArea() && !m_onTop) {
+        m_onTop = connect(m_main.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+            if (m_main.session().Options.TrackOnTop != 0 && isVisible()) frame()->raise();
+        });
+    }
 }
 
 void frmViewTrack::hideEvent(QHideEvent* event) {

@@ -45,6 +45,7 @@ private:
     TrackMapView m_view;
     QPoint m_grab;
     bool m_dragged = false;
+    QMetaObject::Connection m_onTop;
 };
 
 }  // namespace analysis::track::ui

@@ -31,7 +31,7 @@ void EditSplits(MainWindowServices& main) {
     }
 }
 
-void registerTrackWindows(MainWindowServices& main) {
+std::shared_ptr<TrackReportDefinition> registerTrackWindows(MainWindowServices& main) {
     main.registerWindowKind(WindowKind::TrackMap, [&main](mainwindow::FolderHost&, int) -> QWidget* {
         return new frmViewTrack(main);
     });
@@ -47,6 +47,7 @@ void registerTrackWindows(MainWindowServices& main) {
                                 return new frmTrackReport(main, *definition);
                             });
     main.actions().bind("mnuEditSplits", [&main] { EditSplits(main); });
+    return definition;
 }
 
 }  // namespace analysis::track::ui
