@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -29,6 +30,9 @@ frmTrackReport::frmTrackReport(mainwindow::ui::MainWindowServices& main, TrackRe
     picTrack->setObjectName("picTrack");
     picTrack->setMouseTracking(true);
     picTrack->surface().setFont({"Arial", 8.25});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(picTrack);
     resize(640, 480);
     connect(picTrack, &platform::ui::SurfaceView::mouseMove, this, [this](int, int, double, double) {
         m_main.plotContext().globals.ActiveWindowType = plot::kTrackReport;
@@ -44,7 +48,6 @@ double frmTrackReport::pictureY(std::int32_t units) const {
 }
 
 void frmTrackReport::DrawTrackReport() {
-    picTrack->setGeometry(0, 0, std::max(width(), 1), std::max(height(), 1));
     core::AnalysisSession& session = m_main.session();
     if (session.Track.Loaded == 0) return;
     for (QLabel* l : lblData) l->hide();
