@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <cmath>
@@ -16,11 +18,13 @@
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/track/splits.h"
+#include "analysis/track/track_file.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "analysis/track/ui/frmContour.h"
 #include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/track/ui/frmViewTrack.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/next_dialog.h"
 
@@ -162,6 +166,55 @@ TEST_F(TrackWindowsTest, SplitEditorRefusesWithoutATrackAndItsCloseBoxPutsTheLis
         EXPECT_TRUE(watch.wait());
     }
     EXPECT_EQ(main->session().Track.TrackSplits, before);
+}
+
+TEST_F(TrackWindowsTest, SplitEditorAddsASplitAtTheCursorAndSaveWritesItIntoTheFoldersTrackMapFile) {
+    // A track map file of the circle, loaded as the folder's track.
+    const core::TrackState circle = test::circleTrack(80);
+    TrackHeaderRecord header;
+    platform::storeText(header.TrackMagic, std::string(kTrackMagicText));
+    header.TrackLength = circle.TrackLength;
+    header.TrackMaxX = circle.TrackMaxX;
+    header.TrackMinX = circle.TrackMinX;
+    header.TrackMaxY = circle.TrackMaxY;
+    header.TrackMinY = circle.TrackMinY;
+    header.TrackSegmentCount = 1;
+    header.TrackSegmentBounds[1] = circle.TrackLength;
+    header.TrackSplitCount = 1;
+    header.TrackSplits[1] = circle.TrackLength;
+    const std::string path = m_scratch.file("CIRCLE.MAP");
+    ASSERT_TRUE(
+        WriteTrackFile(path, header, std::span(circle.TrackPoints).first(circle.TrackPointCount)).ok());
+    ASSERT_FALSE(LoadTrackFile(main->session(), path));
+    folder().TrackFile = path;
+
+    {
+        auto editorWatch = test_support::onNextDialog<QWidget>([](QWidget& w) {
+            auto* editor = dynamic_cast<frmTrackSplits*>(&w);
+            ASSERT_NE(editor, nullptr);
+            // The cursor on point 200; "Add" offers its distance, 250 is typed instead.
+            editor->SplitCursorPoint = 200;
+            auto entryWatch = test_support::onNextDialog<QWidget>([](QWidget& entry) {
+                auto* text = entry.findChild<QLineEdit*>(QStringLiteral("txtDataIn"));
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(text->text().trimmed(), QStringLiteral("200.0"));
+                text->setText(QStringLiteral("250"));
+                entry.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+            });
+            editor->cmdAdd->click();
+            EXPECT_TRUE(entryWatch.wait());
+            editor->cmdSave->click();
+        });
+        EditSplits(*main);
+        EXPECT_TRUE(editorWatch.wait());
+    }
+    const std::vector<std::int32_t> expected{0, 250, circle.TrackLength};
+    EXPECT_EQ(splitEntries(main->session().Track), expected);
+    const auto saved = ReadTrackFile(path, core::TrackState{});
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(splitEntries(*saved), expected);
+    EXPECT_EQ(saved->TrackPointCount, circle.TrackPointCount);
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 TEST_F(TrackWindowsTest, ContourWindowBandsTheShownChannelAlongTheTrackAndItsCrossFollowsTheCursor) {
