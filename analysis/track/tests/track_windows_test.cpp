@@ -138,6 +138,13 @@ TEST_F(TrackWindowsTest, TrackWindowFromItsMenuEntryFollowsTheTimeGraphCursorAnd
     EXPECT_NEAR(folder().CursorTime, 600, 25);
     expectCrossAtCursor();
 
+    // Down steps the axis channel to the next shown trace, once.
+    folder().Outings[0].Laps[1].Channels[2].Shown = core::kTrue;
+    QTest::keyClick(map->picTrack, Qt::Key_Down);
+    EXPECT_EQ(folder().CurrentChannel, 2);
+    QTest::keyClick(map->picTrack, Qt::Key_Up);
+    EXPECT_EQ(folder().CurrentChannel, 1);
+
     // The entry, checked while the window is open, closes it.
     entry->trigger();
     EXPECT_FALSE(main->windows().isOpen(WindowKind::TrackMap));

@@ -28,10 +28,6 @@ frmContour::frmContour(mainwindow::ui::MainWindowServices& main, QWidget* parent
     connect(picTrack, &platform::ui::SurfaceView::mouseMove, this, [this](int, int, double, double) {
         m_main.plotContext().globals.ActiveWindowType = plot::kContour;
     });
-    connect(picTrack, &platform::ui::SurfaceView::keyDown, this, [this](int key, int) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        keyPressEvent(&event);
-    });
 }
 
 void frmContour::setCaption(const std::string& caption) {

@@ -52,10 +52,6 @@ frmViewTrack::frmViewTrack(mainwindow::ui::MainWindowServices& main, QWidget* pa
             [this](int button, int, double x, double y) { mouseMove(button, x, y); });
     connect(picTrack, &platform::ui::SurfaceView::mouseUp, this,
             [this](int button, int, double x, double y) { mouseUp(button, x, y); });
-    connect(picTrack, &platform::ui::SurfaceView::keyDown, this, [this](int key, int) {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        keyPressEvent(&event);
-    });
 }
 
 void frmViewTrack::DrawTrack() {
