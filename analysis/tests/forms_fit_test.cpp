@@ -42,6 +42,7 @@
 #include "analysis/math/ui/frmNewMath.h"
 #include "analysis/setupsheet/ui/frmSetup.h"
 #include "analysis/timegraph/ui/frmGraph.h"
+#include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
@@ -120,6 +121,7 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
         {"frmInsertDistance",
          [&] { return std::make_unique<laps::ui::frmInsertDistance>(2000, [](float d) { return d; }); }},
         {"frmLogbook", [&] { return std::make_unique<logbook::ui::frmLogbook>(host); }},
+        {"frmTrackSplits", [&] { return std::make_unique<track::ui::frmTrackSplits>(host.m_session); }},
         {"frmDatumFile",
          [&] { return std::make_unique<mainwindow::ui::frmDatumFile>(host.m_session.Folders[0]); }},
         {"frmMemory", [&] { return std::make_unique<mainwindow::ui::frmMemory>(host.m_session); }},
