@@ -185,6 +185,11 @@ void BM_FirstRedraw(benchmark::State& state) {
     }
     timing.report(state);
     state.counters["shown_MB"] = floor.shownMegabytes();
+    std::size_t points = 0;
+    const std::vector<PathPolyline> lines = pathPolylines(f);
+    for (const auto& line : lines) points += line.points.size();
+    state.counters["polylines"] = static_cast<double>(lines.size());
+    state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_FirstRedraw)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
