@@ -237,7 +237,7 @@ void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, 
                     if (column < 0 || column >= stack.Depth())
                         return Made{SampleArray(std::vector<float>(n, 0.0f)), false};
                     // The column's values taken over, cut to n + 1 or ending in zeros where it is short.
-                    std::vector<float> work = std::move(stack.Columns[static_cast<std::size_t>(column)]);
+                    SampleColumn work = std::move(stack.Columns[static_cast<std::size_t>(column)]);
                     work.resize(n, 0.0f);
                     return Made{SampleArray(std::move(work))};
                 });

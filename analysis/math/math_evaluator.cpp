@@ -167,7 +167,7 @@ std::int16_t ComputeMathChannel(core::FolderRecord& folder, std::int16_t slot, s
     core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     if (!core::channelAt(o, channel)) return -1;
     // An element-wise formula runs in one pass; anything it leaves is evaluated token by token.
-    std::vector<float> out;
+    core::SampleColumn out;
     if (computeFused(folder, slot, lap, channel, n, self, out)) {
         stack.Clear();
         stack.Columns.push_back(std::move(out));
