@@ -2,6 +2,7 @@
 // The samples of one channel over one lap window, shared without copying between the lap
 // channel record and the readers that keep them (a graph's kept points).
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,8 @@ class SampleBuffer {
 public:
     explicit SampleBuffer(std::size_t count) : m_values(new float[count]), m_size(count) {}
     std::span<float> values() { return {m_values.get(), m_size}; }
+    /// Keeps the first `count` values only (a producer that wrote fewer than it had room for).
+    void shrink(std::size_t count) { m_size = std::min(m_size, count); }
 
 private:
     friend class SampleArray;

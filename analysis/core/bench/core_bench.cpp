@@ -219,7 +219,13 @@ void BM_FilterLap(benchmark::State& state) {
         if (!same(y)) return state.SkipWithError("AVX2 build differs");
     }
     std::vector<std::pair<std::string, std::function<void()>>> works = {
-        {"path", [&] { benchmark::DoNotOptimize(ApplyChannelFilter(settings, x)); }},
+        {"path",
+         [&] {
+             // As a lap is served: into fresh room that is not cleared first.
+             SampleBuffer filtered(x.size());
+             benchmark::DoNotOptimize(ApplyChannelFilterInto(settings, x, filtered.values()));
+             benchmark::DoNotOptimize(filtered.values().data());
+         }},
         {"plain_convolution", [&] { benchmark::DoNotOptimize(plainConvolution(h, x)); }},
         {"blocked_plain_build", [&] { bench::convolveBlockedPlainBuild(h, x, y); }},
     };
