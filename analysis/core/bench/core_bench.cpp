@@ -12,6 +12,7 @@
 #include <numeric>
 #include <unistd.h>
 
+#include "analysis/core/bench/plain_decode.h"
 #include "analysis/core/bench/reference_convolution.h"
 #include "analysis/core/calibration.h"
 #include "analysis/core/channel_caches.h"
@@ -20,6 +21,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/range_statistics.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/vector_clones.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -115,19 +117,27 @@ std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset
     return bytes;
 }
 
-// The channel's block read whole, its 16-bit samples decoded and calibrated by b x + c.
-QUORVANE_VECTOR_CLONES
-std::vector<float> plainDecodeAndCalibrate(const std::string& file, const ChannelRecord& channel) {
-    const auto bytes =
-        readBytes(file, channel.SampleBlockPosition - 1, static_cast<std::size_t>(channel.SampleBlockLength));
-    std::vector<float> out(bytes.size() / 2);
-    const double b = channel.CoefficientB, c = channel.CoefficientC;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto raw = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        out[i] = static_cast<float>(raw * b + c);
+// The floor of serving a window: the file opened, one positioned read of the bytes of the
+// samples the window covers, and a plain decode and calibration (b x + c) of its 16-bit samples
+// into a reused array.
+struct WindowFloor {
+    std::vector<std::uint8_t> bytes;
+    std::vector<float> values;
+
+    void serve(const std::string& file, const ChannelRecord& channel, const SampleWindow& w) {
+        const auto s0 =
+            static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(channel.SampleRate)));
+        const std::int64_t held = channel.SampleBlockLength / 2;
+        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(w.Count + 1, held - s0));
+        bytes.resize(count * 2);
+        values.resize(count);
+        auto in = platform::openForReading(file);
+        (void)platform::readFileInto(
+            *in, file, static_cast<std::uint64_t>(channel.SampleBlockPosition - 1 + 2 * s0), bytes);
+        bench::plainDecode(bytes.data(), channel.CoefficientB, channel.CoefficientC, values);
+        benchmark::DoNotOptimize(values.data());
     }
-    return out;
-}
+};
 
 // The convolution as defined: every output summed tap by tap with a bounds test.
 QUORVANE_VECTOR_CLONES
@@ -263,18 +273,22 @@ void BM_CalibrateSamples(benchmark::State& state) {
 BENCHMARK(BM_CalibrateSamples)->Unit(benchmark::kMicrosecond);
 
 // The first serve of a lap (argument 1: filtered) after the channel's cache was cleared: the
-// block is read, decoded and calibrated, then the lap is cut (and filtered). Beside it the
-// block read and calibrated by a plain loop (and the lap through the plain convolution).
+// window is read, decoded and calibrated (and filtered). Beside it the floor: the window's
+// samples read and decoded by a plain loop (and put through the same filter, into a reused
+// array).
 void BM_ServeLapAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
     const bool filtered = state.range(0) != 0;
     const auto x = lapSamples();
-    const auto h = DesignLowPassKernel(kCutoff, 1.0f, kKernelLength, 0);
     auto& channel = b.fastChannel();
     channel.FilterType = static_cast<std::int16_t>(filtered ? 2 : 0);
     channel.KernelLength = kKernelLength;
     channel.LowCutoff = kCutoff;
+    const auto settings = FilterSettings::of(channel);
     auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
+    const auto window = LapSampleWindow(b.outing(), 1, kLap, channel.SampleRate);
+    WindowFloor floor;
+    std::vector<float> y(x.size());
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -283,10 +297,11 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
                            GetChannelData(b.folder(), 0, kLap, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
                        }},
-                      {"plain_read_calibrate", [&] {
-                           auto all = plainDecodeAndCalibrate(b.file, channel);
-                           benchmark::DoNotOptimize(all.data());
-                           if (filtered) benchmark::DoNotOptimize(plainConvolution(h, x));
+                      {"floor_read_decode", [&] {
+                           floor.serve(b.file, channel, *window);
+                           if (!filtered) return;
+                           benchmark::DoNotOptimize(ApplyChannelFilterInto(settings, floor.values, y));
+                           benchmark::DoNotOptimize(y.data());
                        }}});
     }
     timing.report(state);
@@ -295,11 +310,14 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeLapAfterCacheClear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The Entire Outing window's first serve after a cache clear, beside the plain block read.
+// The Entire Outing window's first serve after a cache clear, beside the floor: its samples read
+// and decoded by a plain loop.
 void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
     b.folder().LapsDisplayed = kEntireOuting;
     auto& record = b.outing().Laps[0].Channels[kFastChannel];
+    const auto window = LapSampleWindow(b.outing(), kEntireOuting, 0, b.fastChannel().SampleRate);
+    WindowFloor floor;
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -308,10 +326,7 @@ void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
                            GetChannelData(b.folder(), 0, 0, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
                        }},
-                      {"plain_read_calibrate", [&] {
-                           auto all = plainDecodeAndCalibrate(b.file, b.fastChannel());
-                           benchmark::DoNotOptimize(all.data());
-                       }}});
+                      {"floor_read_decode", [&] { floor.serve(b.file, b.fastChannel(), *window); }}});
     }
     timing.report(state);
     state.counters["samples"] = static_cast<double>(record.Samples.size());
