@@ -12,7 +12,7 @@
 #include <numeric>
 #include <unistd.h>
 
-#include "analysis/core/bench/plain_decode.h"
+#include "analysis/core/bench/bench_outing.h"
 #include "analysis/core/bench/reference_convolution.h"
 #include "analysis/core/calibration.h"
 #include "analysis/core/channel_caches.h"
@@ -21,7 +21,6 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/range_statistics.h"
 #include "platform/core/cp1252.h"
-#include "platform/core/file_util.h"
 #include "platform/core/vector_clones.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -117,28 +116,6 @@ std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset
     return bytes;
 }
 
-// The floor of serving a window: the file opened, one positioned read of the bytes of the
-// samples the window covers, and a plain decode and calibration (b x + c) of its 16-bit samples
-// into a reused array.
-struct WindowFloor {
-    std::vector<std::uint8_t> bytes;
-    std::vector<float> values;
-
-    void serve(const std::string& file, const ChannelRecord& channel, const SampleWindow& w) {
-        const auto s0 =
-            static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(channel.SampleRate)));
-        const std::int64_t held = channel.SampleBlockLength / 2;
-        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(w.Count + 1, held - s0));
-        bytes.resize(count * 2);
-        values.resize(count);
-        auto in = platform::openForReading(file);
-        (void)platform::readFileInto(
-            *in, file, static_cast<std::uint64_t>(channel.SampleBlockPosition - 1 + 2 * s0), bytes);
-        bench::plainDecode(bytes.data(), channel.CoefficientB, channel.CoefficientC, values);
-        benchmark::DoNotOptimize(values.data());
-    }
-};
-
 // The convolution as defined: every output summed tap by tap with a bounds test.
 QUORVANE_VECTOR_CLONES
 std::vector<float> plainConvolution(std::span<const float> h, std::span<const float> x) {
@@ -222,10 +199,10 @@ void BM_FilterLap(benchmark::State& state) {
         return v.size() == expected.size() && std::memcmp(v.data(), expected.data(), v.size() * 4) == 0;
     };
     if (!same(*ApplyChannelFilter(settings, x))) return state.SkipWithError("filter differs from plain sums");
-    bench::convolveBlockedPlainBuild(h, x, y);
+    ::bench::convolveBlockedPlainBuild(h, x, y);
     if (!same(y)) return state.SkipWithError("plain build differs");
     if (avx2) {
-        bench::convolveBlockedAvx2Build(h, x, y);
+        ::bench::convolveBlockedAvx2Build(h, x, y);
         if (!same(y)) return state.SkipWithError("AVX2 build differs");
     }
     std::vector<std::pair<std::string, std::function<void()>>> works = {
@@ -237,9 +214,9 @@ void BM_FilterLap(benchmark::State& state) {
              benchmark::DoNotOptimize(filtered.values().data());
          }},
         {"plain_convolution", [&] { benchmark::DoNotOptimize(plainConvolution(h, x)); }},
-        {"blocked_plain_build", [&] { bench::convolveBlockedPlainBuild(h, x, y); }},
+        {"blocked_plain_build", [&] { ::bench::convolveBlockedPlainBuild(h, x, y); }},
     };
-    if (avx2) works.push_back({"blocked_avx2_build", [&] { bench::convolveBlockedAvx2Build(h, x, y); }});
+    if (avx2) works.push_back({"blocked_avx2_build", [&] { ::bench::convolveBlockedAvx2Build(h, x, y); }});
     PairedTiming timing;
     for (auto _ : state) {
         timing.round(works);
@@ -272,6 +249,12 @@ void BM_CalibrateSamples(benchmark::State& state) {
 }
 BENCHMARK(BM_CalibrateSamples)->Unit(benchmark::kMicrosecond);
 
+// The fast channel's window of a lap as the floor reads it.
+std::vector<analysis::core::bench::ShownWindow> windowOf(const OutingRecord& outing,
+                                                         std::int16_t lapsDisplayed, std::int16_t lap) {
+    return {analysis::core::bench::shownWindows(outing, lapsDisplayed, lap, kFastChannel + 1)[kFastChannel]};
+}
+
 // The first serve of a lap (argument 1: filtered) after the channel's cache was cleared: the
 // window is read, decoded and calibrated (and filtered). Beside it the floor: the window's
 // samples read and decoded by a plain loop (and put through the same filter, into a reused
@@ -286,8 +269,7 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
     channel.LowCutoff = kCutoff;
     const auto settings = FilterSettings::of(channel);
     auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
-    const auto window = LapSampleWindow(b.outing(), 1, kLap, channel.SampleRate);
-    WindowFloor floor;
+    analysis::core::bench::ReadDecodeFloor floor({b.file}, {windowOf(b.outing(), 1, kLap)});
     std::vector<float> y(x.size());
     PairedTiming timing;
     for (auto _ : state) {
@@ -298,9 +280,9 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
                            benchmark::DoNotOptimize(record.Samples.data());
                        }},
                       {"floor_read_decode", [&] {
-                           floor.serve(b.file, channel, *window);
+                           floor.run();
                            if (!filtered) return;
-                           benchmark::DoNotOptimize(ApplyChannelFilterInto(settings, floor.values, y));
+                           benchmark::DoNotOptimize(ApplyChannelFilterInto(settings, x, y));
                            benchmark::DoNotOptimize(y.data());
                        }}});
     }
@@ -316,8 +298,7 @@ void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
     b.folder().LapsDisplayed = kEntireOuting;
     auto& record = b.outing().Laps[0].Channels[kFastChannel];
-    const auto window = LapSampleWindow(b.outing(), kEntireOuting, 0, b.fastChannel().SampleRate);
-    WindowFloor floor;
+    analysis::core::bench::ReadDecodeFloor floor({b.file}, {windowOf(b.outing(), kEntireOuting, 0)});
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -326,7 +307,7 @@ void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
                            GetChannelData(b.folder(), 0, 0, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
                        }},
-                      {"floor_read_decode", [&] { floor.serve(b.file, b.fastChannel(), *window); }}});
+                      {"floor_read_decode", [&] { floor.run(); }}});
     }
     timing.report(state);
     state.counters["samples"] = static_cast<double>(record.Samples.size());
