@@ -44,6 +44,29 @@ struct TrackState {
     std::int16_t TrackLapTimeOption = kFalse;
     std::array<char, 32> TrackComment{};
     std::array<char, 32> TrackName{};
+    /// Heading of the track at its start line, radians: the start line and the direction arrow
+    /// are drawn from it.
+    float TrackRotation = 0.0f;
+    /// Extent of the points, in track units.
+    float TrackMinX = 0.0f;
+    float TrackMinY = 0.0f;
+    float TrackMaxX = 0.0f;
+    float TrackMaxY = 0.0f;
+    /// 1 when point 0 lies in a turn (segment 0 is then empty), else 0.
+    std::int16_t TrackStartsInTurn = 0;
+    /// Where the straights (even k) and turns (odd k) begin, entries 0 .. TrackSegmentCount;
+    /// the last entry is the lap end.
+    std::int16_t TrackSegmentCount = 0;
+    std::vector<std::int32_t> TrackSegmentBounds = std::vector<std::int32_t>(1);
+    /// Split distances from the lap start, entries 0 .. TrackSplitCount: 0, the split points,
+    /// the lap end.
+    std::int16_t TrackSplitCount = 0;
+    std::vector<std::int32_t> TrackSplits = std::vector<std::int32_t>(1);
+    /// Mapping of track coordinates onto the last drawing surface fitted: a point is drawn at
+    /// (X x scale + offset X, Y x scale + offset Y).
+    float TrackScale = 0.0f;
+    std::int32_t TrackOffsetX = 0;
+    std::int32_t TrackOffsetY = 0;
     /// The loaded file's header as read, also the fields the values above do not copy, so that
     /// a writer of the map file puts it back whole.
     std::array<std::uint8_t, kTrackHeaderSize> TrackHeader{};

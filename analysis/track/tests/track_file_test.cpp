@@ -1,0 +1,308 @@
+// The track map file: its layout byte for byte, both readers, and a load that replaces the
+// loaded track only when the whole file has been read.
+
+#include "analysis/track/track_file.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::track {
+namespace {
+
+std::int32_t i32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    platform::ByteReader r(b, at);
+    return r.i32();
+}
+std::int16_t i16At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    platform::ByteReader r(b, at);
+    return r.i16();
+}
+float f32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+    platform::ByteReader r(b, at);
+    return r.f32();
+}
+std::string textAt(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t n) {
+    return {reinterpret_cast<const char*>(b.data() + at), n};
+}
+
+TrackHeaderRecord sampleHeader() {
+    TrackHeaderRecord h;
+    platform::storeText(h.TrackMagic, std::string(kTrackMagicText));
+    platform::storeText(h.TrackVersion, "8.1.0");
+    h.CreateMode = 1;
+    h.TrackLength = 3712;
+    h.TrackRotation = 3.1415927f;
+    h.TrackMinX = -12.5f;
+    h.TrackMinY = -7.25f;
+    h.TrackMaxX = 640.0f;
+    h.TrackMaxY = 1.0f;
+    h.TrackStartsInTurn = 1;
+    h.TrackSegmentCount = 3;
+    h.TrackSegmentBounds = {0, 0, 410, 3712};
+    h.TrackSplitCount = 2;
+    h.TrackSplits = {0, 1800, 3712};
+    h.TrackLapTimeOption = -1;
+    h.TrackLengthDisplay = 4.5f;
+    platform::storeText(h.TrackComment, "Dry");
+    platform::storeText(h.TrackName, "Vantrel");
+    return h;
+}
+
+core::TrackPoint point(float x, float y, std::int32_t distance) {
+    core::TrackPoint p;
+    p.PointX = x;
+    p.PointY = y;
+    p.SensorValue = -2;
+    p.InTurn = 65535;
+    p.PointDistance = distance;
+    p.PointLatitude = 515000000.0f;
+    p.PointLongitude = -11000000.0f;
+    p.PointAltitude = 88.5f;
+    return p;
+}
+
+TEST(TrackFileLayout, HeaderAndPointsLieAtTheirOffsets) {
+    const std::vector<core::TrackPoint> points{point(1.5f, -2.0f, 0), point(3.0f, 4.0f, 20)};
+    const auto b = TrackFileBytes(sampleHeader(), points);
+    ASSERT_EQ(b.size(), 4096u + 60u);
+    EXPECT_EQ(textAt(b, 0, 32), "ZAQ Track Header                ");
+    EXPECT_EQ(textAt(b, 32, 16), "8.1.0           ");
+    EXPECT_EQ(i16At(b, 48), 1);
+    EXPECT_EQ(i32At(b, 50), 3712);
+    EXPECT_EQ(f32At(b, 54), 3.1415927f);
+    EXPECT_EQ(f32At(b, 58), -12.5f);
+    EXPECT_EQ(f32At(b, 62), -7.25f);
+    EXPECT_EQ(f32At(b, 66), 640.0f);
+    EXPECT_EQ(f32At(b, 70), 1.0f);
+    EXPECT_EQ(i16At(b, 74), 1);
+    EXPECT_EQ(i16At(b, 76), 3);
+    EXPECT_EQ(i32At(b, 78 + 2 * 4), 410);
+    EXPECT_EQ(i32At(b, 78 + 3 * 4), 3712);
+    EXPECT_EQ(i16At(b, 590), 2);
+    EXPECT_EQ(i32At(b, 592 + 4), 1800);
+    EXPECT_EQ(i16At(b, 1104), -1);
+    EXPECT_EQ(f32At(b, 1106), 4.5f);
+    EXPECT_EQ(textAt(b, 1110, 32), "Dry" + std::string(29, ' '));
+    EXPECT_EQ(textAt(b, 1142, 32), "Vantrel" + std::string(25, ' '));
+    for (std::size_t i = 1174; i < 4096; ++i) ASSERT_EQ(b[i], 0) << "reserved byte " << i;
+    // The second point, 30 bytes after the first.
+    const std::size_t p = 4096 + 30;
+    EXPECT_EQ(f32At(b, p + 0), 3.0f);
+    EXPECT_EQ(f32At(b, p + 4), 4.0f);
+    EXPECT_EQ(i16At(b, p + 8), -2);
+    EXPECT_EQ(i16At(b, p + 10), -1);
+    EXPECT_EQ(i32At(b, p + 12), 20);
+    EXPECT_EQ(i16At(b, p + 16), 0);
+    EXPECT_EQ(f32At(b, p + 18), 515000000.0f);
+    EXPECT_EQ(f32At(b, p + 22), -11000000.0f);
+    EXPECT_EQ(f32At(b, p + 26), 88.5f);
+}
+
+TEST(TrackFileLayout, HeaderReadsBackToTheSameBytes) {
+    auto head = sampleHeader();
+    for (std::size_t i = 0; i < head.TrackTexts.size(); ++i)
+        head.TrackTexts[i] = static_cast<std::uint8_t>(i);
+    head.TrackSpare.back() = 0x5A;
+    const auto bytes = head.toBytes();
+    EXPECT_EQ(TrackHeaderRecord::fromBytes(bytes).toBytes(), bytes);
+}
+
+class TrackFileRead : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        const auto path = (m_dir.path() / name).string();
+        EXPECT_TRUE(platform::writeFileAtomically(path, bytes).ok());
+        return path;
+    }
+    test_support::ScratchDir m_dir;
+};
+
+TEST_F(TrackFileRead, ATrackReadsBackAsWritten) {
+    const std::vector<core::TrackPoint> points{point(1.5f, -2.0f, 0), point(3.0f, 4.0f, 20), point(5, 6, 40)};
+    auto t = ReadTrackFile(write("A.MAP", TrackFileBytes(sampleHeader(), points)), {});
+    ASSERT_TRUE(t.ok()) << t.message();
+    EXPECT_EQ(t->Loaded, core::kTrue);
+    EXPECT_EQ(t->TrackLength, 3712);
+    EXPECT_EQ(t->TrackLengthDisplay, 4.5f);
+    EXPECT_EQ(t->TrackLapTimeOption, -1);
+    EXPECT_EQ(t->TrackName, sampleHeader().TrackName);
+    EXPECT_EQ(t->TrackSegmentBounds, (std::vector<std::int32_t>{0, 0, 410, 3712}));
+    EXPECT_EQ(t->TrackSplits, (std::vector<std::int32_t>{0, 1800, 3712}));
+    EXPECT_EQ(t->TrackStartsInTurn, 1);
+    EXPECT_EQ(t->TrackMinX, -12.5f);
+    EXPECT_EQ(t->TrackMaxY, 1.0f);
+    ASSERT_EQ(t->TrackPointCount, 3);
+    ASSERT_EQ(t->TrackPoints.size(), 4u);  // one spare element
+    EXPECT_EQ(t->TrackPoints[2].PointX, 5.0f);
+    EXPECT_EQ(t->TrackPoints[1].PointAltitude, 88.5f);
+    EXPECT_EQ(t->TrackHeader, sampleHeader().toBytes());
+}
+
+TEST_F(TrackFileRead, OnlyWholePointRecordsAreRead) {
+    // A part record at the end is never read as a point: the count is the whole records.
+    struct Case {
+        std::size_t extra;
+        std::int32_t count;
+    } cases[] = {{0, 0}, {29, 0}, {45, 1}, {75, 2}, {90, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra);
+        auto bytes = TrackFileBytes(sampleHeader(), {});
+        bytes.resize(4096 + c.extra, 0x7F);
+        auto t = ReadTrackFile(write("P.MAP", bytes), {});
+        ASSERT_TRUE(t.ok());
+        EXPECT_EQ(t->TrackPointCount, c.count);
+        EXPECT_EQ(t->TrackPoints.size(), static_cast<std::size_t>(c.count) + 1);
+        EXPECT_EQ(t->Loaded, core::kTrue);
+    }
+}
+
+TEST_F(TrackFileRead, TheMagicIsFoundAnywhereInTheFirst32BytesInItsOwnCase) {
+    auto bytes = TrackFileBytes(sampleHeader(), {});
+    std::memset(bytes.data(), ' ', 32);
+    std::memcpy(bytes.data() + 10, "ZAQ Track Header", 16);
+    auto t = ReadTrackFile(write("M.MAP", bytes), {});
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t->TrackLength, 3712);
+    std::memcpy(bytes.data() + 10, "ZAQ TRACK HEADER", 16);
+    // Valid as an older header: its segment count (byte 18) and split count (276) both 0.
+    for (std::size_t at : {18u, 19u, 276u, 277u}) bytes[at] = 0;
+    core::TrackState before;
+    before.TrackHeader[0] = 'Q';
+    auto old = ReadTrackFile(write("M.MAP", bytes), before);
+    ASSERT_TRUE(old.ok());  // read as the older layout: its length is the first four bytes
+    EXPECT_EQ(old->TrackLength, i32At(bytes, 0));
+    EXPECT_EQ(old->TrackHeader[0], 'Q');  // the held header is not touched by the older reader
+}
+
+TEST_F(TrackFileRead, OlderLayoutKeepsEveryTwentiethPoint) {
+    struct Case {
+        std::size_t n;
+        std::int32_t count;
+        std::size_t kept;
+    } cases[] = {{1005, 50, 51}, {1010, 50, 51}, {1030, 52, 52}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        std::vector<std::uint8_t> bytes;
+        platform::ByteWriter w(bytes);
+        w.i32(1234);
+        w.f32(1.5f);
+        for (std::int16_t v : {-3, -4, 300, 200, 0, 2}) w.i16(v);
+        for (int k = 0; k < 64; ++k) w.i32(k * 10);
+        w.i16(1);
+        for (int k = 0; k < 64; ++k) w.i32(k * 100);
+        w.i16(-1);
+        w.f32(2.75f);
+        w.zeros(1024 - bytes.size());
+        for (std::size_t i = 0; i < c.n; ++i) {
+            w.f32(static_cast<float>(i));
+            w.f32(0.5f);
+            w.i16(0);
+            w.u16(0);
+            w.i32(static_cast<std::int32_t>(i));
+            w.i16(0);
+        }
+        bytes.resize(bytes.size() + 7);  // a part record
+        auto t = ReadTrackFile(write("OLD.MAP", bytes), {});
+        ASSERT_TRUE(t.ok()) << t.message();
+        EXPECT_EQ(t->TrackPointCount, c.count);
+        EXPECT_EQ(t->TrackMinX, -3.0f);
+        EXPECT_EQ(t->TrackMaxX, 300.0f);
+        EXPECT_EQ(t->TrackSegmentBounds, (std::vector<std::int32_t>{0, 10, 20}));
+        EXPECT_EQ(t->TrackSplits, (std::vector<std::int32_t>{0, 100}));
+        EXPECT_EQ(t->TrackLengthDisplay, 2.75f);
+        for (std::size_t k = 0; k < c.kept; ++k) ASSERT_EQ(t->TrackPoints[k].PointDistance, k * 20);
+        if (c.kept > 0) {
+            EXPECT_EQ(t->TrackPoints[c.kept - 1].PointLatitude, 0.0f);
+        }
+    }
+}
+
+TEST_F(TrackFileRead, ALoadReplacesTheTrackOnlyWhenTheWholeFileWasRead) {
+    core::AnalysisSession session;
+    const auto good =
+        write("GOOD.MAP", TrackFileBytes(sampleHeader(), std::vector<core::TrackPoint>{point(1, 2, 0)}));
+    EXPECT_FALSE(LoadTrackFile(session, good));
+    ASSERT_EQ(session.Track.Loaded, core::kTrue);
+    session.Track.TrackScale = 2.5f;
+    const core::TrackState before = session.Track;
+
+    auto badHeader = sampleHeader();
+    platform::storeText(badHeader.TrackName, "Other");
+    badHeader.TrackLength = 99;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"segment count 128",
+         [&] {
+             auto h = badHeader;
+             h.TrackSegmentCount = 128;
+             return TrackFileBytes(h, {});
+         }()},
+        {"split count -1",
+         [&] {
+             auto h = badHeader;
+             h.TrackSplitCount = -1;
+             return TrackFileBytes(h, {});
+         }()},
+        {"cut inside the header",
+         [&] {
+             auto b = TrackFileBytes(badHeader, {});
+             b.resize(4000);
+             return b;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.currentFolder().TrackFile = good;
+        const auto message = LoadTrackFile(session, write("BAD.MAP", c.bytes));
+        ASSERT_TRUE(message);
+        EXPECT_EQ(*message, (core::UserMessage{"Load Track", "Error loading track map"}));
+        EXPECT_EQ(session.Track.Loaded, core::kTrue);
+        EXPECT_EQ(session.Track.TrackLength, before.TrackLength);
+        EXPECT_EQ(session.Track.TrackName, before.TrackName);
+        EXPECT_EQ(session.Track.TrackHeader, before.TrackHeader);
+        EXPECT_EQ(session.currentFolder().TrackFile, good);
+    }
+    // A fresh load keeps the drawing scale.
+    EXPECT_FALSE(LoadTrackFile(session, good));
+    EXPECT_EQ(session.Track.TrackScale, 2.5f);
+}
+
+TEST_F(TrackFileRead, AMissingFileUnloadsTheTrackAndForgetsTheFolderPath) {
+    core::AnalysisSession session;
+    const auto good = write("GOOD.MAP", TrackFileBytes(sampleHeader(), {}));
+    ASSERT_FALSE(LoadTrackFile(session, good));
+    const auto gone = (m_dir.path() / "GONE.MAP").string();
+    session.currentFolder().TrackFile = gone;
+    const auto message = LoadTrackFile(session, gone);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(*message, (core::UserMessage{"Load Track", "Can't open file: " + gone}));
+    EXPECT_EQ(session.Track.Loaded, core::kFalse);
+    EXPECT_TRUE(session.currentFolder().TrackFile.empty());
+    EXPECT_EQ(session.Track.TrackLength, 3712);  // the earlier track's values stay in memory
+}
+
+TEST_F(TrackFileRead, AWriteReplacesAnExistingFileWhole) {
+    const auto path = write("W.MAP", std::vector<std::uint8_t>(9000, 0xEE));
+    ASSERT_TRUE(WriteTrackFile(path, sampleHeader(), std::vector<core::TrackPoint>(500)).ok());
+    auto bytes = platform::readFile(path);
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(bytes->size(), 4096u + 15000u);
+    auto t = ReadTrackFile(path, {});
+    ASSERT_TRUE(t.ok());
+    EXPECT_EQ(t->TrackPointCount, 500);
+}
+
+}  // namespace
+}  // namespace analysis::track

@@ -1,0 +1,243 @@
+#include "analysis/track/track_file.h"
+
+#include <algorithm>
+
+#include "platform/core/byte_io.h"
+#include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
+#include "platform/core/number_rules.h"
+#include "shared/folder_paths.h"
+
+namespace analysis::track {
+namespace {
+
+// The largest file read: a header and points of every index a 32-bit count can take is far
+// beyond any circuit; this is a hundred times the longest lap at one point a metre.
+constexpr std::size_t kLargestTrackFile = core::kTrackHeaderSize + kTrackPointSize * 5'000'000;
+
+platform::Error badFile(std::string text) { return {platform::ErrorCode::BadFormat, std::move(text)}; }
+
+void writePoint(platform::ByteWriter& w, const core::TrackPoint& p) {
+    w.f32(p.PointX);          // 0
+    w.f32(p.PointY);          // 4
+    w.i16(p.SensorValue);     // 8
+    w.u16(p.InTurn);          // 10
+    w.i32(p.PointDistance);   // 12
+    w.i16(p.Reserved);        // 16
+    w.f32(p.PointLatitude);   // 18
+    w.f32(p.PointLongitude);  // 22
+    w.f32(p.PointAltitude);   // 26
+}
+
+// The first 18 bytes of a point: all an older-layout point holds.
+core::TrackPoint readPointStart(platform::ByteReader& r) {
+    core::TrackPoint p;
+    p.PointX = r.f32();
+    p.PointY = r.f32();
+    p.SensorValue = r.i16();
+    p.InTurn = r.u16();
+    p.PointDistance = r.i32();
+    p.Reserved = r.i16();
+    return p;
+}
+
+core::TrackState freshTrack(const core::TrackState& previous) {
+    core::TrackState t;
+    t.TrackScale = previous.TrackScale;
+    t.TrackOffsetX = previous.TrackOffsetX;
+    t.TrackOffsetY = previous.TrackOffsetY;
+    return t;
+}
+
+template <std::size_t N>
+bool copyTable(std::int16_t count, int entries, const std::array<std::int32_t, N>& from,
+               std::vector<std::int32_t>& to) {
+    if (count < 0 || count >= entries) return false;
+    to.assign(from.begin(), from.begin() + count + 1);
+    return true;
+}
+
+platform::Result<core::TrackState> parseCurrent(std::span<const std::uint8_t> bytes,
+                                                const core::TrackState& previous) {
+    if (bytes.size() < core::kTrackHeaderSize) return badFile("The file is shorter than a track header");
+    const auto h = TrackHeaderRecord::fromBytes(bytes.first<core::kTrackHeaderSize>());
+    core::TrackState t = freshTrack(previous);
+    std::copy_n(bytes.begin(), core::kTrackHeaderSize, t.TrackHeader.begin());
+    t.TrackLength = h.TrackLength;
+    t.TrackRotation = h.TrackRotation;
+    t.TrackLengthDisplay = h.TrackLengthDisplay;
+    t.TrackLapTimeOption = h.TrackLapTimeOption;
+    t.TrackComment = h.TrackComment;
+    t.TrackName = h.TrackName;
+    t.TrackMinX = h.TrackMinX;
+    t.TrackMinY = h.TrackMinY;
+    t.TrackMaxX = h.TrackMaxX;
+    t.TrackMaxY = h.TrackMaxY;
+    t.TrackStartsInTurn = h.TrackStartsInTurn;
+    t.TrackSegmentCount = h.TrackSegmentCount;
+    if (!copyTable(h.TrackSegmentCount, kTrackTableEntries, h.TrackSegmentBounds, t.TrackSegmentBounds))
+        return badFile("The segment count is out of range");
+    t.TrackSplitCount = h.TrackSplitCount;
+    if (!copyTable(h.TrackSplitCount, kTrackTableEntries, h.TrackSplits, t.TrackSplits))
+        return badFile("The split count is out of range");
+    // Whole point records only: a part record at the end is not read.
+    const std::size_t count = (bytes.size() - core::kTrackHeaderSize) / kTrackPointSize;
+    t.TrackPoints.resize(count + 1);
+    platform::ByteReader r(bytes, core::kTrackHeaderSize);
+    for (std::size_t i = 0; i < count; ++i) {
+        core::TrackPoint& p = t.TrackPoints[i];
+        p = readPointStart(r);
+        p.PointLatitude = r.f32();
+        p.PointLongitude = r.f32();
+        p.PointAltitude = r.f32();
+    }
+    t.TrackPointCount = static_cast<std::int32_t>(count);
+    t.Loaded = core::kTrue;
+    return t;
+}
+
+platform::Result<core::TrackState> parseOld(std::span<const std::uint8_t> bytes,
+                                            const core::TrackState& previous) {
+    if (bytes.size() < kOldTrackHeaderSize) return badFile("The file is shorter than a track header");
+    core::TrackState t = freshTrack(previous);
+    t.TrackHeader = previous.TrackHeader;  // the older header is never held
+    platform::ByteReader r(bytes);
+    t.TrackLength = r.i32();        // 0
+    t.TrackRotation = r.f32();      // 4
+    t.TrackMinX = r.i16();          // 8 whole numbers
+    t.TrackMinY = r.i16();          // 10
+    t.TrackMaxX = r.i16();          // 12
+    t.TrackMaxY = r.i16();          // 14
+    t.TrackStartsInTurn = r.i16();  // 16
+    t.TrackSegmentCount = r.i16();  // 18
+    std::array<std::int32_t, kOldTrackTableEntries> table{};
+    for (auto& v : table) v = r.i32();  // 20
+    if (!copyTable(t.TrackSegmentCount, kOldTrackTableEntries, table, t.TrackSegmentBounds))
+        return badFile("The segment count is out of range");
+    t.TrackSplitCount = r.i16();        // 276
+    for (auto& v : table) v = r.i32();  // 278
+    if (!copyTable(t.TrackSplitCount, kOldTrackTableEntries, table, t.TrackSplits))
+        return badFile("The split count is out of range");
+    t.TrackLapTimeOption = r.i16();  // 534
+    t.TrackLengthDisplay = r.f32();  // 536
+    t.TrackComment = r.chars<32>();  // 540
+    t.TrackName = r.chars<32>();     // 572
+    // Every 20th of the whole point records is kept; the count rounds n / 20 half to even, so
+    // the last point kept may sit in the spare element.
+    const std::size_t n = (bytes.size() - kOldTrackHeaderSize) / kOldTrackPointSize;
+    const std::size_t kept = n == 0 ? 0 : (n - 1) / 20 + 1;
+    const auto count = static_cast<std::int32_t>(platform::roundHalfEven(static_cast<double>(n) / 20.0));
+    t.TrackPoints.resize(std::max<std::size_t>(kept, static_cast<std::size_t>(count) + 1));
+    for (std::size_t i = 0; i < kept; ++i) {
+        platform::ByteReader p(bytes, kOldTrackHeaderSize + i * 20 * kOldTrackPointSize);
+        t.TrackPoints[i] = readPointStart(p);
+    }
+    t.TrackPointCount = count;
+    t.Loaded = core::kTrue;
+    return t;
+}
+
+}  // namespace
+
+TrackHeaderRecord TrackHeaderRecord::fromBytes(std::span<const std::uint8_t, kSize> bytes) {
+    TrackHeaderRecord h;
+    platform::ByteReader r(bytes);
+    h.TrackMagic = r.chars<32>();
+    h.TrackVersion = r.chars<16>();
+    h.CreateMode = r.i16();
+    h.TrackLength = r.i32();
+    h.TrackRotation = r.f32();
+    h.TrackMinX = r.f32();
+    h.TrackMinY = r.f32();
+    h.TrackMaxX = r.f32();
+    h.TrackMaxY = r.f32();
+    h.TrackStartsInTurn = r.i16();
+    h.TrackSegmentCount = r.i16();
+    for (auto& v : h.TrackSegmentBounds) v = r.i32();
+    h.TrackSplitCount = r.i16();
+    for (auto& v : h.TrackSplits) v = r.i32();
+    h.TrackLapTimeOption = r.i16();
+    h.TrackLengthDisplay = r.f32();
+    h.TrackComment = r.chars<32>();
+    h.TrackName = r.chars<32>();
+    h.TrackTexts = r.bytes<1024>();
+    h.TrackSpare = r.bytes<1898>();
+    return h;
+}
+
+std::array<std::uint8_t, TrackHeaderRecord::kSize> TrackHeaderRecord::toBytes() const {
+    std::vector<std::uint8_t> out;
+    out.reserve(kSize);
+    platform::ByteWriter w(out);
+    w.chars(TrackMagic);
+    w.chars(TrackVersion);
+    w.i16(CreateMode);
+    w.i32(TrackLength);
+    w.f32(TrackRotation);
+    w.f32(TrackMinX);
+    w.f32(TrackMinY);
+    w.f32(TrackMaxX);
+    w.f32(TrackMaxY);
+    w.i16(TrackStartsInTurn);
+    w.i16(TrackSegmentCount);
+    for (auto v : TrackSegmentBounds) w.i32(v);
+    w.i16(TrackSplitCount);
+    for (auto v : TrackSplits) w.i32(v);
+    w.i16(TrackLapTimeOption);
+    w.f32(TrackLengthDisplay);
+    w.chars(TrackComment);
+    w.chars(TrackName);
+    w.bytes(TrackTexts);
+    w.bytes(TrackSpare);
+    std::array<std::uint8_t, kSize> bytes{};
+    std::copy_n(out.begin(), kSize, bytes.begin());
+    return bytes;
+}
+
+bool hasTrackMagic(std::span<const std::uint8_t> bytes) {
+    const std::string_view start(reinterpret_cast<const char*>(bytes.data()),
+                                 std::min<std::size_t>(32, bytes.size()));
+    return start.find(kTrackMagicText) != std::string_view::npos;
+}
+
+platform::Result<core::TrackState> ParseTrackFile(std::span<const std::uint8_t> bytes,
+                                                  const core::TrackState& previous) {
+    if (bytes.size() > kLargestTrackFile) return badFile("The file is too large for a track map");
+    return hasTrackMagic(bytes) ? parseCurrent(bytes, previous) : parseOld(bytes, previous);
+}
+
+platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const core::TrackState& previous) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
+    return ParseTrackFile(*bytes, previous);
+}
+
+std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
+                                         std::span<const core::TrackPoint> points) {
+    std::vector<std::uint8_t> out;
+    out.reserve(core::kTrackHeaderSize + points.size() * kTrackPointSize);
+    const auto head = header.toBytes();
+    out.assign(head.begin(), head.end());
+    platform::ByteWriter w(out, out.size());
+    for (const auto& p : points) writePoint(w, p);
+    return out;
+}
+
+platform::Status WriteTrackFile(const std::string& path, const TrackHeaderRecord& header,
+                                std::span<const core::TrackPoint> points) {
+    return platform::writeFileAtomically(path, TrackFileBytes(header, points));
+}
+
+std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path) {
+    if (!shared::FileExists(path)) {
+        session.currentFolder().TrackFile.clear();
+        session.Track.Loaded = core::kFalse;
+        return core::UserMessage{kLoadTrackTitle, "Can't open file: " + path};
+    }
+    auto fresh = ReadTrackFile(platform::resolveExisting(path), session.Track);
+    if (!fresh) return core::UserMessage{kLoadTrackTitle, kLoadTrackErrorText};
+    session.Track = std::move(*fresh);
+    return std::nullopt;
+}
+
+}  // namespace analysis::track

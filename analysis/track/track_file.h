@@ -1,0 +1,98 @@
+#pragma once
+// The track map file (".MAP"): the one reader and writer of its two layouts.
+//
+// Current layout: a 4,096-byte track header (the magic "ZAQ Track Header" within its first 32
+// bytes), then 30-byte track points in lap order to the end of the file. Older layout (no
+// magic): a 1,024-byte header, then 18-byte points (the current point without its three GPS
+// fields). All numbers little-endian; texts blank-padded Windows-1252.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/core/analysis_session.h"
+#include "analysis/core/channel_table.h"
+#include "analysis/core/track_state.h"
+#include "platform/core/result.h"
+
+namespace analysis::track {
+
+inline constexpr std::size_t kTrackPointSize = 30;
+inline constexpr std::size_t kOldTrackHeaderSize = 1024;
+inline constexpr std::size_t kOldTrackPointSize = 18;
+/// Entries of the segment and split tables of the current header (counts 0 to 127).
+inline constexpr int kTrackTableEntries = 128;
+/// Entries of the tables of the older header (counts 0 to 63).
+inline constexpr int kOldTrackTableEntries = 64;
+inline constexpr std::string_view kTrackMagicText = "ZAQ Track Header";
+
+/// The track header of the current layout, field for field.
+struct TrackHeaderRecord {
+    static constexpr std::size_t kSize = core::kTrackHeaderSize;
+
+    std::array<char, 32> TrackMagic{};    // 0x000
+    std::array<char, 16> TrackVersion{};  // 0x020 "major.minor.revision"
+    std::int16_t CreateMode = 0;          // 0x030 0 lateral G, 1 yaw rate, 2 GPS
+    std::int32_t TrackLength = 0;         // 0x032 lap length in the data's distance unit
+    float TrackRotation = 0.0f;           // 0x036 radians
+    float TrackMinX = 0.0f;               // 0x03A
+    float TrackMinY = 0.0f;               // 0x03E
+    float TrackMaxX = 0.0f;               // 0x042
+    float TrackMaxY = 0.0f;               // 0x046
+    std::int16_t TrackStartsInTurn = 0;   // 0x04A
+    std::int16_t TrackSegmentCount = 0;   // 0x04C
+    std::array<std::int32_t, kTrackTableEntries> TrackSegmentBounds{};  // 0x04E
+    std::int16_t TrackSplitCount = 0;                                   // 0x24E
+    std::array<std::int32_t, kTrackTableEntries> TrackSplits{};         // 0x250
+    std::int16_t TrackLapTimeOption = 0;                                // 0x450 -1 speeds, 0 times
+    float TrackLengthDisplay = 0.0f;                                    // 0x452 km or miles
+    std::array<char, 32> TrackComment{};                                // 0x456
+    std::array<char, 32> TrackName{};                                   // 0x476
+    std::array<std::uint8_t, 1024> TrackTexts{};                        // 0x496 reserved
+    std::array<std::uint8_t, 1898> TrackSpare{};                        // 0x896 reserved
+
+    static TrackHeaderRecord fromBytes(std::span<const std::uint8_t, kSize> bytes);
+    std::array<std::uint8_t, kSize> toBytes() const;
+};
+
+/// Byte offsets of the header fields that the in-place rewrites replace.
+inline constexpr std::size_t kTrackSplitFieldsOffset = 0x24E;
+inline constexpr std::size_t kTrackDataFieldsOffset = 0x450;
+
+/// True when the first 32 bytes hold the magic anywhere (exact letter case).
+bool hasTrackMagic(std::span<const std::uint8_t> bytes);
+
+/// Reads a whole track map file image into a fresh track; `previous` gives what a load keeps:
+/// the drawing scale and offsets, and, for a file of the older layout, the held header. A bad
+/// count, a header cut short or a file too large to be a track fails; a trailing part of a
+/// point record is not read. The track is marked loaded.
+platform::Result<core::TrackState> ParseTrackFile(std::span<const std::uint8_t> bytes,
+                                                  const core::TrackState& previous);
+
+/// Reads the file at `path` (ParseTrackFile).
+platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const core::TrackState& previous);
+
+/// The bytes of a track map file of the current layout: the header, then the points.
+std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
+                                         std::span<const core::TrackPoint> points);
+
+/// Writes a whole track map file through a temporary file renamed over the target: a failure
+/// leaves whatever was at `path` as it was.
+platform::Status WriteTrackFile(const std::string& path, const TrackHeaderRecord& header,
+                                std::span<const core::TrackPoint> points);
+
+inline constexpr const char* kLoadTrackTitle = "Load Track";
+inline constexpr const char* kLoadTrackErrorText = "Error loading track map";
+
+/// LoadTrackFile: loads the map file at `path` into the session's track, which changes only
+/// when the whole file has been read. A missing file clears the track loaded flag and the
+/// current folder's track file name ("Can't open file: " and the path); an unreadable one
+/// leaves the track as it was ("Error loading track map"). The message to show, if any.
+std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path);
+
+}  // namespace analysis::track
