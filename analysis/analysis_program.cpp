@@ -14,6 +14,7 @@
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "analysis/spectrum/ui/frequency_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/track/ui/track_builder_commands.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "analysis/mainwindow/settings_values.h"
@@ -35,6 +36,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     tree->tree().services().RefreshLogbook = logbook::ui::registerLogbook(*m_main);
     laps::ui::registerLapDialogs(*m_main);
     setupsheet::ui::registerSetupSheet(*m_main);
+    track::ui::registerTrackBuilder(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

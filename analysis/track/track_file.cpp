@@ -229,8 +229,14 @@ platform::Status WriteTrackFile(const std::string& path, const TrackHeaderRecord
 }
 
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path) {
+    return LoadTrackFile(session, session.CurrentFolder, path);
+}
+
+std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, int folder,
+                                               const std::string& path) {
     if (!shared::FileExists(path)) {
-        session.currentFolder().TrackFile.clear();
+        if (folder >= 0 && folder < core::kFolderCount)
+            session.Folders[static_cast<std::size_t>(folder)].TrackFile.clear();
         session.Track.Loaded = core::kFalse;
         return core::UserMessage{kLoadTrackTitle, "Can't open file: " + path};
     }

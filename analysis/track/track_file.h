@@ -94,5 +94,8 @@ inline constexpr const char* kLoadTrackErrorText = "Error loading track map";
 /// current folder's track file name ("Can't open file: " and the path); an unreadable one
 /// leaves the track as it was ("Error loading track map"). The message to show, if any.
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path);
+/// As above for the track of folder `folder`, whose track file name a missing file clears.
+std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, int folder,
+                                               const std::string& path);
 
 }  // namespace analysis::track

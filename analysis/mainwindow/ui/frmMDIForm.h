@@ -77,6 +77,7 @@ public:
     ReentryGuard& guard() override { return m_guard; }
     ChannelGroupTable& groups() override { return m_groups; }
     const shared::FolderPaths& paths() const override { return m_paths; }
+    shared::FolderPaths& folderPaths() override { return m_paths; }
     plot::FolderWindowCalls folderWindowCalls() override;
     plot::AxisStepCalls axisStepCalls() override;
     void ToggleEntireOuting() override;

@@ -73,6 +73,9 @@ public:
     virtual ReentryGuard& guard() = 0;
     virtual ChannelGroupTable& groups() = 0;
     virtual const shared::FolderPaths& paths() const = 0;
+    /// The folder paths held in memory, which commands may change (the track folder follows
+    /// the folder a track was chosen from); written back with the other paths.
+    virtual shared::FolderPaths& folderPaths() = 0;
 
     /// What the plot services call for the current folder's windows (redraw, reports, cursor).
     virtual plot::FolderWindowCalls folderWindowCalls() = 0;

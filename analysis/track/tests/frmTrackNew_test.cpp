@@ -1,0 +1,187 @@
+// The Track menu's commands in the main window, offscreen: the track builder opened by
+// "Create New &Map" on a lap of a circuit outing, its Save and its close box, the track data
+// dialog, and "Set &Current Track" with the lap texts that follow the loaded track.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/plot/plot_context.h"
+#include "analysis/testsupport/sample_main_window.h"
+#include "analysis/track/track_file.h"
+#include "analysis/track/ui/frmTrackData.h"
+#include "analysis/track/ui/frmTrackNew.h"
+#include "analysis/track/ui/track_builder_commands.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "tools/testdata/circuit_lap_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::track::ui {
+namespace {
+
+using mainwindow::ui::frmMDIForm;
+
+class TrackCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        testdata::DescriptorFileWriter descriptors;
+        descriptors.fillTo(20);
+        testdata::nameCircuitChannels(descriptors);
+        ASSERT_TRUE(descriptors.write(dir.path() / "CHANNEL.DSC").ok());
+        std::filesystem::create_directories(trackFolder());
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->settings().saveString("Paths", "SetupDirectory", dir.str()));
+        ASSERT_TRUE(form->settings().saveString("Paths", "TrackDirectory", trackFolder().string()));
+        commands = registerTrackBuilder(*form);
+        // The track window's entry, as the map window binds it: it follows the loaded track.
+        form->actions().bind("mnuShowTrack", [] {});
+        ASSERT_TRUE(form->MDIForm_Load());
+        form->show();
+        testdata::CircuitOutingSpec spec;
+        spec.shape = {0.0, 0.0, 50.0};
+        const std::string path = dir.file("CIRCLE.DAT");
+        ASSERT_TRUE(testdata::circuitOuting(spec).write(path).ok());
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(path));
+        form->session().currentFolder().Outings[0].CurrentLap = 1;
+    }
+    std::filesystem::path trackFolder() const { return dir.path() / "Track"; }
+    // Runs a command the basic edition disables, as the action table does by name.
+    void run(const char* entry) {
+        form->actions().setEnabled(entry, true);
+        ASSERT_TRUE(form->actions().trigger(entry));
+    }
+
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler boxes;
+    std::unique_ptr<frmMDIForm> form;
+    TrackCommands* commands = nullptr;
+};
+
+TEST_F(TrackCommandsTest, SaveWritesEveryTwentiethBuiltPointAlsoAfterACancelledSave) {
+    int asked = 0;
+    commands->ShowTrackData = [&](TrackDataValues& v, bool metric) {
+        EXPECT_TRUE(metric);
+        v.Name = "Circle";
+        v.LapSpeedFlag = -1;
+        return ++asked == 2;  // the first Save is cancelled in the track data dialog
+    };
+    std::int32_t built = 0;
+    QString caption;
+    commands->BuilderOpened = [&](frmTrackNew& builder) {
+        QTimer::singleShot(0, &builder, [&] {
+            caption = builder.windowTitle();
+            built = form->session().Track.TrackPointCount;
+            auto* save = builder.findChild<QPushButton*>("cmdSave");
+            ASSERT_TRUE(save && save->isEnabled());
+            QTest::mouseClick(save, Qt::LeftButton);
+            EXPECT_TRUE(builder.isVisible());
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+    };
+    run("mnuNewMap");
+    const int base = form->session().currentFolder().Outings[0].LapNumber;
+    EXPECT_EQ(caption, QString("Create Track : Lap (%1)").arg(base + 1));
+    EXPECT_EQ(asked, 2);
+    ASSERT_GT(built, 300);
+    const std::string path = (trackFolder() / "Circle.MAP").string();
+    auto saved = ReadTrackFile(path, {});
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    EXPECT_EQ(saved->TrackPointCount, (built + 19) / 20);
+    EXPECT_EQ(saved->TrackPoints[1].PointDistance, 20);
+    // The main window loads the new map as the folder's track.
+    EXPECT_EQ(form->session().currentFolder().TrackFile, path);
+    EXPECT_EQ(form->session().Track.Loaded, core::kTrue);
+    EXPECT_EQ(form->session().Track.TrackPointCount, saved->TrackPointCount);
+    EXPECT_TRUE(form->actions().isEnabled("mnuShowTrack"));
+}
+
+TEST_F(TrackCommandsTest, TheBuildersCloseBoxSavesNothingAndKeepsTheSettingsHeld) {
+    commands->BuilderOpened = [&](frmTrackNew& builder) {
+        QTimer::singleShot(0, &builder, [&] {
+            auto* gyro = builder.findChild<QRadioButton*>("optMode(1)");
+            ASSERT_NE(gyro, nullptr);
+            QTest::mouseClick(gyro, Qt::LeftButton, {}, QPoint(6, gyro->height() / 2));
+            EXPECT_TRUE(gyro->isChecked());
+            EXPECT_EQ(builder.build().Settings.CreateMode, 1);
+            builder.close();
+        });
+    };
+    run("mnuNewMap");
+    EXPECT_TRUE(std::filesystem::is_empty(trackFolder()));
+    EXPECT_EQ(form->session().Track.Loaded, core::kFalse);
+    EXPECT_FALSE(form->actions().isEnabled("mnuShowTrack"));
+    EXPECT_EQ(readTrackSettings(form->settings()).CreateMode, 1);
+}
+
+TEST_F(TrackCommandsTest, TheTrackDataDialogsCloseBoxActsAsCancel) {
+    TrackDataValues values{0, 4.5f, "Dry", "Vantrel"};
+    auto& folder = form->session().currentFolder();
+    folder.TrackCorrectionPercent = 3;
+    frmTrackData dialog(values, folder, true, form.get());
+    dialog.show();
+    dialog.findChild<QLineEdit*>("txtName")->setText("Other");
+    dialog.findChild<QLineEdit*>("txtCorrection")->setText("9");
+    dialog.close();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(values.Name, "Vantrel");
+    EXPECT_EQ(folder.TrackCorrectionPercent, 3);
+    // OK with an empty name is refused with its message.
+    frmTrackData again(values, folder, true, form.get());
+    again.show();
+    again.findChild<QLineEdit*>("txtName")->clear();
+    QTest::mouseClick(again.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    ASSERT_FALSE(boxes.requests().empty());
+    EXPECT_EQ(boxes.requests().back().text, "Please enter a valid track name");
+    EXPECT_TRUE(again.isVisible());
+}
+
+TEST_F(TrackCommandsTest, SetCurrentTrackLoadsTheMapAndLapsShowAverageSpeeds) {
+    TrackHeaderRecord h;
+    platform::storeText(h.TrackMagic, "ZAQ Track Header");
+    h.TrackLength = 314;
+    h.TrackLapTimeOption = -1;
+    h.TrackLengthDisplay = 0.314f;
+    const std::string path = (trackFolder() / "CIRCLE.MAP").string();
+    ASSERT_TRUE(WriteTrackFile(path, h, {}).ok());
+    std::string offered;
+    commands->ChooseTrackFile = [&](const std::string& folder) -> std::optional<std::string> {
+        offered = folder;
+        return path;
+    };
+    run("mnuCurrentTrack");
+    EXPECT_EQ(offered, trackFolder().string());
+    EXPECT_EQ(form->session().currentFolder().TrackFile, path);
+    EXPECT_TRUE(form->actions().isEnabled("mnuShowTrack"));
+    const auto display = plot::loadedLapDisplay(form->session().Track);
+    EXPECT_TRUE(display.AvgSpeedDisplay);
+    EXPECT_FLOAT_EQ(display.TrackLength, 0.314f);
+
+    // Unloading forgets the folder's track and the lap display.
+    run("mnuUnloadTrack");
+    EXPECT_TRUE(form->session().currentFolder().TrackFile.empty());
+    EXPECT_FALSE(plot::loadedLapDisplay(form->session().Track).AvgSpeedDisplay);
+    EXPECT_FALSE(form->actions().isEnabled("mnuShowTrack"));
+}
+
+TEST_F(TrackCommandsTest, TheBasicEditionKeepsTheTrackEntriesDisabled) {
+    for (const char* entry : {"mnuCurrentTrack", "mnuNewMap", "mnuUnloadTrack"}) {
+        SCOPED_TRACE(entry);
+        EXPECT_FALSE(form->actions().isEnabled(entry));
+    }
+}
+
+}  // namespace
+}  // namespace analysis::track::ui

@@ -1,0 +1,37 @@
+#pragma once
+// "Track Data": the track's name, official length, comment and lap display, with the folder's
+// minimum lap time and distance correction. OK refuses an empty name; Cancel, Escape and the
+// close box leave every value as it was.
+
+#include <QDialog>
+
+#include "analysis/core/outing_records.h"
+#include "analysis/track/track_header.h"
+
+class QLineEdit;
+class QRadioButton;
+
+namespace analysis::track::ui {
+
+class frmTrackData : public QDialog {
+    Q_OBJECT
+public:
+    /// Shows `values`; `metric` gives the unit of the official length ("(km)" or "(miles)").
+    /// OK stores into `values` and into the folder's minimum lap time and correction.
+    frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent = nullptr);
+
+private:
+    void cmdOK_Click();
+
+    TrackDataValues& m_values;
+    core::FolderRecord& m_folder;
+    QLineEdit* txtName;
+    QLineEdit* txtLength;
+    QLineEdit* txtComment;
+    QLineEdit* txtMinLap;
+    QLineEdit* txtCorrection;
+    QRadioButton* optSpeed;
+    QRadioButton* optLapTime;
+};
+
+}  // namespace analysis::track::ui

@@ -1,0 +1,181 @@
+#include "analysis/track/ui/track_builder_commands.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+
+#include "analysis/dialogs/ui/frmLapSelect.h"
+#include "analysis/mainwindow/ui/main_window_services.h"
+#include "analysis/track/corrections.h"
+#include "analysis/track/track_file.h"
+#include "analysis/track/ui/frmTrackData.h"
+#include "analysis/track/ui/frmTrackNew.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::track::ui {
+
+using mainwindow::WindowKind;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+void show(const core::UserMessage& m) {
+    platform::ui::msgBox(qs(m.Text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                         qs(m.Title));
+}
+
+bool metricOuting(const core::AnalysisSession& s) {
+    const auto& o = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
+    return (o.UnitsFlag & 1) != 0;
+}
+
+}  // namespace
+
+TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
+    : QObject(main.mainWidget()), m_main(main) {
+    setObjectName("TrackCommands");
+    ChooseTrackFile = [this](const std::string& folder) -> std::optional<std::string> {
+        const QString path = QFileDialog::getOpenFileName(m_main.mainWidget(), "Load Track", qs(folder),
+                                                          "Track Maps (*.MAP *.map)");
+        if (path.isEmpty()) return std::nullopt;
+        return ss(path);
+    };
+    ShowTrackData = [this](TrackDataValues& values, bool metric) {
+        frmTrackData dialog(values, m_main.session().currentFolder(), metric, m_main.mainWidget());
+        return dialog.exec() == QDialog::Accepted;
+    };
+}
+
+void TrackCommands::LoadFolderTrack(int folder) {
+    core::AnalysisSession& s = m_main.session();
+    if (folder < 0 || folder >= core::kFolderCount) return;
+    const std::string path = s.Folders[static_cast<std::size_t>(folder)].TrackFile;
+    if (auto message = LoadTrackFile(s, folder, path)) show(*message);
+    m_main.actions().setEnabled("mnuShowTrack", s.Track.Loaded != core::kFalse);
+}
+
+void TrackCommands::SetCurrentTrack() {
+    mainwindow::ReentryGuard::Scope busy(m_main.guard());
+    core::AnalysisSession& s = m_main.session();
+    CurrentTrackSteps steps;
+    steps.ChooseTrackFile = ChooseTrackFile;
+    steps.ShowMessage = show;
+    steps.ShowTrackView = [this] { m_main.windows().layout(WindowKind::TrackMap).Active = core::kTrue; };
+    steps.RedrawFolderWindows = [this] {
+        m_main.actions().setEnabled("mnuShowTrack", m_main.session().Track.Loaded != core::kFalse);
+        m_main.LoadTreeData();
+    };
+    track::SetCurrentTrack(s, m_main.folderPaths().TrackDirectory, steps);
+}
+
+void TrackCommands::closeTrackWindows() {
+    for (WindowKind kind : {WindowKind::TrackMap, WindowKind::Contour, WindowKind::TrackReport}) {
+        QWidget* w = m_main.folderWindow(kind);
+        if (!w) continue;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+            sub->close();
+        } else {
+            w->close();
+        }
+    }
+}
+
+void TrackCommands::NewMap() {
+    core::AnalysisSession& s = m_main.session();
+    if (!core::IsOutingLoaded(s.currentFolder())) {
+        platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly, platform::ui::Icon::None,
+                             "New Track");
+        return;
+    }
+    mainwindow::ReentryGuard::Scope busy(m_main.guard());
+    // The builder owns the loaded track while it is open.
+    if (m_main.folderWindow(WindowKind::TrackMap)) closeTrackWindows();
+    m_main.actions().setEnabled("mnuShowTrack", false);
+    {
+        frmTrackNew builder(s, m_main.settings(), m_main.folderPaths().TrackDirectory, m_main.mainWidget());
+        builder.SaveSteps.ShowTrackData = [this](TrackDataValues& v) {
+            return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()));
+        };
+        builder.SaveSteps.ConfirmReplace = [](const std::string& path) {
+            return platform::ui::msgBox(qs("Track map " + path + " exists. Replace it?"),
+                                        platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
+                                        "Track Map") == platform::ui::Answer::Yes;
+        };
+        builder.SaveSteps.ShowMessage = show;
+        builder.SelectLap = [this]() -> std::optional<std::int16_t> {
+            dialogs::ui::frmLapSelect pick(m_main.plotContext(), "Select Lap", m_main.mainWidget());
+            pick.exec();
+            const auto& chosen = pick.chosenLaps();
+            if (!chosen || chosen->empty()) return std::nullopt;
+            return chosen->front();
+        };
+        builder.GetPaletteColor = [this](std::int32_t colour) {
+            const QColor chosen = QColorDialog::getColor(platform::ui::toQColor(colour), m_main.mainWidget());
+            return chosen.isValid() ? platform::ui::fromQColor(chosen) : colour;
+        };
+        if (BuilderOpened) BuilderOpened(builder);
+        builder.exec();
+        // A saved map is shown in the track window once loaded.
+        if (builder.saved()) m_main.windows().layout(WindowKind::TrackMap).Active = core::kTrue;
+    }
+    core::FolderRecord& folder = s.currentFolder();
+    if (!folder.TrackFile.empty() && m_main.windows().isOpen(WindowKind::TrackMap)) {
+        LoadFolderTrack(s.CurrentFolder);
+        RefreshTrackCorrections(folder, s.Track);
+        m_main.LoadTreeData();
+    }
+}
+
+void TrackCommands::UnloadTrack() {
+    core::AnalysisSession& s = m_main.session();
+    if (s.Track.Loaded == core::kFalse) return;
+    s.currentFolder().TrackFile.clear();
+    s.Track.Loaded = core::kFalse;
+    s.Track.TrackLengthDisplay = 0.0f;
+    s.Track.TrackLapTimeOption = core::kFalse;
+    m_main.actions().setEnabled("mnuShowTrack", false);
+    closeTrackWindows();
+    RefreshTrackCorrections(s.currentFolder(), s.Track);
+    m_main.LoadTreeData();
+}
+
+void TrackCommands::EditTrackData() {
+    mainwindow::ReentryGuard::Scope busy(m_main.guard());
+    core::AnalysisSession& s = m_main.session();
+    TrackDataValues values;
+    values.Name = std::string(platform::trimRight(platform::fetchText(s.Track.TrackName)));
+    values.Comment = std::string(platform::trimRight(platform::fetchText(s.Track.TrackComment)));
+    values.TrackLength = s.Track.TrackLengthDisplay;
+    values.LapSpeedFlag = s.Track.TrackLapTimeOption;
+    TrackDataSteps steps;
+    steps.ShowTrackData = [this](TrackDataValues& v) {
+        return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()));
+    };
+    // The file holds the new values: the loaded track takes them, then the corrections.
+    steps.RefreshTrackCorrections = [this, &values] {
+        core::TrackState& t = m_main.session().Track;
+        platform::storeText(t.TrackName, values.Name);
+        platform::storeText(t.TrackComment, values.Comment);
+        t.TrackLengthDisplay = values.TrackLength;
+        t.TrackLapTimeOption = values.LapSpeedFlag;
+        RefreshTrackCorrections(m_main.session().currentFolder(), t);
+    };
+    steps.LoadTreeData = [this] { m_main.LoadTreeData(); };
+    if (auto message = track::EditTrackData(s.currentFolder().TrackFile, values, steps)) show(*message);
+}
+
+TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
+    auto* commands = new TrackCommands(main);
+    main.actions().bind("mnuCurrentTrack", [commands] { commands->SetCurrentTrack(); });
+    main.actions().bind("mnuNewMap", [commands] { commands->NewMap(); });
+    main.actions().bind("mnuUnloadTrack", [commands] { commands->UnloadTrack(); });
+    main.actions().bind("mnuTrackData", [commands] { commands->EditTrackData(); });
+    main.loadTrackFile = [commands](int folder) { commands->LoadFolderTrack(folder); };
+    return commands;
+}
+
+}  // namespace analysis::track::ui

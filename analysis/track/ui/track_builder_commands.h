@@ -1,0 +1,51 @@
+#pragma once
+// The track maps' commands of the main window's Track menu: "Set &Current Track",
+// "Create New &Map" (the track builder), "&Unload Track Map" and "&Track Data", and the loading
+// of a folder's track file that the start-up and the folder switch call.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QObject>
+
+#include "analysis/track/track_header.h"
+
+namespace analysis::mainwindow::ui {
+class MainWindowServices;
+}
+
+namespace analysis::track::ui {
+
+class frmTrackNew;
+
+/// The dialogs the commands show, replaceable by tests.
+class TrackCommands : public QObject {
+    Q_OBJECT
+public:
+    explicit TrackCommands(mainwindow::ui::MainWindowServices& main);
+
+    /// The "Load Track" file dialog in a folder; the path chosen, none when cancelled.
+    std::function<std::optional<std::string>(const std::string& folder)> ChooseTrackFile;
+    /// The track data dialog over the values; true when it closed with OK.
+    std::function<bool(TrackDataValues& values, bool metric)> ShowTrackData;
+    /// Called with the builder window before it is shown (tests drive it from here).
+    std::function<void(frmTrackNew& builder)> BuilderOpened;
+
+    void SetCurrentTrack();
+    void NewMap();
+    void UnloadTrack();
+    void EditTrackData();
+    /// Loads folder `folder`'s track file into the loaded track, showing its message.
+    void LoadFolderTrack(int folder);
+
+private:
+    void closeTrackWindows();
+    mainwindow::ui::MainWindowServices& m_main;
+};
+
+/// Binds the commands into the main window's action table and sets its track loader.
+TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main);
+
+}  // namespace analysis::track::ui
