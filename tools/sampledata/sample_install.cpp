@@ -14,6 +14,7 @@
 #include "shared/car_registration.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/sampledata/sample_lap.h"
+#include "tools/sampledata/sample_track.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -190,6 +191,8 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
 
+    if (auto s = writeSampleTrack(root); !s) return s;
+
     // The suite's help as it is installed with the programs (the help file and its HTML pages),
     // written afresh so an older sample install gets the pages too.
     if (auto s = suitehelp::WriteSuiteHelp(root); !s)
@@ -245,6 +248,13 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
     if (!store.find(kGraph, "Active")) {
         if (auto st = store.saveBool(kGraph, "Active", true); !st) return st;
         if (auto st = store.saveString(kGraph, "State", "2"); !st) return st;
+    }
+    // Folder 0's track is the sample circuit's map, shown in its track window.
+    constexpr const char* kTrack = "Analysis\\Track\\F0";
+    if (!store.find(kTrack, "CurrentTrack")) {
+        const std::string map = (root / "Track" / kSampleTrackFile).string();
+        if (auto st = store.saveString(kTrack, "CurrentTrack", map); !st) return st;
+        if (auto st = store.saveBool("Analysis\\TrackMap\\F0", "Active", true); !st) return st;
     }
     constexpr const char* kFolder = "Analysis\\UserOptions\\F0";
     if (!store.find(kFolder, "UpdateOnNewData")) return store.saveBool(kFolder, "UpdateOnNewData", true);

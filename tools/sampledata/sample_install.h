@@ -16,8 +16,8 @@
 
 namespace sampledata {
 
-/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal and Data/SAMPLE01.DAT below the folder; a
-/// file that is there already is kept as it is.
+/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Data/SAMPLE01.DAT and the sample circuit's track
+/// map Track/SAMPLE.MAP below the folder; a file that is there already is kept as it is.
 platform::Status writeSampleInstall(const std::filesystem::path& root);
 
 /// The serial number of the sample car's logger: the logger emulator of the run command, and
@@ -46,8 +46,8 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
 
 /// Makes the analysis program open the sample outing at its next start: a last state of
 /// folder 0 holding Data/SAMPLE01.DAT with its second lap and four channels shown in its time
-/// graph (open, maximised), and folder 0 taking new downloads. Stored values are kept as they
-/// are.
+/// graph (open, maximised), the sample circuit's map as its track, shown in its track window,
+/// and folder 0 taking new downloads. Stored values are kept as they are.
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const std::filesystem::path& root);
 
 }  // namespace sampledata

@@ -22,7 +22,9 @@
 #include "shared/car_registration.h"
 #include "shared/car_tree_settings.h"
 #include "shared/folder_paths.h"
+#include "analysis/track/track_file.h"
 #include "tools/sampledata/sample_lap.h"
+#include "tools/sampledata/sample_track.h"
 #include "tools/testsupport/loopback.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -338,6 +340,30 @@ TEST_F(SampleInstallTest, HelpFileIsFoundAndHoldsTheSuitesPages) {
             EXPECT_EQ(std::string(page->begin(), page->end()), text);
         }
     }
+}
+
+// The analysis program starts with the sample circuit's map as folder 0's track: a closed
+// outline as long as the distance the sample lap's speed covers, its laps shown as speeds.
+TEST_F(SampleInstallTest, TheSampleCircuitsTrackMapIsFolderZerosTrack) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    const fs::path map = m_root / "Track" / sampledata::kSampleTrackFile;
+    auto track = analysis::track::ReadTrackFile(map.string(), {});
+    ASSERT_TRUE(track.ok()) << track.message();
+    double covered = 0.0;
+    for (int ms = 0; ms < sampledata::kSampleLapMs; ms += 100) covered += sampledata::sampleSpeed(ms) / 36.0;
+    EXPECT_NEAR(track->TrackLength, covered, 10.0);
+    EXPECT_EQ(track->TrackPointCount, track->TrackLength);
+    EXPECT_EQ(track->TrackLapTimeOption, -1);
+    EXPECT_FLOAT_EQ(track->TrackLengthDisplay, static_cast<float>(track->TrackLength / 1000.0));
+    EXPECT_GE(track->TrackSegmentCount, 8);  // four corners between straights
+    const auto& last = track->TrackPoints[static_cast<std::size_t>(track->TrackPointCount) - 1];
+    EXPECT_NEAR(last.PointX, 0.0, 1.0);
+    EXPECT_NEAR(last.PointY, 0.0, 1.0);
+
+    auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, m_root).ok());
+    EXPECT_EQ((*store)->getString("Analysis\\Track\\F0", "CurrentTrack"), map.string());
 }
 
 TEST_F(SampleInstallTest, FilesThatAreThereAlreadyAreKept) {
