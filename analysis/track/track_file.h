@@ -18,6 +18,7 @@
 #include "analysis/core/analysis_session.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/core/track_state.h"
+#include "analysis/track/track_header.h"
 #include "platform/core/result.h"
 
 namespace analysis::track {
@@ -29,7 +30,7 @@ inline constexpr std::size_t kOldTrackPointSize = 18;
 inline constexpr int kTrackTableEntries = 128;
 /// Entries of the tables of the older header (counts 0 to 63).
 inline constexpr int kOldTrackTableEntries = 64;
-inline constexpr std::string_view kTrackMagicText = "ZAQ Track Header";
+inline constexpr std::string_view kTrackMagicText = kTrackMagic;
 
 /// The track header of the current layout, field for field.
 struct TrackHeaderRecord {

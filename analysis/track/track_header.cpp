@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/track/track_file.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/in_place_file.h"
@@ -11,11 +12,10 @@
 namespace analysis::track {
 namespace {
 
-// 1104 int16 lap speed flag, 1106 float track length, 1110 text 32 comment, 1142 text 32 name.
-constexpr std::size_t kFieldsOffset = 1104;
+// The lap speed flag, the track length, the comment and the name, in the track header's
+// order from kTrackDataFieldsOffset (int16, float, 32 and 32 characters).
 constexpr std::size_t kFieldsSize = 70;
 constexpr std::size_t kTextSize = 32;
-constexpr std::size_t kMagicArea = 32;
 
 platform::Status refused(std::string text) {
     return platform::Status::fail(platform::ErrorCode::Refused, std::move(text));
@@ -51,9 +51,8 @@ platform::Status WriteTrackData(const std::string& path, const TrackDataValues& 
             return refused("The file is shorter than a track header");
         return platform::Status::fail(header.code(), "Unable to open file");
     }
-    const std::string_view start(reinterpret_cast<const char*>(header->data()), kMagicArea);
-    if (start.find(kTrackMagic) == std::string_view::npos) return refused("The file has no track header");
-    if (!file->rewrite(kFieldsOffset, fieldBytes(values)))
+    if (!hasTrackMagic(*header)) return refused("The file has no track header");
+    if (!file->rewrite(kTrackDataFieldsOffset, fieldBytes(values)))
         return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
     return {};
 }

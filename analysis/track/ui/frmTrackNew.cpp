@@ -189,6 +189,7 @@ frmTrackNew::frmTrackNew(core::AnalysisSession& session, platform::SettingsStore
     resize(px(10500), px(8400));
 
     auto* bar = new QMenuBar(this);
+    bar->setObjectName("mnuBar");
     QMenu* file = bar->addMenu("&File");
     file->setObjectName("mnuFile");
     QAction* saveTrack = file->addAction("&Save Track");
@@ -453,6 +454,7 @@ void frmTrackNew::EnableButtons() {
 
 void frmTrackNew::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
+    if (auto* bar = findChild<QMenuBar*>("mnuBar")) bar->resize(width(), bar->height());
     if (picTrkNew) EnableButtons();
 }
 
