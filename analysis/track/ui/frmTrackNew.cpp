@@ -154,6 +154,7 @@ protected:
         const QPointF half(125.0 / 15.0 * std::cos(a), -125.0 / 15.0 * std::sin(a));
         painter.setPen(QPen(Qt::black, 2));
         painter.drawLine(origin - half, origin + half);
+        drawAllSplits(painter, count);
         painter.setPen(QPen(Qt::black, 1));
         for (std::int32_t mark : {MarkA, MarkB}) {
             if (mark < 0 || mark >= count) continue;
@@ -176,6 +177,26 @@ protected:
     }
 
 private:
+    // DrawAllSplits: a cross at the first point at or past each of the outing's split beacons.
+    void drawAllSplits(QPainter& painter, std::int32_t count) {
+        const auto slot = static_cast<std::size_t>(std::clamp<int>(m_session.CurrentOuting, 0, 15));
+        const core::OutingRecord& o = m_session.currentFolder().Outings[slot];
+        const int splits = std::min<int>(o.SplitRecordCount, static_cast<int>(o.SplitRecord.size()));
+        if (splits <= 1) return;
+        painter.setPen(QPen(Qt::black, 2));
+        const double arm = 125.0 / platform::ui::kTwipsPerPixel;
+        const QPointF box(2.5 / platform::ui::kTwipsPerPixel, 2.5 / platform::ui::kTwipsPerPixel);
+        int k = 1;
+        for (std::int32_t i = 0; i < count && k < splits; ++i) {
+            const auto& p = m_session.Track.TrackPoints[static_cast<std::size_t>(i)];
+            if (p.PointDistance < o.SplitRecord[static_cast<std::size_t>(k)] - o.SplitRecord[0]) continue;
+            const QPointF c = at(i) + box;
+            painter.drawLine(c - QPointF(arm, 0), c + QPointF(arm, 0));
+            painter.drawLine(c - QPointF(0, arm), c + QPointF(0, arm));
+            ++k;
+        }
+    }
+
     core::AnalysisSession& m_session;
     const TrackBuildSession& m_build;
 };
