@@ -188,18 +188,24 @@ void SetDefaultDescriptorSettings(ChannelDescriptor& d) {
     d.FftScaleMax = 100.0f;
 }
 
-Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table) {
+namespace {
+
+platform::Result<std::vector<std::uint8_t>> readDescriptorFile(std::string_view setupDirectory) {
+    using R = platform::Result<std::vector<std::uint8_t>>;
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    if (!FileExists(path)) return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    if (!FileExists(path)) return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
     auto bytes = platform::readFile(path);
-    if (!bytes) return Status::fail(bytes.code(), "Error : " + bytes.message());
-    if (bytes->size() < ChannelDescriptorHeader::kSize)
+    if (!bytes) return R::fail(bytes.code(), "Error : " + bytes.message());
+    return bytes;
+}
+
+Status parseDescriptors(std::span<const std::uint8_t> all, ChannelDescriptorTable& table) {
+    if (all.size() < ChannelDescriptorHeader::kSize)
         return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file too short");
-    const std::int64_t count = descriptorCountOfLength(bytes->size());
+    const std::int64_t count = descriptorCountOfLength(all.size());
     if (count > kMaxDescriptors)
         return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file too long");
 
-    const std::span<const std::uint8_t> all(*bytes);
     const auto header = readRecord<ChannelDescriptorHeader>(all);
     ChannelDescriptorTable fresh;
     fresh.DscMagic = header.DscMagic;
@@ -217,6 +223,28 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
         reader(fresh.Descriptors[static_cast<std::size_t>(k)]);
     }
     table = std::move(fresh);
+    return {};
+}
+
+}  // namespace
+
+Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table) {
+    auto bytes = readDescriptorFile(setupDirectory);
+    if (!bytes) return bytes.error();
+    return parseDescriptors(*bytes, table);
+}
+
+Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                              ChannelDescriptorCache& cache) {
+    auto bytes = readDescriptorFile(setupDirectory);
+    if (!bytes) return bytes.error();
+    if (cache.Bytes.empty() || *bytes != cache.Bytes) {
+        cache.Bytes.clear();
+        if (auto st = parseDescriptors(*bytes, cache.Table); !st) return st;
+        cache.Bytes = std::move(*bytes);
+        ++cache.Parses;
+    }
+    table = cache.Table;
     return {};
 }
 

@@ -161,6 +161,19 @@ void SetDefaultDescriptorSettings(ChannelDescriptor& descriptor);
 /// table is changed only when the read succeeds.
 platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table);
 
+/// The descriptor file's bytes as last parsed and the table they gave.
+struct ChannelDescriptorCache {
+    std::vector<std::uint8_t> Bytes;
+    ChannelDescriptorTable Table;
+    /// Counts the parses, so what is made from the table knows when to be made again.
+    std::uint64_t Parses = 0;
+};
+
+/// The same, reading the file afresh but parsing it only when its bytes differ from those the
+/// cache was parsed from; the cache then holds the new bytes and table.
+platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                        ChannelDescriptorCache& cache);
+
 /// Rewrites the header from the magic, version and group names held in memory (creating
 /// the file when missing); descriptors are not touched. Title kSaveFileTitle.
 platform::Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescriptorTable& table);

@@ -21,9 +21,10 @@ public:
 
     /// Drops the keys: the table was read again.
     void forget() { m_built = false; }
+    /// Makes the keys of the table now, for look-ups in it or in an equal copy of it.
+    void build(const ChannelDescriptorTable& table);
 
 private:
-    void build(const ChannelDescriptorTable& table);
     std::size_t slotOf(const DescriptorKey& key) const;
 
     std::vector<DescriptorKey> m_keys;  // by descriptor

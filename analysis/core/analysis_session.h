@@ -12,6 +12,7 @@
 #include "analysis/core/track_state.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
+#include "shared/descriptor_name_index.h"
 
 namespace analysis::core {
 
@@ -25,6 +26,11 @@ struct AnalysisSession {
     shared::CarConfig LoadedHeader;
     std::string SetupDirectory;
     shared::ChannelDescriptorTable Descriptors;
+    /// The descriptor file as outing open last read it, and the name keys of its table as of
+    /// the parse they were made for.
+    shared::ChannelDescriptorCache DescriptorCache;
+    shared::DescriptorNameIndex DescriptorNames;
+    std::uint64_t DescriptorNamesParse = 0;
     std::vector<std::string> MathDefinitionNames;
     std::vector<OutingConstant> GlobalConstants;
     TrackState Track;

@@ -25,9 +25,11 @@ constexpr int kSpeedSpan = 3;
 // The filter that the channel's filter type selects, over an array that is already ready.
 platform::Result<SampleArray> filterSamples(const ChannelRecord& channel, SampleArray samples) {
     if (!SelectsFilter(channel.FilterType)) return samples;
-    auto filtered = ApplyChannelFilter(FilterSettings::of(channel), samples.view());
-    if (!filtered) return filtered.error();
-    return SampleArray(std::move(*filtered));
+    SampleBuffer filtered(samples.size());
+    auto count = ApplyChannelFilterInto(FilterSettings::of(channel), samples.view(), filtered.values());
+    if (!count) return count.error();
+    filtered.shrink(*count);
+    return SampleArray(std::move(filtered));
 }
 
 // What a reader made of one window, and whether the channel's filter still applies to it.
@@ -237,7 +239,7 @@ void ReadMathChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, 
                     if (column < 0 || column >= stack.Depth())
                         return Made{SampleArray(std::vector<float>(n, 0.0f)), false};
                     // The column's values taken over, cut to n + 1 or ending in zeros where it is short.
-                    std::vector<float> work = std::move(stack.Columns[static_cast<std::size_t>(column)]);
+                    SampleColumn work = std::move(stack.Columns[static_cast<std::size_t>(column)]);
                     work.resize(n, 0.0f);
                     return Made{SampleArray(std::move(work))};
                 });

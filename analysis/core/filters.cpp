@@ -59,12 +59,17 @@ FilterSettings FilterSettings::of(const ChannelRecord& channel) {
 
 bool SelectsFilter(std::int16_t filterType) { return filterType >= 1 && filterType <= 5; }
 
-std::vector<float> ApplySmoothingFilter(const FilterSettings& settings, std::span<const float> samples) {
-    std::vector<float> y(samples.begin(), samples.end());
+namespace {
+
+// The running smoother into y, which holds as many values as x.
+void smoothInto(const FilterSettings& settings, std::span<const float> samples, std::span<float> y) {
     const long last = static_cast<long>(samples.size()) - 1;
     const long window = static_cast<std::int16_t>(2 * settings.SmoothPoints);
     // A window of no samples cannot average anything: the samples pass unchanged.
-    if (window >= last || window <= 0) return y;
+    if (window >= last || window <= 0) {
+        std::copy(samples.begin(), samples.end(), y.begin());
+        return;
+    }
     float sum = 0.0f;
     for (long i = 0; i < window; ++i) sum = sum + samples[static_cast<std::size_t>(i)];
     const float w = static_cast<float>(window);
@@ -74,6 +79,13 @@ std::vector<float> ApplySmoothingFilter(const FilterSettings& settings, std::spa
               y[static_cast<std::size_t>(i - 1)];
         y[static_cast<std::size_t>(i)] = sum / w;
     }
+}
+
+}  // namespace
+
+std::vector<float> ApplySmoothingFilter(const FilterSettings& settings, std::span<const float> samples) {
+    std::vector<float> y(samples.size());
+    smoothInto(settings, samples, y);
     return y;
 }
 
@@ -108,52 +120,93 @@ void InvertSpectrum(std::vector<float>& kernel) {
     kernel[static_cast<std::size_t>(kernelCentre(kernel.size()))] += 1.0f;
 }
 
-platform::Result<std::vector<float>> Convolve(std::span<const float> h, std::span<const float> x) {
+namespace {
+
+platform::Status tooFewSamples() {
+    return platform::Status::fail(platform::ErrorCode::OutOfRange, "too few samples for the filter kernel");
+}
+
+bool kernelFits(std::span<const float> h, std::span<const float> x) {
+    return !h.empty() && x.size() >= h.size();
+}
+
+// The convolution into y, which holds one value fewer than x; the kernel fits the samples.
+void convolveInto(std::span<const float> h, std::span<const float> x, std::span<float> y) {
     const long m = static_cast<long>(h.size()) - 1;
     const long last = static_cast<long>(x.size()) - 1;
-    if (m < 0 || last < m) {
-        return platform::Result<std::vector<float>>::fail(platform::ErrorCode::OutOfRange,
-                                                          "too few samples for the filter kernel");
-    }
     const long centre = kernelCentre(h.size());
-    std::vector<float> y(static_cast<std::size_t>(last));
     // Whole-kernel run: i - centre >= 0 and i - centre + m <= last.
     const long midBegin = std::min(centre, last);
     const long midEnd = std::max(midBegin, std::min(last, last - m + centre + 1));
     for (long i = 0; i < midBegin; ++i) y[static_cast<std::size_t>(i)] = edgeOutput(h, x, i, centre);
     middleRun(h, x.data(), y.data(), midBegin, midEnd, centre);
     for (long i = midEnd; i < last; ++i) y[static_cast<std::size_t>(i)] = edgeOutput(h, x, i, centre);
-    return y;
 }
 
-platform::Result<std::vector<float>> ApplyLowHighPassFilter(const FilterSettings& s,
-                                                            std::span<const float> samples) {
+// The low-pass or high-pass kernel of the settings (low cut-off for type 2).
+std::vector<float> lowHighPassKernel(const FilterSettings& s) {
     const std::int16_t cutoff = s.FilterType == 2 ? s.LowCutoff : s.HighCutoff;
     std::vector<float> h = DesignLowPassKernel(cutoff, s.SampleRate, s.KernelLength, s.FilterWindow);
     if (s.FilterType == 3) InvertSpectrum(h);
-    return Convolve(h, samples);
+    return h;
 }
 
-platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& s,
-                                                     std::span<const float> samples) {
+// The band-pass (type 4) or band-reject kernel of the settings.
+std::vector<float> bandKernel(const FilterSettings& s) {
     std::vector<float> a = DesignLowPassKernel(s.LowCutoff, s.SampleRate, s.KernelLength, s.FilterWindow);
     std::vector<float> b = DesignLowPassKernel(s.HighCutoff, s.SampleRate, s.KernelLength, s.FilterWindow);
     InvertSpectrum(b);
     for (std::size_t i = 0; i < a.size(); ++i) a[i] = a[i] + b[i];
     if (s.FilterType == 4) InvertSpectrum(a);
-    return Convolve(a, samples);
+    return a;
+}
+
+platform::Result<std::vector<float>> convolved(std::span<const float> h, std::span<const float> x) {
+    if (!kernelFits(h, x)) return tooFewSamples().error();
+    std::vector<float> y(x.size() - 1);
+    convolveInto(h, x, y);
+    return y;
+}
+
+}  // namespace
+
+platform::Result<std::vector<float>> Convolve(std::span<const float> h, std::span<const float> x) {
+    return convolved(h, x);
+}
+
+platform::Result<std::vector<float>> ApplyLowHighPassFilter(const FilterSettings& s,
+                                                            std::span<const float> samples) {
+    return convolved(lowHighPassKernel(s), samples);
+}
+
+platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& s,
+                                                     std::span<const float> samples) {
+    return convolved(bandKernel(s), samples);
 }
 
 platform::Result<std::vector<float>> ApplyChannelFilter(const FilterSettings& s,
                                                         std::span<const float> samples) {
+    std::vector<float> y(samples.size());
+    auto count = ApplyChannelFilterInto(s, samples, y);
+    if (!count) return count.error();
+    y.resize(*count);
+    return y;
+}
+
+platform::Result<std::size_t> ApplyChannelFilterInto(const FilterSettings& s, std::span<const float> samples,
+                                                     std::span<float> out) {
+    std::vector<float> h;
     switch (s.FilterType) {
-    case 1: return ApplySmoothingFilter(s, samples);
+    case 1: smoothInto(s, samples, out); return samples.size();
     case 2:
-    case 3: return ApplyLowHighPassFilter(s, samples);
+    case 3: h = lowHighPassKernel(s); break;
     case 4:
-    case 5: return ApplyBandFilter(s, samples);
-    default: return std::vector<float>(samples.begin(), samples.end());
+    case 5: h = bandKernel(s); break;
+    default: std::copy(samples.begin(), samples.end(), out.begin()); return samples.size();
     }
+    if (!kernelFits(h, samples)) return tooFewSamples().error();
+    convolveInto(h, samples, out.first(samples.size() - 1));
+    return samples.size() - 1;
 }
 
 }  // namespace analysis::core

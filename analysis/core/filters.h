@@ -43,6 +43,13 @@ platform::Result<std::vector<float>> ApplyBandFilter(const FilterSettings& setti
 platform::Result<std::vector<float>> ApplyChannelFilter(const FilterSettings& settings,
                                                         std::span<const float> samples);
 
+/// The filter the type selects, written into `out`, which has room for as many values as
+/// there are samples; the count of values written: one fewer than the samples for the FIR
+/// filters, all of them for the smoother and where the type selects none (a copy). Nothing in
+/// `out` is read, so it need not be filled beforehand.
+platform::Result<std::size_t> ApplyChannelFilterInto(const FilterSettings& settings,
+                                                     std::span<const float> samples, std::span<float> out);
+
 /// Low-pass prototype kernel of M + 1 taps for one cut-off (hundredths of a hertz).
 std::vector<float> DesignLowPassKernel(std::int16_t cutoff, float sampleRate, std::int16_t kernelLength,
                                        std::int16_t window);

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "analysis/core/outing_records.h"
+#include "analysis/core/sample_array.h"
 
 namespace analysis::core {
 
 /// The scratch columns of one math evaluation; column k holds n + 1 samples.
 struct MathEvaluationStack {
-    std::vector<std::vector<float>> Columns;
+    std::vector<SampleColumn> Columns;
 
     std::int16_t Depth() const { return static_cast<std::int16_t>(Columns.size()); }
     void Clear() { Columns.clear(); }

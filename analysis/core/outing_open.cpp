@@ -143,9 +143,11 @@ void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t
 
 platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName, OutingRecord& o,
                                        OutingOpenServices& services, std::vector<UserMessage>& messages) {
-    if (auto st = shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors); !st) {
-        messages.push_back({std::string(shared::kReadChannelsTitle), st.message()});
-    }
+    // The file is read at every open, so descriptors appended since are seen; it is parsed
+    // again only when its bytes changed.
+    const auto descriptors =
+        shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors, session.DescriptorCache);
+    if (!descriptors) messages.push_back({std::string(shared::kReadChannelsTitle), descriptors.message()});
     auto header = shared::readCarImage(fileName);
     if (!header) return header.error();
     session.LoadedHeader = *header;
@@ -180,6 +182,14 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
         std::min<std::uint64_t>(ec ? 0 : fileLength, static_cast<std::uint64_t>(o.SampleDataEnd - 1));
     o.FileMark = MarkOf(h, held);
     DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
+    if (descriptors) {
+        // The table is a copy of the parsed one: the keys made for that parse serve it.
+        if (session.DescriptorNamesParse != session.DescriptorCache.Parses) {
+            session.DescriptorNames.build(session.DescriptorCache.Table);
+            session.DescriptorNamesParse = session.DescriptorCache.Parses;
+        }
+        source.Names = session.DescriptorNames;
+    }
     const std::int16_t l = o.LoggedChannelCount;
     (void)SetUpChannelRecords(o, h, source, 0, l, messages);
     FindSpecialChannels(o);

@@ -173,6 +173,12 @@ struct CompiledMathRecord {
     std::vector<PostfixToken> Tokens;
     /// The expression with channel references ("$nnn", "@nnn") and constant values in place.
     std::string CompiledText;
+    /// What the compiler made this record from, so an unchanged definition is not compiled
+    /// again: the definition's expression, whether the record holds its compilation, and whether
+    /// that overflowed (its message is shown at every compilation).
+    std::string Expression;
+    bool Compiled = false;
+    bool Overflow = false;
 };
 
 class OutingSampleStore;
@@ -182,6 +188,8 @@ struct OutingRecord {
     std::vector<ChannelRecord> Channels;  // 0 .. ChannelCount
     std::vector<LapRecord> Laps;          // 0 .. beacon count + 1
     std::vector<CompiledMathRecord> CompiledMath;
+    /// The channel names and constant values the compiled math records were made with.
+    std::string CompiledMathInputs;
     std::vector<OutingConstant> Constants;
     std::string DataFilePath;
     std::string DateText;

@@ -1,7 +1,8 @@
 #include "analysis/core/outing_sample_store.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <limits>
 
 #include "analysis/core/calibration.h"
@@ -46,11 +47,12 @@ std::int64_t heldSamples(const ChannelRecord& rec, SampleEncoding enc, std::uint
            static_cast<std::int64_t>(EncodingSize(enc));
 }
 
-platform::Result<std::uint64_t> lengthOf(const std::string& path) {
-    std::error_code ec;
-    const auto length = std::filesystem::file_size(path, ec);
-    if (ec) return platform::Result<std::uint64_t>::fail(ErrorCode::Io, "cannot read " + path);
-    return static_cast<std::uint64_t>(length);
+// The length of the open file: the file the reads go to, with no second look-up of its name.
+platform::Result<std::uint64_t> lengthOf(const platform::UniqueFd& file, const std::string& path) {
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return platform::Result<std::uint64_t>::fail(ErrorCode::Io, "cannot read " + path);
+    return static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
 }
 
 std::uint64_t blockOffset(const ChannelRecord& rec) {
@@ -110,7 +112,7 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
     auto file = platform::openForReading(m_path);
     if (!file) return file.error();
-    auto fileSize = lengthOf(m_path);
+    auto fileSize = lengthOf(*file, m_path);
     if (!fileSize) return fileSize.error();
     const std::int64_t held = heldSamples(rec, enc, *fileSize);
     if (held == 0) {
@@ -173,7 +175,7 @@ platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRe
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
     auto file = platform::openForReading(m_path);
     if (!file) return file.error();
-    auto fileSize = lengthOf(m_path);
+    auto fileSize = lengthOf(*file, m_path);
     if (!fileSize) return fileSize.error();
     const std::int64_t held = heldSamples(rec, conversion->encoding, *fileSize);
     if (held == 0) return R::fail(ErrorCode::NotFound, "no samples held");

@@ -2,10 +2,13 @@
 // The samples of one channel over one lap window, shared without copying between the lap
 // channel record and the readers that keep them (a graph's kept points).
 
+#include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace analysis::core {
@@ -16,6 +19,8 @@ class SampleBuffer {
 public:
     explicit SampleBuffer(std::size_t count) : m_values(new float[count]), m_size(count) {}
     std::span<float> values() { return {m_values.get(), m_size}; }
+    /// Keeps the first `count` values only (a producer that wrote fewer than it had room for).
+    void shrink(std::size_t count) { m_size = std::min(m_size, count); }
 
 private:
     friend class SampleArray;
@@ -23,11 +28,45 @@ private:
     std::size_t m_size = 0;
 };
 
+/// Gives a vector's new elements no value: `resize` leaves them to be written, as a producer
+/// that writes every one of them does; an explicit value still fills them.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UnfilledAllocator<U>;
+    };
+    UnfilledAllocator() = default;
+    template <typename U>
+    UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+/// A column of values whose growth is not filled beforehand.
+using SampleColumn = std::vector<float, UnfilledAllocator<float>>;
+
 class SampleArray {
 public:
     SampleArray() = default;
     /// An array that owns its values.
     explicit SampleArray(std::vector<float> values);
+    /// An array that owns a column's values (a template, so that a braced list of values
+    /// still makes a plain vector).
+    template <typename Column>
+    requires std::same_as<Column, SampleColumn>
+    explicit SampleArray(Column values) {
+        auto store = std::make_shared<const SampleColumn>(std::move(values));
+        m_data = store->data();
+        m_size = store->size();
+        m_store = std::move(store);
+    }
     /// An array that takes over a written buffer.
     explicit SampleArray(SampleBuffer&& buffer);
 

@@ -496,8 +496,11 @@ bool isElementWise(const std::vector<core::PostfixToken>& tokens) {
     return true;
 }
 
-bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
-                  std::int32_t n, core::MathChannelEvaluator& self, std::vector<float>& out) {
+namespace {
+
+template <typename Column>
+bool computeFusedInto(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                      std::int32_t n, core::MathChannelEvaluator& self, Column& out) {
     if (n <= 0 || slot < 0 || slot >= core::kOutingSlots) return false;
     core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     const int k = channel - o.LoggedChannelCount - 3;
@@ -509,8 +512,25 @@ bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t la
     Translation translation(folder, slot, lap, channel, n, self);
     // Reading a channel never changes the outing's compiled records, so the tokens stay put.
     if (!translation.run(tokens, program)) return false;
-    if (out.size() < static_cast<std::size_t>(n) + 1) out.resize(static_cast<std::size_t>(n) + 1);
+    const auto size = static_cast<std::size_t>(n) + 1;
+    if (out.size() < size) {
+        // The pass writes samples 0 .. n - 1; only index n needs its 0.
+        out.resize(size);
+        out[size - 1] = 0.0f;
+    }
     return runProgram(program, n, out.data());
+}
+
+}  // namespace
+
+bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                  std::int32_t n, core::MathChannelEvaluator& self, std::vector<float>& out) {
+    return computeFusedInto(folder, slot, lap, channel, n, self, out);
+}
+
+bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                  std::int32_t n, core::MathChannelEvaluator& self, core::SampleColumn& out) {
+    return computeFusedInto(folder, slot, lap, channel, n, self, out);
 }
 
 }  // namespace analysis::math

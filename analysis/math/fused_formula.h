@@ -25,5 +25,8 @@ bool isElementWise(const std::vector<core::PostfixToken>& tokens);
 /// computation, a "%" whose right operand rounds to 0, or nothing left on the stack.
 bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
                   std::int32_t n, core::MathChannelEvaluator& self, std::vector<float>& out);
+/// The same into a column whose growth is not filled beforehand.
+bool computeFused(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap, std::int16_t channel,
+                  std::int32_t n, core::MathChannelEvaluator& self, core::SampleColumn& out);
 
 }  // namespace analysis::math

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "analysis/math/math_text.h"
 #include "platform/core/cp1252.h"
@@ -53,14 +55,59 @@ std::string ResolveMathNames(const core::OutingRecord& outing, std::string text)
     return text;
 }
 
+namespace {
+
+// The outing's constants as the compiler reads them: trimmed names and values, links answered.
+std::vector<std::pair<std::string, std::string>> resolvedConstants(const core::OutingRecord& outing,
+                                                                   const ConstantLinks& links) {
+    std::vector<std::pair<std::string, std::string>> constants;
+    constants.reserve(outing.Constants.size());
+    for (const auto& constant : outing.Constants) {
+        constants.emplace_back(platform::trimRight(constant.Name),
+                               links.ResolveConstantLink(platform::trimRight(constant.Value)));
+    }
+    return constants;
+}
+
+std::string substituteResolved(const std::vector<std::pair<std::string, std::string>>& constants,
+                               std::string text) {
+    for (const auto& [name, value] : constants)
+        replaceWholeWords(text, name, platform::Format(platform::Val(value), "0.000000"));
+    return text;
+}
+
+void appendSized(std::string& key, std::string_view text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(text);
+}
+
+// Everything a compiled text depends on besides its expression: each channel's name and whether
+// it is referred to by "$" or "@", and the constants' names and values. Never empty, so a fresh
+// outing's empty inputs match nothing.
+std::string compileInputs(const core::OutingRecord& outing,
+                          const std::vector<std::pair<std::string, std::string>>& constants) {
+    const std::size_t channels = std::min(
+        outing.Channels.size(), static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)));
+    std::string key(1, 'C');
+    key.reserve(1 + channels * (1 + sizeof(core::ChannelRecord::ChannelName)));
+    for (std::size_t c = 0; c < channels; ++c) {
+        const core::ChannelRecord& rec = outing.Channels[c];
+        key.push_back(rec.ChannelId <= 1026 ? '$' : '@');
+        key.append(rec.ChannelName.data(), rec.ChannelName.size());
+    }
+    for (const auto& [name, value] : constants) {
+        appendSized(key, name);
+        appendSized(key, value);
+    }
+    return key;
+}
+
+}  // namespace
+
 std::string SubstituteConstants(const core::OutingRecord& outing, std::string text,
                                 const ConstantLinks& links) {
-    for (const auto& constant : outing.Constants) {
-        const std::string value = links.ResolveConstantLink(platform::trimRight(constant.Value));
-        replaceWholeWords(text, platform::trimRight(constant.Name),
-                          platform::Format(platform::Val(value), "0.000000"));
-    }
-    return text;
+    return substituteResolved(resolvedConstants(outing, links), std::move(text));
 }
 
 PostfixResult MathInfixToPostfix(std::string_view text) {
@@ -120,16 +167,29 @@ PostfixResult MathInfixToPostfix(std::string_view text) {
 std::vector<core::UserMessage> CompileOutingMath(core::OutingRecord& outing, const MathDefinitionTable& table,
                                                  const ConstantLinks& links) {
     std::vector<core::UserMessage> messages;
+    // Links are read afresh at every compilation; a definition is compiled again only when its
+    // expression, the channel names or the constants changed since its record was made.
+    const auto constants = resolvedConstants(outing, links);
+    std::string inputs = compileInputs(outing, constants);
+    if (inputs != outing.CompiledMathInputs) {
+        for (auto& record : outing.CompiledMath) record.Compiled = false;
+        outing.CompiledMathInputs = std::move(inputs);
+    }
     const std::size_t count = std::min(table.Records.size(), outing.CompiledMath.size());
     for (std::size_t k = 0; k < count; ++k) {
-        std::string text = ResolveMathNames(outing, table.Records[k].Expression);
-        text = SubstituteConstants(outing, std::move(text), links);
-        PostfixResult compiled = MathInfixToPostfix(text);
-        if (compiled.Overflow)
-            messages.push_back({std::string(kPostfixTitle), std::string(kStackOverflowText)});
         core::CompiledMathRecord& record = outing.CompiledMath[k];
-        record.CompiledText = std::move(text);
-        record.Tokens = std::move(compiled.Tokens);
+        const std::string& expression = table.Records[k].Expression;
+        if (!record.Compiled || record.Expression != expression) {
+            std::string text = substituteResolved(constants, ResolveMathNames(outing, expression));
+            PostfixResult compiled = MathInfixToPostfix(text);
+            record.CompiledText = std::move(text);
+            record.Tokens = std::move(compiled.Tokens);
+            record.Expression = expression;
+            record.Overflow = compiled.Overflow;
+            record.Compiled = true;
+        }
+        if (record.Overflow)
+            messages.push_back({std::string(kPostfixTitle), std::string(kStackOverflowText)});
     }
     return messages;
 }

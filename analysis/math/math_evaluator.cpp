@@ -109,12 +109,14 @@ void Evaluation::applyMathChannelFilter(std::int16_t channel) {
     const core::ChannelRecord* rec = core::channelAt(outing(), channel);
     if (!rec || !core::SelectsFilter(rec->FilterType)) return;
     float* values = materialize(slots.back());
-    auto filtered = core::ApplyChannelFilter(core::FilterSettings::of(*rec),
-                                             std::span<const float>(values, static_cast<std::size_t>(n) + 1));
-    if (!filtered) return;
+    const auto size = static_cast<std::size_t>(n) + 1;
+    core::SampleColumn filtered(size);
+    const auto count = core::ApplyChannelFilterInto(core::FilterSettings::of(*rec),
+                                                    std::span<const float>(values, size), filtered);
+    if (!count) return;
     // A filter that gives fewer values leaves the rest of the slot unfiltered.
-    std::copy_n(filtered->begin(), std::min<std::size_t>(filtered->size(), static_cast<std::size_t>(n) + 1),
-                values);
+    std::copy(values + *count, values + size, filtered.begin() + static_cast<std::ptrdiff_t>(*count));
+    m_stack.Columns[slots.back().column].swap(filtered);
 }
 
 std::int16_t Evaluation::runLevel(std::int16_t channel, int level) {
@@ -167,7 +169,7 @@ std::int16_t ComputeMathChannel(core::FolderRecord& folder, std::int16_t slot, s
     core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     if (!core::channelAt(o, channel)) return -1;
     // An element-wise formula runs in one pass; anything it leaves is evaluated token by token.
-    std::vector<float> out;
+    core::SampleColumn out;
     if (computeFused(folder, slot, lap, channel, n, self, out)) {
         stack.Clear();
         stack.Columns.push_back(std::move(out));

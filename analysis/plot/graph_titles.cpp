@@ -25,11 +25,6 @@ std::int32_t rounded(double value) { return static_cast<std::int32_t>(platform::
 // 16-bit rounding, as the tick positions are kept.
 std::int16_t rounded16(double value) { return static_cast<std::int16_t>(platform::roundHalfEven(value)); }
 
-template <std::size_t N>
-std::string textOf(const std::array<char, N>& field) {
-    return platform::toUtf8(std::string_view(field.data(), field.size()));
-}
-
 // A label of a value axis, given as its formatter wrote it, with as many decimals as the step
 // between labels needs: a scale over a range narrower than the formatter's last digit would
 // otherwise print the same text at every label.
@@ -56,10 +51,20 @@ std::pair<float, float> scaleOf(const core::ChannelRecord& record, bool distance
 GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& picture, GraphKind kind,
                             std::int16_t xyAxisIndex) {
     GraphTitles titles;
+    DrawGraphTitles(context, picture, kind, titles, xyAxisIndex);
+    return titles;
+}
+
+void DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& picture, GraphKind kind,
+                     GraphTitles& titles, std::int16_t xyAxisIndex) {
+    const auto none = [&titles] {
+        titles.Caption.reset();
+        titles.Handles.reset();
+    };
     const std::int16_t slot = context.session.CurrentOuting;
     core::OutingRecord* outing = context.outing(slot);
     core::ChannelRecord* record = channelOf(context, slot, context.folder().CurrentChannel);
-    if (!outing || !record) return titles;
+    if (!outing || !record) return none();
     const std::int16_t lap = outing->CurrentLap;
     const std::int16_t ch = context.folder().CurrentChannel;
     const double H = picture.Height();
@@ -77,7 +82,7 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
         const auto valueStep = static_cast<float>((static_cast<double>(maximum) - minimum) / 50.0);
         std::int16_t tickStep = rounded16(plotHeight / 50.0);
         const auto offset = GetTileOffset(context, slot, lap, ch, rounded(plotHeight));
-        if (!offset) return titles;
+        if (!offset) return none();
         tileOffset = *offset;
         if (context.tiled()) {
             tickStep = rounded16(static_cast<double>(record->TileTopPercent - record->TileBottomPercent) *
@@ -107,7 +112,7 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
         }
         picture.setCurrentX(labelX + 75);
         picture.setCurrentY(tick49 - 100);
-        picture.Print(textOf(record->Units));
+        picture.Print(platform::Utf8Field(record->Units).view());
         picture.Line(kPlotLeft, kPlotTop, kPlotLeft, H - kPlotBottomMargin, colour);
         picture.setForeColor(platform::ui::kBlack);
     }
@@ -120,11 +125,19 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
         }
         return placed;
     };
-    const std::string name = std::string(platform::trimRight(textOf(record->ChannelName)));
+    const platform::Utf8Field channelName(record->ChannelName);
+    const std::string_view name = platform::trimRight(channelName.view());
+    // The caption keeps its storage: it is the same text at almost every redraw.
+    const auto caption = [&titles, name](std::string_view xName) {
+        if (!titles.Caption) titles.Caption.emplace();
+        titles.Caption->assign(name);
+        titles.Caption->append(" vs ");
+        titles.Caption->append(xName);
+    };
     switch (kind) {
     case GraphKind::Time:
         core::CalcTimeRangeStatistics(context.folder(), slot, lap, ch);
-        titles.Caption = name + " vs Time";
+        caption("Time");
         titles.Handles = handles();
         break;
     case GraphKind::Distance: {
@@ -133,19 +146,21 @@ GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurfac
                                           [&folder](std::int16_t s, std::int16_t l, float d) {
                                               return core::GetTimeAtDistance(folder, s, l, d);
                                           });
-        titles.Caption = name + " vs Distance";
+        caption("Distance");
         titles.Handles = handles();
         break;
     }
     case GraphKind::XY: {
         core::ChannelRecord* xRecord = channelOf(context, slot, xyAxisIndex);
-        if (xyAxisIndex < 0 || !xRecord) break;
-        titles.Caption = name + " vs " + std::string(platform::trimRight(textOf(xRecord->ChannelName)));
+        if (xyAxisIndex < 0 || !xRecord) {
+            none();
+            break;
+        }
+        caption(platform::trimRight(platform::Utf8Field(xRecord->ChannelName).view()));
         titles.Handles = handles();
         break;
     }
     }
-    return titles;
 }
 
 std::int16_t FindFirstTrace(const PlotContext& context, const std::array<std::int16_t, 3>& skip,
@@ -245,7 +260,7 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
         }
         picture.setCurrentX(unitsX);
         picture.setCurrentY(y - 100);
-        picture.Print(std::string(platform::trimRight(textOf(record->Units))));
+        picture.Print(platform::trimRight(platform::Utf8Field(record->Units).view()));
         if (k == 1) picture.Line(W - R, kPlotTop, W - R, H - kPlotBottomMargin, colour);
         if (k == 3) picture.setForeColor(platform::ui::kBlack);
     }
@@ -293,7 +308,7 @@ void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16
     }
     picture.setCurrentX(labelX + 750);
     picture.setCurrentY(y - 50);
-    picture.Print(textOf(record->ChannelName));
+    picture.Print(platform::Utf8Field(record->ChannelName).view());
     const double bottom = H - kPlotBottomMargin - *offset;
     picture.Line(kPlotLeft, y - tickStep, kPlotLeft, bottom, colour);
     picture.Line(kPlotLeft, bottom, W - R, bottom, platform::ui::kBlack);

@@ -34,6 +34,9 @@ struct GraphTitles {
 /// window's caption and band handles. `xyAxisIndex` is the XY plot's X channel (-1 none).
 GraphTitles DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& picture, GraphKind kind,
                             std::int16_t xyAxisIndex = -1);
+/// The same into `titles`, whose text keeps its storage from one redraw to the next.
+void DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& picture, GraphKind kind,
+                     GraphTitles& titles, std::int16_t xyAxisIndex = -1);
 
 /// The channel index of the first shown trace of the folder, in slot, lap and channel order,
 /// that is neither the axis channel nor one of `skip`; -1 when none. The trace's slot and lap

@@ -41,6 +41,7 @@ TraceGraph::TraceGraph(XAxisKind axis, PlotContext context, platform::ui::DrawSu
 double TraceGraph::plotRight() const { return m_picture.Width() - m_context.globals.GraphRightMargin; }
 
 void TraceGraph::beginTraces() {
+    ++m_fullRedraws;
     for (auto& [key, trace] : m_traceCache) {
         trace.Used = false;
         // Samples the lap channel record no longer holds are let go before new ones are fetched.

@@ -126,6 +126,8 @@ public:
     bool PlotTrace(std::int16_t outing, std::int16_t lap, std::int16_t channel);
     /// Marks the start of a full redraw: the kept points are checked against the records.
     void beginTraces();
+    /// Full redraws begun since the graph was made.
+    std::uint64_t fullRedraws() const { return m_fullRedraws; }
     /// Ends a full redraw: points of traces it did not draw are let go.
     void endTraces();
     /// Draws and sets the datum point at the cursor while the measure cursor is on.
@@ -182,6 +184,8 @@ public:
 protected:
     double plotRight() const;
     void setTitles(GraphTitles titles) { m_titles = std::move(titles); }
+    /// The titles of the last redraw, for the next to write over in place.
+    GraphTitles& titlesToFill() { return m_titles; }
     NumericsPanel& numericsPanel() { return m_numerics; }
     /// The read-out strip must be written again (a redraw cleared it).
     void forgetReadOut() { m_readOutShown = false; }
@@ -217,6 +221,7 @@ private:
     std::string m_nextReadOut;
     /// The read-out strip shows `m_readOut` in `m_readOutColour`: nothing has drawn over it since.
     bool m_readOutShown = false;
+    std::uint64_t m_fullRedraws = 0;
     platform::ui::ColorValue m_readOutColour = 0;
     /// The points of a trace as last computed, with everything they were computed from: a
     /// redraw whose inputs all match draws the same points again without computing them. The

@@ -42,8 +42,11 @@
 #include "analysis/math/ui/frmNewMath.h"
 #include "analysis/setupsheet/ui/frmSetup.h"
 #include "analysis/timegraph/ui/frmGraph.h"
+#include "analysis/track/ui/frmTrackData.h"
+#include "analysis/track/ui/frmTrackNew.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/tree/ui/frmChlTree.h"
+#include "platform/ui/message_box.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 
@@ -68,6 +71,7 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
     math::MathChannels math;
     std::vector<math::MathDefinition> working;
     std::string dataFolder = dir.str();
+    track::TrackDataValues trackData{-1, 4.5f, "Dry", "Sample Circuit"};
     const core::OutingRecord& current = outing();
     auto storeOrNull = platform::SettingsStore::open(dir.file("main.db"));
     ASSERT_TRUE(storeOrNull.ok());
@@ -152,6 +156,16 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
              distance::DistanceGraphCalls calls;
              calls.noDistanceData = [] {};
              return std::make_unique<distance::frmDistance>(context(), std::move(calls));
+         }},
+        {"frmTrackData",
+         [&] {
+             return std::make_unique<track::ui::frmTrackData>(trackData, host.m_session.Folders[0], false);
+         }},
+        {"frmTrackNew",
+         [&] {
+             // The outing logs no lateral G: the build at opening says so in a message box.
+             const platform::ui::ScopedMessageHandler boxes;
+             return std::make_unique<track::ui::frmTrackNew>(host.m_session, *host.m_store, dir.str());
          }},
         {"frmChlTree",
          [&] { return std::make_unique<tree::ui::frmChlTree>(context(), tree::TreeServices{}); }},

@@ -56,7 +56,8 @@ void TimeGraph::DrawLineGraphs() {
     m_picture.Cls();
     LoadDataLabels();
     core::FolderRecord& folder = m_context.folder();
-    std::vector<std::int16_t> tilesLabelled;
+    std::vector<std::int16_t>& tilesLabelled = m_tilesLabelled;
+    tilesLabelled.clear();
     plot::NumericsPanel& numerics = numericsPanel();
     plot::forEachShownTrace(folder, plot::kDrawnTraces, [&](const plot::ShownTrace& trace) {
         const std::int16_t o = trace.Slot;
@@ -74,14 +75,17 @@ void TimeGraph::DrawLineGraphs() {
         }
         if (heading < numerics.TileHeadings.size()) {
             const core::ChannelRecord& channel = trace.Outing.Channels[static_cast<std::size_t>(c)];
-            numerics.TileHeadings[heading] =
-                std::string(platform::trimRight(platform::toUtf8({channel.ChannelName.data(), 32}))) + " (" +
-                std::string(platform::trimRight(platform::toUtf8({channel.Units.data(), 16}))) + ")";
+            // Written over in place: the heading keeps its storage from one redraw to the next.
+            std::string& text = numerics.TileHeadings[heading];
+            text.assign(platform::trimRight(platform::Utf8Field(channel.ChannelName).view()));
+            text.append(" (");
+            text.append(platform::trimRight(platform::Utf8Field(channel.Units).view()));
+            text.append(")");
         }
     });
     endTraces();
     DrawTimeAxis();
-    setTitles(plot::DrawGraphTitles(m_context, m_picture, plot::GraphKind::Time));
+    plot::DrawGraphTitles(m_context, m_picture, plot::GraphKind::Time, titlesToFill());
     if (!m_context.tiled()) plot::DrawValueAxis(m_context, m_picture, false);
     DrawDatumPoint();
     LastCursorX = -1000;

@@ -4,6 +4,7 @@
 // time graph's own: its redraw order, the time axis with its lap lines, and the event markers.
 
 #include <cstdint>
+#include <vector>
 
 #include "analysis/plot/graph_bars.h"
 #include "analysis/plot/trace_graph.h"
@@ -31,6 +32,10 @@ public:
     void DoTimePlot(std::int16_t outing, std::int16_t lap, std::int16_t channel);
     void DoEventPlot(std::int16_t outing, std::int16_t lap, std::int16_t channel);
     void DrawTimeAxis();
+
+private:
+    /// The tiles whose scale a redraw has drawn.
+    std::vector<std::int16_t> m_tilesLabelled;
 };
 
 }  // namespace analysis::timegraph

@@ -26,17 +26,26 @@ char byteOf(char32_t cp) {
     return '?';
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+// Writes a code point below U+10000 as UTF-8 into `out` (room for three bytes); the bytes written.
+std::size_t encodeUtf8(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        out[0] = static_cast<char>(cp);
+        return 1;
     }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    char bytes[3];
+    out.append(bytes, encodeUtf8(cp, bytes));
 }
 
 // Decodes one UTF-8 character at `pos` and advances past it; a malformed sequence yields
@@ -89,6 +98,18 @@ std::string toUtf8(std::string_view cp1252) {
     out.reserve(cp1252.size());
     for (char c : cp1252) appendUtf8(out, codePointOf(static_cast<unsigned char>(c)));
     return out;
+}
+
+std::size_t toUtf8(std::string_view cp1252, std::span<char> out) {
+    std::size_t n = 0;
+    for (char c : cp1252) {
+        char bytes[3];
+        const std::size_t size = encodeUtf8(codePointOf(static_cast<unsigned char>(c)), bytes);
+        if (n + size > out.size()) break;
+        std::copy_n(bytes, size, out.begin() + static_cast<std::ptrdiff_t>(n));
+        n += size;
+    }
+    return n;
 }
 
 std::string fromUtf8(std::string_view utf8) {

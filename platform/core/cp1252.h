@@ -4,6 +4,8 @@
 // leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the control characters of the same
 // number, so every byte survives a round trip.
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,22 @@ namespace platform {
 
 /// Windows-1252 bytes as UTF-8.
 std::string toUtf8(std::string_view cp1252);
+/// Windows-1252 bytes as UTF-8 into `out`, which has room for three bytes a byte of `cp1252`
+/// (what does not fit is left out); the bytes written.
+std::size_t toUtf8(std::string_view cp1252, std::span<char> out);
+
+/// A fixed text field of N bytes as UTF-8, held in place: for fields drawn or compared often,
+/// without the heap.
+template <std::size_t N>
+class Utf8Field {
+public:
+    explicit Utf8Field(const std::array<char, N>& field) : m_size(toUtf8({field.data(), N}, m_bytes)) {}
+    std::string_view view() const { return {m_bytes.data(), m_size}; }
+
+private:
+    std::array<char, 3 * N> m_bytes{};
+    std::size_t m_size;
+};
 /// UTF-8 as Windows-1252; a character 1252 lacks, or a malformed byte, becomes "?".
 std::string fromUtf8(std::string_view utf8);
 

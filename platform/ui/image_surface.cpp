@@ -55,8 +55,11 @@ const QImage& ImageSurface::image() {
 
 void ImageSurface::drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) {
     const double scale = devicePerTwip();
-    if (pen.mode != DrawMode::XorPen || pen.style != DrawStyle::Solid || pen.widthPixels > 1 ||
-        scale * kTwipsPerPixel != 1.0) {
+    // Exclusive-or lines, and dotted or dashed ones (the painter's stroker makes their pattern
+    // anew for every line, on the heap), along an axis.
+    const bool xorLine = pen.mode == DrawMode::XorPen && pen.style == DrawStyle::Solid;
+    const bool patterned = pen.mode == DrawMode::CopyPen && pen.style != DrawStyle::Solid;
+    if ((!xorLine && !patterned) || pen.widthPixels > 1 || scale * kTwipsPerPixel != 1.0) {
         PainterSurface::drawLine(x1, y1, x2, y2, pen);
         return;
     }
@@ -71,7 +74,19 @@ void ImageSurface::drawLine(double x1, double y1, double x2, double y2, const Su
     // Whole pixels from the lower end up to the higher one, which is left out, whichever way the
     // line runs, as the painter's one-pixel pen with flat caps covers them; a line of no length
     // is its one pixel.
-    const QRgb flip = toQColor(pen.colour).rgb() & 0x00FFFFFFu;
+    const QRgb colour = toQColor(pen.colour).rgb();
+    const QRgb flip = colour & 0x00FFFFFFu;
+    // The painter's patterns for a one-pixel pen, from the lower end: a dot is one pixel on and
+    // two off, a dash four on and two off.
+    const int period = pen.style == DrawStyle::Dot ? 3 : 6;
+    const int on = pen.style == DrawStyle::Dot ? 1 : 4;
+    const auto mark = [&](QRgb& pixel, int step) {
+        if (xorLine) {
+            pixel ^= flip;
+        } else if (step % period < on) {
+            pixel = colour | 0xFF000000u;
+        }
+    };
     const auto span = [](double a, double b, int limit) {
         const double low = std::min(a, b);
         const double high = a == b ? a + 1 : std::max(a, b);
@@ -84,12 +99,12 @@ void ImageSurface::drawLine(double x1, double y1, double x2, double y2, const Su
         if (ax < 0 || ax >= w) return;
         const auto x = static_cast<int>(ax);
         const auto [from, to] = span(ay, by, h);
-        for (int y = from; y < to; ++y) reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] ^= flip;
+        for (int y = from; y < to; ++y) mark(reinterpret_cast<QRgb*>(m_image.scanLine(y))[x], y - from);
     } else {
         if (ay < 0 || ay >= h) return;
         QRgb* row = reinterpret_cast<QRgb*>(m_image.scanLine(static_cast<int>(ay)));
         const auto [from, to] = span(ax, bx, w);
-        for (int x = from; x < to; ++x) row[x] ^= flip;
+        for (int x = from; x < to; ++x) mark(row[x], x - from);
     }
     touched();
 }

@@ -29,8 +29,8 @@ public:
 
 protected:
     QPainter& painter() override;
-    /// Exclusive-or lines along the axes (the cursors) go straight to the pixels, as the painter
-    /// would draw them; every other line goes through the painter.
+    /// Exclusive-or lines (the cursors) and dotted or dashed lines along the axes go straight to
+    /// the pixels, as the painter would draw them; every other line goes through the painter.
     void drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) override;
     QPaintDevice* device() const override { return const_cast<QImage*>(&m_image); }
     void touched() override;

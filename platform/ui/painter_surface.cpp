@@ -48,21 +48,35 @@ double PainterSurface::map(double twips) const {
     return m_snap ? std::nearbyint(device) : device;
 }
 
+namespace {
+
+// Kept pens and texts a surface holds at most; past them it starts afresh.
+constexpr std::size_t kKeptPens = 32;
+constexpr std::size_t kKeptTexts = 512;
+
+}  // namespace
+
+const QPen& PainterSurface::qtPen(const SurfacePen& pen, double screenPixel) {
+    for (const PreparedPen& kept : m_pens) {
+        if (kept.Pen.colour == pen.colour && kept.Pen.style == pen.style &&
+            kept.Pen.widthPixels == pen.widthPixels && kept.ScreenPixel == screenPixel)
+            return kept.Qt;
+    }
+    if (m_pens.size() >= kKeptPens) m_pens.clear();
+    QPen qpen(toQColor(pen.colour));
+    qpen.setStyle(penStyleOf(pen.style));
+    qpen.setWidthF(pen.widthPixels <= 1 && m_snap ? 0.0 : pen.widthPixels * screenPixel);
+    qpen.setCapStyle(Qt::FlatCap);
+    m_pens.push_back(PreparedPen{pen, screenPixel, qpen});
+    return m_pens.back().Qt;
+}
+
 QPainter& PainterSurface::prepare(const SurfacePen& pen, const ColorValue* fill) {
     QPainter& p = painter();
     // Marks drawn twice must restore every pixel, so nothing is blended at the edges.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setCompositionMode(compositionOf(pen.mode));
-    const double screenPixel = kTwipsPerPixel * m_devicePerTwip;
-    if (!m_pen || m_pen->Pen.colour != pen.colour || m_pen->Pen.style != pen.style ||
-        m_pen->Pen.widthPixels != pen.widthPixels || m_pen->ScreenPixel != screenPixel) {
-        QPen qpen(toQColor(pen.colour));
-        qpen.setStyle(penStyleOf(pen.style));
-        qpen.setWidthF(pen.widthPixels <= 1 && m_snap ? 0.0 : pen.widthPixels * screenPixel);
-        qpen.setCapStyle(Qt::FlatCap);
-        m_pen = PreparedPen{pen, screenPixel, qpen};
-    }
-    p.setPen(m_pen->Qt);
+    p.setPen(qtPen(pen, kTwipsPerPixel * m_devicePerTwip));
     if (!fill) {
         p.setBrush(Qt::NoBrush);
     } else {
@@ -70,6 +84,17 @@ QPainter& PainterSurface::prepare(const SurfacePen& pen, const ColorValue* fill)
         p.setBrush(m_brush->second);
     }
     return p;
+}
+
+PainterSurface::FontCache& PainterSurface::fontCache() const {
+    const SurfaceFont& wanted = font();
+    for (const auto& kept : m_fonts) {
+        if (kept->Font == wanted) return *kept;
+    }
+    QFont qfont = toQFont(wanted, device());
+    m_fonts.push_back(
+        std::make_unique<FontCache>(FontCache{wanted, qfont, QFontMetricsF(qfont, device()), {}, {}}));
+    return *m_fonts.back();
 }
 
 void PainterSurface::clearTo(ColorValue colour) {
@@ -113,42 +138,49 @@ void PainterSurface::drawPoint(double x, double y, const SurfacePen& pen) {
 void PainterSurface::drawText(double x, double y, std::string_view text, ColorValue colour) {
     QPainter& p = painter();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setPen(toQColor(colour));
-    const QFontMetricsF& fontMetrics = metrics();
-    p.setFont(*m_qfont);
-    p.drawText(QPointF(map(x), map(y) + fontMetrics.ascent()), toQString(text));
+    p.setPen(qtPen(SurfacePen{colour}, kTwipsPerPixel * m_devicePerTwip));
+    FontCache& cache = fontCache();
+    if (m_setFontCache != &cache || !p.font().isCopyOf(m_setFont)) {
+        p.setFont(cache.Qt);
+        m_setFont = p.font();
+        m_setFontCache = &cache;
+    }
+    auto kept = cache.Texts.find(text);
+    if (kept == cache.Texts.end()) {
+        if (cache.Texts.size() >= kKeptTexts) cache.Texts.clear();
+        QStaticText laidOut(toQString(text));
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        kept = cache.Texts.emplace(std::string(text), std::move(laidOut)).first;
+    }
+    // The text's top at y: its base line one ascent below.
+    p.drawStaticText(QPointF(map(x), map(y)), kept->second);
     touched();
 }
 
 void PainterSurface::drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) {
     QPainter& p = prepare(pen, nullptr);
     const double scale = kTwipsPerPixel * m_devicePerTwip;
+    m_polygon.resize(static_cast<qsizetype>(points.size()));
+    QPointF* out = m_polygon.data();
     if (m_snap && scale == 1.0) {
-        m_polygon.resize(static_cast<qsizetype>(points.size()));
-        QPoint* out = m_polygon.data();
-        for (const PixelPoint& point : points) *out++ = QPoint(point.x, point.y);
-        p.drawPolyline(m_polygon);
+        for (const PixelPoint& point : points) *out++ = QPointF(point.x, point.y);
     } else {
-        std::vector<QPointF> scaled;
-        scaled.reserve(points.size());
-        for (const PixelPoint& point : points) {
-            scaled.emplace_back(point.x * scale, point.y * scale);
-        }
-        p.drawPolyline(scaled.data(), static_cast<int>(scaled.size()));
+        for (const PixelPoint& point : points) *out++ = QPointF(point.x * scale, point.y * scale);
     }
+    p.drawPolyline(m_polygon);
     touched();
 }
 
-const QFontMetricsF& PainterSurface::metrics() const {
-    if (!m_metrics) {
-        m_qfont = toQFont(font(), device());
-        m_metrics.emplace(*m_qfont, device());
-    }
-    return *m_metrics;
-}
-
 double PainterSurface::measureWidth(std::string_view text) const {
-    return metrics().horizontalAdvance(toQString(text)) / m_devicePerTwip;
+    FontCache& cache = fontCache();
+    auto kept = cache.Widths.find(text);
+    if (kept == cache.Widths.end()) {
+        if (cache.Widths.size() >= kKeptTexts) cache.Widths.clear();
+        kept =
+            cache.Widths.emplace(std::string(text), cache.Metrics.horizontalAdvance(toQString(text))).first;
+    }
+    return kept->second / m_devicePerTwip;
 }
 
 double PainterSurface::measureHeight(std::string_view) const { return metrics().height() / m_devicePerTwip; }

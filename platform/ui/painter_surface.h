@@ -8,8 +8,14 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygon>
+#include <QStaticText>
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::ui {
 
@@ -27,7 +33,10 @@ protected:
     /// The paint device, for font metrics.
     virtual QPaintDevice* device() const = 0;
     /// Called when the device changes (a new image or page size) so font metrics are taken again.
-    void deviceChanged() { m_metrics.reset(); }
+    void deviceChanged() {
+        m_fonts.clear();
+        m_setFontCache = nullptr;
+    }
     virtual void touched() {}
 
     void clearTo(ColorValue colour) override;
@@ -46,26 +55,46 @@ protected:
     void setDevicePerTwip(double factor) { m_devicePerTwip = factor; }
 
 private:
-    double map(double twips) const;
-    QPainter& prepare(const SurfacePen& pen, const ColorValue* fill);
-    const QFontMetricsF& metrics() const;
-    void fontChanged() override { m_metrics.reset(); }
-
-    double m_devicePerTwip;
-    bool m_snap;
-    mutable std::optional<QFont> m_qfont;
-    mutable std::optional<QFontMetricsF> m_metrics;
-    // The Qt pen and brush of the last drawing step, kept while the next asks for the same:
-    // making them anew costs an allocation each, and a cursor move draws several steps.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    /// A font as the device draws it, with the widths and laid-out texts it has drawn: a picture
+    /// drawn again with the same texts lays out and measures nothing anew.
+    struct FontCache {
+        SurfaceFont Font;
+        QFont Qt;
+        QFontMetricsF Metrics;
+        std::unordered_map<std::string, double, TextHash, std::equal_to<>> Widths;
+        std::unordered_map<std::string, QStaticText, TextHash, std::equal_to<>> Texts;
+    };
     struct PreparedPen {
         SurfacePen Pen;
         double ScreenPixel = 0;
         QPen Qt;
     };
-    std::optional<PreparedPen> m_pen;
+
+    double map(double twips) const;
+    QPainter& prepare(const SurfacePen& pen, const ColorValue* fill);
+    /// The Qt pen of a surface pen; made once and kept.
+    const QPen& qtPen(const SurfacePen& pen, double screenPixel);
+    FontCache& fontCache() const;
+    const QFontMetricsF& metrics() const { return fontCache().Metrics; }
+
+    double m_devicePerTwip;
+    bool m_snap;
+    mutable std::vector<std::unique_ptr<FontCache>> m_fonts;
+    // The Qt pens and brush of the drawing steps, kept while they are asked for again: making
+    // them anew costs an allocation each, and every redraw and cursor move draws with the same.
+    std::vector<PreparedPen> m_pens;
     std::optional<std::pair<ColorValue, QBrush>> m_brush;
-    // The polygon handed to Qt, kept so that its storage serves every trace.
-    QPolygon m_polygon;
+    // The painter's font as last set and the cache entry it came from: setting a font costs an
+    // allocation, and the painter keeps it until it is ended.
+    QFont m_setFont;
+    const FontCache* m_setFontCache = nullptr;
+    // The polygon handed to Qt, kept so that its storage serves every trace. In floating point,
+    // as the raster engine would otherwise copy every long polyline to a new array.
+    QPolygonF m_polygon;
 };
 
 }  // namespace platform::ui

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <unistd.h>
 
+#include "analysis/core/bench/bench_outing.h"
 #include "analysis/core/bench/reference_convolution.h"
 #include "analysis/core/calibration.h"
 #include "analysis/core/channel_caches.h"
@@ -115,20 +116,6 @@ std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset
     return bytes;
 }
 
-// The channel's block read whole, its 16-bit samples decoded and calibrated by b x + c.
-QUORVANE_VECTOR_CLONES
-std::vector<float> plainDecodeAndCalibrate(const std::string& file, const ChannelRecord& channel) {
-    const auto bytes =
-        readBytes(file, channel.SampleBlockPosition - 1, static_cast<std::size_t>(channel.SampleBlockLength));
-    std::vector<float> out(bytes.size() / 2);
-    const double b = channel.CoefficientB, c = channel.CoefficientC;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const auto raw = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        out[i] = static_cast<float>(raw * b + c);
-    }
-    return out;
-}
-
 // The convolution as defined: every output summed tap by tap with a bounds test.
 QUORVANE_VECTOR_CLONES
 std::vector<float> plainConvolution(std::span<const float> h, std::span<const float> x) {
@@ -212,18 +199,24 @@ void BM_FilterLap(benchmark::State& state) {
         return v.size() == expected.size() && std::memcmp(v.data(), expected.data(), v.size() * 4) == 0;
     };
     if (!same(*ApplyChannelFilter(settings, x))) return state.SkipWithError("filter differs from plain sums");
-    bench::convolveBlockedPlainBuild(h, x, y);
+    ::bench::convolveBlockedPlainBuild(h, x, y);
     if (!same(y)) return state.SkipWithError("plain build differs");
     if (avx2) {
-        bench::convolveBlockedAvx2Build(h, x, y);
+        ::bench::convolveBlockedAvx2Build(h, x, y);
         if (!same(y)) return state.SkipWithError("AVX2 build differs");
     }
     std::vector<std::pair<std::string, std::function<void()>>> works = {
-        {"path", [&] { benchmark::DoNotOptimize(ApplyChannelFilter(settings, x)); }},
+        {"path",
+         [&] {
+             // As a lap is served: into fresh room that is not cleared first.
+             SampleBuffer filtered(x.size());
+             benchmark::DoNotOptimize(ApplyChannelFilterInto(settings, x, filtered.values()));
+             benchmark::DoNotOptimize(filtered.values().data());
+         }},
         {"plain_convolution", [&] { benchmark::DoNotOptimize(plainConvolution(h, x)); }},
-        {"blocked_plain_build", [&] { bench::convolveBlockedPlainBuild(h, x, y); }},
+        {"blocked_plain_build", [&] { ::bench::convolveBlockedPlainBuild(h, x, y); }},
     };
-    if (avx2) works.push_back({"blocked_avx2_build", [&] { bench::convolveBlockedAvx2Build(h, x, y); }});
+    if (avx2) works.push_back({"blocked_avx2_build", [&] { ::bench::convolveBlockedAvx2Build(h, x, y); }});
     PairedTiming timing;
     for (auto _ : state) {
         timing.round(works);
@@ -256,19 +249,28 @@ void BM_CalibrateSamples(benchmark::State& state) {
 }
 BENCHMARK(BM_CalibrateSamples)->Unit(benchmark::kMicrosecond);
 
+// The fast channel's window of a lap as the floor reads it.
+std::vector<analysis::core::bench::ShownWindow> windowOf(const OutingRecord& outing,
+                                                         std::int16_t lapsDisplayed, std::int16_t lap) {
+    return {analysis::core::bench::shownWindows(outing, lapsDisplayed, lap, kFastChannel + 1)[kFastChannel]};
+}
+
 // The first serve of a lap (argument 1: filtered) after the channel's cache was cleared: the
-// block is read, decoded and calibrated, then the lap is cut (and filtered). Beside it the
-// block read and calibrated by a plain loop (and the lap through the plain convolution).
+// window is read, decoded and calibrated (and filtered). Beside it the floor: the window's
+// samples read and decoded by a plain loop (and put through the same filter, into a reused
+// array).
 void BM_ServeLapAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
     const bool filtered = state.range(0) != 0;
     const auto x = lapSamples();
-    const auto h = DesignLowPassKernel(kCutoff, 1.0f, kKernelLength, 0);
     auto& channel = b.fastChannel();
     channel.FilterType = static_cast<std::int16_t>(filtered ? 2 : 0);
     channel.KernelLength = kKernelLength;
     channel.LowCutoff = kCutoff;
+    const auto settings = FilterSettings::of(channel);
     auto& record = b.outing().Laps[kLap].Channels[kFastChannel];
+    analysis::core::bench::ReadDecodeFloor floor({b.file}, {windowOf(b.outing(), 1, kLap)});
+    std::vector<float> y(x.size());
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -277,10 +279,11 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
                            GetChannelData(b.folder(), 0, kLap, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
                        }},
-                      {"plain_read_calibrate", [&] {
-                           auto all = plainDecodeAndCalibrate(b.file, channel);
-                           benchmark::DoNotOptimize(all.data());
-                           if (filtered) benchmark::DoNotOptimize(plainConvolution(h, x));
+                      {"floor_read_decode", [&] {
+                           floor.run();
+                           if (!filtered) return;
+                           benchmark::DoNotOptimize(ApplyChannelFilterInto(settings, x, y));
+                           benchmark::DoNotOptimize(y.data());
                        }}});
     }
     timing.report(state);
@@ -289,11 +292,13 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeLapAfterCacheClear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The Entire Outing window's first serve after a cache clear, beside the plain block read.
+// The Entire Outing window's first serve after a cache clear, beside the floor: its samples read
+// and decoded by a plain loop.
 void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
     auto& b = bench();
     b.folder().LapsDisplayed = kEntireOuting;
     auto& record = b.outing().Laps[0].Channels[kFastChannel];
+    analysis::core::bench::ReadDecodeFloor floor({b.file}, {windowOf(b.outing(), kEntireOuting, 0)});
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -302,10 +307,7 @@ void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
                            GetChannelData(b.folder(), 0, 0, kFastChannel);
                            benchmark::DoNotOptimize(record.Samples.data());
                        }},
-                      {"plain_read_calibrate", [&] {
-                           auto all = plainDecodeAndCalibrate(b.file, b.fastChannel());
-                           benchmark::DoNotOptimize(all.data());
-                       }}});
+                      {"floor_read_decode", [&] { floor.run(); }}});
     }
     timing.report(state);
     state.counters["samples"] = static_cast<double>(record.Samples.size());

@@ -9,74 +9,28 @@
 
 #include <malloc.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "analysis/core/bench/bench_outing.h"
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/outing_sample_store.h"
-#include "platform/core/byte_io.h"
-#include "platform/core/file_util.h"
-#include "platform/core/vector_clones.h"
 #include "tools/benchsupport/paired_timing.h"
-#include "tools/testdata/descriptor_file_writer.h"
-#include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
 using namespace analysis::core;
+using namespace analysis::core::bench;
 using benchsupport::PairedTiming;
-
-constexpr int kFiles = 16;
-constexpr int kLaps = 40;
-constexpr std::int32_t kLapMs = 90000;
-constexpr std::int32_t kLoggedMs = kLapMs * kLaps;
-constexpr int kChannels = 20;
-
-std::string fileName(int k) { return "SLOT" + std::to_string(k) + ".DAT"; }
-
-// One shown window as the floor reads it.
-struct ShownWindow {
-    std::uint64_t offset = 0;  // bytes into the file
-    std::size_t count = 0;     // samples
-    float b = 0.0f;
-    float c = 0.0f;
-};
 
 struct Files {
     test_support::ScratchDir scratch;
     std::filesystem::path dir = scratch.path();
-
-    Files() {
-        testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1027);
-        (void)descriptors.write(dir / "CHANNEL.DSC");
-        testdata::LoggerDataWriter w;
-        std::vector<std::int32_t> beacons;
-        for (int k = 1; k < kLaps; ++k) beacons.push_back(k * kLapMs);
-        w.loggedTime(kLoggedMs).beacons(beacons);
-        std::vector<int> v(static_cast<std::size_t>(kLoggedMs));
-        for (int c = 0; c < kChannels; ++c) {
-            for (std::size_t i = 0; i < v.size(); ++i)
-                v[i] = static_cast<int>((i / 7 + static_cast<std::size_t>(c) * 97) % 4000);
-            w.channel(static_cast<std::int16_t>(c), 0, 2, testdata::samplesI16(v));
-            w.tagId(static_cast<std::size_t>(c), "Sensor " + std::to_string(c));
-        }
-        w.edit([](shared::CarConfig& h) {
-            for (std::size_t c = 0; c < kChannels; ++c) {
-                h.AnalogCalibrations[c].CalMethod = 1;
-                h.AnalogCalibrations[c].CoeffB = 0.01f * static_cast<float>(c + 1);
-                h.AnalogCalibrations[c].CoeffC = -3.0f;
-            }
-        });
-        (void)w.write(dir / fileName(0));
-        // Copies, so sixteen files stand in the page cache apart.
-        for (int k = 1; k < kFiles; ++k) std::filesystem::copy_file(dir / fileName(0), dir / fileName(k));
-    }
+    std::vector<std::string> paths = writeBenchOutings(dir, kFiles);
 };
 
 Files& files() {
@@ -86,7 +40,7 @@ Files& files() {
 
 std::int16_t shownLap(int slot) { return static_cast<std::int16_t>(slot + 2); }
 
-// A folder whose slot s holds file `file(s)`, lap s + 2 of every slot shown.
+// A folder whose slot s holds file `s % distinctFiles`, lap s + 2 of every slot shown.
 struct Folder {
     std::unique_ptr<AnalysisSession> session = std::make_unique<AnalysisSession>();
     std::vector<std::string> paths;
@@ -95,7 +49,7 @@ struct Folder {
         session->SetupDirectory = files().dir.string();
         OutingOpenServices services;
         for (int s = 0; s < kOutingSlots; ++s) {
-            paths.push_back((files().dir / fileName(s % distinctFiles)).string());
+            paths.push_back(files().paths[static_cast<std::size_t>(s % distinctFiles)]);
             session->CurrentOuting = static_cast<std::int16_t>(s);
             if (!OpenOutingFile(*session, paths.back(), services).Opened) std::abort();
         }
@@ -116,36 +70,14 @@ struct Folder {
         return n;
     }
 
-    std::vector<ShownWindow> windows(int slot) {
-        std::vector<ShownWindow> shown;
-        const OutingRecord& o = folder().Outings[static_cast<std::size_t>(slot)];
-        for (std::int16_t c = 0; c < kChannels; ++c) {
-            const ChannelRecord& rec = o.Channels[static_cast<std::size_t>(c)];
-            auto w = LapSampleWindow(o, 1, shownLap(slot), rec.SampleRate);
-            const auto s0 =
-                static_cast<std::uint64_t>(std::floor(w->Start * static_cast<double>(rec.SampleRate)));
-            shown.push_back({static_cast<std::uint64_t>(rec.SampleBlockPosition - 1) + 2 * s0,
-                             static_cast<std::size_t>(w->Count) + 1, rec.CoefficientB, rec.CoefficientC});
-        }
-        return shown;
+    ReadDecodeFloor floor() {
+        std::vector<std::vector<ShownWindow>> shown;
+        for (int s = 0; s < kOutingSlots; ++s)
+            shown.push_back(
+                shownWindows(folder().Outings[static_cast<std::size_t>(s)], 1, shownLap(s), kChannels));
+        return ReadDecodeFloor(paths, std::move(shown));
     }
 };
-
-double shownMegabytes(Folder& f) {
-    double bytes = 0;
-    for (int s = 0; s < kOutingSlots; ++s)
-        for (const auto& w : f.windows(s)) bytes += static_cast<double>(w.count) * sizeof(float);
-    return bytes / 1e6;
-}
-
-// 16-bit little-endian samples to float(b x + c), built for the same machines as the path's
-// conversion loops.
-QUORVANE_VECTOR_CLONES
-void plainDecode(const std::uint8_t* bytes, double b, double c, std::vector<float>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = static_cast<float>(b * platform::loadLittle<std::int16_t>(bytes + 2 * i) + c);
-    }
-}
 
 // Memory the allocator has handed out and not had back, in bytes.
 double heapInUse() {
@@ -156,22 +88,7 @@ double heapInUse() {
 // The first fetch of every shown window after the caches were cleared, beside the floor.
 void BM_FirstFetchOfShownTraces(benchmark::State& state) {
     Folder f(static_cast<int>(state.range(0)));
-    std::vector<std::vector<ShownWindow>> shown;
-    for (int s = 0; s < kOutingSlots; ++s) shown.push_back(f.windows(s));
-    std::vector<std::uint8_t> bytes;
-    std::vector<float> values;
-    const auto floor = [&] {
-        for (int s = 0; s < kOutingSlots; ++s) {
-            auto file = platform::openForReading(f.paths[static_cast<std::size_t>(s)]);
-            for (const ShownWindow& w : shown[static_cast<std::size_t>(s)]) {
-                bytes.resize(w.count * 2);
-                values.resize(w.count);
-                (void)platform::readFileInto(*file, f.paths[static_cast<std::size_t>(s)], w.offset, bytes);
-                plainDecode(bytes.data(), w.b, w.c, values);
-                benchmark::DoNotOptimize(values.data());
-            }
-        }
-    };
+    ReadDecodeFloor floor = f.floor();
     PairedTiming timing;
     std::uint64_t read = 0;
     for (auto _ : state) {
@@ -182,10 +99,10 @@ void BM_FirstFetchOfShownTraces(benchmark::State& state) {
                            f.fetch();
                            read = f.bytesRead() - before;
                        }},
-                      {"floor_read_decode", floor}});
+                      {"floor_read_decode", [&] { floor.run(); }}});
     }
     timing.report(state);
-    state.counters["shown_MB"] = shownMegabytes(f);
+    state.counters["shown_MB"] = floor.shownMegabytes();
     state.counters["read_MB"] = static_cast<double>(read) / 1e6;
 }
 BENCHMARK(BM_FirstFetchOfShownTraces)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -202,7 +119,7 @@ void BM_OpenSixteenFilesAndFetch(benchmark::State& state) {
             Folder f(kFiles);
             f.fetch();
             held = heapInUse() - before;
-            shown = shownMegabytes(f) * 1e6;
+            shown = f.floor().shownMegabytes() * 1e6;
         }
     }
     state.counters["held_MB"] = held / 1e6;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace analysis::core {
@@ -181,6 +182,29 @@ TEST(FilterSelection, TypesPickTheirFilter) {
             EXPECT_EQ(*y, x);
         }
     }
+}
+
+TEST(FilterSelection, FiltersWriteEveryValueTheyGiveWhateverTheRoomHeld) {
+    // The room a filter writes into is not cleared beforehand: what it held before (here NaNs)
+    // must not reach the values, which are those of the filter into cleared room, bit for bit.
+    const auto x = ramp(700);
+    FilterSettings s = lowPass(500, 40);
+    s.HighCutoff = 2000;
+    s.SmoothPoints = 3;
+    for (std::int16_t type = 0; type <= 5; ++type) {
+        SCOPED_TRACE(type);
+        s.FilterType = type;
+        const auto expected = ApplyChannelFilter(s, x);
+        ASSERT_TRUE(expected.ok());
+        std::vector<float> room(x.size(), std::nanf(""));
+        const auto count = ApplyChannelFilterInto(s, x, room);
+        ASSERT_TRUE(count.ok());
+        ASSERT_EQ(*count, expected->size());
+        EXPECT_EQ(std::memcmp(room.data(), expected->data(), *count * sizeof(float)), 0);
+    }
+    s.FilterType = 2;
+    std::vector<float> room(3);
+    EXPECT_FALSE(ApplyChannelFilterInto(s, ramp(3), room).ok());
 }
 
 }  // namespace

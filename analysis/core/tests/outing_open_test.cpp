@@ -335,6 +335,29 @@ TEST_F(OutingOpenTest, ChannelSettingsComeFromTheirDescriptors) {
     EXPECT_EQ(session->Descriptors.Descriptors.size(), 1030u);
 }
 
+TEST_F(OutingOpenTest, EveryOpenTakesTheDescriptorFileAsItNowIs) {
+    // A descriptor rewritten in place between two opens (the file keeps its length) and a table
+    // changed in memory only: each open takes the settings the file holds at that moment.
+    descriptors.replace(300, settings("Speed Sensor", 3, 100, 0, "km/h"));
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16({1})).loggedTime(1000);
+    ASSERT_TRUE(open(w).Opened);
+    EXPECT_EQ(platform::fetchText(outing().Channels[0].Units), "km/h");
+    EXPECT_EQ(outing().Channels[0].ColourIndex, 3);
+
+    descriptors.replace(300, settings("Speed Sensor", 7, 100, 0, "mph"));
+    ASSERT_TRUE(open(w, 1).Opened);
+    EXPECT_EQ(platform::fetchText(outing(1).Channels[0].Units), "mph");
+    EXPECT_EQ(outing(1).Channels[0].ColourIndex, 7);
+
+    platform::storeText(session->Descriptors.Descriptors[300].ChannelName, "Something Else");
+    session->CurrentOuting = 2;
+    ASSERT_TRUE(OpenOutingFile(*session, path("RUN.DAT"), services).Opened);
+    EXPECT_EQ(outing(2).Channels[0].DescriptorIndex, 300);
+    EXPECT_EQ(platform::fetchText(outing(2).Channels[0].Units), "mph");
+    EXPECT_EQ(platform::fetchText(session->Descriptors.Descriptors[300].ChannelName), "Speed Sensor");
+}
+
 TEST_F(OutingOpenTest, DescriptorSearchGivesEveryDescriptorItVisitsItsOwnIndex) {
     // The file holds stale own-index fields in descriptors 3, 1027 and 1028. The search for the
     // tag id "Oil Temp" visits 0 .. 1027 and stops at the match: those take their table index;

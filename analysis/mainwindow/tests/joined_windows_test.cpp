@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -23,10 +24,12 @@
 #include "analysis/mainwindow/new_data.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/testsupport/sample_main_window.h"
+#include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/surface_view.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/next_dialog.h"
 
@@ -170,6 +173,62 @@ TEST_F(JoinedWindowsTest, ANewOutingForTheFolderBehindAnotherTabWaitsThereForIts
         if (window->widget()->objectName() == "frmGraph") ++shown;
     }
     EXPECT_EQ(shown, 1u) << "only the chosen folder's time graph is on screen";
+}
+
+// The program starts on the last state: folder 0's outing with its time graph open. The graph
+// shows its traces drawn once at the size it is shown at, not drawn again at every step of the
+// window's opening (placing, showing, laying out); so it is when opened again from the menu.
+TEST_F(JoinedWindowsTest, TheTimeGraphIsDrawnOnceBeforeItsFirstPaintAtStartUp) {
+    twoFolders();
+    ASSERT_NO_FATAL_FAILURE(makeMain());
+    timegraph::registerTimeGraph(*main);
+    tree = tree::ui::registerOutingTree(*main);
+    ASSERT_TRUE(main->MDIForm_Load());
+    auto* graph = dynamic_cast<timegraph::frmGraph*>(main->folderWindow(WindowKind::Graph));
+    ASSERT_NE(graph, nullptr);
+    auto* picGraph = graph->findChild<platform::ui::SurfaceView*>(QStringLiteral("picGraph"));
+    ASSERT_NE(picGraph, nullptr);
+    // The redraws made by the time the picture is first painted, and its size then.
+    struct FirstPaint : QObject {
+        const timegraph::TimeGraph* engine = nullptr;
+        std::optional<std::uint64_t> redraws;
+        QSize imageSize;
+        QSize shownSize;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !redraws) {
+                auto* view = static_cast<platform::ui::SurfaceView*>(watched);
+                redraws = engine->fullRedraws();
+                imageSize = view->surface().image().size();
+                shownSize = view->size();
+            }
+            return false;
+        }
+    } firstPaint;
+    firstPaint.engine = &graph->graph();
+    picGraph->installEventFilter(&firstPaint);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstPaint.redraws.has_value(); }));
+    EXPECT_EQ(*firstPaint.redraws, 1u);
+    EXPECT_EQ(firstPaint.imageSize, firstPaint.shownSize) << "drawn at the size it is shown at";
+    // Nothing left waiting draws it again.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graph->graph().fullRedraws(), 1u);
+
+    // Closed and opened again from the menu, it is drawn once more, once.
+    auto* frame = qobject_cast<QMdiSubWindow*>(graph->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    ASSERT_FALSE(picGraph->isVisible());
+    firstPaint.redraws.reset();
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstPaint.redraws.has_value(); }));
+    EXPECT_EQ(*firstPaint.redraws, 2u);
+    EXPECT_EQ(firstPaint.imageSize, firstPaint.shownSize);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(graph->graph().fullRedraws(), 2u);
 }
 
 // "Add &Global" and "R&eplace Global" of the outing pop-up work through every folder in use;

@@ -35,6 +35,9 @@ public:
     /// Moves the cursor to a place on the window's axis (a time in ms, a distance), as the
     /// track map does for a point clicked on it.
     virtual void ManualMove(std::int32_t /*position*/) {}
+    /// The window draws itself again whenever it takes a new size and, out of sight, before it
+    /// is first painted: the main window need not draw it once more after laying it out.
+    virtual bool redrawsAtItsShownSize() const { return false; }
 };
 
 /// Makes a folder's window of one kind: a QWidget that implements FolderWindow.

@@ -490,8 +490,9 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
     auto* window = dynamic_cast<FolderWindow*>(sub->widget());
     if (!sub->isVisible()) {
         // A window that comes back takes its place from the layout. Its controls take their
-        // final sizes only once the MDI area has laid it out, so it is drawn again then.
-        if (window) {
+        // final sizes only once the MDI area has laid it out, so it is drawn again then, unless
+        // it draws itself at the size it is shown at.
+        if (window && !window->redrawsAtItsShownSize()) {
             QTimer::singleShot(0, sub->widget(), [this, folder, kind, window] {
                 if (m_session.CurrentFolder == folder && m_windows.isOpen(kind)) window->Redraw();
             });

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "analysis/core/channel_data.h"
@@ -73,7 +74,7 @@ struct Outing {
     }
 
     /// Math channel k computed afresh: its n + 1 values, none when it gave no result.
-    std::vector<float> compute(int k) {
+    core::SampleColumn compute(int k) {
         core::MathEvaluationStack stack;
         const auto column = math.ComputeMathChannel(folder, 0, 0, static_cast<std::int16_t>(8 + k), n, stack);
         if (column < 0) return {};
@@ -135,7 +136,7 @@ std::vector<float> plainDeltaTime(const float* dist, std::int32_t n) {
     return out;
 }
 
-bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+bool sameBits(std::span<const float> a, std::span<const float> b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
 }
 

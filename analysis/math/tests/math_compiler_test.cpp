@@ -118,6 +118,39 @@ TEST(MathCompiler, TokenAndStackLimits) {
     EXPECT_TRUE(overflow.Tokens.empty());
 }
 
+TEST(MathCompiler, CompilingAgainFollowsEveryChangeOfItsInputs) {
+    // An unchanged definition keeps its compilation; each input that changes what the compiler
+    // makes of it compiles it afresh, and an overflow is reported at every compilation.
+    core::OutingRecord o = namedOuting();
+    std::string waiting;
+    for (int k = 0; k < 129; ++k) waiting += " Sin ";
+    MathDefinitionTable table;
+    table.Records = {{"A", 0, "", "RPM * Ratio"}, {"B", 0, "", waiting + "RPM"}};
+    o.CompiledMath.resize(3);
+    ConstantLinks links;
+    const auto compile = [&] {
+        const auto messages = CompileOutingMath(o, table, links);
+        EXPECT_EQ(messages.size(), 1u);
+        return o.CompiledMath[0].CompiledText;
+    };
+    EXPECT_EQ(compile(), "$001 * 2.500000");
+    EXPECT_EQ(compile(), "$001 * 2.500000");
+    EXPECT_EQ(tokensOf(o.CompiledMath[0].CompiledText), "001(0) 2.500000(2) *(3)");
+    platform::storeText(o.Channels[1].ChannelName, "Revs");
+    platform::storeText(o.Channels[3].ChannelName, "RPM");
+    EXPECT_EQ(compile(), "$003 * 2.500000");
+    o.Channels[3].ChannelId = 1030;
+    EXPECT_EQ(compile(), "@003 * 2.500000");
+    o.Constants[0].Value = "4";
+    EXPECT_EQ(compile(), "@003 * 4.000000");
+    o.Constants[0].Name = "Factor";
+    EXPECT_EQ(compile(), "@003 * Ratio");
+    table.Records[0].Expression = "Revs + 1";
+    EXPECT_EQ(compile(), "$001 + 1");
+    EXPECT_EQ(tokensOf(o.CompiledMath[0].CompiledText), "001(0) 1(2) +(3)");
+    EXPECT_EQ(o.CompiledMath[0].Tokens, MathInfixToPostfix("$001 + 1").Tokens);
+}
+
 TEST(MathRates, RatesFollowReferencesWhateverTheOrderOfDefinitions) {
     // Logged 0 at 100 a second, 1 at 20 a second, 2 without samples.
     const std::vector<test::LoggedChannel> logged = {

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +150,16 @@ void TraceGraphForm::resizeEvent(QResizeEvent* event) {
     layOut();  // the picture redraws as it takes its new size
 }
 
+void TraceGraphForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Drawn once the window is laid out, before it is painted; or at its first paint.
+    if (m_drawPending) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_drawPending) DrawLineGraphs();
+        });
+    }
+}
+
 void TraceGraphForm::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // A closed window keeps no samples alive; it draws afresh when it opens again.
@@ -156,6 +167,13 @@ void TraceGraphForm::hideEvent(QHideEvent* event) {
 }
 
 void TraceGraphForm::DrawLineGraphs() {
+    // Opening a window asks for its drawing at every step (placed, shown, laid out); out of
+    // sight it is drawn once, before its first paint.
+    if (!picGraph->isVisible()) {
+        m_drawPending = true;
+        return;
+    }
+    m_drawPending = false;
     platform::ui::BusyCursor busy;
     drawTraces();
     if (m_engine->titles().Caption) setWindowTitle(QString::fromStdString(*m_engine->titles().Caption));
@@ -270,6 +288,7 @@ void TraceGraphForm::keyDown(int key, int shift) {
 }
 
 bool TraceGraphForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picGraph && event->type() == QEvent::Paint && m_drawPending) DrawLineGraphs();
     if (watched == picGraph && channelDrop(event)) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -21,7 +21,8 @@ public:
     /// `name` is the form's design name; `cursorCaption` heads the numerics panel's cursor row.
     TraceGraphForm(const QString& name, const QString& cursorCaption, QWidget* parent = nullptr);
 
-    /// The full redraw, with the hourglass pointer, then the caption and the panel.
+    /// The full redraw, with the hourglass pointer, then the caption and the panel. A window
+    /// out of sight draws when it is next painted, at the size it is shown at.
     void DrawLineGraphs();
     /// The graph's share of the window's width (the layout's divider).
     float hDivider() const { return m_hDivider; }
@@ -44,6 +45,7 @@ protected:
     void showNumerics();
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,6 +59,8 @@ private:
     void putPointer(std::optional<ScreenPixel> pixel);
 
     float m_hDivider = 0.85f;
+    /// A redraw was asked for while the window was out of sight.
+    bool m_drawPending = false;
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
     QWidget* picNumeric = nullptr;

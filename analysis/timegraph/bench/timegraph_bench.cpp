@@ -1,9 +1,10 @@
-// Redrawing a time graph of many traces and moving its cursor. A folder of 16 outings, each an
-// outing of 40 laps of 90 s with 20 channels at 1,000 samples a second, one lap of every outing
-// shown: 320 traces, each thinned to some 2,000 steps. The 16 slots are copies of one open of
-// the file; reading and decoding the shown windows is timed on the first redraw. References:
-// the samples fetched without drawing, the same polylines drawn straight with QPainter, and the
-// 320 interpolations of the cursor values in a plain loop.
+// Redrawing a time graph of many traces and moving its cursor. A folder of 16 outings of the
+// benchmark outing (40 laps of 90 s, 20 calibrated channels at 1,000 samples a second), one lap
+// of every outing shown: 320 traces, each thinned to some 2,000 steps. Argument 1: the 16 slots
+// hold 16 opens of one file; argument 16: sixteen files, one per slot. References: the samples
+// fetched without drawing, the floor of one positioned read and a plain decode of each shown
+// window, the path's own polylines drawn straight with QPainter, and the 320 interpolations of
+// the cursor values in a plain loop.
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +17,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <new>
 
+#include "analysis/core/bench/bench_outing.h"
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
@@ -25,11 +29,12 @@
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/timegraph/time_graph.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/image_surface.h"
+#include "platform/ui/recording_surface.h"
+#include "platform/ui/twips.h"
 #include "shared/palette.h"
 #include "tools/benchsupport/paired_timing.h"
-#include "tools/testdata/descriptor_file_writer.h"
-#include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -49,18 +54,28 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace analysis;
+using namespace analysis::core::bench;
 using benchsupport::PairedTiming;
 
-constexpr int kLaps = 40;
-constexpr std::int32_t kLapMs = 90000;
-constexpr std::int32_t kLoggedMs = kLapMs * kLaps;
-constexpr int kChannels = 20;
 constexpr int kWidthPx = 1400;
 constexpr int kHeightPx = 700;
 
-struct Folder {
+struct Files {
     test_support::ScratchDir scratch;
     std::filesystem::path dir = scratch.path();
+    std::vector<std::string> paths = writeBenchOutings(dir, kFiles);
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+std::int16_t shownLap(int slot) { return static_cast<std::int16_t>(slot + 2); }
+
+// The folder of 16 outings with lap s + 2 of slot s shown, and its time graph.
+struct Folder {
+    std::vector<std::string> paths;
     core::AnalysisSession session;
     plot::PlotGlobals globals;
     shared::Palette palette = shared::DefaultPalette();
@@ -68,66 +83,88 @@ struct Folder {
     platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
     timegraph::TimeGraph graph{context, picture, {}};
 
-    Folder() {
-        testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1027);
-        (void)descriptors.write(dir / "CHANNEL.DSC");
-        testdata::LoggerDataWriter w;
-        std::vector<std::int32_t> beacons;
-        for (int k = 1; k < kLaps; ++k) beacons.push_back(k * kLapMs);
-        w.loggedTime(kLoggedMs).beacons(beacons);
-        std::vector<int> v(static_cast<std::size_t>(kLoggedMs));
-        for (int c = 0; c < kChannels; ++c) {
-            for (std::size_t i = 0; i < v.size(); ++i)
-                v[i] = static_cast<int>((i / 7 + static_cast<std::size_t>(c) * 97) % 4000);
-            w.channel(static_cast<std::int16_t>(c), 0, 2, testdata::samplesI16(v));
-            w.tagId(static_cast<std::size_t>(c), "Sensor " + std::to_string(c));
-        }
-        const std::string file = (dir / "BENCH.DAT").string();
-        (void)w.write(file);
-        session.SetupDirectory = dir.string();
+    explicit Folder(int distinctFiles) {
+        session.SetupDirectory = files().dir.string();
         core::OutingOpenServices services;
-        if (!core::OpenOutingFile(session, file, services).Opened) std::abort();
-        core::FolderRecord& folder = session.Folders[0];
-        core::OutingRecord& first = folder.Outings[0];
-        for (auto& lap : first.Laps) {
-            lap.Shown = core::kFalse;
-            for (auto& c : lap.Channels) c.Shown = core::kFalse;
-        }
-        for (int s = 1; s < core::kOutingSlots; ++s) folder.Outings[static_cast<std::size_t>(s)] = first;
         for (int s = 0; s < core::kOutingSlots; ++s) {
-            auto& lap = folder.Outings[static_cast<std::size_t>(s)].Laps[static_cast<std::size_t>(s + 2)];
-            lap.Shown = core::kTrue;
-            for (int c = 0; c < kChannels; ++c) lap.Channels[static_cast<std::size_t>(c)].Shown = core::kTrue;
-            folder.Outings[static_cast<std::size_t>(s)].CurrentLap = static_cast<std::int16_t>(s + 2);
+            paths.push_back(files().paths[static_cast<std::size_t>(s % distinctFiles)]);
+            session.CurrentOuting = static_cast<std::int16_t>(s);
+            if (!core::OpenOutingFile(session, paths.back(), services).Opened) std::abort();
+        }
+        core::FolderRecord& folder = session.Folders[0];
+        folder.LapsDisplayed = 1;
+        for (int s = 0; s < core::kOutingSlots; ++s) {
+            core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(s)];
+            for (std::size_t l = 0; l < outing.Laps.size(); ++l) {
+                auto& lap = outing.Laps[l];
+                const bool shown = static_cast<int>(l) == shownLap(s);
+                lap.Shown = shown ? core::kTrue : core::kFalse;
+                for (std::size_t c = 0; c < lap.Channels.size(); ++c)
+                    lap.Channels[c].Shown = shown && c < kChannels ? core::kTrue : core::kFalse;
+            }
+            outing.CurrentLap = shownLap(s);
         }
         core::ChooseReferenceLap(folder);
         folder.TimeZoomRange = {0, kLapMs};
         plot::GetTileCount(context);
         globals.ActiveWindowType = plot::kTimeGraph;
     }
+
+    core::FolderRecord& folder() { return session.Folders[0]; }
+
+    ReadDecodeFloor floor() {
+        std::vector<std::vector<ShownWindow>> shown;
+        for (int s = 0; s < core::kOutingSlots; ++s)
+            shown.push_back(shownWindows(folder().Outings[static_cast<std::size_t>(s)],
+                                         folder().LapsDisplayed, shownLap(s), kChannels));
+        return ReadDecodeFloor(paths, std::move(shown));
+    }
 };
 
-Folder& folder() {
-    static Folder f;
+Folder& folderOfOneFile() {
+    static Folder f(1);
     return f;
 }
 
-// The polylines of the last redraw, drawn straight with QPainter on an image of the same size.
-void drawPolylinesStraight(QImage& image, const std::vector<std::vector<QPoint>>& lines) {
+// The polylines the graph draws, with their pens, as a recording of one redraw of the same
+// folder at the same size gives them.
+struct PathPolyline {
+    QPen pen;
+    std::vector<QPoint> points;
+};
+
+std::vector<PathPolyline> pathPolylines(Folder& f) {
+    platform::ui::RecordingSurface recorder(kWidthPx * platform::ui::kTwipsPerPixel,
+                                            kHeightPx * platform::ui::kTwipsPerPixel);
+    timegraph::TimeGraph graph(f.context, recorder, {});
+    graph.DrawLineGraphs();
+    std::vector<PathPolyline> lines;
+    for (const auto& item : recorder.itemsOf(platform::ui::DrawnItem::Kind::Polyline)) {
+        PathPolyline line;
+        line.pen = QPen(platform::ui::toQColor(item.pen.colour), item.pen.widthPixels);
+        for (const auto& p : item.points) line.points.emplace_back(p.x, p.y);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// The polylines drawn straight with QPainter on an image of the picture's size.
+void drawPolylinesStraight(QImage& image, const std::vector<PathPolyline>& lines) {
     QPainter p(&image);
     p.fillRect(image.rect(), Qt::white);
     for (const auto& line : lines) {
-        p.setPen(QColor(0, 0, 255));
-        p.drawPolyline(line.data(), static_cast<int>(line.size()));
+        p.setPen(line.pen);
+        p.drawPolyline(line.points.data(), static_cast<int>(line.points.size()));
     }
 }
 
 void BM_FirstRedraw(benchmark::State& state) {
-    Folder& f = folder();
-    core::FolderRecord& folder = f.session.Folders[0];
+    std::unique_ptr<Folder> owned;
+    if (state.range(0) != 1) owned = std::make_unique<Folder>(static_cast<int>(state.range(0)));
+    Folder& f = owned ? *owned : folderOfOneFile();
+    core::FolderRecord& folder = f.folder();
+    ReadDecodeFloor floor = f.floor();
     const auto forget = [&] { core::ClearAllChannelCaches(folder); };
-    // The reference fetches the same samples without drawing: the redraw is bound by it.
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -136,30 +173,30 @@ void BM_FirstRedraw(benchmark::State& state) {
                            f.graph.DrawLineGraphs();
                            benchmark::DoNotOptimize(f.picture.image().constBits());
                        }},
-                      {"fetch_samples_only", [&] {
+                      {"fetch_samples_only",
+                       [&] {
                            forget();
                            for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
-                               const auto lap = static_cast<std::int16_t>(s + 2);
                                for (std::int16_t c = 0; c < kChannels; ++c)
-                                   core::GetChannelData(folder, s, lap, c);
+                                   core::GetChannelData(folder, s, shownLap(s), c);
                            }
-                       }}});
+                       }},
+                      {"floor_read_decode", [&] { floor.run(); }}});
     }
     timing.report(state);
+    state.counters["shown_MB"] = floor.shownMegabytes();
+    std::size_t points = 0;
+    const std::vector<PathPolyline> lines = pathPolylines(f);
+    for (const auto& line : lines) points += line.points.size();
+    state.counters["polylines"] = static_cast<double>(lines.size());
+    state.counters["points"] = static_cast<double>(points);
 }
-BENCHMARK(BM_FirstRedraw)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FirstRedraw)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CachedRedraw(benchmark::State& state) {
-    Folder& f = folder();
+    Folder& f = folderOfOneFile();
     f.graph.DrawLineGraphs();
-    // The reference draws polylines of the same sizes as the traces, straight from points.
-    std::vector<std::vector<QPoint>> lines(320, std::vector<QPoint>(2001));
-    for (std::size_t t = 0; t < lines.size(); ++t) {
-        for (std::size_t i = 0; i < lines[t].size(); ++i) {
-            lines[t][i] =
-                QPoint(50 + static_cast<int>(i * 1300 / 2001), 30 + static_cast<int>((i * 7 + t * 13) % 600));
-        }
-    }
+    const std::vector<PathPolyline> lines = pathPolylines(f);
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
     long allocations = 0;
@@ -176,16 +213,20 @@ void BM_CachedRedraw(benchmark::State& state) {
                       {"straight_polylines", [&] { drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    std::size_t points = 0;
+    for (const auto& line : lines) points += line.points.size();
+    state.counters["polylines"] = static_cast<double>(lines.size());
+    state.counters["points"] = static_cast<double>(points);
     state.counters["allocations_per_redraw"] =
         redraws ? static_cast<double>(allocations) / static_cast<double>(redraws) : 0;
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_CursorMove(benchmark::State& state) {
-    Folder& f = folder();
+    Folder& f = folderOfOneFile();
     f.graph.DrawLineGraphs();
     f.graph.MouseMove(0, 0, 4000, 2000);
-    core::FolderRecord& folder = f.session.Folders[0];
+    core::FolderRecord& folder = f.folder();
     std::vector<float> values(320);
     double x = 4000;
     long allocations = 0;

@@ -14,6 +14,7 @@
 #include "shared/format_helpers.h"
 #include "shared/palette.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/allocation_count.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -184,6 +185,45 @@ TEST_F(FrmGraphTest, ThePictureIsDrawnAtItsSizeWhenShownAndWhenResized) {
     const QImage& image = picGraph->surface().image();
     ASSERT_EQ(image.size(), picGraph->size());
     EXPECT_GT(inkedPixels(image, image.width() - 50, image.width()), 50) << "the axis at the new right edge";
+}
+
+// A redraw whose traces, scales and window have not changed draws again from what it kept: it
+// asks the heap for nothing, whichever way the folder lays its traces out.
+TEST_F(FrmGraphTest, ARedrawOfUnchangedTracesAllocatesNothing) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(900, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TimeGraph& graph = window->graph();
+    {
+        // Let go of the kept points: making them again is seen.
+        graph.releaseTraceCache();
+        test_support::AllocationCount count;
+        graph.DrawLineGraphs();
+        EXPECT_GT(count.count(), 0);
+    }
+    core::FolderRecord& folder = session.Folders[0];
+    struct Layout {
+        const char* name;
+        std::int16_t stackedBands;
+        std::int16_t autoTiles;
+        std::int16_t eventMarkers;
+    };
+    const Layout layouts[] = {{"one value axis", core::kFalse, 0, 0},
+                              {"stacked bands", core::kTrue, 0, 0},
+                              {"a tile a channel", core::kTrue, 1, 0},
+                              {"event markers", core::kFalse, 0, 1}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        folder.StackedBands = layout.stackedBands;
+        options.AutoTileMode = layout.autoTiles;
+        options.EventMarkers = layout.eventMarkers;
+        plot::GetTileCount(context);
+        graph.DrawLineGraphs();
+        test_support::AllocationCount count;
+        graph.DrawLineGraphs();
+        EXPECT_EQ(count.count(), 0);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -20,6 +21,10 @@
 #include "analysis/track/ui/frmTrackData.h"
 #include "analysis/track/ui/frmTrackNew.h"
 #include "analysis/track/ui/track_builder_commands.h"
+#include "analysis/plot/value_text.h"
+#include "analysis/tree/ui/frmChlTree.h"
+#include "analysis/tree/ui/tree_window.h"
+#include "tools/sampledata/sample_install.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/circuit_lap_writer.h"
@@ -181,6 +186,41 @@ TEST_F(TrackCommandsTest, TheBasicEditionKeepsTheTrackEntriesDisabled) {
         SCOPED_TRACE(entry);
         EXPECT_FALSE(form->actions().isEnabled(entry));
     }
+}
+
+// The run command's start: the sample install's last state opens the sample outing with the
+// sample circuit's map as folder 0's track, and the outing tree's laps read as average speeds.
+class SampleTrackTest : public analysis::test::SampleMainWindow {};
+
+TEST_F(SampleTrackTest, TheSampleStartsWithItsCircuitsMapAndLapsAsAverageSpeeds) {
+    {
+        auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home).ok());
+    }
+    ASSERT_NO_FATAL_FAILURE(makeMain());
+    auto* tree = analysis::tree::ui::registerOutingTree(*main);
+    registerTrackBuilder(*main);
+    main->actions().bind("mnuShowTrack", [] {});  // as the map window binds it
+    ASSERT_NO_FATAL_FAILURE(startMain());
+    const auto& s = main->session();
+    ASSERT_EQ(s.Track.Loaded, core::kTrue);
+    EXPECT_EQ(s.currentFolder().TrackFile, (std::filesystem::path(home) / "Track" / "SAMPLE.MAP").string());
+    EXPECT_TRUE(main->actions().isEnabled("mnuShowTrack"));
+    const auto& outing = s.currentFolder().Outings[0];
+    ASSERT_TRUE(outing.Loaded);
+    const std::string speed = plot::FormatLapTimeOrSpeed(
+        plot::loadedLapDisplay(s.Track), outing.Laps[2].BeaconTime - outing.Laps[1].BeaconTime);
+    ASSERT_EQ(speed.find(':'), std::string::npos) << speed;
+    bool shown = false;
+    auto* view = tree->findChild<QTreeWidget*>("tvwChannels");
+    ASSERT_NE(view, nullptr);
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        if ((*it)->text(0).contains(
+                QString::fromStdString("(" + std::string(platform::trimLeft(speed)) + ")")))
+            shown = true;
+    }
+    EXPECT_TRUE(shown) << speed;
 }
 
 }  // namespace
