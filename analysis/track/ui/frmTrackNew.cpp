@@ -19,6 +19,7 @@
 
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/version_text.h"
+#include "analysis/track/track_scale.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/busy_cursor.h"
@@ -103,22 +104,8 @@ public:
 
     /// Fits the track to the picture: the scale and offsets the picking reads.
     bool fit() {
-        core::TrackState& t = m_session.Track;
-        const int w = width() * platform::ui::kTwipsPerPixel;
-        const int h = height() * platform::ui::kTwipsPerPixel;
-        const double ex = static_cast<double>(t.TrackMaxX) - t.TrackMinX;
-        const double ey = static_cast<double>(t.TrackMaxY) - t.TrackMinY;
-        if (!(ex > 0 && ey > 0 && std::isfinite(ex) && std::isfinite(ey))) return false;
-        const double margin = std::max(500.0, platform::roundHalfEven(std::min(w, h) / 5.0));
-        double scale = (w - margin) / ex;
-        scale = std::min(scale, (h - margin) / ey);
-        if (!(scale > 0)) return false;
-        t.TrackScale = static_cast<float>(scale);
-        t.TrackOffsetX = static_cast<std::int32_t>(
-            platform::roundHalfEven(platform::roundHalfEven((w - ex * scale) / 2.0) - scale * t.TrackMinX));
-        t.TrackOffsetY = static_cast<std::int32_t>(
-            platform::roundHalfEven(platform::roundHalfEven((h - ey * scale) / 2.0) - scale * t.TrackMinY));
-        return true;
+        return FitTrackScale(m_session.Track, width() * platform::ui::kTwipsPerPixel,
+                             height() * platform::ui::kTwipsPerPixel);
     }
     QPointF at(std::int32_t k) const {
         const core::TrackState& t = m_session.Track;
