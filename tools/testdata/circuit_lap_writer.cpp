@@ -70,48 +70,48 @@ CircuitPose circuitPose(const CircuitShape& shape, double along) {
 
 void nameCircuitChannels(DescriptorFileWriter& descriptors) {
     for (const auto& [id, name] : kNames) {
-        DescriptorSpec spec;
-        spec.name = name;
-        spec.dataLength = 4;
-        descriptors.replace(static_cast<std::size_t>(id), spec);
+        DescriptorSpec descriptor;
+        descriptor.name = name;
+        descriptor.dataLength = 4;
+        descriptors.replace(static_cast<std::size_t>(id), descriptor);
     }
 }
 
-LoggerDataWriter circuitOuting(const CircuitOutingSpec& spec) {
-    const CircuitShape& shape = spec.shape;
-    const double lapSeconds = shape.lapLength() / spec.speed;
-    const double seconds = lapSeconds * spec.laps;
+LoggerDataWriter circuitOuting(const CircuitOutingPlan& plan) {
+    const CircuitShape& shape = plan.shape;
+    const double lapSeconds = shape.lapLength() / plan.speed;
+    const double seconds = lapSeconds * plan.laps;
     // The pose is in the data's own unit; G and the GPS position are reckoned in metres.
-    const double metres = spec.metric ? 1.0 : 0.3048;
-    auto pose = [&](double t) { return circuitPose(shape, spec.speed * t); };
+    const double metres = plan.metric ? 1.0 : 0.3048;
+    auto pose = [&](double t) { return circuitPose(shape, plan.speed * t); };
     LoggerDataWriter w;
     w.converted();
     for (const auto& [id, name] : kNames) w.tagId(static_cast<std::size_t>(id), name);
-    w.channel(kCircuitDistanceId, spec.distanceRate, 4,
-              samplesF32(sampled(seconds, spec.distanceRate, [&](double t) { return spec.speed * t; })));
-    w.channel(kCircuitLateralId, spec.sensorRate, 4,
-              samplesF32(sampled(seconds, spec.sensorRate, [&](double t) {
-                  const double v = spec.speed * metres;
+    w.channel(kCircuitDistanceId, plan.distanceRate, 4,
+              samplesF32(sampled(seconds, plan.distanceRate, [&](double t) { return plan.speed * t; })));
+    w.channel(kCircuitLateralId, plan.sensorRate, 4,
+              samplesF32(sampled(seconds, plan.sensorRate, [&](double t) {
+                  const double v = plan.speed * metres;
                   return v * v * pose(t).curvature / metres / kG;
               })));
-    w.channel(kCircuitGyroId, spec.sensorRate, 4, samplesF32(sampled(seconds, spec.sensorRate, [&](double t) {
-                  return spec.speed * pose(t).curvature * 180.0 / std::numbers::pi;
+    w.channel(kCircuitGyroId, plan.sensorRate, 4, samplesF32(sampled(seconds, plan.sensorRate, [&](double t) {
+                  return plan.speed * pose(t).curvature * 180.0 / std::numbers::pi;
               })));
-    if (spec.withGps) {
-        w.channel(kCircuitLatitudeId, spec.gpsRate, 4,
-                  samplesF32(sampled(seconds, spec.gpsRate, [&](double t) {
+    if (plan.withGps) {
+        w.channel(kCircuitLatitudeId, plan.gpsRate, 4,
+                  samplesF32(sampled(seconds, plan.gpsRate, [&](double t) {
                       return (kLatitude0 + pose(t).y * metres / kMetresPerDegree) * 1e7;
                   })));
-        w.channel(kCircuitLongitudeId, spec.gpsRate, 4,
-                  samplesF32(sampled(seconds, spec.gpsRate, [&](double t) {
+        w.channel(kCircuitLongitudeId, plan.gpsRate, 4,
+                  samplesF32(sampled(seconds, plan.gpsRate, [&](double t) {
                       return (kLongitude0 + pose(t).x * metres / kMetresPerDegree) * 1e7;
                   })));
     }
     std::vector<std::int32_t> beacons;
-    for (int lap = 1; lap < spec.laps; ++lap)
+    for (int lap = 1; lap < plan.laps; ++lap)
         beacons.push_back(static_cast<std::int32_t>(lap * lapSeconds * 1000.0));
     w.loggedTime(static_cast<std::int32_t>(seconds * 1000.0)).beacons(beacons);
-    w.edit([metric = spec.metric](shared::CarConfig& c) { c.UnitsFlags = metric ? 1 : 0; });
+    w.edit([metric = plan.metric](shared::CarConfig& c) { c.UnitsFlags = metric ? 1 : 0; });
     return w;
 }
 

@@ -21,7 +21,7 @@ struct CircuitShape {
     double lapLength() const;
 };
 
-struct CircuitOutingSpec {
+struct CircuitOutingPlan {
     CircuitShape shape;
     double speed = 20.0;            // m/s, or ft/s for imperial data
     int laps = 4;                   // laps driven; a beacon opens each lap after the first
@@ -44,7 +44,7 @@ inline constexpr std::int16_t kCircuitAltitudeId = 10;
 void nameCircuitChannels(DescriptorFileWriter& descriptors);
 
 /// The outing's logger data file.
-LoggerDataWriter circuitOuting(const CircuitOutingSpec& spec);
+LoggerDataWriter circuitOuting(const CircuitOutingPlan& plan);
 
 /// Where the car is `along` metres into a lap: x east, y north (m), heading (radians,
 /// anticlockwise from east) and curvature (1/m, positive to the left).

@@ -31,11 +31,11 @@ struct Outing {
         descriptors.fillTo(1027);
         testdata::nameCircuitChannels(descriptors);
         (void)descriptors.write(dir / "CHANNEL.DSC");
-        testdata::CircuitOutingSpec spec;
-        spec.shape = {500.0, 200.0, 70.0};
-        spec.laps = static_cast<int>(600.0 / (spec.shape.lapLength() / spec.speed));
-        spec.withGps = false;
-        (void)testdata::circuitOuting(spec).write(dir / "TEN.DAT");
+        testdata::CircuitOutingPlan plan;
+        plan.shape = {500.0, 200.0, 70.0};
+        plan.laps = static_cast<int>(600.0 / (plan.shape.lapLength() / plan.speed));
+        plan.withGps = false;
+        (void)testdata::circuitOuting(plan).write(dir / "TEN.DAT");
         session.SetupDirectory = dir.string();
         core::OutingOpenServices services;
         (void)core::OpenOutingFile(session, (dir / "TEN.DAT").string(), services);

@@ -54,10 +54,10 @@ protected:
         form->actions().bind("mnuShowTrack", [] {});
         ASSERT_TRUE(form->MDIForm_Load());
         form->show();
-        testdata::CircuitOutingSpec spec;
-        spec.shape = {0.0, 0.0, 50.0};
+        testdata::CircuitOutingPlan plan;
+        plan.shape = {0.0, 0.0, 50.0};
         const std::string path = dir.file("CIRCLE.DAT");
-        ASSERT_TRUE(testdata::circuitOuting(spec).write(path).ok());
+        ASSERT_TRUE(testdata::circuitOuting(plan).write(path).ok());
         form->session().CurrentOuting = 0;
         ASSERT_TRUE(form->OpenOutingFile(path));
         form->session().currentFolder().Outings[0].CurrentLap = 1;

@@ -12,9 +12,9 @@ namespace {
 
 class TrackBuildSessionTest : public core::test::OutingFixture {
 protected:
-    void openCircuit(const testdata::CircuitOutingSpec& spec) {
+    void openCircuit(const testdata::CircuitOutingPlan& plan) {
         testdata::nameCircuitChannels(descriptors);
-        ASSERT_TRUE(open(testdata::circuitOuting(spec)).Opened);
+        ASSERT_TRUE(open(testdata::circuitOuting(plan)).Opened);
         outing().CurrentLap = 1;
     }
 };
@@ -45,7 +45,7 @@ TEST_F(TrackBuildSessionTest, ABuildIsRefusedForEachMissingChannelAndWithoutBeac
         EXPECT_FALSE(build.built());
     }
     SetUp();
-    testdata::CircuitOutingSpec oneLap;
+    testdata::CircuitOutingPlan oneLap;
     oneLap.laps = 1;
     openCircuit(oneLap);
     TrackBuildSession build(*session);
@@ -57,9 +57,9 @@ TEST_F(TrackBuildSessionTest, ABuildIsRefusedForEachMissingChannelAndWithoutBeac
 }
 
 TEST_F(TrackBuildSessionTest, NextAndPreviousLapStayWithinTheFullLaps) {
-    testdata::CircuitOutingSpec spec;
-    spec.laps = 5;  // laps 0 to 4 and the closing record: full laps 1 to 3
-    openCircuit(spec);
+    testdata::CircuitOutingPlan plan;
+    plan.laps = 5;  // laps 0 to 4 and the closing record: full laps 1 to 3
+    openCircuit(plan);
     TrackBuildSession build(*session);
     ASSERT_EQ(build.TrackLap, 1);
     EXPECT_FALSE(build.previousLap());
@@ -73,10 +73,10 @@ TEST_F(TrackBuildSessionTest, NextAndPreviousLapStayWithinTheFullLaps) {
 }
 
 TEST_F(TrackBuildSessionTest, AMarkedStretchBecomesATurnBetweenItsEndsInEitherOrder) {
-    testdata::CircuitOutingSpec spec;
-    spec.shape = {200.0, 100.0, 60.0};
-    spec.speed = 15.0;  // under 0.4 G in the corners: the whole lap is read as straight
-    openCircuit(spec);
+    testdata::CircuitOutingPlan plan;
+    plan.shape = {200.0, 100.0, 60.0};
+    plan.speed = 15.0;  // under 0.4 G in the corners: the whole lap is read as straight
+    openCircuit(plan);
     TrackBuildSession build(*session);
     build.unloadTrack();
     ASSERT_FALSE(build.CreateTrack());

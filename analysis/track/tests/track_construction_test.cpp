@@ -15,7 +15,7 @@
 namespace analysis::track {
 namespace {
 
-using testdata::CircuitOutingSpec;
+using testdata::CircuitOutingPlan;
 using testdata::CircuitShape;
 
 constexpr double kPi = std::numbers::pi;
@@ -23,16 +23,16 @@ constexpr double kPi = std::numbers::pi;
 class CircuitBuild : public core::test::OutingFixture {
 protected:
     // Builds lap 1 of the circuit outing; the outcome of the construction.
-    ConstructionOutcome build(const CircuitOutingSpec& spec, std::int16_t mode) {
+    ConstructionOutcome build(const CircuitOutingPlan& plan, std::int16_t mode) {
         testdata::nameCircuitChannels(descriptors);
-        EXPECT_TRUE(open(testdata::circuitOuting(spec)).Opened);
+        EXPECT_TRUE(open(testdata::circuitOuting(plan)).Opened);
         settings.CreateMode = mode;
         const auto sampled = mode == 2 ? ProcessGPSTrack(folder(), 0, 1, false, rows)
                                        : ProcessTrack(folder(), 0, 1, mode, false, rows);
         EXPECT_EQ(sampled, SamplingOutcome::Done);
         std::int16_t turnState = 0;
         return mode == 2 ? CalculateGPSTrack(rows, settings, 1, turnState, track)
-                         : CalculateTrack(rows, settings, spec.metric, 1, turnState, track);
+                         : CalculateTrack(rows, settings, plan.metric, 1, turnState, track);
     }
 
     ConstructionSettings settings;
@@ -66,13 +66,13 @@ TEST_F(CircuitBuild, MapsFromLateralGAndYawRateHaveTheCircuitsLengthAndShape) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        CircuitOutingSpec spec;
-        spec.shape = c.shape;
-        spec.metric = c.metric;
-        spec.speed = c.speed;
-        spec.withGps = false;
+        CircuitOutingPlan plan;
+        plan.shape = c.shape;
+        plan.metric = c.metric;
+        plan.speed = c.speed;
+        plan.withGps = false;
         settings.Closed = c.closed;
-        const auto outcome = build(spec, c.mode);
+        const auto outcome = build(plan, c.mode);
         ASSERT_TRUE(outcome.Built);
         const double length = c.shape.lapLength();
         // The lap length is that of the whole distance samples of the lap, at most one step short.
@@ -105,14 +105,14 @@ TEST_F(CircuitBuild, MapsFromLateralGAndYawRateHaveTheCircuitsLengthAndShape) {
 }
 
 TEST_F(CircuitBuild, AGpsMapIsTheLapsPositionsTurnedAboutTheStart) {
-    CircuitOutingSpec spec;
-    spec.shape = {200.0, 100.0, 50.0};
-    const auto outcome = build(spec, 2);
+    CircuitOutingPlan plan;
+    plan.shape = {200.0, 100.0, 50.0};
+    const auto outcome = build(plan, 2);
     ASSERT_TRUE(outcome.Built);
     EXPECT_EQ(track.TrackPointCount, rows.LastBuildSample);
     EXPECT_EQ(track.TrackPoints[0].PointX, 0.0f);
     EXPECT_EQ(track.TrackPoints[0].PointY, 0.0f);
-    EXPECT_NEAR(track.TrackLength, spec.shape.lapLength(), 3.0);
+    EXPECT_NEAR(track.TrackLength, plan.shape.lapLength(), 3.0);
     // In channel units (degrees x 10,000,000): latitude across, longitude along the lap start.
     const double unitsPerMetre = 1e7 / 111320.0;
     EXPECT_NEAR(track.TrackMaxX - track.TrackMinX, 200.0 * unitsPerMetre, 0.02 * 200.0 * unitsPerMetre);
