@@ -1,5 +1,7 @@
 #include "analysis/distance/corner_marks.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "analysis/core/outing_records.h"
@@ -67,6 +69,15 @@ CornerMarks cornerMarks(const CornerFrame& frame) {
         }
     }
     return marks;
+}
+
+CornerBoundaries trackCornerBoundaries(const core::TrackState& track) {
+    CornerBoundaries corners;
+    corners.Boundaries = track.TrackSegmentBounds;
+    corners.FirstIndex = track.TrackStartsInTurn != 0 ? 1 : 0;
+    const auto last = static_cast<std::int32_t>(corners.Boundaries.size()) - 1;
+    corners.LastIndex = static_cast<std::int16_t>(std::min<std::int32_t>(track.TrackSegmentCount, last));
+    return corners;
 }
 
 }  // namespace analysis::distance

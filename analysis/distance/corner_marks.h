@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/core/track_state.h"
+
 namespace analysis::distance {
 
 /// The loaded track's segment boundaries: distances along the lap from its start line, where
@@ -50,6 +52,10 @@ struct CornerMarks {
     /// The x of each lap separator.
     std::vector<std::int32_t> Separators;
 };
+
+/// The segment boundaries of a loaded track: its segment table, from boundary 1 when the lap
+/// starts inside a turn, to the entry that ends the lap.
+CornerBoundaries trackCornerBoundaries(const core::TrackState& track);
 
 /// The corner bars and lap separators of the frame. An empty zoom window gives none.
 CornerMarks cornerMarks(const CornerFrame& frame);

@@ -147,8 +147,8 @@ void DistanceGraph::ShowCorners() {
     frame.ReferenceLap = folder.ReferenceLap;
     frame.LapsDisplayed = folder.LapsDisplayed;
     frame.LapCount = reference->LapCount;
-    if (m_context.session.Track.Loaded != 0 && m_context.options.TurnMarkerOn != 0 && m_calls.trackCorners)
-        frame.Corners = m_calls.trackCorners();
+    if (m_context.session.Track.Loaded != 0 && m_context.options.TurnMarkerOn != 0)
+        frame.Corners = trackCornerBoundaries(m_context.session.Track);
     const CornerMarks marks = cornerMarks(frame);
 
     m_picture.setForeColor(fore);

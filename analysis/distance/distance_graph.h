@@ -20,8 +20,6 @@ struct DistanceGraphCalls {
     plot::TraceGraphCalls trace;
     /// Says that the reference outing has no distance channel (message box "No distance data").
     std::function<void()> noDistanceData;
-    /// The loaded track's segment boundaries, when a track map with them is loaded.
-    std::function<std::optional<CornerBoundaries>()> trackCorners;
 };
 
 class DistanceGraph : public plot::TraceGraph {

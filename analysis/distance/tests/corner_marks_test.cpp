@@ -89,6 +89,29 @@ TEST(CornerMarks, ALapStartingInACornerNumbersItsFirstPartOne) {
     EXPECT_EQ(marks.Bars[1], (CornerBar{4500, 5250, 2}));
 }
 
+TEST(CornerMarks, TheLoadedTracksSegmentTableGivesTheBoundaries) {
+    // A track that starts on a straight uses its table from boundary 0; one that starts in a
+    // turn (segment 0 empty) from boundary 1. A count past the table stops at its end.
+    core::TrackState track;
+    track.Loaded = core::kTrue;
+    track.TrackSegmentBounds = {0, 200, 300, 600, 700, 1000};
+    track.TrackSegmentCount = 5;
+    CornerFrame f = frame();
+    f.Corners = trackCornerBoundaries(track);
+    EXPECT_EQ(f.Corners->FirstIndex, 0);
+    EXPECT_EQ(f.Corners->LastIndex, 5);
+    EXPECT_EQ(cornerMarks(f).Bars.size(), 2u);
+
+    track.TrackSegmentBounds = {0, 0, 100, 500, 600, 900, 1000};
+    track.TrackSegmentCount = 9;
+    track.TrackStartsInTurn = 1;
+    f.Corners = trackCornerBoundaries(track);
+    EXPECT_EQ(f.Corners->FirstIndex, 1);
+    EXPECT_EQ(f.Corners->LastIndex, 6);
+    ASSERT_EQ(cornerMarks(f).Bars.size(), 2u);
+    EXPECT_EQ(cornerMarks(f).Bars[0], (CornerBar{750, 1500, 1}));
+}
+
 TEST(CornerMarks, NoCornersWithoutTrackOrInEntireOutingButSeparatorsStay) {
     CornerFrame noTrack = frame();
     noTrack.Corners.reset();
