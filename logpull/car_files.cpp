@@ -5,6 +5,7 @@
 #include "logpull/logpull_settings.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
+#include "shared/car_image_file.h"
 
 namespace logpull {
 

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <vector>
@@ -252,13 +251,6 @@ struct CarConfig {
 };
 
 static_assert(storedSize<CarConfig>() == CarConfig::kSize);
-
-/// Reads the image at a 1-based byte position of a file (a car file, a setup file, the header of
-/// a logger data file), and nothing behind it; a file ending before its end is refused.
-platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std::uint64_t position = 1);
-/// Writes the image at a 1-based byte position of a file (created when missing, never truncated).
-platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
-                               std::uint64_t position = 1);
 
 /// True when FileMagic is one that the loggers and this suite write: "ZAQ LCU" (padded),
 /// or a magic holding "ECU", which marks the loggers with 8,192-byte memory pages.

@@ -8,6 +8,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
+#include "shared/car_image_file.h"
 
 namespace shared {
 

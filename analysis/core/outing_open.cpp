@@ -12,6 +12,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
+#include "shared/car_image_file.h"
 
 namespace analysis::core {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/car_config.h"
+#include "shared/car_image_file.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::dialogs {

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "shared/car_config.h"
+#include "shared/car_image_file.h"
 #include "tools/fuzzing/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

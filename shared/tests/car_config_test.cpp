@@ -1,4 +1,5 @@
 #include "shared/car_config.h"
+#include "shared/car_image_file.h"
 
 #include <algorithm>
 #include <fstream>

@@ -6,6 +6,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "shared/car_image_file.h"
 
 namespace testdata {
 

@@ -22,6 +22,7 @@
 #include "analysis/core/range_statistics.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/vector_clones.h"
+#include "shared/car_image_file.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"

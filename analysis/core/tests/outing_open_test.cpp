@@ -13,6 +13,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 #include "outing_fixture.h"
+#include "shared/car_image_file.h"
 #include "shared/channel_descriptors.h"
 
 namespace analysis::core {

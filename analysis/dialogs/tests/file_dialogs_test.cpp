@@ -22,6 +22,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
+#include "shared/car_image_file.h"
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/gui_app.h"

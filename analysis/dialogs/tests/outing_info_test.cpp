@@ -8,6 +8,7 @@
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "shared/car_image_file.h"
 
 namespace analysis::dialogs {
 namespace {

@@ -8,6 +8,7 @@
 #include "analysis/mainwindow/memory_report.h"
 #include "platform/ui/recording_surface.h"
 #include "session_fixture.h"
+#include "shared/car_image_file.h"
 
 namespace analysis::mainwindow {
 namespace {

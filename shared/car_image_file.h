@@ -1,0 +1,20 @@
+#pragma once
+// Reading and writing a car configuration image inside a file, apart from the record itself so
+// that the many users of the record do not all parse <filesystem>.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/core/result.h"
+#include "shared/car_config.h"
+
+namespace shared {
+
+/// Reads the image at a 1-based byte position of a file (a car file, a setup file, the header of
+/// a logger data file), and nothing behind it; a file ending before its end is refused.
+platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std::uint64_t position = 1);
+/// Writes the image at a 1-based byte position of a file (created when missing, never truncated).
+platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
+                               std::uint64_t position = 1);
+
+}  // namespace shared
