@@ -48,9 +48,9 @@ std::vector<int> shownIn(const core::OutingRecord& o, int lap) {
 }
 
 // Records what a restore asks of the windows; a closed window clears its Active flag.
-class RecordingHost : public WindowHost {
+class RestoreRecordingHost : public WindowHost {
 public:
-    explicit RecordingHost(FolderWindowRegistry& registry) : m_registry(registry) {}
+    explicit RestoreRecordingHost(FolderWindowRegistry& registry) : m_registry(registry) {}
     void closeWindow(int, WindowKind kind) override {
         closed.push_back(kind);
         m_registry.layout(kind).Active = 0;
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<platform::SettingsStore> store;
     core::AnalysisSession session;
     FolderWindowRegistry registry;
-    RecordingHost host{registry};
+    RestoreRecordingHost host{registry};
     std::function<void()> loadTreeData;
     int treeLoads = 0;
 };

@@ -29,7 +29,7 @@ std::size_t changedBytes(const CarConfig& a, const CarConfig& b) {
     return n;
 }
 
-std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+std::vector<std::uint8_t> wholeFileBytes(const std::filesystem::path& path) {
     return platform::readFile(path.string()).value();
 }
 
@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(SetupCopyFiles, RefusalsChangeNothing) {
-    const auto before = fileBytes(car(1));
+    const auto before = wholeFileBytes(car(1));
     struct Case {
         CopyEnd from, to;
         std::string_view text;
@@ -140,7 +140,7 @@ TEST_F(SetupCopyFiles, RefusalsChangeNothing) {
         EXPECT_EQ(copied.code(), platform::ErrorCode::Refused);
         EXPECT_EQ(copied.message(), c.text);
     }
-    EXPECT_EQ(fileBytes(car(1)), before);
+    EXPECT_EQ(wholeFileBytes(car(1)), before);
 }
 
 TEST_F(SetupCopyFiles, CarToLibraryToCarCarriesTheItemsAndFlagsThem) {
@@ -156,9 +156,9 @@ TEST_F(SetupCopyFiles, CarToLibraryToCarCarriesTheItemsAndFlagsThem) {
     EXPECT_EQ(listedSetupItems(false, held), (std::vector<int>{2, 16}));
 
     // Into car 2: the outing data arrives, every other byte of the file stays.
-    const auto before = CarConfig::fromBytes(fileBytes(car(2))).value();
+    const auto before = CarConfig::fromBytes(wholeFileBytes(car(2))).value();
     ASSERT_TRUE(CopySetup(dir.path(), libEnd("S.LIB"), carEnd(2), {2}).ok());
-    const auto after = CarConfig::fromBytes(fileBytes(car(2))).value();
+    const auto after = CarConfig::fromBytes(wholeFileBytes(car(2))).value();
     EXPECT_EQ(platform::fetchText(after.DriverName), "Ann");
     EXPECT_EQ(platform::fetchText(after.CarName), "Red");
     auto expected = before;
@@ -170,30 +170,30 @@ TEST_F(SetupCopyFiles, OldLayoutCarIsConvertedNotOverwrittenRaw) {
     const auto old = testdata::oldCarImage("7.0.0");
     ASSERT_TRUE(platform::writeFileAtomically(car(3).string(), old).ok());
     ASSERT_TRUE(CopySetup(dir.path(), carEnd(1), carEnd(3), {2}).ok());
-    const auto written = fileBytes(car(3));
+    const auto written = wholeFileBytes(car(3));
     ASSERT_EQ(written.size(), CarConfig::kSize);
     auto expected = shared::ConvertOldCarFile(old).value();
-    ASSERT_TRUE(CopySelectedSetup(2, CarConfig::fromBytes(fileBytes(car(1))).value(), expected).ok());
+    ASSERT_TRUE(CopySelectedSetup(2, CarConfig::fromBytes(wholeFileBytes(car(1))).value(), expected).ok());
     EXPECT_EQ(written, expected.toBytes());
 }
 
 TEST_F(SetupCopyFiles, UnreadableFilesAreReportedAndNothingIsWritten) {
     // A car file cut short, and a setup library with a bad logging table count.
-    auto shortCar = fileBytes(car(1));
+    auto shortCar = wholeFileBytes(car(1));
     shortCar.resize(9000);
     ASSERT_TRUE(platform::writeFileAtomically(car(3).string(), shortCar).ok());
-    const auto before = fileBytes(car(2));
+    const auto before = wholeFileBytes(car(2));
     auto copied = CopySetup(dir.path(), carEnd(3), carEnd(2), {2});
     ASSERT_FALSE(copied.ok());
     EXPECT_NE(copied.message().find(car(3).filename().string()), std::string::npos);
 
-    auto bad = fileBytes(lib("S.LIB"));
+    auto bad = wholeFileBytes(lib("S.LIB"));
     bad[256 + 0x900] = 200;
     ASSERT_TRUE(platform::writeFileAtomically(lib("BAD.LIB").string(), bad).ok());
     copied = CopySetup(dir.path(), libEnd("BAD.LIB"), carEnd(2), {0});
     ASSERT_FALSE(copied.ok());
     EXPECT_NE(copied.message().find("BAD.LIB"), std::string::npos);
-    EXPECT_EQ(fileBytes(car(2)), before);
+    EXPECT_EQ(wholeFileBytes(car(2)), before);
     // Nothing but the files written here is left in the folder.
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
