@@ -27,19 +27,19 @@ namespace {
 using platform::ui::Answer;
 using platform::ui::ScopedMessageHandler;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString toQString(const std::string& s) { return QString::fromStdString(s); }
 
 // Shows `folder` in a picker's folder list as a click there would.
 void showInFolderList(QDialog& dialog, const std::string& folder) {
     auto* view = dialog.findChild<QTreeView*>("Dir1");
     auto* model = qobject_cast<QFileSystemModel*>(view->model());
-    view->setCurrentIndex(model->index(q(folder)));
+    view->setCurrentIndex(model->index(toQString(folder)));
 }
 
 // Chooses the drive entry that holds `folder` in the drive list, as the user would.
 void chooseDriveOf(QDialog& dialog, const std::string& folder) {
     auto* drives = dialog.findChild<QComboBox*>("Drive1");
-    const int entry = drives->findText(shared::ui::driveOf(q(folder)));
+    const int entry = drives->findText(shared::ui::driveOf(toQString(folder)));
     ASSERT_GE(entry, 0);
     drives->setCurrentIndex(entry);
     emit drives->activated(entry);
@@ -58,10 +58,10 @@ TEST_F(FolderPickers, SetPathOpensAtThePickerFolderAndTakesAnExistingFolderWitho
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Select Path");
     auto* path = dialog.findChild<QLineEdit*>("txtPath");
-    EXPECT_EQ(path->text(), q(dir.str()));
-    EXPECT_EQ(path->selectedText(), q(dir.str()));
+    EXPECT_EQ(path->text(), toQString(dir.str()));
+    EXPECT_EQ(path->selectedText(), toQString(dir.str()));
 
-    path->setText(q(dir.file("other") + "   "));
+    path->setText(toQString(dir.file("other") + "   "));
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_TRUE(messages.requests().empty());
     EXPECT_EQ(dialog.result(), dir.file("other"));
@@ -75,7 +75,7 @@ TEST_F(FolderPickers, SetPathCreatesBothLevelsOfANewFolderWhenTheUserAgrees) {
     messages.queueAnswer(Answer::Yes);
     config::frmSetPath dialog(pickerFolder);
     dialog.show();
-    dialog.findChild<QLineEdit*>("txtPath")->setText(q(typed));
+    dialog.findChild<QLineEdit*>("txtPath")->setText(toQString(typed));
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Create");
@@ -95,10 +95,10 @@ TEST_F(FolderPickers, SetPathAnsweredNoStaysOpenWithItsTextAndCancelGivesNothing
     config::frmSetPath dialog(pickerFolder);
     dialog.show();
     auto* path = dialog.findChild<QLineEdit*>("txtPath");
-    path->setText(q(typed));
+    path->setText(toQString(typed));
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(path->text(), q(typed));
+    EXPECT_EQ(path->text(), toQString(typed));
     EXPECT_EQ(dialog.result(), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("not")));
 
@@ -120,9 +120,9 @@ TEST_F(FolderPickers, SetPathRemembersAFolderPerDriveOnlyAtOk) {
         dialog.show();
         // Nothing confirmed on this drive yet: back to the drive, not to the folder shown.
         chooseDriveOf(dialog, first);
-        EXPECT_NE(dialog.findChild<QLineEdit*>("txtPath")->text(), q(first));
+        EXPECT_NE(dialog.findChild<QLineEdit*>("txtPath")->text(), toQString(first));
         showInFolderList(dialog, first);
-        EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), q(first));
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), toQString(first));
         QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
         EXPECT_EQ(pickerFolder, first);
     }
@@ -130,7 +130,7 @@ TEST_F(FolderPickers, SetPathRemembersAFolderPerDriveOnlyAtOk) {
     config::frmSetPath dialog(pickerFolder);
     dialog.show();
     chooseDriveOf(dialog, second);
-    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), q(first));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), toQString(first));
     EXPECT_TRUE(messages.requests().empty());
 }
 
@@ -141,14 +141,14 @@ TEST_F(FolderPickers, ADriveThatCannotBeReadIsReportedAndTheListsAgreeAgain) {
     dialog.show();
     auto* drives = dialog.findChild<QComboBox*>("Drive1");
     const QString before = drives->currentText();
-    drives->addItem(q(dir.file("unplugged")));
+    drives->addItem(toQString(dir.file("unplugged")));
     drives->setCurrentIndex(drives->count() - 1);
     emit drives->activated(drives->count() - 1);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "File Open");
     EXPECT_EQ(messages.requests()[0].text, "Disk or drive not ready");
     EXPECT_EQ(drives->currentText(), before);
-    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), q(dir.str()));
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("txtPath")->text(), toQString(dir.str()));
 }
 
 TEST_F(FolderPickers, GetPathStartsAtTheGivenFolderOrTheProgramFolder) {
@@ -200,11 +200,11 @@ TEST_F(FolderPickers, BothPickersOpenShowingAndSelectingTheirFolder) {
                          [&loaded](const QString& path) { loaded << QDir::cleanPath(path); });
         dialog->show();
         QStringList onTheWay;
-        for (QDir up(q(deep)); up.cdUp();) {
+        for (QDir up(toQString(deep)); up.cdUp();) {
             onTheWay << QDir::cleanPath(up.absolutePath());
             if (up.isRoot()) break;
         }
-        const QPersistentModelIndex folder = model->index(q(deep));
+        const QPersistentModelIndex folder = model->index(toQString(deep));
         ASSERT_TRUE(folder.isValid());
         // Wait until every folder on the way is read and the folder's own row is sorted last.
         ASSERT_TRUE(QTest::qWaitFor(

@@ -56,6 +56,7 @@
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/qstring_print.h"
 
 namespace {
 
@@ -64,10 +65,6 @@ using platform::ui::Answer;
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

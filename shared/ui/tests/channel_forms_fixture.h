@@ -20,11 +20,8 @@
 #include "shared/channel_ids.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/qstring_print.h"
 #include "tools/testdata/descriptor_file_writer.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace shared::ui::test {
 

@@ -17,11 +17,8 @@
 
 #include "shared/ui/print_job.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 
