@@ -2,17 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDropEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/plot/channel_drop.h"
 #include "analysis/plot/graph_bars.h"
+#include "analysis/plot/ui/channel_drop_event.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/painter_surface.h"
 #include "platform/ui/twips.h"
@@ -40,24 +38,6 @@ GraphKey graphKeyOf(int key) {
     }
 }
 
-QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
-    return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
-        .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
-}
-
-// A label of the numerics panel at a position in twips.
-QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    label->setFont(font);
-    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
-    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
-    label->show();
-    return label;
-}
-
 }  // namespace
 
 TraceGraphForm::TraceGraphForm(const QString& name, const QString& cursorCaption, QWidget* parent)
@@ -81,10 +61,7 @@ TraceGraphForm::TraceGraphForm(const QString& name, const QString& cursorCaption
     picNumeric = new QWidget(this);
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
-    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
-    lblChannel[0]->setText(cursorCaption);
-    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), 380, true));
-    lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
+    m_numericsLabels = std::make_unique<NumericsLabels>(picNumeric, cursorCaption, 380);
 }
 
 void TraceGraphForm::attach(TraceGraph& engine) {
@@ -184,47 +161,7 @@ void TraceGraphForm::DrawLineGraphs() {
     showNumerics();
 }
 
-void TraceGraphForm::showNumerics() {
-    const NumericsPanel& panel = m_engine->numerics();
-    lblData[0]->setText(QString::fromStdString(panel.CursorText));
-    // Rows are made on a redraw, when their count changes, and only filled on cursor moves.
-    const std::size_t headings = panel.TileHeadings.size() + 1;
-    const std::size_t rows = panel.Rows.size() + 1;
-    if (lblChannel.size() != headings || lblData.size() != rows) {
-        for (std::size_t i = 1; i < lblChannel.size(); ++i) delete lblChannel[i];
-        for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
-        lblChannel.resize(1);
-        lblData.resize(1);
-        m_rowColours.clear();
-        int y = 380 + 260;
-        for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
-            lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
-            y += 260;
-            const std::size_t end =
-                t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
-            for (std::size_t k = panel.TileFirstRow[t]; k < end; ++k) {
-                lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(k + 1), y, true));
-                y += 260;
-            }
-        }
-    }
-    for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
-        lblChannel[t + 1]->setText(QString::fromStdString(panel.TileHeadings[t]));
-    }
-    // A cursor move changes the values; the colours seldom, and a style sheet is dear to apply.
-    m_rowColours.resize(panel.Rows.size());
-    for (std::size_t k = 0; k < panel.Rows.size(); ++k) {
-        const NumericRow& row = panel.Rows[k];
-        QLabel* label = lblData[k + 1];
-        const QString caption = QString::fromStdString(row.Caption);
-        if (label->text() != caption) label->setText(caption);
-        const std::pair colours{row.TextColor, row.BackColor};
-        if (m_rowColours[k] != colours || label->styleSheet().isEmpty()) {
-            label->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
-            m_rowColours[k] = colours;
-        }
-    }
-}
+void TraceGraphForm::showNumerics() { m_numericsLabels->show(m_engine->numerics()); }
 
 PointerPlacement TraceGraphForm::pointerPlacement() const {
     // The outer placements only, as the commands have always used them: the graph window in
@@ -267,19 +204,7 @@ void TraceGraphForm::ManualMove(std::int32_t position) {
 }
 
 bool TraceGraphForm::channelDrop(QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
-    auto* drop = static_cast<QDropEvent*>(event);
-    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
-    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
-        drop->ignore();
-        return true;
-    }
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-    if (type == QEvent::Drop)
-        m_engine->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
-    return true;
+    return handleChannelDrop(event, [this](const std::string& key) { m_engine->DragDrop(key); });
 }
 
 void TraceGraphForm::keyDown(int key, int shift) {

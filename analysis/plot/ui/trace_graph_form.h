@@ -3,14 +3,15 @@
 // numerics panel over a trace graph engine. Keys reach the window whichever of its controls has
 // the focus. A graph family makes its engine and says how it redraws.
 
-#include <QLabel>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "analysis/plot/graph_bars.h"
 #include "analysis/plot/trace_graph.h"
+#include "analysis/plot/ui/numerics_labels.h"
 #include "platform/ui/surface_view.h"
 
 namespace analysis::plot::ui {
@@ -64,10 +65,7 @@ private:
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
     QWidget* picNumeric = nullptr;
-    std::vector<QLabel*> lblChannel;
-    std::vector<QLabel*> lblData;
-    /// The text and back colours each value row was last given.
-    std::vector<std::pair<platform::ui::ColorValue, platform::ui::ColorValue>> m_rowColours;
+    std::unique_ptr<NumericsLabels> m_numericsLabels;
     TraceGraph* m_engine = nullptr;
     std::vector<QWidget*> picAxis;
     GraphBars m_bars;

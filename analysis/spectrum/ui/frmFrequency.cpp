@@ -1,13 +1,11 @@
 #include "analysis/spectrum/ui/frmFrequency.h"
 
-#include <QDropEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 
 #include <cmath>
 
-#include "analysis/plot/channel_drop.h"
+#include "analysis/plot/ui/channel_drop_event.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/twips.h"
@@ -28,24 +26,6 @@ plot::GraphKey graphKeyOf(int key) {
     case Qt::Key_Down: return plot::GraphKey::Down;
     default: return plot::GraphKey::Other;
     }
-}
-
-QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
-    return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
-        .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
-}
-
-// A label of the numerics panel at a height in twips: a heading, or a value row.
-QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    label->setFont(font);
-    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
-    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
-    label->show();
-    return label;
 }
 
 }  // namespace
@@ -69,10 +49,8 @@ frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls,
     QPalette palette = picNumeric->palette();
     palette.setColor(QPalette::Window, platform::ui::toQColor(context.globals.GraphBackColor));
     picNumeric->setPalette(palette);
-    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), 120, false));
-    lblChannel[0]->setText(QStringLiteral("Frequency :"));
-    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), 360, true));
-    lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
+    m_numericsLabels =
+        std::make_unique<plot::ui::NumericsLabels>(picNumeric, QStringLiteral("Frequency :"), 360);
     // A new window shows 0 to the highest sample rate until the user zooms.
     context.folder().FreqRangeSet = core::kFalse;
     if (!calls.folderWindows.redrawOpenWindows)
@@ -144,52 +122,11 @@ void frmFrequency::CursorMoved() {
 
 void frmFrequency::showNumerics() {
     picGraph->update();
-    const plot::NumericsPanel& panel = m_graph->numerics();
-    lblData[0]->setText(QString::fromStdString(panel.CursorText));
-    const std::size_t headings = panel.TileHeadings.size() + 1;
-    const std::size_t rows = panel.Rows.size() + 1;
-    if (lblChannel.size() != headings || lblData.size() != rows) {
-        for (std::size_t i = 1; i < lblChannel.size(); ++i) delete lblChannel[i];
-        for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
-        lblChannel.resize(1);
-        lblData.resize(1);
-        int y = 360 + 260;
-        for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t) {
-            lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
-            y += 260;
-            const std::size_t end =
-                t + 1 < panel.TileFirstRow.size() ? panel.TileFirstRow[t + 1] : panel.Rows.size();
-            for (std::size_t k = panel.TileFirstRow[t]; k < end; ++k) {
-                lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(k + 1), y, true));
-                y += 260;
-            }
-        }
-    }
-    for (std::size_t t = 0; t < panel.TileHeadings.size(); ++t)
-        lblChannel[t + 1]->setText(QString::fromStdString(panel.TileHeadings[t]));
-    for (std::size_t k = 0; k < panel.Rows.size(); ++k) {
-        const plot::NumericRow& row = panel.Rows[k];
-        QLabel* label = lblData[k + 1];
-        label->setText(QString::fromStdString(row.Caption));
-        const QString sheet = colourSheet(row.TextColor, row.BackColor);
-        if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
-    }
+    m_numericsLabels->show(m_graph->numerics());
 }
 
 bool frmFrequency::channelDrop(QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
-    auto* drop = static_cast<QDropEvent*>(event);
-    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
-    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
-        drop->ignore();
-        return true;
-    }
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-    if (type == QEvent::Drop)
-        m_graph->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
-    return true;
+    return plot::ui::handleChannelDrop(event, [this](const std::string& key) { m_graph->DragDrop(key); });
 }
 
 bool frmFrequency::eventFilter(QObject* watched, QEvent* event) {

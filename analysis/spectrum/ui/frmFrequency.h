@@ -3,7 +3,6 @@
 // picNumeric with its labels, over the frequency window's engine. Keys reach the window
 // whichever of its controls has the focus.
 
-#include <QLabel>
 #include <QWidget>
 
 #include <functional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "analysis/plot/graph_bars.h"
+#include "analysis/plot/ui/numerics_labels.h"
 #include "analysis/spectrum/frequency_graph.h"
 #include "platform/ui/surface_view.h"
 
@@ -46,8 +46,7 @@ private:
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
     QWidget* picNumeric = nullptr;
-    std::vector<QLabel*> lblChannel;
-    std::vector<QLabel*> lblData;
+    std::unique_ptr<plot::ui::NumericsLabels> m_numericsLabels;
     plot::GraphBars m_bars;
     std::unique_ptr<FrequencyGraph> m_graph;
 };

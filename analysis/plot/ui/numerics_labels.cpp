@@ -1,0 +1,84 @@
+#include "analysis/plot/ui/numerics_labels.h"
+
+#include <QFont>
+
+#include "platform/ui/colour.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::plot::ui {
+
+namespace {
+
+using platform::ui::kTwipsPerPixel;
+
+constexpr int kRowStep = 260;
+
+// A label of the panel at a height in twips: a heading, or a value row.
+QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
+    label->show();
+    return label;
+}
+
+QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
+    return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
+        .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
+}
+
+}  // namespace
+
+NumericsLabels::NumericsLabels(QWidget* panel, const QString& cursorCaption, int cursorRowTop)
+    : m_panel(panel), m_cursorRowTop(cursorRowTop) {
+    lblChannel.push_back(makeLabel(panel, QStringLiteral("lblChannel_0"), 120, false));
+    lblChannel[0]->setText(cursorCaption);
+    lblData.push_back(makeLabel(panel, QStringLiteral("lblData_0"), cursorRowTop, true));
+    lblData[0]->setStyleSheet(colourSheet(platform::ui::systemColor(8), platform::ui::systemColor(5)));
+}
+
+void NumericsLabels::show(const NumericsPanel& numerics) {
+    lblData[0]->setText(QString::fromStdString(numerics.CursorText));
+    const std::size_t headings = numerics.TileHeadings.size() + 1;
+    const std::size_t rows = numerics.Rows.size() + 1;
+    if (lblChannel.size() != headings || lblData.size() != rows) {
+        for (std::size_t i = 1; i < lblChannel.size(); ++i) delete lblChannel[i];
+        for (std::size_t i = 1; i < lblData.size(); ++i) delete lblData[i];
+        lblChannel.resize(1);
+        lblData.resize(1);
+        m_rowColours.clear();
+        int y = m_cursorRowTop + kRowStep;
+        for (std::size_t t = 0; t < numerics.TileHeadings.size(); ++t) {
+            lblChannel.push_back(makeLabel(m_panel, QStringLiteral("lblChannel_%1").arg(t + 1), y, false));
+            y += kRowStep;
+            const std::size_t end =
+                t + 1 < numerics.TileFirstRow.size() ? numerics.TileFirstRow[t + 1] : numerics.Rows.size();
+            for (std::size_t k = numerics.TileFirstRow[t]; k < end; ++k) {
+                lblData.push_back(makeLabel(m_panel, QStringLiteral("lblData_%1").arg(k + 1), y, true));
+                y += kRowStep;
+            }
+        }
+    }
+    for (std::size_t t = 0; t < numerics.TileHeadings.size(); ++t) {
+        lblChannel[t + 1]->setText(QString::fromStdString(numerics.TileHeadings[t]));
+    }
+    // A cursor move changes the values; the colours seldom, and a style sheet is dear to apply.
+    m_rowColours.resize(numerics.Rows.size());
+    for (std::size_t k = 0; k < numerics.Rows.size(); ++k) {
+        const NumericRow& row = numerics.Rows[k];
+        QLabel* label = lblData[k + 1];
+        const QString caption = QString::fromStdString(row.Caption);
+        if (label->text() != caption) label->setText(caption);
+        const std::pair colours{row.TextColor, row.BackColor};
+        if (m_rowColours[k] != colours || label->styleSheet().isEmpty()) {
+            label->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
+            m_rowColours[k] = colours;
+        }
+    }
+}
+
+}  // namespace analysis::plot::ui
