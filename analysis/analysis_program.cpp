@@ -18,6 +18,7 @@
 #include "analysis/track/ui/track_windows.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
+#include "analysis/xy3d/ui/xy_window.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/termination_watch.h"
@@ -39,6 +40,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     setupsheet::ui::registerSetupSheet(*m_main);
     track::ui::registerTrackBuilder(*m_main);
     (void)track::ui::registerTrackWindows(*m_main);
+    xy3d::ui::registerXYPlot(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;
@@ -59,7 +61,8 @@ bool AnalysisProgram::start(platform::ui::TerminationWatch& watch) {
     QObject::disconnect(stopStartUp);
     if (!loaded) return false;
     // The plot windows' pop-up menus, with their marks from the options just read.
-    mainwindow::ui::PopupMenus(*m_main);
+    auto& popups = mainwindow::ui::PopupMenus(*m_main);
+    xy3d::ui::bindXYPlotMenu(*m_main, popups);
     m_main->show();
     return true;
 }

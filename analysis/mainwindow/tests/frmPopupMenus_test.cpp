@@ -15,6 +15,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/testsupport/sample_main_window.h"
+#include "analysis/xy3d/ui/xy_window.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "form_doubles.h"
@@ -54,6 +55,7 @@ protected:
         platform::storeText(channel.ChannelName, "Oil Temperature Front Left");
         platform::storeText(channel.ShortName, "Oil Temperature Front Left");
         popups = &PopupMenus(*form);
+        xy3d::ui::bindXYPlotMenu(*form, *popups);
     }
     void open(WindowKind kind) {
         form->openFolderWindow(kind);

@@ -54,10 +54,6 @@ void frmPopupMenus::buildMenus() {
 
 void frmPopupMenus::bindHandlers() {
     ActionTable& a = m_actions;
-    a.bind("mnuXYAxis", [this] { mnuXYAxis_Click(); });
-    a.bind("mnuXYLineFit", [this] { mnuXYLineFit_Click(); });
-    a.bind("mnuXYCurveFit", [this] { mnuXYCurveFit_Click(); });
-    a.bind("mnuXYConnect", [this] { mnuXYConnect_Click(); });
     for (int i = 0; i < 3; ++i) a.bind("mnuAxes(" + std::to_string(i) + ")", [this, i] { mnuAxes_Click(i); });
     a.bind("mnuGridLines", [this] { mnuGridLines_Click(); });
     a.bind("mnuPaintGrid", [this] { mnuPaintGrid_Click(); });
@@ -153,25 +149,6 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     if (!name) return;
     if (setting) *setting = *name;
     redraw(kind);
-}
-
-void frmPopupMenus::mnuXYAxis_Click() {
-    pickInto("Select New X Axis", &m_main.session().currentFolder().Options.AxisXYChannel,
-             WindowKind::XYPlot);
-}
-
-void frmPopupMenus::mnuXYLineFit_Click() {
-    toggleLineFit(m_main.session().currentFolder().Options);
-    redraw(WindowKind::XYPlot);
-}
-
-void frmPopupMenus::mnuXYCurveFit_Click() {
-    toggleCurveFit(m_main.session().currentFolder().Options);
-    redraw(WindowKind::XYPlot);
-}
-
-void frmPopupMenus::mnuXYConnect_Click() {
-    toggleCheck("mnuXYConnect", m_main.session().currentFolder().Options.XYConnected, WindowKind::XYPlot);
 }
 
 void frmPopupMenus::mnuAxes_Click(int index) {

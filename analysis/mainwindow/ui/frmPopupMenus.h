@@ -51,10 +51,6 @@ public:
     /// The bit indicator settings dialog (frmBitSetup), modal. "&Bit Settings" works once it is given.
     void setBitSetupDialog(std::function<void()> dialog);
 
-    void mnuXYAxis_Click();
-    void mnuXYLineFit_Click();
-    void mnuXYCurveFit_Click();
-    void mnuXYConnect_Click();
     void mnuAxes_Click(int index);
     void mnuGridLines_Click();
     void mnuPaintGrid_Click();
@@ -68,18 +64,22 @@ public:
     void mnuBitSettings_Click();
     void mnuClose_Click();
 
-private:
-    void buildMenus();
-    void bindHandlers();
+    // What a window family's handlers of its menu's entries do (a family binds its entries in
+    // actions()).
     /// The channel pick list with a title: the chosen channel's setting text, none when cancelled.
     std::optional<std::string> pickChannel(const std::string& title);
     /// A pick stored into a channel setting (none: stored nowhere), then the kind's redraw.
     void pickInto(const std::string& title, std::string* setting, WindowKind kind);
     /// Inverts an entry's check mark and stores the new mark in a folder setting.
     void toggleCheck(std::string_view entry, std::int16_t& setting, WindowKind redraw);
+    /// Redraws the current folder's window of a kind when it is open.
+    void redraw(WindowKind kind);
+
+private:
+    void buildMenus();
+    void bindHandlers();
     /// Inverts a histogram user option and sets the entry's check mark to it.
     void toggleOption(std::string_view entry, std::int16_t& option);
-    void redraw(WindowKind kind);
 
     frmMDIForm& m_main;
     ActionTable m_actions;

@@ -1,0 +1,164 @@
+// Redrawing an XY plot of many laps and moving its cursor. One outing of 16 laps of 125 s shown,
+// the engine speed against the road speed at 1,000 samples a second: 16 traces of 125,000
+// pairs, each thinned to some 2,000 points, their samples already fetched, the line fit over
+// the current lap. References: the same thinned polylines drawn straight with QPainter, and every
+// one of the 2,000,000 pairs drawn straight without thinning.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "analysis/plot/tiles.h"
+#include "analysis/xy3d/xy_plot.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/image_surface.h"
+#include "shared/palette.h"
+#include "tools/benchsupport/paired_timing.h"
+
+namespace {
+
+using namespace analysis;
+using benchsupport::PairedTiming;
+
+constexpr std::int16_t kLaps = 16;
+constexpr std::int32_t kLapMs = 125000;
+constexpr std::size_t kSamples = 125000;
+constexpr int kWidthPx = 1400;
+constexpr int kHeightPx = 700;
+
+struct Folder {
+    core::AnalysisSession session;
+    plot::PlotGlobals globals;
+    shared::Palette palette = shared::DefaultPalette();
+    plot::PlotContext context{session, globals, palette};
+    platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
+    xy3d::XYPlot plot{context, picture, {}};
+
+    Folder() {
+        core::FolderRecord& folder = session.Folders[0];
+        core::OutingRecord& o = folder.Outings[0];
+        o.Loaded = core::kTrue;
+        o.LapCount = kLaps;
+        o.ChannelCount = 2;
+        o.SpecialChannels.fill(-1);
+        o.Channels.assign(2, core::ChannelRecord{});
+        const char* names[] = {"Speed", "RPM"};
+        for (int c = 0; c < 2; ++c) {
+            auto& ch = o.Channels[static_cast<std::size_t>(c)];
+            ch.SampleRate = 1.0f;
+            ch.Decimals = 1;
+            ch.AutoScale = core::kTrue;
+            ch.TileTopPercent = 100;
+            platform::storeText(ch.ShortName, names[c]);
+            platform::storeText(ch.ChannelName, names[c]);
+            platform::storeText(ch.Units, "u");
+        }
+        o.Laps.assign(kLaps + 1, core::LapRecord{});
+        for (std::size_t k = 0; k <= kLaps; ++k) {
+            auto& lap = o.Laps[k];
+            lap.BeaconTime = static_cast<std::int32_t>(k) * kLapMs;
+            lap.Shown = k < kLaps ? core::kTrue : core::kFalse;
+            lap.LapColourIndex = static_cast<std::uint16_t>(k % 20);
+            lap.Channels.assign(2, core::LapChannelRecord{});
+            for (std::size_t c = 0; c < 2; ++c) {
+                auto& record = lap.Channels[c];
+                record.Shown = c == 1 ? core::kTrue : core::kFalse;
+                std::vector<float> v(kSamples);
+                for (std::size_t i = 0; i < kSamples; ++i) {
+                    const double t = static_cast<double>(i) / 1000;
+                    const double speed = 150 + 100 * std::sin(t / 7 + static_cast<double>(k));
+                    v[i] = static_cast<float>(c == 0 ? speed : 40 * speed + 500 * std::sin(t * 3));
+                }
+                record.Samples = core::SampleArray(std::move(v));
+                record.SamplesValid = core::kTrue;
+            }
+        }
+        folder.TimeZoomRange = {0, kLapMs};
+        folder.CurrentChannel = 1;
+        folder.Options.AxisXYChannel = "Speed";
+        plot::GetTileCount(context);
+        globals.ActiveWindowType = plot::kXYPlot;
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+void BM_CachedRedraw(benchmark::State& state) {
+    Folder& f = folder();
+    f.plot.DrawXYPlots();
+    // The references draw the traces' own points: thinned as the plot draws them, and all.
+    const core::OutingRecord& outing = f.session.Folders[0].Outings[0];
+    std::vector<std::vector<QPoint>> thinned(kLaps);
+    std::vector<std::vector<QPoint>> all(kLaps);
+    for (std::size_t k = 0; k < kLaps; ++k) {
+        const auto& x = outing.Laps[k].Channels[0].Samples;
+        const auto& y = outing.Laps[k].Channels[1].Samples;
+        for (std::size_t i = 0; i < kSamples; ++i) {
+            const QPoint p(50 + static_cast<int>(x[i] * 4.5f), 600 - static_cast<int>(y[i] / 20));
+            all[k].push_back(p);
+            if (i % 62 == 0) thinned[k].push_back(p);
+        }
+    }
+    QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
+    const auto draw = [&reference](const std::vector<std::vector<QPoint>>& lines) {
+        QPainter p(&reference);
+        p.fillRect(reference.rect(), Qt::white);
+        p.setPen(QColor(0, 0, 255));
+        for (const auto& line : lines) p.drawPolyline(line.data(), static_cast<int>(line.size()));
+    };
+    PairedTiming timing;
+    for (auto _ : state) {
+        timing.round({{"path",
+                       [&] {
+                           f.plot.DrawXYPlots();
+                           benchmark::DoNotOptimize(f.picture.image().constBits());
+                       }},
+                      {"straight_thinned", [&] { draw(thinned); }},
+                      {"straight_all_points", [&] { draw(all); }}});
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_CursorMove(benchmark::State& state) {
+    Folder& f = folder();
+    f.plot.DrawXYPlots();
+    double x = 2000;
+    std::vector<float> values(6);
+    PairedTiming timing;
+    for (auto _ : state) {
+        timing.round({{"path",
+                       [&] {
+                           x = x >= 15000 ? 2000 : x + 15;
+                           f.plot.MouseMove(0, 0, x, 4000);
+                       }},
+                      {"plain_values", [&] {
+                           // The six values by the same conversions, without text or drawing.
+                           for (std::size_t i = 0; i < values.size(); ++i)
+                               values[i] = static_cast<float>(x * 0.01 + static_cast<double>(i));
+                           benchmark::DoNotOptimize(values.data());
+                       }}});
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,255 @@
+#include "analysis/xy3d/ui/frmXYPlot.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/plot/channel_drop.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::xy3d::ui {
+
+namespace {
+
+using platform::ui::kTwipsPerPixel;
+
+int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+plot::GraphKey graphKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left: return plot::GraphKey::Left;
+    case Qt::Key_Right: return plot::GraphKey::Right;
+    case Qt::Key_Up: return plot::GraphKey::Up;
+    case Qt::Key_Down: return plot::GraphKey::Down;
+    default: return plot::GraphKey::Other;
+    }
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->setGeometry(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel, 1275 / kTwipsPerPixel,
+                       240 / kTwipsPerPixel);
+    return label;
+}
+
+void setTextColour(QLabel* label, platform::ui::ColorValue colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, platform::ui::toQColor(colour));
+    label->setPalette(palette);
+}
+
+}  // namespace
+
+frmXYPlot::frmXYPlot(plot::PlotContext context, XYPlotCalls calls, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmXYPlot"));
+    setWindowTitle(QStringLiteral("XY Plot"));
+    setProperty("Tag", QStringLiteral("2"));
+    setFocusPolicy(Qt::StrongFocus);
+    picGraph = new platform::ui::SurfaceView(this);
+    picGraph->setObjectName(QStringLiteral("picGraph"));
+    picGraph->setAcceptDrops(true);
+    picGraph->surface().setBackColor(context.globals.GraphBackColor);
+    picNumeric = new QWidget(this);
+    picNumeric->setObjectName(QStringLiteral("picNumeric"));
+    picNumeric->setAutoFillBackground(true);
+    QPalette palette = picNumeric->palette();
+    palette.setColor(QPalette::Window, platform::ui::toQColor(context.globals.GraphBackColor));
+    picNumeric->setPalette(palette);
+    picSplit = new QWidget(this);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setCursor(Qt::SizeHorCursor);
+    picSplit->setAutoFillBackground(true);
+    for (std::size_t i = 0; i < picAxis.size(); ++i) {
+        picAxis[i] = new QWidget(this);
+        picAxis[i]->setObjectName(QStringLiteral("picAxis_%1").arg(i));
+        picAxis[i]->setAutoFillBackground(true);
+    }
+    m_plot = std::make_unique<XYPlot>(context, picGraph->surface(), std::move(calls));
+    LoadDataLabels();
+
+    connect(picGraph, &platform::ui::SurfaceView::mouseDown, this,
+            [this](int button, int shift, double x, double y) {
+                m_plot->MouseDown(button, shift, x, y);
+                picGraph->update();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this,
+            [this](int button, int shift, double x, double y) {
+                m_plot->MouseMove(button, shift, x, y);
+                showReadOuts();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this,
+            [this](int button, int shift, double x, double y) {
+                m_plot->MouseUp(button, shift, x, y);
+                showReadOuts();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
+        if (!isMinimized()) DrawXYPlots();
+    });
+    for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric, picAxis[0], picAxis[1]})
+        w->installEventFilter(this);
+    picSplit->raise();
+    for (QWidget* bar : picAxis) bar->raise();
+    placeBars();
+}
+
+void frmXYPlot::LoadDataLabels() {
+    const plot::PlotContext& context = m_plot->context();
+    for (std::size_t i = 0; i < lblChannel.size(); ++i) {
+        const int step = 550 * static_cast<int>(i);
+        lblChannel[i] = makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(i), 120 + step);
+        lblChannel[i]->setText(QString::fromLatin1(XYReadOuts::kCaptions[i]));
+        setTextColour(lblChannel[i], context.globals.GraphForeColor);
+        lblData[i] = makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(i), 360 + step);
+    }
+}
+
+void frmXYPlot::setHDivider(float divider) {
+    m_hDivider = divider;
+    const QSize before = picGraph->size();
+    layOut();
+    if (picGraph->size() == before) DrawXYPlots();  // else the picture's resize redrew it
+}
+
+void frmXYPlot::layOut() {
+    const plot::GraphWindowLayout layout =
+        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    picGraph->setGeometry(0, 0, px(layout.GraphWidth), height());
+    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    m_bars.placeSplit(layout);
+    placeBars();
+}
+
+void frmXYPlot::placeBars() {
+    const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
+        widget->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window,
+                         dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));
+        widget->setPalette(palette);
+    };
+    place(picSplit, m_bars.picSplit, m_bars.SplitDark);
+    for (std::size_t i = 0; i < picAxis.size(); ++i) place(picAxis[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
+}
+
+void frmXYPlot::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    layOut();  // the picture redraws as it takes its new size
+}
+
+void frmXYPlot::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_drawPending) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_drawPending) DrawXYPlots();
+        });
+    }
+}
+
+void frmXYPlot::DrawXYPlots() {
+    if (!picGraph->isVisible()) {
+        m_drawPending = true;
+        return;
+    }
+    m_drawPending = false;
+    platform::ui::BusyCursor busy;
+    m_plot->DrawXYPlots();
+    const plot::GraphTitles& titles = m_plot->titles();
+    if (titles.Caption) setWindowTitle(QString::fromStdString(*titles.Caption));
+    if (titles.Handles && m_bars.AxisDragY == plot::kNoDrag) {
+        m_bars.placeHandles(*titles.Handles);
+        placeBars();
+    }
+    showReadOuts();
+}
+
+void frmXYPlot::showReadOuts() {
+    picGraph->update();
+    const XYReadOuts& readOuts = m_plot->readOuts();
+    for (std::size_t i = 0; i < lblData.size(); ++i) {
+        const QString text = QString::fromStdString(readOuts.Values[i]);
+        if (lblData[i]->text() != text) lblData[i]->setText(text);
+        setTextColour(lblData[i], readOuts.Colour);
+    }
+}
+
+bool frmXYPlot::channelDrop(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
+    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
+        drop->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop)
+        m_plot->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
+    return true;
+}
+
+bool frmXYPlot::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picGraph && event->type() == QEvent::Paint && m_drawPending) DrawXYPlots();
+    if (watched == picGraph && channelDrop(event)) return true;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        m_plot->KeyDown(graphKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));
+        showReadOuts();
+        return true;
+    }
+    if (watched != picGraph && barMouse(watched, event)) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmXYPlot::barMouse(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool move = type == QEvent::MouseMove;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !move && !release) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
+    const double x = mouse->position().x() * kTwipsPerPixel;
+    const double y = mouse->position().y() * kTwipsPerPixel;
+    const double graphWidth = picGraph->width() * kTwipsPerPixel;
+    const double graphHeight = picGraph->height() * kTwipsPerPixel;
+    plot::BarStep step = plot::BarStep::None;
+    if (watched == picSplit) {
+        const double windowWidth = width() * kTwipsPerPixel;
+        step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
+               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
+                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
+        if (step == plot::BarStep::Released && dividerChanged) dividerChanged(m_hDivider);
+    } else {
+        const auto bar = std::find(picAxis.begin(), picAxis.end(), watched);
+        if (bar == picAxis.end()) return false;
+        const int index = static_cast<int>(bar - picAxis.begin());
+        if (move) (*bar)->setCursor(Qt::SizeVerCursor);
+        const plot::PlotContext& context = m_plot->context();
+        step = press  ? m_bars.AxisMouseDown(context, index, button, y, graphWidth, graphHeight)
+               : move ? m_bars.AxisMouseMove(index, button, y, graphWidth)
+                      : m_bars.AxisMouseUp(context, index, y, graphWidth, graphHeight);
+        if (step == plot::BarStep::Released) (*bar)->unsetCursor();
+    }
+    if (step == plot::BarStep::Moved) placeBars();
+    if (step == plot::BarStep::Released) {
+        // The window's resize handling: layout from the divider, then the full redraw.
+        layOut();
+        DrawXYPlots();
+    }
+    return true;
+}
+
+}  // namespace analysis::xy3d::ui
