@@ -1,15 +1,13 @@
 #include "analysis/xy3d/ui/frmXYPlot.h"
 
-#include <QDropEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/plot/channel_drop.h"
+#include "analysis/plot/ui/channel_drop_event.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/twips.h"
@@ -184,25 +182,11 @@ void frmXYPlot::showReadOuts() {
     }
 }
 
-bool frmXYPlot::channelDrop(QEvent* event) {
-    const auto type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
-    auto* drop = static_cast<QDropEvent*>(event);
-    const QString format = QString::fromLatin1(plot::kChannelNodeFormat);
-    if (!drop->mimeData() || !drop->mimeData()->hasFormat(format)) {
-        drop->ignore();
-        return true;
-    }
-    drop->setDropAction(Qt::CopyAction);
-    drop->accept();
-    if (type == QEvent::Drop)
-        m_plot->DragDrop(QString::fromUtf8(drop->mimeData()->data(format)).toStdString());
-    return true;
-}
-
 bool frmXYPlot::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picGraph && event->type() == QEvent::Paint && m_drawPending) DrawXYPlots();
-    if (watched == picGraph && channelDrop(event)) return true;
+    if (watched == picGraph &&
+        plot::ui::handleChannelDrop(event, [this](const std::string& tag) { m_plot->DragDrop(tag); }))
+        return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         m_plot->KeyDown(graphKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));

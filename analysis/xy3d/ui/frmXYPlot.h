@@ -41,7 +41,6 @@ private:
     void layOut();
     void placeBars();
     void showReadOuts();
-    bool channelDrop(QEvent* event);
     /// A press, move or release over the splitter or a tile bar; false for any other event.
     bool barMouse(QObject* watched, QEvent* event);
 
