@@ -46,6 +46,7 @@
 #include "analysis/track/ui/frmTrackNew.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/tree/ui/frmChlTree.h"
+#include "analysis/xy3d/ui/frmChlXYAxis.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
@@ -81,6 +82,8 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
     } forms[] = {
         {"frmCalOffset", [&] { return std::make_unique<frmCalOffset>(host); }},
         {"frmChannels", [&] { return std::make_unique<frmChannels>(host.m_session, "Channels"); }},
+        {"frmChlXYAxis",
+         [&] { return std::make_unique<xy3d::ui::frmChlXYAxis>(host.m_session, "Select Channel"); }},
         {"frmChlColor", [&] { return std::make_unique<frmChlColor>(context(), true); }},
         {"frmChlData", [&] { return std::make_unique<frmChlData>(host, 3, ChannelTableServices{}); }},
         {"frmChlEdit", [&] { return std::make_unique<frmChlEdit>(context(), 0, 3); }},

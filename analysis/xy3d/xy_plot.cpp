@@ -38,6 +38,7 @@ void XYPlot::DrawXYPlots() {
     core::FolderRecord& folder = m_context.folder();
     m_picture.setBackColor(m_context.globals.GraphBackColor);
     m_picture.Cls();
+    m_equation.clear();
     for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
         const core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(s)];
         if (outing.Loaded == 0 || outing.Hidden != 0) continue;

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
+#include "analysis/core/channel_data.h"
 #include "analysis/core/reference_lap.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
@@ -181,6 +184,52 @@ TEST_F(XYWindowTest, ItsPopUpMenuSwitchesTheFitsAndPicksTheXChannel) {
     EXPECT_EQ(folder().Options.XYConnected, core::kFalse);
     ASSERT_TRUE(popups->actions().trigger("mnuXYConnect"));
     EXPECT_EQ(folder().Options.XYConnected, core::kTrue);
+}
+
+TEST_F(XYWindowTest, ACurveThroughTwoXValuesIsNotFittedAndTheReadOutsStayNumbers) {
+    // The throttle of the shown lap steps between two values only, on its fixed scale 0 to 100.
+    core::OutingRecord& outing = folder().Outings[0];
+    core::GetChannelData(folder(), 0, 1, 0);
+    core::LapChannelRecord& throttle = outing.Laps[1].Channels[0];
+    ASSERT_GT(throttle.Samples.size(), 2000u);
+    std::vector<float> steps(throttle.Samples.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) steps[i] = i % 2 == 0 ? 1.0f : 2.0f;
+    throttle.Samples = core::SampleArray(std::move(steps));
+    throttle.SamplesValid = core::kTrue;
+    outing.Channels[0].AutoScale = core::kFalse;
+    outing.Channels[0].ScaleMinimum = 0;
+    outing.Channels[0].ScaleMaximum = 100;
+    frmXYPlot* window = openXY();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(popups->actions().trigger("mnuXYCurveFit"));
+    ASSERT_FALSE(window->plot().equation().empty()) << "the curve over the road speed";
+
+    // The throttle picked as the X channel through the menu's "&Select X Axis".
+    auto picked = onNextDialog([](QWidget& d) {
+        auto* list = child<QListWidget>(d, "lstChannels");
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->text().startsWith(QStringLiteral("Throttle"))) list->setCurrentRow(row);
+        child<QPushButton>(d, "cmdOK")->click();
+    });
+    ASSERT_TRUE(popups->actions().trigger("mnuXYAxis"));
+    ASSERT_TRUE(picked.wait());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("RPM vs Throttle"));
+    EXPECT_EQ(window->plot().equation(), "") << "no curve through two X values: the titles stay";
+    EXPECT_TRUE(std::isfinite(window->plot().CurveA) && std::isfinite(window->plot().CurveB) &&
+                std::isfinite(window->plot().CurveC));
+
+    // The curve's value under the cursor reads as the last curve's, a number.
+    auto* picture = window->findChild<QWidget*>(QStringLiteral("picGraph"));
+    ASSERT_NE(picture, nullptr);
+    const QPoint middle(picture->width() / 2, picture->height() / 2);
+    QTest::mouseMove(picture, middle - QPoint(10, 0));
+    QTest::mouseMove(picture, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->plot().CursorX == middle.x() * 15.0; }));
+    for (int i = 0; i < 6; ++i) {
+        const QString value = label(window, QStringLiteral("lblData_%1").arg(i)).trimmed();
+        bool number = false;
+        EXPECT_TRUE(std::isfinite(value.toDouble(&number)) && number) << i << ": " << value.toStdString();
+    }
 }
 
 }  // namespace
