@@ -143,11 +143,14 @@ Status CarStore::SaveCarFile() {
     return {};
 }
 
-void computeDashPrecision(CarConfig& record, const std::function<int(int channelId)>& precisionOf) {
+bool computeDashPrecision(CarConfig& record, const std::function<int(int channelId)>& precisionOf) {
     auto precision = [&](std::int16_t id) { return precisionOf(std::clamp<int>(id, 0, kMaxChannelId)); };
     // Two precisions share a byte, the second in the high nibble; a sum beyond a byte is cut to 255.
+    bool fits = true;
     auto pair = [&](std::int16_t low, std::int16_t high) {
-        return static_cast<std::uint8_t>(std::clamp(precision(low) + 16 * precision(high), 0, 255));
+        const int packed = precision(low) + 16 * precision(high);
+        fits = fits && packed >= 0 && packed <= 255;
+        return static_cast<std::uint8_t>(std::clamp(packed, 0, 255));
     };
     for (std::size_t s = 0; s < record.DashPrecision.size(); ++s) {
         auto& bytes = record.DashPrecision[s];
@@ -157,6 +160,7 @@ void computeDashPrecision(CarConfig& record, const std::function<int(int channel
         bytes[3] = pair(satellites[0], satellites[1]);
         bytes[4] = pair(satellites[2], satellites[3]);
     }
+    return fits;
 }
 
 Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& precisionOf) {

@@ -91,7 +91,8 @@ private:
 
 /// The five precision bytes of every dash screen: byte k (0..2) = precision of screen channel
 /// 2k + 16 x precision of channel 2k+1, bytes 3 and 4 the same for the satellite channels
-/// 0/1 and 2/3. Channel ids are limited to 0..1023 before `precisionOf` is asked.
-void computeDashPrecision(CarConfig& record, const std::function<int(int channelId)>& precisionOf);
+/// 0/1 and 2/3. Channel ids are limited to 0..1023 before `precisionOf` is asked. False when
+/// a byte did not fit (a precision above 15) and was cut to 0..255.
+bool computeDashPrecision(CarConfig& record, const std::function<int(int channelId)>& precisionOf);
 
 }  // namespace shared

@@ -42,6 +42,12 @@ std::vector<PickItem> channelPickItems(const shared::CarChannelTable& car, std::
     return items;
 }
 
+std::vector<PickItem> availableChannelItems(const shared::CarChannelTable& car) {
+    std::vector<PickItem> items;
+    addAvailable(items, car, {}, 0, static_cast<int>(kChannelIdCount) - 1);
+    return items;
+}
+
 std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& table,
                                           std::string_view filter) {
     std::vector<PickItem> items;

@@ -24,6 +24,8 @@ inline constexpr std::int16_t kNotSelectedId = 1023;
 std::vector<PickItem> analogPickItems(const shared::CarChannelTable& car, std::string_view filter);
 /// "[Not Selected]" (1023) first, then the available channels 0..1022 passing the filter.
 std::vector<PickItem> channelPickItems(const shared::CarChannelTable& car, std::string_view filter);
+/// Every available channel 0..1023 by right-trimmed name, in id order.
+std::vector<PickItem> availableChannelItems(const shared::CarChannelTable& car);
 /// Every descriptor passing the filter: "12 - Name".
 std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& table,
                                           std::string_view filter);

@@ -1,0 +1,88 @@
+#include "config/features/alarm_editor.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/channel_lists.h"
+#include "shared/format_helpers.h"
+
+namespace config::features {
+
+namespace {
+
+constexpr std::int16_t kLampOnly = 16;
+constexpr std::int16_t kAutoClear = 32;
+constexpr std::int16_t kRpmQualified = 64;
+constexpr std::int16_t kEnabled = 128;
+constexpr std::int16_t kFirstLamp = 256;
+
+// A whole number that a 16-bit field holds, or none.
+std::optional<std::int16_t> wholeWord(double value) {
+    const double whole = platform::roundHalfEven(value);
+    if (!std::isfinite(whole) || whole < std::numeric_limits<std::int16_t>::min() ||
+        whole > std::numeric_limits<std::int16_t>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int16_t>(whole);
+}
+
+}  // namespace
+
+int conditionOption(std::int16_t flags) {
+    if (flags & 1) return 1;
+    if (flags & 2) return 2;
+    if (flags & 4) return 3;
+    return 0;
+}
+
+AlarmFields loadAlarmFields(const shared::AlarmEntry& alarm, const shared::CarChannelTable& car) {
+    AlarmFields f;
+    const auto id = static_cast<std::size_t>(shared::ClampChannelId(alarm.ChannelId));
+    f.Channel = shared::trimmedName(car.Entries[id]);
+    f.Threshold = shared::FormatValue(alarm.Threshold);
+    f.Adjust = shared::FormatValue(alarm.AdjustStep);
+    f.Message = platform::toUtf8(std::string_view(alarm.Message.data(), alarm.Message.size()));
+    f.Rpm = std::to_string(alarm.RpmValue);
+    f.Mask = shared::FormatValue(static_cast<float>(alarm.MaskTime / 1000.0));
+    f.Condition = conditionOption(alarm.Flags);
+    f.Enable = (alarm.Flags & kEnabled) != 0;
+    f.RpmQualified = (alarm.Flags & kRpmQualified) != 0;
+    f.AutoClear = (alarm.Flags & kAutoClear) != 0;
+    f.LampOnly = (alarm.Flags & kLampOnly) != 0;
+    for (int i = 0; i < 4; ++i) f.Lamps[static_cast<std::size_t>(i)] = (alarm.Flags & (kFirstLamp << i)) != 0;
+    return f;
+}
+
+std::string alarmNumberOnLeave(std::string_view text) {
+    return shared::FormatValue(static_cast<float>(platform::Val(text)));
+}
+
+std::optional<AlarmRefusal> storeAlarmFields(shared::AlarmEntry& alarm, const AlarmFields& f) {
+    const auto rpm = wholeWord(platform::Val(f.Rpm));
+    if (!rpm) return AlarmRefusal{AlarmBox::Rpm, std::string(kAlarmRpmRangeText)};
+    const auto mask = wholeWord(platform::Val(f.Mask) * 1000.0);
+    if (!mask) return AlarmRefusal{AlarmBox::Mask, std::string(kAlarmMaskRangeText)};
+
+    const auto threshold = static_cast<float>(platform::Val(f.Threshold));
+    alarm.Threshold = threshold;
+    alarm.EnteredThreshold = threshold;
+    alarm.AdjustStep = static_cast<float>(platform::Val(f.Adjust));
+    platform::storeText(alarm.Message, platform::upperCase(f.Message));
+    alarm.RpmValue = *rpm;
+    alarm.MaskTime = *mask;
+    alarm.Cleared = 0;
+    int flags = kConditionValues[static_cast<std::size_t>(f.Condition & 3)];
+    if (f.Enable) flags |= kEnabled;
+    if (f.RpmQualified) flags |= kRpmQualified;
+    if (f.AutoClear) flags |= kAutoClear;
+    if (f.LampOnly) flags |= kLampOnly;
+    for (int i = 0; i < 4; ++i) {
+        if (f.Lamps[static_cast<std::size_t>(i)]) flags |= kFirstLamp << i;
+    }
+    alarm.Flags = static_cast<std::int16_t>(flags);
+    return std::nullopt;
+}
+
+}  // namespace config::features

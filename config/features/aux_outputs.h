@@ -1,0 +1,17 @@
+#pragma once
+// The car's auxiliary outputs as the output list shows them: entries 0 and 1 of the eight, with
+// their channel, output, threshold, mask time, mode and state.
+
+#include <vector>
+
+#include "config/features/telltales.h"
+
+namespace config::features {
+
+/// The entries the list shows.
+inline constexpr std::size_t kListedOutputs = 2;
+
+/// Rows "Channel", "Units", "Output", "Thresh", "Mask", "Mode", "State" of the listed outputs.
+std::vector<FeatureRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
+
+}  // namespace config::features

@@ -1,0 +1,122 @@
+#include "config/features/standard_dash.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace config::features {
+
+DashFields readDashFields(const shared::CarConfig& r) {
+    DashFields f;
+    f.DashScreens = r.DashScreens;
+    f.MaxRpmCode = r.MaxRpmCode;
+    f.ShiftPointer = r.ShiftPointer;
+    f.GearChannel = r.GearChannel;
+    f.NeutralLamp = r.NeutralLamp;
+    f.Annunciators = r.Annunciators;
+    f.SatelliteChannels = r.SatelliteChannels;
+    f.DisplayIntensity = r.DisplayIntensity;
+    f.TimeFormat = r.TimeFormat;
+    f.ShiftLamps = r.ShiftLamps;
+    f.RpmChannel = r.RpmChannel;
+    f.SteeringWheelType = r.SteeringWheelType;
+    f.BarGraphs = r.BarGraphs;
+    f.DashPrecision = r.DashPrecision;
+    return f;
+}
+
+void writeDashFields(shared::CarConfig& r, const DashFields& f) {
+    r.DashScreens = f.DashScreens;
+    r.MaxRpmCode = f.MaxRpmCode;
+    r.ShiftPointer = f.ShiftPointer;
+    r.GearChannel = f.GearChannel;
+    r.NeutralLamp = f.NeutralLamp;
+    r.Annunciators = f.Annunciators;
+    r.SatelliteChannels = f.SatelliteChannels;
+    r.DisplayIntensity = f.DisplayIntensity;
+    r.TimeFormat = f.TimeFormat;
+    r.ShiftLamps = f.ShiftLamps;
+    r.RpmChannel = f.RpmChannel;
+    r.SteeringWheelType = f.SteeringWheelType;
+    r.BarGraphs = f.BarGraphs;
+    r.DashPrecision = f.DashPrecision;
+}
+
+std::int16_t clampMaxRpmCode(std::int16_t code) { return std::clamp<std::int16_t>(code, 10, 100); }
+
+int maxRpmItem(std::int16_t code) {
+    const double item = platform::roundHalfEven(static_cast<double>(clampMaxRpmCode(code)) / 10.0 - 1.0);
+    return std::clamp(static_cast<int>(item), 0, kMaxRpmItems - 1);
+}
+
+std::int16_t maxRpmCodeOfItem(int item) {
+    const int rpm = 7000 + 1000 * std::clamp(item, 0, kMaxRpmItems - 1);
+    return static_cast<std::int16_t>(rpm / 100 - 60);
+}
+
+std::int16_t shiftPointFor(std::int16_t maxRpmCode, double typedRpm) {
+    const double s = typedRpm / 100.0;
+    double d = platform::roundHalfEven(s + 4.0 - maxRpmCode);
+    if (!std::isfinite(d)) d = 0;
+    d = std::clamp(d, 0.0, 63.0);
+    return static_cast<std::int16_t>(maxRpmCode - 4 + static_cast<int>(d));
+}
+
+namespace {
+
+constexpr int groupBase(int group) { return 4 * group; }
+
+}  // namespace
+
+bool legendLit(std::int16_t word, int group, int index) {
+    const auto bits = static_cast<std::uint16_t>(word);
+    return ((bits >> (groupBase(group) + index)) & 1u) != 0;
+}
+
+std::int16_t clickLegend(std::int16_t word, int group, int index) {
+    int sum = 0;
+    for (int g = 0; g < static_cast<int>(kLegendCounts.size()); ++g) {
+        for (int i = 0; i < kLegendCounts[static_cast<std::size_t>(g)]; ++i) {
+            bool lit = legendLit(word, g, i);
+            if (g == group) {
+                // The clicked legend turns over; lighting it puts out the rest of its group.
+                if (i == index) {
+                    lit = !lit;
+                } else if (!legendLit(word, group, index)) {
+                    lit = false;
+                }
+            }
+            if (lit) sum += 1 << (groupBase(g) + i);
+        }
+    }
+    return shared::UnsignedToWord(sum);
+}
+
+int standardBrightnessOption(std::int16_t word) {
+    switch (word) {
+    case 1: return 0;
+    case 6: return 1;
+    default: return 2;
+    }
+}
+
+std::int16_t standardBrightnessWord(int option) {
+    switch (option) {
+    case 0: return 1;
+    case 1: return 6;
+    default: return 11;
+    }
+}
+
+void applyStandardDashChoices(DashFields& f, const StandardDashChoices& c) {
+    f.MaxRpmCode = maxRpmCodeOfItem(c.MaxRpmItem);
+    f.ShiftPointer = shiftPointFor(f.MaxRpmCode, c.ShiftRpm);
+    f.GearChannel = c.GearChannel;
+    f.NeutralLamp = c.NeutralLamp ? 1 : 0;
+    f.DisplayIntensity = standardBrightnessWord(c.BrightnessOption);
+    f.TimeFormat = c.Truncated ? 1 : 0;
+}
+
+}  // namespace config::features

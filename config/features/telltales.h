@@ -1,0 +1,55 @@
+#pragma once
+// The car's 16 tell-tales: each keeps the minimum or maximum of a source channel and publishes
+// it as channel 112 + its index, and four shared settings say when they are active and reset.
+// The list rows, the rebuild of the tell-tale channels on OK, and the enable settings.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shared/car_config.h"
+#include "shared/channel_descriptors.h"
+
+namespace config::features {
+
+/// One row of a feature list: the cells in column order, the entry index it stands for and
+/// the channel id class of its channel (the row's small icon).
+struct FeatureRow {
+    std::vector<std::string> Cells;
+    std::int16_t Tag = 0;
+    std::int16_t IconClass = 0;
+};
+/// A row that starts with the channel's name and units; an id outside 0..1023 shows the
+/// channel at the limited id.
+FeatureRow channelRow(const shared::CarChannelTable& car, std::int16_t channelId, std::int16_t tag);
+
+inline constexpr std::int16_t kFirstTelltaleChannel = 112;
+inline constexpr std::size_t kTelltaleCount = 16;
+
+/// Rows of the 16 tell-tales: "Channel", "Units", "Type", "Qual", "RPM", "State".
+std::vector<FeatureRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
+
+/// The tell-tale list's OK: channel 112 + i takes the name of tell-tale i's source channel with
+/// " - Max" or " - Min", its units and its bytes per sample, for all 16 whether enabled or
+/// not; then every logging table entry of an available channel takes that channel's bytes per
+/// sample. The ids whose descriptors must be written, in order.
+std::vector<std::int16_t> UpdateTelltales(shared::CarConfig& record, shared::CarChannelTable& car);
+
+/// The enable settings as the enable dialog shows them.
+struct TelltaleEnableFields {
+    std::string Rpm;
+    std::string Speed;  // in the speed unit, the stored tenths / 10
+    std::string Delay;
+    int Reset = 0;  // 0 every outing, 1 every lap, 2 both
+};
+TelltaleEnableFields loadTelltaleEnable(const shared::CarConfig& record);
+
+enum class TelltaleBox { Rpm, Speed, Delay };
+/// A box left: its number limited to 0..its maximum (15000, 295, 255), as FormatValue.
+std::string telltaleEnableOnLeave(TelltaleBox box, std::string_view text);
+/// The enable dialog's OK (the boxes already limited).
+void storeTelltaleEnable(shared::CarConfig& record, const TelltaleEnableFields& fields);
+
+}  // namespace config::features

@@ -1,0 +1,23 @@
+#include "config/features/ui/channel_pick.h"
+
+#include "shared/ui/channel_pickers.h"
+
+namespace config::features::ui {
+
+ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent) {
+    return [&car, parent](std::int16_t current) {
+        shared::ui::frmChannels picker(car, current, parent);
+        picker.exec();
+        return picker.result();
+    };
+}
+
+ChannelPick analogChannelPick(const shared::CarChannelTable& car, QWidget* parent) {
+    return [&car, parent](std::int16_t) {
+        shared::ui::frmChlAnalog picker(car, parent);
+        picker.exec();
+        return picker.result();
+    };
+}
+
+}  // namespace config::features::ui

@@ -1,0 +1,21 @@
+#pragma once
+// The channel pickers as the feature windows show them: modally, at the channel being edited.
+
+#include <cstdint>
+#include <functional>
+
+#include "shared/channel_descriptors.h"
+
+class QWidget;
+
+namespace config::features::ui {
+
+/// Shows a picker at the current id; the chosen id, -1 when cancelled. Tests put their own.
+using ChannelPick = std::function<std::int16_t(std::int16_t current)>;
+
+/// "Select Channel": any available channel or "[Not Selected]" (1023).
+ChannelPick anyChannelPick(const shared::CarChannelTable& car, QWidget* parent);
+/// "Analog Channels": an available analog input 0..63.
+ChannelPick analogChannelPick(const shared::CarChannelTable& car, QWidget* parent);
+
+}  // namespace config::features::ui

@@ -1,0 +1,85 @@
+#include "config/features/ui/feature_list.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+namespace {
+
+// The small picture of a channel id class: a square in the class's colour.
+QIcon classIcon(int channelClass) {
+    static const QColor colours[] = {
+        Qt::gray,          QColor(0, 128, 0),   QColor(0, 0, 192),  QColor(128, 0, 128),
+        QColor(192, 0, 0), QColor(0, 128, 128), QColor(160, 96, 0), QColor(64, 64, 64)};
+    QPixmap picture(12, 12);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.fillRect(1, 1, 10, 10, colours[std::clamp(channelClass, 0, 7)]);
+    return QIcon(picture);
+}
+
+constexpr int kTagRole = Qt::UserRole;
+
+}  // namespace
+
+QTreeWidget* featureList(QWidget* parent, const char* name, const std::vector<ListColumn>& columns) {
+    auto* list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setRootIsDecorated(false);
+    list->setAllColumnsShowFocus(true);
+    list->setColumnCount(static_cast<int>(columns.size()));
+    QStringList captions;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        captions << columns[i].Caption;
+        list->setColumnWidth(static_cast<int>(i), shared::ui::px(columns[i].WidthTwips));
+    }
+    list->setHeaderLabels(captions);
+    list->header()->setSectionsClickable(true);
+    // The direction in force turns over on every heading click.
+    auto ascending = std::make_shared<bool>(true);
+    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list, ascending](int column) {
+        *ascending = !*ascending;
+        list->sortItems(column, *ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    return list;
+}
+
+void fillFeatureList(QTreeWidget* list, const std::vector<FeatureRow>& rows, int currentTag) {
+    list->clear();
+    QTreeWidgetItem* current = nullptr;
+    for (const auto& row : rows) {
+        QStringList texts;
+        for (const auto& cell : row.Cells) texts << shared::ui::qs(cell);
+        auto* item = new QTreeWidgetItem(list, texts);
+        item->setData(0, kTagRole, row.Tag);
+        item->setIcon(0, classIcon(row.IconClass));
+        if (row.Tag == currentTag) current = item;
+    }
+    if (current) {
+        list->setCurrentItem(current);
+        list->scrollToItem(current);
+    }
+}
+
+int selectedTag(const QTreeWidget* list) {
+    const auto* item = list->currentItem();
+    return item ? item->data(0, kTagRole).toInt() : -1;
+}
+
+QStringList rowTexts(const QTreeWidget* list, int row) {
+    QStringList texts;
+    const auto* item = list->topLevelItem(row);
+    if (!item) return texts;
+    for (int c = 0; c < item->columnCount(); ++c) texts << item->text(c);
+    return texts;
+}
+
+}  // namespace config::features::ui

@@ -1,0 +1,163 @@
+#include "config/features/ui/frmAlarmEdit.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+
+#include "config/features/alarm_editor.h"
+#include "platform/ui/message_box.h"
+#include "shared/channel_lists.h"
+#include "shared/dialog_values.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+using shared::ui::captionFor;
+using shared::ui::namedControl;
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_index(alarmIndex) {
+    setObjectName("frmAlarmEdit");
+    setWindowTitle(QString("Edit Alarms (%1)").arg(ctx.currentCar));
+    setFixedSize(shared::ui::px(6600), shared::ui::px(5400));
+    pickChannel = anyChannelPick(*ctx.car, this);
+
+    auto* tabs = namedControl<QTabBar>(this, "tbsOptions", 120, 60, 6360, 360);
+    tabs->addTab("Settings");
+    auto* page = namedControl<QWidget>(this, "picOptions(0)", 210, 480, 6180, 4200);
+
+    auto* channel = new QGroupBox("Alarm Channel", page);
+    place(channel, 0, 0, 6180, 700);
+    txtChannel = namedControl<QLineEdit>(channel, "txtChannel", 120, 280, 5300, 300);
+    txtChannel->setReadOnly(true);
+    auto* browse = namedControl<QPushButton>(channel, "cmdBrowse", 5520, 270, 480, 320);
+    browse->setText("...");
+
+    auto* condition = new QGroupBox("Condition", page);
+    place(condition, 0, 780, 2000, 1900);
+    const char* conditions[] = {"&Greater Than", "&Less Than", "&Equal To", "&Not Equal To"};
+    for (int i = 0; i < 4; ++i) {
+        optCondition[static_cast<std::size_t>(i)] = namedControl<QRadioButton>(
+            condition, qPrintable(QString("optCondition(%1)").arg(i)), 120, 300 + 380 * i, 1800, 300);
+        optCondition[static_cast<std::size_t>(i)]->setText(conditions[i]);
+    }
+
+    auto* limits = new QGroupBox("Limits", page);
+    place(limits, 2100, 780, 4080, 2900);
+    auto box = [this, limits](const char* name, const char* caption, int top, const char* tip) {
+        auto* e = namedControl<QLineEdit>(limits, name, 1500, top, 1100, 300);
+        e->setToolTip(tip);
+        captionFor(e, caption, 120, top, 1350, 300);
+        e->installEventFilter(this);
+        return e;
+    };
+    txtThreshold = box("txtThreshold", "&Threshold :", 300, "Alarm Upper Limit");
+    txtAdjust = box("txtAdjust", "&Adjustment :", 700, "Alarm Adjustment");
+    txtRPM = box("txtRPM", "&RPM Limit :", 1100, "");
+    txtMask = box("txtMask", "&MaskTime :", 1500, "");
+    txtMessage = box("txtMessage", "&Message :", 1900, "");
+    txtMessage->setMaxLength(8);
+    chkRPM = namedControl<QCheckBox>(limits, "chkRPM", 2700, 1100, 1300, 300);
+    chkRPM->setText("RPM &Qualified");
+    chkAuto = namedControl<QCheckBox>(limits, "chkAuto", 120, 2400, 1800, 300);
+    chkAuto->setText("Auto &Clear");
+    chkOnly = namedControl<QCheckBox>(limits, "chkOnly", 2000, 2400, 1800, 300);
+    chkOnly->setText("&Lamp Only");
+
+    auto* lamps = new QGroupBox("Lamps", page);
+    place(lamps, 0, 2760, 2000, 1400);
+    const char* lampNames[] = {"&Green", "&Yellow", "&Orange", "&Red"};
+    for (int i = 0; i < 4; ++i) {
+        chkLamp[static_cast<std::size_t>(i)] =
+            namedControl<QCheckBox>(lamps, qPrintable(QString("chkLamp(%1)").arg(i)), 120 + 900 * (i % 2),
+                                    300 + 450 * (i / 2), 850, 300);
+        chkLamp[static_cast<std::size_t>(i)]->setText(lampNames[i]);
+    }
+
+    chkEnable = namedControl<QCheckBox>(this, "chkEnable", 240, 4850, 1800, 300);
+    chkEnable->setText("&Enable Alarm");
+    auto* ok = namedControl<QPushButton>(this, "cmdOK", 3900, 4800, 1200, 375);
+    ok->setText("OK");
+    ok->setDefault(true);
+    auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 5220, 4800, 1200, 375);
+    cancel->setText("Cancel");
+
+    const auto& alarm = ctx.record->Alarms[static_cast<std::size_t>(alarmIndex)];
+    const AlarmFields f = loadAlarmFields(alarm, *ctx.car);
+    txtChannel->setText(qs(f.Channel));
+    txtThreshold->setText(qs(f.Threshold));
+    txtAdjust->setText(qs(f.Adjust));
+    txtMessage->setText(qs(f.Message));
+    txtRPM->setText(qs(f.Rpm));
+    txtMask->setText(qs(f.Mask));
+    for (QLineEdit* e : {txtThreshold, txtAdjust, txtMessage, txtRPM, txtMask}) shared::ui::selectWhole(e);
+    optCondition[static_cast<std::size_t>(f.Condition)]->setChecked(true);
+    chkEnable->setChecked(f.Enable);
+    chkRPM->setChecked(f.RpmQualified);
+    chkAuto->setChecked(f.AutoClear);
+    chkOnly->setChecked(f.LampOnly);
+    for (std::size_t i = 0; i < 4; ++i) chkLamp[i]->setChecked(f.Lamps[i]);
+    txtRPM->setEnabled(f.RpmQualified);
+
+    connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
+    connect(browse, &QPushButton::clicked, this, &frmAlarmEdit::cmdBrowse_Click);
+    connect(ok, &QPushButton::clicked, this, &frmAlarmEdit::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == txtThreshold || watched == txtAdjust)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        box->setText(qs(alarmNumberOnLeave(ss(box->text()))));
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmAlarmEdit::cmdBrowse_Click() {
+    auto& alarm = m_ctx.record->Alarms[static_cast<std::size_t>(m_index)];
+    const std::int16_t chosen = pickChannel(alarm.ChannelId);
+    if (chosen == -1) return;
+    alarm.ChannelId = chosen;
+    txtChannel->setText(qs(
+        shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(chosen))])));
+}
+
+void frmAlarmEdit::cmdOK_Click() {
+    AlarmFields f;
+    f.Threshold = ss(txtThreshold->text());
+    f.Adjust = ss(txtAdjust->text());
+    f.Message = ss(txtMessage->text());
+    f.Rpm = ss(txtRPM->text());
+    f.Mask = ss(txtMask->text());
+    for (int i = 0; i < 4; ++i) {
+        if (optCondition[static_cast<std::size_t>(i)]->isChecked()) f.Condition = i;
+    }
+    f.Enable = chkEnable->isChecked();
+    f.RpmQualified = chkRPM->isChecked();
+    f.AutoClear = chkAuto->isChecked();
+    f.LampOnly = chkOnly->isChecked();
+    for (std::size_t i = 0; i < 4; ++i) f.Lamps[i] = chkLamp[i]->isChecked();
+    auto& alarm = m_ctx.record->Alarms[static_cast<std::size_t>(m_index)];
+    if (const auto refused = storeAlarmFields(alarm, f)) {
+        platform::ui::msgBox(qs(refused->Text), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, qs(kAlarmEditTitle));
+        QLineEdit* box = refused->Box == AlarmBox::Rpm ? txtRPM : txtMask;
+        box->setEnabled(true);
+        box->setFocus();
+        shared::ui::selectWhole(box);
+        return;
+    }
+    m_accepted = true;
+    shared::DialogAccepted = shared::kTrue;
+    accept();
+}
+
+}  // namespace config::features::ui

@@ -1,0 +1,54 @@
+#pragma once
+// "Edit Alarms": one alarm of the loaded car (channel, condition, threshold, adjustment,
+// message, mask time, RPM limit, options and lamps). "..." stores a chosen channel at once; OK
+// stores the rest into the loaded record and sets the dialog result flag; it never writes the
+// car file, which the alarm list does. An RPM limit or mask time that its field cannot hold is
+// refused with a message, and the dialog stays open.
+
+#include <array>
+
+#include <QDialog>
+
+#include "config/features/ui/channel_pick.h"
+#include "shared/ui/channel_context.h"
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace config::features::ui {
+
+class frmAlarmEdit : public QDialog {
+    Q_OBJECT
+public:
+    /// Edits alarm `alarmIndex` (0..15) of the loaded record.
+    frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWidget* parent = nullptr);
+
+    ChannelPick pickChannel;
+    bool accepted() const { return m_accepted; }
+
+    void cmdBrowse_Click();
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    int m_index;
+    bool m_accepted = false;
+    QLineEdit* txtChannel;
+    QLineEdit* txtThreshold;
+    QLineEdit* txtAdjust;
+    QLineEdit* txtRPM;
+    QLineEdit* txtMask;
+    QLineEdit* txtMessage;
+    QCheckBox* chkRPM;
+    QCheckBox* chkAuto;
+    QCheckBox* chkOnly;
+    QCheckBox* chkEnable;
+    std::array<QRadioButton*, 4> optCondition{};
+    std::array<QCheckBox*, 4> chkLamp{};
+};
+
+}  // namespace config::features::ui

@@ -1,0 +1,159 @@
+#include "config/features/ui/frmTelltales.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include "config/features/telltales.h"
+#include "config/features/ui/feature_list.h"
+#include "platform/ui/busy_cursor.h"
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+using shared::ui::captionFor;
+using shared::ui::namedControl;
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("frmTelltales");
+    setWindowTitle(QString("System Tell-tales (%1)").arg(ctx.currentCar));
+    setFixedSize(shared::ui::px(6900), shared::ui::px(4700));
+    auto* caption = new QLabel("Tell-tales:", this);
+    place(caption, 120, 60, 2000, 240);
+    lvwTell = featureList(
+        this, "lvwTell",
+        {{"Channel", 1800}, {"Units", 700}, {"Type", 700}, {"Qual", 700}, {"RPM", 800}, {"State", 650}});
+    place(lvwTell, 120, 330, 6660, 3600);
+    lvwTell->installEventFilter(this);
+    auto* enable = namedControl<QPushButton>(this, "cmdEnable", 120, 4100, 1200, 375);
+    enable->setText("Enable");
+    auto* ok = namedControl<QPushButton>(this, "cmdOK", 4260, 4100, 1200, 375);
+    ok->setText("OK");
+    auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 5580, 4100, 1200, 375);
+    cancel->setText("Cancel");
+
+    showEnable = [this] {
+        frmTellOn dialog(m_ctx, this);
+        dialog.exec();
+    };
+    LoadChannelData();
+    connect(lvwTell, &QTreeWidget::itemClicked, this, [this] { m_current = selectedTag(lvwTell); });
+    connect(lvwTell, &QTreeWidget::itemDoubleClicked, this, [this] {
+        m_current = selectedTag(lvwTell);
+        EditOneChannel();
+    });
+    connect(enable, &QPushButton::clicked, this, [this] { showEnable(); });
+    connect(ok, &QPushButton::clicked, this, &frmTelltales::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmTelltales::LoadChannelData() {
+    fillFeatureList(lvwTell, telltaleRows(*m_ctx.record, *m_ctx.car), m_current);
+}
+
+void frmTelltales::selectTelltale(int index) {
+    m_current = index;
+    LoadChannelData();
+}
+
+void frmTelltales::EditOneChannel() {
+    if (editTelltale && editTelltale(m_current)) LoadChannelData();
+}
+
+bool frmTelltales::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwTell && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (selectedTag(lvwTell) >= 0) m_current = selectedTag(lvwTell);
+            EditOneChannel();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTelltales::cmdOK_Click() {
+    {
+        platform::ui::BusyCursor busy;
+        for (std::int16_t id : UpdateTelltales(*m_ctx.record, *m_ctx.car))
+            shared::ui::writeDescriptor(m_ctx, id);
+    }
+    m_ctx.saveCarFile();
+    accept();
+}
+
+frmTellOn::frmTellOn(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("frmTellOn");
+    setWindowTitle(QString("Tell-tale Enable (%1)").arg(ctx.currentCar));
+    setFixedSize(shared::ui::px(6200), shared::ui::px(2700));
+    auto* qualify = new QGroupBox("Qualify Conditions", this);
+    place(qualify, 120, 60, 3500, 1900);
+    auto box = [this, qualify](const char* name, const char* caption, int top, const char* tip) {
+        auto* e = namedControl<QLineEdit>(qualify, name, 2200, top, 1100, 300);
+        e->setToolTip(tip);
+        captionFor(e, caption, 120, top, 2000, 300);
+        e->installEventFilter(this);
+        return e;
+    };
+    txtRPM = box("txtRPM", "Active if &RPM  > ", 360, "");
+    txtSpeed = box("txtSpeed", "OR if &Speed    >", 800, "");
+    txtMask = box("txtMask", "&Active after (sec) :", 1240, "Alarm Time Delay");
+    auto* reset = new QGroupBox("Reset Criteria", this);
+    place(reset, 3740, 60, 2340, 1900);
+    const char* criteria[] = {"Every Outing", "Every Lap", "Every Outing && Lap"};
+    for (int i = 0; i < 3; ++i) {
+        optReset[static_cast<std::size_t>(i)] = namedControl<QRadioButton>(
+            reset, qPrintable(QString("optReset(%1)").arg(i)), 120, 360 + 440 * i, 2100, 300);
+        optReset[static_cast<std::size_t>(i)]->setText(criteria[i]);
+    }
+    auto* ok = namedControl<QPushButton>(this, "cmdOK", 3540, 2160, 1200, 375);
+    ok->setText("OK");
+    auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 4880, 2160, 1200, 375);
+    cancel->setText("Cancel");
+
+    const TelltaleEnableFields f = loadTelltaleEnable(*ctx.record);
+    txtRPM->setText(qs(f.Rpm));
+    txtSpeed->setText(qs(f.Speed));
+    txtMask->setText(qs(f.Delay));
+    for (QLineEdit* e : {txtRPM, txtSpeed, txtMask}) shared::ui::selectWhole(e);
+    optReset[static_cast<std::size_t>(f.Reset)]->setChecked(true);
+    connect(ok, &QPushButton::clicked, this, &frmTellOn::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmTellOn::leaveBox(QLineEdit* box) {
+    const TelltaleBox which = box == txtRPM     ? TelltaleBox::Rpm
+                              : box == txtSpeed ? TelltaleBox::Speed
+                                                : TelltaleBox::Delay;
+    box->setText(qs(telltaleEnableOnLeave(which, ss(box->text()))));
+}
+
+bool frmTellOn::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == txtRPM || watched == txtSpeed || watched == txtMask))
+        leaveBox(static_cast<QLineEdit*>(watched));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTellOn::cmdOK_Click() {
+    // The box being edited is left first, so its limits apply before it is read.
+    for (QLineEdit* e : {txtRPM, txtSpeed, txtMask}) {
+        if (e->hasFocus()) leaveBox(e);
+    }
+    TelltaleEnableFields f;
+    f.Rpm = ss(txtRPM->text());
+    f.Speed = ss(txtSpeed->text());
+    f.Delay = ss(txtMask->text());
+    f.Reset = optReset[1]->isChecked() ? 1 : optReset[2]->isChecked() ? 2 : 0;
+    storeTelltaleEnable(*m_ctx.record, f);
+    accept();
+}
+
+}  // namespace config::features::ui

@@ -1,0 +1,69 @@
+#pragma once
+// "System Tell-tales": the car's 16 tell-tales in a list. A double click or Enter edits the
+// current one, "Enable" shows the shared enable settings, and OK rebuilds the tell-tale
+// channels 112 to 127 and saves the car file. "Tell-tale Enable" (frmTellOn) edits the enable
+// settings in the loaded record.
+
+#include <array>
+#include <functional>
+
+#include <QDialog>
+
+#include "shared/ui/channel_context.h"
+
+class QLineEdit;
+class QRadioButton;
+class QTreeWidget;
+
+namespace config::features::ui {
+
+class frmTelltales : public QDialog {
+    Q_OBJECT
+public:
+    frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
+
+    /// Shows the tell-tale editor for an entry; true when it closed with OK.
+    std::function<bool(int telltale)> editTelltale;
+    /// Shows the enable settings.
+    std::function<void()> showEnable;
+
+    void LoadChannelData();
+    void EditOneChannel();
+    void cmdOK_Click();
+    int currentTelltale() const { return m_current; }
+    void selectTelltale(int index);
+    QTreeWidget* list() const { return lvwTell; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    int m_current = 0;
+    QTreeWidget* lvwTell;
+};
+
+class frmTellOn : public QDialog {
+    Q_OBJECT
+public:
+    frmTellOn(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
+
+    QLineEdit* rpmBox() const { return txtRPM; }
+    QLineEdit* speedBox() const { return txtSpeed; }
+    QLineEdit* delayBox() const { return txtMask; }
+    QRadioButton* resetOption(int i) const { return optReset[static_cast<std::size_t>(i)]; }
+    void leaveBox(QLineEdit* box);
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    QLineEdit* txtRPM;
+    QLineEdit* txtSpeed;
+    QLineEdit* txtMask;
+    std::array<QRadioButton*, 3> optReset{};
+};
+
+}  // namespace config::features::ui
