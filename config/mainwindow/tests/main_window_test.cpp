@@ -280,8 +280,9 @@ TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
     ASSERT_EQ(root->childCount(), 2);
     using shared::SetupItem;
     std::vector<int> setups;
-    for (SetupItem item : {SetupItem::OutingData, SetupItem::FuelCalibration, SetupItem::AnalogCals,
-                           SetupItem::EcuCalibrations, SetupItem::DigitalChannels}) {
+    for (SetupItem item : {SetupItem::OutingData, SetupItem::DashSetup, SetupItem::TellTales,
+                           SetupItem::FuelCalibration, SetupItem::AnalogCals, SetupItem::EcuCalibrations,
+                           SetupItem::DigitalChannels, SetupItem::Power}) {
         setups.push_back(static_cast<int>(item));
     }
     EXPECT_EQ(enabledChildren(root->child(0)), setups);
@@ -831,10 +832,10 @@ TEST_F(MainWindow, EveryCommandIsPresentHiddenOrWaitingForItsWindow) {
         {"mnuLcuRx", Hidden},
         {"mnuLogTable", Waiting},
         {"mnuLogbook", Waiting},
-        {"mnuOutputs", Waiting},
-        {"mnuOscilloscope", Waiting},
+        {"mnuOutputs", Works},
+        {"mnuOscilloscope", Works},
         {"tbrLoggingTable", Waiting},
-        {"tbrOscilloscope", Waiting},
+        {"tbrOscilloscope", Works},
         {"mnuLevel1", Disabled},
         {"mnuLevel4", Disabled},
         {"mnuMetric", Disabled},
@@ -932,12 +933,12 @@ TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
         "  &ECU Calibration",
         "  Digital &Inputs\tCtrl+D",
         "  -",
-        "  Auxillary &Outputs (disabled)",
+        "  Auxillary &Outputs",
         "  -",
         "  Copy/Save &Cals ...",
         "  Calibration &Browser",
         "C&omms",
-        "  View &Oscilloscope\tCtrl+O (disabled)",
+        "  View &Oscilloscope\tCtrl+O",
         "&Window",
         "  &Cascade",
         "  Tile &Horizontal",
@@ -978,7 +979,7 @@ TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
         "-",
         "Onboard Math (disabled)",
         "Constants (disabled)",
-        "Oscilloscope (disabled)",
+        "Oscilloscope",
     };
     EXPECT_EQ(shownEntries(toolbar->actions()), buttons);
 
@@ -1300,6 +1301,38 @@ TEST_F(MainWindow, CopyCalibrationsIntoManyChannelsOfOneCar) {
     }
     // The window's close reloaded the car.
     EXPECT_EQ(main->carStore().record().AnalogCalibrations[9].ZeroOffset, 2.25f);
+}
+
+
+// The logger feature windows open from the menus and the toolbar the user sees, and from the
+// car tree; those the basic edition hides or disables open through the window's commands.
+TEST_F(MainWindow, FeatureWindowsOpenFromTheirMenusToolbarAndCarTree) {
+    auto main = start();
+    std::vector<QString> opened;
+    main->runDialog = [&](QDialog& dialog) { return opened.push_back(dialog.objectName()), 0; };
+    QMenu* comms = main->findChild<QMenu*>("mnuComms");
+    ASSERT_NE(comms, nullptr);
+    QAction* scope = nullptr;
+    for (QAction* a : comms->actions()) {
+        if (a->text() == "View &Oscilloscope") scope = a;
+    }
+    ASSERT_NE(scope, nullptr);
+    ASSERT_TRUE(scope->isVisible() && scope->isEnabled());
+    scope->trigger();
+    action(*main, "tbrOscilloscope")->trigger();
+    action(*main, "mnuOutputs")->trigger();
+    main->openSetupItem(shared::SetupItem::TellTales);
+    main->openSetupItem(shared::SetupItem::Power);
+    main->session().Hardware.DefaultDash = 0;
+    main->openSetupItem(shared::SetupItem::DashSetup);
+    main->DashSetup(0);
+    main->session().Hardware.Level = 3;
+    main->OpenPowerWindow();
+    EXPECT_EQ(opened, (std::vector<QString>{"frmOscilloscope", "frmOscilloscope", "frmOutputs", "frmTelltales",
+                                            "frmPower", "frmDisplay", "frmDisplay", "frmPower4"}));
+    EXPECT_FALSE(action(*main, "mnuTelltales")->isVisible());
+    EXPECT_FALSE(action(*main, "mnuPower")->isVisible());
+    EXPECT_FALSE(action(*main, "tbrDashSetup")->isEnabled());
 }
 
 }  // namespace

@@ -150,6 +150,11 @@ void frmMDIForm::bindCommands() {
         {"mnuCarsCopyCals", &frmMDIForm::CopyCalibrations},
         {"mnuImportSetup", &frmMDIForm::ImportSetupFile},
         {"mnuSaveSetup", &frmMDIForm::ExportSetupFile},
+        {"mnuOscilloscope", &frmMDIForm::Oscilloscope},
+        {"mnuTelltales", &frmMDIForm::Telltales},
+        {"mnuPower", &frmMDIForm::OpenPowerWindow},
+        {"mnuOutputs", &frmMDIForm::AuxOutputs},
+        {"tbrDashSetup", &frmMDIForm::RememberedDash},
     };
     for (const auto& item : commands) {
         const Command command = item.second;
@@ -162,6 +167,8 @@ void frmMDIForm::bindCommands() {
     a.bind("mnuExit", [this] { close(); });
     a.bind("mnuSetupSheet", [this] { SetupSheet(true); });
     a.bind("tbrSetupSheet", [this] { SetupSheet(false); });
+    a.bind("mnuDashStandard", [this] { DashSetup(0); });
+    a.bind("mnuDashSteering", [this] { DashSetup(1); });
     for (int k = 0; k < 5; ++k) a.bind(levelEntry(k + 1), [this, k] { SystemLevel(k); });
     a.bind("mnuImperial", [this] { SystemUnits(false); });
     a.bind("mnuMetric", [this] { SystemUnits(true); });
@@ -333,6 +340,9 @@ Editor setupEditor(shared::SetupItem item) {
     case shared::SetupItem::AnalogCals: return &frmMDIForm::OpenCalibrationWindow;
     case shared::SetupItem::EcuCalibrations: return &frmMDIForm::EcuCalibration;
     case shared::SetupItem::DigitalChannels: return &frmMDIForm::DigitalInputs;
+    case shared::SetupItem::DashSetup: return &frmMDIForm::TreeDash;
+    case shared::SetupItem::TellTales: return &frmMDIForm::Telltales;
+    case shared::SetupItem::Power: return &frmMDIForm::OpenPowerWindow;
     default: return nullptr;
     }
 }

@@ -106,6 +106,22 @@ public:
     void DoFuelSetup();
     void EcuCalibration();
     void ExpCalibration();
+    // Logger feature commands (feature_commands.cpp).
+    /// "Standard Dash" (0) or "Steering Wheel" (1): refused without a loaded car; remembers the kind.
+    void DashSetup(int kind);
+    /// The toolbar's dash button and the car tree's dash item: the remembered kind, unguarded.
+    void RememberedDash();
+    /// The car tree's dash item: the steering wheel when the remembered kind is 1.
+    void TreeDash();
+    void Oscilloscope();
+    void Telltales();
+    /// frmPower4 at system levels 3 and 4, frmPower at the others.
+    void OpenPowerWindow();
+    void AuxOutputs();
+    /// The editors the feature lists and the steering-wheel dash open; set where they are made.
+    std::function<bool(shared::ui::ChannelContext&, int telltale)> editTelltale;
+    std::function<bool(shared::ui::ChannelContext&, int output)> editOutput;
+    std::function<void(shared::ui::ChannelContext&)> showSteeringDash;
     /// What the channel windows work on, for the current car.
     shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.
@@ -169,6 +185,7 @@ private:
     void showMessage(const ConfigMessage& message);
     void readOnboardMath();
     void enableImport();
+    void showDash(int kind);
 
     std::unique_ptr<platform::SettingsStore> m_settings;
     ConfigSession m_session;
