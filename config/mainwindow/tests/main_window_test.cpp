@@ -280,9 +280,9 @@ TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
     ASSERT_EQ(root->childCount(), 2);
     using shared::SetupItem;
     std::vector<int> setups;
-    for (SetupItem item : {SetupItem::OutingData, SetupItem::DashSetup, SetupItem::TellTales,
-                           SetupItem::FuelCalibration, SetupItem::AnalogCals, SetupItem::EcuCalibrations,
-                           SetupItem::DigitalChannels, SetupItem::Power}) {
+    for (SetupItem item :
+         {SetupItem::OutingData, SetupItem::DashSetup, SetupItem::TellTales, SetupItem::FuelCalibration,
+          SetupItem::AnalogCals, SetupItem::EcuCalibrations, SetupItem::DigitalChannels, SetupItem::Power}) {
         setups.push_back(static_cast<int>(item));
     }
     EXPECT_EQ(enabledChildren(root->child(0)), setups);
@@ -1303,7 +1303,6 @@ TEST_F(MainWindow, CopyCalibrationsIntoManyChannelsOfOneCar) {
     EXPECT_EQ(main->carStore().record().AnalogCalibrations[9].ZeroOffset, 2.25f);
 }
 
-
 // The logger feature windows open from the menus and the toolbar the user sees, and from the
 // car tree; those the basic edition hides or disables open through the window's commands.
 TEST_F(MainWindow, FeatureWindowsOpenFromTheirMenusToolbarAndCarTree) {
@@ -1328,8 +1327,9 @@ TEST_F(MainWindow, FeatureWindowsOpenFromTheirMenusToolbarAndCarTree) {
     main->DashSetup(0);
     main->session().Hardware.Level = 3;
     main->OpenPowerWindow();
-    EXPECT_EQ(opened, (std::vector<QString>{"frmOscilloscope", "frmOscilloscope", "frmOutputs", "frmTelltales",
-                                            "frmPower", "frmDisplay", "frmDisplay", "frmPower4"}));
+    EXPECT_EQ(opened,
+              (std::vector<QString>{"frmOscilloscope", "frmOscilloscope", "frmOutputs", "frmTelltales",
+                                    "frmPower", "frmDisplay", "frmDisplay", "frmPower4"}));
     EXPECT_FALSE(action(*main, "mnuTelltales")->isVisible());
     EXPECT_FALSE(action(*main, "mnuPower")->isVisible());
     EXPECT_FALSE(action(*main, "tbrDashSetup")->isEnabled());
