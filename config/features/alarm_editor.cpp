@@ -55,10 +55,6 @@ AlarmFields loadAlarmFields(const shared::AlarmEntry& alarm, const shared::CarCh
     return f;
 }
 
-std::string alarmNumberOnLeave(std::string_view text) {
-    return shared::FormatValue(static_cast<float>(platform::Val(text)));
-}
-
 std::optional<AlarmRefusal> storeAlarmFields(shared::AlarmEntry& alarm, const AlarmFields& f) {
     const auto rpm = wholeWord(platform::Val(f.Rpm));
     if (!rpm) return AlarmRefusal{AlarmBox::Rpm, std::string(kAlarmRpmRangeText)};

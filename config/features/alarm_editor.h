@@ -43,9 +43,6 @@ struct AlarmFields {
 /// limited id.
 AlarmFields loadAlarmFields(const shared::AlarmEntry& alarm, const shared::CarChannelTable& car);
 
-/// The threshold and adjustment boxes when left: FormatValue of their number.
-std::string alarmNumberOnLeave(std::string_view text);
-
 /// Which box a refused OK points at, and why.
 enum class AlarmBox { Rpm, Mask };
 struct AlarmRefusal {

@@ -1,5 +1,6 @@
 #include "config/features/aux_outputs.h"
 
+#include "config/features/system_alarms.h"
 #include "shared/format_helpers.h"
 
 namespace config::features {
@@ -15,25 +16,16 @@ std::string outputName(std::int16_t flags) {
     return {};
 }
 
-std::string modeName(std::int16_t flags) {
-    if (flags & 1) return "Under";
-    if (flags & 2) return "Equal";
-    if (flags & 4) return "Not";
-    return "Over";
-}
-
 }  // namespace
 
-std::vector<FeatureRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car) {
-    std::vector<FeatureRow> rows;
+std::vector<EntryRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+    std::vector<EntryRow> rows;
     for (std::size_t i = 0; i < kListedOutputs; ++i) {
         const auto& out = record.Outputs[i];
-        FeatureRow row = channelRow(car, out.ChannelId, static_cast<std::int16_t>(i));
-        row.Cells.push_back(outputName(out.Flags));
-        row.Cells.push_back(shared::FormatValue(out.Threshold));
-        row.Cells.push_back(shared::FormatValue(static_cast<float>(out.MaskTime / 1000.0)));
-        row.Cells.push_back(modeName(out.Flags));
-        row.Cells.push_back((out.Flags & 128) ? "On" : "Off");
+        EntryRow row = channelRow(car, out.ChannelId);
+        row.Columns = {outputName(out.Flags), shared::FormatValue(out.Threshold),
+                       shared::FormatValue(static_cast<float>(out.MaskTime / 1000.0)),
+                       conditionName(out.Flags), (out.Flags & 128) ? "On" : "Off"};
         rows.push_back(std::move(row));
     }
     return rows;

@@ -11,7 +11,8 @@ namespace config::features {
 /// The entries the list shows.
 inline constexpr std::size_t kListedOutputs = 2;
 
-/// Rows "Channel", "Units", "Output", "Thresh", "Mask", "Mode", "State" of the listed outputs.
-std::vector<FeatureRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
+/// Rows of the listed outputs, in entry order: channel, units, "Output", "Thresh", "Mask",
+/// "Mode", "State".
+std::vector<EntryRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
 
 }  // namespace config::features

@@ -4,7 +4,6 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
-#include "shared/channel_ids.h"
 #include "shared/channel_lists.h"
 #include "shared/format_helpers.h"
 
@@ -22,25 +21,13 @@ std::int16_t roundedWord(double value) {
 
 }  // namespace
 
-FeatureRow channelRow(const shared::CarChannelTable& car, std::int16_t channelId, std::int16_t tag) {
-    const std::int16_t id = shared::ClampChannelId(channelId);
-    const auto& entry = car.Entries[static_cast<std::size_t>(id)];
-    FeatureRow row;
-    row.Tag = tag;
-    row.IconClass = shared::ChannelClass(id);
-    row.Cells = {shared::trimmedName(entry), platform::fetchText(entry.ChannelUnits)};
-    return row;
-}
-
-std::vector<FeatureRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car) {
-    std::vector<FeatureRow> rows;
-    for (std::size_t i = 0; i < kTelltaleCount; ++i) {
-        const auto& t = record.Telltales[i];
-        FeatureRow row = channelRow(car, t.ChannelId, static_cast<std::int16_t>(i));
-        row.Cells.push_back((t.Flags & kMaximum) ? "Max" : "Min");
-        row.Cells.push_back((t.Flags & kRpmQualified) ? "Yes" : " - ");
-        row.Cells.push_back(shared::FormatValue(static_cast<float>(t.RpmValue)));
-        row.Cells.push_back((t.Flags & kEnabled) ? "On" : "Off");
+std::vector<EntryRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+    std::vector<EntryRow> rows;
+    for (const auto& t : record.Telltales) {
+        EntryRow row = channelRow(car, t.ChannelId);
+        row.Columns = {(t.Flags & kMaximum) ? "Max" : "Min", (t.Flags & kRpmQualified) ? "Yes" : " - ",
+                       shared::FormatValue(static_cast<float>(t.RpmValue)),
+                       (t.Flags & kEnabled) ? "On" : "Off"};
         rows.push_back(std::move(row));
     }
     return rows;

@@ -9,27 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "config/features/engine_logbook.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
 
 namespace config::features {
 
-/// One row of a feature list: the cells in column order, the entry index it stands for and
-/// the channel id class of its channel (the row's small icon).
-struct FeatureRow {
-    std::vector<std::string> Cells;
-    std::int16_t Tag = 0;
-    std::int16_t IconClass = 0;
-};
-/// A row that starts with the channel's name and units; an id outside 0..1023 shows the
-/// channel at the limited id.
-FeatureRow channelRow(const shared::CarChannelTable& car, std::int16_t channelId, std::int16_t tag);
-
 inline constexpr std::int16_t kFirstTelltaleChannel = 112;
 inline constexpr std::size_t kTelltaleCount = 16;
 
-/// Rows of the 16 tell-tales: "Channel", "Units", "Type", "Qual", "RPM", "State".
-std::vector<FeatureRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
+/// Rows of the 16 tell-tales, in entry order: channel, units, "Type", "Qual", "RPM", "State".
+std::vector<EntryRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
 
 /// The tell-tale list's OK: channel 112 + i takes the name of tell-tale i's source channel with
 /// " - Max" or " - Min", its units and its bytes per sample, for all 16 whether enabled or

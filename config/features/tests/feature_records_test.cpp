@@ -61,7 +61,6 @@ TEST(AlarmEditor, OkStoresEveryFieldAtItsPlace) {
     EXPECT_EQ(again.Mask, " 1.500");
     EXPECT_EQ(again.Threshold, " 0.000");
     EXPECT_FALSE(again.RpmQualified);
-    EXPECT_EQ(alarmNumberOnLeave("abc"), " 0.000");
 }
 
 TEST(AlarmEditor, RpmAndMaskTimeThatDoNotFitAreRefusedNotWrapped) {
@@ -120,14 +119,12 @@ TEST(Telltales, RowsAndRebuildOfTheTelltaleChannels) {
 
     const auto rows = telltaleRows(record, car);
     ASSERT_EQ(rows.size(), 16u);
-    EXPECT_EQ(rows[0].Cells, (std::vector<std::string>{"Oil Press", "U5", "Max", "Yes", " 3000", "On"}));
-    EXPECT_EQ(rows[1].Cells[2], "Min");
-    EXPECT_EQ(rows[1].Cells[3], " - ");
-    EXPECT_EQ(rows[1].Cells[5], "Off");
-    EXPECT_EQ(rows[2].Cells[0], "Channel 0");
-    EXPECT_EQ(rows[3].Cells[0], "Channel 1023");
-    EXPECT_EQ(rows[3].IconClass, 5);
-    EXPECT_EQ(rows[0].IconClass, 1);
+    EXPECT_EQ(rows[0].Name, "Oil Press");
+    EXPECT_EQ(rows[0].Units, "U5");
+    EXPECT_EQ(rows[0].Columns, (std::vector<std::string>{"Max", "Yes", " 3000", "On"}));
+    EXPECT_EQ(rows[1].Columns, (std::vector<std::string>{"Min", " - ", " 0.000", "Off"}));
+    EXPECT_EQ(rows[2].Name, "Channel 0");
+    EXPECT_EQ(rows[3].Name, "Channel 1023");
 
     const auto written = UpdateTelltales(record, car);
     ASSERT_EQ(written.size(), 16u);
@@ -176,13 +173,10 @@ TEST(AuxOutputs, TwoRowsWithOutputModeAndMask) {
     record.Outputs[2] = {1, 3, 0.0f, 0, 0, 0, {}};
     const auto rows = outputRows(record, car);
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].Cells, (std::vector<std::string>{"Channel 1023", "U1023", "Aux 2", " 1.500", " 1.500",
-                                                       "Equal", "On"}));
-    EXPECT_EQ(rows[1].Cells[0], "Channel 0");
-    EXPECT_EQ(rows[1].Cells[2], "");
-    EXPECT_EQ(rows[1].Cells[5], "Not");
-    EXPECT_EQ(rows[1].Cells[6], "Off");
-    EXPECT_EQ(rows[1].Tag, 1);
+    EXPECT_EQ(rows[0].Name, "Channel 1023");
+    EXPECT_EQ(rows[0].Columns, (std::vector<std::string>{"Aux 2", " 1.500", " 1.500", "Equal", "On"}));
+    EXPECT_EQ(rows[1].Name, "Channel 0");
+    EXPECT_EQ(rows[1].Columns, (std::vector<std::string>{"", " 0.000", " 0.000", "Not", "Off"}));
 }
 
 TEST(PowerOptions, DelaysAndTheAlwaysRule) {

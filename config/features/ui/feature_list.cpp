@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+#include "shared/channel_ids.h"
 #include "shared/ui/form_util.h"
 
 namespace config::features::ui {
@@ -52,16 +53,17 @@ QTreeWidget* featureList(QWidget* parent, const char* name, const std::vector<Li
     return list;
 }
 
-void fillFeatureList(QTreeWidget* list, const std::vector<FeatureRow>& rows, int currentTag) {
+void fillFeatureList(QTreeWidget* list, const std::vector<EntryRow>& rows, int currentTag) {
     list->clear();
     QTreeWidgetItem* current = nullptr;
-    for (const auto& row : rows) {
-        QStringList texts;
-        for (const auto& cell : row.Cells) texts << shared::ui::qs(cell);
+    for (std::size_t tag = 0; tag < rows.size(); ++tag) {
+        const EntryRow& row = rows[tag];
+        QStringList texts{shared::ui::qs(row.Name), shared::ui::qs(row.Units)};
+        for (const auto& cell : row.Columns) texts << shared::ui::qs(cell);
         auto* item = new QTreeWidgetItem(list, texts);
-        item->setData(0, kTagRole, row.Tag);
-        item->setIcon(0, classIcon(row.IconClass));
-        if (row.Tag == currentTag) current = item;
+        item->setData(0, kTagRole, static_cast<int>(tag));
+        item->setIcon(0, classIcon(shared::ChannelClass(row.Id)));
+        if (static_cast<int>(tag) == currentTag) current = item;
     }
     if (current) {
         list->setCurrentItem(current);

@@ -9,6 +9,7 @@
 #include <QTabBar>
 
 #include "config/features/alarm_editor.h"
+#include "config/features/telltale_outputs.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_lists.h"
 #include "shared/dialog_values.h"
@@ -116,7 +117,7 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWid
 bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && (watched == txtThreshold || watched == txtAdjust)) {
         auto* box = static_cast<QLineEdit*>(watched);
-        box->setText(qs(alarmNumberOnLeave(ss(box->text()))));
+        box->setText(qs(thresholdOnLeave(ss(box->text()))));
     }
     return QDialog::eventFilter(watched, event);
 }
