@@ -22,6 +22,7 @@
 #include "config/features/ui/frmOscilloscope.h"
 #include "config/features/ui/frmOutputs.h"
 #include "config/features/ui/frmPower.h"
+#include "config/features/ui/frmSteering.h"
 #include "config/features/ui/frmTelltales.h"
 #include "logpull/live_values.h"
 #include "logpull/usb_device.h"
@@ -29,6 +30,7 @@
 #include "shared/dialog_values.h"
 #include "shared/live_value.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/gauges.h"
 #include "shared/ui/tests/channel_forms_fixture.h"
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
@@ -292,6 +294,105 @@ TEST_F(FeatureWindows, PowerDialogsKeepEachOthersValues) {
     EXPECT_EQ(record.PowerOptions[5], 0x7F01);
     EXPECT_EQ(record.PowerOffDelay, 250);
     EXPECT_EQ(saves, 2);
+}
+
+TEST_F(FeatureWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
+    record.RpmChannel = -3;
+    const auto before = record.toBytes();
+    ui::frmSteering w(ctx);
+    w.pickChannel = [](std::int16_t) { return std::int16_t{42}; };
+    w.activateDisplay(2);
+    w.activateDisplay(5);  // the gear
+    w.showBarGraphs = [&w] { w.working().BarGraphs[1].UpperScale = 99.0f; };
+    w.menuAction("mnuBargraphs")->trigger();
+    ui::frmSatellites satellites(ctx, w.working());
+    satellites.pickChannel = [](std::int16_t) { return std::int16_t{43}; };
+    satellites.setPage(2);
+    satellites.GetNewChannel(3);
+    EXPECT_EQ(satellites.channelLabel(3), "Channel 43");
+    EXPECT_EQ(w.working().SatelliteChannels[2][3], 43);
+    w.menuAction("mnuExit")->trigger();
+    EXPECT_EQ(record.toBytes(), before);
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(FeatureWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
+    record.DisplayIntensity = 100;
+    record.NeutralLamp = 6;
+    record.SteeringWheelType = 8;
+    record.RpmChannel = 2000;
+    car.Entries[10].DashPrecisionDigits = 2;
+    car.Entries[11].DashPrecisionDigits = 1;
+    ui::frmSteering w(ctx);
+    EXPECT_TRUE(child<QRadioButton>(w, "optInt(2)")->isChecked());
+    EXPECT_EQ(w.segmentColor(0), 255);
+    EXPECT_TRUE(w.menuAction("mnuNeutral(1)")->isChecked());
+    EXPECT_EQ(child<QComboBox>(w, "cboVersion")->currentText(), "Standard");
+    EXPECT_FALSE(w.menuAction("mnuRPM")->isEnabled());
+    child<QRadioButton>(w, "optInt(0)")->click();
+    EXPECT_EQ(w.segmentColor(4), 178);
+
+    int shiftTables = 0;
+    w.showShiftLamps = [&](ui::ShiftLampTable& lamps) {
+        ++shiftTables;
+        lamps[0][0] = 11000;
+    };
+    w.setVersion(1);  // Kiroda: no shift lamps
+    EXPECT_FALSE(w.menuAction("mnuShiftLamps")->isEnabled());
+    emit child<shared::ui::DashControl>(w, "ioLedRPM(3)")->activated();
+    EXPECT_EQ(shiftTables, 0);
+    w.setVersion(3);
+    EXPECT_TRUE(w.menuAction("mnuShiftLamps")->isEnabled());
+    EXPECT_TRUE(w.menuAction("mnuRPM")->isEnabled());
+    emit child<shared::ui::DashControl>(w, "ioLedRPM(3)")->activated();
+    EXPECT_EQ(shiftTables, 1);
+
+    // Gear on every page, whatever page is shown; the two channels' precisions packed.
+    w.setPage(2);
+    std::int16_t next = 10;
+    w.pickChannel = [&next](std::int16_t) { return next++; };
+    w.GetNewChannel(0);
+    w.GetNewChannel(1);
+    w.pickChannel = [](std::int16_t) { return std::int16_t{-1}; };
+    w.GetNewChannel(2);  // cancelled: unchanged
+    w.pickChannel = [](std::int16_t) { return std::int16_t{77}; };
+    w.GetGearChannel();
+    EXPECT_EQ(w.channelLabel(5), "Channel 77");
+    w.menuAction("mnuTime(1)")->trigger();
+    child<QPushButton>(w, "cmdOK")->click();
+    EXPECT_EQ(saves, 1);
+    for (const auto& page : record.DashScreens) EXPECT_EQ(page[5], 77);
+    EXPECT_EQ(record.DashScreens[2][0], 10);
+    EXPECT_EQ(record.DashScreens[2][1], 11);
+    EXPECT_EQ(record.DashScreens[2][2], 0);
+    EXPECT_EQ(record.DashPrecision[2][0], 0x12);
+    EXPECT_EQ(record.DisplayIntensity, 1);
+    EXPECT_EQ(record.NeutralLamp, 2);
+    EXPECT_EQ(record.SteeringWheelType, 4);
+    EXPECT_EQ(record.RpmChannel, 128);
+    EXPECT_EQ(record.TimeFormat, 1);
+    EXPECT_EQ(record.ShiftLamps[0][0], 11000);
+}
+
+TEST_F(FeatureWindows, BarGraphWindowStoresOnOkOnly) {
+    std::array<shared::BarGraph, 2> bars{};
+    bars[1] = {5, 1.0f, 20.0f};
+    {
+        ui::frmBarGraph w(car, bars);
+        EXPECT_EQ(w.scaleBox(3)->text(), " 20.00");
+        w.channelList(0)->setCurrentIndex(3);
+        typeAndLeave(w, w.scaleBox(1), "12.5x");
+        EXPECT_EQ(w.scaleBox(1)->text(), " 12.50");
+        child<QPushButton>(w, "cmdCancel")->click();
+        EXPECT_EQ(bars[0].UpperScale, 0.0f);
+    }
+    ui::frmBarGraph w(car, bars);
+    EXPECT_EQ(w.channelList(1)->currentData().toInt(), 5);
+    typeAndLeave(w, w.scaleBox(1), "12.5");
+    child<QPushButton>(w, "cmdOK")->click();
+    EXPECT_EQ(bars[0].UpperScale, 12.5f);
+    EXPECT_EQ(bars[0].ChannelId, w.channelList(0)->itemData(0).toInt());
+    EXPECT_EQ(bars[1].LowerScale, 1.0f);
 }
 
 }  // namespace

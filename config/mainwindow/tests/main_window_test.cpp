@@ -1324,12 +1324,15 @@ TEST_F(MainWindow, FeatureWindowsOpenFromTheirMenusToolbarAndCarTree) {
     main->openSetupItem(shared::SetupItem::Power);
     main->session().Hardware.DefaultDash = 0;
     main->openSetupItem(shared::SetupItem::DashSetup);
+    main->DashSetup(1);
+    EXPECT_EQ(main->session().Hardware.DefaultDash, 1);
+    main->openSetupItem(shared::SetupItem::DashSetup);
     main->DashSetup(0);
     main->session().Hardware.Level = 3;
     main->OpenPowerWindow();
-    EXPECT_EQ(opened,
-              (std::vector<QString>{"frmOscilloscope", "frmOscilloscope", "frmOutputs", "frmTelltales",
-                                    "frmPower", "frmDisplay", "frmDisplay", "frmPower4"}));
+    EXPECT_EQ(opened, (std::vector<QString>{"frmOscilloscope", "frmOscilloscope", "frmOutputs",
+                                            "frmTelltales", "frmPower", "frmDisplay", "frmSteering",
+                                            "frmSteering", "frmDisplay", "frmPower4"}));
     EXPECT_FALSE(action(*main, "mnuTelltales")->isVisible());
     EXPECT_FALSE(action(*main, "mnuPower")->isVisible());
     EXPECT_FALSE(action(*main, "tbrDashSetup")->isEnabled());

@@ -5,6 +5,7 @@
 #include "config/features/ui/frmOscilloscope.h"
 #include "config/features/ui/frmOutputs.h"
 #include "config/features/ui/frmPower.h"
+#include "config/features/ui/frmSteering.h"
 #include "config/features/ui/frmTelltales.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/message_box.h"
@@ -25,11 +26,17 @@ void frmMDIForm::DashSetup(int kind) {
 
 void frmMDIForm::showDash(int kind) {
     auto ctx = channelContext();
-    if (kind != 0 && showSteeringDash) {
-        showSteeringDash(ctx);
+    if (kind == 0) {
+        fui::frmDisplay window(ctx, this);
+        runDialog(window);
         return;
     }
-    fui::frmDisplay window(ctx, this);
+    fui::frmSteering window(ctx, this);
+    window.showAbout = [this] { About(); };
+    window.showAlarms = [this] { m_actions.trigger("mnuAlarms"); };
+    window.showShiftLamps = [this](fui::ShiftLampTable& thresholds) {
+        if (editShiftLamps) editShiftLamps(thresholds);
+    };
     runDialog(window);
 }
 

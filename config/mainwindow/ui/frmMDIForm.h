@@ -121,7 +121,8 @@ public:
     /// The editors the feature lists and the steering-wheel dash open; set where they are made.
     std::function<bool(shared::ui::ChannelContext&, int telltale)> editTelltale;
     std::function<bool(shared::ui::ChannelContext&, int output)> editOutput;
-    std::function<void(shared::ui::ChannelContext&)> showSteeringDash;
+    /// The shift lamp table over the steering-wheel dash's working thresholds (lamp by gear).
+    std::function<void(std::array<std::array<std::int16_t, 7>, 5>&)> editShiftLamps;
     /// What the channel windows work on, for the current car.
     shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.

@@ -1,0 +1,135 @@
+#pragma once
+// "Dash Setup" of a steering-wheel dash: a picture of the wheel whose displays, shift lights,
+// alarm lamps and LED bars open their editors when clicked, with the wheel version, the page,
+// the brightness and the menus of channels, lamps, time format and satellites. Everything is
+// edited in a working copy ("Bargraph Channels" and "Satellites" edit it too); OK packs the
+// display precisions, writes the copy into the loaded record and saves the car file; Cancel
+// and "E&xit" leave the record as it was. The system alarms window keeps its own OK.
+
+#include <array>
+#include <functional>
+
+#include <QDialog>
+
+#include "config/features/standard_dash.h"
+#include "config/features/ui/channel_pick.h"
+#include "shared/ui/channel_context.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace shared::ui {
+class LedBar;
+class LedRound;
+class SevenSegmentDisplay;
+}  // namespace shared::ui
+
+namespace config::features::ui {
+
+/// The shift-lamp thresholds by lamp and gear, as the shift lamp table edits them.
+using ShiftLampTable = std::array<std::array<std::int16_t, 7>, 5>;
+
+class frmSteering : public QDialog {
+    Q_OBJECT
+public:
+    frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
+
+    ChannelPick pickChannel;
+    /// The shift lamp table over the working thresholds.
+    std::function<void(ShiftLampTable&)> showShiftLamps;
+    /// The system alarms window (it saves the car file itself).
+    std::function<void()> showAlarms;
+    std::function<void()> showAbout;
+    /// "Bargraph Channels" and "Satellites" over the working copy; tests put their own.
+    std::function<void()> showBarGraphs;
+    std::function<void()> showSatellites;
+
+    DashFields& working() { return m_fields; }
+    int currentPage() const { return m_page; }
+
+    void LoadButtonNames();
+    void GetNewChannel(int position);
+    void GetGearChannel();
+    void GetRPMChannel();
+    void UpdateSegmentColors(int option);
+    void setPage(int page);
+    void setVersion(int item);
+    /// The activation of a wheel element: a display (0..5), a shift light, an alarm lamp, a bar.
+    void activateDisplay(int index);
+    void activateShiftLight();
+    void activateAlarmLamp();
+    void cmdOK_Click();
+
+    QAction* menuAction(const char* name) const;
+    QString channelLabel(int position) const;
+    int segmentColor(int display) const;
+
+private:
+    void buildWheel();
+    void buildMenus();
+    void buildControls();
+    QString channelName(std::int16_t id) const;
+
+    shared::ui::ChannelContext& m_ctx;
+    DashFields m_fields;
+    int m_page = 0;
+    std::array<shared::ui::SevenSegmentDisplay*, 6> iSSeg{};
+    std::array<QLabel*, 6> lblChannel{};
+    std::array<shared::ui::LedRound*, 10> ioLedRPM{};
+    std::array<shared::ui::LedRound*, 4> ioLedUser{};
+    std::array<shared::ui::LedBar*, 2> iLedBarX1{};
+    QComboBox* cboVersion;
+    std::array<QRadioButton*, 4> optPage{};
+    std::array<QRadioButton*, 5> optInt{};
+    std::array<QAction*, 5> mnuNeutral{};  // "&None", then green, yellow, orange, red
+    std::array<QAction*, 2> mnuTime{};
+    std::array<QAction*, 4> mnuPage{};
+    QAction* mnuShiftLamps;
+    QAction* mnuRPM;
+    QLabel* m_status;
+};
+
+/// "Bargraph Channels": the channels and scales of the two LED bars, stored into the working
+/// copy on OK.
+class frmBarGraph : public QDialog {
+    Q_OBJECT
+public:
+    frmBarGraph(const shared::CarChannelTable& car, std::array<shared::BarGraph, 2>& bars,
+                QWidget* parent = nullptr);
+    QComboBox* channelList(int bar) const { return cboChannel[static_cast<std::size_t>(bar)]; }
+    QLineEdit* scaleBox(int k) const { return txtScale[static_cast<std::size_t>(k)]; }
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<shared::BarGraph, 2>& m_bars;
+    std::array<QComboBox*, 2> cboChannel{};
+    std::array<QLineEdit*, 4> txtScale{};
+};
+
+/// "Satellites": the four satellite channels of each page, stored into the working copy at
+/// once; OK and Cancel only close.
+class frmSatellites : public QDialog {
+    Q_OBJECT
+public:
+    frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields, QWidget* parent = nullptr);
+    ChannelPick pickChannel;
+    void setPage(int page);
+    void GetNewChannel(int satellite);
+    QString channelLabel(int satellite) const;
+
+private:
+    void LoadSatNames();
+
+    shared::ui::ChannelContext& m_ctx;
+    DashFields& m_fields;
+    int m_page = 0;
+    std::array<QLabel*, 4> lblChannel{};
+};
+
+}  // namespace config::features::ui
