@@ -1,5 +1,6 @@
 #include "config/features/alarm_editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,7 +44,10 @@ AlarmFields loadAlarmFields(const shared::AlarmEntry& alarm, const shared::CarCh
     f.Channel = shared::trimmedName(car.Entries[id]);
     f.Threshold = shared::FormatValue(alarm.Threshold);
     f.Adjust = shared::FormatValue(alarm.AdjustStep);
-    f.Message = platform::toUtf8(std::string_view(alarm.Message.data(), alarm.Message.size()));
+    // Shown with its trailing blanks; a field padded with NULs by another program shows blanks.
+    std::string message(alarm.Message.data(), alarm.Message.size());
+    std::replace(message.begin(), message.end(), '\0', ' ');
+    f.Message = platform::toUtf8(message);
     f.Rpm = std::to_string(alarm.RpmValue);
     f.Mask = shared::FormatValue(static_cast<float>(alarm.MaskTime / 1000.0));
     f.Condition = conditionOption(alarm.Flags);

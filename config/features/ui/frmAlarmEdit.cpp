@@ -66,7 +66,8 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWid
     txtMask = box("txtMask", "&MaskTime :", 1500, "");
     txtMessage = box("txtMessage", "&Message :", 1900, "");
     txtMessage->setMaxLength(8);
-    chkRPM = namedControl<QCheckBox>(limits, "chkRPM", 2700, 1100, 1300, 300);
+    txtRPM->setGeometry(txtRPM->geometry().adjusted(0, 0, -shared::ui::px(100), 0));
+    chkRPM = namedControl<QCheckBox>(limits, "chkRPM", 2560, 1100, 1500, 300);
     chkRPM->setText("RPM &Qualified");
     chkAuto = namedControl<QCheckBox>(limits, "chkAuto", 120, 2400, 1800, 300);
     chkAuto->setText("Auto &Clear");

@@ -55,7 +55,7 @@ constexpr std::array<std::int32_t, 4> kAlarmColours = {kLedDefault, 0x00FFFF, 0x
 frmSteering::frmSteering(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
     setObjectName("frmSteering");
     setWindowTitle(QString("Dash Setup (%1)").arg(ctx.currentCar));
-    setFixedSize(shared::ui::px(10200), shared::ui::px(7200));
+    setFixedSize(shared::ui::px(10200), shared::ui::px(7620));
     pickChannel = anyChannelPick(*ctx.car, this);
     m_fields = readDashFields(*ctx.record);
     showBarGraphs = [this] {
@@ -149,8 +149,8 @@ void frmSteering::buildWheel() {
     };
     // 0 left middle, 1 right middle, 2 bottom, 3 lower, 4 centre, 5 the gear at the top.
     const Place displays[] = {{600, 1500, 1800, 650, 5},  {7560, 1500, 1800, 650, 5},
-                              {3930, 4000, 2100, 650, 5}, {3930, 3150, 2100, 650, 5},
-                              {3180, 2000, 3600, 800, 8}, {4630, 500, 700, 1000, 1}};
+                              {3930, 4060, 2100, 600, 5}, {3930, 3260, 2100, 600, 5},
+                              {3180, 1950, 3600, 800, 8}, {4630, 500, 700, 1000, 1}};
     for (int k = 0; k < 6; ++k) {
         const Place& p = displays[k];
         auto* d = namedControl<shared::ui::SevenSegmentDisplay>(wheel, qPrintable(indexed("iSSeg", k)),
@@ -162,7 +162,15 @@ void frmSteering::buildWheel() {
         l->setObjectName(indexed("lblChannel", k));
         l->setAlignment(Qt::AlignCenter);
         l->setStyleSheet("color: white;");
-        place(l, p.left - 200, k == 5 ? p.top + p.height + 30 : p.top - 290, p.width + 400, 270);
+        if (k == 5) {
+            place(l, p.left + p.width + 90, p.top + 360, 1800, 270);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        } else if (k == 2 || k == 3) {
+            place(l, p.left - 2100, p.top + (p.height - 270) / 2, 2000, 270);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        } else {
+            place(l, p.left - 200, p.top - 290, p.width + 400, 270);
+        }
         lblChannel[static_cast<std::size_t>(k)] = l;
     }
     for (int i = 0; i < 10; ++i) {
@@ -198,35 +206,35 @@ void frmSteering::buildWheel() {
 }
 
 void frmSteering::buildControls() {
-    cboVersion = namedControl<QComboBox>(this, "cboVersion", 240, 5500, 1800, 315);
+    cboVersion = namedControl<QComboBox>(this, "cboVersion", 240, 5560, 1800, 315);
     connect(cboVersion, &QComboBox::activated, this, &frmSteering::setVersion);
     auto* page = new QGroupBox("Page", this);
-    place(page, 2200, 5420, 3700, 800);
+    place(page, 2200, 5420, 5000, 800);
     const char* pages[] = {"Race", "Warm up", "System", "Qualify"};
     for (int i = 0; i < 4; ++i) {
-        auto* o =
-            namedControl<QRadioButton>(page, qPrintable(indexed("optPage", i)), 120 + 880 * i, 330, 860, 300);
+        auto* o = namedControl<QRadioButton>(page, qPrintable(indexed("optPage", i)), 120 + 1200 * i, 330,
+                                             1150, 300);
         o->setText(pages[i]);
         connect(o, &QRadioButton::clicked, this, [this, i] { setPage(i); });
         optPage[static_cast<std::size_t>(i)] = o;
     }
     auto* brightness = new QGroupBox("Brightness", this);
-    place(brightness, 6000, 5420, 4080, 800);
+    place(brightness, 120, 6300, 6600, 800);
     const char* levels[] = {"Low", "Medium", "High", "Switch 3", "Switch 4"};
     for (int i = 0; i < 5; ++i) {
-        auto* o = namedControl<QRadioButton>(brightness, qPrintable(indexed("optInt", i)), 90 + 790 * i, 330,
-                                             790, 300);
+        auto* o = namedControl<QRadioButton>(brightness, qPrintable(indexed("optInt", i)), 120 + 1280 * i,
+                                             330, 1250, 300);
         o->setText(levels[i]);
         connect(o, &QRadioButton::clicked, this, [this, i] { UpdateSegmentColors(i); });
         optInt[static_cast<std::size_t>(i)] = o;
     }
-    auto* ok = namedControl<QPushButton>(this, "cmdOK", 7500, 6380, 1200, 375);
+    auto* ok = namedControl<QPushButton>(this, "cmdOK", 7500, 6600, 1200, 375);
     ok->setText("OK");
-    auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 8880, 6380, 1200, 375);
+    auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 8880, 6600, 1200, 375);
     cancel->setText("Cancel");
     connect(ok, &QPushButton::clicked, this, &frmSteering::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_status = namedControl<QLabel>(this, "StatusBar1", 120, 6880, 9960, 280);
+    m_status = namedControl<QLabel>(this, "StatusBar1", 120, 7260, 9960, 280);
     m_status->setFrameShape(QFrame::StyledPanel);
 }
 
@@ -419,6 +427,7 @@ frmSatellites::frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields
                                                                 420 + 1890 * s, 1200, 1500, 600);
         d->setDigits(5);
         d->setSegmentColor(0x0000FF);
+        iSSeg[static_cast<std::size_t>(s)] = d;
         connect(d, &shared::ui::DashControl::activated, this, [this, s] { GetNewChannel(s); });
     }
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 5160, 2600, 1200, 375);
@@ -433,8 +442,9 @@ frmSatellites::frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields
 void frmSatellites::LoadSatNames() {
     const auto& sats = m_fields.SatelliteChannels[static_cast<std::size_t>(m_page)];
     for (std::size_t s = 0; s < 4; ++s) {
-        lblChannel[s]->setText(qs(shared::trimmedName(
-            m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(sats[s]))])));
+        const auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(sats[s]))];
+        lblChannel[s]->setText(qs(shared::trimmedName(entry)));
+        iSSeg[s]->setValue(0.0, std::clamp<int>(entry.DashPrecisionDigits, 0, 4));
     }
 }
 

@@ -130,6 +130,7 @@ private:
     DashFields& m_fields;
     int m_page = 0;
     std::array<QLabel*, 4> lblChannel{};
+    std::array<shared::ui::SevenSegmentDisplay*, 4> iSSeg{};
 };
 
 }  // namespace config::features::ui
