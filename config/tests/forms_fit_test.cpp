@@ -40,6 +40,13 @@
 #include "shared/ui/frmNewConst.h"
 #include "shared/ui/frmSetPassword.h"
 #include "shared/ui/frmSplash.h"
+#include "config/features/ui/frmAlarmEdit.h"
+#include "config/features/ui/frmDisplay.h"
+#include "config/features/ui/frmOscilloscope.h"
+#include "config/features/ui/frmOutputs.h"
+#include "config/features/ui/frmPower.h"
+#include "config/features/ui/frmSteering.h"
+#include "config/features/ui/frmTelltales.h"
 #include "tools/testsupport/form_fit.h"
 
 namespace config {
@@ -87,6 +94,24 @@ TEST_F(ConfigFormsFit, EveryChannelFormShowsItsTextsWhole) {
         {"frmFilters", [&] { return std::make_unique<frmFilters>(entry); }},
         {"frmFuelCal", [&] { return std::make_unique<frmFuelCal>(ctx); }},
         {"frmImportCals", [&] { return std::make_unique<frmImportCals>(library); }},
+    });
+}
+
+TEST_F(ConfigFormsFit, EveryDashScopeAlarmTelltalePowerAndOutputFormShowsItsTextsWhole) {
+    using namespace features::ui;
+    features::DashFields fields{};
+    expectFormsFit({
+        {"frmDisplay", [&] { return std::make_unique<frmDisplay>(ctx); }},
+        {"frmSteering", [&] { return std::make_unique<frmSteering>(ctx); }},
+        {"frmBarGraph", [&] { return std::make_unique<frmBarGraph>(car, record.BarGraphs); }},
+        {"frmSatellites", [&] { return std::make_unique<frmSatellites>(ctx, fields); }},
+        {"frmOscilloscope", [&] { return std::make_unique<frmOscilloscope>(ctx); }},
+        {"frmAlarmEdit", [&] { return std::make_unique<frmAlarmEdit>(ctx, 0); }},
+        {"frmTelltales", [&] { return std::make_unique<frmTelltales>(ctx); }},
+        {"frmTellOn", [&] { return std::make_unique<frmTellOn>(ctx); }},
+        {"frmOutputs", [&] { return std::make_unique<frmOutputs>(ctx); }},
+        {"frmPower", [&] { return std::make_unique<frmPower>(ctx); }},
+        {"frmPower4", [&] { return std::make_unique<frmPower4>(ctx); }},
     });
 }
 
