@@ -15,6 +15,8 @@ namespace config::features {
 
 inline constexpr std::array<std::string_view, 4> kWheelVersionNames = {"Standard", "Kiroda", "Marwell",
                                                                        "Sanvora"};
+/// The pages as the steering-wheel windows name them.
+inline constexpr std::array<std::string_view, 4> kWheelPageNames = {"Race", "Warm up", "System", "Qualify"};
 inline constexpr int kKirodaItem = 1;
 inline constexpr int kSanvoraItem = 3;
 /// The display position of the gear on every page.

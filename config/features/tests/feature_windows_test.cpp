@@ -211,7 +211,7 @@ TEST_F(FeatureWindows, TelltaleListEditsRebuildsAndSaves) {
     ASSERT_EQ(w.list()->topLevelItemCount(), 16);
     EXPECT_EQ(ui::rowTexts(w.list(), 2).at(0), "Channel 7");
     int edited = -1;
-    w.editTelltale = [&](int index) {
+    w.editEntry = [&](int index) {
         edited = index;
         record.Telltales[static_cast<std::size_t>(index)].Flags = 0;
         return true;
@@ -256,11 +256,11 @@ TEST_F(FeatureWindows, OutputListShowsTwoRowsAndCancelDoesNotSave) {
     ASSERT_EQ(w.list()->topLevelItemCount(), 2);
     EXPECT_EQ(ui::rowTexts(w.list(), 1),
               (QStringList{"Channel 3", "", "Aux 2", " 2.000", " 1.500", "Over", "Off"}));
-    w.editOutput = [&](int index) {
+    w.editEntry = [&](int index) {
         record.Outputs[static_cast<std::size_t>(index)].Flags = 128;
         return true;
     };
-    w.selectOutput(1);
+    w.selectEntry(1);
     w.EditOneChannel();
     EXPECT_EQ(ui::rowTexts(w.list(), 1).at(6), "On");
     child<QPushButton>(w, "cmdCancel")->click();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -30,28 +31,6 @@ QIcon classIcon(int channelClass) {
 constexpr int kTagRole = Qt::UserRole;
 
 }  // namespace
-
-QTreeWidget* featureList(QWidget* parent, const char* name, const std::vector<ListColumn>& columns) {
-    auto* list = new QTreeWidget(parent);
-    list->setObjectName(name);
-    list->setRootIsDecorated(false);
-    list->setAllColumnsShowFocus(true);
-    list->setColumnCount(static_cast<int>(columns.size()));
-    QStringList captions;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        captions << columns[i].Caption;
-        list->setColumnWidth(static_cast<int>(i), shared::ui::px(columns[i].WidthTwips));
-    }
-    list->setHeaderLabels(captions);
-    list->header()->setSectionsClickable(true);
-    // The direction in force turns over on every heading click.
-    auto ascending = std::make_shared<bool>(true);
-    QObject::connect(list->header(), &QHeaderView::sectionClicked, list, [list, ascending](int column) {
-        *ascending = !*ascending;
-        list->sortItems(column, *ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    });
-    return list;
-}
 
 void fillFeatureList(QTreeWidget* list, const std::vector<EntryRow>& rows, int currentTag) {
     list->clear();
@@ -82,6 +61,62 @@ QStringList rowTexts(const QTreeWidget* list, int row) {
     if (!item) return texts;
     for (int c = 0; c < item->columnCount(); ++c) texts << item->text(c);
     return texts;
+}
+
+EntryListWindow::EntryListWindow(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {}
+
+QTreeWidget* EntryListWindow::makeList(const char* name, const std::vector<ListColumn>& columns, int left,
+                                       int top, int width, int height) {
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(name);
+    shared::ui::place(m_list, left, top, width, height);
+    m_list->setRootIsDecorated(false);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setColumnCount(static_cast<int>(columns.size()));
+    QStringList captions;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        captions << columns[i].Caption;
+        m_list->setColumnWidth(static_cast<int>(i), shared::ui::px(columns[i].WidthTwips));
+    }
+    m_list->setHeaderLabels(captions);
+    m_list->header()->setSectionsClickable(true);
+    // The direction in force turns over on every heading click.
+    auto ascending = std::make_shared<bool>(true);
+    connect(m_list->header(), &QHeaderView::sectionClicked, m_list, [list = m_list, ascending](int column) {
+        *ascending = !*ascending;
+        list->sortItems(column, *ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    });
+    m_list->installEventFilter(this);
+    connect(m_list, &QTreeWidget::itemClicked, this, [this] { m_current = selectedTag(m_list); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
+        m_current = selectedTag(m_list);
+        EditOneChannel();
+    });
+    return m_list;
+}
+
+void EntryListWindow::LoadChannelData() { fillFeatureList(m_list, rows(), m_current); }
+
+void EntryListWindow::selectEntry(int index) {
+    m_current = index;
+    LoadChannelData();
+}
+
+void EntryListWindow::EditOneChannel() {
+    if (editEntry && editEntry(m_current)) LoadChannelData();
+}
+
+bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (selectedTag(m_list) >= 0) m_current = selectedTag(m_list);
+            EditOneChannel();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace config::features::ui

@@ -1,4 +1,5 @@
 #include "config/features/ui/frmAlarmEdit.h"
+#include "config/features/ui/form_parts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -44,21 +45,14 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWid
 
     auto* condition = new QGroupBox("Condition", page);
     place(condition, 0, 780, 2000, 1900);
-    const char* conditions[] = {"&Greater Than", "&Less Than", "&Equal To", "&Not Equal To"};
-    for (int i = 0; i < 4; ++i) {
-        optCondition[static_cast<std::size_t>(i)] = namedControl<QRadioButton>(
-            condition, qPrintable(QString("optCondition(%1)").arg(i)), 120, 300 + 380 * i, 1800, 300);
-        optCondition[static_cast<std::size_t>(i)]->setText(conditions[i]);
-    }
+    optCondition = optionButtons<4>(condition, "optCondition",
+                                    {"&Greater Than", "&Less Than", "&Equal To", "&Not Equal To"}, 120, 300,
+                                    0, 380, 1800);
 
     auto* limits = new QGroupBox("Limits", page);
     place(limits, 2100, 780, 4080, 2900);
     auto box = [this, limits](const char* name, const char* caption, int top, const char* tip) {
-        auto* e = namedControl<QLineEdit>(limits, name, 1500, top, 1100, 300);
-        e->setToolTip(tip);
-        captionFor(e, caption, 120, top, 1350, 300);
-        e->installEventFilter(this);
-        return e;
+        return captionedBox(limits, this, name, caption, 120, 1500, top, 1100, tip);
     };
     txtThreshold = box("txtThreshold", "&Threshold :", 300, "Alarm Upper Limit");
     txtAdjust = box("txtAdjust", "&Adjustment :", 700, "Alarm Adjustment");

@@ -1,4 +1,5 @@
 #include "config/features/ui/frmDisplay.h"
+#include "config/features/ui/form_parts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -33,8 +34,6 @@ constexpr std::array<std::array<const char*, 3>, 4> kLegendTexts = {{
 }};
 constexpr const char* kLit = "QLabel { color: blue; }";
 constexpr const char* kUnlit = "QLabel { color: palette(mid); }";
-
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
 
 }  // namespace
 
@@ -142,12 +141,8 @@ void frmDisplay::buildScalesPage(QWidget* page) {
     captionFor(txtShift, "&Shift Point :", 120, 800, 1500, 285);
     auto* time = new QGroupBox("Time Format", page);
     place(time, 3700, 0, 3600, 1500);
-    const char* formats[] = {"Standard - (000.00)", "Truncated - (00.00)"};
-    for (int i = 0; i < 2; ++i) {
-        optTime[static_cast<std::size_t>(i)] = namedControl<QRadioButton>(
-            time, qPrintable(indexed("optTime", i)), 120, 300 + 450 * i, 3300, 300);
-        optTime[static_cast<std::size_t>(i)]->setText(formats[i]);
-    }
+    optTime = optionButtons<2>(time, "optTime", {"Standard - (000.00)", "Truncated - (00.00)"}, 120, 300, 0,
+                               450, 3300);
 }
 
 void frmDisplay::buildLampsPage(QWidget* page) {
@@ -164,14 +159,10 @@ void frmDisplay::buildLampsPage(QWidget* page) {
     }
     auto* neutral = new QGroupBox("Neutral Lamp", page);
     place(neutral, 3700, 0, 3600, 2700);
-    const char* colours[] = {"&None", "&Green", "&Yellow", "&Amber", "&Orange", "&Red"};
-    for (int i = 0; i < 6; ++i) {
-        auto* o = namedControl<QRadioButton>(neutral, qPrintable(indexed("optLamp", i)), 120, 300 + 380 * i,
-                                             2000, 300);
-        o->setText(colours[i]);
-        o->setEnabled(i == 0 || i == 5);
-        optLamp[static_cast<std::size_t>(i)] = o;
-    }
+    optLamp =
+        optionButtons<6>(neutral, "optLamp", {"&None", "&Green", "&Yellow", "&Amber", "&Orange", "&Red"}, 120,
+                         300, 0, 380, 2000);
+    for (std::size_t i = 1; i < 5; ++i) optLamp[i]->setEnabled(false);
     cboGChannel = namedControl<QComboBox>(page, "cboGChannel", 1700, 2900, 4000, 315);
     captionFor(cboGChannel, "Gear Channel :", 120, 2930, 1500, 285);
 }
@@ -190,12 +181,7 @@ void frmDisplay::buildSatellitesPage(QWidget* page) {
     }
     auto* brightness = new QGroupBox("Brightness", page);
     place(brightness, 4700, 0, 2600, 1800);
-    const char* levels[] = {"Low", "Medium", "High"};
-    for (int i = 0; i < 3; ++i) {
-        optInt[static_cast<std::size_t>(i)] = namedControl<QRadioButton>(
-            brightness, qPrintable(indexed("optInt", i)), 120, 300 + 420 * i, 2000, 300);
-        optInt[static_cast<std::size_t>(i)]->setText(levels[i]);
-    }
+    optInt = optionButtons<3>(brightness, "optInt", {"Low", "Medium", "High"}, 120, 300, 0, 420, 2000);
 }
 
 QString frmDisplay::channelName(std::int16_t id) const {

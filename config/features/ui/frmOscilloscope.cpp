@@ -1,4 +1,5 @@
 #include "config/features/ui/frmOscilloscope.h"
+#include "config/features/ui/form_parts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -24,8 +25,6 @@ namespace {
 
 constexpr int kPictureWidth = 4695;
 constexpr int kPictureHeight = 3680;
-
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "config/features/ui/frmSteering.h"
+#include "config/features/ui/form_parts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,8 +29,6 @@ using shared::ui::qs;
 using shared::ui::ss;
 
 namespace {
-
-QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
 
 // Double clicks on a label run its action.
 class ClickLabel : public QLabel {
@@ -210,23 +209,17 @@ void frmSteering::buildControls() {
     connect(cboVersion, &QComboBox::activated, this, &frmSteering::setVersion);
     auto* page = new QGroupBox("Page", this);
     place(page, 2200, 5420, 5000, 800);
-    const char* pages[] = {"Race", "Warm up", "System", "Qualify"};
-    for (int i = 0; i < 4; ++i) {
-        auto* o = namedControl<QRadioButton>(page, qPrintable(indexed("optPage", i)), 120 + 1200 * i, 330,
-                                             1150, 300);
-        o->setText(pages[i]);
-        connect(o, &QRadioButton::clicked, this, [this, i] { setPage(i); });
-        optPage[static_cast<std::size_t>(i)] = o;
-    }
+    optPage = optionButtons<4>(page, "optPage", kWheelPageNames, 120, 330, 1200, 0, 1150);
+    for (int i = 0; i < 4; ++i)
+        connect(optPage[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { setPage(i); });
     auto* brightness = new QGroupBox("Brightness", this);
     place(brightness, 120, 6300, 6600, 800);
-    const char* levels[] = {"Low", "Medium", "High", "Switch 3", "Switch 4"};
+    optInt = optionButtons<5>(brightness, "optInt", {"Low", "Medium", "High", "Switch 3", "Switch 4"}, 120,
+                              330, 1280, 0, 1250);
     for (int i = 0; i < 5; ++i) {
-        auto* o = namedControl<QRadioButton>(brightness, qPrintable(indexed("optInt", i)), 120 + 1280 * i,
-                                             330, 1250, 300);
-        o->setText(levels[i]);
-        connect(o, &QRadioButton::clicked, this, [this, i] { UpdateSegmentColors(i); });
-        optInt[static_cast<std::size_t>(i)] = o;
+        connect(optInt[static_cast<std::size_t>(i)], &QRadioButton::clicked, this,
+                [this, i] { UpdateSegmentColors(i); });
     }
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 7500, 6600, 1200, 375);
     ok->setText("OK");
@@ -359,11 +352,8 @@ frmBarGraph::frmBarGraph(const shared::CarChannelTable& car, std::array<shared::
         list->setCurrentIndex(shared::itemOfData(items, bars[static_cast<std::size_t>(b)].ChannelId, 0));
         cboChannel[static_cast<std::size_t>(b)] = list;
         auto box = [this, frame](int k, const char* caption, int top) {
-            auto* e =
-                namedControl<QLineEdit>(frame, qPrintable(indexed("txtScale", k)), 2100, top, 1500, 300);
-            captionFor(e, caption, 120, top, 1900, 285);
-            e->installEventFilter(this);
-            txtScale[static_cast<std::size_t>(k)] = e;
+            txtScale[static_cast<std::size_t>(k)] =
+                captionedBox(frame, this, indexed("txtScale", k), caption, 120, 2100, top, 1500);
         };
         box(2 * b + 1, "&Upper Scale :", 900);
         box(2 * b, "&Lower Scale :", 1350);
@@ -407,14 +397,10 @@ frmSatellites::frmSatellites(shared::ui::ChannelContext& ctx, DashFields& fields
     pickChannel = anyChannelPick(*ctx.car, this);
     auto* page = new QGroupBox("Page", this);
     place(page, 120, 60, 7560, 700);
-    const char* pages[] = {"Race", "Warm up", "System", "Qualify"};
-    for (int i = 0; i < 4; ++i) {
-        auto* o = namedControl<QRadioButton>(page, qPrintable(indexed("optPage", i)), 120 + 1800 * i, 300,
-                                             1700, 300);
-        o->setText(pages[i]);
-        o->setChecked(i == 0);
-        connect(o, &QRadioButton::clicked, this, [this, i] { setPage(i); });
-    }
+    const auto pages = optionButtons<4>(page, "optPage", kWheelPageNames, 120, 300, 1800, 0, 1700);
+    pages[0]->setChecked(true);
+    for (int i = 0; i < 4; ++i)
+        connect(pages[static_cast<std::size_t>(i)], &QRadioButton::clicked, this, [this, i] { setPage(i); });
     for (int s = 0; s < 4; ++s) {
         auto* caption = new QLabel(QString("%1.").arg(s + 1), this);
         place(caption, 120 + 1890 * s, 1250, 300, 285);

@@ -1,16 +1,14 @@
 #include "config/features/ui/frmTelltales.h"
+#include "config/features/ui/form_parts.h"
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 
 #include "config/features/telltales.h"
-#include "config/features/ui/feature_list.h"
 #include "platform/ui/busy_cursor.h"
 #include "shared/ui/form_util.h"
 
@@ -22,17 +20,15 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent) : EntryListWindow(ctx, parent) {
     setObjectName("frmTelltales");
     setWindowTitle(QString("System Tell-tales (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6900), shared::ui::px(4700));
     auto* caption = new QLabel("Tell-tales:", this);
     place(caption, 120, 60, 2000, 240);
-    lvwTell = featureList(
-        this, "lvwTell",
-        {{"Channel", 1800}, {"Units", 700}, {"Type", 700}, {"Qual", 700}, {"RPM", 800}, {"State", 650}});
-    place(lvwTell, 120, 330, 6660, 3600);
-    lvwTell->installEventFilter(this);
+    makeList("lvwTell",
+             {{"Channel", 1800}, {"Units", 700}, {"Type", 700}, {"Qual", 700}, {"RPM", 800}, {"State", 650}},
+             120, 330, 6660, 3600);
     auto* enable = namedControl<QPushButton>(this, "cmdEnable", 120, 4100, 1200, 375);
     enable->setText("Enable");
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 4260, 4100, 1200, 375);
@@ -45,40 +41,12 @@ frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent) : Q
         dialog.exec();
     };
     LoadChannelData();
-    connect(lvwTell, &QTreeWidget::itemClicked, this, [this] { m_current = selectedTag(lvwTell); });
-    connect(lvwTell, &QTreeWidget::itemDoubleClicked, this, [this] {
-        m_current = selectedTag(lvwTell);
-        EditOneChannel();
-    });
     connect(enable, &QPushButton::clicked, this, [this] { showEnable(); });
     connect(ok, &QPushButton::clicked, this, &frmTelltales::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmTelltales::LoadChannelData() {
-    fillFeatureList(lvwTell, telltaleRows(*m_ctx.record, *m_ctx.car), m_current);
-}
-
-void frmTelltales::selectTelltale(int index) {
-    m_current = index;
-    LoadChannelData();
-}
-
-void frmTelltales::EditOneChannel() {
-    if (editTelltale && editTelltale(m_current)) LoadChannelData();
-}
-
-bool frmTelltales::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lvwTell && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (selectedTag(lvwTell) >= 0) m_current = selectedTag(lvwTell);
-            EditOneChannel();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
+std::vector<EntryRow> frmTelltales::rows() const { return telltaleRows(*m_ctx.record, *m_ctx.car); }
 
 void frmTelltales::cmdOK_Click() {
     {
@@ -97,23 +65,15 @@ frmTellOn::frmTellOn(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog
     auto* qualify = new QGroupBox("Qualify Conditions", this);
     place(qualify, 120, 60, 3500, 1900);
     auto box = [this, qualify](const char* name, const char* caption, int top, const char* tip) {
-        auto* e = namedControl<QLineEdit>(qualify, name, 2200, top, 1100, 300);
-        e->setToolTip(tip);
-        captionFor(e, caption, 120, top, 2000, 300);
-        e->installEventFilter(this);
-        return e;
+        return captionedBox(qualify, this, name, caption, 120, 2200, top, 1100, tip);
     };
     txtRPM = box("txtRPM", "Active if &RPM  > ", 360, "");
     txtSpeed = box("txtSpeed", "OR if &Speed    >", 800, "");
     txtMask = box("txtMask", "&Active after (sec) :", 1240, "Alarm Time Delay");
     auto* reset = new QGroupBox("Reset Criteria", this);
     place(reset, 3740, 60, 2340, 1900);
-    const char* criteria[] = {"Every Outing", "Every Lap", "Every Outing && Lap"};
-    for (int i = 0; i < 3; ++i) {
-        optReset[static_cast<std::size_t>(i)] = namedControl<QRadioButton>(
-            reset, qPrintable(QString("optReset(%1)").arg(i)), 120, 360 + 440 * i, 2100, 300);
-        optReset[static_cast<std::size_t>(i)]->setText(criteria[i]);
-    }
+    optReset = optionButtons<3>(reset, "optReset", {"Every Outing", "Every Lap", "Every Outing && Lap"}, 120,
+                                360, 0, 440, 2100);
     auto* ok = namedControl<QPushButton>(this, "cmdOK", 3540, 2160, 1200, 375);
     ok->setText("OK");
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 4880, 2160, 1200, 375);

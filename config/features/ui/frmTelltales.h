@@ -9,38 +9,25 @@
 
 #include <QDialog>
 
+#include "config/features/ui/feature_list.h"
 #include "shared/ui/channel_context.h"
 
 class QLineEdit;
 class QRadioButton;
-class QTreeWidget;
 
 namespace config::features::ui {
 
-class frmTelltales : public QDialog {
+class frmTelltales : public EntryListWindow {
     Q_OBJECT
 public:
     frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
 
-    /// Shows the tell-tale editor for an entry; true when it closed with OK.
-    std::function<bool(int telltale)> editTelltale;
     /// Shows the enable settings.
     std::function<void()> showEnable;
-
-    void LoadChannelData();
-    void EditOneChannel();
     void cmdOK_Click();
-    int currentTelltale() const { return m_current; }
-    void selectTelltale(int index);
-    QTreeWidget* list() const { return lvwTell; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    shared::ui::ChannelContext& m_ctx;
-    int m_current = 0;
-    QTreeWidget* lvwTell;
+    std::vector<EntryRow> rows() const override;
 };
 
 class frmTellOn : public QDialog {

@@ -53,7 +53,7 @@ void frmMDIForm::Oscilloscope() {
 void frmMDIForm::Telltales() {
     auto ctx = channelContext();
     fui::frmTelltales window(ctx, this);
-    if (editTelltale) window.editTelltale = [this, &ctx](int index) { return editTelltale(ctx, index); };
+    if (editTelltale) window.editEntry = [this, &ctx](int index) { return editTelltale(ctx, index); };
     runDialog(window);
 }
 
@@ -71,7 +71,7 @@ void frmMDIForm::OpenPowerWindow() {
 void frmMDIForm::AuxOutputs() {
     auto ctx = channelContext();
     fui::frmOutputs window(ctx, this);
-    if (editOutput) window.editOutput = [this, &ctx](int index) { return editOutput(ctx, index); };
+    if (editOutput) window.editEntry = [this, &ctx](int index) { return editOutput(ctx, index); };
     runDialog(window);
 }
 
