@@ -151,11 +151,9 @@ void frmDisplay::buildLampsPage(QWidget* page) {
     cboGear = namedControl<QComboBox>(lamps, "cboGear", 1400, 300, 1500, 315);
     captionFor(cboGear, "Gear :", 120, 330, 1200, 285);
     for (int i = 0; i < 4; ++i) {
-        auto* e = namedControl<QLineEdit>(lamps, qPrintable(indexed("txtShiftRPM", i)), 1400, 800 + 420 * i,
-                                          1500, 300);
-        captionFor(e, QString("RPM %1 :").arg(i + 1), 120, 800 + 420 * i, 1200, 285);
-        e->installEventFilter(this);
-        txtShiftRPM[static_cast<std::size_t>(i)] = e;
+        txtShiftRPM[static_cast<std::size_t>(i)] =
+            captionedBox(lamps, this, indexed("txtShiftRPM", i), QString("RPM %1 :").arg(i + 1), 120, 1400,
+                         800 + 420 * i, 1500);
     }
     auto* neutral = new QGroupBox("Neutral Lamp", page);
     place(neutral, 3700, 0, 3600, 2700);
