@@ -1,0 +1,191 @@
+#include "analysis/xy3d/plot3d/ui/frmPlot3D.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/colour.h"
+#include "platform/ui/twips.h"
+
+namespace analysis::plot3d {
+
+namespace {
+
+using platform::ui::kTwipsPerPixel;
+
+int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+
+plot::GraphKey graphKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Left: return plot::GraphKey::Left;
+    case Qt::Key_Right: return plot::GraphKey::Right;
+    case Qt::Key_Up: return plot::GraphKey::Up;
+    case Qt::Key_Down: return plot::GraphKey::Down;
+    default: return plot::GraphKey::Other;
+    }
+}
+
+// A read-out label at its place in twips, at least as wide as its caption.
+QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, int widthTwips, int heightTwips) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    label->resize(widthTwips / kTwipsPerPixel, heightTwips / kTwipsPerPixel);
+    label->show();
+    return label;
+}
+
+constexpr int kLabelSpacing = 550;
+constexpr int kChannelTop = 120;
+constexpr int kDataTop = 360;
+
+}  // namespace
+
+frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("frmPlot3D"));
+    setProperty("Tag", QStringLiteral("16"));
+    picGraph = new platform::ui::SurfaceView(this);
+    picGraph->setObjectName(QStringLiteral("picGraph"));
+    picGraph->surface().setBackColor(context.globals.GraphBackColor);
+    picSplit = new QWidget(this);
+    picSplit->setObjectName(QStringLiteral("picSplit"));
+    picSplit->setAutoFillBackground(true);
+    picNumeric = new QWidget(this);
+    picNumeric->setObjectName(QStringLiteral("picNumeric"));
+    picNumeric->setAutoFillBackground(true);
+    QPalette palette = picNumeric->palette();
+    palette.setColor(QPalette::Window, platform::ui::toQColor(context.globals.GraphBackColor));
+    palette.setColor(QPalette::WindowText, platform::ui::toQColor(context.globals.GraphForeColor));
+    picNumeric->setPalette(palette);
+    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), kChannelTop, 420, 210));
+    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), kDataTop, 1275, 240));
+    m_plot = std::make_unique<Plot3D>(context, picGraph->surface(), std::move(axisSteps));
+
+    connect(picGraph, &platform::ui::SurfaceView::mouseMove, this,
+            [this](int button, int, double x, double y) {
+                const int before = m_plot->XAngle * 100 + m_plot->YAngle;
+                m_plot->MouseMove(button, x, y);
+                if (m_plot->pointer() == Pointer::SizeAll) {
+                    setCursor(Qt::SizeAllCursor);
+                } else {
+                    unsetCursor();
+                }
+                if (m_plot->XAngle * 100 + m_plot->YAngle != before) showDrawing();
+            });
+    connect(picGraph, &platform::ui::SurfaceView::mouseUp, this, [this](int button, int, double x, double) {
+        if (m_plot->MouseUp(button, x) && showMenu) showMenu();
+    });
+    connect(picGraph, &platform::ui::SurfaceView::keyDown, this, [this](int key, int) {
+        m_plot->KeyDown(graphKeyOf(key));
+        showDrawing();
+    });
+    connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
+        if (!isMinimized()) Draw3DPlot();
+    });
+    picSplit->installEventFilter(this);
+    picSplit->raise();
+    LoadDataLabels();
+    m_plot->Load();
+    placeSplit();
+}
+
+void frmPlot3D::LoadDataLabels() {
+    for (int i = 1; i <= 2; ++i) {
+        lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(i),
+                                       kChannelTop + i * kLabelSpacing, 420, 210));
+        lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(i),
+                                    kDataTop + i * kLabelSpacing, 1275, 240));
+    }
+    const QString captions[] = {QStringLiteral("X - Data"), QStringLiteral("Y - Data"),
+                                QStringLiteral("Z - Data")};
+    for (std::size_t i = 0; i < lblChannel.size(); ++i) {
+        lblChannel[i]->setText(captions[i]);
+        lblChannel[i]->resize(std::max(lblChannel[i]->width(), lblChannel[i]->sizeHint().width()),
+                              lblChannel[i]->height());
+    }
+}
+
+void frmPlot3D::setHDivider(float divider) {
+    m_hDivider = divider;
+    const QSize before = picGraph->size();
+    layOut();
+    if (picGraph->size() == before) Draw3DPlot();  // else the picture's resize redrew it
+}
+
+void frmPlot3D::layOut() {
+    const plot::GraphWindowLayout layout =
+        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
+    picGraph->setGeometry(0, 0, px(layout.GraphWidth), height());
+    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    m_bars.placeSplit(layout);
+    placeSplit();
+}
+
+void frmPlot3D::placeSplit() {
+    const plot::BarPlace& at = m_bars.picSplit;
+    picSplit->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+    QPalette palette = picSplit->palette();
+    palette.setColor(QPalette::Window,
+                     m_bars.SplitDark ? QColor(Qt::black) : picSplit->palette().color(QPalette::Button));
+    picSplit->setPalette(palette);
+}
+
+void frmPlot3D::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isMinimized()) return;
+    layOut();  // the picture redraws as it takes its new size
+}
+
+void frmPlot3D::Draw3DPlot() {
+    m_plot->Draw3DPlot();
+    showDrawing();
+}
+
+void frmPlot3D::Refresh3DPlot() {
+    m_plot->Refresh3DPlot();
+    showDrawing();
+}
+
+void frmPlot3D::showDrawing() {
+    if (!m_plot->caption().empty()) setWindowTitle(QString::fromStdString(m_plot->caption()));
+    picGraph->update();
+}
+
+bool frmPlot3D::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picSplit && splitterEvent(event)) return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmPlot3D::splitterEvent(QEvent* event) {
+    const auto type = event->type();
+    const bool press = type == QEvent::MouseButtonPress;
+    const bool move = type == QEvent::MouseMove;
+    const bool release = type == QEvent::MouseButtonRelease;
+    if (!press && !move && !release) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
+    const double x = mouse->position().x() * kTwipsPerPixel;
+    const double graphHeight = picGraph->height() * kTwipsPerPixel;
+    const double windowWidth = width() * kTwipsPerPixel;
+    if (move) picSplit->setCursor(Qt::SizeHorCursor);
+    const plot::BarStep step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
+                               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
+                                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
+    if (step == plot::BarStep::Moved) placeSplit();
+    if (step == plot::BarStep::Released) {
+        picSplit->unsetCursor();
+        if (dividerChanged) dividerChanged(m_hDivider);
+        // The window's resize: layout from the divider, then the full redraw.
+        layOut();
+        Draw3DPlot();
+    }
+    return true;
+}
+
+}  // namespace analysis::plot3d
