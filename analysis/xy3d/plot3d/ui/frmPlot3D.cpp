@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -88,6 +89,7 @@ frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, Q
     connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
         if (!isMinimized()) Draw3DPlot();
     });
+    picGraph->installEventFilter(this);
     picSplit->installEventFilter(this);
     picSplit->raise();
     LoadDataLabels();
@@ -142,7 +144,21 @@ void frmPlot3D::resizeEvent(QResizeEvent* event) {
     layOut();  // the picture redraws as it takes its new size
 }
 
+void frmPlot3D::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_drawPending) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_drawPending) Draw3DPlot();
+        });
+    }
+}
+
 void frmPlot3D::Draw3DPlot() {
+    if (!picGraph->isVisible()) {
+        m_drawPending = true;
+        return;
+    }
+    m_drawPending = false;
     m_plot->Draw3DPlot();
     showDrawing();
 }
@@ -158,6 +174,7 @@ void frmPlot3D::showDrawing() {
 }
 
 bool frmPlot3D::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picGraph && event->type() == QEvent::Paint && m_drawPending) Draw3DPlot();
     if (watched == picSplit && splitterEvent(event)) return true;
     return QWidget::eventFilter(watched, event);
 }

@@ -23,7 +23,8 @@ public:
     frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, QWidget* parent = nullptr);
 
     Plot3D& plot() { return *m_plot; }
-    /// The full redraw, then the caption.
+    /// The full redraw, then the caption. A window out of sight draws once it is shown, after
+    /// the windows shown before it (the time graph sets the scales it reads).
     void Draw3DPlot();
     /// The redraw with the channels and box of the last full redraw, then the caption.
     void Refresh3DPlot();
@@ -38,6 +39,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -48,6 +50,8 @@ private:
     bool splitterEvent(QEvent* event);
 
     float m_hDivider = 0.85f;
+    /// A redraw was asked for while the window was out of sight.
+    bool m_drawPending = false;
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
     QWidget* picNumeric = nullptr;
