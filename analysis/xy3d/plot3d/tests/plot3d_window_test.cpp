@@ -305,5 +305,36 @@ TEST_F(Plot3DWindowTest, AnAxisPickStoresSixteenCharactersAndACancelledOneChange
     }
 }
 
+TEST_F(Plot3DWindowTest, TheSplitterDroppedInsideTheWindowSetsTheDividerAndElsewhereGoesBack) {
+    frmPlot3D* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* split = window->findChild<QWidget*>(QStringLiteral("picSplit"));
+    auto* picture = window->findChild<QWidget*>(QStringLiteral("picGraph"));
+    ASSERT_TRUE(split && picture);
+    const float before = main->windows().layout(WindowKind::Plot3D).hDivider;
+    EXPECT_EQ(split->x(), picture->width());
+    auto drag = [&](int byPixels) {
+        const QPoint grab(split->width() / 2, split->height() / 2);
+        QTest::mousePress(split, Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, grab + QPoint(byPixels, 0),
+                         split->mapToGlobal(grab + QPoint(byPixels, 0)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(split, &move);
+        QTest::mouseRelease(split, Qt::LeftButton, {}, grab + QPoint(byPixels, 0));
+    };
+    // A hundred pixels to the left: the graph's share follows and the layout keeps it.
+    const int left = split->x() - 100;
+    drag(-100);
+    const float divider = main->windows().layout(WindowKind::Plot3D).hDivider;
+    EXPECT_NEAR(divider, static_cast<float>(left + 1) / static_cast<float>(window->width()), 0.01f);
+    EXPECT_LT(divider, before);
+    EXPECT_NEAR(picture->width(), left, 2);
+    EXPECT_EQ(split->x(), picture->width());
+    // Dropped within 750 twips of the window's left edge: the share stays, the splitter goes back.
+    drag(-split->x() + 20);
+    EXPECT_EQ(main->windows().layout(WindowKind::Plot3D).hDivider, divider);
+    EXPECT_EQ(split->x(), picture->width());
+}
+
 }  // namespace
 }  // namespace analysis::plot3d

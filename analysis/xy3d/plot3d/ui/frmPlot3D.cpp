@@ -16,8 +16,6 @@ namespace {
 
 using platform::ui::kTwipsPerPixel;
 
-int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
 plot::GraphKey graphKeyOf(int key) {
     switch (key) {
     case Qt::Key_Left: return plot::GraphKey::Left;
@@ -56,7 +54,6 @@ frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, Q
     picGraph->surface().setBackColor(context.globals.GraphBackColor);
     picSplit = new QWidget(this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
-    picSplit->setAutoFillBackground(true);
     picNumeric = new QWidget(this);
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
@@ -91,10 +88,9 @@ frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, Q
     });
     picGraph->installEventFilter(this);
     picSplit->installEventFilter(this);
-    picSplit->raise();
+    m_panes = std::make_unique<plot::ui::GraphPanes>(*this, *picGraph, *picNumeric, *picSplit);
     LoadDataLabels();
     m_plot->Load();
-    placeSplit();
 }
 
 void frmPlot3D::LoadDataLabels() {
@@ -114,34 +110,16 @@ void frmPlot3D::LoadDataLabels() {
 }
 
 void frmPlot3D::setHDivider(float divider) {
-    m_hDivider = divider;
+    m_panes->setHDivider(divider);
     const QSize before = picGraph->size();
-    layOut();
+    m_panes->layOut();
     if (picGraph->size() == before) Draw3DPlot();  // else the picture's resize redrew it
-}
-
-void frmPlot3D::layOut() {
-    const plot::GraphWindowLayout layout =
-        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
-    picGraph->setGeometry(0, 0, px(layout.GraphWidth), height());
-    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
-    m_bars.placeSplit(layout);
-    placeSplit();
-}
-
-void frmPlot3D::placeSplit() {
-    const plot::BarPlace& at = m_bars.picSplit;
-    picSplit->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
-    QPalette palette = picSplit->palette();
-    palette.setColor(QPalette::Window,
-                     m_bars.SplitDark ? QColor(Qt::black) : picSplit->palette().color(QPalette::Button));
-    picSplit->setPalette(palette);
 }
 
 void frmPlot3D::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    layOut();  // the picture redraws as it takes its new size
+    m_panes->layOut();  // the picture redraws as it takes its new size
 }
 
 void frmPlot3D::showEvent(QShowEvent* event) {
@@ -175,34 +153,13 @@ void frmPlot3D::showDrawing() {
 
 bool frmPlot3D::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picGraph && event->type() == QEvent::Paint && m_drawPending) Draw3DPlot();
-    if (watched == picSplit && splitterEvent(event)) return true;
-    return QWidget::eventFilter(watched, event);
-}
-
-bool frmPlot3D::splitterEvent(QEvent* event) {
-    const auto type = event->type();
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool move = type == QEvent::MouseMove;
-    const bool release = type == QEvent::MouseButtonRelease;
-    if (!press && !move && !release) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
-    const double x = mouse->position().x() * kTwipsPerPixel;
-    const double graphHeight = picGraph->height() * kTwipsPerPixel;
-    const double windowWidth = width() * kTwipsPerPixel;
-    if (move) picSplit->setCursor(Qt::SizeHorCursor);
-    const plot::BarStep step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
-                               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
-                                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
-    if (step == plot::BarStep::Moved) placeSplit();
+    if (watched != picSplit) return QWidget::eventFilter(watched, event);
+    const plot::BarStep step = m_panes->splitterEvent(event);
     if (step == plot::BarStep::Released) {
-        picSplit->unsetCursor();
-        if (dividerChanged) dividerChanged(m_hDivider);
-        // The window's resize: layout from the divider, then the full redraw.
-        layOut();
+        if (dividerChanged) dividerChanged(m_panes->hDivider());
         Draw3DPlot();
     }
-    return true;
+    return plot::ui::isMouseButtonEvent(event);
 }
 
 }  // namespace analysis::plot3d

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/plot/graph_bars.h"
+#include "analysis/plot/ui/graph_panes.h"
 #include "analysis/xy3d/plot3d/plot3d.h"
 #include "platform/ui/surface_view.h"
 
@@ -30,7 +30,7 @@ public:
     void Refresh3DPlot();
     /// Adds the read-out labels 1 and 2 below label 0 and captions the three.
     void LoadDataLabels();
-    float hDivider() const { return m_hDivider; }
+    float hDivider() const { return m_panes->hDivider(); }
     void setHDivider(float divider);
     /// Told the new share after the splitter was dropped (the layout record keeps it).
     std::function<void(float)> dividerChanged;
@@ -43,13 +43,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layOut();
-    void placeSplit();
-    /// The engine's caption and pointer shown, and the picture painted again.
+    /// The engine's caption shown, and the picture painted again.
     void showDrawing();
-    bool splitterEvent(QEvent* event);
 
-    float m_hDivider = 0.85f;
     /// A redraw was asked for while the window was out of sight.
     bool m_drawPending = false;
     platform::ui::SurfaceView* picGraph = nullptr;
@@ -57,7 +53,7 @@ private:
     QWidget* picNumeric = nullptr;
     std::vector<QLabel*> lblChannel;
     std::vector<QLabel*> lblData;
-    plot::GraphBars m_bars;
+    std::unique_ptr<plot::ui::GraphPanes> m_panes;
     std::unique_ptr<Plot3D> m_plot;
 };
 
