@@ -1,6 +1,7 @@
 #include "analysis/plot/ui/graph_panes.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -23,6 +24,28 @@ bool isMouseButtonEvent(const QEvent* event) {
     const auto type = event->type();
     return type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
            type == QEvent::MouseButtonRelease;
+}
+
+GraphKey arrowKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Left: return GraphKey::Left;
+    case Qt::Key_Right: return GraphKey::Right;
+    case Qt::Key_Up: return GraphKey::Up;
+    case Qt::Key_Down: return GraphKey::Down;
+    default: return GraphKey::Other;
+    }
+}
+
+QLabel* makePanelLabel(QWidget* panel, const QString& name, int topTwips, int widthTwips, int heightTwips) {
+    auto* label = new QLabel(panel);
+    label->setObjectName(name);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    label->setFont(font);
+    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
+    label->resize(widthTwips / kTwipsPerPixel, heightTwips / kTwipsPerPixel);
+    label->show();
+    return label;
 }
 
 GraphPanes::GraphPanes(QWidget& window, QWidget& graph, QWidget& numeric, QWidget& split)

@@ -8,6 +8,9 @@
 #include <QWidget>
 
 #include "analysis/plot/graph_bars.h"
+#include "analysis/plot/trace_graph.h"
+
+class QLabel;
 
 class QEvent;
 
@@ -15,6 +18,13 @@ namespace analysis::plot::ui {
 
 /// A mouse press, move or release: what a bar takes for itself.
 bool isMouseButtonEvent(const QEvent* event);
+
+/// The four arrow keys as the graphs' key handlers take them; every other key is Other.
+GraphKey arrowKeyOf(int qtKey);
+
+/// A label of a numerics panel, 120 twips from its left edge, at a place and size in twips, in
+/// the panels' font, shown.
+QLabel* makePanelLabel(QWidget* panel, const QString& name, int topTwips, int widthTwips, int heightTwips);
 
 class GraphPanes {
 public:

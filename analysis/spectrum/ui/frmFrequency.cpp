@@ -12,22 +12,6 @@
 
 namespace analysis::spectrum {
 
-namespace {
-
-using platform::ui::kTwipsPerPixel;
-
-plot::GraphKey graphKeyOf(int key) {
-    switch (key) {
-    case Qt::Key_Left: return plot::GraphKey::Left;
-    case Qt::Key_Right: return plot::GraphKey::Right;
-    case Qt::Key_Up: return plot::GraphKey::Up;
-    case Qt::Key_Down: return plot::GraphKey::Down;
-    default: return plot::GraphKey::Other;
-    }
-}
-
-}  // namespace
-
 frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmFrequency"));
@@ -110,7 +94,7 @@ bool frmFrequency::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picGraph && channelDrop(event)) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        m_graph->KeyDown(graphKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));
+        m_graph->KeyDown(plot::ui::arrowKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));
         showNumerics();
         return true;
     }

@@ -14,31 +14,6 @@ namespace analysis::plot3d {
 
 namespace {
 
-using platform::ui::kTwipsPerPixel;
-
-plot::GraphKey graphKeyOf(int key) {
-    switch (key) {
-    case Qt::Key_Left: return plot::GraphKey::Left;
-    case Qt::Key_Right: return plot::GraphKey::Right;
-    case Qt::Key_Up: return plot::GraphKey::Up;
-    case Qt::Key_Down: return plot::GraphKey::Down;
-    default: return plot::GraphKey::Other;
-    }
-}
-
-// A read-out label at its place in twips, at least as wide as its caption.
-QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, int widthTwips, int heightTwips) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    label->setFont(font);
-    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
-    label->resize(widthTwips / kTwipsPerPixel, heightTwips / kTwipsPerPixel);
-    label->show();
-    return label;
-}
-
 constexpr int kLabelSpacing = 550;
 constexpr int kChannelTop = 120;
 constexpr int kDataTop = 360;
@@ -61,8 +36,9 @@ frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, Q
     palette.setColor(QPalette::Window, platform::ui::toQColor(context.globals.GraphBackColor));
     palette.setColor(QPalette::WindowText, platform::ui::toQColor(context.globals.GraphForeColor));
     picNumeric->setPalette(palette);
-    lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_0"), kChannelTop, 420, 210));
-    lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_0"), kDataTop, 1275, 240));
+    lblChannel.push_back(
+        plot::ui::makePanelLabel(picNumeric, QStringLiteral("lblChannel_0"), kChannelTop, 420, 210));
+    lblData.push_back(plot::ui::makePanelLabel(picNumeric, QStringLiteral("lblData_0"), kDataTop, 1275, 240));
     m_plot = std::make_unique<Plot3D>(context, picGraph->surface(), std::move(axisSteps));
 
     connect(picGraph, &platform::ui::SurfaceView::mouseMove, this,
@@ -80,7 +56,7 @@ frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, Q
         if (m_plot->MouseUp(button, x) && showMenu) showMenu();
     });
     connect(picGraph, &platform::ui::SurfaceView::keyDown, this, [this](int key, int) {
-        m_plot->KeyDown(graphKeyOf(key));
+        m_plot->KeyDown(plot::ui::arrowKeyOf(key));
         showDrawing();
     });
     connect(picGraph, &platform::ui::SurfaceView::resized, this, [this] {
@@ -95,10 +71,10 @@ frmPlot3D::frmPlot3D(plot::PlotContext context, plot::AxisStepCalls axisSteps, Q
 
 void frmPlot3D::LoadDataLabels() {
     for (int i = 1; i <= 2; ++i) {
-        lblChannel.push_back(makeLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(i),
-                                       kChannelTop + i * kLabelSpacing, 420, 210));
-        lblData.push_back(makeLabel(picNumeric, QStringLiteral("lblData_%1").arg(i),
-                                    kDataTop + i * kLabelSpacing, 1275, 240));
+        lblChannel.push_back(plot::ui::makePanelLabel(picNumeric, QStringLiteral("lblChannel_%1").arg(i),
+                                                      kChannelTop + i * kLabelSpacing, 420, 210));
+        lblData.push_back(plot::ui::makePanelLabel(picNumeric, QStringLiteral("lblData_%1").arg(i),
+                                                   kDataTop + i * kLabelSpacing, 1275, 240));
     }
     const QString captions[] = {QStringLiteral("X - Data"), QStringLiteral("Y - Data"),
                                 QStringLiteral("Z - Data")};
