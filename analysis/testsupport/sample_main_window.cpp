@@ -1,9 +1,13 @@
 #include "analysis/testsupport/sample_main_window.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <cstdlib>
 
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/axis_channel.h"
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -32,6 +36,25 @@ std::unique_ptr<mainwindow::ui::frmMDIForm> makeMainWindow(const std::string& se
 void SampleMainWindow::makeMain() {
     main = makeMainWindow(m_scratch.file("settings.db"));
     ASSERT_NE(main, nullptr);
+}
+
+void SampleMainWindow::refreshAsTheTreeDoes() {
+    main->loadTreeData = [this] {
+        core::ChooseReferenceLap(main->session().currentFolder());
+        plot::GetTileCount(main->plotContext());
+        plot::GetEventCount(main->plotContext());
+        main->RedrawFolderWindows();
+    };
+}
+
+QAction* SampleMainWindow::menuEntry(const QString& menuCaption, const QString& caption) {
+    for (QAction* a : main->menuBar()->actions()) {
+        if (a->text() != menuCaption || !a->menu()) continue;
+        emit a->menu()->aboutToShow();
+        for (QAction* entry : a->menu()->actions())
+            if (entry->text() == caption) return entry;
+    }
+    return nullptr;
 }
 
 void SampleMainWindow::startMain() {

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include <QAction>
+#include <QString>
+
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -33,6 +36,11 @@ protected:
     void makeMain();
     /// Loads the main window, shows it and waits until it is on the screen.
     void startMain();
+    /// Gives the main window the outing tree's refresh, for tests without the tree: the
+    /// reference lap chosen, the tiles and event lanes counted, then the folder's windows redrawn.
+    void refreshAsTheTreeDoes();
+    /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
+    QAction* menuEntry(const QString& menuCaption, const QString& caption);
 
     test_support::ScratchDir m_scratch;
     const std::string home = m_scratch.file("home");

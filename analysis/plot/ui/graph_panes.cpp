@@ -56,6 +56,13 @@ GraphPanes::GraphPanes(QWidget& window, QWidget& graph, QWidget& numeric, QWidge
     placeSplit();
 }
 
+bool GraphPanes::setHDivider(float divider) {
+    m_hDivider = divider;
+    const QSize before = m_graph.size();
+    layOut();
+    return m_graph.size() == before;
+}
+
 void GraphPanes::layOut() {
     const GraphWindowLayout layout =
         layOutGraphWindow(m_hDivider, m_window.width() * kTwipsPerPixel, m_window.height() * kTwipsPerPixel);

@@ -32,7 +32,9 @@ public:
     GraphPanes(QWidget& window, QWidget& graph, QWidget& numeric, QWidget& split);
 
     float hDivider() const { return m_hDivider; }
-    void setHDivider(float divider) { m_hDivider = divider; }
+    /// A new divider, and the window laid out by it; true when the graph kept its size (a
+    /// graph that took a new one redraws as it does).
+    bool setHDivider(float divider);
     /// Sizes the graph and the numerics panel from the divider and places the splitter.
     void layOut();
     /// A mouse event of the splitter (any other event: None). Released: the drag ended, the

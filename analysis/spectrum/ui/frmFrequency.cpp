@@ -57,10 +57,7 @@ frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls,
 }
 
 void frmFrequency::setHDivider(float divider) {
-    m_panes->setHDivider(divider);
-    const QSize before = picGraph->size();
-    m_panes->layOut();
-    if (picGraph->size() == before) DrawFreqGraphs();  // else the picture's resize redrew it
+    if (m_panes->setHDivider(divider)) DrawFreqGraphs();  // else the picture's resize redrew it
 }
 
 void frmFrequency::resizeEvent(QResizeEvent* event) {

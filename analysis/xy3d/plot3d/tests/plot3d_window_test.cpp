@@ -54,12 +54,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         registerPlot3DWindow(*main);
-        main->loadTreeData = [this] {
-            core::ChooseReferenceLap(main->session().currentFolder());
-            plot::GetTileCount(main->plotContext());
-            plot::GetEventCount(main->plotContext());
-            main->RedrawFolderWindows();
-        };
+        refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
         core::OutingRecord& outing = folder().Outings[0];
@@ -80,16 +75,6 @@ protected:
     core::FolderRecord& folder() { return main->session().currentFolder(); }
     frmPlot3D* plotWindow() const { return dynamic_cast<frmPlot3D*>(main->folderWindow(WindowKind::Plot3D)); }
     frmPopupMenus& popups() { return mainwindow::ui::PopupMenus(*main); }
-    /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
-    QAction* menuEntry(const QString& menuCaption, const QString& caption) {
-        for (QAction* a : main->menuBar()->actions()) {
-            if (a->text() != menuCaption || !a->menu()) continue;
-            emit a->menu()->aboutToShow();
-            for (QAction* entry : a->menu()->actions())
-                if (entry->text() == caption) return entry;
-        }
-        return nullptr;
-    }
     /// Opens the window as "&3D Plot" would where the edition allows it.
     frmPlot3D* openWindow() {
         main->actions().setEnabled("mnu3DPlot", true);

@@ -86,10 +86,7 @@ void frmPlot3D::LoadDataLabels() {
 }
 
 void frmPlot3D::setHDivider(float divider) {
-    m_panes->setHDivider(divider);
-    const QSize before = picGraph->size();
-    m_panes->layOut();
-    if (picGraph->size() == before) Draw3DPlot();  // else the picture's resize redrew it
+    if (m_panes->setHDivider(divider)) Draw3DPlot();  // else the picture's resize redrew it
 }
 
 void frmPlot3D::resizeEvent(QResizeEvent* event) {
