@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "analysis/core/reference_lap.h"
@@ -45,6 +46,23 @@ void SampleMainWindow::refreshAsTheTreeDoes() {
         plot::GetEventCount(main->plotContext());
         main->RedrawFolderWindows();
     };
+}
+
+void SampleMainWindow::showOnly(std::int16_t lap, std::initializer_list<std::int16_t> channels) {
+    core::FolderRecord& folder = main->session().currentFolder();
+    core::OutingRecord& outing = folder.Outings[0];
+    for (std::size_t l = 0; l < outing.Laps.size(); ++l) {
+        auto& record = outing.Laps[l];
+        const bool thisLap = static_cast<std::int16_t>(l) == lap;
+        record.Shown = thisLap ? core::kTrue : core::kFalse;
+        for (std::size_t c = 0; c < record.Channels.size(); ++c) {
+            const bool listed =
+                std::find(channels.begin(), channels.end(), static_cast<std::int16_t>(c)) != channels.end();
+            record.Channels[c].Shown = thisLap && listed ? core::kTrue : core::kFalse;
+        }
+    }
+    outing.CurrentLap = lap;
+    if (channels.size() > 0) folder.CurrentChannel = *(channels.end() - 1);
 }
 
 QAction* SampleMainWindow::menuEntry(const QString& menuCaption, const QString& caption) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,9 @@ protected:
     /// Gives the main window the outing tree's refresh, for tests without the tree: the
     /// reference lap chosen, the tiles and event lanes counted, then the folder's windows redrawn.
     void refreshAsTheTreeDoes();
+    /// Shows only the given channels of one lap of the current folder's outing in slot 0, makes
+    /// that lap its current lap and the last of the channels the folder's axis channel.
+    void showOnly(std::int16_t lap, std::initializer_list<std::int16_t> channels);
     /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
     QAction* menuEntry(const QString& menuCaption, const QString& caption);
 

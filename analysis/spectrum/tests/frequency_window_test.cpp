@@ -39,15 +39,7 @@ protected:
         refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
-        core::OutingRecord& outing = folder().Outings[0];
-        for (std::int16_t lap = 0; lap <= outing.LapCount; ++lap) {
-            auto& record = outing.Laps[static_cast<std::size_t>(lap)];
-            record.Shown = lap == 1 ? core::kTrue : core::kFalse;
-            for (std::size_t c = 0; c < record.Channels.size(); ++c)
-                record.Channels[c].Shown = lap == 1 && c == 3 ? core::kTrue : core::kFalse;
-        }
-        outing.CurrentLap = 1;
-        folder().CurrentChannel = 3;
+        showOnly(1, {3});
         main->LoadTreeData();
         folder().TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder()))};
     }

@@ -57,17 +57,7 @@ protected:
         refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
-        core::OutingRecord& outing = folder().Outings[0];
-        for (std::int16_t lap = 0; lap <= outing.LapCount; ++lap) {
-            auto& record = outing.Laps[static_cast<std::size_t>(lap)];
-            record.Shown = lap == 1 ? core::kTrue : core::kFalse;
-            for (std::size_t c = 0; c < record.Channels.size(); ++c) {
-                const bool shown = lap == 1 && (c == kThrottle || c == kRpm || c == kSpeed);
-                record.Channels[c].Shown = shown ? core::kTrue : core::kFalse;
-            }
-        }
-        outing.CurrentLap = 1;
-        folder().CurrentChannel = kSpeed;
+        showOnly(1, {kThrottle, kRpm, kSpeed});
         folder().TimeZoomRange = {0, 20000};
         ASSERT_TRUE(main->actions().trigger("mnuGraph"));
         main->LoadTreeData();
