@@ -1,0 +1,70 @@
+#pragma once
+// "Define Onboard Math": creates, selects, edits, validates and deletes the on-board math
+// channels of the working copy, and hands the definitions to its opener's save.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "config/obmath/onboard_math_editor.h"
+#include "platform/core/result.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace config {
+
+class frmOBMath : public QDialog {
+    Q_OBJECT
+public:
+    using SaveDefinitions = std::function<platform::Status(const OnboardMathDefinitions&)>;
+    /// `channelNames`: the names of the loaded car's available channels in id order;
+    /// `constantNames`: the onboard constants of the car.
+    frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std::string> channelNames,
+              std::vector<std::string> constantNames, SaveDefinitions save, QWidget* parent = nullptr);
+
+    void LoadChannels(int list);
+    void LoadMathChannel();
+    void UpdateStatusBar();
+    void UpdateFunction();
+    bool ValidateString();
+    /// Asks for the name of a new channel ("New Math Channel") and creates it.
+    void NewMathChannel();
+    /// Creates a channel of the name, when the name passes the checks.
+    bool createChannel(const QString& typed);
+    bool SaveMathChanges();
+    void nextChannel(int step);
+    void deleteChannel();
+
+    /// True when the window closed with its definitions saved.
+    bool mathSaved() const { return m_saved; }
+    OnboardMathEditor& editor() { return m_editor; }
+    QMenu* channelsMenu() const { return m_channelsMenu; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    OnboardMathEditor m_editor;
+    std::vector<std::string> m_channelNames;
+    std::vector<std::string> m_constantNames;
+    SaveDefinitions m_save;
+    bool m_saved = false;
+    bool m_closing = false;
+    int m_activeList = 0;
+
+    QLineEdit* txtChannel;
+    QPushButton* cmdChannel;
+    QPlainTextEdit* txtMath;
+    QListWidget* lstFunction[4];
+    QLabel* stbMath[3];
+    QMenu* m_channelsMenu;
+};
+
+}  // namespace config
