@@ -149,6 +149,10 @@ void frmMDIForm::bindCommands() {
         {"mnuCarsCopySetups", &frmMDIForm::CopySetups},
         {"mnuCarsCopyCals", &frmMDIForm::CopyCalibrations},
         {"mnuImportSetup", &frmMDIForm::ImportSetupFile},
+        {"mnuOnboardMath", &frmMDIForm::OpenOnBoardMathWindow},
+        {"mnuConstants", &frmMDIForm::OpenConstantsWindow},
+        {"mnuTesmarExport", &frmMDIForm::ImportAsciiFiles},
+        {"mnuEditConvert", &frmMDIForm::EditConvertMap},
         {"mnuSaveSetup", &frmMDIForm::ExportSetupFile},
     };
     for (const auto& item : commands) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -106,6 +107,18 @@ public:
     void DoFuelSetup();
     void EcuCalibration();
     void ExpCalibration();
+    // On-board math, constants and data conversion (onboard_commands.cpp).
+    void OpenOnBoardMathWindow();
+    void OpenConstantsWindow();
+    /// "Tesmar &Export": converts each chosen ASCII data file.
+    void ImportAsciiFiles();
+    /// "Edit ..": the conversion map.
+    void EditConvertMap();
+    /// The file dialog of "Tesmar &Export": the chosen files, none when cancelled.
+    std::function<QStringList(QWidget*, const QString& folder)> asciiFileChooser = [](QWidget* parent,
+                                                                                       const QString& folder) {
+        return QFileDialog::getOpenFileNames(parent, "Import ASC", folder, "Data Files (*.ASC)");
+    };
     /// What the channel windows work on, for the current car.
     shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.
@@ -167,6 +180,7 @@ private:
     /// Shows "No Config File Loaded" under `title` when no car is loaded; true then.
     bool refusedWithoutCar(const char* title);
     void showMessage(const ConfigMessage& message);
+    ConfigSession::CarFileSteps carFileSteps();
     void readOnboardMath();
     void enableImport();
 

@@ -31,9 +31,11 @@ using shared::ui::qs;
 using shared::ui::ss;
 
 frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std::string> channelNames,
-                     std::vector<std::string> constantNames, SaveDefinitions save, QWidget* parent)
+                     std::vector<std::string> listedChannels, std::vector<std::string> constantNames,
+                     SaveDefinitions save, QWidget* parent)
     : QDialog(parent), m_editor(definitions), m_channelNames(std::move(channelNames)),
-      m_constantNames(std::move(constantNames)), m_save(std::move(save)) {
+      m_listedChannels(std::move(listedChannels)), m_constantNames(std::move(constantNames)),
+      m_save(std::move(save)) {
     setObjectName("frmOBMath");
     setWindowTitle("Define Onboard Math");
     auto* layout = new QVBoxLayout(this);
@@ -133,7 +135,7 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
 void frmOBMath::LoadChannels(int list) {
     if (list != 0) return;
     lstFunction[0]->clear();
-    for (const std::string& name : m_channelNames) {
+    for (const std::string& name : m_listedChannels) {
         if (!platform::trimRight(name).empty()) lstFunction[0]->addItem(qs(name));
     }
     if (lstFunction[0]->count() > 0) lstFunction[0]->setCurrentRow(0);

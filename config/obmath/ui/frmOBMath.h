@@ -24,10 +24,12 @@ class frmOBMath : public QDialog {
     Q_OBJECT
 public:
     using SaveDefinitions = std::function<platform::Status(const OnboardMathDefinitions&)>;
-    /// `channelNames`: the names of the loaded car's available channels in id order;
+    /// `channelNames`: the names of the loaded car's channels by id, which a math string may
+    /// name; `listedChannels`: those of the available ones, for the Channels list;
     /// `constantNames`: the onboard constants of the car.
     frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std::string> channelNames,
-              std::vector<std::string> constantNames, SaveDefinitions save, QWidget* parent = nullptr);
+              std::vector<std::string> listedChannels, std::vector<std::string> constantNames,
+              SaveDefinitions save, QWidget* parent = nullptr);
 
     void LoadChannels(int list);
     void LoadMathChannel();
@@ -47,12 +49,16 @@ public:
     OnboardMathEditor& editor() { return m_editor; }
     QMenu* channelsMenu() const { return m_channelsMenu; }
 
+    /// Escape closes the window as its close box does.
+    void reject() override { close(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     OnboardMathEditor m_editor;
     std::vector<std::string> m_channelNames;
+    std::vector<std::string> m_listedChannels;
     std::vector<std::string> m_constantNames;
     SaveDefinitions m_save;
     bool m_saved = false;

@@ -13,7 +13,7 @@ class frmOBMathTest : public QObject {
 private slots:
     void editsValidatesAndSaves() {
         config::OnboardMathDefinitions saved;
-        config::frmOBMath window({}, {"Speed", "RPM"}, {"Gain"},
+        config::frmOBMath window({}, {"Speed", "RPM"}, {"Speed", "RPM"}, {"Gain"},
                                  [&saved](const config::OnboardMathDefinitions& d) {
                                      saved = d;
                                      return platform::Status::success();
