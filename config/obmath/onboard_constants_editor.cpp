@@ -98,8 +98,8 @@ void OnboardConstantsEditor::paste(std::string_view text) {
 std::optional<EditorMessage> OnboardConstantsEditor::copyToOnboard() {
     if (global.size() > kCarConstants)
         return EditorMessage{"Constants", "The global list holds " + std::to_string(global.size()) +
-                                              " constants; a car takes at most " + std::to_string(kCarConstants) +
-                                              ". Nothing was copied."};
+                                              " constants; a car takes at most " +
+                                              std::to_string(kCarConstants) + ". Nothing was copied."};
     onboard.clear();
     for (const auto& c : global)
         onboard.push_back({c.name, analysis::math::IsLinkValue(c.value) ? std::string("0") : c.value});
@@ -112,9 +112,9 @@ platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, st
     std::vector<analysis::math::ConstantRecord> records;
     for (const auto& c : global) records.push_back({std::string(platform::trimRight(c.name)), c.value});
     if (auto st = analysis::math::SaveGlobalConstants(setupDirectory, records); !st) {
-        return platform::Status::fail(st.code(), "Unable to write file " +
-                                                     analysis::math::ConstantFilePath(setupDirectory) + "\n" +
-                                                     st.message());
+        return platform::Status::fail(
+            st.code(),
+            "Unable to write file " + analysis::math::ConstantFilePath(setupDirectory) + "\n" + st.message());
     }
     saved = true;
     changes = false;
@@ -129,7 +129,8 @@ GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
     return read;
 }
 
-std::string shownGlobalValue(std::string_view value, const std::function<std::string(std::string_view)>& resolve) {
+std::string shownGlobalValue(std::string_view value,
+                             const std::function<std::string(std::string_view)>& resolve) {
     if (!analysis::math::IsLinkValue(value)) return std::string(value);
     return std::string(value) + " - (" + platform::cstr(platform::Val(resolve(value))) + ")";
 }

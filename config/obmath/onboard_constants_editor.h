@@ -64,6 +64,7 @@ GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory);
 
 /// The text of a value as the global list shows it: a link value followed by " - (", the
 /// number its link delivers now, and ")"; any other value as it is.
-std::string shownGlobalValue(std::string_view value, const std::function<std::string(std::string_view)>& resolve);
+std::string shownGlobalValue(std::string_view value,
+                             const std::function<std::string(std::string_view)>& resolve);
 
 }  // namespace config

@@ -116,7 +116,7 @@ public:
     void EditConvertMap();
     /// The file dialog of "Tesmar &Export": the chosen files, none when cancelled.
     std::function<QStringList(QWidget*, const QString& folder)> asciiFileChooser = [](QWidget* parent,
-                                                                                       const QString& folder) {
+                                                                                      const QString& folder) {
         return QFileDialog::getOpenFileNames(parent, "Import ASC", folder, "Data Files (*.ASC)");
     };
     /// What the channel windows work on, for the current car.
