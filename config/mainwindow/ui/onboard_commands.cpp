@@ -72,6 +72,7 @@ void frmMDIForm::OpenConstantsWindow() {
                                setupDirectory(),
                                [links](std::string_view value) { return links->ResolveConstantLink(value); }};
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
+    window.printer = &printer();
     runDialog(window);
     if (!window.constantsSaved()) return;
     m_session.CarConstants = window.editor().onboard;
@@ -112,6 +113,7 @@ void frmMDIForm::ImportAsciiFiles() {
 
 void frmMDIForm::EditConvertMap() {
     frmEditConvert window(*m_settings, this);
+    window.printer = &printer();
     runDialog(window);
 }
 

@@ -12,7 +12,9 @@
 
 #include "config/obmath/convert_map.h"
 #include "platform/core/cp1252.h"
+#include "shared/type_ahead.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/list_keys.h"
 
 namespace config {
 
@@ -73,8 +75,8 @@ void frmConvert::LoadChannels() {
         if (id < 256 && !(m_offered && m_offered(id))) continue;
         const std::string name(
             platform::trimRight(platform::fetchText(m_descriptors.Descriptors[j].ChannelName)));
+        if (!shared::matchesFilter(name, m_prefix)) continue;
         const std::string upper = platform::upperCase(name);
-        if (!m_prefix.empty() && upper.compare(0, m_prefix.size(), m_prefix) != 0) continue;
         auto* item = new QListWidgetItem(qs(name), lstChannels);
         item->setData(Qt::UserRole, id);
         if (!match && upper == wanted) match = item;
@@ -87,21 +89,11 @@ bool frmConvert::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstChannels && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const int k = key->key();
-        const auto mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             accept();
             return true;
         }
-        bool changed = true;
-        if (k == Qt::Key_Space || (k >= Qt::Key_A && k <= Qt::Key_Z)) {
-            m_prefix += static_cast<char>(k == Qt::Key_Space ? ' ' : 'A' + (k - Qt::Key_A));
-        } else if (k == Qt::Key_Underscore || (k == Qt::Key_Minus && mods == Qt::ShiftModifier)) {
-            m_prefix += '_';
-        } else if (k == Qt::Key_Backspace && !m_prefix.empty()) {
-            m_prefix.pop_back();
-        } else {
-            changed = false;
-        }
+        const bool changed = shared::applyFilterKey(m_prefix, shared::ui::listKeyOf(*key));
         if (changed) {
             LoadChannels();
             return true;

@@ -8,11 +8,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "config/obmath/convert_print.h"
 #include "platform/core/cp1252.h"
+#include "shared/ui/print_job.h"
+#include "shared/ui/printer_setup.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 
@@ -82,6 +86,14 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
             close();
         }
     });
+    file->addAction("Print Set&up", this, [this] {
+        if (!printer) {
+            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+            printer = m_ownPrinter.get();
+        }
+        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintConverts();
+    });
+    file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintConverts(); });
     file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { close(); });
     QMenu* edit = bar->addMenu("&Edit");
     edit->addAction("&Create", QKeySequence("Ctrl+C"), this, [this] { AddConvert(); });
@@ -101,6 +113,8 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
     connect(lvwConvert, &QTreeWidget::itemDoubleClicked, this, [this] { EditConvert(); });
     LoadConvertNames();
 }
+
+frmEditConvert::~frmEditConvert() = default;
 
 void frmEditConvert::LoadConvertNames() {
     m_changed = false;
@@ -172,6 +186,17 @@ bool frmEditConvert::SaveChanges() {
     }
     m_changed = false;
     return true;
+}
+
+void frmEditConvert::PrintConverts() {
+    if (!printer) {
+        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+        printer = m_ownPrinter.get();
+    }
+    shared::ui::runPrintJob(*printer, this, "Convert Names.pdf",
+                            [this](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
+                                config::PrintConverts(page, {kOnboardPrintTop, newPage}, m_entries);
+                            });
 }
 
 void frmEditConvert::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 // deleted, and saved as a whole; and "Convert Names", which edits one entry.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPrinter;
 class QTreeWidget;
 
 namespace platform {
@@ -40,6 +42,7 @@ class frmEditConvert : public QDialog {
     Q_OBJECT
 public:
     explicit frmEditConvert(platform::SettingsStore& settings, QWidget* parent = nullptr);
+    ~frmEditConvert() override;
 
     void LoadConvertNames();
     void ShowConvertNames();
@@ -47,6 +50,9 @@ public:
     void EditConvert();
     void DeleteRecord(int entry);
     bool SaveChanges();
+    void PrintConverts();
+    /// The program's printer; the window keeps one of its own without it.
+    QPrinter* printer = nullptr;
     const std::vector<ConvertEntry>& entries() const { return m_entries; }
     bool changed() const { return m_changed; }
 
@@ -64,6 +70,7 @@ private:
     std::vector<ConvertEntry> m_entries;
     bool m_changed = false;
     bool m_closeChecked = false;
+    std::unique_ptr<QPrinter> m_ownPrinter;
     QTreeWidget* lvwConvert;
 };
 

@@ -13,12 +13,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "analysis/math/constant_editor.h"
+#include "analysis/math/math_constants.h"
+#include "analysis/math/math_print.h"
+#include "config/obmath/convert_print.h"
+#include "shared/ui/print_job.h"
+#include "shared/ui/printer_setup.h"
 #include "analysis/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
@@ -65,6 +71,14 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     });
     file->addAction("&Import", QKeySequence("Ctrl+I"), this, [this] { ImportConstants(); });
     file->addAction("&Export", this, [this] { ExportConstants(); });
+    file->addAction("Print Set&up", this, [this] {
+        if (!printer) {
+            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+            printer = m_ownPrinter.get();
+        }
+        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintConstants();
+    });
+    file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintConstants(); });
     file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { close(); });
     QMenu* constants = bar->addMenu("&Constants");
     constants->addAction("&Create", QKeySequence("Ctrl+C"), this, [this] { AddConstant(); });
@@ -148,6 +162,8 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     optGlobal->setChecked(true);
     showList(true);
 }
+
+frmOBConstants::~frmOBConstants() = default;
 
 void frmOBConstants::showList(bool global) {
     m_editor.showGlobal = global;
@@ -318,6 +334,26 @@ void frmOBConstants::ImportConstants() {
     }
     m_editor.changes = true;
     ShowConstants();
+}
+
+void frmOBConstants::PrintConstants() {
+    const std::string path = m_editor.showGlobal ? analysis::math::ConstantFilePath(m_setup.setupDirectory)
+                                                 : carConstantsPath(m_setup.mathDirectory, m_setup.car);
+    if (auto date = analysis::math::FileDateText(path); !date) {
+        msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(analysis::math::kPrintingTitle));
+        return;
+    }
+    if (!printer) {
+        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+        printer = m_ownPrinter.get();
+    }
+    std::vector<analysis::math::ConstantRecord> list;
+    for (const auto& c : m_editor.shown()) list.push_back({c.name, c.value});
+    shared::ui::runPrintJob(
+        *printer, this, "Constants.pdf",
+        [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
+            (void)analysis::math::PrintConstants(page, {kOnboardPrintTop, newPage}, path, list);
+        });
 }
 
 bool frmOBConstants::askSave() {

@@ -4,6 +4,7 @@
 // global list may be copied over the onboard one. OK saves both files.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class QLabel;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
@@ -35,6 +37,7 @@ class frmOBConstants : public QDialog {
 public:
     frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardConstant> globals,
                    std::vector<OnboardConstant> onboard, QWidget* parent = nullptr);
+    ~frmOBConstants() override;
 
     void ShowConstants();
     void AddConstant();
@@ -48,6 +51,10 @@ public:
     void deleteRows();
     void ExportConstants();
     void ImportConstants();
+    /// File "&Print": the shown list, unsaved edits included, under its file's name and date.
+    void PrintConstants();
+    /// The program's printer; the window keeps one of its own without it.
+    QPrinter* printer = nullptr;
 
     OnboardConstantsEditor& editor() { return m_editor; }
     bool constantsSaved() const { return m_editor.saved; }
@@ -70,6 +77,7 @@ private:
     ConstantsWindowSetup m_setup;
     OnboardConstantsEditor m_editor;
     bool m_closeChecked = false;
+    std::unique_ptr<QPrinter> m_ownPrinter;
 
     QLabel* lblType;
     QTreeWidget* lvwConst;

@@ -3,6 +3,7 @@
 // channels of the working copy, and hands the definitions to its opener's save.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QPushButton;
 
 namespace config {
@@ -30,6 +32,7 @@ public:
     frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std::string> channelNames,
               std::vector<std::string> listedChannels, std::vector<std::string> constantNames,
               SaveDefinitions save, QWidget* parent = nullptr);
+    ~frmOBMath() override;
 
     void LoadChannels(int list);
     void LoadMathChannel();
@@ -46,6 +49,23 @@ public:
 
     /// True when the window closed with its definitions saved.
     bool mathSaved() const { return m_saved; }
+    /// "&Select ..": picks the current channel in "Math Channels".
+    void selectChannel();
+    /// File "&Export" and "&Import": chosen channels through a math export file.
+    void ExportMath();
+    void ImportMath();
+    /// File "&Print": the definitions of the working copy under the definition file's name.
+    void PrintOBMath();
+
+    /// The folders of the definition file and of the export files.
+    std::string mathDirectory;
+    std::string setupDirectory;
+    /// Runs the window's modal dialogs; tests put a handler in its place.
+    std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    /// The export and import file dialogs: title, filter, save; an empty text when cancelled.
+    std::function<QString(const QString& title, const QString& filter, bool save)> chooseFile;
+    /// The program's printer; the window keeps one of its own without it.
+    QPrinter* printer = nullptr;
     OnboardMathEditor& editor() { return m_editor; }
     QMenu* channelsMenu() const { return m_channelsMenu; }
 
@@ -54,6 +74,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     OnboardMathEditor m_editor;
@@ -64,6 +85,8 @@ private:
     bool m_saved = false;
     bool m_closing = false;
     int m_activeList = 0;
+    std::string m_filter;
+    std::unique_ptr<QPrinter> m_ownPrinter;
 
     QLineEdit* txtChannel;
     QPushButton* cmdChannel;
