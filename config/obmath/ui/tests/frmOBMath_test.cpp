@@ -1,10 +1,15 @@
 // The on-board math editor opened from the main window's "&Onboard Math" row.
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+
+#include <fstream>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include "config/obmath/ui/frmOBMath.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace {
 
@@ -28,6 +33,44 @@ private slots:
         QVERIFY(window.SaveMathChanges());
         QVERIFY(window.mathSaved());
         QCOMPARE(saved.lines, (std::vector<std::string>{"Oil_Temp[000] = Speed * Gain + 1"}));
+    }
+
+    // Two channels exported and imported into an editor that showed none: the imported ones
+    // are shown and saved, not dropped for want of a current channel.
+    void exportThenImportIntoAnEmptyEditor() {
+        test_support::ScratchDir dir;
+        const QString file = QString::fromStdString(dir.file("MATH.TXT"));
+        const auto pickAll = [](QDialog& dialog) {
+            auto* list = dialog.findChild<QListWidget*>("lstChannels");
+            list->selectAll();
+            dialog.findChild<QPushButton*>("cmdOK")->click();
+            return 0;
+        };
+        config::frmOBMath source(
+            {{"Boost[000] = Map * 1.5", "Ratio[001] = Speed / 2"}, {"Boost", "Ratio"}}, {}, {}, {},
+            [](const config::OnboardMathDefinitions&) { return platform::Status::success(); });
+        source.runDialog = pickAll;
+        source.chooseFile = [&](const QString&, const QString&, bool) { return file; };
+        source.ExportMath();
+        std::ifstream in(dir.file("MATH.TXT"), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        QCOMPARE(text, std::string("[Export Math Channels]\r\n"
+                                   "Boost                            = Map * 1.5\r\n"
+                                   "Ratio                            = Speed / 2\r\n"));
+
+        config::OnboardMathDefinitions saved;
+        config::frmOBMath target({}, {}, {}, {}, [&saved](const config::OnboardMathDefinitions& d) {
+            saved = d;
+            return platform::Status::success();
+        });
+        target.runDialog = pickAll;
+        target.chooseFile = [&](const QString&, const QString&, bool) { return file; };
+        target.ImportMath();
+        QVERIFY(target.findChild<QPlainTextEdit*>("txtMath")->isEnabled());
+        QCOMPARE(target.findChild<QPlainTextEdit*>("txtMath")->toPlainText(), QString("Map * 1.5"));
+        target.editor().dontWarn = true;  // Map is no channel of this car
+        QVERIFY(target.SaveMathChanges());
+        QCOMPARE(saved.lines, (std::vector<std::string>{"Boost[000] = Map * 1.5", "Ratio[001] = Speed / 2"}));
     }
 };
 
