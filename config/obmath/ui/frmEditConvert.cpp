@@ -107,8 +107,8 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
     lvwConvert->setColumnWidth(1, shared::ui::px(2400));
     lvwConvert->setColumnWidth(2, shared::ui::px(800));
     lvwConvert->setMinimumSize(shared::ui::px(6000), shared::ui::px(4000));
-    lvwConvert->setSortingEnabled(true);
     lvwConvert->header()->setSortIndicator(-1, Qt::DescendingOrder);
+    lvwConvert->setSortingEnabled(true);
     layout->addWidget(lvwConvert);
     connect(lvwConvert, &QTreeWidget::itemDoubleClicked, this, [this] { EditConvert(); });
     LoadConvertNames();

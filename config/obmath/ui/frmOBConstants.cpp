@@ -91,14 +91,18 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     lblType = new QLabel("Global Constants :", this);
     lblType->setObjectName("lblType");
     layout->addWidget(lblType);
-    layout->addWidget(new QLabel("&Constants :", this));
+    auto* lblConstants = new QLabel("&Constants :", this);
+    layout->addWidget(lblConstants);
     lvwConst = new QTreeWidget(this);
+    lblConstants->setBuddy(lvwConst);
     lvwConst->setObjectName("lvwConst");
     lvwConst->setRootIsDecorated(false);
     lvwConst->setHeaderLabels({"Name", "Value/Link"});
     lvwConst->setColumnWidth(0, shared::ui::px(2400));
     lvwConst->setColumnWidth(1, shared::ui::px(2100));
     lvwConst->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Rows stand in position order until a column heading is clicked.
+    lvwConst->header()->setSortIndicator(-1, Qt::AscendingOrder);
     lvwConst->setSortingEnabled(true);
     lvwConst->setMinimumSize(shared::ui::px(4800), shared::ui::px(3600));
     lvwConst->setContextMenuPolicy(Qt::CustomContextMenu);
