@@ -111,6 +111,7 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
     lvwConvert->setSortingEnabled(true);
     layout->addWidget(lvwConvert);
     connect(lvwConvert, &QTreeWidget::itemDoubleClicked, this, [this] { EditConvert(); });
+    lvwConvert->installEventFilter(this);
     LoadConvertNames();
 }
 
@@ -197,6 +198,21 @@ void frmEditConvert::PrintConverts() {
                             [this](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
                                 config::PrintConverts(page, {kOnboardPrintTop, newPage}, m_entries);
                             });
+}
+
+bool frmEditConvert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwConvert && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EditConvert();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            DeleteRecord(selectedEntry());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmEditConvert::closeEvent(QCloseEvent* event) {

@@ -111,6 +111,7 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
         if (item) m_editor.current = item->data(0, Qt::UserRole).toULongLong();
     });
     connect(lvwConst, &QTreeWidget::itemDoubleClicked, this, [this] { EditConstant(); });
+    lvwConst->installEventFilter(this);
 
     m_popup = new QMenu(this);
     m_popup->addAction("&Edit", this, [this] { EditConstant(); });
@@ -358,6 +359,21 @@ void frmOBConstants::PrintConstants() {
         [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
             (void)analysis::math::PrintConstants(page, {kOnboardPrintTop, newPage}, path, list);
         });
+}
+
+bool frmOBConstants::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwConst && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EditConstant();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            DeleteConstant();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 bool frmOBConstants::askSave() {
