@@ -7,7 +7,14 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "config/obmath/ui/frmChlOBMath.h"
+#include "config/obmath/ui/frmConvert.h"
+#include "config/obmath/ui/frmEditConvert.h"
+#include "config/obmath/ui/frmOBConstants.h"
 #include "config/obmath/ui/frmOBMath.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
+#include "tools/testsupport/form_fit.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -33,6 +40,39 @@ private slots:
         QVERIFY(window.SaveMathChanges());
         QVERIFY(window.mathSaved());
         QCOMPARE(saved.lines, (std::vector<std::string>{"Oil_Temp[000] = Speed * Gain + 1"}));
+    }
+
+    // Every window of the on-board math and the conversion shows its texts whole, and no
+    // label a literal "&".
+    void formsShowTheirTextsWhole() {
+        test_support::ScratchDir dir;
+        auto store = platform::SettingsStore::open(dir.file("settings.db"));
+        QVERIFY(store.ok());
+        shared::ChannelDescriptorTable table;
+        shared::ChannelDescriptor speed{};
+        platform::storeText(speed.ChannelName, "Speed");
+        table.Descriptors.push_back(speed);
+        const auto save = [](const config::OnboardMathDefinitions&) { return platform::Status::success(); };
+        std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> forms;
+        forms.emplace_back("frmOBMath",
+                           std::make_unique<config::frmOBMath>(
+                               config::OnboardMathDefinitions{{"Boost[000] = 1"}, {"Boost"}},
+                               std::vector<std::string>{"Speed"}, std::vector<std::string>{"Speed"},
+                               std::vector<std::string>{"Gain"}, save));
+        forms.emplace_back("frmChlOBMath",
+                           std::make_unique<config::frmChlOBMath>(std::vector<std::string>{"Boost"}));
+        forms.emplace_back("frmOBConstants", std::make_unique<config::frmOBConstants>(
+                                                 config::ConstantsWindowSetup{},
+                                                 std::vector<config::OnboardConstant>{{"Gain", "2"}},
+                                                 std::vector<config::OnboardConstant>{}));
+        forms.emplace_back("frmConvert", std::make_unique<config::frmConvert>("Speed", table, nullptr));
+        forms.emplace_back("frmEditConvert", std::make_unique<config::frmEditConvert>(**store));
+        forms.emplace_back("frmNewConvert", std::make_unique<config::frmNewConvert>(
+                                                config::ConvertEntry{"Spd", "Speed", "0.05"}));
+        for (auto& [name, form] : forms) {
+            const QStringList faults = test_support::textFitFaults(*form);
+            QVERIFY2(faults.isEmpty(), qPrintable(QString(name) + ": " + faults.join("; ")));
+        }
     }
 
     // Two channels exported and imported into an editor that showed none: the imported ones
