@@ -73,7 +73,8 @@ platform::Result<BeaconShift> ShiftDistance(core::FolderRecord& folder, std::int
         core::GetChannelData(folder, slot, i, channel);
         const core::LapRecord* lap = core::lapAt(*o, i);
         const core::LapChannelRecord* record = core::lapChannelAt(*o, i, channel);
-        if (!lap || !record || record->SamplesValid == 0) return R::fail(ErrorCode::BadFormat, kShiftErrorText);
+        if (!lap || !record || record->SamplesValid == 0)
+            return R::fail(ErrorCode::BadFormat, kShiftErrorText);
         const auto& s = record->Samples;
         const double span = core::GetLapTimeSpan(folder, slot, i);
         const auto n = static_cast<std::int64_t>(platform::roundHalfEven(span * r));

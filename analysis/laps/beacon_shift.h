@@ -51,8 +51,8 @@ platform::Result<BeaconShift> ShiftDistance(core::FolderRecord& folder, std::int
 
 /// Writes the shifted openings into the data file of the current outing of the current folder
 /// and rebuilds its lap records from them; each lap keeps its shown and hidden marks, colours
-/// and channels, and the current lap stays. A shift that moves nothing writes nothing. When the file cannot be written the
-/// outing and the file stay as they were and the failure is returned.
+/// and channels, and the current lap stays. A shift that moves nothing writes nothing. When the file cannot
+/// be written the outing and the file stay as they were and the failure is returned.
 platform::Status ApplyBeaconShift(core::AnalysisSession& session, const BeaconShift& shift);
 
 /// The message naming the laps a distance shift left where they were; empty when none.

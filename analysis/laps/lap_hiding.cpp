@@ -14,19 +14,20 @@ namespace analysis::laps {
 std::vector<std::string> hiddenLapLines(const core::OutingRecord& outing, const core::TrackState& track) {
     std::vector<std::string> lines;
     const bool bySpeed = track.TrackLapTimeOption != 0;
-    for (std::int16_t i = 0; i < outing.LapCount && static_cast<std::size_t>(i) + 1 < outing.Laps.size(); ++i) {
-        const std::int64_t t = static_cast<std::int64_t>(outing.Laps[static_cast<std::size_t>(i) + 1].BeaconTime) -
-                               outing.Laps[static_cast<std::size_t>(i)].BeaconTime;
+    for (std::int16_t i = 0; i < outing.LapCount && static_cast<std::size_t>(i) + 1 < outing.Laps.size();
+         ++i) {
+        const std::int64_t t =
+            static_cast<std::int64_t>(outing.Laps[static_cast<std::size_t>(i) + 1].BeaconTime) -
+            outing.Laps[static_cast<std::size_t>(i)].BeaconTime;
         std::string text;
         if (!bySpeed) {
-            text = shared::FormatMinutesSeconds(static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(t, std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max())));
+            text = shared::FormatMinutesSeconds(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                t, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
         } else if (t <= 0) {
             text = " --- ";
         } else {
-            text = shared::FormatValue(
-                static_cast<float>(static_cast<double>(track.TrackLengthDisplay) * 3600000.0 / static_cast<double>(t)));
+            text = shared::FormatValue(static_cast<float>(static_cast<double>(track.TrackLengthDisplay) *
+                                                          3600000.0 / static_cast<double>(t)));
         }
         lines.push_back(lapLine(outing.CountedLaps + i, text));
     }

@@ -16,7 +16,8 @@ std::string qualifyingModeText(std::string_view comment, const SectionTable& tab
     // The digit patterns print with a point whatever the process's locale.
     for (int k = 0; k < table.SplitCount && k < kMaxSections; ++k) {
         const SplitRecord& s = table.SplitData[static_cast<std::size_t>(k)];
-        text += platform::Format(s.SectionTime, "0.000") + ", " + platform::Format(s.EndDistance, "0.0") + "\r\n";
+        text +=
+            platform::Format(s.SectionTime, "0.000") + ", " + platform::Format(s.EndDistance, "0.0") + "\r\n";
     }
     return text;
 }

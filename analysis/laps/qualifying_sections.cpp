@@ -27,7 +27,8 @@ struct LapDistances {
 std::optional<LapDistances> lapDistances(core::FolderRecord& folder, std::int16_t slot, std::int16_t lap,
                                          std::int16_t channel) {
     core::OutingRecord* o = core::outingAt(folder, slot);
-    if (!o || channel < 0 || lap < 0 || lap >= o->LapCount || !core::lapAt(*o, static_cast<std::int16_t>(lap + 1)))
+    if (!o || channel < 0 || lap < 0 || lap >= o->LapCount ||
+        !core::lapAt(*o, static_cast<std::int16_t>(lap + 1)))
         return std::nullopt;
     core::GetChannelData(folder, slot, lap, channel);
     const core::ChannelRecord* ch = core::channelAt(*o, channel);
@@ -50,7 +51,8 @@ void calcSections(SectionTable& table, core::FolderRecord& folder, std::int16_t 
     const int c = track.TrackSplitCount;
     // Split table entries 1 .. c are the soft boundaries.
     auto boundary = [&](int k) -> std::optional<double> {
-        if (!soft) return k < kMaxSections ? std::optional<double>(user[static_cast<std::size_t>(k)]) : std::nullopt;
+        if (!soft)
+            return k < kMaxSections ? std::optional<double>(user[static_cast<std::size_t>(k)]) : std::nullopt;
         if (k + 1 > c || static_cast<std::size_t>(k) + 1 >= track.TrackSplits.size()) return std::nullopt;
         return static_cast<double>(track.TrackSplits[static_cast<std::size_t>(k) + 1]);
     };
@@ -113,8 +115,8 @@ void calcSections(SectionTable& table, core::FolderRecord& folder, std::int16_t 
     for (int j = 0; j < k; ++j) {
         const auto b = boundary(j);
         if (!b) return;
-        found.SplitData[static_cast<std::size_t>(j)] = {scale * static_cast<float>(times[static_cast<std::size_t>(j)]),
-                                                        static_cast<float>(*b)};
+        found.SplitData[static_cast<std::size_t>(j)] = {
+            scale * static_cast<float>(times[static_cast<std::size_t>(j)]), static_cast<float>(*b)};
     }
     found.SplitCount = static_cast<std::int16_t>(k);
     table = found;
@@ -195,7 +197,8 @@ std::vector<std::string> sectionLines(const SectionTable& table) {
     std::vector<std::string> lines;
     for (int k = 0; k < table.SplitCount && k < kMaxSections; ++k) {
         const SplitRecord& s = table.SplitData[static_cast<std::size_t>(k)];
-        lines.push_back(platform::Format(s.SectionTime, "00.000") + "\t" + platform::Format(s.EndDistance, "0"));
+        lines.push_back(platform::Format(s.SectionTime, "00.000") + "\t" +
+                        platform::Format(s.EndDistance, "0"));
     }
     return lines;
 }

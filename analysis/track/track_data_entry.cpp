@@ -33,13 +33,15 @@ std::string minimumLapAfterEdit(std::string_view text) {
 }
 
 std::int16_t correctionFromText(std::string_view text) {
-    return static_cast<std::int16_t>(std::clamp(platform::roundHalfEven(platform::Val(text)), -32768.0, 32767.0));
+    return static_cast<std::int16_t>(
+        std::clamp(platform::roundHalfEven(platform::Val(text)), -32768.0, 32767.0));
 }
 
 std::int32_t minimumLapFromText(std::string_view text) {
-    return static_cast<std::int32_t>(std::clamp(platform::roundHalfEven(platform::Val(text)),
-                                                static_cast<double>(std::numeric_limits<std::int32_t>::min()),
-                                                static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    return static_cast<std::int32_t>(
+        std::clamp(platform::roundHalfEven(platform::Val(text)),
+                   static_cast<double>(std::numeric_limits<std::int32_t>::min()),
+                   static_cast<double>(std::numeric_limits<std::int32_t>::max())));
 }
 
 }  // namespace analysis::track

@@ -25,14 +25,18 @@ protected:
         session.Folders[0].InUse = core::kTrue;
     }
 
-    core::OutingRecord& open(std::vector<int> distance = {}, std::vector<std::int32_t> beacons = {20000, 40000, 60000},
+    core::OutingRecord& open(std::vector<int> distance = {},
+                             std::vector<std::int32_t> beacons = {20000, 40000, 60000},
                              std::int32_t loggedTime = 80000) {
         if (distance.empty()) {
             distance.resize(static_cast<std::size_t>(loggedTime / 10));
             for (std::size_t k = 0; k < distance.size(); ++k) distance[k] = static_cast<int>(k);
         }
         testdata::LoggerDataWriter w;
-        w.channel(3, 3, 2, testdata::samplesI16(distance)).tagId(3, "DISTANCE").loggedTime(loggedTime).beacons(beacons);
+        w.channel(3, 3, 2, testdata::samplesI16(distance))
+            .tagId(3, "DISTANCE")
+            .loggedTime(loggedTime)
+            .beacons(beacons);
         w.edit([](shared::CarConfig& c) {
             c.AnalogCalibrations[3].CalMethod = 1;
             c.AnalogCalibrations[3].CoeffB = 0.5f;
@@ -48,7 +52,8 @@ protected:
     std::string file() const { return m_dir.file("RUN.DAT"); }
     static std::vector<std::int32_t> starts(const core::OutingRecord& o) {
         std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= o.LapCount; ++k) s.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconTime);
+        for (std::int16_t k = 0; k <= o.LapCount; ++k)
+            s.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconTime);
         return s;
     }
     // The file as it should be: the old bytes with only the beacon count and table replaced.
@@ -106,7 +111,8 @@ TEST_F(BeaconShiftTest, ADistanceShiftFindsWhereTheDistanceIsReachedBetweenSampl
         ASSERT_TRUE(shift.ok());
         EXPECT_TRUE(shift->ByDistance);
         EXPECT_TRUE(shift->UnmovedLaps.empty());
-        EXPECT_EQ(shift->Starts, (std::vector<std::int32_t>{0, 20000 + c.movedMs, 40000 + c.movedMs, 60000, 79500}));
+        EXPECT_EQ(shift->Starts,
+                  (std::vector<std::int32_t>{0, 20000 + c.movedMs, 40000 + c.movedMs, 60000, 79500}));
         ASSERT_TRUE(ApplyBeaconShift(session, *shift).ok());
         EXPECT_EQ(starts(reopen()), shift->Starts);
     }
@@ -115,7 +121,8 @@ TEST_F(BeaconShiftTest, ADistanceShiftFindsWhereTheDistanceIsReachedBetweenSampl
 TEST_F(BeaconShiftTest, ALapWhoseDistanceIsNeverReachedStaysAndIsNamed) {
     // The car stands from 40 s on: lap 2 never gets 10 further.
     std::vector<int> distance(8000);
-    for (std::size_t k = 0; k < distance.size(); ++k) distance[k] = static_cast<int>(std::min<std::size_t>(k, 4000));
+    for (std::size_t k = 0; k < distance.size(); ++k)
+        distance[k] = static_cast<int>(std::min<std::size_t>(k, 4000));
     core::OutingRecord& o = open(distance);
     const auto shift = ShiftDistance(session.Folders[0], 0, 10.0f);
     ASSERT_TRUE(shift.ok());
@@ -164,7 +171,9 @@ TEST_F(BeaconShiftTest, ShiftsThatMoveNothingOrPastANeighbourWriteNothing) {
 
 TEST_F(BeaconShiftTest, WithoutADistanceChannelADistanceShiftMovesNothing) {
     testdata::LoggerDataWriter w;
-    w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(8000, 1))).loggedTime(80000).beacons({20000, 40000, 60000});
+    w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(8000, 1)))
+        .loggedTime(80000)
+        .beacons({20000, 40000, 60000});
     ASSERT_TRUE(w.write(file()).ok());
     core::OutingRecord& o = reopen();
     const auto shift = ShiftDistance(session.Folders[0], 0, 10.0f);

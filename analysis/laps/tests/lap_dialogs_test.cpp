@@ -72,7 +72,8 @@ protected:
     core::OutingRecord& outing() { return form->session().Folders[0].Outings[0]; }
     std::vector<std::int32_t> starts() {
         std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= outing().LapCount; ++k) s.push_back(outing().Laps[static_cast<std::size_t>(k)].BeaconTime);
+        for (std::int16_t k = 0; k <= outing().LapCount; ++k)
+            s.push_back(outing().Laps[static_cast<std::size_t>(k)].BeaconTime);
         return s;
     }
     /// The entry at a path of captions on the menu bar, each menu opened first as a click does.
@@ -197,7 +198,8 @@ TEST_F(LapDialogsTest, QualifyingExportsTheUserDistanceSections) {
     auto shown = test_support::onNextDialog<frmQualifying>([&](frmQualifying& q) {
         EXPECT_TRUE(q.findChild<QRadioButton*>("optDistance")->isChecked()) << "no split beacons, no track";
         EXPECT_FALSE(q.findChild<QRadioButton*>("optSplit")->isEnabled());
-        EXPECT_EQ(q.findChild<QListWidget*>("lstSplits")->count(), 1) << "no user distances yet: the whole lap";
+        EXPECT_EQ(q.findChild<QListWidget*>("lstSplits")->count(), 1)
+            << "no user distances yet: the whole lap";
         auto edited = test_support::onNextDialog<frmUserSplits>([](frmUserSplits& u) {
             EXPECT_EQ(u.findChild<QLabel*>("lblLap")->text(), "Lap Distance :  1000  (mtrs)");
             u.findChild<QLineEdit*>("txtDistance(0)")->setText("250");

@@ -46,7 +46,7 @@ TEST(LapHiding, OkMarksExactlyTheTickedLaps) {
 }
 
 TEST(LapGrouping, TheNumberOfLapsIsAWholeNumberFrom1To255) {
-    const std::pair<const char*, std::int16_t> cases[] = {{"0", 1},   {"-3", 1},  {"abc", 1}, {"300", 255},
+    const std::pair<const char*, std::int16_t> cases[] = {{"0", 1},   {"-3", 1},  {"abc", 1},  {"300", 255},
                                                           {"2.5", 2}, {"3.5", 4}, {" 12", 12}, {"255", 255}};
     for (const auto& [text, laps] : cases) {
         SCOPED_TRACE(text);

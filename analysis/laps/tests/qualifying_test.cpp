@@ -53,12 +53,14 @@ protected:
     core::OutingRecord& o() { return folder.Outings[0]; }
     static std::vector<float> times(const SectionTable& t) {
         std::vector<float> v;
-        for (int k = 0; k < t.SplitCount; ++k) v.push_back(t.SplitData[static_cast<std::size_t>(k)].SectionTime);
+        for (int k = 0; k < t.SplitCount; ++k)
+            v.push_back(t.SplitData[static_cast<std::size_t>(k)].SectionTime);
         return v;
     }
     static std::vector<float> ends(const SectionTable& t) {
         std::vector<float> v;
-        for (int k = 0; k < t.SplitCount; ++k) v.push_back(t.SplitData[static_cast<std::size_t>(k)].EndDistance);
+        for (int k = 0; k < t.SplitCount; ++k)
+            v.push_back(t.SplitData[static_cast<std::size_t>(k)].EndDistance);
         return v;
     }
     static void expectTimes(const SectionTable& t, const std::vector<double>& unscaled, float lapTime) {
@@ -111,7 +113,9 @@ TEST_F(SectionsTest, UserDistancesEndTheListAtTheFirstZero) {
         {"eight zeros: the whole lap", {}, {9.9}, {0}},
         {"two distances", {250, 500}, {2.5, 2.5, 4.9}, {250, 500, 0}},
         {"a boundary between samples", {255}, {2.65, 7.3}, {255, 0}},
-        {"eight distances", {100, 200, 300, 400, 500, 600, 700, 800}, {1, 1, 1, 1, 1, 1, 1, 2.9},
+        {"eight distances",
+         {100, 200, 300, 400, 500, 600, 700, 800},
+         {1, 1, 1, 1, 1, 1, 1, 2.9},
          {100, 200, 300, 400, 500, 600, 700, 800}},
         {"a distance the lap never reaches", {400, 5000, 6000}, {4.0, 5.9}, {400, 5000}},
     };
@@ -200,14 +204,16 @@ TEST(QualifyingModeFile, ListsAndWritesTheSectionsWithAPointWhateverTheLocale) {
     const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Comma));
     const std::string text = qualifyingModeText("Dry track", t);
     std::locale::global(before);
-    EXPECT_EQ(text,
-              "[Export Qualifying Mode V2]\r\nDry track\r\n23.456, 412.3\r\n31.050, 1033.5\r\n28.900, 1507.0\r\n");
+    EXPECT_EQ(
+        text,
+        "[Export Qualifying Mode V2]\r\nDry track\r\n23.456, 412.3\r\n31.050, 1033.5\r\n28.900, 1507.0\r\n");
     SectionTable one;
     one.SplitCount = 2;
     one.SplitData[0] = {5.0f, 1234.56f};
     one.SplitData[1] = {123.4567f, 0.0f};
     EXPECT_EQ(sectionLines(one), (std::vector<std::string>{"05.000\t1235", "123.457\t0"}));
-    EXPECT_EQ(qualifyingModeText("", one), "[Export Qualifying Mode V2]\r\n\r\n5.000, 1234.6\r\n123.457, 0.0\r\n");
+    EXPECT_EQ(qualifyingModeText("", one),
+              "[Export Qualifying Mode V2]\r\n\r\n5.000, 1234.6\r\n123.457, 0.0\r\n");
 }
 
 TEST(QualifyingModeFile, ReplacesAFileWholeOrLeavesIt) {
@@ -219,7 +225,8 @@ TEST(QualifyingModeFile, ReplacesAFileWholeOrLeavesIt) {
     ASSERT_TRUE(platform::writeFileAtomically(path, std::vector<std::uint8_t>(100, 'x')).ok());
     ASSERT_TRUE(WriteQualifyingModeFile(path, "Fast", t).ok());
     const auto bytes = *platform::readFile(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "[Export Qualifying Mode V2]\r\nFast\r\n60.000, 4500.0\r\n");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "[Export Qualifying Mode V2]\r\nFast\r\n60.000, 4500.0\r\n");
     EXPECT_FALSE(WriteQualifyingModeFile(dir.file("missing/LAP.QMT"), "Fast", t).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
@@ -230,8 +237,9 @@ TEST(UserDistances, LeavingABoxKeepsItWithinTheLap) {
         const char* text;
         std::optional<std::string> result;
         bool zero;
-    } cases[] = {{1, "1600", "1500", false}, {1, "700", std::nullopt, false}, {0, "0", "10", true},
-                 {0, "0.4", "10", true},     {0, "-5", "10", true},           {0, "0.6", std::nullopt, false},
+    } cases[] = {{1, "1600", "1500", false}, {1, "700", std::nullopt, false},
+                 {0, "0", "10", true},       {0, "0.4", "10", true},
+                 {0, "-5", "10", true},      {0, "0.6", std::nullopt, false},
                  {0, "abc", "10", true},     {3, "1500.4", std::nullopt, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

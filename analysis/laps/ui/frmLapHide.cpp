@@ -38,7 +38,8 @@ frmLapHide::frmLapHide(core::OutingRecord& outing, const core::TrackState& track
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(i < hidden.size() && hidden[i] ? Qt::Checked : Qt::Unchecked);
     }
-    if (outing.CurrentLap >= 0 && outing.CurrentLap < lstLaps->count()) lstLaps->setCurrentRow(outing.CurrentLap);
+    if (outing.CurrentLap >= 0 && outing.CurrentLap < lstLaps->count())
+        lstLaps->setCurrentRow(outing.CurrentLap);
     lstLaps->installEventFilter(this);
     connect(lstLaps, &QListWidget::itemDoubleClicked, this, &frmLapHide::cmdOK_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmLapHide::cmdOK_Click);
@@ -59,7 +60,8 @@ bool frmLapHide::eventFilter(QObject* watched, QEvent* event) {
 
 void frmLapHide::cmdOK_Click() {
     std::vector<bool> ticked;
-    for (int i = 0; i < lstLaps->count(); ++i) ticked.push_back(lstLaps->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < lstLaps->count(); ++i)
+        ticked.push_back(lstLaps->item(i)->checkState() == Qt::Checked);
     SetHiddenLaps(m_outing, ticked);
     accept();
 }

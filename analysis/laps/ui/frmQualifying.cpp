@@ -85,7 +85,8 @@ frmQualifying::frmQualifying(const plot::PlotContext& context, platform::Setting
     cmdOK->setEnabled(false);
 
     ChooseFile = [this](const std::string& folder) -> std::optional<std::string> {
-        const QString path = QFileDialog::getSaveFileName(this, kQualifyTitle, qs(folder), "Qualify Mode (*.QMT)");
+        const QString path =
+            QFileDialog::getSaveFileName(this, kQualifyTitle, qs(folder), "Qualify Mode (*.QMT)");
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };
@@ -103,7 +104,8 @@ frmQualifying::frmQualifying(const plot::PlotContext& context, platform::Setting
 
     const mainwindow::SectionReader segments(settings, kSegmentsSection);
     for (int i = 0; i < kMaxSections; ++i)
-        m_distances[static_cast<std::size_t>(i)] = static_cast<float>(platform::Val(segments.getText(segmentName(i), "0")));
+        m_distances[static_cast<std::size_t>(i)] =
+            static_cast<float>(platform::Val(segments.getText(segmentName(i), "0")));
 
     const core::OutingRecord* o = outing();
     if (!o) return;
@@ -133,10 +135,12 @@ frmQualifying::frmQualifying(const plot::PlotContext& context, platform::Setting
     }
     const std::int16_t l = currentLap();
     date->setText(qs(o->DateText));
-    outingText->setText(qs(o->OutingLabel + " - " + std::string(platform::trimRight(platform::fetchText(o->Driver))) +
-                           " - " + std::string(platform::trimRight(platform::fetchText(o->Track)))));
+    outingText->setText(qs(o->OutingLabel + " - " +
+                           std::string(platform::trimRight(platform::fetchText(o->Driver))) + " - " +
+                           std::string(platform::trimRight(platform::fetchText(o->Track)))));
     std::int32_t lapTime = 0;
-    if (const core::LapRecord* next = core::lapAt(*const_cast<core::OutingRecord*>(o), static_cast<std::int16_t>(l + 1)))
+    if (const core::LapRecord* next =
+            core::lapAt(*const_cast<core::OutingRecord*>(o), static_cast<std::int16_t>(l + 1)))
         lapTime = next->BeaconTime - o->Laps[static_cast<std::size_t>(l)].BeaconTime;
     lap->setText(qs(threeDigits(l + o->CountedLaps) + " - (" +
                     plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime) + ")"));
@@ -160,7 +164,8 @@ void frmQualifying::saveUserDistances() {
 }
 
 void frmQualifying::CalcSoftSplits(std::int16_t lap) {
-    laps::CalcSoftSplits(m_table, m_context.folder(), m_context.session.CurrentOuting, lap, m_context.session.Track);
+    laps::CalcSoftSplits(m_table, m_context.folder(), m_context.session.CurrentOuting, lap,
+                         m_context.session.Track);
 }
 
 void frmQualifying::CalcUserSplits(std::int16_t lap) {
@@ -226,8 +231,8 @@ void frmQualifying::cmdOK_Click() {
         written = WriteQualifyingModeFile(*path, ss(txtComment->text()), m_table);
     }
     if (!written) {
-        platform::ui::msgBox(qs("Unable to write " + *path + ": " + written.message()), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, kQualifyTitle);
+        platform::ui::msgBox(qs("Unable to write " + *path + ": " + written.message()),
+                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, kQualifyTitle);
         return;
     }
     reject();

@@ -29,8 +29,8 @@ inline constexpr const char* kNoSectionsText = "Error calculating data";
 class frmQualifying : public QDialog {
     Q_OBJECT
 public:
-    frmQualifying(const plot::PlotContext& context, platform::SettingsStore& settings, std::string setupFolder,
-                  QWidget* parent = nullptr);
+    frmQualifying(const plot::PlotContext& context, platform::SettingsStore& settings,
+                  std::string setupFolder, QWidget* parent = nullptr);
     ~frmQualifying() override;
 
     /// The save dialog: the file chosen in a folder, none when cancelled (tests replace it).

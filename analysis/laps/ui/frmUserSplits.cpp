@@ -35,7 +35,8 @@ frmUserSplits::frmUserSplits(UserDistances& distances, float lapDistance, bool m
     for (int i = 0; i < kMaxSections; ++i) {
         const std::string name = "txtDistance(" + std::to_string(i) + ")";
         auto* box = namedControl<QLineEdit>(frame, name.c_str(), 1080, 300 + 435 * i, 1320, 315);
-        auto* caption = shared::ui::captionFor(box, qs("D" + std::to_string(i + 1) + " :"), 240, 330 + 435 * i, 720, 255);
+        auto* caption =
+            shared::ui::captionFor(box, qs("D" + std::to_string(i + 1) + " :"), 240, 330 + 435 * i, 720, 255);
         caption->setObjectName(qs("lblSplits(" + std::to_string(i) + ")"));
         box->setText(qs(platform::cstr(distances[static_cast<std::size_t>(i)])));
         shared::ui::selectWhole(box);
@@ -73,7 +74,8 @@ void frmUserSplits::cmdOK_Click() {
     for (int i = 0; i < kMaxSections; ++i)
         if (txtDistance[static_cast<std::size_t>(i)]->hasFocus()) txtDistance_LostFocus(i);
     std::array<std::string, kMaxSections> texts;
-    for (int i = 0; i < kMaxSections; ++i) texts[static_cast<std::size_t>(i)] = ss(txtDistance[static_cast<std::size_t>(i)]->text());
+    for (int i = 0; i < kMaxSections; ++i)
+        texts[static_cast<std::size_t>(i)] = ss(txtDistance[static_cast<std::size_t>(i)]->text());
     m_distances = userDistancesFromBoxes(texts, m_lapDistance);
     accept();
 }

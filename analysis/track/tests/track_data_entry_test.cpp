@@ -14,11 +14,17 @@ TEST(TrackDataEntry, BoxesLeftOutOfRangeArePutRight) {
         const char* text;
         std::string shown;
     } cases[] = {
-        {"length", "0", held},          {"length", "abc", held},       {"length", "3.2", shownNumber(3.2f)},
-        {"length", "1e40", held},       {"correction", "-5", shownNumber(0.0f)},
-        {"correction", "40", shownNumber(25.0f)}, {"correction", "25", shownNumber(25.0f)},
-        {"correction", "12.5", shownNumber(12.5f)}, {"minimum", "0", shownNumber(15.0f)},
-        {"minimum", "-3", shownNumber(15.0f)},     {"minimum", "abc", shownNumber(15.0f)},
+        {"length", "0", held},
+        {"length", "abc", held},
+        {"length", "3.2", shownNumber(3.2f)},
+        {"length", "1e40", held},
+        {"correction", "-5", shownNumber(0.0f)},
+        {"correction", "40", shownNumber(25.0f)},
+        {"correction", "25", shownNumber(25.0f)},
+        {"correction", "12.5", shownNumber(12.5f)},
+        {"minimum", "0", shownNumber(15.0f)},
+        {"minimum", "-3", shownNumber(15.0f)},
+        {"minimum", "abc", shownNumber(15.0f)},
         {"minimum", "42", shownNumber(42.0f)},
     };
     for (const auto& c : cases) {
