@@ -5,9 +5,8 @@
 #include "analysis/core/outing_open.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
-#include "tools/testsupport/scratch_dir.h"
+#include "analysis/laps/tests/outing_file_fixture.h"
 
 namespace analysis::laps {
 namespace {
@@ -15,16 +14,8 @@ namespace {
 // Shifting the beacons of an outing opened from a data file: 80 s with beacons at 20, 40 and
 // 60 s (laps 0 .. 3, the closing record at 79.5 s), and a Distance channel at 100 samples a
 // second that grows by 0.5 a sample.
-class BeaconShiftTest : public ::testing::Test {
+class BeaconShiftTest : public test::OutingFileTest {
 protected:
-    void SetUp() override {
-        testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1027);
-        ASSERT_TRUE(descriptors.write(m_dir.path() / "CHANNEL.DSC").ok());
-        session.SetupDirectory = m_dir.str();
-        session.Folders[0].InUse = core::kTrue;
-    }
-
     core::OutingRecord& open(std::vector<int> distance = {},
                              std::vector<std::int32_t> beacons = {20000, 40000, 60000},
                              std::int32_t loggedTime = 80000) {
@@ -44,18 +35,6 @@ protected:
         EXPECT_TRUE(w.write(file()).ok());
         return reopen();
     }
-    core::OutingRecord& reopen() {
-        core::OutingOpenServices services;
-        EXPECT_TRUE(core::OpenOutingFile(session, file(), services).Opened);
-        return session.Folders[0].Outings[0];
-    }
-    std::string file() const { return m_dir.file("RUN.DAT"); }
-    static std::vector<std::int32_t> starts(const core::OutingRecord& o) {
-        std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= o.LapCount; ++k)
-            s.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconTime);
-        return s;
-    }
     // The file as it should be: the old bytes with only the beacon count and table replaced.
     std::vector<std::uint8_t> expectedFile(const std::vector<std::uint8_t>& before,
                                            const std::vector<std::int32_t>& table) {
@@ -67,9 +46,6 @@ protected:
         std::copy(h.begin(), h.end(), bytes.begin());
         return bytes;
     }
-
-    test_support::ScratchDir m_dir;
-    core::AnalysisSession session;
 };
 
 TEST_F(BeaconShiftTest, ATimeShiftMovesTheBeaconsBetweenOutAndInLapInTheFileAndTheLaps) {

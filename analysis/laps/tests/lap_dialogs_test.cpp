@@ -17,7 +17,7 @@
 #include "analysis/laps/ui/frmQualifying.h"
 #include "analysis/laps/ui/frmShiftBeacon.h"
 #include "analysis/laps/ui/frmUserSplits.h"
-#include "analysis/laps/ui/lap_commands.h"
+#include "analysis/laps/tests/lap_window_fixture.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
@@ -31,23 +31,8 @@
 namespace analysis::laps::ui {
 namespace {
 
-class LapDialogsTest : public ::testing::Test {
+class LapDialogsTest : public test::LapWindowTest {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1027);
-        ASSERT_TRUE(descriptors.write(dir.path() / "CHANNEL.DSC").ok());
-        auto store = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE((*store)->saveString("Paths", "SetupDirectory", dir.str()));
-        form = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
-        form->session().SetupDirectory = dir.str();
-        registerLapDialogs(*form);
-        form->loadTreeData = [this] { ++treeLoads; };
-    }
-    void TearDown() override { form.reset(); }
-
     // 80 s with beacons at 20, 40 and 60 s and a Distance channel of 0.5 metres a sample at
     // 100 samples a second.
     void openOuting() {
@@ -67,14 +52,6 @@ protected:
         form->session().CurrentFolder = 0;
         form->session().CurrentOuting = 0;
         ASSERT_TRUE(form->OpenOutingFile(file()));
-    }
-    std::string file() const { return dir.file("RUN.DAT"); }
-    core::OutingRecord& outing() { return form->session().Folders[0].Outings[0]; }
-    std::vector<std::int32_t> starts() {
-        std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= outing().LapCount; ++k)
-            s.push_back(outing().Laps[static_cast<std::size_t>(k)].BeaconTime);
-        return s;
     }
     /// The entry at a path of captions on the menu bar, each menu opened first as a click does.
     QAction* menuEntry(const std::vector<QString>& path) {
@@ -107,11 +84,6 @@ protected:
         entry->trigger();
         EXPECT_TRUE(shown.wait());
     }
-
-    test_support::ScratchDir dir;
-    std::unique_ptr<mainwindow::ui::frmMDIForm> form;
-    int treeLoads = 0;
-    platform::ui::ScopedMessageHandler boxes;
 };
 
 TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheBeaconsInTheFileAndTheTree) {
