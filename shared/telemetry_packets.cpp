@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/file_util.h"
-#include "shared/channel_ids.h"
 #include "shared/folder_paths.h"
 
 namespace shared {
@@ -72,8 +71,7 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
 
 std::vector<std::uint8_t> TelemetryRatesFromPackets(const TelemetryPacketTable& table,
                                                     std::int16_t telemetryChannelCount,
-                                                    const CarChannelTable& channels, const CarConfig& car,
-                                                    std::int16_t accessLevel) {
+                                                    const CarChannelTable& channels) {
     std::vector<std::uint8_t> rates(kChannelIdCount, kTelemetryRateOff);
     const std::size_t used = std::clamp<std::int32_t>(telemetryChannelCount, 0, kTelemetryPacketElements);
     for (std::size_t k = 0; k < used; ++k) {
@@ -82,7 +80,6 @@ std::vector<std::uint8_t> TelemetryRatesFromPackets(const TelemetryPacketTable& 
             static_cast<std::size_t>(e.ChannelId) >= channels.Entries.size())
             continue;
         if (channels.Entries[static_cast<std::size_t>(e.ChannelId)].Available == 0) continue;
-        if (!IsChannelVisible(car, e.ChannelId, accessLevel)) continue;
         rates[static_cast<std::size_t>(e.ChannelId)] = e.RateCode;
     }
     return rates;

@@ -82,12 +82,12 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from
 /// them: off, except for the channels of the first `telemetryChannelCount` elements (at most
-/// 256) that are available on the car and visible at the access level. Elements with an id
-/// outside 0..1023 are passed over.
+/// 256) that are available on the car. Channels hidden from the user's access level keep
+/// their rate, so a lower level never erases them. Elements with an id outside 0..1023 are
+/// passed over.
 std::vector<std::uint8_t> TelemetryRatesFromPackets(const TelemetryPacketTable& table,
                                                     std::int16_t telemetryChannelCount,
-                                                    const CarChannelTable& channels, const CarConfig& car,
-                                                    std::int16_t accessLevel);
+                                                    const CarChannelTable& channels);
 
 /// Rebuilds the elements from the rate codes of the channel ids (walked in ascending order,
 /// codes below 10 taken, at most 256) with each channel's DataLength as its sample size, and

@@ -160,31 +160,29 @@ TEST_F(TelemetryPacketsTest, CarNumberOutsideTheTenIsRefused) {
     EXPECT_FALSE(fs::exists(m_setup / "MTELEM.DSC"));
 }
 
-TEST(TelemetryRates, OnlyAvailableVisibleChannelsOfTheUsedElementsGetARate) {
-    auto car = std::make_unique<shared::CarConfig>();
-    car->EcuCalibrations[0].LogEnable = 0;  // channel 128 is hidden below Supervisor
-    car->EcuCalibrations[1].LogEnable = 1;
+TEST(TelemetryRates, OnlyAvailableChannelsOfTheUsedElementsGetARate) {
     shared::CarChannelTable channels;
     for (int id : {5, 6, 128, 129}) channels.Entries[static_cast<std::size_t>(id)].Available = -1;
     shared::TelemetryPacketTable table;
     table.Elements[0] = {5, 3, 2};
-    table.Elements[1] = {7, 4, 2};    // not available
-    table.Elements[2] = {128, 5, 2};  // not visible
+    table.Elements[1] = {7, 4, 2};  // not available
+    // An ECU channel whose logging is off is hidden below Supervisor: its telemetry rate is
+    // carried all the same, so a lower level does not erase it on OK.
+    table.Elements[2] = {128, 5, 2};
     table.Elements[3] = {129, 6, 2};
     table.Elements[4] = {2000, 1, 2};  // damaged id
     table.Elements[5] = {-1, 1, 2};
     table.Elements[6] = {6, 2, 2};  // beyond the count
 
-    auto rates = shared::TelemetryRatesFromPackets(table, 6, channels, *car, 2);
+    auto rates = shared::TelemetryRatesFromPackets(table, 6, channels);
     ASSERT_EQ(rates.size(), 1024u);
     EXPECT_EQ(rates[5], 3);
     EXPECT_EQ(rates[7], 255);
-    EXPECT_EQ(rates[128], 255);
+    EXPECT_EQ(rates[128], 5);
     EXPECT_EQ(rates[129], 6);
     EXPECT_EQ(rates[6], 255);
-    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, 6, channels, *car, 3)[128], 5);
-    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, 30000, channels, *car, 2)[6], 2);
-    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, -4, channels, *car, 2)[5], 255);
+    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, 30000, channels)[6], 2);
+    EXPECT_EQ(shared::TelemetryRatesFromPackets(table, -4, channels)[5], 255);
 }
 
 TEST(TelemetryRates, RebuiltListHoldsTheLowest256ChannelIds) {
