@@ -47,16 +47,17 @@ std::string rateText(std::uint8_t code, bool doubled) {
     return platform::cstr(hz);
 }
 
-std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTable& rates, std::string_view filter,
-                              std::int16_t lastId, bool doubled, const std::function<bool(std::int16_t)>& shown) {
+std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTable& rates,
+                              std::string_view filter, std::int16_t lastId, bool doubled,
+                              const std::function<bool(std::int16_t)>& shown) {
     std::vector<RateRow> rows;
     for (std::int16_t id = 0; id <= lastId && static_cast<std::size_t>(id) < car.Entries.size(); ++id) {
         const auto& e = car.Entries[static_cast<std::size_t>(id)];
         if (e.Available == 0 || !shown(id)) continue;
         const std::string name = shared::trimmedName(e);
         if (!shared::matchesFilter(name, filter)) continue;
-        const std::uint8_t code = static_cast<std::size_t>(id) < rates.size() ? rates[static_cast<std::size_t>(id)]
-                                                                               : kRateOff;
+        const std::uint8_t code =
+            static_cast<std::size_t>(id) < rates.size() ? rates[static_cast<std::size_t>(id)] : kRateOff;
         rows.push_back({id, name, rateText(code, doubled), platform::Format(id, "000")});
     }
     return rows;
@@ -64,8 +65,8 @@ std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTabl
 
 RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::CarChannelTable& car) {
     RateTable rates(kIds, kRateOff);
-    const std::size_t count = std::clamp<std::int32_t>(record.LoggingTableCount, 0,
-                                                       static_cast<std::int32_t>(shared::CarConfig::kLoggingTableEntries));
+    const std::size_t count = std::clamp<std::int32_t>(
+        record.LoggingTableCount, 0, static_cast<std::int32_t>(shared::CarConfig::kLoggingTableEntries));
     for (std::size_t k = 0; k < count; ++k) {
         const auto& entry = record.LoggingTable[k];
         if (entry.ChannelId < 0 || static_cast<std::size_t>(entry.ChannelId) >= kIds) continue;
@@ -82,7 +83,8 @@ std::vector<RateRow> loggingRows(const shared::CarConfig& record, const shared::
                     [&](std::int16_t id) { return shared::IsChannelVisible(record, id, accessLevel); });
 }
 
-LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTable& car, std::int32_t memoryUnits) {
+LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTable& car,
+                              std::int32_t memoryUnits) {
     LoggingFigures f;
     for (std::size_t id = 0; id < rates.size() && id < kIds; ++id) {
         if (!isOn(rates[id])) continue;
@@ -102,10 +104,12 @@ LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTa
         f.CapacityText = "Unknown";
     }
     double ms = 0;
-    if (f.BytesPerSecond != 0) ms = platform::roundHalfEven((memoryBytes - 16384.0) / f.BytesPerSecond * 1000.0);
+    if (f.BytesPerSecond != 0)
+        ms = platform::roundHalfEven((memoryBytes - 16384.0) / f.BytesPerSecond * 1000.0);
     ms = std::clamp(ms, -2147483648.0, 2147483647.0);
     std::string text = shared::FormatMinutesSeconds(static_cast<std::int32_t>(ms));
-    text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
+    text.erase(0,
+               text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
     f.LoggingText = text;
     f.ChannelsText = platform::Format(f.ChannelsOn, "000");
     f.SamplesText = "Samples/Sec : " + platform::cstr(f.SamplesPerSecond);
@@ -121,8 +125,9 @@ std::optional<Refusal> checkBandwidth(const RateTable& rates) {
         if (rates[id] == 0) ++fast;
     }
     if (samples <= kMaxSamplesPerSecond && fast <= kMaxFastChannels) return std::nullopt;
-    return Refusal{kSampleRateTitle, samples > kMaxSamplesPerSecond ? "Maximum samples/sec exceeded"
-                                                                     : "Maximum number 1KHz channels exceeded"};
+    return Refusal{kSampleRateTitle, samples > kMaxSamplesPerSecond
+                                         ? "Maximum samples/sec exceeded"
+                                         : "Maximum number 1KHz channels exceeded"};
 }
 
 std::array<bool, kRateOptions> loggingRateOptions(std::int16_t id, const shared::CarConfig& record) {
@@ -161,7 +166,8 @@ RateChange applyLoggingRate(RateTable& rates, std::span<const std::int16_t> sele
     }
     if (auto refused = checkBandwidth(rates)) {
         for (std::int16_t id : selected) {
-            if (id >= 0 && static_cast<std::size_t>(id) < rates.size()) rates[static_cast<std::size_t>(id)] = kRateOff;
+            if (id >= 0 && static_cast<std::size_t>(id) < rates.size())
+                rates[static_cast<std::size_t>(id)] = kRateOff;
         }
         change.Changed.assign(selected.begin(), selected.end());
         change.Refused.clear();
@@ -216,8 +222,8 @@ std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingCo
         if (isOn(rates[id])) on.push_back(static_cast<std::int16_t>(id));
     }
     if (on.size() > shared::CarConfig::kLoggingTableEntries) {
-        return Refusal{"Logging Table", "Maximum of 128 logged channels exceeded (" + std::to_string(on.size()) +
-                                            " are on): switch some channels off"};
+        return Refusal{"Logging Table", "Maximum of 128 logged channels exceeded (" +
+                                            std::to_string(on.size()) + " are on): switch some channels off"};
     }
     for (std::size_t n = 0; n < on.size(); ++n) {
         auto& entry = record.LoggingTable[n];
@@ -228,14 +234,14 @@ std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingCo
         entry.RateCode = rates[id];
     }
     record.LoggingTableCount = static_cast<std::int16_t>(on.size());
-    record.LoggingFlags = static_cast<std::int16_t>((conditions.Cyclic ? 1 : 0) + (conditions.PitStopBeacon ? 128 : 0));
+    record.LoggingFlags =
+        static_cast<std::int16_t>((conditions.Cyclic ? 1 : 0) + (conditions.PitStopBeacon ? 128 : 0));
     record.StartRPM = shared::UnsignedToWord(platform::Val(conditions.StartRpm));
     record.StartSpeed = shared::UnsignedToWord(platform::Val(conditions.StartSpeed) * 10);
     record.StopRPM = shared::UnsignedToWord(platform::Val(conditions.StopRpm));
     record.StopSpeed = shared::UnsignedToWord(platform::Val(conditions.StopSpeed) * 10);
-    record.StartSwitch = static_cast<std::int16_t>(conditions.Switch >= 1 && conditions.Switch <= 4
-                                                       ? 1 << (conditions.Switch - 1)
-                                                       : 0);
+    record.StartSwitch = static_cast<std::int16_t>(
+        conditions.Switch >= 1 && conditions.Switch <= 4 ? 1 << (conditions.Switch - 1) : 0);
     return std::nullopt;
 }
 

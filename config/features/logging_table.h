@@ -20,7 +20,8 @@ namespace config::features {
 inline constexpr std::uint8_t kRateOff = 255;
 inline constexpr std::size_t kRateOptions = 11;
 /// The rate code of each option of the rate dialogs, "Off" then 1 Hz up to 1000 Hz.
-inline constexpr std::array<std::uint8_t, kRateOptions> kOptionRateCodes = {255, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+inline constexpr std::array<std::uint8_t, kRateOptions> kOptionRateCodes = {255, 9, 8, 7, 6, 5,
+                                                                            4,   3, 2, 1, 0};
 
 /// A rate code for each channel id 0..1023 (255 off; any code of 10 or more counts as off).
 using RateTable = std::vector<std::uint8_t>;
@@ -35,16 +36,17 @@ struct Refusal {
 /// One row of a channel rate list.
 struct RateRow {
     std::int16_t Id = 0;
-    std::string Name;  // right-trimmed
-    std::string Rate;  // "Off", "1000", "5" ...
+    std::string Name;    // right-trimmed
+    std::string Rate;    // "Off", "1000", "5" ...
     std::string IdText;  // "007"
 };
 
 /// The "Rate" text of a code: "Off" for 10 or more, else the samples a second (doubled when asked).
 std::string rateText(std::uint8_t code, bool doubled = false);
 /// The channels listed by a rate list: `shown(id)` and, with a filter, names starting with it.
-std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTable& rates, std::string_view filter,
-                              std::int16_t lastId, bool doubled, const std::function<bool(std::int16_t)>& shown);
+std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTable& rates,
+                              std::string_view filter, std::int16_t lastId, bool doubled,
+                              const std::function<bool(std::int16_t)>& shown);
 
 /// The logging table window's rate table: every entry of the record's logging table whose
 /// channel is available takes its rate. Entries hidden from the access level are carried too,
@@ -66,7 +68,8 @@ struct LoggingFigures {
     std::string SamplesText;   // "Samples/Sec : 1200"
 };
 /// `memoryUnits` counts 512 KB; 0 when no size is recorded (4 MB is then assumed).
-LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTable& car, std::int32_t memoryUnits);
+LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTable& car,
+                              std::int32_t memoryUnits);
 
 /// The logger's bandwidth: at most 12,000 samples a second and 8 channels at 1000 a second.
 std::optional<Refusal> checkBandwidth(const RateTable& rates);

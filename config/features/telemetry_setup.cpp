@@ -92,14 +92,18 @@ TelemetryFigures telemetryFigures(const RateTable& rates, const TelemetrySlots& 
 
 std::vector<RateRow> telemetryRows(const shared::CarChannelTable& car, const RateTable& rates,
                                    std::int16_t baudCode, std::string_view filter) {
-    return rateRows(car, rates, filter, 1022, baudCode == kDoubledRateBaud, [](std::int16_t) { return true; });
+    return rateRows(car, rates, filter, 1022, baudCode == kDoubledRateBaud,
+                    [](std::int16_t) { return true; });
 }
 
 std::array<bool, kRateOptions> telemetryRateOptions(std::int16_t id, const shared::CarConfig& record) {
     std::array<bool, kRateOptions> allowed{};
     int last = 7;
-    if (id >= 128 && id <= 191) last = std::min(last, static_cast<int>(record.EcuCalibrations[static_cast<std::size_t>(id - 128)].EcuRate));
-    for (int k = 0; k <= last && k < static_cast<int>(kRateOptions); ++k) allowed[static_cast<std::size_t>(k)] = true;
+    if (id >= 128 && id <= 191)
+        last = std::min(last,
+                        static_cast<int>(record.EcuCalibrations[static_cast<std::size_t>(id - 128)].EcuRate));
+    for (int k = 0; k <= last && k < static_cast<int>(kRateOptions); ++k)
+        allowed[static_cast<std::size_t>(k)] = true;
     return allowed;
 }
 
@@ -123,7 +127,8 @@ RateChange applyTelemetryRate(RateTable& rates, std::span<const std::int16_t> se
         const auto allowed = telemetryRateOptions(id, record);
         const auto option = std::find(kOptionRateCodes.begin(), kOptionRateCodes.end(), wanted);
         const bool permitted =
-            wanted >= 10 || (option != kOptionRateCodes.end() && allowed[static_cast<std::size_t>(option - kOptionRateCodes.begin())]);
+            wanted >= 10 || (option != kOptionRateCodes.end() &&
+                             allowed[static_cast<std::size_t>(option - kOptionRateCodes.begin())]);
         if (wanted < 10 && sampleBytes(car, id) == 8) {
             eightByte.push_back(id);
         } else if (!permitted) {
@@ -134,7 +139,8 @@ RateChange applyTelemetryRate(RateTable& rates, std::span<const std::int16_t> se
         }
     }
     std::string text;
-    if (!eightByte.empty()) text += "Telemetry cannot send channels of 8 bytes a sample:" + namesOf(car, eightByte);
+    if (!eightByte.empty())
+        text += "Telemetry cannot send channels of 8 bytes a sample:" + namesOf(car, eightByte);
     if (!change.Refused.empty()) {
         if (!text.empty()) text += "\n\n";
         text += "The rate is not available for:" + namesOf(car, change.Refused);
@@ -142,8 +148,9 @@ RateChange applyTelemetryRate(RateTable& rates, std::span<const std::int16_t> se
     change.Refused.insert(change.Refused.end(), eightByte.begin(), eightByte.end());
     Packing packing = packTelemetry(rates, car);
     slots = packing.Slots;
-    if (!packing.AllPlaced) text = text.empty() ? "Maximum telemetry bandwidth exceeded"
-                                                : "Maximum telemetry bandwidth exceeded\n\n" + text;
+    if (!packing.AllPlaced)
+        text = text.empty() ? "Maximum telemetry bandwidth exceeded"
+                            : "Maximum telemetry bandwidth exceeded\n\n" + text;
     if (!text.empty()) change.Message = Refusal{kTelemetryTitle, text};
     return change;
 }
@@ -166,7 +173,8 @@ std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames> telemet
     return layouts;
 }
 
-std::int16_t GetTelemCRC(const std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames>& layouts) {
+std::int16_t GetTelemCRC(
+    const std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames>& layouts) {
     std::int32_t sum = 0;
     for (const auto& frame : layouts) {
         for (std::uint16_t word : frame) sum += static_cast<std::int16_t>(word);

@@ -72,7 +72,8 @@ RateChange applyTelemetryRate(RateTable& rates, std::span<const std::int16_t> se
 std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames> telemetryLayouts(
     const TelemetrySlots& slots, const shared::CarChannelTable& car);
 /// The checksum word of the layouts: the low 16 bits of the sum of the 512 words.
-std::int16_t GetTelemCRC(const std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames>& layouts);
+std::int16_t GetTelemCRC(
+    const std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames>& layouts);
 
 /// OK of the telemetry window: the layouts and their checksum into the record, the channels
 /// on into the packet list (at most 256) and its count.

@@ -68,7 +68,7 @@ TEST(LoggingTable, MoreThan128ChannelsOnIsRefusedAndTheRecordKept) {
 
 TEST(LoggingTable, OkWritesTheTableAndConditionsByteForByte) {
     shared::CarConfig record;
-    record.LoggingTable[0].StartOffset = 0x8123;  // memory words stay as they are
+    record.LoggingTable[0].StartOffset = 0x8123;       // memory words stay as they are
     record.LoggingTable[2] = {999, 1, 1, 1, 2, 3, 4};  // behind the count: kept
     auto car = loggingCar();
     car.Entries[40].DataLength = 4;

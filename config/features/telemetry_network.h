@@ -1,0 +1,59 @@
+#pragma once
+// The telemetry link's settings: the serial port of the radio receiver and the logger's own
+// serial output ("Port Settings"), and where the radio server sends its datagrams
+// ("Set Server"). Both dialogs keep nothing between openings.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "config/features/logging_table.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace config::features {
+
+inline constexpr std::size_t kBaudOptions = 6;
+/// Each rate option's baud divisor (691,200 / baud) and caption.
+inline constexpr std::array<std::int16_t, kBaudOptions> kBaudDivisors = {288, 144, 72, 36, 18, 12};
+inline constexpr std::array<const char*, kBaudOptions> kBaudCaptions = {"2400",  "4800",  "9600",
+                                                                        "19200", "38400", "57600"};
+/// The port purpose of the telemetry set-up; any other purpose is a logger serial output.
+inline constexpr std::string_view kTelemetryPurpose = "Telemetry";
+inline constexpr std::string_view kLcuTxPurpose = "LCU TX";
+
+/// What the port settings window shows: option indexes and what is enabled.
+struct PortChoice {
+    int Port = 0;    // 0..3, COM 1..4
+    int Stop = 1;    // 0 "One", 1 "Two"
+    int Parity = 2;  // 0 Even, 1 Odd, 2 None
+    int Baud = 2;    // index into kBaudDivisors
+    std::string DataBits = "8";
+    bool PortEnabled = true;
+    bool FastestEnabled = true;  // "57600"
+};
+
+/// Load of the port settings window for a purpose and the divisor handed in.
+PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose, std::int16_t divisor);
+/// OK: the chosen divisor; for the telemetry purpose the port settings are written as well.
+std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose, const PortChoice& choice);
+
+/// The multicast settings as the "Set Server" window shows them.
+struct NetworkChoice {
+    bool Multicast = true;  // "Multicast", else "Broadcast"
+    std::string Address;
+    std::string Port;
+};
+NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
+/// The refusal of an address that is not IPv4 (or, sending to the group, not a multicast
+/// group) and of a port outside 1..65535; nothing when the choice can be stored.
+std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice);
+/// OK: checked, then written; the refusal leaves the settings as they were.
+std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice);
+
+inline constexpr const char* kSetServerTitle = "Set Server";
+
+}  // namespace config::features

@@ -1,0 +1,113 @@
+#include "config/features/telemetry_network.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/settings_store.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace config::features {
+namespace {
+
+class TelemetryNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = platform::SettingsStore::open((m_dir.path() / "settings.db").string());
+        ASSERT_TRUE(opened.ok());
+        m_store = std::move(*opened);
+    }
+    std::string get(std::string_view section, std::string_view name) {
+        return m_store->find(section, name).value_or("<missing>");
+    }
+    test_support::ScratchDir m_dir;
+    std::unique_ptr<platform::SettingsStore> m_store;
+};
+
+TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
+    {
+        SCOPED_TRACE("a divisor never set opens on 9600");
+        const PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 0);
+        EXPECT_EQ(kBaudCaptions[static_cast<std::size_t>(c.Baud)], std::string("9600"));
+        EXPECT_EQ(c.Parity, 2);
+        EXPECT_EQ(c.Stop, 1);
+    }
+    {
+        SCOPED_TRACE("57600 stays selected but disabled for the radio; OK keeps it");
+        const PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 12);
+        EXPECT_FALSE(c.FastestEnabled);
+        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 12);
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "57600");
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "1");
+        EXPECT_EQ(get("Telemetry\\ComSettings", "StopBits"), "2");
+    }
+    {
+        SCOPED_TRACE("a stored port outside 1..4 shows COM 1");
+        ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Port", "7").ok());
+        ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Parity", "E").ok());
+        ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "StopBits", "1").ok());
+        PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 36);
+        EXPECT_EQ(c.Port, 0);
+        EXPECT_EQ(c.Parity, 0);
+        EXPECT_EQ(c.Stop, 0);
+        c.Port = 2;
+        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "3");
+    }
+    {
+        SCOPED_TRACE("the logger's serial output writes no settings");
+        PortChoice c = loadPortChoice(*m_store, kLcuTxPurpose, 144);
+        EXPECT_FALSE(c.PortEnabled);
+        EXPECT_TRUE(c.FastestEnabled);
+        EXPECT_EQ(c.Parity, 2);
+        EXPECT_EQ(c.Stop, 1);
+        c.Baud = 5;
+        EXPECT_EQ(savePortChoice(*m_store, kLcuTxPurpose, c), 12);
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "3");
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "19200");
+    }
+}
+
+TEST_F(TelemetryNetworkTest, ServerSettingsStartFromTheProposedGroup) {
+    NetworkChoice c = loadNetworkChoice(*m_store);
+    EXPECT_TRUE(c.Multicast);
+    EXPECT_EQ(c.Address, "235.0.0.1");
+    EXPECT_EQ(c.Port, "9090");
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", "yes").ok());
+    EXPECT_FALSE(loadNetworkChoice(*m_store).Multicast);
+}
+
+TEST_F(TelemetryNetworkTest, OnlyAnAddressAndPortTheRadioServerCanUseAreStored) {
+    struct Case {
+        bool multicast;
+        const char* address;
+        const char* port;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {true, "235.0.0.1", "9090", true},     {true, "239.255.255.255", "1", true},
+        {true, "224.0.0.1", "65535", true},    {false, "192.168.1.255", "9090", true},
+        {true, "hello", "9090", false},        {true, "10.0.0.1", "9090", false},
+        {true, "240.0.0.1", "9090", false},    {false, "235.0.0", "9090", false},
+        {true, "235.0.0.1", "0", false},       {true, "235.0.0.1", "65536", false},
+        {true, "235.0.0.1", "90 90", false},   {true, "235.0.0.1", "", false},
+        {true, "235.0.0.1", "9090abc", false}, {true, " 235.0.0.1", "9090", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.address) + " port " + c.port);
+        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.1.1.1").ok());
+        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Port", "1234").ok());
+        const auto refused = saveNetworkChoice(*m_store, {c.multicast, c.address, c.port});
+        EXPECT_EQ(!refused, c.accepted);
+        if (refused) {
+            EXPECT_EQ(refused->Title, "Set Server");
+            EXPECT_EQ(get("Telemetry\\Multicast", "Address"), "235.1.1.1");
+            EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "1234");
+        } else {
+            EXPECT_EQ(get("Telemetry\\Multicast", "Address"), c.address);
+            EXPECT_EQ(get("Telemetry\\Multicast", "Port"), c.port);
+            EXPECT_EQ(get("Telemetry\\Multicast", "Default"), c.multicast ? "Yes" : "No");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace config::features
