@@ -12,7 +12,9 @@ namespace {
 
 double limitOf(EnableBox box) { return box == EnableBox::Rpm ? 15000 : box == EnableBox::Speed ? 295 : 255; }
 
-double limited(EnableBox box, std::string_view text) { return std::clamp(platform::Val(text), 0.0, limitOf(box)); }
+double limited(EnableBox box, std::string_view text) {
+    return std::clamp(platform::Val(text), 0.0, limitOf(box));
+}
 
 }  // namespace
 
@@ -52,7 +54,8 @@ std::vector<EntryRow> alarmRows(const SystemAlarms& alarms, const shared::CarCha
 }
 
 AlarmEnableFields loadAlarmEnable(const SystemAlarms& alarms) {
-    return {shared::FormatValue(alarms.EnableRpm), shared::FormatValue(static_cast<float>(alarms.EnableSpeed / 10.0)),
+    return {shared::FormatValue(alarms.EnableRpm),
+            shared::FormatValue(static_cast<float>(alarms.EnableSpeed / 10.0)),
             shared::FormatValue(alarms.EnableDelay)};
 }
 

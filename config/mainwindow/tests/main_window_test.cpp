@@ -280,8 +280,10 @@ TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
     ASSERT_EQ(root->childCount(), 2);
     using shared::SetupItem;
     std::vector<int> setups;
-    for (SetupItem item : {SetupItem::OutingData, SetupItem::FuelCalibration, SetupItem::AnalogCals,
-                           SetupItem::EcuCalibrations, SetupItem::DigitalChannels}) {
+    for (SetupItem item : {SetupItem::OutingData, SetupItem::LoggingTable, SetupItem::SystemAlarms,
+                           SetupItem::QualifyingMode, SetupItem::EngineLogbook, SetupItem::FuelCalibration,
+                           SetupItem::AnalogCals, SetupItem::EcuCalibrations, SetupItem::DigitalChannels,
+                           SetupItem::Telemetry, SetupItem::Communications, SetupItem::Tms}) {
         setups.push_back(static_cast<int>(item));
     }
     EXPECT_EQ(enabledChildren(root->child(0)), setups);
@@ -297,7 +299,7 @@ TEST_F(MainWindow, SetupsMenuEnablesOpenOnlyForItemsWhoseEditorsOpen) {
         SetupItem item;
         bool opens;
     };
-    for (const Case& c : {Case{SetupItem::OutingData, true}, Case{SetupItem::LoggingTable, false},
+    for (const Case& c : {Case{SetupItem::OutingData, true}, Case{SetupItem::LoggingTable, true},
                           Case{SetupItem::AnalogCals, true}, Case{SetupItem::Constants, false}}) {
         SCOPED_TRACE(static_cast<int>(c.item));
         bool popped = false;
@@ -829,11 +831,11 @@ TEST_F(MainWindow, EveryCommandIsPresentHiddenOrWaitingForItsWindow) {
         {"mnuTelemetry", Hidden},
         {"mnuLcuTx", Hidden},
         {"mnuLcuRx", Hidden},
-        {"mnuLogTable", Waiting},
-        {"mnuLogbook", Waiting},
+        {"mnuLogTable", Works},
+        {"mnuLogbook", Works},
         {"mnuOutputs", Waiting},
         {"mnuOscilloscope", Waiting},
-        {"tbrLoggingTable", Waiting},
+        {"tbrLoggingTable", Works},
         {"tbrOscilloscope", Waiting},
         {"mnuLevel1", Disabled},
         {"mnuLevel4", Disabled},
@@ -899,12 +901,12 @@ TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
         "  -",
         "  E&xit\tCtrl+Q",
         "&Logger",
-        "  Logging &Table\tCtrl+L (disabled)",
+        "  Logging &Table\tCtrl+L",
         "  -",
         "  Outing &Data",
         "  S&etup Sheet\tCtrl+S",
         "  -",
-        "  Engine &Logbook\tCtrl+E (disabled)",
+        "  Engine &Logbook\tCtrl+E",
         "  -",
         "  &System Level",
         "    Level I (disabled)",
@@ -965,7 +967,7 @@ TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
         "Setup Sheet",
         "Print Config",
         "-",
-        "Logging Table (disabled)",
+        "Logging Table",
         "Outing Data",
         "Fuel Calibration",
         "Dash Setup (disabled)",

@@ -154,6 +154,14 @@ void frmMDIForm::bindCommands() {
         {"mnuTesmarExport", &frmMDIForm::ImportAsciiFiles},
         {"mnuEditConvert", &frmMDIForm::EditConvertMap},
         {"mnuSaveSetup", &frmMDIForm::ExportSetupFile},
+        {"mnuLogTable", &frmMDIForm::LoggingTable},
+        {"mnuLogbook", &frmMDIForm::EngineLogbook},
+        {"mnuAlarms", &frmMDIForm::SystemAlarms},
+        {"mnuTelemetry", &frmMDIForm::TelemetrySetup},
+        {"mnuLcuTx", &frmMDIForm::LcuTxChannels},
+        {"mnuLcuRx", &frmMDIForm::LcuRxSettings},
+        {"mnuQualifying", &frmMDIForm::QualifyingMode},
+        {"mnuTmsRegister", &frmMDIForm::TmsRegistration},
     };
     for (const auto& item : commands) {
         const Command command = item.second;
@@ -337,6 +345,13 @@ Editor setupEditor(shared::SetupItem item) {
     case shared::SetupItem::AnalogCals: return &frmMDIForm::OpenCalibrationWindow;
     case shared::SetupItem::EcuCalibrations: return &frmMDIForm::EcuCalibration;
     case shared::SetupItem::DigitalChannels: return &frmMDIForm::DigitalInputs;
+    case shared::SetupItem::LoggingTable: return &frmMDIForm::LoggingTable;
+    case shared::SetupItem::EngineLogbook: return &frmMDIForm::EngineLogbook;
+    case shared::SetupItem::SystemAlarms: return &frmMDIForm::SystemAlarms;
+    case shared::SetupItem::Telemetry: return &frmMDIForm::TelemetrySetup;
+    case shared::SetupItem::Communications: return &frmMDIForm::LcuTxChannels;
+    case shared::SetupItem::QualifyingMode: return &frmMDIForm::QualifyingMode;
+    case shared::SetupItem::Tms: return &frmMDIForm::TmsRegistration;
     default: return nullptr;
     }
 }

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include "shared/ui/channel_context.h"
+#include "config/features/ui/frmAlarms.h"
 #include "config/mainwindow/config_session.h"
 #include "platform/core/action_table.h"
 #include "platform/core/settings_store.h"
@@ -119,6 +120,17 @@ public:
                                                                                       const QString& folder) {
         return QFileDialog::getOpenFileNames(parent, "Import ASC", folder, "Data Files (*.ASC)");
     };
+    // Logger feature editors (feature_editor_commands.cpp).
+    void LoggingTable();
+    void EngineLogbook();
+    void SystemAlarms();
+    void TelemetrySetup();
+    void LcuTxChannels();
+    void LcuRxSettings();
+    void QualifyingMode();
+    void TmsRegistration();
+    /// The one-alarm editor the system alarms window opens.
+    features::ui::AlarmEditor alarmEditor;
     /// What the channel windows work on, for the current car.
     shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.
