@@ -41,7 +41,10 @@ std::vector<EntryRow> alarmRows(const SystemAlarms& alarms, const shared::CarCha
     std::vector<EntryRow> rows;
     for (const auto& a : alarms.Alarms) {
         EntryRow row = channelRow(car, a.ChannelId);
-        row.Columns = {platform::toUtf8(std::string_view(a.Message.data(), a.Message.size())),
+        // The eight stored characters as they stand; a NUL shows as a blank.
+        std::string text = platform::toUtf8(std::string_view(a.Message.data(), a.Message.size()));
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        row.Columns = {text,
                        shared::FormatValue(a.Threshold),
                        shared::FormatValue(a.AdjustStep),
                        (a.Flags & 32) != 0 ? "On" : " - ",

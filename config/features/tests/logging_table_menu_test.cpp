@@ -83,13 +83,15 @@ TEST_F(FeatureMenus, LoggingTableFromTheLoggerMenuWritesTheCarFile) {
     ASSERT_TRUE(record.ok());
     bool found = false;
     for (std::size_t k = 0; k < static_cast<std::size_t>(record->LoggingTableCount); ++k)
-        found = found || (record->LoggingTable[k].ChannelId == chosen && record->LoggingTable[k].RateCode == 5);
+        found =
+            found || (record->LoggingTable[k].ChannelId == chosen && record->LoggingTable[k].RateCode == 5);
     EXPECT_TRUE(found) << "channel " << chosen << " at 20 a second";
 
     auto* toolbar = main->findChild<QToolBar*>("Toolbar1");
     ASSERT_NE(toolbar, nullptr);
     bool buttonEnabled = false;
-    for (QAction* a : toolbar->actions()) buttonEnabled = buttonEnabled || (a->objectName() == "tbrLoggingTable" && a->isEnabled());
+    for (QAction* a : toolbar->actions())
+        buttonEnabled = buttonEnabled || (a->objectName() == "tbrLoggingTable" && a->isEnabled());
     EXPECT_TRUE(buttonEnabled);
 }
 
@@ -109,13 +111,14 @@ TEST_F(FeatureMenus, EngineLogbookAndTheCarTreeItemsOpenTheirWindows) {
     std::vector<QString> opened;
     main->runDialog = [&](QDialog& dialog) { return opened.push_back(dialog.objectName()), 0; };
     using shared::SetupItem;
-    for (SetupItem item : {SetupItem::LoggingTable, SetupItem::SystemAlarms, SetupItem::EngineLogbook,
-                           SetupItem::Telemetry, SetupItem::Communications, SetupItem::QualifyingMode, SetupItem::Tms}) {
+    for (SetupItem item :
+         {SetupItem::LoggingTable, SetupItem::SystemAlarms, SetupItem::EngineLogbook, SetupItem::Telemetry,
+          SetupItem::Communications, SetupItem::QualifyingMode, SetupItem::Tms}) {
         EXPECT_TRUE(main->opensSetupItem(item));
         main->openSetupItem(item);
     }
-    EXPECT_EQ(opened, (std::vector<QString>{"frmLogTable", "frmAlarms", "frmLogBook", "frmMRTelem", "frmLCUOut",
-                                            "frmQualifying", "frmTMSRegister"}));
+    EXPECT_EQ(opened, (std::vector<QString>{"frmLogTable", "frmAlarms", "frmLogBook", "frmMRTelem",
+                                            "frmLCUOut", "frmQualifying", "frmTMSRegister"}));
     // The entries the basic edition hides stay hidden, and run by name.
     opened.clear();
     for (const char* hidden : {"mnuTelemetry", "mnuLcuTx", "mnuLcuRx", "mnuQualifying"}) {

@@ -97,7 +97,8 @@ TEST_F(FeatureWindows, LoggingTableOkStoresTheRatesAndRefusesMoreThan128Channels
 
 TEST_F(FeatureWindows, LoggingTableTypingFiltersTheListAndTheRateDialogFollowsTheChannel) {
     frmLogTable window(ctx);
-    for (int key : {Qt::Key_C, Qt::Key_H, Qt::Key_7}) QTest::keyClick(window.list(), static_cast<Qt::Key>(key));
+    for (int key : {Qt::Key_C, Qt::Key_H, Qt::Key_7})
+        QTest::keyClick(window.list(), static_cast<Qt::Key>(key));
     // Digits do not filter.
     EXPECT_EQ(window.list()->topLevelItemCount(), 301);
     QTest::keyClick(window.list(), Qt::Key_Backspace);

@@ -38,7 +38,8 @@ TEST(TelemetrySetupEndToEnd, ChannelsChosenInTheTelemetryWindowReachASkyfeedClie
     shared::CarStore cars("8.0.22");
     ASSERT_TRUE(cars.LoadCarFile(setup.path(), 1).ok());
     shared::CarChannelTable channels;
-    for (auto [id, bytes, name] : {std::tuple{5, 2, "ID005"}, {70, 2, "RPM"}, {90, 1, "Gear"}, {200, 4, "ID200"}}) {
+    for (auto [id, bytes, name] :
+         {std::tuple{5, 2, "ID005"}, {70, 2, "RPM"}, {90, 1, "Gear"}, {200, 4, "ID200"}}) {
         auto& e = channels.Entries[static_cast<std::size_t>(id)];
         platform::storeText(e.ChannelName, name);
         e.DataLength = static_cast<std::int16_t>(bytes);
@@ -85,7 +86,8 @@ TEST(TelemetrySetupEndToEnd, ChannelsChosenInTheTelemetryWindowReachASkyfeedClie
     ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
     ASSERT_EQ(joined, platform::com::VARIANT_TRUE);
 
-    test_support::ProgramProcess server(BEAMHUB_PROGRAM, setup.path(), (setup.dir.path() / "settings.db").string());
+    test_support::ProgramProcess server(BEAMHUB_PROGRAM, setup.path(),
+                                        (setup.dir.path() / "settings.db").string());
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(sink->waitFor(1, 0, 10s)) << server.errorText();
     EXPECT_EQ(sink->changes[0].labels, (std::vector<std::string>{"ID005", "RPM", "ID200"}));
@@ -94,7 +96,8 @@ TEST(TelemetrySetupEndToEnd, ChannelsChosenInTheTelemetryWindowReachASkyfeedClie
     // Frame 0 carries all three: 2 bytes of channel 5, 2 of channel 70, 4 of channel 200.
     std::array<std::uint8_t, 16> payload{0xC8, 0x00, 0x64, 0x19};
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(3.25f);
-    for (int i = 0; i < 4; ++i) payload[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        payload[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     ASSERT_TRUE(pty.write(shared::EncodeRadioFrame(0, payload)).ok());
     EXPECT_TRUE(sink->waitForData([](const std::vector<float>& v) {
         return v.size() == 3 && v[0] == 100.0f && v[1] == 6500.0f && v[2] == 3.25f;

@@ -74,15 +74,22 @@ bool frmAlarmOn::eventFilter(QObject* watched, QEvent* event) {
 }
 
 frmAlarms::frmAlarms(shared::ui::ChannelContext& ctx, AlarmEditor editAlarm, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_editAlarm(std::move(editAlarm)), m_alarms(loadSystemAlarms(*ctx.record)) {
+    : QDialog(parent), m_ctx(ctx), m_editAlarm(std::move(editAlarm)),
+      m_alarms(loadSystemAlarms(*ctx.record)) {
     setObjectName("frmAlarms");
     setWindowTitle(featureCaption("System Alarms", ctx.currentCar));
     setFixedSize(shared::ui::px(9600), shared::ui::px(4900));
     auto* label = new QLabel("Alarms", this);
     place(label, 120, 60, 2000, 260);
     lvwAlarm = new FeatureList("lvwAlarm",
-                               {{"Channel", 2200}, {"Text", 1200}, {"Thresh", 750}, {"Adjust", 750}, {"Auto", 650},
-                                {"Mask", 750}, {"Mode", 650}, {"State", 650}},
+                               {{"Channel", 2200},
+                                {"Text", 1200},
+                                {"Thresh", 750},
+                                {"Adjust", 750},
+                                {"Auto", 650},
+                                {"Mask", 750},
+                                {"Mode", 650},
+                                {"State", 650}},
                                false, this);
     place(lvwAlarm, 120, 340, 8000, 4400);
     lvwAlarm->editCurrent = [this] { EditOneChannel(); };
@@ -109,7 +116,8 @@ void frmAlarms::LoadChannelData() {
 
 void frmAlarms::EditOneChannel() {
     if (!m_editAlarm) return;
-    if (m_editAlarm(m_ctx, m_alarms.Alarms[static_cast<std::size_t>(m_current)], m_current, this)) LoadChannelData();
+    if (m_editAlarm(m_ctx, m_alarms.Alarms[static_cast<std::size_t>(m_current)], m_current, this))
+        LoadChannelData();
 }
 
 void frmAlarms::cmdEnable_Click() {

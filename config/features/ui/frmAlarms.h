@@ -17,8 +17,8 @@ class QLineEdit;
 namespace config::features::ui {
 
 /// Shows the one-alarm editor for alarm `index` over `alarm` modally; true after its OK.
-using AlarmEditor =
-    std::function<bool(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, int index, QWidget* parent)>;
+using AlarmEditor = std::function<bool(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, int index,
+                                       QWidget* parent)>;
 
 class frmAlarmOn : public QDialog {
     Q_OBJECT

@@ -21,12 +21,12 @@ RateOptionsDialog::RateOptionsDialog(const char* objectName, const QString& capt
     setWindowTitle(caption);
     setFixedSize(shared::ui::px(3600), shared::ui::px(3300));
     auto* frame = new QGroupBox("Sample Rate", this);
-    place(frame, 120, 60, 2000, 3100);
+    place(frame, 120, 60, 2000, 3150);
     auto* group = new QButtonGroup(this);
     for (std::size_t k = 0; k < kRateOptions; ++k) {
         auto* b = new QRadioButton(qs(captions[k]), frame);
         b->setObjectName(QString("optRates(%1)").arg(k));
-        place(b, 160, 260 + 250 * static_cast<int>(k), 1700, 250);
+        place(b, 160, 300 + 250 * static_cast<int>(k), 1700, 250);
         b->setEnabled(enabled[k]);
         group->addButton(b);
         connect(b, &QRadioButton::clicked, this, [this] { optionClicked(); });
@@ -62,9 +62,10 @@ void RateOptionsDialog::cmdOK_Click() {
 
 frmChlRates::frmChlRates(const QString& caption, std::int16_t id, std::uint8_t currentCode,
                          const shared::CarConfig& record, QWidget* parent)
-    : RateOptionsDialog("frmChlRates", caption,
-                        {"Off", "1Hz", "2Hz", "5Hz", "10Hz", "20Hz", "50Hz", "100Hz", "200Hz", "500Hz", "1000Hz"},
-                        loggingRateOptions(id, record), currentCode, 10, parent),
+    : RateOptionsDialog(
+          "frmChlRates", caption,
+          {"Off", "1Hz", "2Hz", "5Hz", "10Hz", "20Hz", "50Hz", "100Hz", "200Hz", "500Hz", "1000Hz"},
+          loggingRateOptions(id, record), currentCode, 10, parent),
       m_id(id) {}
 
 void frmChlRates::optionClicked() {

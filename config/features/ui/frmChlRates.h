@@ -25,9 +25,10 @@ public:
     void cmdOK_Click();
 
 protected:
-    RateOptionsDialog(const char* objectName, const QString& caption, const std::array<std::string, kRateOptions>& captions,
-                      const std::array<bool, kRateOptions>& enabled, std::uint8_t currentCode, int lastSelectable,
-                      QWidget* parent);
+    RateOptionsDialog(const char* objectName, const QString& caption,
+                      const std::array<std::string, kRateOptions>& captions,
+                      const std::array<bool, kRateOptions>& enabled, std::uint8_t currentCode,
+                      int lastSelectable, QWidget* parent);
     /// An option clicked: the rule of the channel.
     virtual void optionClicked() {}
 
@@ -40,8 +41,8 @@ class frmChlRates : public RateOptionsDialog {
     Q_OBJECT
 public:
     /// The dialog for the current channel `id`, at its rate `currentCode`.
-    frmChlRates(const QString& caption, std::int16_t id, std::uint8_t currentCode, const shared::CarConfig& record,
-                QWidget* parent = nullptr);
+    frmChlRates(const QString& caption, std::int16_t id, std::uint8_t currentCode,
+                const shared::CarConfig& record, QWidget* parent = nullptr);
 
 protected:
     void optionClicked() override;

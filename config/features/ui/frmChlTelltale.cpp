@@ -64,7 +64,8 @@ frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::Telltale
 }
 
 void frmChlTelltale::LoadChannels() {
-    const TelltaleChoice c = loadTelltale(m_entry, m_items = editorChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel));
+    const TelltaleChoice c =
+        loadTelltale(m_entry, m_items = editorChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel));
     txtRPM->setText(qs(c.Rpm));
     shared::ui::selectWhole(txtRPM);
     for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
@@ -75,8 +76,8 @@ void frmChlTelltale::LoadChannels() {
 }
 
 void frmChlTelltale::cmdOK_Click() {
-    TelltaleChoice c{cboChannel->currentIndex(), optMax->isChecked(), chkRPM->isChecked(), chkEnable->isChecked(),
-                     ss(txtRPM->text())};
+    TelltaleChoice c{cboChannel->currentIndex(), optMax->isChecked(), chkRPM->isChecked(),
+                     chkEnable->isChecked(), ss(txtRPM->text())};
     if (auto refused = storeTelltale(c, m_items, *m_ctx.record, m_entry)) {
         showRefusal(refused->Title, refused->Text);
         return;
@@ -161,7 +162,8 @@ void frmOutputEdit::cmdOK_Click() {
     c.Threshold = ss(txtThreshold->text());
     c.Rpm = ss(txtRPM->text());
     c.Mask = ss(txtMask->text());
-    for (int k = 0; k < 4; ++k) c.Condition = optCondition[static_cast<std::size_t>(k)]->isChecked() ? k : c.Condition;
+    for (int k = 0; k < 4; ++k)
+        c.Condition = optCondition[static_cast<std::size_t>(k)]->isChecked() ? k : c.Condition;
     c.Enabled = chkEnable->isChecked();
     c.RpmQualified = chkRPM->isChecked();
     c.Output = cboOut->currentIndex();

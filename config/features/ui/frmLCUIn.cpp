@@ -17,9 +17,10 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmLCUIn::frmLCUIn(shared::CarConfig& record, std::int16_t& ecuChannelCount, std::function<void()> setAvailableChannels,
-                   QWidget* parent)
-    : QDialog(parent), m_record(record), m_count(ecuChannelCount), m_setAvailable(std::move(setAvailableChannels)) {
+frmLCUIn::frmLCUIn(shared::CarConfig& record, std::int16_t& ecuChannelCount,
+                   std::function<void()> setAvailableChannels, QWidget* parent)
+    : QDialog(parent), m_record(record), m_count(ecuChannelCount),
+      m_setAvailable(std::move(setAvailableChannels)) {
     setObjectName("frmLCUIn");
     setWindowTitle("ECU Interface");
     setFixedSize(shared::ui::px(5600), shared::ui::px(2700));

@@ -21,8 +21,8 @@ namespace config::features::ui {
 class frmLCUIn : public QDialog {
     Q_OBJECT
 public:
-    frmLCUIn(shared::CarConfig& record, std::int16_t& ecuChannelCount, std::function<void()> setAvailableChannels,
-             QWidget* parent = nullptr);
+    frmLCUIn(shared::CarConfig& record, std::int16_t& ecuChannelCount,
+             std::function<void()> setAvailableChannels, QWidget* parent = nullptr);
     QRadioButton* hardwareOption(int k) const { return optType[static_cast<std::size_t>(k)]; }
     QCheckBox* clearBox() const { return chkClear; }
     QLineEdit* countBox() const { return txtCount; }

@@ -55,7 +55,8 @@ void frmLCUOut::EditOneChannel() {
 }
 
 void frmLCUOut::cmdPort_Click() {
-    frmSerialPort dialog(*m_ctx.settings, std::string(kLcuTxPurpose), m_outputs.BaudDivisor, m_ctx.currentCar, this);
+    frmSerialPort dialog(*m_ctx.settings, std::string(kLcuTxPurpose), m_outputs.BaudDivisor, m_ctx.currentCar,
+                         this);
     dialog.exec();
     if (dialog.divisor() != -1) m_outputs.BaudDivisor = dialog.divisor();
 }

@@ -69,7 +69,8 @@ void frmLogEdit::leaveLimit() {
 
 void frmLogEdit::cmdOK_Click() {
     leaveLimit();
-    storeLogbookEntry({cboChannel->currentIndex(), ss(txtLimit->text()), optUnder->isChecked()}, m_items, m_entry);
+    storeLogbookEntry({cboChannel->currentIndex(), ss(txtLimit->text()), optUnder->isChecked()}, m_items,
+                      m_entry);
     accept();
 }
 
@@ -91,8 +92,8 @@ frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)
     shared::ui::captionFor(txtNumber, "&Number :", 120, 550, 1300, 260);
     auto* label = new QLabel("&Channels :", this);
     place(label, 120, 960, 1500, 260);
-    lvwLogBook = new FeatureList("lvwLogBook", {{"Channel", 1700}, {"Units", 700}, {"Limit", 900}, {"Mode", 700}},
-                                 false, this);
+    lvwLogBook = new FeatureList(
+        "lvwLogBook", {{"Channel", 1700}, {"Units", 700}, {"Limit", 900}, {"Mode", 700}}, false, this);
     place(lvwLogBook, 120, 1240, 4300, 2900);
     label->setBuddy(lvwLogBook);
     lvwLogBook->editCurrent = [this] { EditOneChannel(); };
@@ -112,7 +113,8 @@ void frmLogBook::LoadChannelData() {
     std::vector<ListRow> list;
     int tag = 0;
     for (const auto& row : logbookRows(m_entries, *m_ctx.car)) {
-        list.push_back({tag++, shared::ChannelClass(row.Id), {row.Name, row.Units, row.Columns[0], row.Columns[1]}});
+        list.push_back(
+            {tag++, shared::ChannelClass(row.Id), {row.Name, row.Units, row.Columns[0], row.Columns[1]}});
     }
     lvwLogBook->setRows(list, m_current);
 }

@@ -242,8 +242,8 @@ bool frmLogTable::typeKey(int key, Qt::KeyboardModifiers modifiers) {
 
 bool frmLogTable::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        for (ConditionBox box :
-             {ConditionBox::StartRpm, ConditionBox::StopRpm, ConditionBox::StartSpeed, ConditionBox::StopSpeed}) {
+        for (ConditionBox box : {ConditionBox::StartRpm, ConditionBox::StopRpm, ConditionBox::StartSpeed,
+                                 ConditionBox::StopSpeed}) {
             if (watched == conditionBox(box)) leaveCondition(box);
         }
     }

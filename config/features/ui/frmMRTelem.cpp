@@ -67,7 +67,8 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     connect(cmdDebug, &QPushButton::clicked, this, &frmMRTelem::cmdDebug_Click);
 
     m_baud = ctx.record->TelemetryPort;
-    auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar), m_packets);
+    auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar),
+                                             m_packets);
     if (!read) showRefusal(kTelemetryTitle, read.message());
     m_rates = shared::TelemetryRatesFromPackets(m_packets, ctx.record->TelemetryChannelCount, *ctx.car);
     LoadPackets();
@@ -119,9 +120,10 @@ void frmMRTelem::selectChannels(const std::vector<std::int16_t>& ids) {
 
 void frmMRTelem::EditOneChannel() {
     const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(m_current)];
-    const QString caption = QString("Sample Rate :  %1 (%2)").arg(qs(shared::trimmedName(e))).arg(m_ctx.currentCar);
-    frmTelemRates dialog(caption, m_current, m_rates[static_cast<std::size_t>(m_current)], m_baud, *m_ctx.record,
-                         this);
+    const QString caption =
+        QString("Sample Rate :  %1 (%2)").arg(qs(shared::trimmedName(e))).arg(m_ctx.currentCar);
+    frmTelemRates dialog(caption, m_current, m_rates[static_cast<std::size_t>(m_current)], m_baud,
+                         *m_ctx.record, this);
     dialog.exec();
     if (dialog.chosen()) applyRate(*dialog.chosen());
 }
@@ -160,8 +162,8 @@ void frmMRTelem::cmdDebug_Click() {
 void frmMRTelem::cmdOK_Click() {
     storeTelemetry(m_rates, m_slots, *m_ctx.car, *m_ctx.record, m_packets);
     m_ctx.record->TelemetryPort = m_baud;
-    auto written = shared::WriteTelemetryPackets(m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar),
-                                                 m_packets, *m_ctx.descriptors);
+    auto written = shared::WriteTelemetryPackets(
+        m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar), m_packets, *m_ctx.descriptors);
     if (!written) showRefusal("Save File", written.message());
     m_ctx.saveCarFile();
     accept();

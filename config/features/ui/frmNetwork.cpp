@@ -15,7 +15,8 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmNetwork::frmNetwork(platform::SettingsStore& settings, QWidget* parent) : QDialog(parent), m_settings(settings) {
+frmNetwork::frmNetwork(platform::SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings) {
     setObjectName("frmNetwork");
     setWindowTitle("Set Server");
     setFixedSize(shared::ui::px(5400), shared::ui::px(2100));

@@ -36,7 +36,8 @@ void frmPackets::paintEvent(QPaintEvent*) {
     const int ascent = painter.fontMetrics().ascent();
     for (int i = 0; i < 32; ++i) {
         painter.drawText(px(400 * i), ascent, QString::number(i));
-        for (int j = 0; j < 16; ++j) painter.drawText(px(400 * i), px(400 + 250 * j) + ascent, entryText(i, j));
+        for (int j = 0; j < 16; ++j)
+            painter.drawText(px(400 * i), px(400 + 250 * j) + ascent, entryText(i, j));
     }
 }
 

@@ -167,9 +167,9 @@ void frmQualifying::cmdOK_Click() {
 
 bool frmQualifying::eventFilter(QObject* watched, QEvent* event) {
     const bool leave = event->type() == QEvent::FocusOut;
-    const bool enter = event->type() == QEvent::KeyPress &&
-                       (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+    const bool enter =
+        event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                              static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
     if (leave || enter) {
         for (std::size_t k = 0; k < kQualifyingSplits; ++k) {
             if (watched == txtSplit[k]) {

@@ -15,8 +15,8 @@ using shared::ui::place;
 namespace {
 
 template <std::size_t N>
-void makeOptions(QDialog* owner, QGroupBox* frame, const char* name, const std::array<const char*, N>& captions,
-                 std::array<QRadioButton*, N>& out) {
+void makeOptions(QDialog* owner, QGroupBox* frame, const char* name,
+                 const std::array<const char*, N>& captions, std::array<QRadioButton*, N>& out) {
     auto* group = new QButtonGroup(owner);
     for (std::size_t k = 0; k < N; ++k) {
         auto* b = new QRadioButton(captions[k], frame);
@@ -29,12 +29,12 @@ void makeOptions(QDialog* owner, QGroupBox* frame, const char* name, const std::
 
 }  // namespace
 
-frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purpose, std::int16_t divisor, int car,
-                             QWidget* parent)
+frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purpose, std::int16_t divisor,
+                             int car, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_purpose(std::move(purpose)), m_divisor(divisor) {
     setObjectName("frmSerialPort");
     setWindowTitle(QString("Port Settings (%1)").arg(car));
-    setFixedSize(shared::ui::px(5000), shared::ui::px(3700));
+    setFixedSize(shared::ui::px(5000), shared::ui::px(3500));
     m_portFrame = new QGroupBox("Port", this);
     place(m_portFrame, 120, 60, 1500, 1460);
     makeOptions<4>(this, m_portFrame, "optPort", {"COM 1", "COM 2", "COM 3", "COM 4"}, optPort);
@@ -42,14 +42,15 @@ frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purp
     place(stop, 120, 1600, 1500, 900);
     makeOptions<2>(this, stop, "optStop", {"One", "Two"}, optStop);
     auto* parity = new QGroupBox("Parity", this);
-    place(parity, 1740, 1600, 1500, 1180);
+    place(parity, 1740, 2080, 1500, 1180);
     makeOptions<3>(this, parity, "optParity", {"Even", "Odd", "None"}, optParity);
     auto* baud = new QGroupBox("&Baud", this);
-    place(baud, 1740, 60, 1500, 1460);
+    place(baud, 1740, 60, 1500, 1960);
     std::array<const char*, kBaudOptions> captions{};
     for (std::size_t k = 0; k < kBaudOptions; ++k) captions[k] = kBaudCaptions[k];
     makeOptions<kBaudOptions>(this, baud, "optBaud", captions, optBaud);
-    for (std::size_t k = 0; k < kBaudOptions; ++k) place(optBaud[k], 160, 230 + 200 * static_cast<int>(k), 1300, 200);
+    for (std::size_t k = 0; k < kBaudOptions; ++k)
+        place(optBaud[k], 160, 260 + 270 * static_cast<int>(k), 1300, 260);
     auto* ok = new QPushButton("OK", this);
     ok->setObjectName("cmdOK");
     ok->setDefault(true);
@@ -73,7 +74,8 @@ frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purp
 void frmSerialPort::cmdOK_Click() {
     PortChoice c;
     c.DataBits = m_dataBits;
-    for (std::size_t k = 0; k < optPort.size(); ++k) c.Port = optPort[k]->isChecked() ? static_cast<int>(k) : c.Port;
+    for (std::size_t k = 0; k < optPort.size(); ++k)
+        c.Port = optPort[k]->isChecked() ? static_cast<int>(k) : c.Port;
     c.Stop = optStop[0]->isChecked() ? 0 : 1;
     c.Parity = optParity[0]->isChecked() ? 0 : optParity[1]->isChecked() ? 1 : 2;
     for (std::size_t k = 0; k < kBaudOptions; ++k) {

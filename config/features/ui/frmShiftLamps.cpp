@@ -38,8 +38,10 @@ public:
         edit->setStyleSheet("background-color: #FFFFE0;");
         edit->setAlignment(Qt::AlignCenter);
         QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-            if (!IsPartialNumber(ss(text))) edit->setText(edit->property("cellText").toString());
-            else edit->setProperty("cellText", text);
+            if (!IsPartialNumber(ss(text)))
+                edit->setText(edit->property("cellText").toString());
+            else
+                edit->setProperty("cellText", text);
         });
         return edit;
     }
@@ -60,7 +62,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        static const QColor colours[kLamps] = {Qt::blue, QColor(0, 192, 0), Qt::yellow, QColor(255, 128, 0), Qt::red};
+        static const QColor colours[kLamps] = {Qt::blue, QColor(0, 192, 0), Qt::yellow, QColor(255, 128, 0),
+                                               Qt::red};
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const int w = width() / kLamps;
@@ -82,17 +85,22 @@ frmShiftLamps::frmShiftLamps(shared::CarConfig& record, QWidget* parent) : QDial
     auto* label = new QLabel("Shift Data :", this);
     place(label, 120, 60, 1500, 260);
     auto* lamps = new LampRow(this);
-    place(lamps, 1360, 300, 5000, 360);
+    place(lamps, 1340, 300, 5400, 360);
     grdLamps = new QTableWidget(kGears, kLamps, this);
     grdLamps->setObjectName("grdLamps");
-    place(grdLamps, 120, 700, 6700, 2900);
+    place(grdLamps, 120, 700, 6760, 2900);
     QStringList heads, gears;
     for (int k = 1; k <= kLamps; ++k) heads << QString("RPM %1").arg(k);
-    for (const char* g : {"1st Gear", "2nd Gear", "3rd Gear", "4th Gear", "5th Gear", "6th Gear", "7th Gear"}) gears << g;
+    for (const char* g : {"1st Gear", "2nd Gear", "3rd Gear", "4th Gear", "5th Gear", "6th Gear", "7th Gear"})
+        gears << g;
     grdLamps->setHorizontalHeaderLabels(heads);
     grdLamps->setVerticalHeaderLabels(gears);
     grdLamps->verticalHeader()->setFixedWidth(shared::ui::px(1200));
-    for (int c = 0; c < kLamps; ++c) grdLamps->setColumnWidth(c, shared::ui::px(1000));
+    for (int c = 0; c < kLamps; ++c) grdLamps->setColumnWidth(c, shared::ui::px(1080));
+    grdLamps->verticalHeader()->setDefaultSectionSize(shared::ui::px(330));
+    grdLamps->horizontalHeader()->setFixedHeight(shared::ui::px(330));
+    grdLamps->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdLamps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdLamps->setItemDelegate(new CellEditor(grdLamps));
     grdLamps->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed);
     grdLamps->installEventFilter(this);
@@ -154,7 +162,9 @@ CellRange frmShiftLamps::selection() const {
     return range;
 }
 
-void frmShiftLamps::CopySelection() { QApplication::clipboard()->setText(qs(copyCells(cells(), selection()))); }
+void frmShiftLamps::CopySelection() {
+    QApplication::clipboard()->setText(qs(copyCells(cells(), selection())));
+}
 
 void frmShiftLamps::pasteSelection() {
     LampGrid grid = cells();
@@ -164,7 +174,8 @@ void frmShiftLamps::pasteSelection() {
 
 void frmShiftLamps::fillSelection() {
     const CellRange range = selection();
-    const float start = static_cast<float>(platform::Val(ss(grdLamps->item(range.Row, range.Column)->text())));
+    const float start =
+        static_cast<float>(platform::Val(ss(grdLamps->item(range.Row, range.Column)->text())));
     if (auto value = shared::ui::frmDataIn::ask(this, "Fill Range With", start)) {
         LampGrid grid = cells();
         fillCells(grid, range, *value);

@@ -31,7 +31,7 @@ frmTMSEdit::frmTMSEdit(int car, int index, shared::TyreSensorEntry& entry, QWidg
     : QDialog(parent), m_entry(entry) {
     setObjectName("frmTMSEdit");
     setWindowTitle(featureCaption("Edit TMS ID's", car));
-    setFixedSize(shared::ui::px(6000), shared::ui::px(2500));
+    setFixedSize(shared::ui::px(6100), shared::ui::px(2500));
     auto* ids = new QGroupBox("Sensor ID", this);
     place(ids, 120, 60, 1900, 2300);
     for (int k = 0; k < 4; ++k) {
@@ -42,16 +42,16 @@ frmTMSEdit::frmTMSEdit(int car, int index, shared::TyreSensorEntry& entry, QWidg
         txtID[static_cast<std::size_t>(k)] = e;
     }
     auto* setup = new QGroupBox("Setup", this);
-    place(setup, 2140, 60, 2300, 1700);
+    place(setup, 2140, 60, 2500, 1700);
     auto* sensor = shared::ui::namedControl<QLineEdit>(setup, "txtSensor", 1100, 300, 1000, 315);
     sensor->setEnabled(false);
     shared::ui::captionFor(sensor, "&Index :", 120, 330, 950, 260);
     cboOffset = shared::ui::namedControl<QComboBox>(setup, "cboOffset", 1100, 760, 1000, 315);
     shared::ui::captionFor(cboOffset, "&Offset :", 120, 790, 950, 260);
-    cboType = shared::ui::namedControl<QComboBox>(setup, "cboType", 1100, 1220, 1100, 315);
+    cboType = shared::ui::namedControl<QComboBox>(setup, "cboType", 1000, 1220, 1400, 315);
     shared::ui::captionFor(cboType, "&Location :", 120, 1250, 950, 260);
-    auto* ok = tmsButton(this, "OK", "cmdOK", 4640, 160);
-    auto* cancel = tmsButton(this, "Cancel", "cmdCancel", 4640, 640);
+    auto* ok = tmsButton(this, "OK", "cmdOK", 4760, 160);
+    auto* cancel = tmsButton(this, "Cancel", "cmdCancel", 4760, 640);
     connect(ok, &QPushButton::clicked, this, &frmTMSEdit::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -76,7 +76,8 @@ void frmTMSEdit::cmdOK_Click() {
     accept();
 }
 
-frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
     setObjectName("frmTMSRegister");
     setWindowTitle(featureCaption("TMS Registration", ctx.currentCar));
     setFixedSize(shared::ui::px(6200), shared::ui::px(5000));
@@ -103,7 +104,8 @@ void frmTMSRegister::LoadChannelData() {
     auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
     std::vector<ListRow> list;
     int tag = 0;
-    for (const auto& row : tyreSensorRows(block)) list.push_back({tag++, 0, {row.Index, row.SensorId, row.Type, row.Offset}});
+    for (const auto& row : tyreSensorRows(block))
+        list.push_back({tag++, 0, {row.Index, row.SensorId, row.Type, row.Offset}});
     lvwTMS->setRows(list, m_current);
 }
 

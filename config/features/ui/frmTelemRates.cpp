@@ -8,8 +8,9 @@ namespace config::features::ui {
 
 frmTelemRates::frmTelemRates(const QString& caption, std::int16_t id, std::uint8_t currentCode,
                              std::int16_t baudCode, const shared::CarConfig& record, QWidget* parent)
-    : RateOptionsDialog("frmTelemRates", caption, telemetryRateCaptions(baudCode), telemetryRateOptions(id, record),
-                        currentCode < 3 ? kRateOff : currentCode, 7, parent),
+    : RateOptionsDialog("frmTelemRates", caption, telemetryRateCaptions(baudCode),
+                        telemetryRateOptions(id, record), currentCode < 3 ? kRateOff : currentCode, 7,
+                        parent),
       m_id(id) {
     if (!m_options[0]->isChecked()) {
         bool any = false;

@@ -48,7 +48,8 @@ void FeatureList::setRows(const std::vector<ListRow>& rows, int currentTag) {
     clear();
     for (const auto& row : rows) {
         auto* item = new QTreeWidgetItem(this);
-        for (std::size_t c = 0; c < row.Texts.size(); ++c) item->setText(static_cast<int>(c), qs(row.Texts[c]));
+        for (std::size_t c = 0; c < row.Texts.size(); ++c)
+            item->setText(static_cast<int>(c), qs(row.Texts[c]));
         item->setData(0, Qt::UserRole, row.Tag);
         if (row.IconClass > 0) item->setIcon(0, style()->standardIcon(images[row.IconClass & 7]));
     }
@@ -81,11 +82,10 @@ int FeatureList::tagOf(int row) const {
 }
 
 void FeatureList::sortByColumn(int column) {
-    const Qt::SortOrder order =
-        isSortingEnabled() && header()->sortIndicatorSection() == column &&
-                header()->sortIndicatorOrder() == Qt::AscendingOrder
-            ? Qt::DescendingOrder
-            : Qt::AscendingOrder;
+    const Qt::SortOrder order = isSortingEnabled() && header()->sortIndicatorSection() == column &&
+                                        header()->sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
     setSortingEnabled(true);
     sortItems(column, order);
     header()->setSortIndicator(column, order);

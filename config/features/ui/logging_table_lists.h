@@ -32,7 +32,8 @@ struct ListRow {
 class FeatureList : public QTreeWidget {
     Q_OBJECT
 public:
-    FeatureList(const char* objectName, const std::vector<ListColumn>& columns, bool multiSelect, QWidget* parent);
+    FeatureList(const char* objectName, const std::vector<ListColumn>& columns, bool multiSelect,
+                QWidget* parent);
 
     /// Replaces the rows; the item of `currentTag` is selected and scrolled into view.
     void setRows(const std::vector<ListRow>& rows, int currentTag);

@@ -46,8 +46,9 @@ void frmMDIForm::LcuTxChannels() {
 }
 
 void frmMDIForm::LcuRxSettings() {
-    features::ui::frmLCUIn window(m_session.Cars.record(), m_session.Hardware.ECUChannelCount,
-                                  [this] { m_session.Channels.setAvailableChannels(m_session.availability()); }, this);
+    features::ui::frmLCUIn window(
+        m_session.Cars.record(), m_session.Hardware.ECUChannelCount,
+        [this] { m_session.Channels.setAvailableChannels(m_session.availability()); }, this);
     runDialog(window);
 }
 
