@@ -26,11 +26,16 @@
 #include "config/features/ui/frmNetwork.h"
 #include "config/features/ui/frmQualifying.h"
 #include "config/features/ui/frmSerialPort.h"
+#include "config/features/ui/frmLCUIn.h"
+#include "config/features/ui/frmPackets.h"
 #include "config/features/ui/frmShiftLamps.h"
+#include "config/features/ui/frmTMSRegister.h"
+#include "config/features/ui/frmTelemRates.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"
+#include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
@@ -316,6 +321,40 @@ TEST_F(FeatureWindows, QualifyingImportFillsTheSplitsAndOkRefusesAnOverlongLap) 
     ASSERT_FALSE(messages.requests().empty());
     EXPECT_EQ(messages.requests().back().title, "Qualify Mode");
     EXPECT_EQ(record.QualifyingTarget, 1235 + 2000 + 3050);
+}
+
+// Every feature window opened with the programs' font shows its texts whole.
+TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
+    SystemAlarms alarms;
+    std::int16_t ecuCount = 64;
+    shared::TyreSensorEntry sensor;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> forms = {
+        {"frmLogTable", [&] { return std::make_unique<frmLogTable>(ctx); }},
+        {"frmChlRates", [&] { return std::make_unique<frmChlRates>("Sample Rate", 5, 3, record); }},
+        {"frmMRTelem", [&] { return std::make_unique<frmMRTelem>(ctx); }},
+        {"frmTelemRates", [&] { return std::make_unique<frmTelemRates>("Sample Rate", 5, 3, 18, record); }},
+        {"frmSerialPort", [&] { return std::make_unique<frmSerialPort>(*store, "Telemetry", 72, 2); }},
+        {"frmNetwork", [&] { return std::make_unique<frmNetwork>(*store); }},
+        {"frmPackets", [&] { return std::make_unique<frmPackets>(record); }},
+        {"frmLogBook", [&] { return std::make_unique<frmLogBook>(ctx); }},
+        {"frmLogEdit", [&] { return std::make_unique<frmLogEdit>(ctx, record.LogbookEntries[0]); }},
+        {"frmLCUOut", [&] { return std::make_unique<frmLCUOut>(ctx); }},
+        {"frmAlarms", [&] { return std::make_unique<frmAlarms>(ctx, nullptr); }},
+        {"frmAlarmOn", [&] { return std::make_unique<frmAlarmOn>(2, alarms); }},
+        {"frmShiftLamps", [&] { return std::make_unique<frmShiftLamps>(record); }},
+        {"frmChlTelltale", [&] { return std::make_unique<frmChlTelltale>(ctx, record.Telltales[0]); }},
+        {"frmOutputEdit", [&] { return std::make_unique<frmOutputEdit>(ctx, record.Outputs[0]); }},
+        {"frmLCUIn", [&] { return std::make_unique<frmLCUIn>(record, ecuCount, nullptr); }},
+        {"frmQualifying", [&] { return std::make_unique<frmQualifying>(ctx); }},
+        {"frmTMSRegister", [&] { return std::make_unique<frmTMSRegister>(ctx); }},
+        {"frmTMSEdit", [&] { return std::make_unique<frmTMSEdit>(2, 3, sensor); }},
+    };
+    for (const auto& [name, make] : forms) {
+        SCOPED_TRACE(name);
+        auto widget = make();
+        const QStringList faults = test_support::textFitFaults(*widget);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join("\n  ").toStdString();
+    }
 }
 
 }  // namespace
