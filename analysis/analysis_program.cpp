@@ -19,6 +19,7 @@
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "analysis/xy3d/ui/xy_window.h"
+#include "analysis/xy3d/plot3d/ui/plot3d_window.h"
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/termination_watch.h"
@@ -41,6 +42,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     track::ui::registerTrackBuilder(*m_main);
     (void)track::ui::registerTrackWindows(*m_main);
     xy3d::ui::registerXYPlot(*m_main);
+    plot3d::registerPlot3DWindow(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

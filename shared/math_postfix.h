@@ -36,6 +36,8 @@ public:
     Step close(std::vector<std::string>& out);
     /// The end of the text: every waiting word; brackets still open are ignored.
     void finish(std::vector<std::string>& out);
+    /// Words waiting now.
+    std::size_t waitingCount() const { return m_waiting.size(); }
 
 private:
     std::vector<std::string> m_waiting;

@@ -7,20 +7,11 @@
 
 #include "analysis/core/laps.h"
 #include "analysis/core/logger_data_file.h"
+#include "analysis/laps/lap_lines.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
 
 namespace analysis::laps {
-namespace {
-
-// At least three digits, the sign in front of them.
-std::string lapNumberText(int number) {
-    std::string digits = std::to_string(number < 0 ? -static_cast<long>(number) : number);
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return number < 0 ? "-" + digits : digits;
-}
-
-}  // namespace
 
 std::optional<std::string> beaconEditRefusal(const core::AnalysisSession& session) {
     const core::FolderRecord& folder = session.currentFolder();
@@ -44,8 +35,7 @@ std::vector<std::string> BeaconEdit::lapLines(std::int16_t firstLapNumber) const
     std::vector<std::string> lines;
     for (std::size_t i = 0; i + 1 < m_times.size(); ++i) {
         const auto time = static_cast<std::int32_t>(static_cast<std::int64_t>(m_times[i + 1]) - m_times[i]);
-        lines.push_back(lapNumberText(firstLapNumber + static_cast<int>(i)) + "    " +
-                        shared::FormatMinutesSeconds(time));
+        lines.push_back(lapLine(firstLapNumber + static_cast<int>(i), shared::FormatMinutesSeconds(time)));
     }
     return lines;
 }

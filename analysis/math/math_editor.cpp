@@ -101,8 +101,9 @@ bool startsWithNoCase(std::string_view text, std::size_t pos, std::string_view n
 
 }  // namespace
 
-Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
-                          const std::vector<std::string>& channelNames, bool warningsOff) {
+Validation NormaliseMathString(std::string_view typed, const MathWords& words,
+                               const std::vector<std::string>& constantNames,
+                               const std::vector<std::string>& channelNames, bool warningsOff) {
     Validation v;
     std::string t(platform::trim(typed));
     if (const std::size_t cr = t.find('\r'); cr != std::string::npos)
@@ -126,7 +127,7 @@ Validation ValidateString(std::string_view typed, const std::vector<std::string>
         } else if (c == '.') {
             ++pos;
             if (pos >= t.size() || t[pos] < '0' || t[pos] > '9') {
-                v.Error = "Illegal character in math string !";
+                v.Error = "Illegal character in math string" + std::string(words.ErrorEnd);
                 break;
             }
         } else if (u >= 'A' && u <= 'Z') {
@@ -135,8 +136,8 @@ Validation ValidateString(std::string_view typed, const std::vector<std::string>
                        shared::IsWholeWord(t, static_cast<std::int16_t>(pos + 1), name);
             };
             bool matched = false;
-            for (std::int16_t j = 0; j <= kLastFunctionName && !matched; ++j) {
-                const std::string_view name = kMathFunctionTable[static_cast<std::size_t>(j)];
+            for (const std::string_view name : words.Functions) {
+                if (matched) break;
                 if (!whole(name)) continue;
                 t.replace(pos, name.size(), " " + std::string(name) + " ");
                 pos += name.size() + 2;
@@ -153,30 +154,37 @@ Validation ValidateString(std::string_view typed, const std::vector<std::string>
                 }
             }
             if (!matched) {
-                v.Error = "Undefined channel or constant in math string !";
+                v.Error = "Undefined channel or constant in math string" + std::string(words.ErrorEnd);
                 ++pos;
             }
         } else {
             bool matched = false;
-            for (std::int16_t j = kFirstOperator; j <= kLastMathFunction && !matched; ++j) {
-                const std::string_view op = kMathFunctionTable[static_cast<std::size_t>(j)];
+            for (const std::string_view op : words.Operators) {
+                if (matched) break;
                 if (t.compare(pos, op.size(), op) != 0) continue;
                 t.replace(pos, op.size(), " " + std::string(op) + " ");
                 pos += op.size() + 2;
                 matched = true;
             }
             if (!matched) {
-                v.Error = "Unrecognized operator in math string !";
+                v.Error = "Unrecognized operator in math string" + std::string(words.ErrorEnd);
                 ++pos;
             }
         }
     }
     int depth = 0;
     for (char c : t) depth += c == '(' ? 1 : c == ')' ? -1 : 0;
-    if (depth != 0) v.Error = "Parenthesis error in math string !";
+    if (depth != 0) v.Error = "Parenthesis error in math string" + std::string(words.ErrorEnd);
     v.Text = t;
     v.Accepted = v.Error.empty() || warningsOff;
     return v;
+}
+
+Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
+                          const std::vector<std::string>& channelNames, bool warningsOff) {
+    static constexpr std::span<const std::string_view> table(kMathFunctionTable);
+    const MathWords words{table.subspan(0, kLastFunctionName + 1), table.subspan(kFirstOperator), " !"};
+    return NormaliseMathString(typed, words, constantNames, channelNames, warningsOff);
 }
 
 NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working) {

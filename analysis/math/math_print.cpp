@@ -36,25 +36,32 @@ platform::Result<std::string> FileDateText(const std::string& path) {
     return std::string(text);
 }
 
-platform::Status PrintMath(platform::ui::DrawSurface& printer, const PrintPage& page,
-                           std::string_view setupDirectory, const std::vector<MathDefinition>& saved) {
-    const std::string path = MathDefinitionPath(setupDirectory);
-    auto date = FileDateText(path);
+platform::Status PrintDefinitionLines(platform::ui::DrawSurface& printer, const PrintPage& page,
+                                      const std::string& filePath,
+                                      const std::vector<std::string>& definitionLines) {
+    auto date = FileDateText(filePath);
     if (!date) return platform::Status(date.error());
     startPrint(printer);
     platform::ui::TextPage lines(printer, page.topTwips, page.newPage);
     lines.at(5, "File :");
-    lines.at(25, fileNameOf(path));
+    lines.at(25, fileNameOf(filePath));
     lines.at(50, "Date :");
     lines.at(60, *date);
     lines.endLine();
     lines.endLine();
-    for (const auto& d : saved) {
-        lines.at(5, platform::trimRight(d.DefinitionLine));
+    for (const auto& line : definitionLines) {
+        lines.at(5, platform::trimRight(line));
         lines.endLine();
         lines.endLine();
     }
     return {};
+}
+
+platform::Status PrintMath(platform::ui::DrawSurface& printer, const PrintPage& page,
+                           std::string_view setupDirectory, const std::vector<MathDefinition>& saved) {
+    std::vector<std::string> lines;
+    for (const auto& d : saved) lines.push_back(d.DefinitionLine);
+    return PrintDefinitionLines(printer, page, MathDefinitionPath(setupDirectory), lines);
 }
 
 platform::Status PrintConstants(platform::ui::DrawSurface& printer, const PrintPage& page,

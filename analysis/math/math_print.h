@@ -27,6 +27,11 @@ struct PrintPage {
     std::function<void()> newPage;  // ends the page and starts the next
 };
 
+/// The definition lines of a definition file in stored order, under "File :" and the file's
+/// name (column 25) and date. Fails, with nothing printed, when the file's date cannot be read.
+platform::Status PrintDefinitionLines(platform::ui::DrawSurface& printer, const PrintPage& page,
+                                      const std::string& filePath, const std::vector<std::string>& lines);
+
 /// The math definitions' lines as last saved, under "File :" MATHCHL.DEF and its date.
 /// Fails, with nothing printed, when the file's date cannot be read.
 platform::Status PrintMath(platform::ui::DrawSurface& printer, const PrintPage& page,

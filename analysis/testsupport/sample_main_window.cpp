@@ -1,9 +1,14 @@
 #include "analysis/testsupport/sample_main_window.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "analysis/core/reference_lap.h"
+#include "analysis/plot/axis_channel.h"
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testdata/logger_data_writer.h"
@@ -32,6 +37,42 @@ std::unique_ptr<mainwindow::ui::frmMDIForm> makeMainWindow(const std::string& se
 void SampleMainWindow::makeMain() {
     main = makeMainWindow(m_scratch.file("settings.db"));
     ASSERT_NE(main, nullptr);
+}
+
+void SampleMainWindow::refreshAsTheTreeDoes() {
+    main->loadTreeData = [this] {
+        core::ChooseReferenceLap(main->session().currentFolder());
+        plot::GetTileCount(main->plotContext());
+        plot::GetEventCount(main->plotContext());
+        main->RedrawFolderWindows();
+    };
+}
+
+void SampleMainWindow::showOnly(std::int16_t lap, std::initializer_list<std::int16_t> channels) {
+    core::FolderRecord& folder = main->session().currentFolder();
+    core::OutingRecord& outing = folder.Outings[0];
+    for (std::size_t l = 0; l < outing.Laps.size(); ++l) {
+        auto& record = outing.Laps[l];
+        const bool thisLap = static_cast<std::int16_t>(l) == lap;
+        record.Shown = thisLap ? core::kTrue : core::kFalse;
+        for (std::size_t c = 0; c < record.Channels.size(); ++c) {
+            const bool listed =
+                std::find(channels.begin(), channels.end(), static_cast<std::int16_t>(c)) != channels.end();
+            record.Channels[c].Shown = thisLap && listed ? core::kTrue : core::kFalse;
+        }
+    }
+    outing.CurrentLap = lap;
+    if (channels.size() > 0) folder.CurrentChannel = *(channels.end() - 1);
+}
+
+QAction* SampleMainWindow::menuEntry(const QString& menuCaption, const QString& caption) {
+    for (QAction* a : main->menuBar()->actions()) {
+        if (a->text() != menuCaption || !a->menu()) continue;
+        emit a->menu()->aboutToShow();
+        for (QAction* entry : a->menu()->actions())
+            if (entry->text() == caption) return entry;
+    }
+    return nullptr;
 }
 
 void SampleMainWindow::startMain() {

@@ -8,8 +8,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+
+#include <QAction>
+#include <QString>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -33,6 +37,14 @@ protected:
     void makeMain();
     /// Loads the main window, shows it and waits until it is on the screen.
     void startMain();
+    /// Gives the main window the outing tree's refresh, for tests without the tree: the
+    /// reference lap chosen, the tiles and event lanes counted, then the folder's windows redrawn.
+    void refreshAsTheTreeDoes();
+    /// Shows only the given channels of one lap of the current folder's outing in slot 0, makes
+    /// that lap its current lap and the last of the channels the folder's axis channel.
+    void showOnly(std::int16_t lap, std::initializer_list<std::int16_t> channels);
+    /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
+    QAction* menuEntry(const QString& menuCaption, const QString& caption);
 
     test_support::ScratchDir m_scratch;
     const std::string home = m_scratch.file("home");

@@ -20,7 +20,8 @@ EntryRow channelRow(const shared::CarChannelTable& car, std::int16_t storedId) {
     return row;
 }
 
-std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record, const shared::CarChannelTable& car,
+std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record,
+                                                 const shared::CarChannelTable& car,
                                                  std::int16_t accessLevel) {
     std::vector<shared::PickItem> items;
     for (std::int16_t id = 0; id <= 1023 && static_cast<std::size_t>(id) < car.Entries.size(); ++id) {
@@ -36,13 +37,15 @@ std::vector<EntryRow> logbookRows(const LogbookEntries& entries, const shared::C
     std::vector<EntryRow> rows;
     for (const auto& entry : entries) {
         EntryRow row = channelRow(car, entry.ChannelId);
-        row.Columns = {shared::FormatValue(entry.LogbookLimit), (entry.LogbookMode & 1) != 0 ? "Under" : "Over"};
+        row.Columns = {shared::FormatValue(entry.LogbookLimit),
+                       (entry.LogbookMode & 1) != 0 ? "Under" : "Over"};
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-LogbookEntryChoice loadLogbookEntry(const shared::LogbookEntry& entry, const std::vector<shared::PickItem>& items) {
+LogbookEntryChoice loadLogbookEntry(const shared::LogbookEntry& entry,
+                                    const std::vector<shared::PickItem>& items) {
     LogbookEntryChoice c;
     c.Item = shared::itemOfData(items, entry.ChannelId, 0);
     c.Limit = shared::FormatValue(entry.LogbookLimit);

@@ -29,7 +29,8 @@ EntryRow channelRow(const shared::CarChannelTable& car, std::int16_t storedId);
 
 /// The channels an entry editor offers: ids 0..1023 but the tell-tales 112..127, visible at
 /// the access level and available, by right-trimmed name.
-std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record, const shared::CarChannelTable& car,
+std::vector<shared::PickItem> editorChannelItems(const shared::CarConfig& record,
+                                                 const shared::CarChannelTable& car,
                                                  std::int16_t accessLevel);
 
 /// The log book list: channel, units, "Limit" and "Mode" ("Under" or "Over").
@@ -41,7 +42,8 @@ struct LogbookEntryChoice {
     std::string Limit;
     bool Under = false;
 };
-LogbookEntryChoice loadLogbookEntry(const shared::LogbookEntry& entry, const std::vector<shared::PickItem>& items);
+LogbookEntryChoice loadLogbookEntry(const shared::LogbookEntry& entry,
+                                    const std::vector<shared::PickItem>& items);
 void storeLogbookEntry(const LogbookEntryChoice& choice, const std::vector<shared::PickItem>& items,
                        shared::LogbookEntry& entry);
 

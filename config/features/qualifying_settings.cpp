@@ -34,7 +34,8 @@ std::string takeField(std::string_view& rest) {
     std::string field;
     if (!rest.empty() && rest.front() == '"') {
         const auto close = rest.find('"', 1);
-        field = std::string(rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        field =
+            std::string(rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         rest = close == std::string_view::npos ? std::string_view{} : rest.substr(close + 1);
         const auto next = rest.find_first_of(",\n");
         if (next == std::string_view::npos) return field;
@@ -94,7 +95,8 @@ std::string lampOnLeave(std::string_view text) { return limited(text, 25, "0.00"
 std::variant<Refusal, QualifyingFields> importQualifying(std::string_view fileText, QualifyingFields fields) {
     std::string_view rest = fileText;
     const std::string_view first = takeLine(rest);
-    if (first.find(kHeading) == std::string_view::npos) return Refusal{kQualifyTitle, "Invalid Qualifying mode file"};
+    if (first.find(kHeading) == std::string_view::npos)
+        return Refusal{kQualifyTitle, "Invalid Qualifying mode file"};
     fields.Comment = platform::toUtf8(takeField(rest));
     for (std::size_t i = 0; i < kQualifyingSplits; ++i) {
         fields.Times[i] = "00.00";
@@ -127,7 +129,8 @@ std::optional<Refusal> storeQualifying(const QualifyingFields& fields, shared::C
         lap += times[i];
     }
     if (lap > 32767)
-        return Refusal{kQualifyTitle, "The splits add up to a lap time above 327.67 seconds, which the logger cannot hold"};
+        return Refusal{kQualifyTitle,
+                       "The splits add up to a lap time above 327.67 seconds, which the logger cannot hold"};
     const double led = platform::roundHalfEven(platform::Val(fields.LampOn) * 10.0);
     for (std::size_t i = 0; i < kQualifyingSplits; ++i) {
         record.SplitTimes[i] = static_cast<std::int16_t>(times[i]);

@@ -37,7 +37,8 @@ std::vector<std::string_view> split(std::string_view text, char by) {
 LampGrid loadShiftLamps(const shared::CarConfig& record) {
     LampGrid grid;
     for (std::size_t lamp = 0; lamp < kLamps; ++lamp) {
-        for (std::size_t gear = 0; gear < kGears; ++gear) grid[gear][lamp] = std::to_string(record.ShiftLamps[lamp][gear]);
+        for (std::size_t gear = 0; gear < kGears; ++gear)
+            grid[gear][lamp] = std::to_string(record.ShiftLamps[lamp][gear]);
     }
     return grid;
 }
@@ -87,9 +88,8 @@ void fillCells(LampGrid& grid, const CellRange& range, float value) {
 }
 
 void offsetCells(LampGrid& grid, const CellRange& range, float offset) {
-    forRange(grid, range, [&](std::string& cell) {
-        cell = floatText(static_cast<float>(platform::Val(cell)) + offset);
-    });
+    forRange(grid, range,
+             [&](std::string& cell) { cell = floatText(static_cast<float>(platform::Val(cell)) + offset); });
 }
 
 std::optional<Refusal> storeShiftLamps(const LampGrid& grid, shared::CarConfig& record) {

@@ -12,7 +12,9 @@ namespace {
 
 double limitOf(EnableBox box) { return box == EnableBox::Rpm ? 15000 : box == EnableBox::Speed ? 295 : 255; }
 
-double limited(EnableBox box, std::string_view text) { return std::clamp(platform::Val(text), 0.0, limitOf(box)); }
+double limited(EnableBox box, std::string_view text) {
+    return std::clamp(platform::Val(text), 0.0, limitOf(box));
+}
 
 }  // namespace
 
@@ -39,7 +41,10 @@ std::vector<EntryRow> alarmRows(const SystemAlarms& alarms, const shared::CarCha
     std::vector<EntryRow> rows;
     for (const auto& a : alarms.Alarms) {
         EntryRow row = channelRow(car, a.ChannelId);
-        row.Columns = {platform::toUtf8(std::string_view(a.Message.data(), a.Message.size())),
+        // The eight stored characters as they stand; a NUL shows as a blank.
+        std::string text = platform::toUtf8(std::string_view(a.Message.data(), a.Message.size()));
+        std::replace(text.begin(), text.end(), '\0', ' ');
+        row.Columns = {text,
                        shared::FormatValue(a.Threshold),
                        shared::FormatValue(a.AdjustStep),
                        (a.Flags & 32) != 0 ? "On" : " - ",
@@ -52,7 +57,8 @@ std::vector<EntryRow> alarmRows(const SystemAlarms& alarms, const shared::CarCha
 }
 
 AlarmEnableFields loadAlarmEnable(const SystemAlarms& alarms) {
-    return {shared::FormatValue(alarms.EnableRpm), shared::FormatValue(static_cast<float>(alarms.EnableSpeed / 10.0)),
+    return {shared::FormatValue(alarms.EnableRpm),
+            shared::FormatValue(static_cast<float>(alarms.EnableSpeed / 10.0)),
             shared::FormatValue(alarms.EnableDelay)};
 }
 

@@ -28,7 +28,8 @@ std::string trimmedPort(std::string_view text) {
 
 }  // namespace
 
-PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose, std::int16_t divisor) {
+PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose,
+                          std::int16_t divisor) {
     PortChoice c;
     const bool telemetry = purpose == kTelemetryPurpose;
     std::string port, parity = "N", stop = "2";
@@ -48,8 +49,10 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
     return c;
 }
 
-std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose, const PortChoice& choice) {
-    const std::size_t baud = static_cast<std::size_t>(std::clamp(choice.Baud, 0, static_cast<int>(kBaudOptions) - 1));
+std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
+                            const PortChoice& choice) {
+    const std::size_t baud =
+        static_cast<std::size_t>(std::clamp(choice.Baud, 0, static_cast<int>(kBaudOptions) - 1));
     if (purpose == kTelemetryPurpose) {
         const std::string port = std::to_string(std::clamp(choice.Port, 0, 3) + 1);
         const char* parity = choice.Parity == 0 ? "E" : choice.Parity == 1 ? "O" : "N";

@@ -37,9 +37,11 @@ struct PortChoice {
 };
 
 /// Load of the port settings window for a purpose and the divisor handed in.
-PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose, std::int16_t divisor);
+PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose,
+                          std::int16_t divisor);
 /// OK: the chosen divisor; for the telemetry purpose the port settings are written as well.
-std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose, const PortChoice& choice);
+std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
+                            const PortChoice& choice);
 
 /// The multicast settings as the "Set Server" window shows them.
 struct NetworkChoice {

@@ -37,7 +37,8 @@ std::optional<Refusal> storeTelltale(const TelltaleChoice& choice, const std::ve
     if (choice.Item >= 0 && choice.Item < static_cast<int>(items.size()))
         entry.ChannelId = items[static_cast<std::size_t>(choice.Item)].Data;
     int flags = choice.Maximum ? 1 : 0;
-    if (shared::ChannelToUnits(record, entry.ChannelId, 512) > shared::ChannelToUnits(record, entry.ChannelId, 1024))
+    if (shared::ChannelToUnits(record, entry.ChannelId, 512) >
+        shared::ChannelToUnits(record, entry.ChannelId, 1024))
         flags += 2;
     flags += (choice.RpmQualified ? 64 : 0) + (choice.Enabled ? 128 : 0);
     entry.Flags = static_cast<std::int16_t>(flags);
@@ -69,7 +70,8 @@ std::optional<Refusal> storeOutput(const OutputChoice& choice, shared::OutputEnt
     double rpm = 0;
     if (auto refused = checkRpm("Edit Outputs", choice.Rpm, rpm)) return refused;
     const double mask = platform::roundHalfEven(platform::Val(choice.Mask) * 1000.0);
-    if (mask < 0 || mask > 32767) return Refusal{"Edit Outputs", "The mask time lies between 0 and 32.767 seconds"};
+    if (mask < 0 || mask > 32767)
+        return Refusal{"Edit Outputs", "The mask time lies between 0 and 32.767 seconds"};
     entry.ChannelId = choice.ChannelId;
     entry.Threshold = static_cast<float>(platform::Val(choice.Threshold));
     entry.RpmValue = static_cast<std::int16_t>(rpm);

@@ -31,7 +31,7 @@ struct OutputChoice {
     std::int16_t ChannelId = 0;  // chosen with "...", stored on OK
     std::string Threshold;
     std::string Rpm;
-    std::string Mask;  // seconds
+    std::string Mask;   // seconds
     int Condition = 0;  // 0 greater, 1 less, 2 equal, 3 not equal
     bool Enabled = false;
     bool RpmQualified = false;

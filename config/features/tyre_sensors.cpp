@@ -9,9 +9,10 @@ std::vector<TyreSensorRow> tyreSensorRows(shared::TmsRegistrationBlock& block) {
     std::vector<TyreSensorRow> rows;
     for (std::size_t i = 0; i < block.size(); ++i) {
         const auto& e = block[i];
-        rows.push_back({platform::Format(static_cast<int>(i), "000"), shared::FormatSensorId(e),
-                        shared::GetSensorLocationName(e.SensorLocation),
-                        platform::Format(static_cast<int>(e.SensorOffset) - shared::kSensorOffsetBias, "00")});
+        rows.push_back(
+            {platform::Format(static_cast<int>(i), "000"), shared::FormatSensorId(e),
+             shared::GetSensorLocationName(e.SensorLocation),
+             platform::Format(static_cast<int>(e.SensorOffset) - shared::kSensorOffsetBias, "00")});
     }
     return rows;
 }
@@ -24,7 +25,8 @@ std::uint8_t CVByte(double value) {
 
 TyreSensorChoice loadTyreSensor(const shared::TyreSensorEntry& entry) {
     TyreSensorChoice c;
-    for (std::size_t k = 0; k < 4; ++k) c.Ids[k] = platform::Format(static_cast<int>(entry.SensorId[3 - k]), "000");
+    for (std::size_t k = 0; k < 4; ++k)
+        c.Ids[k] = platform::Format(static_cast<int>(entry.SensorId[3 - k]), "000");
     const int offset = static_cast<int>(entry.SensorOffset) - shared::kSensorOffsetBias;
     if (offset >= -4 && offset <= 4) c.OffsetItem = offset + 4;
     c.LocationItem = entry.SensorLocation <= 3 ? entry.SensorLocation : 0;

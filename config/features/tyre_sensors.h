@@ -24,7 +24,8 @@ std::vector<TyreSensorRow> tyreSensorRows(shared::TmsRegistrationBlock& block);
 std::uint8_t CVByte(double value);
 
 inline constexpr std::array<const char*, 9> kOffsetItems = {"-4", "-3", "-2", "-1", "0", "1", "2", "3", "4"};
-inline constexpr std::array<const char*, 4> kLocationItems = {"Left Front", "Right Front", "Left Rear", "Right Rear"};
+inline constexpr std::array<const char*, 4> kLocationItems = {"Left Front", "Right Front", "Left Rear",
+                                                              "Right Rear"};
 
 /// The dialog's boxes: identity texts most significant byte first, the offset and location items.
 struct TyreSensorChoice {

@@ -1,5 +1,11 @@
 #include "config/mainwindow/config_session.h"
 
+#include <bit>
+
+#include "config/mainwindow/car_updates.h"
+#include "config/obmath/onboard_math_compiler.h"
+#include "platform/core/cp1252.h"
+
 namespace config {
 
 ConfigSession::ConfigSession() : Cars(versionText()) {}
@@ -45,6 +51,54 @@ std::vector<ConfigMessage> ConfigSession::rebuildDerivedTables(const shared::Car
         messages.push_back({std::string(kLoadConstantsTitle), constants.status.message()});
     }
     return messages;
+}
+
+std::vector<std::string> ConfigSession::onboardMathStrings() const {
+    std::vector<std::string> strings;
+    for (const std::string& line : OnboardMath.lines) strings.push_back(mathStringOf(line));
+    return strings;
+}
+
+std::vector<std::string> ConfigSession::carChannelNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : Channels.carChannels().Entries)
+        names.emplace_back(platform::trimRight(platform::fetchText(entry.ChannelName)));
+    return names;
+}
+
+bool ConfigSession::updateOnboardMath(const CarFileSteps& steps) {
+    if (!steps.save()) return false;
+    std::vector<std::string> constantNames;
+    for (const OnboardConstant& c : CarConstants) constantNames.push_back(c.name);
+    const CompiledOnboardMath compiled =
+        CompileAllMath(onboardMathStrings(), carChannelNames(), constantNames);
+    if (!compiled.failures.empty()) steps.show({std::string(kPostfixMathTitle), compiled.failureMessage()});
+
+    mainwindow::CompiledMath image;
+    for (const auto& tokens : compiled.channels) {
+        auto& channel = image.channels.emplace_back();
+        for (const OnboardToken& t : tokens) channel.push_back({t.kind, t.value});
+    }
+    for (float value : compiled.literals) {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        image.literals.push_back({static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                  static_cast<std::uint8_t>(bits >> 16),
+                                  static_cast<std::uint8_t>(bits >> 24)});
+    }
+    const auto written = mainwindow::writeMathToCars(Paths.SetupDirectory, image);
+    if (!written) steps.show({std::string(mainwindow::kOnboardMathTitle), written.message()});
+    steps.load();
+    return written.ok();
+}
+
+bool ConfigSession::updateConstants(const CarFileSteps& steps) {
+    if (!steps.save()) return false;
+    std::vector<std::string> values;
+    for (const OnboardConstant& c : CarConstants) values.push_back(c.value);
+    const auto written = mainwindow::writeConstantsToCars(Paths.SetupDirectory, values);
+    if (!written) steps.show({std::string(mainwindow::kConstantsTitle), written.message()});
+    steps.load();
+    return written.ok();
 }
 
 void ConfigSession::zeroNoticeTick(platform::SettingsStore& settings) {

@@ -5,6 +5,7 @@
 // window and command of the program reads and changes this model; the main window shows it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,28 @@ public:
     /// After a car was loaded: its channel table and the ids it offers, and its on-board
     /// constants. The messages to show, in order.
     std::vector<ConfigMessage> rebuildDerivedTables(const shared::CarConfig& record);
+    /// What the commands that change every car file do around their change: save the loaded
+    /// car before (false when that failed and was reported), load it again after, show a
+    /// message.
+    struct CarFileSteps {
+        std::function<bool()> save;
+        std::function<void()> load;
+        std::function<void(const ConfigMessage&)> show;
+    };
+    /// After the on-board math editor saved: saves the car, compiles the definitions against
+    /// the loaded car's names, lists the channels that did not compile ("Postfix Math"), writes
+    /// the compiled image into every car file and loads the car again. A failed write shows
+    /// "Error updating Onboard Math" ("Onboard Math"); cars written before it keep the image.
+    bool updateOnboardMath(const CarFileSteps& steps);
+    /// After the constants editor saved: saves the car, writes the numbers of the onboard
+    /// constants into every car file and loads the car again; a failure shows "Error updating
+    /// Constants" ("Constants").
+    bool updateConstants(const CarFileSteps& steps);
+    /// The math strings of the definitions, by position.
+    std::vector<std::string> onboardMathStrings() const;
+    /// The names of the loaded car's channels by id, right-trimmed.
+    std::vector<std::string> carChannelNames() const;
+
     /// One tick of the download program's zero notice: the loaded car takes the new zero
     /// offsets; without a loaded car the notice is answered all the same.
     void zeroNoticeTick(platform::SettingsStore& settings);

@@ -1,8 +1,11 @@
 #include "config/obmath/onboard_math_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
+#include "analysis/math/math_text.h"
+#include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/folder_paths.h"
@@ -85,9 +88,13 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
     return read;
 }
 
+std::string carConstantsPath(std::string_view mathDirectory, int car) {
+    return shared::FolderFile(mathDirectory, "OBCONST" + std::to_string(car) + ".DEF");
+}
+
 CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
     CarConstantsRead read;
-    const std::string path = shared::FolderFile(mathDirectory, "OBCONST" + std::to_string(car) + ".DEF");
+    const std::string path = carConstantsPath(mathDirectory, car);
     const DefinitionFile file = readDefinitionFile(
         path, "Onboard Constant", "Invalid Constant definitions file", "Error loading constant definitions");
     read.status = file.status;
@@ -102,6 +109,53 @@ CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
         read.constants.push_back({cutName(std::string_view(item).substr(0, equals)), std::string(value)});
     }
     return read;
+}
+
+std::string mathStringOf(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    std::string math(platform::trimLeft(equals == std::string_view::npos ? line : line.substr(equals + 1)));
+    for (std::size_t i = 0; i < kFirstOnboardOperator; ++i) {
+        const std::string_view name = kOnboardMathFunctions[i];
+        if (math.compare(0, name.size(), name) != 0) continue;
+        const char next = math.size() > name.size() ? platform::upperCp1252(math[name.size()]) : ' ';
+        if ((next >= 'A' && next <= 'Z') || next == '_') continue;
+        return " " + math;
+    }
+    return math;
+}
+
+std::string definitionLine(std::string_view name, std::size_t position, std::string_view mathString) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03zu", position);
+    return std::string(rightTrimmed(name)) + "[" + number + "] = " + std::string(mathString);
+}
+
+namespace {
+
+platform::Status writeDefinitionFile(std::string_view directory, const std::string& path,
+                                     std::vector<std::string> lines) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::string(directory), ec);
+    auto st = analysis::math::WriteTextLines(path, lines);
+    if (!st) return platform::Status::fail(st.code(), "Unable to write file " + path + "\n" + st.message());
+    return st;
+}
+
+}  // namespace
+
+platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines) {
+    std::vector<std::string> all{"[Onboard Math Definitions]"};
+    all.insert(all.end(), lines.begin(), lines.end());
+    return writeDefinitionFile(mathDirectory, shared::FolderFile(mathDirectory, kOnboardMathFile),
+                               std::move(all));
+}
+
+platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
+                                   const std::vector<OnboardConstant>& constants) {
+    std::vector<std::string> all{"[Onboard Constant Definitions]"};
+    for (const OnboardConstant& c : constants)
+        all.push_back(std::string(rightTrimmed(c.name)) + " = " + c.value);
+    return writeDefinitionFile(mathDirectory, carConstantsPath(mathDirectory, car), std::move(all));
 }
 
 }  // namespace config

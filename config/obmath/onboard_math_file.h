@@ -55,6 +55,25 @@ struct CarConstantsRead {
 /// after the heading, each "name = value" with its "=" after the first character.
 CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car);
 
+/// The math string of a definition line: the text after its first "=", left-trimmed (the
+/// whole line without one), with a blank put in front when it begins with a function name
+/// that is not the start of a longer name, as the compiler expects.
+std::string mathStringOf(std::string_view line);
+/// The line written for the definition at `position`: name, "[", the position in three
+/// digits, "] = " and the math string.
+std::string definitionLine(std::string_view name, std::size_t position, std::string_view mathString);
+
+/// Writes "OBMATH.DEF" of the math folder (created when missing): the heading, then the lines.
+/// The file is replaced through a temporary file; a failure names the file and leaves any
+/// older file whole.
+platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines);
+/// Writes the car constant file "OBCONST" + car + ".DEF" of the math folder the same way:
+/// the heading, then "name = value" lines.
+platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
+                                   const std::vector<OnboardConstant>& constants);
+/// The car constant file of a car in the math folder.
+std::string carConstantsPath(std::string_view mathDirectory, int car);
+
 /// The items of a definition file after its heading line: separated by line ends and commas,
 /// leading blanks dropped, an item that starts with a double quote running to the next one.
 std::vector<std::string> splitDefinitionItems(std::string_view text);

@@ -9,7 +9,7 @@
 #include "shared/format_helpers.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
-#include "tools/testsupport/scratch_dir.h"
+#include "analysis/laps/tests/outing_file_fixture.h"
 
 namespace analysis::laps {
 namespace {
@@ -201,16 +201,8 @@ TEST(BeaconEdit, ATypedDistanceBecomesATimeOrNothing) {
 }
 
 // Applying the working laps to an outing opened from a data file.
-class ApplyBeaconEditTest : public ::testing::Test {
+class ApplyBeaconEditTest : public test::OutingFileTest {
 protected:
-    void SetUp() override {
-        testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1027);
-        ASSERT_TRUE(descriptors.write(m_dir.path() / "CHANNEL.DSC").ok());
-        session.SetupDirectory = m_dir.str();
-        session.Folders[0].InUse = core::kTrue;
-    }
-
     // 60 s of data with beacons at 20 s and 40 s: laps 0 .. 2 and a closing record at 59.5 s.
     core::OutingRecord& open(std::int16_t wrapFlag = 0, std::int32_t wrapTime = 0,
                              std::int32_t loggedTime = 60000,
@@ -226,25 +218,10 @@ protected:
         EXPECT_TRUE(w.write(file()).ok());
         return reopen();
     }
-    core::OutingRecord& reopen() {
-        core::OutingOpenServices services;
-        EXPECT_TRUE(core::OpenOutingFile(session, file(), services).Opened);
-        return session.Folders[0].Outings[0];
-    }
-    std::string file() const { return m_dir.file("RUN.DAT"); }
     shared::CarConfig header() const {
         auto bytes = platform::readFile(file());
         return *shared::CarConfig::fromBytes(*bytes);
     }
-    static std::vector<std::int32_t> starts(const core::OutingRecord& o) {
-        std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= o.LapCount; ++k)
-            s.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconTime);
-        return s;
-    }
-
-    test_support::ScratchDir m_dir;
-    core::AnalysisSession session;
 };
 
 TEST_F(ApplyBeaconEditTest, OkWithoutEditsRebuildsTheLapsAndWritesTheClosingTimeLast) {

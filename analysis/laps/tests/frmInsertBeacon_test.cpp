@@ -11,7 +11,7 @@
 #include "analysis/dialogs/ui/frmInsertLap.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
 #include "analysis/laps/ui/frmInsertDistance.h"
-#include "analysis/laps/ui/lap_commands.h"
+#include "analysis/laps/tests/lap_window_fixture.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -30,23 +30,8 @@ namespace {
 
 constexpr const char* kCommand = "mnuEditBeacon(1)";
 
-class InsertBeaconDialog : public ::testing::Test {
+class InsertBeaconDialog : public test::LapWindowTest {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        testdata::DescriptorFileWriter descriptors;
-        descriptors.fillTo(1027);
-        ASSERT_TRUE(descriptors.write(dir.path() / "CHANNEL.DSC").ok());
-        auto store = platform::SettingsStore::open(dir.file("settings.db"));
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE((*store)->saveString("Paths", "SetupDirectory", dir.str()));
-        form = std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*store));
-        form->session().SetupDirectory = dir.str();
-        registerLapDialogs(*form);
-        form->loadTreeData = [this] { ++treeLoads; };
-    }
-    void TearDown() override { form.reset(); }
-
     // 60 s with beacons at 20 s and 40 s: three laps, the closing record at 59.5 s.
     void openOuting() {
         testdata::LoggerDataWriter w;
@@ -95,14 +80,6 @@ protected:
         });
         dialog.findChild<QPushButton*>("cmdInsert")->click();
     }
-    std::string file() const { return dir.file("RUN.DAT"); }
-    core::OutingRecord& outing() { return form->session().Folders[0].Outings[0]; }
-    std::vector<std::int32_t> starts() {
-        std::vector<std::int32_t> s;
-        for (std::int16_t k = 0; k <= outing().LapCount; ++k)
-            s.push_back(outing().Laps[static_cast<std::size_t>(k)].BeaconTime);
-        return s;
-    }
 
     // Runs the command; `drive` acts on the dialog while it is open and must close it.
     void run(const std::function<void(frmInsertBeacon&)>& drive) {
@@ -128,11 +105,6 @@ protected:
         for (int i = 0; i < list->count(); ++i) l << list->item(i)->text();
         return l;
     }
-
-    test_support::ScratchDir dir;
-    platform::ui::ScopedMessageHandler boxes;
-    std::unique_ptr<mainwindow::ui::frmMDIForm> form;
-    int treeLoads = 0;
 };
 
 TEST_F(InsertBeaconDialog, RefusesAFolderWithoutAnOuting) {

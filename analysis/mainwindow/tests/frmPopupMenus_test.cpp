@@ -173,7 +173,7 @@ TEST_F(PopupMenusTest, TheTwoFitsExcludeEachOtherAndTurningOneOffLeavesTheOtherO
 }
 
 TEST_F(PopupMenusTest, EachSwitchChosenTwiceComesBackWithItsCheckMark) {
-    for (WindowKind k : {WindowKind::XYPlot, WindowKind::Plot3D, WindowKind::Histo}) open(k);
+    for (WindowKind k : {WindowKind::XYPlot, WindowKind::Histo}) open(k);
     auto& f = folderOptions();
     auto& u = form->session().Options;
     struct Case {
@@ -183,15 +183,10 @@ TEST_F(PopupMenusTest, EachSwitchChosenTwiceComesBackWithItsCheckMark) {
     };
     const Case cases[] = {
         {"mnuXYConnect", &f.XYConnected, WindowKind::XYPlot},
-        {"mnuGridLines", &f.GridLines, WindowKind::Plot3D},
-        {"mnuPaintGrid", &f.PaintGrid, WindowKind::Plot3D},
-        {"mnuActiveSlice", &f.ActiveSlice, WindowKind::Plot3D},
-        {"mnu3DConnect", &f.Connected3D, WindowKind::Plot3D},
         {"mnuHistoTime", &u.HistoTimeScale, WindowKind::Histo},
         {"mnuHistoTotal", &u.HistoTotal, WindowKind::Histo},
     };
     popups->setCheckMarks(WindowKind::XYPlot);
-    popups->setCheckMarks(WindowKind::Plot3D);
     popups->setCheckMarks(WindowKind::Histo);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -219,9 +214,6 @@ TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChange
     };
     const Case cases[] = {
         {"mnuXYAxis", "Select New X Axis", &f.AxisXYChannel, WindowKind::XYPlot},
-        {"mnuAxes(0)", "Select 3D Axis", &f.AxisX3DChannel, WindowKind::Plot3D},
-        {"mnuAxes(1)", "Select 3D Axis", &f.AxisY3DChannel, WindowKind::Plot3D},
-        {"mnuAxes(2)", "Select 3D Axis", &f.AxisZ3DChannel, WindowKind::Plot3D},
         {"mnuSelectChannel", "Select Channel", &f.IndicatorChannel, WindowKind::Indicator},
     };
     for (const auto& c : cases) {

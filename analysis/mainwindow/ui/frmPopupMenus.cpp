@@ -54,11 +54,6 @@ void frmPopupMenus::buildMenus() {
 
 void frmPopupMenus::bindHandlers() {
     ActionTable& a = m_actions;
-    for (int i = 0; i < 3; ++i) a.bind("mnuAxes(" + std::to_string(i) + ")", [this, i] { mnuAxes_Click(i); });
-    a.bind("mnuGridLines", [this] { mnuGridLines_Click(); });
-    a.bind("mnuPaintGrid", [this] { mnuPaintGrid_Click(); });
-    a.bind("mnuActiveSlice", [this] { mnuActiveSlice_Click(); });
-    a.bind("mnu3DConnect", [this] { mnu3DConnect_Click(); });
     a.bind("mnuHistoBins", [this] { mnuHistoBins_Click(); });
     a.bind("mnuHistoTime", [this] { mnuHistoTime_Click(); });
     a.bind("mnuHistoTotal", [this] { mnuHistoTotal_Click(); });
@@ -108,12 +103,6 @@ void frmPopupMenus::setCheckMarks(WindowKind kind) {
         m_actions.setChecked("mnuXYCurveFit", f.XYCurveFit != 0);
         m_actions.setChecked("mnuXYConnect", f.XYConnected != 0);
         break;
-    case WindowKind::Plot3D:
-        m_actions.setChecked("mnuGridLines", f.GridLines != 0);
-        m_actions.setChecked("mnuPaintGrid", f.PaintGrid != 0);
-        m_actions.setChecked("mnuActiveSlice", f.ActiveSlice != 0);
-        m_actions.setChecked("mnu3DConnect", f.Connected3D != 0);
-        break;
     case WindowKind::Histo:
         m_actions.setChecked("mnuHistoTime", u.HistoTimeScale != 0);
         m_actions.setChecked("mnuHistoTotal", u.HistoTotal != 0);
@@ -149,28 +138,6 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     if (!name) return;
     if (setting) *setting = *name;
     redraw(kind);
-}
-
-void frmPopupMenus::mnuAxes_Click(int index) {
-    auto& o = m_main.session().currentFolder().Options;
-    std::string* axes[] = {&o.AxisX3DChannel, &o.AxisY3DChannel, &o.AxisZ3DChannel};
-    pickInto("Select 3D Axis", index >= 0 && index < 3 ? axes[index] : nullptr, WindowKind::Plot3D);
-}
-
-void frmPopupMenus::mnuGridLines_Click() {
-    toggleCheck("mnuGridLines", m_main.session().currentFolder().Options.GridLines, WindowKind::Plot3D);
-}
-
-void frmPopupMenus::mnuPaintGrid_Click() {
-    toggleCheck("mnuPaintGrid", m_main.session().currentFolder().Options.PaintGrid, WindowKind::Plot3D);
-}
-
-void frmPopupMenus::mnuActiveSlice_Click() {
-    toggleCheck("mnuActiveSlice", m_main.session().currentFolder().Options.ActiveSlice, WindowKind::Plot3D);
-}
-
-void frmPopupMenus::mnu3DConnect_Click() {
-    toggleCheck("mnu3DConnect", m_main.session().currentFolder().Options.Connected3D, WindowKind::Plot3D);
 }
 
 void frmPopupMenus::mnuHistoBins_Click() {
@@ -237,5 +204,7 @@ frmPopupMenus& PopupMenus(frmMDIForm& main) {
         return *existing;
     return *new frmPopupMenus(main);
 }
+
+frmPopupMenus& PopupMenus(MainWindowServices& main) { return PopupMenus(dynamic_cast<frmMDIForm&>(main)); }
 
 }  // namespace analysis::mainwindow::ui

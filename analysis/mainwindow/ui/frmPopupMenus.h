@@ -31,6 +31,7 @@ class ActionMenus;
 namespace analysis::mainwindow::ui {
 
 class frmMDIForm;
+class MainWindowServices;
 
 class frmPopupMenus : public QWidget {
     Q_OBJECT
@@ -51,11 +52,6 @@ public:
     /// The bit indicator settings dialog (frmBitSetup), modal. "&Bit Settings" works once it is given.
     void setBitSetupDialog(std::function<void()> dialog);
 
-    void mnuAxes_Click(int index);
-    void mnuGridLines_Click();
-    void mnuPaintGrid_Click();
-    void mnuActiveSlice_Click();
-    void mnu3DConnect_Click();
     void mnuHistoBins_Click();
     void mnuHistoScale_Click();
     void mnuHistoTime_Click();
@@ -90,5 +86,7 @@ private:
 
 /// The main window's holder of the plot pop-up menus, made on first use.
 frmPopupMenus& PopupMenus(frmMDIForm& main);
+/// The same for a window family, which knows the main window by its services only.
+frmPopupMenus& PopupMenus(MainWindowServices& main);
 
 }  // namespace analysis::mainwindow::ui

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "analysis/plot/ui/graph_panes.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/twips.h"
 
@@ -15,15 +16,7 @@ constexpr int kRowStep = 260;
 
 // A label of the panel at a height in twips: a heading, or a value row.
 QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    label->setFont(font);
-    label->move(120 / kTwipsPerPixel, topTwips / kTwipsPerPixel);
-    label->resize((row ? 1275 : 2400) / kTwipsPerPixel, (row ? 240 : 210) / kTwipsPerPixel);
-    label->show();
-    return label;
+    return makePanelLabel(parent, name, topTwips, row ? 1275 : 2400, row ? 240 : 210);
 }
 
 QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {

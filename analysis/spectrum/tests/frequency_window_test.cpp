@@ -36,24 +36,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         registerFrequencyWindow(*main);
-        // What the outing tree's refresh does before it redraws the folder's windows.
-        main->loadTreeData = [this] {
-            core::ChooseReferenceLap(main->session().currentFolder());
-            plot::GetTileCount(main->plotContext());
-            plot::GetEventCount(main->plotContext());
-            main->RedrawFolderWindows();
-        };
+        refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
-        core::OutingRecord& outing = folder().Outings[0];
-        for (std::int16_t lap = 0; lap <= outing.LapCount; ++lap) {
-            auto& record = outing.Laps[static_cast<std::size_t>(lap)];
-            record.Shown = lap == 1 ? core::kTrue : core::kFalse;
-            for (std::size_t c = 0; c < record.Channels.size(); ++c)
-                record.Channels[c].Shown = lap == 1 && c == 3 ? core::kTrue : core::kFalse;
-        }
-        outing.CurrentLap = 1;
-        folder().CurrentChannel = 3;
+        showOnly(1, {3});
         main->LoadTreeData();
         folder().TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder()))};
     }
@@ -64,16 +50,6 @@ protected:
     QString label(QWidget* window, const QString& name) const {
         auto* l = window->findChild<QLabel*>(name);
         return l ? l->text() : QStringLiteral("(none)");
-    }
-    /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
-    QAction* menuEntry(const QString& menuCaption, const QString& caption) {
-        for (QAction* a : main->menuBar()->actions()) {
-            if (a->text() != menuCaption || !a->menu()) continue;
-            emit a->menu()->aboutToShow();
-            for (QAction* entry : a->menu()->actions())
-                if (entry->text() == caption) return entry;
-        }
-        return nullptr;
     }
     /// The spectrum value of the shown trace at a frequency cursor, as its row shows it.
     QString expectedRow(float cursor) {

@@ -12,24 +12,6 @@
 
 namespace analysis::spectrum {
 
-namespace {
-
-using platform::ui::kTwipsPerPixel;
-
-int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
-
-plot::GraphKey graphKeyOf(int key) {
-    switch (key) {
-    case Qt::Key_Left: return plot::GraphKey::Left;
-    case Qt::Key_Right: return plot::GraphKey::Right;
-    case Qt::Key_Up: return plot::GraphKey::Up;
-    case Qt::Key_Down: return plot::GraphKey::Down;
-    default: return plot::GraphKey::Other;
-    }
-}
-
-}  // namespace
-
 frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmFrequency"));
@@ -41,8 +23,6 @@ frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls,
     picGraph->surface().setBackColor(context.globals.GraphBackColor);
     picSplit = new QWidget(this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
-    picSplit->setCursor(Qt::SizeHorCursor);
-    picSplit->setAutoFillBackground(true);
     picNumeric = new QWidget(this);
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
@@ -73,39 +53,17 @@ frmFrequency::frmFrequency(plot::PlotContext context, FrequencyGraphCalls calls,
         if (!isMinimized()) DrawFreqGraphs();
     });
     for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric}) w->installEventFilter(this);
-    picSplit->raise();
-    placeSplit();
+    m_panes = std::make_unique<plot::ui::GraphPanes>(*this, *picGraph, *picNumeric, *picSplit);
 }
 
 void frmFrequency::setHDivider(float divider) {
-    m_hDivider = divider;
-    const QSize before = picGraph->size();
-    layOut();
-    if (picGraph->size() == before) DrawFreqGraphs();  // else the picture's resize redrew it
-}
-
-void frmFrequency::layOut() {
-    const plot::GraphWindowLayout layout =
-        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
-    picGraph->setGeometry(0, 0, px(layout.GraphWidth), height());
-    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
-    m_bars.placeSplit(layout);
-    placeSplit();
-}
-
-void frmFrequency::placeSplit() {
-    const plot::BarPlace& at = m_bars.picSplit;
-    picSplit->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
-    QPalette palette = picSplit->palette();
-    palette.setColor(QPalette::Window,
-                     m_bars.SplitDark ? QColor(Qt::black) : picSplit->palette().color(QPalette::Button));
-    picSplit->setPalette(palette);
+    if (m_panes->setHDivider(divider)) DrawFreqGraphs();  // else the picture's resize redrew it
 }
 
 void frmFrequency::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    layOut();  // the picture redraws as it takes its new size
+    m_panes->layOut();  // the picture redraws as it takes its new size
 }
 
 void frmFrequency::DrawFreqGraphs() {
@@ -133,34 +91,16 @@ bool frmFrequency::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picGraph && channelDrop(event)) return true;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        m_graph->KeyDown(graphKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));
+        m_graph->KeyDown(plot::ui::arrowKeyOf(key->key()), platform::ui::shiftStateOf(key->modifiers()));
         showNumerics();
         return true;
     }
     if (watched != picSplit) return QWidget::eventFilter(watched, event);
-    const auto type = event->type();
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool move = type == QEvent::MouseMove;
-    const bool release = type == QEvent::MouseButtonRelease;
-    if (!press && !move && !release) return QWidget::eventFilter(watched, event);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
-    const double x = mouse->position().x() * kTwipsPerPixel;
-    const double graphHeight = picGraph->height() * kTwipsPerPixel;
-    const double windowWidth = width() * kTwipsPerPixel;
-    if (move) picSplit->setCursor(Qt::SizeHorCursor);
-    const plot::BarStep step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
-                               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
-                                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
-    if (step == plot::BarStep::Moved) placeSplit();
-    if (step == plot::BarStep::Released) {
-        picSplit->unsetCursor();
-        if (dividerChanged) dividerChanged(m_hDivider);
-        // The window's resize: layout from the divider, then the full redraw.
-        layOut();
+    if (m_panes->splitterEvent(event) == plot::BarStep::Released) {
+        if (dividerChanged) dividerChanged(m_panes->hDivider());
         DrawFreqGraphs();
     }
-    return true;
+    return plot::ui::isMouseButtonEvent(event);
 }
 
 }  // namespace analysis::spectrum

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/plot/graph_bars.h"
+#include "analysis/plot/ui/graph_panes.h"
 #include "analysis/plot/ui/numerics_labels.h"
 #include "analysis/spectrum/frequency_graph.h"
 #include "platform/ui/surface_view.h"
@@ -26,7 +26,7 @@ public:
     void DrawFreqGraphs();
     /// The folder's cursor moved in another window.
     void CursorMoved();
-    float hDivider() const { return m_hDivider; }
+    float hDivider() const { return m_panes->hDivider(); }
     void setHDivider(float divider);
     /// Told the new share after the splitter was dropped (the layout record keeps it).
     std::function<void(float)> dividerChanged;
@@ -36,18 +36,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layOut();
-    void placeSplit();
     /// The engine's numerics panel into the labels, and the picture shown again.
     void showNumerics();
     bool channelDrop(QEvent* event);
 
-    float m_hDivider = 0.85f;
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
     QWidget* picNumeric = nullptr;
     std::unique_ptr<plot::ui::NumericsLabels> m_numericsLabels;
-    plot::GraphBars m_bars;
+    std::unique_ptr<plot::ui::GraphPanes> m_panes;
     std::unique_ptr<FrequencyGraph> m_graph;
 };
 

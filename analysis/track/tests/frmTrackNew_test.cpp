@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -18,6 +20,7 @@
 #include "analysis/plot/plot_context.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/track/track_file.h"
+#include "analysis/track/track_data_entry.h"
 #include "analysis/track/ui/frmTrackData.h"
 #include "analysis/track/ui/frmTrackNew.h"
 #include "analysis/track/ui/track_builder_commands.h"
@@ -151,6 +154,40 @@ TEST_F(TrackCommandsTest, TheTrackDataDialogsCloseBoxActsAsCancel) {
     ASSERT_FALSE(boxes.requests().empty());
     EXPECT_EQ(boxes.requests().back().text, "Please enter a valid track name");
     EXPECT_TRUE(again.isVisible());
+}
+
+TEST_F(TrackCommandsTest, TheTrackDataDialogPutsNumbersRightAndTakesANameOfBlanks) {
+    TrackDataValues values{1, 4.5f, "Dry", "Vantrel"};
+    auto& folder = form->session().currentFolder();
+    folder.TrackCorrectionPercent = 10;
+    folder.MinimumLapTime = 15;
+    frmTrackData dialog(values, folder, false, form.get());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_TRUE(dialog.findChild<QRadioButton*>("optLapTime(0)")->isChecked()) << "a flag of 1 is not -1";
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblUnits")->text(), "(miles)");
+    auto* correction = dialog.findChild<QLineEdit*>("txtCorrection");
+    auto* minimum = dialog.findChild<QLineEdit*>("txtMinLap");
+    auto* length = dialog.findChild<QLineEdit*>("txtLength");
+    correction->setFocus();
+    correction->setText("40");
+    minimum->setFocus();
+    EXPECT_EQ(correction->text(), QString::fromStdString(shownNumber(25.0f))) << "put right when left";
+    minimum->setText("-3");
+    length->setFocus();
+    EXPECT_EQ(minimum->text(), QString::fromStdString(shownNumber(15.0f)));
+    length->setText("0");
+    dialog.findChild<QLineEdit*>("txtName")->setText("   ");
+    correction->setFocus();
+    EXPECT_EQ(length->text(), QString::fromStdString(shownNumber(4.5f))) << "the length held";
+    correction->setText("13.5");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "a name of blanks is a name";
+    EXPECT_EQ(values.Name, "   ");
+    EXPECT_EQ(values.LapSpeedFlag, 0);
+    EXPECT_EQ(folder.TrackCorrectionPercent, 14);
+    EXPECT_EQ(folder.MinimumLapTime, 15);
 }
 
 TEST_F(TrackCommandsTest, SetCurrentTrackLoadsTheMapAndLapsShowAverageSpeeds) {

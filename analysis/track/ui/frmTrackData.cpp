@@ -1,6 +1,6 @@
 #include "analysis/track/ui/frmTrackData.h"
 
-#include <algorithm>
+#include <QEvent>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -9,9 +9,8 @@
 #include <QRadioButton>
 
 #include "platform/core/cp1252.h"
-#include "platform/core/number_rules.h"
+#include "analysis/track/track_data_entry.h"
 #include "platform/ui/message_box.h"
-#include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::track::ui {
@@ -26,57 +25,91 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
     setObjectName("frmTrackData");
     setWindowTitle("Track Data");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    setFixedSize(shared::ui::px(5400), shared::ui::px(3600));
-    txtName = namedControl<QLineEdit>(this, "txtName", 1800, 120, 3400, 315);
-    captionFor(txtName, "&Track Name :", 120, 150, 1600, 255);
-    txtLength = namedControl<QLineEdit>(this, "txtLength", 1800, 540, 1200, 315);
-    captionFor(txtLength, "&Official Length :", 120, 570, 1600, 255);
-    auto* unit = namedControl<QLabel>(this, "lblUnit", 3100, 570, 900, 255);
+    setFixedSize(shared::ui::px(6120), shared::ui::px(3840));
+    auto* details = namedControl<QGroupBox>(this, "fraDetails", 120, 120, 5880, 1680);
+    details->setTitle("Details");
+    txtName = namedControl<QLineEdit>(details, "txtName", 1800, 300, 3840, 315);
+    captionFor(txtName, "&Track Name :", 120, 330, 1600, 255);
+    txtLength = namedControl<QLineEdit>(details, "txtLength", 1800, 720, 1200, 315);
+    txtLength->setToolTip("Track length");
+    captionFor(txtLength, "&Official Length :", 120, 750, 1600, 255);
+    auto* unit = namedControl<QLabel>(details, "lblUnits", 3120, 750, 900, 255);
     unit->setText(metric ? "(km)" : "(miles)");
-    txtComment = namedControl<QLineEdit>(this, "txtComment", 1800, 960, 3400, 315);
-    captionFor(txtComment, "&Comment :", 120, 990, 1600, 255);
-    txtMinLap = namedControl<QLineEdit>(this, "txtMinLap", 1800, 1380, 1200, 315);
-    captionFor(txtMinLap, "&Min Laptime : (sec)", 120, 1410, 1600, 255);
-    txtCorrection = namedControl<QLineEdit>(this, "txtCorrection", 1800, 1800, 1200, 315);
-    captionFor(txtCorrection, "&Correction : (%)", 120, 1830, 1600, 255);
-    auto* frame = namedControl<QGroupBox>(this, "fraLapDisplay", 120, 2220, 2900, 1200);
+    txtComment = namedControl<QLineEdit>(details, "txtComment", 1800, 1140, 3840, 315);
+    captionFor(txtComment, "&Comment :", 120, 1170, 1600, 255);
+    auto* trackFrame = namedControl<QGroupBox>(this, "fraTrack", 120, 1920, 3000, 1200);
+    trackFrame->setTitle("&Track");
+    txtMinLap = namedControl<QLineEdit>(trackFrame, "txtMinLap", 1800, 300, 1000, 315);
+    txtMinLap->setToolTip("Minimum Laptime");
+    captionFor(txtMinLap, "&Min Laptime : (sec)", 120, 330, 1640, 255);
+    txtCorrection = namedControl<QLineEdit>(trackFrame, "txtCorrection", 1800, 720, 1000, 315);
+    txtCorrection->setToolTip("Distance correction");
+    captionFor(txtCorrection, "&Correction : (%)", 120, 750, 1640, 255);
+    auto* frame = namedControl<QGroupBox>(this, "fraLapTime", 3240, 1920, 2760, 1200);
     frame->setTitle("&Lap Display");
-    optSpeed = namedControl<QRadioButton>(frame, "optLapTime(1)", 120, 300, 2600, 315);
-    optSpeed->setText("&Avg Speed");
-    optLapTime = namedControl<QRadioButton>(frame, "optLapTime(0)", 120, 720, 2600, 315);
+    optLapTime = namedControl<QRadioButton>(frame, "optLapTime(0)", 240, 300, 2400, 315);
     optLapTime->setText("&Lap Time");
-    auto* cmdOK = namedControl<QPushButton>(this, "cmdOK", 3600, 2400, 1095, 375);
+    optSpeed = namedControl<QRadioButton>(frame, "optLapTime(1)", 240, 720, 2400, 315);
+    optSpeed->setText("&Avg Speed");
+    auto* cmdOK = namedControl<QPushButton>(this, "cmdOK", 3720, 3300, 1095, 375);
     cmdOK->setText("OK");
-    cmdOK->setDefault(true);
-    auto* cmdCancel = namedControl<QPushButton>(this, "cmdCancel", 3600, 2880, 1095, 375);
+    auto* cmdCancel = namedControl<QPushButton>(this, "cmdCancel", 4905, 3300, 1095, 375);
     cmdCancel->setText("Cancel");
+    // No default button: Enter stays with the controls.
+    cmdOK->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    setTabOrder(txtName, txtLength);
+    setTabOrder(txtLength, txtComment);
+    setTabOrder(txtComment, txtCorrection);
+    setTabOrder(txtCorrection, txtMinLap);
+    setTabOrder(txtMinLap, optLapTime);
+    setTabOrder(optLapTime, optSpeed);
+    setTabOrder(optSpeed, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
 
     txtName->setMaxLength(32);
     txtComment->setMaxLength(32);
+    txtLength->setText(qs(shownNumber(values.TrackLength)));
+    txtCorrection->setText(qs(shownNumber(folder.TrackCorrectionPercent)));
+    txtMinLap->setText(qs(shownNumber(static_cast<float>(folder.MinimumLapTime))));
+    (values.LapSpeedFlag == core::kTrue ? optSpeed : optLapTime)->setChecked(true);
     txtName->setText(qs(platform::trimRight(values.Name)));
-    txtLength->setText(qs(platform::trimLeft(shared::FormatValue(values.TrackLength))));
     txtComment->setText(qs(platform::trimRight(values.Comment)));
-    txtMinLap->setText(QString::number(folder.MinimumLapTime));
-    txtCorrection->setText(QString::number(folder.TrackCorrectionPercent));
-    (values.LapSpeedFlag != 0 ? optSpeed : optLapTime)->setChecked(true);
+    for (QLineEdit* box : {txtName, txtLength, txtComment, txtCorrection, txtMinLap})
+        shared::ui::selectWhole(box);
+    for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap}) box->installEventFilter(this);
     connect(cmdOK, &QPushButton::clicked, this, &frmTrackData::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    txtName->setFocus();
+}
+
+bool frmTrackData::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) box_LostFocus(qobject_cast<QLineEdit*>(watched));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTrackData::box_LostFocus(QLineEdit* box) {
+    const std::string text = ss(box->text());
+    if (box == txtLength) box->setText(qs(lengthAfterEdit(text, m_values.TrackLength)));
+    if (box == txtCorrection) box->setText(qs(correctionAfterEdit(text)));
+    if (box == txtMinLap) box->setText(qs(minimumLapAfterEdit(text)));
 }
 
 void frmTrackData::cmdOK_Click() {
-    const std::string name(platform::trimRight(ss(txtName->text())));
-    if (name.empty()) {
+    // A box that still has the focus is checked first, as leaving it for OK does.
+    for (QLineEdit* box : {txtLength, txtCorrection, txtMinLap})
+        if (box->hasFocus()) box_LostFocus(box);
+    // Only an empty name is refused: a name of blanks is a name.
+    if (txtName->text().isEmpty()) {
         platform::ui::msgBox("Please enter a valid track name", platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Track Data");
         txtName->setFocus();
         return;
     }
-    m_folder.TrackCorrectionPercent = static_cast<std::int16_t>(
-        std::clamp(platform::roundHalfEven(platform::Val(ss(txtCorrection->text()))), -32768.0, 32767.0));
-    m_folder.MinimumLapTime = static_cast<std::int32_t>(std::clamp(
-        platform::roundHalfEven(platform::Val(ss(txtMinLap->text()))), -2147483648.0, 2147483647.0));
-    m_values.Name = name;
-    m_values.TrackLength = static_cast<float>(platform::Val(ss(txtLength->text())));
+    m_folder.TrackCorrectionPercent = correctionFromText(ss(txtCorrection->text()));
+    m_folder.MinimumLapTime = minimumLapFromText(ss(txtMinLap->text()));
+    m_values.Name = ss(txtName->text());
+    m_values.TrackLength = lengthFromText(ss(txtLength->text()));
     m_values.Comment = ss(txtComment->text());
     m_values.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 // "Track Data": the track's name, official length, comment and lap display, with the folder's
-// minimum lap time and distance correction. OK refuses an empty name; Cancel, Escape and the
-// close box leave every value as it was.
+// minimum lap time and distance correction. Numbers out of range are put right as their box is
+// left; OK refuses an empty name; Cancel, Escape and the close box leave every value as it was.
 
 #include <QDialog>
 
@@ -20,8 +20,13 @@ public:
     /// OK stores into `values` and into the folder's minimum lap time and correction.
     frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent = nullptr);
 
-private:
     void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void box_LostFocus(QLineEdit* box);
 
     TrackDataValues& m_values;
     core::FolderRecord& m_folder;

@@ -27,7 +27,7 @@ TEST(SystemAlarms, ListShowsConditionsStatesAndMaskSeconds) {
     record.Alarms[2].Flags = 4;
     const auto rows = alarmRows(loadSystemAlarms(record), alarmCar());
     ASSERT_EQ(rows.size(), 16u);
-    EXPECT_EQ(rows[0].Columns, (std::vector<std::string>{std::string(8, '\0'), " 0.000", " 0.000", " - ",
+    EXPECT_EQ(rows[0].Columns, (std::vector<std::string>{std::string(8, ' '), " 0.000", " 0.000", " - ",
                                                          " 0.000", "Over", "Off"}));
     EXPECT_EQ(rows[1].Columns,
               (std::vector<std::string>{"OIL     ", " 110.0", " 0.000", "On", " 1.500", "Under", "On"}));

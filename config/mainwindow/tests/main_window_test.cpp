@@ -281,8 +281,10 @@ TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
     using shared::SetupItem;
     std::vector<int> setups;
     for (SetupItem item :
-         {SetupItem::OutingData, SetupItem::DashSetup, SetupItem::TellTales, SetupItem::FuelCalibration,
-          SetupItem::AnalogCals, SetupItem::EcuCalibrations, SetupItem::DigitalChannels, SetupItem::Power}) {
+         {SetupItem::OutingData, SetupItem::LoggingTable, SetupItem::SystemAlarms, SetupItem::DashSetup,
+          SetupItem::TellTales, SetupItem::QualifyingMode, SetupItem::EngineLogbook, SetupItem::FuelCalibration,
+          SetupItem::AnalogCals, SetupItem::EcuCalibrations, SetupItem::DigitalChannels, SetupItem::Telemetry,
+          SetupItem::Communications, SetupItem::Power, SetupItem::Tms}) {
         setups.push_back(static_cast<int>(item));
     }
     EXPECT_EQ(enabledChildren(root->child(0)), setups);
@@ -298,7 +300,7 @@ TEST_F(MainWindow, SetupsMenuEnablesOpenOnlyForItemsWhoseEditorsOpen) {
         SetupItem item;
         bool opens;
     };
-    for (const Case& c : {Case{SetupItem::OutingData, true}, Case{SetupItem::LoggingTable, false},
+    for (const Case& c : {Case{SetupItem::OutingData, true}, Case{SetupItem::LoggingTable, true},
                           Case{SetupItem::AnalogCals, true}, Case{SetupItem::Constants, false}}) {
         SCOPED_TRACE(static_cast<int>(c.item));
         bool popped = false;
@@ -830,11 +832,11 @@ TEST_F(MainWindow, EveryCommandIsPresentHiddenOrWaitingForItsWindow) {
         {"mnuTelemetry", Hidden},
         {"mnuLcuTx", Hidden},
         {"mnuLcuRx", Hidden},
-        {"mnuLogTable", Waiting},
-        {"mnuLogbook", Waiting},
+        {"mnuLogTable", Works},
+        {"mnuLogbook", Works},
         {"mnuOutputs", Works},
         {"mnuOscilloscope", Works},
-        {"tbrLoggingTable", Waiting},
+        {"tbrLoggingTable", Works},
         {"tbrOscilloscope", Works},
         {"mnuLevel1", Disabled},
         {"mnuLevel4", Disabled},
@@ -900,12 +902,12 @@ TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
         "  -",
         "  E&xit\tCtrl+Q",
         "&Logger",
-        "  Logging &Table\tCtrl+L (disabled)",
+        "  Logging &Table\tCtrl+L",
         "  -",
         "  Outing &Data",
         "  S&etup Sheet\tCtrl+S",
         "  -",
-        "  Engine &Logbook\tCtrl+E (disabled)",
+        "  Engine &Logbook\tCtrl+E",
         "  -",
         "  &System Level",
         "    Level I (disabled)",
@@ -966,7 +968,7 @@ TEST_F(MainWindow, MenuBarAndToolbarShowTheBasicEdition) {
         "Setup Sheet",
         "Print Config",
         "-",
-        "Logging Table (disabled)",
+        "Logging Table",
         "Outing Data",
         "Fuel Calibration",
         "Dash Setup (disabled)",

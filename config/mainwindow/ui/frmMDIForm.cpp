@@ -149,12 +149,24 @@ void frmMDIForm::bindCommands() {
         {"mnuCarsCopySetups", &frmMDIForm::CopySetups},
         {"mnuCarsCopyCals", &frmMDIForm::CopyCalibrations},
         {"mnuImportSetup", &frmMDIForm::ImportSetupFile},
+        {"mnuOnboardMath", &frmMDIForm::OpenOnBoardMathWindow},
+        {"mnuConstants", &frmMDIForm::OpenConstantsWindow},
+        {"mnuTesmarExport", &frmMDIForm::ImportAsciiFiles},
+        {"mnuEditConvert", &frmMDIForm::EditConvertMap},
         {"mnuSaveSetup", &frmMDIForm::ExportSetupFile},
         {"mnuOscilloscope", &frmMDIForm::Oscilloscope},
         {"mnuTelltales", &frmMDIForm::Telltales},
         {"mnuPower", &frmMDIForm::OpenPowerWindow},
         {"mnuOutputs", &frmMDIForm::AuxOutputs},
         {"tbrDashSetup", &frmMDIForm::RememberedDash},
+        {"mnuLogTable", &frmMDIForm::LoggingTable},
+        {"mnuLogbook", &frmMDIForm::EngineLogbook},
+        {"mnuAlarms", &frmMDIForm::SystemAlarms},
+        {"mnuTelemetry", &frmMDIForm::TelemetrySetup},
+        {"mnuLcuTx", &frmMDIForm::LcuTxChannels},
+        {"mnuLcuRx", &frmMDIForm::LcuRxSettings},
+        {"mnuQualifying", &frmMDIForm::QualifyingMode},
+        {"mnuTmsRegister", &frmMDIForm::TmsRegistration},
     };
     for (const auto& item : commands) {
         const Command command = item.second;
@@ -343,6 +355,13 @@ Editor setupEditor(shared::SetupItem item) {
     case shared::SetupItem::DashSetup: return &frmMDIForm::TreeDash;
     case shared::SetupItem::TellTales: return &frmMDIForm::Telltales;
     case shared::SetupItem::Power: return &frmMDIForm::OpenPowerWindow;
+    case shared::SetupItem::LoggingTable: return &frmMDIForm::LoggingTable;
+    case shared::SetupItem::EngineLogbook: return &frmMDIForm::EngineLogbook;
+    case shared::SetupItem::SystemAlarms: return &frmMDIForm::SystemAlarms;
+    case shared::SetupItem::Telemetry: return &frmMDIForm::TelemetrySetup;
+    case shared::SetupItem::Communications: return &frmMDIForm::LcuTxChannels;
+    case shared::SetupItem::QualifyingMode: return &frmMDIForm::QualifyingMode;
+    case shared::SetupItem::Tms: return &frmMDIForm::TmsRegistration;
     default: return nullptr;
     }
 }

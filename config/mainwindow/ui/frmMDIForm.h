@@ -13,10 +13,12 @@
 #include <vector>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QPointer>
 
 #include "shared/ui/channel_context.h"
+#include "config/features/ui/frmAlarms.h"
 #include "config/mainwindow/config_session.h"
 #include "platform/core/action_table.h"
 #include "platform/core/settings_store.h"
@@ -123,6 +125,29 @@ public:
     std::function<bool(shared::ui::ChannelContext&, int output)> editOutput;
     /// The shift lamp table over the steering-wheel dash's working thresholds (lamp by gear).
     std::function<void(std::array<std::array<std::int16_t, 7>, 5>&)> editShiftLamps;
+    // On-board math, constants and data conversion (onboard_commands.cpp).
+    void OpenOnBoardMathWindow();
+    void OpenConstantsWindow();
+    /// "Tesmar &Export": converts each chosen ASCII data file.
+    void ImportAsciiFiles();
+    /// "Edit ..": the conversion map.
+    void EditConvertMap();
+    /// The file dialog of "Tesmar &Export": the chosen files, none when cancelled.
+    std::function<QStringList(QWidget*, const QString& folder)> asciiFileChooser = [](QWidget* parent,
+                                                                                      const QString& folder) {
+        return QFileDialog::getOpenFileNames(parent, "Import ASC", folder, "Data Files (*.ASC)");
+    };
+    // Logger feature editors (feature_editor_commands.cpp).
+    void LoggingTable();
+    void EngineLogbook();
+    void SystemAlarms();
+    void TelemetrySetup();
+    void LcuTxChannels();
+    void LcuRxSettings();
+    void QualifyingMode();
+    void TmsRegistration();
+    /// The one-alarm editor the system alarms window opens.
+    features::ui::AlarmEditor alarmEditor;
     /// What the channel windows work on, for the current car.
     shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.
@@ -184,6 +209,7 @@ private:
     /// Shows "No Config File Loaded" under `title` when no car is loaded; true then.
     bool refusedWithoutCar(const char* title);
     void showMessage(const ConfigMessage& message);
+    ConfigSession::CarFileSteps carFileSteps();
     void readOnboardMath();
     void enableImport();
     void showDash(int kind);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "config/obmath/onboard_math_compiler.h"
 #include "config/obmath/onboard_math_file.h"
 #include "platform/core/cp1252.h"
 #include "tools/fuzzing/scratch_folder.h"
@@ -21,6 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& name : math.definitions.names) {
         if (platform::fromUtf8(name).size() > 32) __builtin_trap();
     }
+    // Every definition compiles or fails on its own: no channel exceeds the token limit.
+    std::vector<std::string> strings;
+    for (const auto& line : math.definitions.lines) strings.push_back(config::mathStringOf(line));
+    std::vector<std::string> channels(1024);
+    channels[5] = "Speed";
+    channels[6] = "Map";
+    const auto compiled = config::CompileAllMath(strings, channels, {"Gain"});
+    for (const auto& tokens : compiled.channels) {
+        if (tokens.size() > config::kOnboardMaxTokens) __builtin_trap();
+    }
+    if (compiled.literals.size() > config::kOnboardMaxLiterals) __builtin_trap();
     const auto constants = config::ReadCarConstants(folder, 1);
     if (constants.constants.size() >= config::kCarConstants) __builtin_trap();
     return 0;

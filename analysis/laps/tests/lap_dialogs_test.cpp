@@ -1,0 +1,222 @@
+// The lap, beacon shift and qualifying dialogs, opened through the main window's menus.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "analysis/laps/ui/frmGroupLaps.h"
+#include "analysis/laps/ui/frmLapHide.h"
+#include "analysis/laps/ui/frmQualifying.h"
+#include "analysis/laps/ui/frmShiftBeacon.h"
+#include "analysis/laps/ui/frmUserSplits.h"
+#include "analysis/laps/tests/lap_window_fixture.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::laps::ui {
+namespace {
+
+class LapDialogsTest : public test::LapWindowTest {
+protected:
+    // 80 s with beacons at 20, 40 and 60 s and a Distance channel of 0.5 metres a sample at
+    // 100 samples a second.
+    void openOuting() {
+        std::vector<int> distance(8000);
+        for (std::size_t k = 0; k < distance.size(); ++k) distance[k] = static_cast<int>(k);
+        testdata::LoggerDataWriter w;
+        w.channel(3, 3, 2, testdata::samplesI16(distance))
+            .tagId(3, "DISTANCE")
+            .loggedTime(80000)
+            .beacons({20000, 40000, 60000});
+        w.edit([](shared::CarConfig& c) {
+            c.AnalogCalibrations[3].CalMethod = 1;
+            c.AnalogCalibrations[3].CoeffB = 0.5f;
+            c.UnitsFlags = 1;
+        });
+        ASSERT_TRUE(w.write(file()).ok());
+        form->session().CurrentFolder = 0;
+        form->session().CurrentOuting = 0;
+        ASSERT_TRUE(form->OpenOutingFile(file()));
+    }
+    /// The entry at a path of captions on the menu bar, each menu opened first as a click does.
+    QAction* menuEntry(const std::vector<QString>& path) {
+        QList<QAction*> actions = form->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& caption : path) {
+            found = nullptr;
+            for (QAction* a : actions) {
+                if (a->text() != caption) continue;
+                found = a;
+                break;
+            }
+            if (!found) return nullptr;
+            if (found->menu()) {
+                emit found->menu()->aboutToShow();
+                actions = found->menu()->actions();
+            }
+        }
+        return found;
+    }
+    // Runs a menu entry; `drive` acts on the dialog while it is open and must close it.
+    template <class Dialog>
+    void run(QAction* entry, const std::function<void(Dialog&)>& drive) {
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        auto shown = test_support::onNextDialog<Dialog>([&](Dialog& dialog) {
+            drive(dialog);
+            if (dialog.isVisible()) dialog.reject();
+        });
+        entry->trigger();
+        EXPECT_TRUE(shown.wait());
+    }
+};
+
+TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheBeaconsInTheFileAndTheTree) {
+    openOuting();
+    QAction* shift = menuEntry({"&Track", "Edit &Beacons", "&Shift ..."});
+    run<frmShiftBeacon>(shift, [](frmShiftBeacon& d) {
+        EXPECT_EQ(d.findChild<QLabel*>("lblUnits")->text(), "(secs)") << "the dialog opens on a time shift";
+        d.findChild<QRadioButton*>("optShift(1)")->setChecked(true);
+        EXPECT_EQ(d.findChild<QLabel*>("lblUnits")->text(), "(mtrs)");
+        d.findChild<QLineEdit*>("txtShift")->setText("10");
+        d.findChild<QPushButton*>("cmdOK")->click();
+    });
+    const std::vector<std::int32_t> moved{0, 20200, 40200, 60000, 79500};
+    EXPECT_EQ(starts(), moved);
+    EXPECT_EQ(treeLoads, 1);
+    // The next opening shows the distance shifted last; its close box after an OK shifts nothing.
+    run<frmShiftBeacon>(shift, [](frmShiftBeacon& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtOffset")->text(), "10.00");
+        d.findChild<QLineEdit*>("txtShift")->setText("1");
+        d.close();
+    });
+    EXPECT_EQ(starts(), moved);
+    EXPECT_EQ(treeLoads, 1);
+    core::OutingOpenServices services;
+    ASSERT_TRUE(core::OpenOutingFile(form->session(), file(), services).Opened);
+    EXPECT_EQ(starts(), moved) << "the data file holds the shifted beacons";
+}
+
+TEST_F(LapDialogsTest, GroupLapsFromTheDataMenuEntersEntireOuting) {
+    openOuting();
+    run<frmGroupLaps>(menuEntry({"&Data", "&Laps", "&Group Laps"}), [](frmGroupLaps& d) {
+        EXPECT_EQ(d.findChild<QLineEdit*>("txtLaps")->text(), "1");
+        d.findChild<QLineEdit*>("txtLaps")->setText("2.5");
+        d.findChild<QCheckBox*>("chkGlobal")->setChecked(true);
+        d.findChild<QPushButton*>("cmdOK")->click();
+    });
+    const core::FolderRecord& f = form->session().Folders[0];
+    EXPECT_EQ(f.Options.GroupLaps, 2);
+    EXPECT_EQ(f.LapsDisplayed, core::kEntireOuting);
+    EXPECT_TRUE(form->actions().isChecked("mnuEntireOuting"));
+    EXPECT_EQ(treeLoads, 1);
+    run<frmGroupLaps>(menuEntry({"&Data", "&Laps", "&Group Laps"}), [](frmGroupLaps& d) {
+        EXPECT_TRUE(d.findChild<QCheckBox*>("chkGlobal")->isChecked());
+        d.findChild<QCheckBox*>("chkGlobal")->setChecked(false);
+        d.close();
+    });
+    EXPECT_EQ(f.LapsDisplayed, core::kEntireOuting) << "the close box changes nothing";
+    EXPECT_EQ(treeLoads, 1);
+}
+
+TEST_F(LapDialogsTest, HideLapsFromTheReportsMenuMarksTheTickedLaps) {
+    QAction* hide = menuEntry({"&Reports", "&Hide Laps"});
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    ASSERT_EQ(boxes.requests().size(), 1u) << "no outing to hide laps of";
+    EXPECT_EQ(boxes.requests()[0].text, "No Outing Loaded");
+    openOuting();
+    run<frmLapHide>(hide, [](frmLapHide& d) {
+        auto* list = d.findChild<QListWidget*>("lstLaps");
+        ASSERT_EQ(list->count(), 4);
+        list->item(1)->setCheckState(Qt::Checked);
+        list->item(3)->setCheckState(Qt::Checked);
+        d.findChild<QPushButton*>("cmdOK")->click();
+    });
+    EXPECT_EQ(outing().Laps[1].Hidden, core::kTrue);
+    EXPECT_EQ(outing().Laps[3].Hidden, core::kTrue);
+    EXPECT_EQ(outing().Laps[0].Hidden, core::kFalse);
+    run<frmLapHide>(hide, [](frmLapHide& d) {
+        d.findChild<QListWidget*>("lstLaps")->item(1)->setCheckState(Qt::Unchecked);
+        d.close();
+    });
+    EXPECT_EQ(outing().Laps[1].Hidden, core::kTrue);
+}
+
+TEST_F(LapDialogsTest, QualifyingExportsTheUserDistanceSections) {
+    openOuting();
+    outing().CurrentLap = 1;  // 20 s to 40 s: 1,000 to 2,000 metres
+    // The basic edition keeps the Track menu's entry disabled (the loaded program sets that);
+    // the command behind it, run by name, opens the window.
+    ASSERT_NE(menuEntry({"&Track", "&Qualifying Mode"}), nullptr);
+    ASSERT_TRUE(form->actions().isBound("mnuQualifyMode"));
+    form->actions().setEnabled("mnuQualifyMode", true);
+    const std::string qmt = dir.file("LAP.QMT");
+    auto shown = test_support::onNextDialog<frmQualifying>([&](frmQualifying& q) {
+        EXPECT_TRUE(q.findChild<QRadioButton*>("optDistance")->isChecked()) << "no split beacons, no track";
+        EXPECT_FALSE(q.findChild<QRadioButton*>("optSplit")->isEnabled());
+        EXPECT_EQ(q.findChild<QListWidget*>("lstSplits")->count(), 1)
+            << "no user distances yet: the whole lap";
+        auto edited = test_support::onNextDialog<frmUserSplits>([](frmUserSplits& u) {
+            EXPECT_EQ(u.findChild<QLabel*>("lblLap")->text(), "Lap Distance :  1000  (mtrs)");
+            u.findChild<QLineEdit*>("txtDistance(0)")->setText("250");
+            u.findChild<QLineEdit*>("txtDistance(1)")->setText("600");
+            u.findChild<QPushButton*>("cmdOK")->click();
+        });
+        q.findChild<QPushButton*>("cmdDistance")->click();
+        EXPECT_TRUE(edited.wait());
+        auto* list = q.findChild<QListWidget*>("lstSplits");
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_TRUE(list->item(2)->text().endsWith("\t1000")) << "the repaired third distance";
+        q.findChild<QLineEdit*>("txtComment")->setText("Dry");
+        q.ChooseFile = [&](const std::string&) { return std::optional<std::string>(qmt); };
+        q.findChild<QPushButton*>("cmdOK")->click();
+    });
+    ASSERT_TRUE(form->actions().trigger("mnuQualifyMode"));
+    EXPECT_TRUE(shown.wait());
+    const auto bytes = platform::readFile(qmt);
+    ASSERT_TRUE(bytes.ok());
+    const std::string text(bytes->begin(), bytes->end());
+    EXPECT_EQ(text.substr(0, 34), "[Export Qualifying Mode V2]\r\nDry\r\n");
+    EXPECT_NE(text.find(", 250.0\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(", 1000.0\r\n"), std::string::npos) << text;
+    EXPECT_EQ(form->settings().getString("Analysis\\UserOptions\\Segments", "S1"), "600");
+}
+
+TEST_F(LapDialogsTest, TheUserDistancesCloseBoxAfterAnOkKeepsTheDistances) {
+    UserDistances distances{300, 700};
+    {
+        frmUserSplits first(distances, 1500, true);
+        first.show();
+        first.findChild<QLineEdit*>("txtDistance(1)")->setText("800");
+        first.cmdOK_Click();
+        EXPECT_EQ(first.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(distances[1], 800.0f);
+    frmUserSplits second(distances, 1500, true);
+    auto closed = test_support::onNextDialog<frmUserSplits>([](frmUserSplits& u) {
+        u.findChild<QLineEdit*>("txtDistance(1)")->setText("900");
+        u.close();
+    });
+    EXPECT_EQ(second.exec(), QDialog::Rejected);
+    EXPECT_TRUE(closed.wait());
+    EXPECT_EQ(distances[1], 800.0f);
+}
+
+}  // namespace
+}  // namespace analysis::laps::ui

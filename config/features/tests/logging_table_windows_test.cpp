@@ -1,0 +1,361 @@
+// The logger feature windows over a loaded car: what their OK stores, that Cancel leaves the
+// car as it was (also after edits in the dialogs they open), and the refusals they show.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "config/features/ui/frmAlarms.h"
+#include "config/features/ui/frmChlRates.h"
+#include "config/features/ui/frmChlTelltale.h"
+#include "config/features/ui/frmLCUOut.h"
+#include "config/features/ui/frmLogBook.h"
+#include "config/features/ui/frmLogTable.h"
+#include "config/features/ui/frmMRTelem.h"
+#include "config/features/ui/frmNetwork.h"
+#include "config/features/ui/frmQualifying.h"
+#include "config/features/ui/frmSerialPort.h"
+#include "config/features/ui/frmLCUIn.h"
+#include "config/features/ui/frmPackets.h"
+#include "config/features/ui/frmShiftLamps.h"
+#include "config/features/ui/frmTMSRegister.h"
+#include "config/features/ui/frmTelemRates.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/channel_pickers.h"
+#include "tools/testsupport/form_fit.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/qstring_print.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace config::features::ui {
+namespace {
+
+struct FeatureWindows : ::testing::Test {
+    void SetUp() override {
+        test_support::guiApp();
+        auto opened = platform::SettingsStore::open((dir.path() / "settings.db").string());
+        ASSERT_TRUE(opened.ok());
+        store = std::move(*opened);
+        for (std::int16_t id = 0; id <= 1023; ++id) {
+            auto& e = car.Entries[static_cast<std::size_t>(id)];
+            platform::storeText(e.ChannelName, "CH" + std::to_string(id));
+            e.DataLength = 2;
+            e.Available = id < 300 || id == 1023 ? -1 : 0;
+        }
+        ctx.settings = store.get();
+        ctx.record = &record;
+        ctx.descriptors = &descriptors;
+        ctx.car = &car;
+        ctx.setupDirectory = dir.path().string();
+        ctx.currentCar = 2;
+        ctx.accessLevel = 3;
+        ctx.saveCarFile = [this] { ++saves; };
+    }
+    std::vector<std::uint8_t> bytes() const { return record.toBytes(); }
+
+    test_support::ScratchDir dir;
+    std::unique_ptr<platform::SettingsStore> store;
+    shared::CarConfig record;
+    shared::CarChannelTable car;
+    shared::ChannelDescriptorTable descriptors;
+    shared::ui::ChannelContext ctx;
+    platform::ui::ScopedMessageHandler messages;
+    int saves = 0;
+};
+
+TEST_F(FeatureWindows, LoggingTableOkStoresTheRatesAndRefusesMoreThan128Channels) {
+    frmLogTable window(ctx);
+    EXPECT_EQ(window.windowTitle(), "Logging Table (2)");
+    window.list()->selectTag(5);
+    window.applyRate(3);
+    EXPECT_EQ(window.setupValue(0), "001");
+    window.cmdOK_Click();
+    EXPECT_EQ(saves, 1);
+    ASSERT_EQ(record.LoggingTableCount, 1);
+    EXPECT_EQ(record.LoggingTable[0].ChannelId, 5);
+    EXPECT_EQ(record.LoggingTable[0].RateCode, 3);
+
+    frmLogTable many(ctx);
+    many.list()->selectAll();
+    many.applyRate(9);  // 300 channels at 1 a second are within the bandwidth
+    const auto before = bytes();
+    many.cmdOK_Click();
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(bytes(), before);
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().title, "Logging Table");
+}
+
+TEST_F(FeatureWindows, LoggingTableTypingFiltersTheListAndTheRateDialogFollowsTheChannel) {
+    frmLogTable window(ctx);
+    for (int key : {Qt::Key_C, Qt::Key_H, Qt::Key_7})
+        QTest::keyClick(window.list(), static_cast<Qt::Key>(key));
+    // Digits do not filter.
+    EXPECT_EQ(window.list()->topLevelItemCount(), 301);
+    QTest::keyClick(window.list(), Qt::Key_Backspace);
+    QTest::keyClick(window.list(), Qt::Key_X);
+    EXPECT_EQ(window.list()->topLevelItemCount(), 0);
+    EXPECT_EQ(window.currentChannel(), 0);
+
+    frmChlRates seventy("Sample Rate", 70, 6, record);
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(seventy.option(k)->isEnabled(), k == 4) << k;
+    seventy.option(0)->click();
+    seventy.cmdOK_Click();
+    EXPECT_EQ(seventy.chosen(), std::optional<std::uint8_t>(6));
+}
+
+TEST_F(FeatureWindows, CancelOfTheLogBookDropsEntriesEditedInItsDialog) {
+    record.LogbookEntries[0] = {0, 4, 50.0f};
+    const auto before = bytes();
+    {
+        frmLogBook window(ctx);
+        auto watch = test_support::onNextDialog<frmLogEdit>([](frmLogEdit& dialog) {
+            dialog.limitBox()->setText("75");
+            dialog.underOption()->setChecked(true);
+            dialog.cmdOK_Click();
+        });
+        window.EditOneChannel();
+        ASSERT_TRUE(watch.wait());
+        EXPECT_EQ(window.list()->topLevelItem(0)->text(3), "Under");
+        window.reject();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(saves, 0);
+
+    frmLogBook window(ctx);
+    auto watch = test_support::onNextDialog<frmLogEdit>([](frmLogEdit& dialog) {
+        dialog.limitBox()->setText("12.3456");
+        dialog.cmdOK_Click();
+    });
+    window.EditOneChannel();
+    ASSERT_TRUE(watch.wait());
+    window.nameBox()->setText("Hawk");
+    window.cmdOK_Click();
+    EXPECT_FLOAT_EQ(record.LogbookEntries[0].LogbookLimit, 12.35f);
+    EXPECT_EQ(platform::fetchText(record.EngineName), "Hawk");
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(FeatureWindows, CancelOfTheAlarmsDropsEnableConditionsAndAlarmEdits) {
+    record.AlarmRPM = 3000;
+    record.AlarmStates.fill(1);
+    const auto before = bytes();
+    AlarmEditor editor = [](shared::ui::ChannelContext&, shared::AlarmEntry& alarm, int index, QWidget*) {
+        EXPECT_EQ(index, 0);
+        alarm.Flags = 0x00A1;
+        return true;
+    };
+    {
+        frmAlarms window(ctx, editor);
+        window.EditOneChannel();
+        EXPECT_EQ(window.list()->topLevelItem(0)->text(6), "Under");
+        auto watch = test_support::onNextDialog<frmAlarmOn>([](frmAlarmOn& dialog) {
+            dialog.box(EnableBox::Rpm)->setText("20000");
+            dialog.leaveBox(EnableBox::Rpm);
+            EXPECT_EQ(dialog.box(EnableBox::Rpm)->text(), " 15000");
+            dialog.cmdOK_Click();
+        });
+        window.cmdEnable_Click();
+        ASSERT_TRUE(watch.wait());
+        window.reject();
+    }
+    EXPECT_EQ(bytes(), before);
+
+    frmAlarms window(ctx, editor);
+    window.EditOneChannel();
+    window.cmdOK_Click();
+    EXPECT_EQ(record.Alarms[0].Flags, 0x00A1);
+    EXPECT_EQ(record.AlarmStates, (std::array<std::uint8_t, 16>{}));
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(FeatureWindows, CancelOfTheSerialOutputDropsPicksAndBaud) {
+    record.SerialOutPort = 72;
+    const auto before = bytes();
+    {
+        frmLCUOut window(ctx);
+        auto pick = test_support::onNextDialog<shared::ui::frmChannels>([](shared::ui::frmChannels& picker) {
+            picker.list()->setCurrentRow(3);
+            QTest::keyClick(picker.list(), Qt::Key_Return);
+        });
+        window.EditOneChannel();
+        ASSERT_TRUE(pick.wait());
+        EXPECT_NE(window.outputs().Channels[0], 0);
+        auto port = test_support::onNextDialog<frmSerialPort>([](frmSerialPort& dialog) {
+            EXPECT_FALSE(dialog.portFrame()->isEnabled());
+            dialog.baudOption(5)->setChecked(true);
+            dialog.cmdOK_Click();
+        });
+        window.cmdPort_Click();
+        ASSERT_TRUE(port.wait());
+        EXPECT_EQ(window.outputs().BaudDivisor, 12);
+        window.reject();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_FALSE(store->find("Telemetry\\ComSettings", "Baud"));
+}
+
+TEST_F(FeatureWindows, CancelOfTheTelemetrySetupDropsTheBaudChosenWithPort) {
+    record.TelemetryPort = 36;
+    const auto before = bytes();
+    {
+        frmMRTelem window(ctx);
+        EXPECT_TRUE(window.debugButton()->isVisibleTo(&window));
+        auto port = test_support::onNextDialog<frmSerialPort>([](frmSerialPort& dialog) {
+            dialog.baudOption(4)->setChecked(true);  // 38400: the rates show doubled
+            dialog.cmdOK_Click();
+        });
+        window.cmdPort_Click();
+        ASSERT_TRUE(port.wait());
+        EXPECT_EQ(window.baudCode(), 18);
+        window.reject();
+    }
+    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(store->find("Telemetry\\ComSettings", "Baud"), std::optional<std::string>("38400"));
+}
+
+TEST_F(FeatureWindows, TelemetryRefusesEightByteChannelsWithAMessage) {
+    car.Entries[9].DataLength = 8;
+    frmMRTelem window(ctx);
+    window.selectChannels({9, 10});
+    window.applyRate(3);
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().title, "Telemetry");
+    EXPECT_EQ(window.rates()[9], kRateOff);
+    EXPECT_EQ(window.rates()[10], 3);
+    window.cmdOK_Click();
+    for (const auto& frame : record.TelemetryFrames) {
+        for (std::uint16_t word : frame) EXPECT_NE(word & 0x3FF, 9) << "channel 9 in a frame";
+    }
+}
+
+TEST_F(FeatureWindows, ServerSettingsRefuseWhatTheRadioServerCannotUse) {
+    frmNetwork window(*store);
+    EXPECT_EQ(window.addressBox()->text(), "235.0.0.1");
+    window.addressBox()->setText("not an address");
+    window.cmdOK_Click();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Set Server");
+    EXPECT_FALSE(store->find("Telemetry\\Multicast", "Address"));
+    window.addressBox()->setText("239.1.2.3");
+    window.portBox()->setText("70000");
+    window.cmdOK_Click();
+    EXPECT_EQ(messages.requests().size(), 2u);
+    window.portBox()->setText("9191");
+    window.cmdOK_Click();
+    EXPECT_EQ(store->find("Telemetry\\Multicast", "Address"), std::optional<std::string>("239.1.2.3"));
+    EXPECT_EQ(store->find("Telemetry\\Multicast", "Port"), std::optional<std::string>("9191"));
+    window.defaultList()->setCurrentIndex(1);
+    EXPECT_FALSE(window.addressBox()->isEnabled());
+}
+
+TEST_F(FeatureWindows, OutputEditorKeepsABrowsedChannelOnlyOnOk) {
+    shared::OutputEntry entry{0, 4, 0.0f, 0, 0, 0, {}};
+    {
+        frmOutputEdit dialog(ctx, entry);
+        auto pick = test_support::onNextDialog<shared::ui::frmChannels>([](shared::ui::frmChannels& picker) {
+            picker.list()->setCurrentRow(10);
+            QTest::keyClick(picker.list(), Qt::Key_Return);
+        });
+        dialog.cmdBrowse_Click();
+        ASSERT_TRUE(pick.wait());
+        EXPECT_EQ(dialog.channelBox()->text(), "CH9");
+        dialog.reject();
+    }
+    EXPECT_EQ(entry.ChannelId, 4);
+
+    frmOutputEdit dialog(ctx, entry);
+    dialog.maskBox()->setText("40");
+    dialog.cmdOK_Click();
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().title, "Edit Outputs");
+    EXPECT_EQ(entry.MaskTime, 0);
+}
+
+TEST_F(FeatureWindows, ShiftLampsRefuseThresholdsThatDoNotFitAndCancelStoresNothing) {
+    frmShiftLamps window(record);
+    window.grid()->item(0, 0)->setText("70000");
+    window.SaveChanges();
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(record.ShiftLamps[0][0], 0);
+    window.grid()->item(0, 0)->setText("12345.5");
+    window.SaveChanges();
+    EXPECT_EQ(record.ShiftLamps[0][0], 12346);
+}
+
+TEST_F(FeatureWindows, QualifyingImportFillsTheSplitsAndOkRefusesAnOverlongLap) {
+    const auto file = dir.path() / "lap.QMT";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[Export Qualifying Mode V2]\r\nDry\r\n12.346, 678.9\r\n20, 1500\r\n30.5, 2000\r\n";
+    }
+    frmQualifying window(ctx);
+    window.importFile(file.string());
+    EXPECT_EQ(window.importBox()->text(), "Dry");
+    EXPECT_EQ(window.countList()->currentText(), "3");
+    EXPECT_FALSE(window.timeBox(3)->isEnabled());
+    EXPECT_EQ(window.timeBox(0)->text(), "12.35");
+    EXPECT_EQ(window.lapBox()->text(), "    1:02.850");
+    window.cmdOK_Click();
+    EXPECT_EQ(record.SplitCount, 3);
+    EXPECT_EQ(record.QualifyingTarget, 1235 + 2000 + 3050);
+
+    frmQualifying longer(ctx);
+    longer.countList()->setCurrentIndex(7);
+    for (int k = 0; k < 8; ++k) longer.timeBox(k)->setText("300");
+    longer.cmdOK_Click();
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_EQ(messages.requests().back().title, "Qualify Mode");
+    EXPECT_EQ(record.QualifyingTarget, 1235 + 2000 + 3050);
+}
+
+// Every feature window opened with the programs' font shows its texts whole.
+TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
+    SystemAlarms alarms;
+    std::int16_t ecuCount = 64;
+    shared::TyreSensorEntry sensor;
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> forms = {
+        {"frmLogTable", [&] { return std::make_unique<frmLogTable>(ctx); }},
+        {"frmChlRates", [&] { return std::make_unique<frmChlRates>("Sample Rate", 5, 3, record); }},
+        {"frmMRTelem", [&] { return std::make_unique<frmMRTelem>(ctx); }},
+        {"frmTelemRates", [&] { return std::make_unique<frmTelemRates>("Sample Rate", 5, 3, 18, record); }},
+        {"frmSerialPort", [&] { return std::make_unique<frmSerialPort>(*store, "Telemetry", 72, 2); }},
+        {"frmNetwork", [&] { return std::make_unique<frmNetwork>(*store); }},
+        {"frmPackets", [&] { return std::make_unique<frmPackets>(record); }},
+        {"frmLogBook", [&] { return std::make_unique<frmLogBook>(ctx); }},
+        {"frmLogEdit", [&] { return std::make_unique<frmLogEdit>(ctx, record.LogbookEntries[0]); }},
+        {"frmLCUOut", [&] { return std::make_unique<frmLCUOut>(ctx); }},
+        {"frmAlarms", [&] { return std::make_unique<frmAlarms>(ctx, nullptr); }},
+        {"frmAlarmOn", [&] { return std::make_unique<frmAlarmOn>(2, alarms); }},
+        {"frmShiftLamps", [&] { return std::make_unique<frmShiftLamps>(record); }},
+        {"frmChlTelltale", [&] { return std::make_unique<frmChlTelltale>(ctx, record.Telltales[0]); }},
+        {"frmOutputEdit", [&] { return std::make_unique<frmOutputEdit>(ctx, record.Outputs[0]); }},
+        {"frmLCUIn", [&] { return std::make_unique<frmLCUIn>(record, ecuCount, nullptr); }},
+        {"frmQualifying", [&] { return std::make_unique<frmQualifying>(ctx); }},
+        {"frmTMSRegister", [&] { return std::make_unique<frmTMSRegister>(ctx); }},
+        {"frmTMSEdit", [&] { return std::make_unique<frmTMSEdit>(2, 3, sensor); }},
+    };
+    for (const auto& [name, make] : forms) {
+        SCOPED_TRACE(name);
+        auto widget = make();
+        const QStringList faults = test_support::textFitFaults(*widget);
+        EXPECT_TRUE(faults.isEmpty()) << name << ":\n  " << faults.join("\n  ").toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace config::features::ui

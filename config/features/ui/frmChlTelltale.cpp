@@ -1,0 +1,183 @@
+#include "config/features/ui/frmChlTelltale.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "config/features/engine_logbook.h"
+#include "config/features/ui/logging_table_lists.h"
+#include "shared/channel_lists.h"
+#include "shared/ui/channel_pickers.h"
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+void okAndCancel(QDialog* dialog, int left, int top, QPushButton*& ok) {
+    ok = new QPushButton("OK", dialog);
+    ok->setObjectName("cmdOK");
+    place(ok, left, top, 1200, 375);
+    auto* cancel = new QPushButton("Cancel", dialog);
+    cancel->setObjectName("cmdCancel");
+    place(cancel, left, top + 480, 1200, 375);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+}  // namespace
+
+frmChlTelltale::frmChlTelltale(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_entry(entry) {
+    setObjectName("frmChlTelltale");
+    setWindowTitle(featureCaption("Edit Tell-tale", ctx.currentCar));
+    setFixedSize(shared::ui::px(5600), shared::ui::px(3000));
+    cboChannel = shared::ui::namedControl<QComboBox>(this, "cboChannel", 1200, 160, 2800, 315);
+    shared::ui::captionFor(cboChannel, "&Channel :", 120, 190, 1000, 260);
+    auto* type = new QGroupBox("Type", this);
+    place(type, 120, 640, 1700, 1100);
+    optMin = shared::ui::namedControl<QRadioButton>(type, "optMin", 160, 300, 1400, 280);
+    optMin->setText("Minimum");
+    optMax = shared::ui::namedControl<QRadioButton>(type, "optMax", 160, 660, 1400, 280);
+    optMax->setText("Maximum");
+    auto* limits = new QGroupBox("Limits", this);
+    place(limits, 1940, 640, 2060, 1100);
+    txtRPM = shared::ui::namedControl<QLineEdit>(limits, "txtRPM", 1100, 280, 800, 315);
+    shared::ui::captionFor(txtRPM, "&RPM Limit :", 120, 310, 950, 260);
+    chkRPM = shared::ui::namedControl<QCheckBox>(limits, "chkRPM", 120, 680, 1800, 280);
+    chkRPM->setText("RPM &Qualified");
+    chkEnable = shared::ui::namedControl<QCheckBox>(this, "chkEnable", 120, 1900, 2200, 280);
+    chkEnable->setText("&Enable Telltale");
+    QPushButton* ok = nullptr;
+    okAndCancel(this, 4200, 160, ok);
+    connect(ok, &QPushButton::clicked, this, &frmChlTelltale::cmdOK_Click);
+    optMin->setChecked(true);
+    LoadChannels();
+}
+
+void frmChlTelltale::LoadChannels() {
+    const TelltaleChoice c =
+        loadTelltale(m_entry, m_items = editorChannelItems(*m_ctx.record, *m_ctx.car, m_ctx.accessLevel));
+    txtRPM->setText(qs(c.Rpm));
+    shared::ui::selectWhole(txtRPM);
+    for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
+    cboChannel->setCurrentIndex(c.Item);
+    (c.Maximum ? optMax : optMin)->setChecked(true);
+    chkRPM->setChecked(c.RpmQualified);
+    chkEnable->setChecked(c.Enabled);
+}
+
+void frmChlTelltale::cmdOK_Click() {
+    TelltaleChoice c{cboChannel->currentIndex(), optMax->isChecked(), chkRPM->isChecked(),
+                     chkEnable->isChecked(), ss(txtRPM->text())};
+    if (auto refused = storeTelltale(c, m_items, *m_ctx.record, m_entry)) {
+        showRefusal(refused->Title, refused->Text);
+        return;
+    }
+    accept();
+}
+
+frmOutputEdit::frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_entry(entry), m_channel(entry.ChannelId) {
+    setObjectName("frmOutputEdit");
+    setWindowTitle(featureCaption("Edit Outputs", ctx.currentCar));
+    setFixedSize(shared::ui::px(6400), shared::ui::px(4300));
+    auto* tabs = new QTabWidget(this);
+    tabs->setObjectName("tbsOptions");
+    place(tabs, 120, 120, 4700, 3500);
+    auto* page = new QWidget;
+    page->setObjectName("picOptions(0)");
+    tabs->addTab(page, "Settings");
+    auto* channel = new QGroupBox("Channel", page);
+    place(channel, 60, 60, 4480, 700);
+    txtChannel = shared::ui::namedControl<QLineEdit>(channel, "txtChannel", 120, 280, 3600, 315);
+    txtChannel->setReadOnly(true);
+    auto* browse = shared::ui::namedControl<QPushButton>(channel, "cmdBrowse", 3800, 270, 500, 330);
+    browse->setText("...");
+    auto* limits = new QGroupBox("Limits", page);
+    place(limits, 60, 840, 2400, 2200);
+    auto box = [limits](const char* caption, const char* name, int top) {
+        auto* edit = shared::ui::namedControl<QLineEdit>(limits, name, 1250, top, 1000, 315);
+        shared::ui::captionFor(edit, caption, 120, top + 30, 1100, 260);
+        return edit;
+    };
+    txtThreshold = box("&Threshold :", "txtThreshold", 280);
+    txtRPM = box("&RPM Limit :", "txtRPM", 680);
+    chkRPM = shared::ui::namedControl<QCheckBox>(limits, "chkRPM", 120, 1060, 2000, 280);
+    chkRPM->setText("RPM &Qualified");
+    txtMask = box("&MaskTime :", "txtMask", 1400);
+    cboOut = shared::ui::namedControl<QComboBox>(limits, "cboOut", 1250, 1800, 1000, 315);
+    shared::ui::captionFor(cboOut, "Output :", 120, 1830, 1100, 260);
+    auto* condition = new QGroupBox("Condition", page);
+    place(condition, 2540, 840, 2000, 1700);
+    const char* conditions[4] = {"&Greater Than", "&Less Than", "&Equal To", "&Not Equal To"};
+    for (int k = 0; k < 4; ++k) {
+        auto* b = new QRadioButton(conditions[k], condition);
+        b->setObjectName(QString("optCondition(%1)").arg(k));
+        place(b, 120, 280 + 340 * k, 1800, 280);
+        optCondition[static_cast<std::size_t>(k)] = b;
+    }
+    chkEnable = shared::ui::namedControl<QCheckBox>(this, "chkEnable", 120, 3800, 2400, 280);
+    chkEnable->setText("&Enable Output");
+    QPushButton* ok = nullptr;
+    okAndCancel(this, 5000, 160, ok);
+    connect(ok, &QPushButton::clicked, this, &frmOutputEdit::cmdOK_Click);
+    connect(browse, &QPushButton::clicked, this, &frmOutputEdit::cmdBrowse_Click);
+    connect(chkRPM, &QCheckBox::toggled, txtRPM, &QLineEdit::setEnabled);
+    txtThreshold->installEventFilter(this);
+
+    cboOut->addItems({"Aux 1", "Aux 2"});
+    const OutputChoice c = loadOutput(entry);
+    txtChannel->setText(qs(channelRow(*ctx.car, c.ChannelId).Name));
+    txtThreshold->setText(qs(c.Threshold));
+    txtRPM->setText(qs(c.Rpm));
+    txtMask->setText(qs(c.Mask));
+    for (QLineEdit* e : {txtThreshold, txtRPM, txtMask}) shared::ui::selectWhole(e);
+    optCondition[static_cast<std::size_t>(c.Condition)]->setChecked(true);
+    chkEnable->setChecked(c.Enabled);
+    chkRPM->setChecked(c.RpmQualified);
+    txtRPM->setEnabled(c.RpmQualified);
+    cboOut->setCurrentIndex(c.Output);
+}
+
+void frmOutputEdit::cmdBrowse_Click() {
+    shared::ui::frmChannels picker(*m_ctx.car, m_channel, this);
+    picker.exec();
+    if (picker.result() == -1) return;
+    m_channel = picker.result();
+    txtChannel->setText(qs(channelRow(*m_ctx.car, m_channel).Name));
+}
+
+void frmOutputEdit::cmdOK_Click() {
+    OutputChoice c;
+    c.ChannelId = m_channel;
+    c.Threshold = ss(txtThreshold->text());
+    c.Rpm = ss(txtRPM->text());
+    c.Mask = ss(txtMask->text());
+    for (int k = 0; k < 4; ++k)
+        c.Condition = optCondition[static_cast<std::size_t>(k)]->isChecked() ? k : c.Condition;
+    c.Enabled = chkEnable->isChecked();
+    c.RpmQualified = chkRPM->isChecked();
+    c.Output = cboOut->currentIndex();
+    if (auto refused = storeOutput(c, m_entry)) {
+        showRefusal(refused->Title, refused->Text);
+        return;
+    }
+    accept();
+}
+
+bool frmOutputEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtThreshold && event->type() == QEvent::FocusOut)
+        txtThreshold->setText(qs(thresholdOnLeave(ss(txtThreshold->text()))));
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace config::features::ui

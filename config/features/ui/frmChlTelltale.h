@@ -1,0 +1,74 @@
+#pragma once
+// "Edit Tell-tale" (frmChlTelltale) and "Edit Outputs" (frmOutputEdit): the editors of one
+// tell-tale and of one auxiliary output rule. Each edits the entry it is given and stores
+// it only on OK; the list window that opened it keeps the entries and writes the car file.
+
+#include <QDialog>
+
+#include "config/features/telltale_outputs.h"
+#include "shared/ui/channel_context.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace config::features::ui {
+
+class frmChlTelltale : public QDialog {
+    Q_OBJECT
+public:
+    frmChlTelltale(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent = nullptr);
+    void LoadChannels();
+    void cmdOK_Click();
+    QComboBox* channelList() const { return cboChannel; }
+    QRadioButton* maximumOption() const { return optMax; }
+    QLineEdit* rpmBox() const { return txtRPM; }
+    QCheckBox* rpmBoxQualified() const { return chkRPM; }
+    QCheckBox* enableBox() const { return chkEnable; }
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    shared::TelltaleEntry& m_entry;
+    std::vector<shared::PickItem> m_items;
+    QComboBox* cboChannel;
+    QRadioButton* optMin;
+    QRadioButton* optMax;
+    QLineEdit* txtRPM;
+    QCheckBox* chkRPM;
+    QCheckBox* chkEnable;
+};
+
+class frmOutputEdit : public QDialog {
+    Q_OBJECT
+public:
+    frmOutputEdit(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent = nullptr);
+    void cmdBrowse_Click();
+    void cmdOK_Click();
+    QLineEdit* channelBox() const { return txtChannel; }
+    QLineEdit* thresholdBox() const { return txtThreshold; }
+    QLineEdit* rpmBox() const { return txtRPM; }
+    QLineEdit* maskBox() const { return txtMask; }
+    QCheckBox* rpmQualifiedBox() const { return chkRPM; }
+    QCheckBox* enableBox() const { return chkEnable; }
+    QComboBox* outputList() const { return cboOut; }
+    QRadioButton* conditionOption(int k) const { return optCondition[static_cast<std::size_t>(k)]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    shared::OutputEntry& m_entry;
+    std::int16_t m_channel;
+    QLineEdit* txtChannel;
+    QLineEdit* txtThreshold;
+    QLineEdit* txtRPM;
+    QLineEdit* txtMask;
+    QCheckBox* chkRPM;
+    QCheckBox* chkEnable;
+    QComboBox* cboOut;
+    std::array<QRadioButton*, 4> optCondition{};
+};
+
+}  // namespace config::features::ui

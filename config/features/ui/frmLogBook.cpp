@@ -1,0 +1,133 @@
+#include "config/features/ui/frmLogBook.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+#include "shared/channel_ids.h"
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+QPushButton* okCancel(QDialog* dialog, int left, int top, bool vertical, QPushButton** cancelOut) {
+    auto* ok = new QPushButton("OK", dialog);
+    ok->setObjectName("cmdOK");
+    place(ok, left, top, 1200, 375);
+    auto* cancel = new QPushButton("Cancel", dialog);
+    cancel->setObjectName("cmdCancel");
+    place(cancel, vertical ? left : left + 1320, vertical ? top + 480 : top, 1200, 375);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    if (cancelOut) *cancelOut = cancel;
+    return ok;
+}
+
+}  // namespace
+
+frmLogEdit::frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& entry, QWidget* parent)
+    : QDialog(parent), m_entry(entry), m_items(editorChannelItems(*ctx.record, *ctx.car, ctx.accessLevel)) {
+    setObjectName("frmLogEdit");
+    setWindowTitle(featureCaption("Edit Logbook", ctx.currentCar));
+    setFixedSize(shared::ui::px(5200), shared::ui::px(2500));
+    cboChannel = shared::ui::namedControl<QComboBox>(this, "cboChannel", 1200, 160, 3800, 315);
+    shared::ui::captionFor(cboChannel, "&Channel :", 120, 190, 1000, 260);
+    auto* limits = new QGroupBox("Limits", this);
+    place(limits, 120, 640, 3400, 1200);
+    txtLimit = shared::ui::namedControl<QLineEdit>(limits, "txtLimit", 1200, 300, 1400, 315);
+    txtLimit->setToolTip("Alarm Upper Limit");
+    shared::ui::captionFor(txtLimit, "&Threshold :", 120, 330, 1000, 260);
+    optUnder = shared::ui::namedControl<QRadioButton>(limits, "optUnder", 300, 780, 1200, 280);
+    optUnder->setText("Under");
+    optOver = shared::ui::namedControl<QRadioButton>(limits, "optOver", 1700, 780, 1200, 280);
+    optOver->setText("Over");
+    auto* ok = okCancel(this, 3760, 700, true, nullptr);
+    connect(ok, &QPushButton::clicked, this, &frmLogEdit::cmdOK_Click);
+    txtLimit->installEventFilter(this);
+
+    for (const auto& item : m_items) cboChannel->addItem(qs(item.Text), item.Data);
+    const LogbookEntryChoice c = loadLogbookEntry(entry, m_items);
+    cboChannel->setCurrentIndex(c.Item);
+    txtLimit->setText(qs(c.Limit));
+    shared::ui::selectWhole(txtLimit);
+    (c.Under ? optUnder : optOver)->setChecked(true);
+}
+
+void frmLogEdit::leaveLimit() {
+    txtLimit->setText(qs(shared::FormatValue(static_cast<float>(platform::Val(ss(txtLimit->text()))))));
+}
+
+void frmLogEdit::cmdOK_Click() {
+    leaveLimit();
+    storeLogbookEntry({cboChannel->currentIndex(), ss(txtLimit->text()), optUnder->isChecked()}, m_items,
+                      m_entry);
+    accept();
+}
+
+bool frmLogEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtLimit && event->type() == QEvent::FocusOut) leaveLimit();
+    return QDialog::eventFilter(watched, event);
+}
+
+frmLogBook::frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_entries(ctx.record->LogbookEntries) {
+    setObjectName("frmLogBook");
+    setWindowTitle(featureCaption("Engine Logbook", ctx.currentCar));
+    setFixedSize(shared::ui::px(5900), shared::ui::px(4300));
+    txtName = shared::ui::namedControl<QLineEdit>(this, "txtName", 1500, 120, 2400, 315);
+    txtName->setMaxLength(16);
+    shared::ui::captionFor(txtName, "&Engine Name :", 120, 150, 1300, 260);
+    txtNumber = shared::ui::namedControl<QLineEdit>(this, "txtNumber", 1500, 520, 900, 315);
+    txtNumber->setMaxLength(4);
+    shared::ui::captionFor(txtNumber, "&Number :", 120, 550, 1300, 260);
+    auto* label = new QLabel("&Channels :", this);
+    place(label, 120, 960, 1500, 260);
+    lvwLogBook = new FeatureList(
+        "lvwLogBook", {{"Channel", 1700}, {"Units", 700}, {"Limit", 900}, {"Mode", 700}}, false, this);
+    place(lvwLogBook, 120, 1240, 4300, 2900);
+    label->setBuddy(lvwLogBook);
+    lvwLogBook->editCurrent = [this] { EditOneChannel(); };
+    lvwLogBook->tagClicked = [this](int tag) { m_current = tag; };
+    auto* ok = okCancel(this, 4560, 1240, true, nullptr);
+    connect(ok, &QPushButton::clicked, this, &frmLogBook::cmdOK_Click);
+
+    const LogbookNames names = loadLogbookNames(*ctx.record);
+    txtName->setText(qs(names.Name));
+    txtNumber->setText(qs(names.Number));
+    shared::ui::selectWhole(txtName);
+    shared::ui::selectWhole(txtNumber);
+    LoadChannelData();
+}
+
+void frmLogBook::LoadChannelData() {
+    std::vector<ListRow> list;
+    int tag = 0;
+    for (const auto& row : logbookRows(m_entries, *m_ctx.car)) {
+        list.push_back(
+            {tag++, shared::ChannelClass(row.Id), {row.Name, row.Units, row.Columns[0], row.Columns[1]}});
+    }
+    lvwLogBook->setRows(list, m_current);
+}
+
+void frmLogBook::EditOneChannel() {
+    frmLogEdit dialog(m_ctx, m_entries[static_cast<std::size_t>(m_current)], this);
+    if (dialog.exec() == QDialog::Accepted) LoadChannelData();
+}
+
+void frmLogBook::cmdOK_Click() {
+    storeLogbook({ss(txtName->text()), ss(txtNumber->text())}, m_entries, *m_ctx.record);
+    m_ctx.saveCarFile();
+    accept();
+}
+
+}  // namespace config::features::ui

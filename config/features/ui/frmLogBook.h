@@ -1,0 +1,61 @@
+#pragma once
+// "Engine Logbook": the engine's name and number and its eight log book entries; frmLogEdit
+// edits one entry. The window edits a copy of the entries: OK stores name, number and
+// entries and writes the car file, Cancel drops them all.
+
+#include <QDialog>
+
+#include "config/features/engine_logbook.h"
+#include "config/features/ui/logging_table_lists.h"
+#include "shared/ui/channel_context.h"
+
+class QComboBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace config::features::ui {
+
+class frmLogEdit : public QDialog {
+    Q_OBJECT
+public:
+    frmLogEdit(shared::ui::ChannelContext& ctx, shared::LogbookEntry& entry, QWidget* parent = nullptr);
+    QComboBox* channelList() const { return cboChannel; }
+    QLineEdit* limitBox() const { return txtLimit; }
+    QRadioButton* underOption() const { return optUnder; }
+    void leaveLimit();
+    void cmdOK_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    shared::LogbookEntry& m_entry;
+    std::vector<shared::PickItem> m_items;
+    QComboBox* cboChannel;
+    QLineEdit* txtLimit;
+    QRadioButton* optUnder;
+    QRadioButton* optOver;
+};
+
+class frmLogBook : public QDialog {
+    Q_OBJECT
+public:
+    frmLogBook(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
+    void LoadChannelData();
+    void EditOneChannel();
+    void cmdOK_Click();
+    FeatureList* list() const { return lvwLogBook; }
+    QLineEdit* nameBox() const { return txtName; }
+    QLineEdit* numberBox() const { return txtNumber; }
+    int currentEntry() const { return m_current; }
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    LogbookEntries m_entries;
+    int m_current = 0;
+    QLineEdit* txtName;
+    QLineEdit* txtNumber;
+    FeatureList* lvwLogBook;
+};
+
+}  // namespace config::features::ui

@@ -1,0 +1,178 @@
+#include "config/features/ui/frmMRTelem.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "config/features/ui/frmNetwork.h"
+#include "config/features/ui/frmPackets.h"
+#include "config/features/ui/frmSerialPort.h"
+#include "config/features/ui/frmTelemRates.h"
+#include "shared/channel_ids.h"
+#include "shared/channel_lists.h"
+#include "shared/type_ahead.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/list_keys.h"
+
+namespace config::features::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+
+frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(parent), m_ctx(ctx) {
+    setObjectName("frmMRTelem");
+    setWindowTitle(featureCaption("Telemetry Setup", ctx.currentCar));
+    setFixedSize(shared::ui::px(6900), shared::ui::px(5500));
+    auto* label = new QLabel("Channels", this);
+    place(label, 120, 60, 2000, 260);
+    lvwTelem = new FeatureList("lvwTelem", {{"Channel", 2200}, {"Rate", 800}, {"ID", 600}}, true, this);
+    place(lvwTelem, 120, 340, 4000, 4400);
+    lvwTelem->editOnRightButton = true;
+    lvwTelem->editCurrent = [this] { EditOneChannel(); };
+    lvwTelem->tagClicked = [this](int tag) { m_current = static_cast<std::int16_t>(tag); };
+    lvwTelem->typed = [this](int key, Qt::KeyboardModifiers m) { return typeKey(key, m); };
+    auto* band = new QGroupBox("Bandwidth", this);
+    place(band, 4300, 280, 2440, 1700);
+    auto* usage = new QLabel("Usage :", band);
+    place(usage, 120, 300, 1000, 260);
+    m_usage = new QLabel(band);
+    m_usage->setObjectName("lblUsage");
+    m_usage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(m_usage, 1160, 280, 1140, 300);
+    auto* chans = new QLabel("Channels :", band);
+    place(chans, 120, 900, 1000, 260);
+    m_channels = new QLabel(band);
+    m_channels->setObjectName("lblChannels");
+    m_channels->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    place(m_channels, 1160, 880, 1140, 300);
+    auto button = [this](const char* caption, const char* name, int top) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        place(b, 5540, top, 1200, 375);
+        return b;
+    };
+    auto* ok = button("OK", "cmdOK", 2200);
+    auto* cancel = button("Cancel", "cmdCancel", 2680);
+    auto* port = button("Port", "cmdPort", 3160);
+    auto* server = button("Server", "cmdServer", 3640);
+    cmdDebug = button("Debug", "cmdDebug", 4120);
+    cmdDebug->setVisible(ctx.accessLevel == 3);
+    m_filterBar = makeFilterBar(this);
+    place(m_filterBar.Bar, 0, 5160, 6900, 320);
+    connect(ok, &QPushButton::clicked, this, &frmMRTelem::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(port, &QPushButton::clicked, this, &frmMRTelem::cmdPort_Click);
+    connect(server, &QPushButton::clicked, this, &frmMRTelem::cmdServer_Click);
+    connect(cmdDebug, &QPushButton::clicked, this, &frmMRTelem::cmdDebug_Click);
+
+    m_baud = ctx.record->TelemetryPort;
+    auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar),
+                                             m_packets);
+    if (!read) showRefusal(kTelemetryTitle, read.message());
+    m_rates = shared::TelemetryRatesFromPackets(m_packets, ctx.record->TelemetryChannelCount, *ctx.car);
+    LoadPackets();
+    LoadChannelData();
+}
+
+void frmMRTelem::LoadChannelData() {
+    const auto rows = telemetryRows(*m_ctx.car, m_rates, m_baud, m_filter);
+    if (rows.empty() && !m_filter.empty()) {
+        lvwTelem->clear();
+        return;
+    }
+    std::vector<ListRow> list;
+    for (const auto& r : rows) list.push_back({r.Id, shared::ChannelClass(r.Id), {r.Name, r.Rate, r.IdText}});
+    if (!rows.empty()) m_current = rows.front().Id;
+    lvwTelem->setRows(list, m_current);
+    ShowBandwidth();
+    m_filterBar.show(m_filter);
+}
+
+void frmMRTelem::ShowBandwidth() {
+    const TelemetryFigures f = telemetryFigures(m_rates, m_slots, *m_ctx.car);
+    m_usage->setText(qs(f.UsageText));
+    m_channels->setText(qs(f.ChannelsText));
+}
+
+QString frmMRTelem::usageText() const { return m_usage->text(); }
+QString frmMRTelem::channelsText() const { return m_channels->text(); }
+
+bool frmMRTelem::LoadPackets() {
+    Packing p = packTelemetry(m_rates, *m_ctx.car);
+    m_slots = p.Slots;
+    return p.AllPlaced;
+}
+
+void frmMRTelem::selectChannels(const std::vector<std::int16_t>& ids) {
+    lvwTelem->clearSelection();
+    for (int i = 0; i < lvwTelem->topLevelItemCount(); ++i) {
+        auto* item = lvwTelem->topLevelItem(i);
+        const auto id = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) continue;
+        item->setSelected(true);
+        if (!ids.empty() && id == ids.front()) {
+            lvwTelem->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+            m_current = id;
+        }
+    }
+}
+
+void frmMRTelem::EditOneChannel() {
+    const auto& e = m_ctx.car->Entries[static_cast<std::size_t>(m_current)];
+    const QString caption =
+        QString("Sample Rate :  %1 (%2)").arg(qs(shared::trimmedName(e))).arg(m_ctx.currentCar);
+    frmTelemRates dialog(caption, m_current, m_rates[static_cast<std::size_t>(m_current)], m_baud,
+                         *m_ctx.record, this);
+    dialog.exec();
+    if (dialog.chosen()) applyRate(*dialog.chosen());
+}
+
+void frmMRTelem::applyRate(std::uint8_t code) {
+    std::vector<std::int16_t> selected;
+    for (int tag : lvwTelem->selectedTags()) selected.push_back(static_cast<std::int16_t>(tag));
+    const RateChange change = applyTelemetryRate(m_rates, selected, code, *m_ctx.record, *m_ctx.car, m_slots);
+    for (int i = 0; i < lvwTelem->topLevelItemCount(); ++i) {
+        auto* item = lvwTelem->topLevelItem(i);
+        const auto id = static_cast<std::size_t>(item->data(0, Qt::UserRole).toInt());
+        item->setText(1, qs(rateText(m_rates[id], m_baud == kDoubledRateBaud)));
+    }
+    if (change.Message) showRefusal(change.Message->Title, change.Message->Text);
+    ShowBandwidth();
+}
+
+void frmMRTelem::cmdPort_Click() {
+    frmSerialPort dialog(*m_ctx.settings, std::string(kTelemetryPurpose), m_baud, m_ctx.currentCar, this);
+    dialog.exec();
+    if (dialog.divisor() == -1) return;
+    m_baud = dialog.divisor();
+    LoadChannelData();
+}
+
+void frmMRTelem::cmdServer_Click() {
+    frmNetwork dialog(*m_ctx.settings, this);
+    dialog.exec();
+}
+
+void frmMRTelem::cmdDebug_Click() {
+    frmPackets dialog(*m_ctx.record, this);
+    dialog.exec();
+}
+
+void frmMRTelem::cmdOK_Click() {
+    storeTelemetry(m_rates, m_slots, *m_ctx.car, *m_ctx.record, m_packets);
+    m_ctx.record->TelemetryPort = m_baud;
+    auto written = shared::WriteTelemetryPackets(
+        m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar), m_packets, *m_ctx.descriptors);
+    if (!written) showRefusal("Save File", written.message());
+    m_ctx.saveCarFile();
+    accept();
+}
+
+bool frmMRTelem::typeKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (!shared::applyFilterKey(m_filter, shared::ui::listKeyOf(key, modifiers))) return false;
+    LoadChannelData();
+    return true;
+}
+
+}  // namespace config::features::ui

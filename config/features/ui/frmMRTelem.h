@@ -1,0 +1,66 @@
+#pragma once
+// "Telemetry Setup": which channels the logger sends by radio and how often, packed into the
+// 32 radio frames, with the frames' load. OK writes the frame layouts and their checksum into
+// the car, the channels into the telemetry packet file, and saves the car file; Cancel,
+// including a baud rate chosen with "Port", changes nothing.
+
+#include <cstdint>
+#include <string>
+
+#include <QDialog>
+
+#include "config/features/telemetry_setup.h"
+#include "config/features/ui/logging_table_lists.h"
+#include "shared/telemetry_packets.h"
+#include "shared/ui/channel_context.h"
+
+class QLabel;
+class QPushButton;
+
+namespace config::features::ui {
+
+class frmMRTelem : public QDialog {
+    Q_OBJECT
+public:
+    frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent = nullptr);
+
+    void LoadChannelData();
+    void ShowBandwidth();
+    /// The rate dialog for the selected channels, then the change.
+    void EditOneChannel();
+    /// The change of the rate dialog: applied to the selected channels.
+    void applyRate(std::uint8_t code);
+    /// Packs the channels into the frames; false when some found no room.
+    bool LoadPackets();
+    void cmdPort_Click();
+    void cmdServer_Click();
+    void cmdDebug_Click();
+    void cmdOK_Click();
+    bool typeKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    FeatureList* list() const { return lvwTelem; }
+    const RateTable& rates() const { return m_rates; }
+    const TelemetrySlots& frameSlots() const { return m_slots; }
+    std::int16_t baudCode() const { return m_baud; }
+    QString usageText() const;
+    QString channelsText() const;
+    QPushButton* debugButton() const { return cmdDebug; }
+    /// Selects the listed channels of these ids, the first of them current.
+    void selectChannels(const std::vector<std::int16_t>& ids);
+
+private:
+    shared::ui::ChannelContext& m_ctx;
+    RateTable m_rates;
+    TelemetrySlots m_slots{};
+    shared::TelemetryPacketTable m_packets;
+    std::int16_t m_baud = 0;
+    std::string m_filter;
+    std::int16_t m_current = 0;
+    FeatureList* lvwTelem;
+    FilterBar m_filterBar;
+    QLabel* m_usage;
+    QLabel* m_channels;
+    QPushButton* cmdDebug;
+};
+
+}  // namespace config::features::ui

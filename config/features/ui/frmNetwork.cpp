@@ -1,0 +1,62 @@
+#include "config/features/ui/frmNetwork.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "config/features/telemetry_network.h"
+#include "config/features/ui/logging_table_lists.h"
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmNetwork::frmNetwork(platform::SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings) {
+    setObjectName("frmNetwork");
+    setWindowTitle("Set Server");
+    setFixedSize(shared::ui::px(5400), shared::ui::px(2100));
+    auto* frame = new QGroupBox("Settings", this);
+    place(frame, 120, 60, 3700, 1860);
+    cboDefault = shared::ui::namedControl<QComboBox>(frame, "cboDefault", 1500, 300, 2000, 315);
+    shared::ui::captionFor(cboDefault, "Default :", 160, 330, 1300, 260);
+    txtPort = shared::ui::namedControl<QLineEdit>(frame, "txtPort", 1500, 760, 2000, 315);
+    shared::ui::captionFor(txtPort, "Port Number :", 160, 790, 1300, 260);
+    txtAddress = shared::ui::namedControl<QLineEdit>(frame, "txtAddress", 1500, 1220, 2000, 315);
+    shared::ui::captionFor(txtAddress, "Address :", 160, 1250, 1300, 260);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("cmdOK");
+    ok->setDefault(true);
+    place(ok, 4000, 160, 1200, 375);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("cmdCancel");
+    place(cancel, 4000, 640, 1200, 375);
+    connect(ok, &QPushButton::clicked, this, &frmNetwork::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cboDefault, &QComboBox::currentIndexChanged, this,
+            [this](int index) { txtAddress->setEnabled(index == 0); });
+
+    const NetworkChoice c = loadNetworkChoice(settings);
+    cboDefault->addItems({"Multicast", "Broadcast"});
+    cboDefault->setCurrentIndex(c.Multicast ? 0 : 1);
+    txtAddress->setEnabled(c.Multicast);
+    txtPort->setText(qs(c.Port));
+    txtAddress->setText(qs(c.Address));
+    shared::ui::selectWhole(txtPort);
+    shared::ui::selectWhole(txtAddress);
+}
+
+void frmNetwork::cmdOK_Click() {
+    const NetworkChoice c{cboDefault->currentIndex() == 0, ss(txtAddress->text()), ss(txtPort->text())};
+    if (auto refused = saveNetworkChoice(m_settings, c)) {
+        showRefusal(refused->Title, refused->Text);
+        return;
+    }
+    accept();
+}
+
+}  // namespace config::features::ui

@@ -1,0 +1,126 @@
+#include "config/features/ui/frmTMSRegister.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+
+namespace config::features::ui {
+
+using shared::ui::place;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+QPushButton* tmsButton(QDialog* dialog, const char* caption, const char* name, int left, int top) {
+    auto* b = new QPushButton(caption, dialog);
+    b->setObjectName(name);
+    place(b, left, top, 1200, 375);
+    return b;
+}
+
+}  // namespace
+
+frmTMSEdit::frmTMSEdit(int car, int index, shared::TyreSensorEntry& entry, QWidget* parent)
+    : QDialog(parent), m_entry(entry) {
+    setObjectName("frmTMSEdit");
+    setWindowTitle(featureCaption("Edit TMS ID's", car));
+    setFixedSize(shared::ui::px(6100), shared::ui::px(2500));
+    auto* ids = new QGroupBox("Sensor ID", this);
+    place(ids, 120, 60, 1900, 2300);
+    for (int k = 0; k < 4; ++k) {
+        auto* e = shared::ui::namedControl<QLineEdit>(ids, "", 900, 300 + 480 * k, 800, 315);
+        e->setObjectName(QString("txtID(%1)").arg(k));
+        e->setMaxLength(3);
+        shared::ui::captionFor(e, QString("ID %1 :").arg(k), 160, 330 + 480 * k, 700, 260);
+        txtID[static_cast<std::size_t>(k)] = e;
+    }
+    auto* setup = new QGroupBox("Setup", this);
+    place(setup, 2140, 60, 2500, 1700);
+    auto* sensor = shared::ui::namedControl<QLineEdit>(setup, "txtSensor", 1100, 300, 1000, 315);
+    sensor->setEnabled(false);
+    shared::ui::captionFor(sensor, "&Index :", 120, 330, 950, 260);
+    cboOffset = shared::ui::namedControl<QComboBox>(setup, "cboOffset", 1100, 760, 1000, 315);
+    shared::ui::captionFor(cboOffset, "&Offset :", 120, 790, 950, 260);
+    cboType = shared::ui::namedControl<QComboBox>(setup, "cboType", 1000, 1220, 1400, 315);
+    shared::ui::captionFor(cboType, "&Location :", 120, 1250, 950, 260);
+    auto* ok = tmsButton(this, "OK", "cmdOK", 4760, 160);
+    auto* cancel = tmsButton(this, "Cancel", "cmdCancel", 4760, 640);
+    connect(ok, &QPushButton::clicked, this, &frmTMSEdit::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    sensor->setText(qs(platform::Format(index, "000")));
+    for (const char* item : kOffsetItems) cboOffset->addItem(item);
+    for (const char* item : kLocationItems) cboType->addItem(item);
+    const TyreSensorChoice c = loadTyreSensor(entry);
+    for (std::size_t k = 0; k < 4; ++k) {
+        txtID[k]->setText(qs(c.Ids[k]));
+        shared::ui::selectWhole(txtID[k]);
+    }
+    cboOffset->setCurrentIndex(c.OffsetItem);
+    cboType->setCurrentIndex(c.LocationItem);
+}
+
+void frmTMSEdit::cmdOK_Click() {
+    TyreSensorChoice c;
+    for (std::size_t k = 0; k < 4; ++k) c.Ids[k] = ss(txtID[k]->text());
+    c.OffsetItem = cboOffset->currentIndex();
+    c.LocationItem = cboType->currentIndex();
+    storeTyreSensor(c, m_entry);
+    accept();
+}
+
+frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx) {
+    setObjectName("frmTMSRegister");
+    setWindowTitle(featureCaption("TMS Registration", ctx.currentCar));
+    setFixedSize(shared::ui::px(6200), shared::ui::px(5000));
+    txtPressure = shared::ui::namedControl<QLineEdit>(this, "txtPressure", 2000, 120, 1200, 315);
+    shared::ui::captionFor(txtPressure, "&Barometer (psi) :", 120, 150, 1800, 260);
+    lvwTMS = new FeatureList("lvwTMS", {{"Index", 650}, {"Sensor ID", 1800}, {"Type", 1000}, {"Offset", 700}},
+                             false, this);
+    place(lvwTMS, 120, 560, 4500, 4280);
+    lvwTMS->editCurrent = [this] { EditOneChannel(); };
+    lvwTMS->tagClicked = [this](int tag) { m_current = tag; };
+    auto* ok = tmsButton(this, "OK", "cmdOK", 4840, 560);
+    auto* cancel = tmsButton(this, "Cancel", "cmdCancel", 4840, 1040);
+    connect(ok, &QPushButton::clicked, this, &frmTMSRegister::cmdOK_Click);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (auto read = shared::ReadTmsRegistration(ctx.setupDirectory, m_registration); !read)
+        showRefusal("TMS Registration", read.message());
+    txtPressure->setText(qs(shared::FormatValue(static_cast<float>(ctx.record->TmsBarometer / 10.0))));
+    shared::ui::selectWhole(txtPressure);
+    LoadChannelData();
+}
+
+void frmTMSRegister::LoadChannelData() {
+    auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
+    std::vector<ListRow> list;
+    int tag = 0;
+    for (const auto& row : tyreSensorRows(block))
+        list.push_back({tag++, 0, {row.Index, row.SensorId, row.Type, row.Offset}});
+    lvwTMS->setRows(list, m_current);
+}
+
+void frmTMSRegister::EditOneChannel() {
+    auto& block = m_registration.Blocks[static_cast<std::size_t>(std::clamp(m_ctx.currentCar, 1, 10) - 1)];
+    frmTMSEdit dialog(m_ctx.currentCar, m_current, block[static_cast<std::size_t>(m_current)], this);
+    if (dialog.exec() == QDialog::Accepted) LoadChannelData();
+}
+
+void frmTMSRegister::cmdOK_Click() {
+    m_ctx.record->TmsBarometer = shared::BarometerToStored(platform::Val(ss(txtPressure->text())));
+    m_ctx.saveCarFile();
+    if (auto written = shared::WriteTmsRegistration(m_ctx.setupDirectory, m_registration); !written)
+        showRefusal("Save File", written.message());
+    accept();
+}
+
+}  // namespace config::features::ui

@@ -1,0 +1,77 @@
+#pragma once
+// The report-view lists of the logger feature windows: columns sized in twips, a small icon
+// per channel class, sorting by the clicked column (each further click reverses it), the
+// item's tag as the current entry, double click and Enter to edit, and for the channel rate
+// lists several items selectable, the right mouse button to edit and typing to filter.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QTreeWidget>
+
+class QLabel;
+class QStatusBar;
+
+namespace config::features::ui {
+
+struct ListColumn {
+    const char* Caption;
+    int WidthTwips;
+};
+
+struct ListRow {
+    int Tag = 0;
+    int IconClass = 0;  // the channel class, 0 no icon
+    std::vector<std::string> Texts;
+};
+
+class FeatureList : public QTreeWidget {
+    Q_OBJECT
+public:
+    FeatureList(const char* objectName, const std::vector<ListColumn>& columns, bool multiSelect,
+                QWidget* parent);
+
+    /// Replaces the rows; the item of `currentTag` is selected and scrolled into view.
+    void setRows(const std::vector<ListRow>& rows, int currentTag);
+    /// The tags of the selected items, in list order.
+    std::vector<int> selectedTags() const;
+    /// The tag of an item (its row as listed).
+    int tagOf(int row) const;
+    void selectTag(int tag);
+
+    /// Double click, Enter (and, for rate lists, the right mouse button released).
+    std::function<void()> editCurrent;
+    /// An item clicked: its tag.
+    std::function<void(int tag)> tagClicked;
+    /// Other keys: the rate lists' filter typing; true when used.
+    std::function<bool(int key, Qt::KeyboardModifiers)> typed;
+    bool editOnRightButton = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void sortByColumn(int column);
+};
+
+/// A pair of status bar panes "Filter :" and the filter text ("(None)" shown as "None").
+struct FilterBar {
+    QStatusBar* Bar = nullptr;
+    QLabel* Caption = nullptr;
+    QLabel* Text = nullptr;
+    void show(const std::string& filter);
+};
+FilterBar makeFilterBar(QWidget* parent);
+
+/// The window's caption: the title and the car number in parentheses.
+QString featureCaption(const char* title, int car);
+
+/// Shows a refusal under its title.
+void showRefusal(const std::string& title, const std::string& text);
+
+}  // namespace config::features::ui

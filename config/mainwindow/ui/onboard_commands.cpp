@@ -1,0 +1,120 @@
+// The main window's commands of the on-board math, the constants and the data conversion:
+// each opens its window and, after a save, brings every car file up to date.
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QLabel>
+
+#include "analysis/math/constant_links.h"
+#include "config/mainwindow/config_values.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/obmath/ascii_conversion.h"
+#include "config/obmath/convert_map.h"
+#include "config/obmath/ui/frmConvert.h"
+#include "config/obmath/ui/frmEditConvert.h"
+#include "config/obmath/ui/frmOBConstants.h"
+#include "config/obmath/ui/frmOBMath.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "shared/dialog_values.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmMessage.h"
+#include "shared/ui/setup_files.h"
+#include "shared/workbook/xlsx_workbook.h"
+
+namespace config {
+
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::msgBox;
+using shared::ui::qs;
+using shared::ui::ss;
+
+ConfigSession::CarFileSteps frmMDIForm::carFileSteps() {
+    return {[this] { return shared::ui::SaveCarFile(m_session.Cars); }, [this] { LoadCarFile(); },
+            [this](const ConfigMessage& m) { showMessage(m); }};
+}
+
+void frmMDIForm::OpenOnBoardMathWindow() {
+    const std::vector<std::string> names = m_session.carChannelNames();
+    std::vector<std::string> listed(names.size());
+    for (std::size_t id = 0; id < names.size(); ++id) {
+        if (m_session.Channels.available(static_cast<int>(id))) listed[id] = names[id];
+    }
+    std::vector<std::string> constants;
+    for (const auto& c : m_session.CarConstants) constants.push_back(c.name);
+    frmOBMath window(
+        m_session.OnboardMath, names, listed, constants,
+        [this](const OnboardMathDefinitions& definitions) {
+            auto st = WriteMathFile(m_session.Paths.MathDirectory, definitions.lines);
+            if (!st) return st;
+            m_session.OnboardMath = definitions;
+            m_session.Channels.setAvailableChannels(m_session.availability());
+            return st;
+        },
+        this);
+    runDialog(window);
+    if (!window.mathSaved()) return;
+    m_session.updateOnboardMath(carFileSteps());
+}
+
+void frmMDIForm::OpenConstantsWindow() {
+    auto globals = ReadGlobalConstants(setupDirectory());
+    for (const auto& m : globals.messages) showMessage({m.title, m.text});
+    auto links = std::make_shared<analysis::math::ConstantLinks>(
+        std::make_shared<analysis::math::WorkbookLinkResolver>(shared::workbook::readWorkbook,
+                                                               [this] { return setupDirectory(); }));
+    const shared::CarConfig& record = m_session.Cars.record();
+    ConstantsWindowSetup setup{m_session.CurrentCar,
+                               platform::fetchText(record.CarName),
+                               platform::fetchText(record.DriverName),
+                               m_session.Paths.MathDirectory,
+                               setupDirectory(),
+                               [links](std::string_view value) { return links->ResolveConstantLink(value); }};
+    frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
+    window.printer = &printer();
+    runDialog(window);
+    if (!window.constantsSaved()) return;
+    m_session.CarConstants = window.editor().onboard;
+    m_session.updateConstants(carFileSteps());
+}
+
+void frmMDIForm::ImportAsciiFiles() {
+    const QStringList files = asciiFileChooser(this, qs(dataDirectory()));
+    for (const QString& file : files) {
+        shared::MessageText = "Processing file";
+        shared::ui::frmMessage progress(this);
+        progress.prgMonitor->setMaximum(21);
+        ConversionServices services{*m_settings,
+                                    m_session.Channels.descriptors(),
+                                    setupDirectory(),
+                                    versionText(),
+                                    [this](const std::string& column) {
+                                        frmConvert dialog(
+                                            column, m_session.Channels.descriptors(),
+                                            [this](int id) { return m_session.Channels.available(id); },
+                                            this);
+                                        runDialog(dialog);
+                                        return dialog.choice();
+                                    },
+                                    [&progress](const std::string& text, int value) {
+                                        if (!progress.isVisible()) progress.show();
+                                        progress.lblMsg->setText(qs(text));
+                                        if (value >= 0) progress.prgMonitor->setValue(value);
+                                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                        return true;
+                                    }};
+        const ConversionOutcome outcome = ConvertAsciiFile(ss(file), services);
+        progress.close();
+        for (const std::string& text : outcome.messages)
+            msgBox(qs(text), Buttons::OkOnly, Icon::Exclamation, qs(kConvertTitle));
+    }
+}
+
+void frmMDIForm::EditConvertMap() {
+    frmEditConvert window(*m_settings, this);
+    window.printer = &printer();
+    runDialog(window);
+}
+
+}  // namespace config

@@ -1,0 +1,216 @@
+#include "config/obmath/ascii_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include "config/obmath/ascii_input.h"
+#include "config/obmath/convert_map.h"
+#include "config/obmath/converted_file.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/number_rules.h"
+
+namespace config {
+
+namespace {
+
+constexpr int kProgressSteps = 21;
+
+// What one column of the input becomes.
+struct ColumnMapping {
+    bool converted = false;
+    bool elapsedTime = false;
+    std::string name;
+    std::int32_t descriptorIndex = 0;
+    float period = 0.0f;
+};
+
+std::optional<std::int32_t> findDescriptor(const shared::ChannelDescriptorTable& table,
+                                           std::string_view name) {
+    const std::string_view wanted = platform::trimRight(name);
+    for (std::size_t i = 0; i < table.Descriptors.size(); ++i) {
+        const std::string stored = platform::fetchText(table.Descriptors[i].ChannelName);
+        if (platform::equalNoCase(platform::trimRight(stored), wanted)) return static_cast<std::int32_t>(i);
+    }
+    return std::nullopt;
+}
+
+// The mapping of a column to a descriptor of that name: none when no descriptor bears it;
+// "Elapsed Time" gives the laps, "Lap Distance" and "Inline Accel" are never converted.
+ColumnMapping SetConvertColumn(const shared::ChannelDescriptorTable& table, std::string_view name,
+                               float period) {
+    ColumnMapping m;
+    const auto index = findDescriptor(table, name);
+    if (!index) return m;
+    if (name == "Elapsed Time") {
+        m.elapsedTime = true;
+        m.period = period;
+        return m;
+    }
+    if (name == "Lap Distance" || name == "Inline Accel") return m;
+    m.name = platform::trimRight(
+        platform::fetchText(table.Descriptors[static_cast<std::size_t>(*index)].ChannelName));
+    m.descriptorIndex = *index;
+    m.period = period;
+    m.converted = period != 0.0f;
+    return m;
+}
+
+std::int64_t roundedCount(float span, float step) {
+    return static_cast<std::int64_t>(platform::roundHalfEven(static_cast<double>(span / step)));
+}
+
+}  // namespace
+
+platform::Result<std::int32_t> AddColumnDescriptor(ConversionServices& services, std::string_view column) {
+    shared::ChannelDescriptor buffer{};
+    platform::storeText(buffer.ChannelName, platform::trimRight(column));
+    auto st = shared::AddDefaultChannelDescriptor(services.setupDirectory, services.descriptors, buffer,
+                                                  [](shared::ChannelDescriptor& d) {
+                                                      shared::ChannelDescriptor fresh{};
+                                                      fresh.ChannelName = d.ChannelName;
+                                                      platform::storeText(fresh.ChannelUnits, "");
+                                                      fresh.UpperScale = 5.0f;
+                                                      fresh.GraphDecimals = 1;
+                                                      fresh.FftDecimals = 1;
+                                                      fresh.DataLength = 2;
+                                                      fresh.SpareValue = 5.0f;
+                                                      fresh.FftAutoScale = -1;
+                                                      fresh.LowCutoff = 500;
+                                                      fresh.HighCutoff = 1000;
+                                                      fresh.ScreenMax = 100;
+                                                      fresh.FftScaleMax = 100.0f;
+                                                      fresh.DescriptorIndex = d.DescriptorIndex;
+                                                      d = fresh;
+                                                  });
+    if (!st) return st.error();
+    return static_cast<std::int32_t>(buffer.DescriptorIndex);
+}
+
+ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& services) {
+    ConversionOutcome outcome;
+    const auto fail = [&outcome](std::string text) {
+        outcome.messages.push_back(std::move(text));
+        return outcome;
+    };
+    auto bytes = platform::readFile(path);
+    if (!bytes) return fail(std::string(kConvertErrorText));
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    AsciiReader reader(text);
+    auto header = reader.readHeader();
+    if (!header) return fail(std::string(kConvertErrorText));
+    auto names = reader.readColumnNames();
+    if (!names) return fail(std::string(kConvertErrorText));
+
+    // Map every column; answers for unknown columns go into the map at once.
+    std::vector<ColumnMapping> mappings;
+    for (const std::string& name : *names) {
+        if (auto mapped = ReadConvertMap(services.settings, name)) {
+            mappings.push_back(SetConvertColumn(services.descriptors, mapped->descriptor, mapped->period));
+            continue;
+        }
+        const ColumnChoice choice = services.chooseColumn(name);
+        if (choice.kind == ColumnChoice::Kind::Cancel) return outcome;
+        if (choice.kind == ColumnChoice::Kind::Skip) {
+            mappings.emplace_back();
+            continue;
+        }
+        const float period = PeriodOfRateCode(choice.rateCode);
+        std::string descriptor;
+        if (choice.kind == ColumnChoice::Kind::NewDefinition) {
+            if (auto added = AddColumnDescriptor(services, name); !added) {
+                outcome.messages.push_back(added.message());
+                mappings.emplace_back();
+                continue;
+            }
+            descriptor = name;
+        } else if (choice.descriptorIndex >= 0 && static_cast<std::size_t>(choice.descriptorIndex) <
+                                                      services.descriptors.Descriptors.size()) {
+            descriptor = platform::trimRight(platform::fetchText(
+                services.descriptors.Descriptors[static_cast<std::size_t>(choice.descriptorIndex)]
+                    .ChannelName));
+        } else {
+            outcome.messages.emplace_back("Error finding channel definition");
+            mappings.emplace_back();
+            continue;
+        }
+        if (auto st = WriteConvertEntry(services.settings, name, descriptor, period); !st)
+            outcome.messages.push_back("Unable to save the conversion of " + name + "\n" + st.message());
+        mappings.push_back(SetConvertColumn(services.descriptors, descriptor, period));
+    }
+    const auto elapsed =
+        std::find_if(mappings.begin(), mappings.end(), [](const auto& m) { return m.elapsedTime; });
+    if (elapsed == mappings.end()) return fail(std::string(kNoElapsedTimeText));
+    const std::size_t elapsedColumn = static_cast<std::size_t>(elapsed - mappings.begin());
+
+    const float span = header->endTime - header->startTime;
+    const float interval = reader.rowInterval(elapsedColumn, mappings.size());
+    if (!(interval != 0.0f)) return fail(std::string(kConvertErrorText));
+    const std::int64_t rows = roundedCount(span, interval);
+    if (rows < 1) return fail(std::string(kConvertErrorText));
+
+    // Read the rows; only the columns that are used are kept.
+    std::vector<std::vector<float>> input(mappings.size());
+    std::vector<std::vector<float>*> targets(mappings.size(), nullptr);
+    for (std::size_t c = 0; c < mappings.size(); ++c) {
+        if (mappings[c].converted || c == elapsedColumn) targets[c] = &input[c];
+    }
+    const std::string fileName = std::filesystem::path(path).filename().string();
+    const std::string processing = "Processing file - " + fileName;
+    if (services.progress && !services.progress(processing, 0)) return outcome;
+    const auto step = static_cast<std::size_t>(
+        std::max<double>(1.0, platform::roundHalfEven(static_cast<double>(rows) / 20.0)));
+    int bar = 0;
+    auto read = reader.readRows(
+        static_cast<std::size_t>(rows), targets,
+        [&](std::size_t) {
+            bar = std::min(bar + 1, kProgressSteps);
+            return !services.progress || services.progress(processing, bar);
+        },
+        step);
+    if (!read) {
+        if (read.code() == platform::ErrorCode::Refused) return outcome;
+        return fail(std::string(kConvertErrorText));
+    }
+    if (services.progress && !services.progress("Converting data format", -1)) return outcome;
+
+    // Resample each converted column from the row interval to its period.
+    std::vector<ConvertedColumn> columns;
+    for (std::size_t c = 0; c < mappings.size(); ++c) {
+        const ColumnMapping& m = mappings[c];
+        if (!m.converted) continue;
+        const std::int64_t count = roundedCount(span, m.period);
+        if (count < 0) return fail(std::string(kConvertErrorText));
+        const float ratio = m.period / interval;
+        ConvertedColumn out{m.name, m.descriptorIndex, m.period, {}};
+        out.samples.resize(static_cast<std::size_t>(count));
+        const std::vector<float>& in = input[c];
+        for (std::int64_t j = 0; j < count; ++j) {
+            const double at = std::floor(static_cast<double>(j) * static_cast<double>(ratio));
+            if (at < 0 || at >= static_cast<double>(in.size())) return fail(std::string(kConvertErrorText));
+            out.samples[static_cast<std::size_t>(j)] = in[static_cast<std::size_t>(at)];
+        }
+        std::vector<float>().swap(input[c]);
+        columns.push_back(std::move(out));
+    }
+
+    std::vector<std::string> refused;
+    auto record =
+        WriteConvertedHeader(*header, input[elapsedColumn], columns, services.programVersion, refused);
+    if (!record) return fail(std::string(kHeaderErrorText));
+    if (!refused.empty()) {
+        std::string list;
+        for (const std::string& name : refused) list += "\n" + name;
+        outcome.messages.push_back(
+            "No analog channel id is left for these channels; they are not converted:" + list);
+    }
+    outcome.outputPath = convertedPath(path);
+    if (auto st = writeConvertedFile(outcome.outputPath, *record, columns); !st)
+        return fail(std::string(kConvertErrorText) + "\n" + st.message());
+    outcome.written = true;
+    return outcome;
+}
+
+}  // namespace config

@@ -1,0 +1,58 @@
+#pragma once
+// Converting one Tesmar ASCII data file into a converted data file beside it. Each column is
+// mapped to a channel descriptor and a sample period through the conversion map; a column the
+// map does not know is put to the user, whose answer goes into the map at once. The column
+// mapped to "Elapsed Time" gives the row interval and the laps; every other mapped column is
+// resampled from the row interval to its own period.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "shared/channel_descriptors.h"
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace config {
+
+/// The user's answer for a column the map does not know.
+struct ColumnChoice {
+    enum class Kind { Descriptor, NewDefinition, Skip, Cancel };
+    Kind kind = Kind::Cancel;
+    std::int32_t descriptorIndex = 0;
+    int rateCode = 6;
+};
+
+/// What a conversion works with.
+struct ConversionServices {
+    platform::SettingsStore& settings;
+    shared::ChannelDescriptorTable& descriptors;
+    std::string setupDirectory;
+    std::string programVersion;
+    /// Asked for each unmapped column, by name.
+    std::function<ColumnChoice(const std::string& column)> chooseColumn;
+    /// The progress window: a text, and the bar's value 0..21 (-1 leaves it); false stops the
+    /// conversion without output.
+    std::function<bool(const std::string& text, int value)> progress;
+};
+
+struct ConversionOutcome {
+    bool written = false;
+    std::string outputPath;
+    /// Messages to show under kConvertTitle, in order.
+    std::vector<std::string> messages;
+};
+
+inline constexpr std::string_view kNoElapsedTimeText = "Cannot convert data without Elapsed Time channel";
+
+ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& services);
+
+/// Appends a channel descriptor named after a column (its defaults for a converted channel)
+/// to the descriptor file and reads the file again; the new descriptor's index.
+platform::Result<std::int32_t> AddColumnDescriptor(ConversionServices& services, std::string_view column);
+
+}  // namespace config

@@ -1,0 +1,138 @@
+#include "config/obmath/onboard_constants_editor.h"
+
+#include <algorithm>
+
+#include "analysis/math/math_constants.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+
+namespace config {
+
+namespace {
+
+std::string cutName(std::string_view name) {
+    std::string cp = platform::fromUtf8(platform::trimRight(name));
+    if (cp.size() > 32) cp.resize(32);
+    return platform::toUtf8(cp);
+}
+
+}  // namespace
+
+std::optional<std::size_t> OnboardConstantsEditor::currentInShown() {
+    if (current && *current < shown().size()) return current;
+    return std::nullopt;
+}
+
+std::optional<EditorMessage> OnboardConstantsEditor::add(std::string_view name, std::string_view value) {
+    if (shown().size() >= capacity())
+        return EditorMessage{"Constants", "The list holds " + std::to_string(capacity()) +
+                                              " constants; no more can be added."};
+    shown().push_back({cutName(name), std::string(platform::trimRight(value))});
+    changes = true;
+    return std::nullopt;
+}
+
+void OnboardConstantsEditor::edit(std::string_view name, std::string_view value) {
+    const auto at = currentInShown();
+    if (!at) return;
+    shown()[*at] = {cutName(name), std::string(platform::trimRight(value))};
+    changes = true;
+}
+
+void OnboardConstantsEditor::removeCurrent() {
+    const auto at = currentInShown();
+    if (!at) return;
+    removeAt({*at});
+}
+
+void OnboardConstantsEditor::removeAt(std::vector<std::size_t> positions) {
+    std::sort(positions.rbegin(), positions.rend());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    auto& list = shown();
+    for (std::size_t p : positions) {
+        if (p >= list.size()) continue;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(p));
+        changes = true;
+    }
+    if (list.empty()) current.reset();
+}
+
+std::string OnboardConstantsEditor::copyText(const std::vector<std::size_t>& positions) const {
+    const auto& list = showGlobal ? global : onboard;
+    std::string text;
+    for (std::size_t p : positions) {
+        if (p >= list.size()) continue;
+        text += std::string(platform::trimRight(list[p].name)) + "\t" + list[p].value + "\r\n";
+    }
+    return text;
+}
+
+void OnboardConstantsEditor::paste(std::string_view text) {
+    std::size_t at = 0;
+    bool took = false;
+    auto& list = shown();
+    for (;;) {
+        const std::size_t tab = text.find('\t', at);
+        if (tab == std::string_view::npos) break;
+        const std::size_t cr = text.find('\r', tab + 1);
+        if (cr == std::string_view::npos) break;
+        const std::string name(platform::trimRight(text.substr(at, tab - at)));
+        const std::string value(platform::trimRight(text.substr(tab + 1, cr - tab - 1)));
+        bool found = false;
+        for (auto& c : list) {
+            if (platform::trimRight(c.name) == name) {
+                c.value = value;
+                found = true;
+            }
+        }
+        if (!found) {
+            if (list.size() >= capacity()) break;
+            list.push_back({cutName(name), value});
+        }
+        took = true;
+        at = cr + 2;
+    }
+    if (took) changes = true;
+}
+
+std::optional<EditorMessage> OnboardConstantsEditor::copyToOnboard() {
+    if (global.size() > kCarConstants)
+        return EditorMessage{"Constants", "The global list holds " + std::to_string(global.size()) +
+                                              " constants; a car takes at most " +
+                                              std::to_string(kCarConstants) + ". Nothing was copied."};
+    onboard.clear();
+    for (const auto& c : global)
+        onboard.push_back({c.name, analysis::math::IsLinkValue(c.value) ? std::string("0") : c.value});
+    return std::nullopt;
+}
+
+platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, std::string_view setupDirectory,
+                                              int car) {
+    if (auto st = WriteCarConstants(mathDirectory, car, onboard); !st) return st;
+    std::vector<analysis::math::ConstantRecord> records;
+    for (const auto& c : global) records.push_back({std::string(platform::trimRight(c.name)), c.value});
+    if (auto st = analysis::math::SaveGlobalConstants(setupDirectory, records); !st) {
+        return platform::Status::fail(
+            st.code(),
+            "Unable to write file " + analysis::math::ConstantFilePath(setupDirectory) + "\n" + st.message());
+    }
+    saved = true;
+    changes = false;
+    return {};
+}
+
+GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
+    GlobalConstantsRead read;
+    auto load = analysis::math::LoadGlobalConstants(setupDirectory);
+    for (auto& c : load.Constants) read.constants.push_back({c.Name, c.Value});
+    for (auto& m : load.Messages) read.messages.push_back({m.Title, m.Text});
+    return read;
+}
+
+std::string shownGlobalValue(std::string_view value,
+                             const std::function<std::string(std::string_view)>& resolve) {
+    if (!analysis::math::IsLinkValue(value)) return std::string(value);
+    return std::string(value) + " - (" + platform::cstr(platform::Val(resolve(value))) + ")";
+}
+
+}  // namespace config

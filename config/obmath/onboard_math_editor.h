@@ -1,0 +1,60 @@
+#pragma once
+// The working copy of the on-board math editor: the math channels (position j is channel id
+// 192 + j) as the window edits them, the current channel and the flags of the window. Only a
+// save hands the copy back as definition lines.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "analysis/math/math_editor.h"
+#include "config/obmath/onboard_math_file.h"
+
+namespace config {
+
+struct OnboardMathChannel {
+    std::string name;  // at most 32 characters
+    std::string math;  // normal form
+};
+
+/// A message for the user: title and text.
+struct EditorMessage {
+    std::string title;
+    std::string text;
+};
+
+class OnboardMathEditor {
+public:
+    explicit OnboardMathEditor(const OnboardMathDefinitions& definitions);
+
+    std::vector<OnboardMathChannel> working;
+    std::optional<std::size_t> current;
+    bool changes = false;
+    bool dontWarn = false;
+
+    /// Checks and normalises the typed math string of the current channel against the
+    /// on-board functions and operators and the names of the constants and channels; an
+    /// accepted string becomes the channel's.
+    analysis::math::Validation validate(std::string_view typed, const std::vector<std::string>& constantNames,
+                                        const std::vector<std::string>& channelNames);
+    /// The name a new channel takes, or why the typed one is refused.
+    std::variant<std::string, EditorMessage> newChannelName(std::string_view typed) const;
+    /// Appends a channel and makes it current.
+    void addChannel(const std::string& name);
+    /// Removes the current channel; position 0 becomes current (none when empty).
+    void deleteCurrent();
+    /// Imported channels: a namesake's math string is replaced when `overwrite` agrees, any
+    /// other channel is appended while there is room. With no channel current, the first one
+    /// becomes current, so a save keeps them. The names refused for want of room.
+    std::vector<std::string> importChannels(const std::vector<std::pair<std::string, std::string>>& items,
+                                            const std::vector<int>& chosen,
+                                            const std::function<bool(const std::string&)>& overwrite);
+    /// The definition lines and names of the working copy, as a save writes them.
+    OnboardMathDefinitions definitions() const;
+};
+
+}  // namespace config

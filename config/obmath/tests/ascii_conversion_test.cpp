@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/core/channel_data.h"
+#include "analysis/core/outing_open.h"
+#include "config/obmath/ascii_conversion.h"
+#include "config/obmath/ascii_input.h"
+#include "config/obmath/convert_map.h"
+#include "config/obmath/converted_file.h"
+#include "platform/core/file_util.h"
+#include "platform/core/settings_store.h"
+#include "shared/car_config.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+using config::ColumnChoice;
+
+// Descriptors 0..1023 are the channel ids; 1024 on are channels of their own.
+constexpr std::int32_t kElapsedTime = 1024;
+constexpr std::int32_t kSpeed = 1025;
+constexpr std::int32_t kEngine = 70;
+
+std::string header(const std::string& end = "2.0") {
+    return "12,session\r\n3,outing\r\nno comma here\r\n0.0,start\r\n" + end +
+           ",end\r\nA test comment,\r\nCar 7,\r\nSilverstone,\r\n";
+}
+
+// 200 rows, 0.01 s apart: the time within the lap falls back once, after 1 s.
+std::string rows() {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line, "%.2f,%d.5,%d,%d\r\n", (i % 100) * 0.01, i, 1000 + 10 * i, i * 3);
+        text += line;
+    }
+    return text;
+}
+
+testdata::DescriptorSpec named(std::string name) {
+    testdata::DescriptorSpec spec;
+    spec.name = std::move(name);
+    return spec;
+}
+
+class ConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testdata::DescriptorFileWriter writer;
+        writer.fillTo(1024);
+        writer.replace(kEngine, named("Engine"));
+        writer.descriptor(named("Elapsed Time")).descriptor(named("Speed")).descriptor(named("Lap Distance"));
+        ASSERT_TRUE(writer.write(dir.path() / "CHANNEL.DSC").ok());
+        ASSERT_TRUE(shared::ReadChannelDescriptors(dir.str(), descriptors).ok());
+        auto opened = platform::SettingsStore::open((dir.path() / "settings.db").string());
+        ASSERT_TRUE(opened.ok());
+        settings = std::move(opened.value());
+    }
+
+    std::string writeInput(const std::string& name, const std::string& text) {
+        const auto path = (dir.path() / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    config::ConversionOutcome convert(const std::string& path) {
+        config::ConversionServices services{*settings, descriptors, dir.str(), "8.1.0", chooser, {}};
+        return config::ConvertAsciiFile(path, services);
+    }
+
+    test_support::ScratchDir dir;
+    shared::ChannelDescriptorTable descriptors;
+    std::unique_ptr<platform::SettingsStore> settings;
+    std::vector<std::string> asked;
+    std::function<ColumnChoice(const std::string&)> chooser = [this](const std::string& column) {
+        asked.push_back(column);
+        return ColumnChoice{ColumnChoice::Kind::Skip};
+    };
+};
+
+TEST_F(ConversionTest, ConvertedFileOpensInTheOutingCoreWithTheSameValues) {
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Dist", "Lap Distance", 0.01f).ok());
+    // "Spd" is unknown: the user maps it to Speed at 20 a second, and the map learns it.
+    chooser = [this](const std::string& column) {
+        asked.push_back(column);
+        return ColumnChoice{ColumnChoice::Kind::Descriptor, kSpeed, 5};
+    };
+    const auto path =
+        writeInput("RUN1.ASC", header() + "Time,Spd,Engine,Dist,\r\nsec,km/h,rpm,m\r\n" + rows());
+    const auto outcome = convert(path);
+    ASSERT_TRUE(outcome.written) << (outcome.messages.empty() ? "" : outcome.messages[0]);
+    EXPECT_EQ(asked, std::vector<std::string>{"Spd"});
+    const auto learned = config::ReadConvertMap(*settings, "Spd");
+    ASSERT_TRUE(learned);
+    EXPECT_EQ(learned->descriptor, "Speed");
+    EXPECT_EQ(learned->period, 0.05f);
+    EXPECT_EQ(settings->getString(config::kConvertSection, "Spd"), "Speed, 0.05");
+    EXPECT_EQ(outcome.outputPath, (dir.path() / "RUN1.CNV").string());
+
+    // The header as the layout has it.
+    auto bytes = platform::readFile(outcome.outputPath);
+    ASSERT_TRUE(bytes.ok());
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(h->LoggerSerial, 9999);
+    EXPECT_EQ(h->MemorySizeCode, 32);
+    EXPECT_EQ(h->SessionNumber, 12);
+    EXPECT_EQ(h->OutingNumber, 3);
+    EXPECT_EQ(h->BeaconCount, 1);
+    EXPECT_EQ(h->BeaconTimes[0], 990);  // the last time of lap 1
+    EXPECT_EQ(h->BeaconTimes[1], 1980);
+    EXPECT_EQ(h->LoggedTime, 1980);
+    EXPECT_EQ(std::string(h->FileMagic.data(), 16), "ZAQ LCU         ");
+    EXPECT_EQ(std::string(h->CarName.data(), 8), "Car 7   ");
+    EXPECT_EQ(std::string(h->Comment2.data(), 21), "Tesmar converted file");
+    ASSERT_EQ(h->LoggingTableCount, 2);
+    // Speed takes the first free analog id and names it; Engine keeps its id.
+    EXPECT_EQ(h->LoggingTable[0].ChannelId, 3);
+    EXPECT_EQ(h->LoggingTable[0].RateCode, 5);
+    EXPECT_EQ(std::string(h->TagIds[3].data(), 5), "Speed");
+    EXPECT_EQ(h->LoggingTable[1].ChannelId, kEngine);
+    EXPECT_EQ(h->LoggingTable[1].RateCode, 3);
+    // Speed: 40 samples from byte 16,384; Engine: 200 after them; the closing entry at the end.
+    EXPECT_EQ(h->LoggingTable[0].StartOffset, 0x8000);
+    EXPECT_EQ(h->LoggingTable[0].StartPage, 1);
+    EXPECT_EQ(h->LoggingTable[1].StartOffset, 0x8000 + 160);
+    EXPECT_EQ(h->LoggingTable[2].StartOffset, 0x8000 + 960);
+    EXPECT_EQ(h->LoggingTable[2].EndOffset, 0x8000 + 960);
+    EXPECT_EQ(bytes->size(), 16384u + 960u);
+
+    // The outing data core opens it and serves the same values.
+    auto session = std::make_unique<analysis::core::AnalysisSession>();
+    session->SetupDirectory = dir.str();
+    analysis::core::OutingOpenServices services;
+    auto opened = analysis::core::OpenOutingFile(*session, outcome.outputPath, services);
+    ASSERT_TRUE(opened.Opened);
+    auto& folder = session->Folders[0];
+    auto& outing = folder.Outings[0];
+    EXPECT_EQ(outing.LapCount, 2);
+    EXPECT_EQ(outing.Laps[1].BeaconTime, 990);
+    const auto channelIndex = [&](std::int16_t id) {
+        for (std::size_t i = 0; i < outing.Channels.size(); ++i)
+            if (outing.Channels[i].ChannelId == id) return static_cast<std::int16_t>(i);
+        return std::int16_t{-1};
+    };
+    const std::int16_t speed = channelIndex(3);
+    const std::int16_t engine = channelIndex(kEngine);
+    ASSERT_GE(speed, 0);
+    ASSERT_GE(engine, 0);
+    analysis::core::GetChannelData(folder, 0, 0, speed);
+    analysis::core::GetChannelData(folder, 0, 0, engine);
+    const auto& lap0 = outing.Laps[0].Channels;
+    for (int j = 0; j < 10; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(lap0[static_cast<std::size_t>(speed)].Samples[static_cast<std::size_t>(j)],
+                  5.0f * j + 0.5f);
+        EXPECT_EQ(lap0[static_cast<std::size_t>(engine)].Samples[static_cast<std::size_t>(j)],
+                  1000.0f + 10.0f * j);
+    }
+}
+
+TEST_F(ConversionTest, RefusalsAndFailures) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"header line without a comma",
+         "12\r\n" + header().substr(header().find("3,outing")) + "Time,\r\n" + rows(),
+         "Error converting file"},
+        {"no Elapsed Time column", header() + "Engine,\r\nx\r\n" + rows(),
+         "Cannot convert data without Elapsed Time channel"},
+        {"fewer rows than the times say", header("5.0") + "Time,Engine,\r\nx\r\n" + rows(),
+         "Error converting file"},
+        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(), "Error converting file"},
+    };
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto outcome = convert(writeInput("BAD.ASC", c.text));
+        EXPECT_FALSE(outcome.written);
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        EXPECT_EQ(outcome.messages[0], c.message);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.CNV"));
+    }
+}
+
+TEST_F(ConversionTest, CancelAtALaterColumnKeepsEarlierAnswersAndWritesNothing) {
+    chooser = [this](const std::string& column) {
+        asked.push_back(column);
+        if (column == "First") return ColumnChoice{ColumnChoice::Kind::Descriptor, kElapsedTime, 3};
+        return ColumnChoice{ColumnChoice::Kind::Cancel};
+    };
+    const auto outcome = convert(writeInput("RUN2.ASC", header() + "First,Second,\r\nx\r\n" + rows()));
+    EXPECT_FALSE(outcome.written);
+    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(settings->getString(config::kConvertSection, "First"), "Elapsed Time, 0.01");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "RUN2.CNV"));
+}
+
+// A new definition appends a descriptor named after the column, with the defaults of a
+// converted channel, and maps the column to it.
+TEST_F(ConversionTest, NewDefinitionAppendsADescriptor) {
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
+    chooser = [](const std::string&) { return ColumnChoice{ColumnChoice::Kind::NewDefinition, -1, 6}; };
+    const auto before = descriptors.Descriptors.size();
+    const auto outcome = convert(writeInput("RUN3.ASC", header() + "Time,Oil Temp,\r\nx\r\n" + rows()));
+    ASSERT_TRUE(outcome.written);
+    ASSERT_EQ(descriptors.Descriptors.size(), before + 1);
+    const auto& added = descriptors.Descriptors.back();
+    EXPECT_EQ(std::string(added.ChannelName.data(), 8), "Oil Temp");
+    EXPECT_EQ(added.UpperScale, 5.0f);
+    EXPECT_EQ(added.DataLength, 2);
+    EXPECT_EQ(added.HighCutoff, 1000);
+    EXPECT_EQ(added.FftScaleMax, 100.0f);
+    EXPECT_EQ(settings->getString(config::kConvertSection, "Oil Temp"), "Oil Temp, 0.1");
+}
+
+// Past 61 columns that need an analog id, further columns are refused with a message
+// instead of all landing on id 63.
+TEST(ConvertedHeader, ColumnsBeyondTheAnalogIdsAreRefusedNotStacked) {
+    std::vector<config::ConvertedColumn> columns;
+    for (int i = 0; i < 63; ++i)
+        columns.push_back({"Col" + std::to_string(i), 1100 + i, 0.1f, std::vector<float>(20, 1.0f)});
+    columns.push_back({"Rpm", 100, 0.1f, std::vector<float>(20, 2.0f)});
+    std::vector<std::string> refused;
+    const std::vector<float> elapsed = {0.0f, 0.1f};
+    config::AsciiHeader ascii;
+    ascii.endTime = 2.0f;
+    auto h = config::WriteConvertedHeader(ascii, elapsed, columns, "8.1.0", refused);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(refused, (std::vector<std::string>{"Col61", "Col62"}));
+    ASSERT_EQ(h->LoggingTableCount, 62);
+    EXPECT_EQ(h->LoggingTable[60].ChannelId, 63);
+    EXPECT_EQ(std::string(h->TagIds[63].data(), 5), "Col60");
+    EXPECT_EQ(h->LoggingTable[61].ChannelId, 100);
+    EXPECT_EQ(columns.size(), 62u);
+}
+
+TEST(ConvertedHeader, LapsFromTheFallsOfTheElapsedTime) {
+    struct Case {
+        std::vector<float> elapsed;
+        std::int16_t count;
+        std::vector<std::int32_t> beacons;
+    } cases[] = {
+        {{0.0f, 0.5f, 1.0f}, 1, {2000}},  // never falls: the whole duration
+        {{0.0f, 1.5f, 0.0f, 2.25f, 0.5f, 0.75f}, 2, {1500, 3750, 4500}},
+    };
+    for (const auto& c : cases) {
+        std::vector<config::ConvertedColumn> columns;
+        std::vector<std::string> refused;
+        config::AsciiHeader ascii;
+        ascii.endTime = 2.0f;
+        auto h = config::WriteConvertedHeader(ascii, c.elapsed, columns, "8.1.0", refused);
+        ASSERT_TRUE(h.ok());
+        EXPECT_EQ(h->BeaconCount, c.count);
+        for (std::size_t k = 0; k < c.beacons.size(); ++k) EXPECT_EQ(h->BeaconTimes[k], c.beacons[k]);
+        EXPECT_EQ(h->LoggedTime, c.beacons.back());
+    }
+    // 256 falls do not fit the beacon table.
+    std::vector<float> falls;
+    for (int i = 0; i < 257; ++i) falls.insert(falls.end(), {1.0f, 0.0f});
+    std::vector<config::ConvertedColumn> columns;
+    std::vector<std::string> refused;
+    auto h = config::WriteConvertedHeader({}, falls, columns, "8.1.0", refused);
+    EXPECT_EQ(h.message(), "Error creating file header");
+}
+
+TEST(AsciiInput, NamesEndAtAnEmptyOrPlusMinusField) {
+    struct Case {
+        std::string names;
+        std::vector<std::string> expected;
+        std::string firstRow;
+    } cases[] = {
+        // A trailing comma: the empty field closes its line, so the next line is passed over.
+        {"Time,\"Speed\",RPM,\r\nunits line\r\n1,2,3\r\n", {"Time", "Speed", "RPM"}, "1"},
+        {"Time,Speed\r\nRPM,\xB1 x,rest of line\r\n4,5,6\r\n", {"Time", "Speed", "RPM"}, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names);
+        const std::string text = header() + c.names;
+        config::AsciiReader reader(text);
+        ASSERT_TRUE(reader.readHeader().ok());
+        auto names = reader.readColumnNames();
+        ASSERT_TRUE(names.ok());
+        EXPECT_EQ(*names, c.expected);
+        std::vector<float> first;
+        ASSERT_TRUE(reader.readRows(1, {&first, nullptr, nullptr}, {}, 1).ok());
+        EXPECT_EQ(first[0], std::stof(c.firstRow));
+    }
+}
+
+TEST(AsciiInput, FieldsReadAsTheNumberTheyStartWith) {
+    struct Case {
+        const char* field;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5}, {"  -2.25", -2.25}, {"+3", 3.0}, {"1e3", 1000.0}, {"12abc", 12.0},
+        {"abc", 0.0}, {"", 0.0},          {".5", 0.5}, {"1 2", 12.0},   {"inf", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(config::fieldValue(c.field), c.value);
+    }
+}
+
+TEST(RateCodes, PeriodsAndCodes) {
+    EXPECT_EQ(config::RateCodeOfPeriod(0.05f), 5);
+    EXPECT_EQ(config::RateCodeOfPeriod(0.25f), 6);
+    EXPECT_EQ(config::RateCodeOfPeriod(0.001f), 0);
+    EXPECT_EQ(config::PeriodOfRateCode(0), 0.1f);
+    EXPECT_EQ(config::PeriodOfRateCode(9), 1.0f);
+    EXPECT_EQ(config::PeriodOfRateCode(2), 0.005f);
+    EXPECT_EQ(config::convertedPath("/data/run.v2/RUN"), "/data/run.v2/RUN.CNV");
+    EXPECT_EQ(config::convertedPath("/data/RUN.asc"), "/data/RUN.CNV");
+}
+
+}  // namespace

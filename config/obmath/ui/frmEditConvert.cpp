@@ -1,0 +1,230 @@
+#include "config/obmath/ui/frmEditConvert.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "config/obmath/convert_print.h"
+#include "platform/core/cp1252.h"
+#include "shared/ui/print_job.h"
+#include "shared/ui/printer_setup.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+
+namespace config {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::msgBox;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmNewConvert::frmNewConvert(const ConvertEntry& entry, QWidget* parent) : QDialog(parent), m_entry(entry) {
+    setObjectName("frmNewConvert");
+    setWindowTitle("Convert Names");
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    txtName = new QLineEdit(qs(entry.column), this);
+    txtName->setObjectName("txtName");
+    txtZAQ = new QLineEdit(qs(entry.descriptor), this);
+    txtZAQ->setObjectName("txtZAQ");
+    cboRate = new QComboBox(this);
+    cboRate->setObjectName("cboRate");
+    for (const RateChoice& r : kRateChoices) cboRate->addItem(qs(r.period));
+    cboRate->setCurrentIndex(static_cast<int>(kDefaultRateChoice));
+    const QString period = qs(platform::trimLeft(entry.period));
+    for (int i = 0; i < cboRate->count(); ++i) {
+        if (cboRate->itemText(i) == period) {
+            cboRate->setCurrentIndex(i);
+            break;
+        }
+    }
+    form->addRow("Channel :", txtName);
+    form->addRow("ZAQ Name :", txtZAQ);
+    form->addRow("Rate  (sec) :", cboRate);
+    layout->addLayout(form);
+    txtName->selectAll();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("cmdOK");
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        m_entry.column = ss(txtName->text());
+        m_entry.descriptor = ss(txtZAQ->text());
+        m_entry.period = isDistanceName(m_entry.descriptor) ? "0.1" : ss(cboRate->currentText());
+        m_confirmed = true;
+        done(QDialog::Accepted);
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
+}
+
+void frmNewConvert::reject() {
+    m_confirmed = false;
+    QDialog::reject();
+}
+
+frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings) {
+    setObjectName("frmEditConvert");
+    setWindowTitle("Edit Convert");
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    QMenu* file = bar->addMenu("&File");
+    file->addAction("&Save Changes", QKeySequence("Ctrl+S"), this, [this] {
+        if (SaveChanges()) {
+            m_closeChecked = true;
+            close();
+        }
+    });
+    file->addAction("Print Set&up", this, [this] {
+        if (!printer) {
+            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+            printer = m_ownPrinter.get();
+        }
+        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintConverts();
+    });
+    file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintConverts(); });
+    file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { close(); });
+    QMenu* edit = bar->addMenu("&Edit");
+    edit->addAction("&Create", QKeySequence("Ctrl+C"), this, [this] { AddConvert(); });
+    edit->addAction("&Edit", this, [this] { EditConvert(); });
+    edit->addAction("&Delete", QKeySequence("Ctrl+D"), this, [this] { DeleteRecord(selectedEntry()); });
+    lvwConvert = new QTreeWidget(this);
+    lvwConvert->setObjectName("lvwConvert");
+    lvwConvert->setRootIsDecorated(false);
+    lvwConvert->setHeaderLabels({"Channel", "ZAQ Name", "Rate"});
+    lvwConvert->setColumnWidth(0, shared::ui::px(2400));
+    lvwConvert->setColumnWidth(1, shared::ui::px(2400));
+    lvwConvert->setColumnWidth(2, shared::ui::px(800));
+    lvwConvert->setMinimumSize(shared::ui::px(6000), shared::ui::px(4000));
+    lvwConvert->header()->setSortIndicator(-1, Qt::DescendingOrder);
+    lvwConvert->setSortingEnabled(true);
+    layout->addWidget(lvwConvert);
+    connect(lvwConvert, &QTreeWidget::itemDoubleClicked, this, [this] { EditConvert(); });
+    lvwConvert->installEventFilter(this);
+    LoadConvertNames();
+}
+
+frmEditConvert::~frmEditConvert() = default;
+
+void frmEditConvert::LoadConvertNames() {
+    m_changed = false;
+    m_entries = config::LoadConvertNames(m_settings);
+    ShowConvertNames();
+}
+
+void frmEditConvert::ShowConvertNames() {
+    lvwConvert->clear();
+    QTreeWidgetItem* first = nullptr;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const auto& e = m_entries[i];
+        auto* row = new QTreeWidgetItem(lvwConvert,
+                                        {qs(e.column), qs(e.descriptor), qs(platform::trimLeft(e.period))});
+        row->setData(0, Qt::UserRole, static_cast<int>(i));
+        if (!first) first = row;
+    }
+    if (first) lvwConvert->setCurrentItem(lvwConvert->topLevelItem(0));
+}
+
+int frmEditConvert::selectedEntry() const {
+    const QTreeWidgetItem* item = lvwConvert->currentItem();
+    return item ? item->data(0, Qt::UserRole).toInt() : -1;
+}
+
+void frmEditConvert::editEntry(const ConvertEntry& start, int at) {
+    frmNewConvert dialog(start, this);
+    runDialog(dialog);
+    if (dialog.confirmed()) {
+        ConvertEntry e = dialog.entry();
+        e.column = platform::trimRight(e.column);
+        e.descriptor = platform::trimRight(e.descriptor);
+        e.period = platform::trimRight(e.period);
+        if (at < 0) {
+            m_entries.push_back(e);
+        } else {
+            m_entries[static_cast<std::size_t>(at)] = e;
+        }
+    }
+    m_changed = true;
+    ShowConvertNames();
+}
+
+void frmEditConvert::AddConvert() {
+    if (selectedEntry() < 0) return;
+    editEntry({"New Name", "", "0.1"}, -1);
+}
+
+void frmEditConvert::EditConvert() {
+    const int at = selectedEntry();
+    if (at < 0) return;
+    const auto& e = m_entries[static_cast<std::size_t>(at)];
+    editEntry({std::string(platform::trimRight(e.column)), std::string(platform::trimRight(e.descriptor)),
+               std::string(platform::trimRight(e.period))},
+              at);
+}
+
+void frmEditConvert::DeleteRecord(int entry) {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= m_entries.size()) return;
+    m_entries.erase(m_entries.begin() + entry);
+    m_changed = true;
+    ShowConvertNames();
+}
+
+bool frmEditConvert::SaveChanges() {
+    if (auto st = SaveConvertMap(m_settings, m_entries); !st) {
+        msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Convert");
+        return false;
+    }
+    m_changed = false;
+    return true;
+}
+
+void frmEditConvert::PrintConverts() {
+    if (!printer) {
+        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+        printer = m_ownPrinter.get();
+    }
+    shared::ui::runPrintJob(*printer, this, "Convert Names.pdf",
+                            [this](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
+                                config::PrintConverts(page, {kOnboardPrintTop, newPage}, m_entries);
+                            });
+}
+
+bool frmEditConvert::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwConvert && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EditConvert();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            DeleteRecord(selectedEntry());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmEditConvert::closeEvent(QCloseEvent* event) {
+    if (!m_closeChecked && m_changed) {
+        const auto answer = msgBox("Save Convert Changes ?", Buttons::YesNo, Icon::Question, "Save Convert");
+        if (answer == Answer::Yes && !SaveChanges()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_closeChecked = false;
+    event->accept();
+}
+
+}  // namespace config

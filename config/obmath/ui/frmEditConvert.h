@@ -1,0 +1,78 @@
+#pragma once
+// "Edit Convert": the whole conversion map, its entries created, edited ("Convert Names") and
+// deleted, and saved as a whole; and "Convert Names", which edits one entry.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QDialog>
+
+#include "config/obmath/convert_map.h"
+
+class QComboBox;
+class QLineEdit;
+class QPrinter;
+class QTreeWidget;
+
+namespace platform {
+class SettingsStore;
+}
+
+namespace config {
+
+class frmNewConvert : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNewConvert(const ConvertEntry& entry, QWidget* parent = nullptr);
+    /// The entry as OK left it ("0.1" for a descriptor named Distance).
+    const ConvertEntry& entry() const { return m_entry; }
+    bool confirmed() const { return m_confirmed; }
+    void reject() override;  // Cancel, Escape and the close box
+
+private:
+    ConvertEntry m_entry;
+    bool m_confirmed = false;
+    QLineEdit* txtName;
+    QLineEdit* txtZAQ;
+    QComboBox* cboRate;
+};
+
+class frmEditConvert : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmEditConvert(platform::SettingsStore& settings, QWidget* parent = nullptr);
+    ~frmEditConvert() override;
+
+    void LoadConvertNames();
+    void ShowConvertNames();
+    void AddConvert();
+    void EditConvert();
+    void DeleteRecord(int entry);
+    bool SaveChanges();
+    void PrintConverts();
+    /// The program's printer; the window keeps one of its own without it.
+    QPrinter* printer = nullptr;
+    const std::vector<ConvertEntry>& entries() const { return m_entries; }
+    bool changed() const { return m_changed; }
+
+    std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    void reject() override { close(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int selectedEntry() const;
+    void editEntry(const ConvertEntry& start, int at);
+
+    platform::SettingsStore& m_settings;
+    std::vector<ConvertEntry> m_entries;
+    bool m_changed = false;
+    bool m_closeChecked = false;
+    std::unique_ptr<QPrinter> m_ownPrinter;
+    QTreeWidget* lvwConvert;
+};
+
+}  // namespace config

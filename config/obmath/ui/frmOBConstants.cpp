@@ -1,0 +1,395 @@
+#include "config/obmath/ui/frmOBConstants.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "analysis/math/constant_editor.h"
+#include "analysis/math/math_constants.h"
+#include "analysis/math/math_print.h"
+#include "config/obmath/convert_print.h"
+#include "shared/ui/print_job.h"
+#include "shared/ui/printer_setup.h"
+#include "analysis/math/math_text.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "shared/ui/form_util.h"
+#include "shared/ui/frmChlExport.h"
+#include "shared/ui/frmNewConst.h"
+
+namespace config {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using platform::ui::msgBox;
+using shared::ui::qs;
+using shared::ui::ss;
+
+namespace {
+
+void showMessage(const EditorMessage& m) {
+    msgBox(qs(m.text), Buttons::OkOnly, Icon::Exclamation, qs(m.title));
+}
+
+}  // namespace
+
+frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardConstant> globals,
+                               std::vector<OnboardConstant> onboard, QWidget* parent)
+    : QDialog(parent), m_setup(std::move(setup)), m_editor(std::move(globals), std::move(onboard)) {
+    setObjectName("frmOBConstants");
+    setWindowTitle(QStringLiteral("Define Constants (%1)").arg(m_setup.car));
+    chooseFile = [this](const QString& title, const QString& filter, bool save) {
+        const QString folder = qs(m_setup.setupDirectory);
+        return save ? QFileDialog::getSaveFileName(this, title, folder, filter)
+                    : QFileDialog::getOpenFileName(this, title, folder, filter);
+    };
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QMenuBar(this);
+    layout->setMenuBar(bar);
+    QMenu* file = bar->addMenu("&File");
+    file->addAction("&Save Changes", QKeySequence("Ctrl+S"), this, [this] {
+        if (SaveChanges()) {
+            m_closeChecked = true;
+            close();
+        }
+    });
+    file->addAction("&Import", QKeySequence("Ctrl+I"), this, [this] { ImportConstants(); });
+    file->addAction("&Export", this, [this] { ExportConstants(); });
+    file->addAction("Print Set&up", this, [this] {
+        if (!printer) {
+            if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+            printer = m_ownPrinter.get();
+        }
+        if (shared::ui::ShowPrinterSetup(*printer, this)) PrintConstants();
+    });
+    file->addAction("&Print", QKeySequence("Ctrl+P"), this, [this] { PrintConstants(); });
+    file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { close(); });
+    QMenu* constants = bar->addMenu("&Constants");
+    constants->addAction("&Create", QKeySequence("Ctrl+C"), this, [this] { AddConstant(); });
+    constants->addAction("&Edit", this, [this] { EditConstant(); });
+    mnuCopyToOuting =
+        constants->addAction("Copy to &Onboard", QKeySequence("Ctrl+G"), this, [this] { CopyToOnboard(); });
+    mnuCopyToOuting->setObjectName("mnuCopyToOuting");
+    constants->addAction("&Delete", QKeySequence("Ctrl+D"), this, [this] { DeleteConstant(); });
+
+    lblType = new QLabel("Global Constants :", this);
+    lblType->setObjectName("lblType");
+    layout->addWidget(lblType);
+    auto* lblConstants = new QLabel("&Constants :", this);
+    layout->addWidget(lblConstants);
+    lvwConst = new QTreeWidget(this);
+    lblConstants->setBuddy(lvwConst);
+    lvwConst->setObjectName("lvwConst");
+    lvwConst->setRootIsDecorated(false);
+    lvwConst->setHeaderLabels({"Name", "Value/Link"});
+    lvwConst->setColumnWidth(0, shared::ui::px(2400));
+    lvwConst->setColumnWidth(1, shared::ui::px(2100));
+    lvwConst->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Rows stand in position order until a column heading is clicked.
+    lvwConst->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    lvwConst->setSortingEnabled(true);
+    lvwConst->setMinimumSize(shared::ui::px(4800), shared::ui::px(3600));
+    lvwConst->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(lvwConst);
+    connect(lvwConst, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) m_editor.current = item->data(0, Qt::UserRole).toULongLong();
+    });
+    connect(lvwConst, &QTreeWidget::itemDoubleClicked, this, [this] { EditConstant(); });
+    lvwConst->installEventFilter(this);
+
+    m_popup = new QMenu(this);
+    m_popup->addAction("&Edit", this, [this] { EditConstant(); });
+    m_popup->addAction("Cu&t", this, [this] { copyRows(true); });
+    m_popup->addAction("&Copy", this, [this] { copyRows(false); });
+    QAction* paste = m_popup->addAction("&Paste", this, [this] { pasteRows(); });
+    m_popup->addAction("&Delete", this, [this] { deleteRows(); });
+    connect(lvwConst, &QWidget::customContextMenuRequested, this, [this, paste](const QPoint& at) {
+        paste->setEnabled(!QApplication::clipboard()->text().isEmpty());
+        m_popup->exec(lvwConst->viewport()->mapToGlobal(at));
+    });
+
+    auto* options = new QHBoxLayout;
+    optGlobal = new QRadioButton("&Global", this);
+    optGlobal->setObjectName("optGlobal");
+    optOuting = new QRadioButton("&Onboard", this);
+    optOuting->setObjectName("optOuting");
+    options->addWidget(optGlobal);
+    options->addWidget(optOuting);
+    options->addStretch();
+    layout->addLayout(options);
+    connect(optGlobal, &QRadioButton::clicked, this, [this] { showList(true); });
+    connect(optOuting, &QRadioButton::clicked, this, [this] { showList(false); });
+
+    auto* buttons = new QHBoxLayout;
+    cmdAdd = new QPushButton("Create", this);
+    cmdAdd->setToolTip("Add");
+    cmdEdit = new QPushButton("Edit", this);
+    cmdDelete = new QPushButton("Delete", this);
+    cmdOK = new QPushButton("OK", this);
+    cmdCancel = new QPushButton("Cancel", this);
+    for (auto* b : {cmdAdd, cmdEdit, cmdDelete}) buttons->addWidget(b);
+    buttons->addStretch();
+    for (auto* b : {cmdOK, cmdCancel}) buttons->addWidget(b);
+    layout->addLayout(buttons);
+    cmdAdd->setObjectName("cmdAdd");
+    cmdEdit->setObjectName("cmdEdit");
+    cmdDelete->setObjectName("cmdDelete");
+    cmdOK->setObjectName("cmdOK");
+    cmdCancel->setObjectName("cmdCancel");
+    cmdOK->setAutoDefault(false);
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { AddConstant(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { EditConstant(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { DeleteConstant(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (SaveChanges()) {
+            m_closeChecked = true;
+            close();
+        }
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+
+    optGlobal->setChecked(true);
+    showList(true);
+}
+
+frmOBConstants::~frmOBConstants() = default;
+
+void frmOBConstants::showList(bool global) {
+    m_editor.showGlobal = global;
+    if (global) {
+        lblType->setText("Global Constants :");
+    } else {
+        char car[8];
+        std::snprintf(car, sizeof car, "%02d", m_setup.car);
+        lblType->setText(qs("Onboard Constants : Car " + std::string(car) + " - " +
+                            std::string(platform::trimRight(m_setup.carName)) + " - " +
+                            std::string(platform::trimRight(m_setup.driverName))));
+    }
+    mnuCopyToOuting->setEnabled(global);
+    ShowConstants();
+}
+
+void frmOBConstants::ShowConstants() {
+    const QSignalBlocker block(lvwConst);
+    lvwConst->clear();
+    const auto& list = m_editor.shown();
+    QTreeWidgetItem* currentRow = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string value = m_editor.showGlobal && m_setup.resolve
+                                      ? shownGlobalValue(list[i].value, m_setup.resolve)
+                                      : list[i].value;
+        auto* row = new QTreeWidgetItem(lvwConst, {qs(platform::trimRight(list[i].name)), qs(value)});
+        row->setData(0, Qt::UserRole, static_cast<qulonglong>(i));
+        if (m_editor.current == i) currentRow = row;
+    }
+    if (currentRow) {
+        lvwConst->setCurrentItem(currentRow);
+        lvwConst->scrollToItem(currentRow);
+    }
+    const bool any = !list.empty();
+    cmdEdit->setEnabled(any);
+    cmdDelete->setEnabled(any);
+}
+
+std::vector<std::size_t> frmOBConstants::selectedPositions() const {
+    std::vector<std::size_t> positions;
+    for (int r = 0; r < lvwConst->topLevelItemCount(); ++r) {
+        const auto* item = lvwConst->topLevelItem(r);
+        if (item->isSelected()) positions.push_back(item->data(0, Qt::UserRole).toULongLong());
+    }
+    return positions;
+}
+
+void frmOBConstants::AddConstant() {
+    shared::ui::frmNewConst dialog("New", "", this);
+    runDialog(dialog);
+    if (!dialog.Accepted()) return;
+    if (auto refused = m_editor.add(dialog.Name(), dialog.Value())) {
+        showMessage(*refused);
+        return;
+    }
+    ShowConstants();
+}
+
+void frmOBConstants::EditConstant() {
+    const auto at = m_editor.currentInShown();
+    if (!at) return;
+    const auto& c = m_editor.shown()[*at];
+    shared::ui::frmNewConst dialog(std::string(platform::trimRight(c.name)), c.value, this);
+    runDialog(dialog);
+    if (!dialog.Accepted()) return;
+    m_editor.edit(dialog.Name(), dialog.Value());
+    ShowConstants();
+}
+
+void frmOBConstants::DeleteConstant() {
+    if (!m_editor.currentInShown()) return;
+    m_editor.removeCurrent();
+    ShowConstants();
+}
+
+void frmOBConstants::copyRows(bool cut) {
+    if (!m_editor.currentInShown()) return;
+    const auto positions = selectedPositions();
+    QApplication::clipboard()->setText(qs(m_editor.copyText(positions)));
+    if (!cut) return;
+    m_editor.removeAt(positions);
+    ShowConstants();
+}
+
+void frmOBConstants::pasteRows() {
+    m_editor.paste(ss(QApplication::clipboard()->text()));
+    ShowConstants();
+}
+
+void frmOBConstants::deleteRows() {
+    if (!m_editor.currentInShown()) return;
+    m_editor.removeAt(selectedPositions());
+    ShowConstants();
+}
+
+void frmOBConstants::CopyToOnboard() {
+    if (!m_editor.showGlobal) return;
+    if (auto refused = m_editor.copyToOnboard()) showMessage(*refused);
+}
+
+bool frmOBConstants::SaveChanges() {
+    if (auto st = m_editor.save(m_setup.mathDirectory, m_setup.setupDirectory, m_setup.car); !st) {
+        msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Constants");
+        return false;
+    }
+    return true;
+}
+
+void frmOBConstants::ExportConstants() {
+    const auto& list = m_editor.shown();
+    std::vector<std::string> names;
+    for (const auto& c : list) names.push_back(c.name);
+    shared::ui::frmChlExport picker(names, this);
+    runDialog(picker);
+    if (!picker.Accepted()) return;
+    const QString path = chooseFile("Export Constant", "Export Constant (*.TXT)", true);
+    if (path.isEmpty()) return;
+    std::vector<std::string> lines{"[Export Constants]"};
+    for (int k : picker.Selection()) {
+        if (k < 0 || static_cast<std::size_t>(k) >= list.size()) continue;
+        const auto& c = list[static_cast<std::size_t>(k)];
+        lines.push_back(std::string(platform::trimRight(c.name)) + " = " + c.value);
+    }
+    if (auto st = analysis::math::WriteTextLines(ss(path), lines); !st)
+        msgBox("Unable to write file " + path + "\n" + qs(st.message()), Buttons::OkOnly, Icon::Exclamation,
+               "Export Constant");
+}
+
+void frmOBConstants::ImportConstants() {
+    const QString path = chooseFile("Import Constant", "Import Constant (*.TXT)", false);
+    if (path.isEmpty()) return;
+    auto text = analysis::math::ReadTextFile(ss(path));
+    if (!text) {
+        msgBox("Unable to open file " + path, Buttons::OkOnly, Icon::Exclamation, "Import Constant");
+        return;
+    }
+    auto pairs = analysis::math::ParseConstantExport(*text);
+    if (!pairs) {
+        msgBox("Invalid constant file", Buttons::OkOnly, Icon::Exclamation, "Import Constant");
+        return;
+    }
+    if (pairs->size() > kGlobalConstants) pairs->resize(kGlobalConstants);
+    std::vector<std::string> names;
+    for (const auto& p : *pairs) names.push_back(p.Name);
+    shared::ui::frmChlExport picker(names, this);
+    runDialog(picker);
+    if (!picker.Accepted()) return;
+    std::vector<std::string> refused;
+    for (int k : picker.Selection()) {
+        const auto& p = (*pairs)[static_cast<std::size_t>(k)];
+        auto& list = m_editor.shown();
+        const std::string name(platform::trimRight(p.Name));
+        auto found = std::find_if(list.begin(), list.end(),
+                                  [&](const auto& c) { return platform::trimRight(c.name) == name; });
+        if (found != list.end()) {
+            const auto answer = msgBox(qs("Channel  \"" + name + "\"  exists. Overwrite existing constant ?"),
+                                       Buttons::YesNo, Icon::Question, "Import Constant");
+            if (answer == Answer::Yes) found->value = p.Value;
+        } else if (m_editor.add(p.Name, p.Value)) {
+            refused.push_back(name);
+        }
+    }
+    if (!refused.empty()) {
+        std::string list;
+        for (const auto& n : refused) list += "\n" + n;
+        msgBox(qs("The list is full; these constants were not imported:" + list), Buttons::OkOnly,
+               Icon::Exclamation, "Import Constant");
+    }
+    m_editor.changes = true;
+    ShowConstants();
+}
+
+void frmOBConstants::PrintConstants() {
+    const std::string path = m_editor.showGlobal ? analysis::math::ConstantFilePath(m_setup.setupDirectory)
+                                                 : carConstantsPath(m_setup.mathDirectory, m_setup.car);
+    if (auto date = analysis::math::FileDateText(path); !date) {
+        msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(analysis::math::kPrintingTitle));
+        return;
+    }
+    if (!printer) {
+        if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
+        printer = m_ownPrinter.get();
+    }
+    std::vector<analysis::math::ConstantRecord> list;
+    for (const auto& c : m_editor.shown()) list.push_back({c.name, c.value});
+    shared::ui::runPrintJob(
+        *printer, this, "Constants.pdf",
+        [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
+            (void)analysis::math::PrintConstants(page, {kOnboardPrintTop, newPage}, path, list);
+        });
+}
+
+bool frmOBConstants::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lvwConst && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EditConstant();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            DeleteConstant();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmOBConstants::askSave() {
+    if (!m_editor.changes) return true;
+    const auto answer = msgBox("Save Constant Changes ?", Buttons::YesNo, Icon::Question, "Save Constants");
+    if (answer != Answer::Yes) return true;
+    return SaveChanges();
+}
+
+void frmOBConstants::closeEvent(QCloseEvent* event) {
+    if (!m_closeChecked && !askSave()) {
+        event->ignore();
+        return;
+    }
+    m_closeChecked = false;
+    event->accept();
+}
+
+}  // namespace config

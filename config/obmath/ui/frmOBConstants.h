@@ -1,0 +1,96 @@
+#pragma once
+// "Define Constants": the global constants and the onboard constants of the current car, each
+// shown in turn, created, edited, deleted, cut, copied, pasted, exported and imported; the
+// global list may be copied over the onboard one. OK saves both files.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "config/obmath/onboard_constants_editor.h"
+
+class QLabel;
+class QMenu;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace config {
+
+/// What the constants editor shows of the current car and where its files lie.
+struct ConstantsWindowSetup {
+    int car = 1;
+    std::string carName;
+    std::string driverName;
+    std::string mathDirectory;
+    std::string setupDirectory;
+    /// The text a link value delivers now ("0.0" when it fails).
+    std::function<std::string(std::string_view)> resolve;
+};
+
+class frmOBConstants : public QDialog {
+    Q_OBJECT
+public:
+    frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardConstant> globals,
+                   std::vector<OnboardConstant> onboard, QWidget* parent = nullptr);
+    ~frmOBConstants() override;
+
+    void ShowConstants();
+    void AddConstant();
+    void EditConstant();
+    void DeleteConstant();
+    bool SaveChanges();
+    void showList(bool global);
+    void CopyToOnboard();
+    void copyRows(bool cut);
+    void pasteRows();
+    void deleteRows();
+    void ExportConstants();
+    void ImportConstants();
+    /// File "&Print": the shown list, unsaved edits included, under its file's name and date.
+    void PrintConstants();
+    /// The program's printer; the window keeps one of its own without it.
+    QPrinter* printer = nullptr;
+
+    OnboardConstantsEditor& editor() { return m_editor; }
+    bool constantsSaved() const { return m_editor.saved; }
+
+    /// Runs the window's modal dialogs; tests put a handler in its place.
+    std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    /// The export and import file dialogs: title, filter, save; an empty text when cancelled.
+    std::function<QString(const QString& title, const QString& filter, bool save)> chooseFile;
+
+    /// Escape closes the window as its close box does.
+    void reject() override { close(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<std::size_t> selectedPositions() const;
+    bool askSave();
+
+    ConstantsWindowSetup m_setup;
+    OnboardConstantsEditor m_editor;
+    bool m_closeChecked = false;
+    std::unique_ptr<QPrinter> m_ownPrinter;
+
+    QLabel* lblType;
+    QTreeWidget* lvwConst;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdAdd;
+    QPushButton* cmdEdit;
+    QPushButton* cmdDelete;
+    QRadioButton* optGlobal;
+    QRadioButton* optOuting;
+    QAction* mnuCopyToOuting;
+    QMenu* m_popup;
+};
+
+}  // namespace config

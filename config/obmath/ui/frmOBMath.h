@@ -1,0 +1,99 @@
+#pragma once
+// "Define Onboard Math": creates, selects, edits, validates and deletes the on-board math
+// channels of the working copy, and hands the definitions to its opener's save.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDialog>
+
+#include "config/obmath/onboard_math_editor.h"
+#include "platform/core/result.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QPrinter;
+class QPushButton;
+
+namespace config {
+
+class frmOBMath : public QDialog {
+    Q_OBJECT
+public:
+    using SaveDefinitions = std::function<platform::Status(const OnboardMathDefinitions&)>;
+    /// `channelNames`: the names of the loaded car's channels by id, which a math string may
+    /// name; `listedChannels`: those of the available ones, for the Channels list;
+    /// `constantNames`: the onboard constants of the car.
+    frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std::string> channelNames,
+              std::vector<std::string> listedChannels, std::vector<std::string> constantNames,
+              SaveDefinitions save, QWidget* parent = nullptr);
+    ~frmOBMath() override;
+
+    void LoadChannels(int list);
+    void LoadMathChannel();
+    void UpdateStatusBar();
+    void UpdateFunction();
+    bool ValidateString();
+    /// Asks for the name of a new channel ("New Math Channel") and creates it.
+    void NewMathChannel();
+    /// Creates a channel of the name, when the name passes the checks.
+    bool createChannel(const QString& typed);
+    bool SaveMathChanges();
+    void nextChannel(int step);
+    void deleteChannel();
+
+    /// True when the window closed with its definitions saved.
+    bool mathSaved() const { return m_saved; }
+    /// "&Select ..": picks the current channel in "Math Channels".
+    void selectChannel();
+    /// File "&Export" and "&Import": chosen channels through a math export file.
+    void ExportMath();
+    void ImportMath();
+    /// File "&Print": the definitions of the working copy under the definition file's name.
+    void PrintOBMath();
+
+    /// The folders of the definition file and of the export files.
+    std::string mathDirectory;
+    std::string setupDirectory;
+    /// Runs the window's modal dialogs; tests put a handler in its place.
+    std::function<int(QDialog&)> runDialog = [](QDialog& dialog) { return dialog.exec(); };
+    /// The export and import file dialogs: title, filter, save; an empty text when cancelled.
+    std::function<QString(const QString& title, const QString& filter, bool save)> chooseFile;
+    /// The program's printer; the window keeps one of its own without it.
+    QPrinter* printer = nullptr;
+    OnboardMathEditor& editor() { return m_editor; }
+    QMenu* channelsMenu() const { return m_channelsMenu; }
+
+    /// Escape closes the window as its close box does.
+    void reject() override { close(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    OnboardMathEditor m_editor;
+    std::vector<std::string> m_channelNames;
+    std::vector<std::string> m_listedChannels;
+    std::vector<std::string> m_constantNames;
+    SaveDefinitions m_save;
+    bool m_saved = false;
+    bool m_closing = false;
+    int m_activeList = 0;
+    std::string m_filter;
+    std::unique_ptr<QPrinter> m_ownPrinter;
+
+    QLineEdit* txtChannel;
+    QPushButton* cmdChannel;
+    QPlainTextEdit* txtMath;
+    QListWidget* lstFunction[4];
+    QLabel* stbMath[3];
+    QMenu* m_channelsMenu;
+};
+
+}  // namespace config

@@ -1,0 +1,120 @@
+// The on-board math editor opened from the main window's "&Onboard Math" row.
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include <fstream>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "config/obmath/ui/frmChlOBMath.h"
+#include "config/obmath/ui/frmConvert.h"
+#include "config/obmath/ui/frmEditConvert.h"
+#include "config/obmath/ui/frmOBConstants.h"
+#include "config/obmath/ui/frmOBMath.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/settings_store.h"
+#include "tools/testsupport/form_fit.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+class frmOBMathTest : public QObject {
+    Q_OBJECT
+private slots:
+    void editsValidatesAndSaves() {
+        config::OnboardMathDefinitions saved;
+        config::frmOBMath window({}, {"Speed", "RPM"}, {"Speed", "RPM"}, {"Gain"},
+                                 [&saved](const config::OnboardMathDefinitions& d) {
+                                     saved = d;
+                                     return platform::Status::success();
+                                 });
+        window.show();
+        auto* math = window.findChild<QPlainTextEdit*>("txtMath");
+        QVERIFY(math);
+        QVERIFY(!math->isEnabled());
+        QVERIFY(window.createChannel("Oil Temp"));
+        QVERIFY(math->isEnabled());
+        math->setPlainText("speed*gain+1");
+        QVERIFY(window.SaveMathChanges());
+        QVERIFY(window.mathSaved());
+        QCOMPARE(saved.lines, (std::vector<std::string>{"Oil_Temp[000] = Speed * Gain + 1"}));
+    }
+
+    // Every window of the on-board math and the conversion shows its texts whole, and no
+    // label a literal "&".
+    void formsShowTheirTextsWhole() {
+        test_support::ScratchDir dir;
+        auto store = platform::SettingsStore::open(dir.file("settings.db"));
+        QVERIFY(store.ok());
+        shared::ChannelDescriptorTable table;
+        shared::ChannelDescriptor speed{};
+        platform::storeText(speed.ChannelName, "Speed");
+        table.Descriptors.push_back(speed);
+        const auto save = [](const config::OnboardMathDefinitions&) { return platform::Status::success(); };
+        std::vector<std::pair<const char*, std::unique_ptr<QWidget>>> forms;
+        forms.emplace_back("frmOBMath",
+                           std::make_unique<config::frmOBMath>(
+                               config::OnboardMathDefinitions{{"Boost[000] = 1"}, {"Boost"}},
+                               std::vector<std::string>{"Speed"}, std::vector<std::string>{"Speed"},
+                               std::vector<std::string>{"Gain"}, save));
+        forms.emplace_back("frmChlOBMath",
+                           std::make_unique<config::frmChlOBMath>(std::vector<std::string>{"Boost"}));
+        forms.emplace_back("frmOBConstants", std::make_unique<config::frmOBConstants>(
+                                                 config::ConstantsWindowSetup{},
+                                                 std::vector<config::OnboardConstant>{{"Gain", "2"}},
+                                                 std::vector<config::OnboardConstant>{}));
+        forms.emplace_back("frmConvert", std::make_unique<config::frmConvert>("Speed", table, nullptr));
+        forms.emplace_back("frmEditConvert", std::make_unique<config::frmEditConvert>(**store));
+        forms.emplace_back("frmNewConvert", std::make_unique<config::frmNewConvert>(
+                                                config::ConvertEntry{"Spd", "Speed", "0.05"}));
+        for (auto& [name, form] : forms) {
+            const QStringList faults = test_support::textFitFaults(*form);
+            QVERIFY2(faults.isEmpty(), qPrintable(QString(name) + ": " + faults.join("; ")));
+        }
+    }
+
+    // Two channels exported and imported into an editor that showed none: the imported ones
+    // are shown and saved, not dropped for want of a current channel.
+    void exportThenImportIntoAnEmptyEditor() {
+        test_support::ScratchDir dir;
+        const QString file = QString::fromStdString(dir.file("MATH.TXT"));
+        const auto pickAll = [](QDialog& dialog) {
+            auto* list = dialog.findChild<QListWidget*>("lstChannels");
+            list->selectAll();
+            dialog.findChild<QPushButton*>("cmdOK")->click();
+            return 0;
+        };
+        config::frmOBMath source(
+            {{"Boost[000] = Map * 1.5", "Ratio[001] = Speed / 2"}, {"Boost", "Ratio"}}, {}, {}, {},
+            [](const config::OnboardMathDefinitions&) { return platform::Status::success(); });
+        source.runDialog = pickAll;
+        source.chooseFile = [&](const QString&, const QString&, bool) { return file; };
+        source.ExportMath();
+        std::ifstream in(dir.file("MATH.TXT"), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        QCOMPARE(text, std::string("[Export Math Channels]\r\n"
+                                   "Boost                            = Map * 1.5\r\n"
+                                   "Ratio                            = Speed / 2\r\n"));
+
+        config::OnboardMathDefinitions saved;
+        config::frmOBMath target({}, {}, {}, {}, [&saved](const config::OnboardMathDefinitions& d) {
+            saved = d;
+            return platform::Status::success();
+        });
+        target.runDialog = pickAll;
+        target.chooseFile = [&](const QString&, const QString&, bool) { return file; };
+        target.ImportMath();
+        QVERIFY(target.findChild<QPlainTextEdit*>("txtMath")->isEnabled());
+        QCOMPARE(target.findChild<QPlainTextEdit*>("txtMath")->toPlainText(), QString("Map * 1.5"));
+        target.editor().dontWarn = true;  // Map is no channel of this car
+        QVERIFY(target.SaveMathChanges());
+        QCOMPARE(saved.lines, (std::vector<std::string>{"Boost[000] = Map * 1.5", "Ratio[001] = Speed / 2"}));
+    }
+};
+
+}  // namespace
+
+QTEST_MAIN(frmOBMathTest)
+#include "frmOBMath_test.moc"
