@@ -23,9 +23,10 @@ constexpr double kMetresPerSecondSquaredPerG = 9.8065;
 constexpr int kSpeedSpan = 3;
 
 // The filter that the channel's filter type selects, over an array that is already ready.
-platform::Result<SampleArray> filterSamples(const ChannelRecord& channel, SampleArray samples) {
+platform::Result<SampleArray> filterSamples(const ChannelRecord& channel, SampleArray samples,
+                                            SampleArray previous) {
     if (!SelectsFilter(channel.FilterType)) return samples;
-    SampleBuffer filtered(samples.size());
+    SampleBuffer filtered = SampleBuffer::reusing(std::move(previous), samples.size());
     auto count = ApplyChannelFilterInto(FilterSettings::of(channel), samples.view(), filtered.values());
     if (!count) return count.error();
     filtered.shrink(*count);
@@ -36,6 +37,8 @@ platform::Result<SampleArray> filterSamples(const ChannelRecord& channel, Sample
 struct Made {
     SampleArray Samples;
     bool Filter = true;
+    /// The lap channel's former values, whose memory the filter may write into.
+    SampleArray Previous = {};
 };
 
 // Common frame of every reader: the cache test, the window, the channel's filter, and on
@@ -51,7 +54,7 @@ void readChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap, std:
     if (!window) return;
     platform::Result<Made> made = make(*outing, rec, *window);
     if (made && made->Filter) {
-        auto filtered = filterSamples(rec, std::move(made->Samples));
+        auto filtered = filterSamples(rec, std::move(made->Samples), std::move(made->Previous));
         if (filtered) {
             made->Samples = std::move(*filtered);
         } else {
@@ -200,10 +203,15 @@ void ReadLoggedChannel(FolderRecord& folder, std::int16_t slot, std::int16_t lap
             }
             const auto s0 =
                 static_cast<std::int64_t>(std::floor(w.Start * static_cast<double>(rec.SampleRate)));
+            // The values made again go where the former ones were: the window's, or where the
+            // channel is filtered, the filter's.
+            SampleArray previous = std::move(lapChannelAt(outing, lap, channel)->Samples);
+            const bool filtered = SelectsFilter(rec.FilterType);
             auto window =
-                storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1);
+                storeOf(outing).Window(outing, lap, channel, s0, static_cast<std::size_t>(w.Count) + 1,
+                                       filtered ? SampleArray() : std::move(previous));
             if (!window) return window.error();
-            return Made{std::move(*window)};
+            return Made{std::move(*window), true, filtered ? std::move(previous) : SampleArray()};
         });
 }
 

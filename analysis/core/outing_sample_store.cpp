@@ -104,7 +104,7 @@ void OutingSampleStore::ReleaseBuffers() {
 
 platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
                                                         std::int16_t channel, std::int64_t s0,
-                                                        std::size_t count) {
+                                                        std::size_t count, SampleArray previous) {
     auto conversion = ConversionOf(outing, lap, channel);
     if (!conversion) return conversion.error();
     const SampleEncoding enc = conversion->encoding;
@@ -142,7 +142,7 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
     const std::int64_t at = k0 < k1 ? k0 : 0;
     const auto atIndex = static_cast<std::size_t>(at);
     const auto coveredCount = static_cast<std::size_t>(covered);
-    SampleBuffer buffer(count);
+    SampleBuffer buffer = SampleBuffer::reusing(std::move(previous), count);
     const std::span<float> out = buffer.values();
     if (plan && plan->dependsOnLap()) {
         // The conversion corrects against the window's first two samples: it needs the window's

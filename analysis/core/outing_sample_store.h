@@ -24,9 +24,9 @@ public:
     explicit OutingSampleStore(std::string dataFilePath) : m_path(std::move(dataFilePath)) {}
 
     /// Calibrated (unless converted), unfiltered values of samples s0 .. s0 + count - 1 of a
-    /// logged channel for lap `lap`.
+    /// logged channel for lap `lap`; written where `previous` was when nothing else holds it.
     platform::Result<SampleArray> Window(const OutingRecord& outing, std::int16_t lap, std::int16_t channel,
-                                         std::int64_t s0, std::size_t count);
+                                         std::int64_t s0, std::size_t count, SampleArray previous = {});
 
     /// Single samples of a logged channel, converted without a lap's correction; each index is
     /// clamped to the samples the block holds; a block holding none is a NotFound error.

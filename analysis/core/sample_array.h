@@ -13,19 +13,28 @@
 
 namespace analysis::core {
 
+class SampleArray;
+
 /// Room for values that a producer writes every one of before it hands them on: it is not
 /// filled beforehand, so a large window costs no pass of zeros.
 class SampleBuffer {
 public:
-    explicit SampleBuffer(std::size_t count) : m_values(new float[count]), m_size(count) {}
+    explicit SampleBuffer(std::size_t count);
+    /// Room for `count` values in the memory of an array nothing else holds any more (values
+    /// made again go where the old ones were, in memory already in use), else new room.
+    static SampleBuffer reusing(SampleArray&& previous, std::size_t count);
+
     std::span<float> values() { return {m_values.get(), m_size}; }
     /// Keeps the first `count` values only (a producer that wrote fewer than it had room for).
     void shrink(std::size_t count) { m_size = std::min(m_size, count); }
 
 private:
+    SampleBuffer(std::shared_ptr<float> values, std::size_t count, std::size_t capacity)
+        : m_values(std::move(values)), m_size(count), m_capacity(capacity) {}
     friend class SampleArray;
-    std::unique_ptr<float[]> m_values;
+    std::shared_ptr<float> m_values;
     std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
 /// Gives a vector's new elements no value: `resize` leaves them to be written, as a producer
@@ -81,7 +90,10 @@ public:
     bool isShared() const { return m_store != nullptr && m_store.use_count() > 1; }
 
 private:
+    friend class SampleBuffer;
     std::shared_ptr<const void> m_store;
+    /// The room of the buffer the values are in; 0 when they are in a vector.
+    std::size_t m_bufferCapacity = 0;
     const float* m_data = nullptr;
     std::size_t m_size = 0;
 };

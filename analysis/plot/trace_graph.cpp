@@ -44,11 +44,15 @@ void TraceGraph::beginTraces() {
     ++m_fullRedraws;
     for (auto& [key, trace] : m_traceCache) {
         trace.Used = false;
-        // Samples the lap channel record no longer holds are let go before new ones are fetched.
+        // Samples the lap channel record no longer holds, or is to make again, are let go before
+        // new ones are fetched: values made again can then go into the same memory.
+        const auto stale = [](const core::LapChannelRecord* record, const core::SampleArray& kept) {
+            return !record || record->SamplesValid == core::kFalse || record->Samples.data() != kept.data();
+        };
         const core::LapChannelRecord* record = lapChannelOf(m_context, static_cast<std::int16_t>(key >> 32),
                                                             static_cast<std::int16_t>((key >> 16) & 0xFFFF),
                                                             static_cast<std::int16_t>(key & 0xFFFF));
-        if (!record || record->Samples.data() != trace.Samples.data()) trace.Samples = core::SampleArray();
+        if (stale(record, trace.Samples)) trace.Samples = core::SampleArray();
         if (!trace.Places.empty()) {
             const core::OutingRecord* outing = m_context.outing(static_cast<std::int16_t>(key >> 32));
             const core::LapChannelRecord* places =
@@ -56,7 +60,7 @@ void TraceGraph::beginTraces() {
                                       static_cast<std::int16_t>((key >> 16) & 0xFFFF),
                                       outing->specialChannel(core::ChannelType::Distance))
                        : nullptr;
-            if (!places || places->Samples.data() != trace.Places.data()) trace.Places = core::SampleArray();
+            if (stale(places, trace.Places)) trace.Places = core::SampleArray();
         }
     }
     m_readOutShown = false;

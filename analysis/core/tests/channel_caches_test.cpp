@@ -93,5 +93,26 @@ TEST_F(ChannelCachesTest, StatisticsAfterAClearUseTheNewSamples) {
     EXPECT_FLOAT_EQ(lapChannel(1, 0).TimeStatistics.Maximum, 0.4f);
 }
 
+TEST_F(ChannelCachesTest, ValuesMadeAgainGoWhereTheOldOnesWereUnlessAReaderKeepsThem) {
+    openAndFill();
+    // Nothing else holds lap 1's first channel: its new values are written where the old were.
+    const float* before = lapChannel(1, 0).Samples.data();
+    ASSERT_NE(before, nullptr);
+    outing().Channels[0].ChannelId = 82;  // now read as tenths
+    ClearChannelCache(folder(), 0, 0);
+    GetChannelData(folder(), 0, 1, 0);
+    EXPECT_EQ(lapChannel(1, 0).Samples.data(), before);
+    EXPECT_FLOAT_EQ(lapChannel(1, 0).Samples[5], 0.4f);
+
+    // A reader keeps the second channel's values: they stay as they were, the new go elsewhere.
+    const SampleArray kept = lapChannel(1, 1).Samples;
+    outing().Channels[1].ChannelId = 82;
+    ClearChannelCache(folder(), 0, 1);
+    GetChannelData(folder(), 0, 1, 1);
+    EXPECT_NE(lapChannel(1, 1).Samples.data(), kept.data());
+    EXPECT_FLOAT_EQ(kept[5], 6.0f);
+    EXPECT_FLOAT_EQ(lapChannel(1, 1).Samples[5], 0.6f);
+}
+
 }  // namespace
 }  // namespace analysis::core
