@@ -5,6 +5,7 @@
 #include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/distance/ui/distance_window.h"
 #include "analysis/exports/ui/export_commands.h"
+#include "analysis/histogram/ui/histogram_window.h"
 #include "analysis/laps/ui/lap_commands.h"
 #include "analysis/logbook/ui/logbook_window.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -33,6 +34,9 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     timegraph::registerTimeGraph(*m_main);
     distance::registerDistanceGraph(*m_main);
     spectrum::registerFrequencyWindow(*m_main);
+    histogram::registerHistogramWindow(*m_main, [main = m_main.get()]() -> mainwindow::ui::frmPopupMenus& {
+        return mainwindow::ui::PopupMenus(*main);
+    });
     dialogs::ui::registerChannelDialogs(*m_main);
     exports::ui::registerExports(*m_main);
     auto* tree = tree::ui::registerOutingTree(*m_main);

@@ -63,6 +63,13 @@ struct RangeStatistics {
     std::int16_t Empty = kFalse;
 };
 
+/// One value bin of a lap channel's histogram: a value v belongs to it when Low <= v < High.
+struct HistogramBin {
+    float Low = 0.0f;
+    float High = 0.0f;
+    std::int32_t Count = 0;
+};
+
 /// One channel of one lap: its samples and what is derived from them, each behind a flag.
 struct LapChannelRecord {
     SampleArray Samples;
@@ -74,8 +81,10 @@ struct LapChannelRecord {
     RangeStatistics TimeStatistics;
     RangeStatistics DistanceStatistics;
     std::int16_t EventIndex = 0;
-    std::int32_t HistogramValue = 0;
-    std::vector<float> Histogram;
+    /// The sample steps the histogram's counts stand for: the divisor of every bin fraction.
+    std::int32_t HistoSampleCount = 0;
+    /// The histogram's bins, one more record than the folder's bin count (the last stays zero).
+    std::vector<HistogramBin> Bins;
     std::int16_t TileNumber = 0;
     std::int16_t TileField = 0;
 };
@@ -317,6 +326,12 @@ struct FolderRecord {
     std::int16_t CurrentOuting = 0;
     std::int16_t CurrentChannel = 0;
     FolderOptions Options;
+    /// The histogram window's results of its last redraw: the largest bin fraction, the shown
+    /// lap channels (hidden outings and laps included), and the combined histogram's totals.
+    float HistoMaxFraction = 0.0f;
+    std::int16_t ShownTraceCount = 0;
+    std::vector<float> HistoTotalBins;
+    float HistoTotalCount = 0.0f;
 };
 
 }  // namespace analysis::core

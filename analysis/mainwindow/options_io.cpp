@@ -1,7 +1,9 @@
 #include "analysis/mainwindow/options_io.h"
 
+#include <algorithm>
 #include <string>
 
+#include "analysis/mainwindow/plot_popups.h"
 #include "analysis/mainwindow/settings_values.h"
 
 namespace analysis::mainwindow {
@@ -34,8 +36,10 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
     SectionReader u(store, folderSection("UserOptions", n));
     o.GroupLaps = u.getInt16("GroupLaps", d.GroupLaps);
     f.LapsDisplayed = u.getInt16("LapsDisplayed", o.GroupLaps);
-    o.HistoBins = u.getInt16("HistoBins", d.HistoBins, 1, kMaxStoredHistoBins);
-    o.HistoScale = u.getFloat("HistoScale", d.HistoScale);
+    // The histogram's bins and Y scale are kept within the limits its pop-up menu keeps.
+    o.HistoBins = static_cast<std::int16_t>(
+        std::clamp<float>(u.getInt16("HistoBins", d.HistoBins), kMinHistoBins, kMaxHistoBins));
+    o.HistoScale = histoScaleFor(u.getFloat("HistoScale", d.HistoScale));
     o.AxisXYChannel = u.getFixed("AxisXYChannel", d.AxisXYChannel, kChannelNameLength);
     o.XYConnected = u.getBool("XYConnected", d.XYConnected);
     f.UpdateOnNewData = u.getBool("UpdateOnNewData", core::kFalse);

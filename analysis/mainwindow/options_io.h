@@ -17,9 +17,6 @@ inline constexpr float kMinPercent = 1.0f;
 inline constexpr float kMaxPercent = 100.0f;
 inline constexpr std::int16_t kMaxLegendCount = 10;
 inline constexpr std::int16_t kMaxColorTheme = 2;
-/// The most histogram bins a stored value may ask for; a value typed into the histogram's
-/// pop-up is kept within the narrower kMinHistoBins..kMaxHistoBins.
-inline constexpr std::int16_t kMaxStoredHistoBins = 1000;
 
 /// The folder's options from "UserOptions\F<n>", "Indicators\F<n>" and "Track\F<n>".
 void readFolderOptions(const platform::SettingsStore& store, int n, core::FolderRecord& folder);

@@ -94,61 +94,6 @@ TEST_F(PopupMenusTest, TheHolderIsMadeOnceNeverShownAndMarksTheHistogramFromTheO
     EXPECT_TRUE(timeChecked);
 }
 
-TEST_F(PopupMenusTest, HistogramBinsStayWithinFourToThirtyTwoAndTheSameValueDrawsNothing) {
-    open(WindowKind::Histo);
-    struct Case {
-        const char* typed;  // nullptr: Cancel
-        std::int16_t stored;
-        int redraws;
-    };
-    const Case cases[] = {
-        {"2", 4, 1}, {"40", 32, 1}, {"10.5", 10, 1}, {"11.5", 12, 1}, {"20", 20, 0}, {nullptr, 20, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed ? c.typed : "Cancel");
-        folderOptions().HistoBins = 20;
-        windows[WindowKind::Histo]->redraws = 0;
-        QString shown;
-        auto answered = onNextDialog([&](QWidget& d) {
-            shown = child<QLineEdit>(d, "txtDataIn")->text();
-            if (!c.typed) return child<QPushButton>(d, "cmdCancel")->click();
-            child<QLineEdit>(d, "txtDataIn")->setText(c.typed);
-            child<QPushButton>(d, "cmdOK")->click();
-        });
-        EXPECT_TRUE(trigger("mnuHistoBins"));
-        EXPECT_TRUE(answered.wait());
-        EXPECT_EQ(shown.toFloat(), 20.0f);
-        EXPECT_EQ(folderOptions().HistoBins, c.stored);
-        EXPECT_EQ(redraws(WindowKind::Histo), c.redraws);
-    }
-}
-
-TEST_F(PopupMenusTest, TheHistogramYScaleStaysWithinTenToAHundredOnceItsDialogIsGiven) {
-    open(WindowKind::Histo);
-    EXPECT_FALSE(popups->actions().isEnabled("mnuHistoScale"));
-    std::optional<float> answer;
-    float start = 0;
-    popups->setHistoScaleDialog([&](float s) {
-        start = s;
-        return answer;
-    });
-    struct Case {
-        std::optional<float> typed;
-        float stored;
-        int redraws;
-    };
-    const Case cases[] = {{5.0f, 10.0f, 1}, {250.0f, 100.0f, 1}, {55.5f, 55.5f, 1}, {std::nullopt, 70.0f, 0}};
-    for (const auto& c : cases) {
-        folderOptions().HistoScale = 70.0f;
-        windows[WindowKind::Histo]->redraws = 0;
-        answer = c.typed;
-        EXPECT_TRUE(trigger("mnuHistoScale"));
-        EXPECT_EQ(start, 70.0f);
-        EXPECT_EQ(folderOptions().HistoScale, c.stored);
-        EXPECT_EQ(redraws(WindowKind::Histo), c.redraws);
-    }
-}
-
 TEST_F(PopupMenusTest, TheTwoFitsExcludeEachOtherAndTurningOneOffLeavesTheOtherOff) {
     open(WindowKind::XYPlot);
     folderOptions().XYLineFit = core::kTrue;
@@ -175,7 +120,6 @@ TEST_F(PopupMenusTest, TheTwoFitsExcludeEachOtherAndTurningOneOffLeavesTheOtherO
 TEST_F(PopupMenusTest, EachSwitchChosenTwiceComesBackWithItsCheckMark) {
     for (WindowKind k : {WindowKind::XYPlot, WindowKind::Histo}) open(k);
     auto& f = folderOptions();
-    auto& u = form->session().Options;
     struct Case {
         const char* entry;
         std::int16_t* setting;
@@ -183,8 +127,6 @@ TEST_F(PopupMenusTest, EachSwitchChosenTwiceComesBackWithItsCheckMark) {
     };
     const Case cases[] = {
         {"mnuXYConnect", &f.XYConnected, WindowKind::XYPlot},
-        {"mnuHistoTime", &u.HistoTimeScale, WindowKind::Histo},
-        {"mnuHistoTotal", &u.HistoTotal, WindowKind::Histo},
     };
     popups->setCheckMarks(WindowKind::XYPlot);
     popups->setCheckMarks(WindowKind::Histo);

@@ -58,7 +58,7 @@ TEST_F(OptionsIoTest, SavedOptionsReadBackWithFixedTextsAtTheirLength) {
     core::AnalysisSession session;
     core::FolderRecord& f = session.Folders[4];
     f.FolderName = "A name longer than sixteen";
-    f.Options.HistoBins = 40;
+    f.Options.HistoBins = 12;
     f.Options.Indicators[15].Name = "Gear";
     f.UpdateOnNewData = core::kTrue;
     f.StackedBands = core::kTrue;
@@ -80,11 +80,7 @@ TEST_F(OptionsIoTest, SavedOptionsReadBackWithFixedTextsAtTheirLength) {
     readFolderOptions(*store, 4, back.Folders[4]);
     readUserOptions(*store, back);
     EXPECT_EQ(back.Folders[4].FolderName, "A name longer th");
-    EXPECT_EQ(back.Folders[4].Options.HistoBins, 40);
-    // A stored count is kept within the wider stored range; the same count typed into the
-    // histogram's pop-up is kept within the typed range.
-    EXPECT_EQ(histoBinsFor(back.Folders[4].Options.HistoBins, 41.0f),
-              static_cast<std::int16_t>(kMaxHistoBins));
+    EXPECT_EQ(back.Folders[4].Options.HistoBins, 12);
     EXPECT_EQ(back.Folders[4].Options.Indicators[15].Name, "Gear            ");
     EXPECT_EQ(back.Folders[4].UpdateOnNewData, core::kTrue);
     EXPECT_EQ(back.Folders[4].StackedBands, core::kTrue);
@@ -93,6 +89,27 @@ TEST_F(OptionsIoTest, SavedOptionsReadBackWithFixedTextsAtTheirLength) {
     EXPECT_EQ(back.Options.BandData[5], 0.85f);
     EXPECT_EQ(back.Options.ColorTheme, 2);
     EXPECT_FALSE(back.ProcessBeacon);
+}
+
+TEST_F(OptionsIoTest, StoredHistogramBinsAndScaleAreKeptWithinTheLimitsThePopupKeeps) {
+    const struct {
+        const char* bins;
+        std::int16_t binsRead;
+        const char* scale;
+        float scaleRead;
+    } cases[] = {
+        {"0", 4, "0", 10.0f},   {"2", 4, "5", 10.0f},      {"40", 32, "250", 100.0f},
+        {"-7", 4, "-1", 10.0f}, {"12", 12, "55.5", 55.5f}, {"1000", 32, "100", 100.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bins) + " bins, scale " + c.scale);
+        ASSERT_TRUE(store->saveString("Analysis\\UserOptions\\F2", "HistoBins", c.bins));
+        ASSERT_TRUE(store->saveString("Analysis\\UserOptions\\F2", "HistoScale", c.scale));
+        core::FolderRecord folder;
+        readFolderOptions(*store, 2, folder);
+        EXPECT_EQ(folder.Options.HistoBins, c.binsRead);
+        EXPECT_EQ(folder.Options.HistoScale, c.scaleRead);
+    }
 }
 
 TEST_F(OptionsIoTest, StoredValuesOutsideTheirRangeTakeTheDefault) {
@@ -110,7 +127,6 @@ TEST_F(OptionsIoTest, StoredValuesOutsideTheirRangeTakeTheDefault) {
         {"Analysis\\UserOptions", "PrintLegendCount", "11"},
         {"Analysis\\UserOptions", "ColorTheme", "3"},
         {"Analysis\\UserOptions", "ColorTheme", "-1"},
-        {"Analysis\\UserOptions\\F0", "HistoBins", "0"},
         {"Analysis\\UserOptions\\F0", "HistoBins", "70000"},
     };
     for (const auto& c : outside) {

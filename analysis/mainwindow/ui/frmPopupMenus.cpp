@@ -10,7 +10,6 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/ui/action_menus.h"
 #include "shared/ui/form_util.h"
-#include "shared/ui/frmDataIn.h"
 
 namespace analysis::mainwindow::ui {
 
@@ -54,9 +53,6 @@ void frmPopupMenus::buildMenus() {
 
 void frmPopupMenus::bindHandlers() {
     ActionTable& a = m_actions;
-    a.bind("mnuHistoBins", [this] { mnuHistoBins_Click(); });
-    a.bind("mnuHistoTime", [this] { mnuHistoTime_Click(); });
-    a.bind("mnuHistoTotal", [this] { mnuHistoTotal_Click(); });
     a.bind("mnuSelectChannel", [this] { mnuSelectChannel_Click(); });
     a.bind("mnuClose", [this] { mnuClose_Click(); });
     for (const auto& [entry, axisEntry] : kAxisEntries) {
@@ -66,12 +62,6 @@ void frmPopupMenus::bindHandlers() {
         a.setRule(entry, [&axis, target] { return axis.isEnabled(target); });
     }
     a.refresh();
-}
-
-void frmPopupMenus::setHistoScaleDialog(std::function<std::optional<float>(float start)> dialog) {
-    m_histoScaleDialog = std::move(dialog);
-    m_actions.bind("mnuHistoScale",
-                   m_histoScaleDialog ? std::function<void()>([this] { mnuHistoScale_Click(); }) : nullptr);
 }
 
 void frmPopupMenus::setBitSetupDialog(std::function<void()> dialog) {
@@ -138,47 +128,6 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     if (!name) return;
     if (setting) *setting = *name;
     redraw(kind);
-}
-
-void frmPopupMenus::mnuHistoBins_Click() {
-    auto& bins = m_main.session().currentFolder().Options.HistoBins;
-    std::optional<float> typed;
-    {
-        ReentryGuard::Scope busy(m_main.guard());
-        typed = shared::ui::frmDataIn::ask(&m_main, "Histogram Bins", static_cast<float>(bins));
-    }
-    if (!typed) return;
-    const auto stored = histoBinsFor(bins, *typed);
-    if (!stored) return;
-    bins = *stored;
-    redraw(WindowKind::Histo);
-}
-
-void frmPopupMenus::mnuHistoScale_Click() {
-    if (!m_histoScaleDialog) return;
-    auto& scale = m_main.session().currentFolder().Options.HistoScale;
-    std::optional<float> typed;
-    {
-        ReentryGuard::Scope busy(m_main.guard());
-        typed = m_histoScaleDialog(scale);
-    }
-    if (!typed) return;
-    scale = histoScaleFor(*typed);
-    redraw(WindowKind::Histo);
-}
-
-void frmPopupMenus::mnuHistoTime_Click() {
-    toggleOption("mnuHistoTime", m_main.session().Options.HistoTimeScale);
-}
-
-void frmPopupMenus::mnuHistoTotal_Click() {
-    toggleOption("mnuHistoTotal", m_main.session().Options.HistoTotal);
-}
-
-void frmPopupMenus::toggleOption(std::string_view entry, std::int16_t& option) {
-    option = flag(option == 0);
-    m_actions.setChecked(entry, option != 0);
-    redraw(WindowKind::Histo);
 }
 
 void frmPopupMenus::mnuSelectChannel_Click() {

@@ -4,7 +4,8 @@
 // one of the folder's plot settings or a user option, or opens a dialog, and then redraws the
 // folder's window of that kind through the main window's folder windows. The histogram's
 // channel, scaling, parameter, colour and delete entries run the main window's current-axis
-// entries of the same name, so they work as those do.
+// entries of the same name, so they work as those do; its own entries (bins, Y scale, time
+// axis, combined outings) are bound by the histogram window's family.
 //
 // The windows showing the menus take the holder from PopupMenus(main), set the check marks
 // from the folder's settings when they load (setCheckMarks) and show a menu with showPopup.
@@ -46,16 +47,9 @@ public:
     /// The check marks of a kind's menu from the current folder's settings and the user options.
     void setCheckMarks(WindowKind kind);
 
-    /// The histogram Y scale dialog (frmHistoScale): shown modally with a start value, the value
-    /// typed at OK or none. "Se&t Y Scale" works once it is given.
-    void setHistoScaleDialog(std::function<std::optional<float>(float start)> dialog);
     /// The bit indicator settings dialog (frmBitSetup), modal. "&Bit Settings" works once it is given.
     void setBitSetupDialog(std::function<void()> dialog);
 
-    void mnuHistoBins_Click();
-    void mnuHistoScale_Click();
-    void mnuHistoTime_Click();
-    void mnuHistoTotal_Click();
     void mnuSelectChannel_Click();
     void mnuBitSettings_Click();
     void mnuClose_Click();
@@ -74,12 +68,9 @@ public:
 private:
     void buildMenus();
     void bindHandlers();
-    /// Inverts a histogram user option and sets the entry's check mark to it.
-    void toggleOption(std::string_view entry, std::int16_t& option);
 
     frmMDIForm& m_main;
     ActionTable m_actions;
-    std::function<std::optional<float>(float)> m_histoScaleDialog;
     std::function<void()> m_bitSetupDialog;
     platform::ui::ActionMenus* m_menus = nullptr;
 };

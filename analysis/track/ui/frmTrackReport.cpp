@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "analysis/histogram/ui/frmEditBands.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/plot/channel_lookup.h"
 #include "analysis/plot/value_text.h"
@@ -256,6 +257,10 @@ void frmTrackReport::menuChoice(std::int16_t choice) {
     switch (choice) {
     case 0: saveSetup(); break;
     case 1: DrawTrackReport(); break;
+    case 2:
+        if (histogram::frmEditBands::edit(m_main.session(), histogram::pickBandColour, this))
+            DrawTrackReport();
+        break;
     case 3:
         saveSetup();
         (parentWidget() ? parentWidget() : this)->close();

@@ -1,0 +1,149 @@
+// The histogram of a folder: one benchmark outing (40 laps of 90 s, 20 calibrated channels at
+// 1,000 samples a second) with 16 laps of all 20 channels shown, two laps a trace, and a time
+// window of 125 s: 320 lap channels of 125,001 samples each, fetched beforehand. The path is the
+// window's whole redraw (every trace counted, then its bars and axes drawn on the window's
+// picture). Beside it: a plain counting loop over the same stepped samples (the bin found by
+// division), the path's counting alone, and a plain count of every sample of the windows.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "analysis/core/bench/bench_outing.h"
+#include "analysis/core/channel_data.h"
+#include "analysis/core/outing_open.h"
+#include "analysis/histogram/histogram_counts.h"
+#include "analysis/histogram/histogram_graph.h"
+#include "analysis/plot/trace_walk.h"
+#include "platform/ui/image_surface.h"
+#include "shared/palette.h"
+#include "tools/benchsupport/paired_timing.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+using namespace analysis;
+using benchsupport::PairedTiming;
+
+constexpr int kShownLaps = 16;
+constexpr std::int32_t kWindowMs = 125000;
+
+struct Folder {
+    test_support::ScratchDir scratch;
+    std::unique_ptr<core::AnalysisSession> session = std::make_unique<core::AnalysisSession>();
+    plot::PlotGlobals globals;
+    shared::Palette palette = shared::DefaultPalette();
+    plot::PlotContext context{*session, globals, palette};
+    platform::ui::ImageSurface picture{1400, 700};
+    std::unique_ptr<histogram::HistogramGraph> graph;
+
+    Folder() {
+        const auto paths = core::bench::writeBenchOutings(scratch.path(), 1);
+        session->SetupDirectory = scratch.path().string();
+        core::OutingOpenServices services;
+        if (!core::OpenOutingFile(*session, paths.front(), services).Opened) std::abort();
+        core::FolderRecord& f = folder();
+        f.LapsDisplayed = 2;
+        f.TimeZoomRange = {0, kWindowMs};
+        core::OutingRecord& o = f.Outings[0];
+        for (std::size_t l = 0; l < o.Laps.size(); ++l) {
+            const bool shown = l >= 2 && l < 2 + kShownLaps;
+            o.Laps[l].Shown = shown ? core::kTrue : core::kFalse;
+            auto& channels = o.Laps[l].Channels;
+            for (std::size_t c = 0; c < channels.size(); ++c)
+                channels[c].Shown = shown && c < core::bench::kChannels ? core::kTrue : core::kFalse;
+        }
+        histogram::HistogramCalls calls;
+        calls.getChannelData = [this](std::int16_t s, std::int16_t l, std::int16_t c) {
+            core::GetChannelData(folder(), s, l, c);
+        };
+        graph = std::make_unique<histogram::HistogramGraph>(context, picture, calls);
+        graph->DrawHistograms();  // fetches every trace's samples once
+    }
+    core::FolderRecord& folder() { return session->Folders[0]; }
+};
+
+// The same stepped samples counted into bins found by division.
+std::int64_t plainSteppedCount(core::FolderRecord& f, std::vector<std::int32_t>& counts) {
+    std::int64_t total = 0;
+    plot::forEachShownTrace(f, plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
+        const core::ChannelRecord& ch = t.Outing.Channels[static_cast<std::size_t>(t.Channel)];
+        const auto bins = static_cast<std::size_t>(f.Options.HistoBins);
+        counts.assign(bins, 0);
+        const histogram::SampleSteps steps = histogram::stepsOf(
+            ch.SampleRate, f.TimeZoomRange.Start, f.TimeZoomRange.End, t.Record.Samples.upperBound());
+        const float* samples = t.Record.Samples.data();
+        const float low = ch.ScaleMinimum;
+        const float perBin = static_cast<float>(bins) / (ch.ScaleMaximum - ch.ScaleMinimum);
+        for (double j = steps.First; j <= steps.Last; j += steps.Step) {
+            const float v = samples[static_cast<std::size_t>(j + 0.5)];
+            const float b = (v - low) * perBin;
+            if (b >= 0 && b < static_cast<float>(bins)) ++counts[static_cast<std::size_t>(b)];
+        }
+        total += counts[0];
+    });
+    return total;
+}
+
+// Every sample of the windows counted the same way.
+std::int64_t plainFullCount(core::FolderRecord& f, std::vector<std::int32_t>& counts) {
+    std::int64_t total = 0;
+    plot::forEachShownTrace(f, plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
+        const core::ChannelRecord& ch = t.Outing.Channels[static_cast<std::size_t>(t.Channel)];
+        const auto bins = static_cast<std::size_t>(f.Options.HistoBins);
+        counts.assign(bins, 0);
+        const float* samples = t.Record.Samples.data();
+        const std::size_t end = std::min<std::size_t>(t.Record.Samples.size(), kWindowMs + 1);
+        const float low = ch.ScaleMinimum;
+        const float perBin = static_cast<float>(bins) / (ch.ScaleMaximum - ch.ScaleMinimum);
+        for (std::size_t j = 0; j < end; ++j) {
+            const float b = (samples[j] - low) * perBin;
+            if (b >= 0 && b < static_cast<float>(bins)) ++counts[static_cast<std::size_t>(b)];
+        }
+        total += counts[0];
+    });
+    return total;
+}
+
+void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
+    Folder folder;
+    std::int64_t traces = 0;
+    plot::forEachShownTrace(folder.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
+        traces += 1;
+        if (t.Record.Samples.size() < kWindowMs + 1) std::abort();  // the window is held whole
+    });
+    std::vector<std::int32_t> counts;
+    PairedTiming timing;
+    for (auto _ : state) {
+        timing.round({
+            {"path", [&] { benchmark::DoNotOptimize(folder.graph->DrawHistograms()); }},
+            {"counting",
+             [&] {
+                 plot::forEachShownTrace(folder.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
+                     (void)histogram::CalcHistogram(folder.context, t.Slot, t.Lap, t.Channel);
+                 });
+             }},
+            {"plain_stepped", [&] { benchmark::DoNotOptimize(plainSteppedCount(folder.folder(), counts)); }},
+            {"plain_every_sample",
+             [&] { benchmark::DoNotOptimize(plainFullCount(folder.folder(), counts)); }},
+        });
+    }
+    timing.report(state);
+    state.counters["traces"] = static_cast<double>(traces);
+}
+BENCHMARK(BM_HistogramOfSixteenLapsOfTwentyChannels)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "analysis/histogram/ui/frmEditBands.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "analysis/core/record_access.h"
+#include "analysis/mainwindow/plot_popups.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/colour.h"
+#include "shared/dialog_values.h"
+#include "shared/format_helpers.h"
+#include "shared/ui/form_util.h"
+
+namespace analysis::histogram {
+
+using shared::ui::namedControl;
+using shared::ui::qs;
+using shared::ui::ss;
+
+frmEditBands::frmEditBands(core::AnalysisSession& session,
+                           std::function<std::int32_t(std::int32_t)> pickColour, QWidget* parent)
+    : QDialog(parent), m_session(session), m_pickColour(std::move(pickColour)) {
+    setObjectName("frmEditBands");
+    setWindowTitle("Band Colors");
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(shared::ui::px(4800), shared::ui::px(5200));
+    auto* lblChannel = namedControl<QLabel>(this, "lblChannel", 120, 120, 2400, 255);
+    lblChannel->setText("Channels :");
+    cboChannel = namedControl<QComboBox>(this, "cboChannel", 120, 420, 3000, 315);
+    auto* cmdOK = namedControl<QPushButton>(this, "cmdOK", 3480, 120, 1095, 375);
+    cmdOK->setText("OK");
+    auto* cmdCancel = namedControl<QPushButton>(this, "cmdCancel", 3480, 600, 1095, 375);
+    cmdCancel->setText("Cancel");
+    for (QPushButton* b : {cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    auto* frame = namedControl<QGroupBox>(this, "Frame1", 120, 900, 3000, 4140);
+    frame->setTitle("Bands");
+    QWidget* previous = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        const int top = 300 + i * 630;
+        const std::string name = "txtData(" + std::to_string(i) + ")";
+        txtData[static_cast<std::size_t>(i)] =
+            namedControl<QLineEdit>(frame, name.c_str(), 180, top, 1300, 315);
+        if (previous) setTabOrder(previous, txtData[static_cast<std::size_t>(i)]);
+        previous = txtData[static_cast<std::size_t>(i)];
+        if (i == 5) break;
+        const std::string swatch = "lblColor(" + std::to_string(i) + ")";
+        lblColor[static_cast<std::size_t>(i)] =
+            namedControl<QLabel>(frame, swatch.c_str(), 1620, top + 300, 800, 315);
+        lblColor[static_cast<std::size_t>(i)]->setFrameShape(QFrame::Box);
+        lblColor[static_cast<std::size_t>(i)]->setAutoFillBackground(true);
+        const std::string button = "cmdColor(" + std::to_string(i) + ")";
+        auto* cmdColor = namedControl<QPushButton>(frame, button.c_str(), 2520, top + 300, 375, 315);
+        cmdColor->setText("...");
+        cmdColor->setAutoDefault(false);
+        setTabOrder(previous, cmdColor);
+        previous = cmdColor;
+        connect(cmdColor, &QPushButton::clicked, this, [this, i] { cmdColor_Click(i); });
+    }
+    setTabOrder(previous, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, cboChannel);
+
+    const core::OutingRecord* outing = core::outingAt(session.currentFolder(), session.CurrentOuting);
+    const std::string& bandChannel = session.currentFolder().Options.BandChannel;
+    int chosen = -1;
+    if (outing) {
+        for (std::int16_t c = 0;
+             c < outing->ChannelCount && static_cast<std::size_t>(c) < outing->Channels.size(); ++c) {
+            const core::ChannelRecord& channel = outing->Channels[static_cast<std::size_t>(c)];
+            cboChannel->addItem(qs(platform::fetchText(channel.ChannelName)), QVariant(static_cast<int>(c)));
+            // The short name with its blanks, letter case counting.
+            if (chosen < 0 && mainwindow::channelSetting(channel) == bandChannel) chosen = c;
+        }
+    }
+    connect(cboChannel, &QComboBox::currentIndexChanged, this, &frmEditBands::cboChannel_Click);
+    cboChannel->setCurrentIndex(chosen);
+    for (std::size_t i = 0; i < txtData.size(); ++i) {
+        txtData[i]->setText(qs(shared::FormatValue(session.Options.BandData[i])));
+        txtData[i]->selectAll();
+    }
+    m_colours = session.Options.BandColor;
+    for (int k = 0; k < 5; ++k) showSwatch(k);
+    txtData[0]->setFocus();
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmEditBands::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+void frmEditBands::cboChannel_Click(int item) {
+    if (item < 0) return;
+    const core::OutingRecord* outing = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
+    const int channel = cboChannel->itemData(item).toInt();
+    if (!outing || channel < 0 || static_cast<std::size_t>(channel) >= outing->Channels.size()) return;
+    m_session.currentFolder().Options.BandChannel =
+        mainwindow::channelSetting(outing->Channels[static_cast<std::size_t>(channel)]);
+}
+
+void frmEditBands::cmdColor_Click(int band) {
+    if (!m_pickColour) return;
+    m_colours[static_cast<std::size_t>(band)] = m_pickColour(m_colours[static_cast<std::size_t>(band)]);
+    showSwatch(band);
+}
+
+void frmEditBands::showSwatch(int band) {
+    QLabel* swatch = lblColor[static_cast<std::size_t>(band)];
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, platform::ui::toQColor(m_colours[static_cast<std::size_t>(band)]));
+    swatch->setPalette(palette);
+}
+
+std::array<float, 6> frmEditBands::typedLimits() const {
+    std::array<float, 6> limits{};
+    for (std::size_t i = 0; i < limits.size(); ++i) limits[i] = shared::dataInValueOf(ss(txtData[i]->text()));
+    return limits;
+}
+
+std::int32_t pickBandColour(std::int32_t colour) {
+    const QColor chosen = QColorDialog::getColor(platform::ui::toQColor(colour));
+    if (!chosen.isValid()) return colour;
+    return platform::ui::fromQColor(chosen);
+}
+
+bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32_t(std::int32_t)> pickColour,
+                        QWidget* parent) {
+    frmEditBands dialog(session, std::move(pickColour), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    session.Options.BandData = dialog.typedLimits();
+    session.Options.BandColor = dialog.swatches();
+    return true;
+}
+
+}  // namespace analysis::histogram
