@@ -25,6 +25,9 @@
 #include "analysis/dialogs/ui/frmScaleRemove.h"
 #include "analysis/dialogs/ui/frmSubset.h"
 #include "analysis/distance/ui/frmDistance.h"
+#include "analysis/histogram/ui/frmChlParameters.h"
+#include "analysis/histogram/ui/frmEditBands.h"
+#include "analysis/histogram/ui/frmHistoScale.h"
 #include "analysis/laps/ui/frmInsertBeacon.h"
 #include "analysis/laps/ui/frmInsertDistance.h"
 #include "analysis/logbook/ui/frmLogbook.h"
@@ -85,6 +88,13 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
         {"frmChlXYAxis",
          [&] { return std::make_unique<xy3d::ui::frmChlXYAxis>(host.m_session, "Select Channel"); }},
         {"frmChlColor", [&] { return std::make_unique<frmChlColor>(context(), true); }},
+        {"frmChlParameters",
+         [&] {
+             return std::make_unique<histogram::frmChlParameters>(plot::ParameterRange{-1250, 12000},
+                                                                  host.m_session.Options);
+         }},
+        {"frmEditBands", [&] { return std::make_unique<histogram::frmEditBands>(host.m_session, nullptr); }},
+        {"frmHistoScale", [&] { return std::make_unique<histogram::frmHistoScale>(100.0f, 0); }},
         {"frmChlData", [&] { return std::make_unique<frmChlData>(host, 3, ChannelTableServices{}); }},
         {"frmChlEdit", [&] { return std::make_unique<frmChlEdit>(context(), 0, 3); }},
         {"frmChlProperties", [&] { return std::make_unique<frmChlProperties>(host); }},
