@@ -280,11 +280,11 @@ TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
     ASSERT_EQ(root->childCount(), 2);
     using shared::SetupItem;
     std::vector<int> setups;
-    for (SetupItem item :
-         {SetupItem::OutingData, SetupItem::LoggingTable, SetupItem::SystemAlarms, SetupItem::DashSetup,
-          SetupItem::TellTales, SetupItem::QualifyingMode, SetupItem::EngineLogbook, SetupItem::FuelCalibration,
-          SetupItem::AnalogCals, SetupItem::EcuCalibrations, SetupItem::DigitalChannels, SetupItem::Telemetry,
-          SetupItem::Communications, SetupItem::Power, SetupItem::Tms}) {
+    for (SetupItem item : {SetupItem::OutingData, SetupItem::LoggingTable, SetupItem::SystemAlarms,
+                           SetupItem::DashSetup, SetupItem::TellTales, SetupItem::QualifyingMode,
+                           SetupItem::EngineLogbook, SetupItem::FuelCalibration, SetupItem::AnalogCals,
+                           SetupItem::EcuCalibrations, SetupItem::DigitalChannels, SetupItem::Telemetry,
+                           SetupItem::Communications, SetupItem::Power, SetupItem::Tms}) {
         setups.push_back(static_cast<int>(item));
     }
     EXPECT_EQ(enabledChildren(root->child(0)), setups);
