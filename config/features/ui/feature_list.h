@@ -12,17 +12,13 @@
 #include <QStringList>
 
 #include "config/features/engine_logbook.h"
+#include "config/features/ui/logging_table_lists.h"
 #include "shared/ui/channel_context.h"
 
 class QTreeWidget;
 class QWidget;
 
 namespace config::features::ui {
-
-struct ListColumn {
-    const char* Caption;
-    int WidthTwips;
-};
 
 /// Replaces the rows and selects the row whose tag is `currentTag`, scrolled into view.
 void fillFeatureList(QTreeWidget* list, const std::vector<EntryRow>& rows, int currentTag);
