@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "analysis/dash/ui/dash_windows.h"
 #include "analysis/dialogs/ui/dialog_commands.h"
 #include "analysis/distance/ui/distance_window.h"
 #include "analysis/exports/ui/export_commands.h"
@@ -47,6 +48,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     (void)track::ui::registerTrackWindows(*m_main);
     xy3d::ui::registerXYPlot(*m_main);
     plot3d::registerPlot3DWindow(*m_main);
+    dash::registerDashWindows(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

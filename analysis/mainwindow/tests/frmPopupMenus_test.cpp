@@ -156,7 +156,6 @@ TEST_F(PopupMenusTest, AChannelPickStoresSixteenCharactersAndACancelledOneChange
     };
     const Case cases[] = {
         {"mnuXYAxis", "Select New X Axis", &f.AxisXYChannel, WindowKind::XYPlot},
-        {"mnuSelectChannel", "Select Channel", &f.IndicatorChannel, WindowKind::Indicator},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -204,22 +203,6 @@ TEST_F(PopupMenusTest, TheHistogramsChannelEntriesRunTheMainWindowsAxisEntries) 
     EXPECT_EQ(scalings, 1);
     EXPECT_TRUE(popups->actions().isEnabled("mnuHistoChannel(0)"));
     EXPECT_TRUE(popups->actions().isEnabled("mnuHistoChannel(1)"));
-}
-
-TEST_F(PopupMenusTest, BitSettingsReopenTheIndicatorWindowAndCloseClosesIt) {
-    open(WindowKind::Indicator);
-    EXPECT_FALSE(popups->actions().isEnabled("mnuBitSettings"));
-    int shown = 0;
-    popups->setBitSetupDialog([&] {
-        ++shown;
-        folderOptions().Indicators[0].Name = "Gear            ";
-    });
-    EXPECT_TRUE(trigger("mnuBitSettings"));
-    EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(form->windows().isOpen(WindowKind::Indicator));
-    EXPECT_EQ(redraws(WindowKind::Indicator), 1);
-    EXPECT_TRUE(trigger("mnuClose"));
-    EXPECT_FALSE(form->windows().isOpen(WindowKind::Indicator));
 }
 
 }  // namespace

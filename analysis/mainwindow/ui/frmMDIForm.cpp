@@ -433,6 +433,7 @@ void frmMDIForm::broadcastCursor() {
         if (auto* w = dynamic_cast<FolderWindow*>(folderWindow(k)); w && m_windows.isOpen(k))
             w->CursorMoved();
     }
+    if (cursorMoved) cursorMoved();
 }
 
 void frmMDIForm::MoveTimeCursor(std::int32_t timeMs) {

@@ -53,8 +53,6 @@ void frmPopupMenus::buildMenus() {
 
 void frmPopupMenus::bindHandlers() {
     ActionTable& a = m_actions;
-    a.bind("mnuSelectChannel", [this] { mnuSelectChannel_Click(); });
-    a.bind("mnuClose", [this] { mnuClose_Click(); });
     for (const auto& [entry, axisEntry] : kAxisEntries) {
         ActionTable& axis = m_main.actions();
         const std::string target(axisEntry);
@@ -62,12 +60,6 @@ void frmPopupMenus::bindHandlers() {
         a.setRule(entry, [&axis, target] { return axis.isEnabled(target); });
     }
     a.refresh();
-}
-
-void frmPopupMenus::setBitSetupDialog(std::function<void()> dialog) {
-    m_bitSetupDialog = std::move(dialog);
-    m_actions.bind("mnuBitSettings",
-                   m_bitSetupDialog ? std::function<void()>([this] { mnuBitSettings_Click(); }) : nullptr);
 }
 
 QMenu* frmPopupMenus::popupMenu(std::string_view name) const { return m_menus->menu(name); }
@@ -129,24 +121,6 @@ void frmPopupMenus::pickInto(const std::string& title, std::string* setting, Win
     if (setting) *setting = *name;
     redraw(kind);
 }
-
-void frmPopupMenus::mnuSelectChannel_Click() {
-    pickInto("Select Channel", &m_main.session().currentFolder().Options.IndicatorChannel,
-             WindowKind::Indicator);
-}
-
-void frmPopupMenus::mnuBitSettings_Click() {
-    if (!m_bitSetupDialog) return;
-    {
-        ReentryGuard::Scope busy(m_main.guard());
-        m_bitSetupDialog();
-    }
-    // Shown again, the window takes the new settings as it loads.
-    m_main.closeFolderWindow(WindowKind::Indicator);
-    m_main.openFolderWindow(WindowKind::Indicator);
-}
-
-void frmPopupMenus::mnuClose_Click() { m_main.closeFolderWindow(WindowKind::Indicator); }
 
 frmPopupMenus& PopupMenus(frmMDIForm& main) {
     if (auto* existing = main.findChild<frmPopupMenus*>("frmPopupMenus", Qt::FindDirectChildrenOnly))

@@ -47,13 +47,6 @@ public:
     /// The check marks of a kind's menu from the current folder's settings and the user options.
     void setCheckMarks(WindowKind kind);
 
-    /// The bit indicator settings dialog (frmBitSetup), modal. "&Bit Settings" works once it is given.
-    void setBitSetupDialog(std::function<void()> dialog);
-
-    void mnuSelectChannel_Click();
-    void mnuBitSettings_Click();
-    void mnuClose_Click();
-
     // What a window family's handlers of its menu's entries do (a family binds its entries in
     // actions()).
     /// The channel pick list with a title: the chosen channel's setting text, none when cancelled.
@@ -71,7 +64,6 @@ private:
 
     frmMDIForm& m_main;
     ActionTable m_actions;
-    std::function<void()> m_bitSetupDialog;
     platform::ui::ActionMenus* m_menus = nullptr;
 };
 

@@ -111,6 +111,8 @@ public:
     std::function<std::vector<core::UserMessage>()> takeMathMessages;
     /// Reruns the open spreadsheet reports (the reports).
     std::function<void()> refreshOpenReports;
+    /// Told after the cursor moved in the current folder's windows (the virtual dash, while open).
+    std::function<void()> cursorMoved;
 };
 
 }  // namespace analysis::mainwindow::ui
