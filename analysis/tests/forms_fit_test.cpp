@@ -6,6 +6,10 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/dash/ui/frmBitIndicator.h"
+#include "analysis/dash/ui/frmBitSetup.h"
+#include "analysis/dash/ui/frmDataDisplay.h"
+#include "analysis/dash/ui/frmVirtualDash.h"
 #include "analysis/dialogs/tests/dialog_fixture.h"
 #include "analysis/dialogs/ui/calibration_editors.h"
 #include "analysis/dialogs/ui/frmCalOffset.h"
@@ -182,6 +186,23 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
          }},
         {"frmChlTree",
          [&] { return std::make_unique<tree::ui::frmChlTree>(context(), tree::TreeServices{}); }},
+        {"frmBitIndicator",
+         [&] {
+             // Labels as long as the settings hold.
+             for (auto& bit : host.m_session.Folders[0].Options.Indicators) bit.Name = "Traction Control";
+             return std::make_unique<dash::frmBitIndicator>(host.m_session, dash::BitIndicatorCalls{});
+         }},
+        {"frmBitSetup",
+         [&] {
+             return std::make_unique<dash::frmBitSetup>(host.m_session.Folders[0].Options, nullptr, nullptr);
+         }},
+        {"frmBitEdit",
+         [&] {
+             return std::make_unique<dash::frmBitEdit>(host.m_session.Folders[0].Options.Indicators[0],
+                                                       nullptr);
+         }},
+        {"frmDataDisplay", [&] { return std::make_unique<dash::frmDataDisplay>(context()); }},
+        {"frmVirtualDash", [&] { return std::make_unique<dash::frmVirtualDash>(host.m_session); }},
         {"frmMDIForm", [&] { return std::make_unique<mainwindow::ui::frmMDIForm>(std::move(*storeOrNull)); }},
     };
     for (const auto& form : forms) {
