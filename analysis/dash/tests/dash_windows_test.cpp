@@ -244,7 +244,7 @@ TEST_F(DashWindowsTest, TheNumericDisplayListsTheShownTracesAndSelectsTheCursors
     EXPECT_EQ(list->currentRow(), 101);
     const QStringList cells = list->item(101)->text().split('\t');
     EXPECT_EQ(cells[0], "    0:01.000");
-    EXPECT_EQ(cells[1].toFloat(), std::round(sampleAt(kRpm, 1000))) << "RPM with no decimals";
+    EXPECT_EQ(cells[1].toFloat(), std::round(sampleAt(kRpm, 1000) * 10) / 10) << "RPM with its one decimal";
 
     // With the option off the selection stays.
     main->session().Options.NumericCursor = core::kFalse;

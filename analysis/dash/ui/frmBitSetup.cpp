@@ -1,5 +1,6 @@
 #include "analysis/dash/ui/frmBitSetup.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,9 +51,8 @@ frmBitEdit::frmBitEdit(core::BitIndicatorEntry& bit, ColourChooser chooseColour,
     setFixedSize(px(3855), px(3180));
     txtLabel = namedControl<QLineEdit>(this, "txtLabel", 1560, 360, 2055, 285);
     shared::ui::captionFor(txtLabel, "&Bit Name :", 360, 400, 1150, 255)->setObjectName("lblLabel");
-    auto* frame = namedControl<QWidget>(this, "Frame1", 240, 960, 3375, 1455);
-    auto* title = new QLabel("Colors", frame);
-    place(title, 120, 60, 1000, 255);
+    auto* frame = namedControl<QGroupBox>(this, "Frame1", 240, 960, 3375, 1455);
+    frame->setTitle("Colors");
     const char* captions[] = {"&Active Color :", "&Inactive Color :"};
     for (int i = 0; i < 2; ++i) {
         auto* swatch = namedControl<QLabel>(frame, "", 1560, i == 0 ? 435 : 915, 885, 165);

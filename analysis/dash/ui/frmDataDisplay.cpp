@@ -1,6 +1,9 @@
 #include "analysis/dash/ui/frmDataDisplay.h"
 
 #include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextOption>
 
 #include "platform/ui/busy_cursor.h"
 #include "shared/ui/form_util.h"
@@ -14,6 +17,30 @@ namespace {
 
 constexpr int kListTop = 360;
 
+// Shows a line's tab-separated columns at tab stops a little narrower than the time column, so
+// that the heading's two tabs after "Time" meet the data lines' one tab after the time.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        item.widget->style()->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+        QTextOption layout(Qt::AlignLeft | Qt::AlignVCenter);
+        layout.setWrapMode(QTextOption::NoWrap);
+        layout.setTabStopDistance(0.8 * item.fontMetrics.horizontalAdvance(QStringLiteral("    0:00.000")));
+        painter->save();
+        painter->setPen(item.palette.color(item.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                               : QPalette::Text));
+        painter->drawText(item.rect.adjusted(2, 0, 0, 0), text, layout);
+        painter->restore();
+    }
+};
+
 }  // namespace
 
 frmDataDisplay::frmDataDisplay(plot::PlotContext context, QWidget* parent)
@@ -23,6 +50,7 @@ frmDataDisplay::frmDataDisplay(plot::PlotContext context, QWidget* parent)
     resize(px(8175), px(7560));
     lstData = shared::ui::namedControl<QListWidget>(this, "lstData", 0, kListTop, 7575, 6690);
     lstData->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstData->setItemDelegate(new TabStopDelegate(lstData));
 }
 
 void frmDataDisplay::DoDataDisplay() {
