@@ -29,7 +29,6 @@
 #include "analysis/dash/ui/frmVirtualDash.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
-#include "analysis/plot/axis_channel.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "platform/ui/message_box.h"
@@ -58,38 +57,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         registerDashWindows(*main);
-        main->loadTreeData = [this] {
-            core::ChooseReferenceLap(main->session().currentFolder());
-            plot::GetTileCount(main->plotContext());
-            main->RedrawFolderWindows();
-        };
+        refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
-        core::OutingRecord& outing = folder().Outings[0];
-        for (std::int16_t lap = 0; lap <= outing.LapCount; ++lap) {
-            auto& record = outing.Laps[static_cast<std::size_t>(lap)];
-            record.Shown = lap == 1 ? core::kTrue : core::kFalse;
-            for (std::size_t c = 0; c < record.Channels.size(); ++c)
-                record.Channels[c].Shown =
-                    lap == 1 && (c == kRpm || c == kSpeed) ? core::kTrue : core::kFalse;
-        }
-        outing.CurrentLap = 1;
-        folder().CurrentChannel = kRpm;
+        showOnly(1, {kSpeed, kRpm});
         main->LoadTreeData();
         folder().TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder()))};
     }
     core::FolderRecord& folder() { return main->session().currentFolder(); }
     mainwindow::ui::frmPopupMenus& popups() { return mainwindow::ui::PopupMenus(*main); }
-    /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
-    QAction* menuEntry(const QString& menuCaption, const QString& caption) {
-        for (QAction* a : main->menuBar()->actions()) {
-            if (a->text() != menuCaption || !a->menu()) continue;
-            emit a->menu()->aboutToShow();
-            for (QAction* entry : a->menu()->actions())
-                if (entry->text() == caption) return entry;
-        }
-        return nullptr;
-    }
     /// A lap 1 sample of the sample outing at a time, read as the windows read it.
     float sampleAt(std::int16_t channel, float timeMs) {
         core::GetChannelData(folder(), 0, 1, channel);
