@@ -44,9 +44,9 @@ using shared::ui::test::ChannelForms;
 using shared::ui::test::typeAndLeave;
 using test_support::child;
 
-using FeatureWindows = ChannelForms;
+using FeatureEditorWindows = ChannelForms;
 
-TEST_F(FeatureWindows, StandardDashCancelLeavesTheRecordAsItWas) {
+TEST_F(FeatureEditorWindows, StandardDashCancelLeavesTheRecordAsItWas) {
     record.DashScreens[0][0] = 5;
     record.SatelliteChannels[0][1] = 6;
     record.Annunciators[0] = 1;
@@ -69,7 +69,7 @@ TEST_F(FeatureWindows, StandardDashCancelLeavesTheRecordAsItWas) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(FeatureWindows, StandardDashOkStoresTheWorkingCopyAndSaves) {
+TEST_F(FeatureEditorWindows, StandardDashOkStoresTheWorkingCopyAndSaves) {
     record.NeutralLamp = 8;
     record.MaxRpmCode = 120;
     record.GearChannel = 900;  // not available on this car
@@ -174,7 +174,7 @@ TEST_F(Oscilloscope, PickerCancelStillAsksAndClosingStoresTheChoices) {
     EXPECT_EQ(s.ChannelTwo, 30);
 }
 
-TEST_F(FeatureWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
+TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     auto& alarm = record.Alarms[3];
     alarm.ChannelId = 4;
     alarm.RpmValue = 1200;
@@ -204,7 +204,7 @@ TEST_F(FeatureWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     EXPECT_EQ(saves, 0);  // the alarm list writes the car file
 }
 
-TEST_F(FeatureWindows, TelltaleListEditsRebuildsAndSaves) {
+TEST_F(FeatureEditorWindows, TelltaleListEditsRebuildsAndSaves) {
     record.Telltales[2] = {1, 7, 0, 0};
     ui::frmTelltales w(ctx);
     EXPECT_EQ(w.windowTitle(), "System Tell-tales (2)");
@@ -234,7 +234,7 @@ TEST_F(FeatureWindows, TelltaleListEditsRebuildsAndSaves) {
     EXPECT_EQ(saves, 1);
 }
 
-TEST_F(FeatureWindows, TelltaleEnableLimitsItsBoxes) {
+TEST_F(FeatureEditorWindows, TelltaleEnableLimitsItsBoxes) {
     ui::frmTellOn w(ctx);
     EXPECT_EQ(w.windowTitle(), "Tell-tale Enable (2)");
     typeAndLeave(w, w.speedBox(), "300");
@@ -249,7 +249,7 @@ TEST_F(FeatureWindows, TelltaleEnableLimitsItsBoxes) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(FeatureWindows, OutputListShowsTwoRowsAndCancelDoesNotSave) {
+TEST_F(FeatureEditorWindows, OutputListShowsTwoRowsAndCancelDoesNotSave) {
     record.Outputs[1] = {static_cast<std::int16_t>(256 | 512), 3, 2.0f, 0, 1500, 0, {}};
     ui::frmOutputs w(ctx);
     EXPECT_EQ(w.windowTitle(), "Auxillary Outputs (2)");
@@ -268,7 +268,7 @@ TEST_F(FeatureWindows, OutputListShowsTwoRowsAndCancelDoesNotSave) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(FeatureWindows, PowerDialogsKeepEachOthersValues) {
+TEST_F(FeatureEditorWindows, PowerDialogsKeepEachOthersValues) {
     record.PowerOffDelay = 300;
     record.PowerOptions = {static_cast<std::int16_t>(1 | 2 | 8), static_cast<std::int16_t>(1 | 4), 0, 0, 0,
                            static_cast<std::int16_t>(0x7F01)};
@@ -296,7 +296,7 @@ TEST_F(FeatureWindows, PowerDialogsKeepEachOthersValues) {
     EXPECT_EQ(saves, 2);
 }
 
-TEST_F(FeatureWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
+TEST_F(FeatureEditorWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
     record.RpmChannel = -3;
     const auto before = record.toBytes();
     ui::frmSteering w(ctx);
@@ -316,7 +316,7 @@ TEST_F(FeatureWindows, SteeringWheelCancelLeavesTheRecordAsItWas) {
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(FeatureWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
+TEST_F(FeatureEditorWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
     record.DisplayIntensity = 100;
     record.NeutralLamp = 6;
     record.SteeringWheelType = 8;
@@ -374,7 +374,7 @@ TEST_F(FeatureWindows, SteeringWheelOpensStoredCodesAndSavesThemAsShown) {
     EXPECT_EQ(record.ShiftLamps[0][0], 11000);
 }
 
-TEST_F(FeatureWindows, BarGraphWindowStoresOnOkOnly) {
+TEST_F(FeatureEditorWindows, BarGraphWindowStoresOnOkOnly) {
     std::array<shared::BarGraph, 2> bars{};
     bars[1] = {5, 1.0f, 20.0f};
     {
