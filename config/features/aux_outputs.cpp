@@ -18,10 +18,10 @@ std::string outputName(std::int16_t flags) {
 
 }  // namespace
 
-std::vector<EntryRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+std::vector<EntryRow> outputRows(const OutputTable& outputs, const shared::CarChannelTable& car) {
     std::vector<EntryRow> rows;
     for (std::size_t i = 0; i < kListedOutputs; ++i) {
-        const auto& out = record.Outputs[i];
+        const auto& out = outputs[i];
         EntryRow row = channelRow(car, out.ChannelId);
         row.Columns = {outputName(out.Flags), shared::FormatValue(out.Threshold),
                        shared::FormatValue(static_cast<float>(out.MaskTime / 1000.0)),

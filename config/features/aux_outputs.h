@@ -13,6 +13,7 @@ inline constexpr std::size_t kListedOutputs = 2;
 
 /// Rows of the listed outputs, in entry order: channel, units, "Output", "Thresh", "Mask",
 /// "Mode", "State".
-std::vector<EntryRow> outputRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
+using OutputTable = decltype(shared::CarConfig::Outputs);
+std::vector<EntryRow> outputRows(const OutputTable& outputs, const shared::CarChannelTable& car);
 
 }  // namespace config::features

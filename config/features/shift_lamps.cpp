@@ -34,11 +34,11 @@ std::vector<std::string_view> split(std::string_view text, char by) {
 
 }  // namespace
 
-LampGrid loadShiftLamps(const shared::CarConfig& record) {
+LampGrid loadShiftLamps(const ShiftLampTable& thresholds) {
     LampGrid grid;
     for (std::size_t lamp = 0; lamp < kLamps; ++lamp) {
         for (std::size_t gear = 0; gear < kGears; ++gear)
-            grid[gear][lamp] = std::to_string(record.ShiftLamps[lamp][gear]);
+            grid[gear][lamp] = std::to_string(thresholds[lamp][gear]);
     }
     return grid;
 }
@@ -92,7 +92,7 @@ void offsetCells(LampGrid& grid, const CellRange& range, float offset) {
              [&](std::string& cell) { cell = floatText(static_cast<float>(platform::Val(cell)) + offset); });
 }
 
-std::optional<Refusal> storeShiftLamps(const LampGrid& grid, shared::CarConfig& record) {
+std::optional<Refusal> storeShiftLamps(const LampGrid& grid, ShiftLampTable& thresholds) {
     static const char* const gears[kGears] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th"};
     for (std::size_t gear = 0; gear < kGears; ++gear) {
         for (std::size_t lamp = 0; lamp < kLamps; ++lamp) {
@@ -105,7 +105,7 @@ std::optional<Refusal> storeShiftLamps(const LampGrid& grid, shared::CarConfig& 
     }
     for (std::size_t gear = 0; gear < kGears; ++gear) {
         for (std::size_t lamp = 0; lamp < kLamps; ++lamp)
-            record.ShiftLamps[lamp][gear] = shared::UnsignedToWord(platform::Val(grid[gear][lamp]));
+            thresholds[lamp][gear] = shared::UnsignedToWord(platform::Val(grid[gear][lamp]));
     }
     return std::nullopt;
 }

@@ -17,13 +17,15 @@ inline constexpr int kGears = 7;
 inline constexpr int kLamps = 5;
 /// Cell texts by gear (row) and lamp (column).
 using LampGrid = std::array<std::array<std::string, kLamps>, kGears>;
+/// The stored thresholds in RPM by lamp and gear, as the car record holds them.
+using ShiftLampTable = decltype(shared::CarConfig::ShiftLamps);
 
 /// A range of cells, inclusive, in grid order (rows are gears, columns lamps).
 struct CellRange {
     int Row = 0, Column = 0, EndRow = 0, EndColumn = 0;
 };
 
-LampGrid loadShiftLamps(const shared::CarConfig& record);
+LampGrid loadShiftLamps(const ShiftLampTable& thresholds);
 /// True for an empty text, "-", ".", "-." and numbers: what the cell editor lets stand.
 bool IsPartialNumber(std::string_view text);
 /// An edit committed into its cell: the shortest text of its number ("", "-", "." give "0").
@@ -39,6 +41,6 @@ void fillCells(LampGrid& grid, const CellRange& range, float value);
 void offsetCells(LampGrid& grid, const CellRange& range, float offset);
 /// OK: the thresholds stored. A value outside 0..32767 RPM (the stored word's range) is
 /// refused before anything is stored.
-std::optional<Refusal> storeShiftLamps(const LampGrid& grid, shared::CarConfig& record);
+std::optional<Refusal> storeShiftLamps(const LampGrid& grid, ShiftLampTable& thresholds);
 
 }  // namespace config::features

@@ -21,9 +21,9 @@ std::int16_t roundedWord(double value) {
 
 }  // namespace
 
-std::vector<EntryRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+std::vector<EntryRow> telltaleRows(const TelltaleTable& telltales, const shared::CarChannelTable& car) {
     std::vector<EntryRow> rows;
-    for (const auto& t : record.Telltales) {
+    for (const auto& t : telltales) {
         EntryRow row = channelRow(car, t.ChannelId);
         row.Columns = {(t.Flags & kMaximum) ? "Max" : "Min", (t.Flags & kRpmQualified) ? "Yes" : " - ",
                        shared::FormatValue(static_cast<float>(t.RpmValue)),

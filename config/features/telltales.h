@@ -19,7 +19,8 @@ inline constexpr std::int16_t kFirstTelltaleChannel = 112;
 inline constexpr std::size_t kTelltaleCount = 16;
 
 /// Rows of the 16 tell-tales, in entry order: channel, units, "Type", "Qual", "RPM", "State".
-std::vector<EntryRow> telltaleRows(const shared::CarConfig& record, const shared::CarChannelTable& car);
+using TelltaleTable = decltype(shared::CarConfig::Telltales);
+std::vector<EntryRow> telltaleRows(const TelltaleTable& telltales, const shared::CarChannelTable& car);
 
 /// The tell-tale list's OK: channel 112 + i takes the name of tell-tale i's source channel with
 /// " - Max" or " - Min", its units and its bytes per sample, for all 16 whether enabled or

@@ -106,7 +106,7 @@ TEST_F(ConfigFormsFit, EveryDashScopeAlarmTelltalePowerAndOutputFormShowsItsText
         {"frmBarGraph", [&] { return std::make_unique<frmBarGraph>(car, record.BarGraphs); }},
         {"frmSatellites", [&] { return std::make_unique<frmSatellites>(ctx, fields); }},
         {"frmOscilloscope", [&] { return std::make_unique<frmOscilloscope>(ctx); }},
-        {"frmAlarmEdit", [&] { return std::make_unique<frmAlarmEdit>(ctx, 0); }},
+        {"frmAlarmEdit", [&] { return std::make_unique<frmAlarmEdit>(ctx, record.Alarms[0]); }},
         {"frmTelltales", [&] { return std::make_unique<frmTelltales>(ctx); }},
         {"frmTellOn", [&] { return std::make_unique<frmTellOn>(ctx); }},
         {"frmOutputs", [&] { return std::make_unique<frmOutputs>(ctx); }},

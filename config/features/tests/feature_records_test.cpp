@@ -117,7 +117,7 @@ TEST(Telltales, RowsAndRebuildOfTheTelltaleChannels) {
     record.LoggingTable[3] = {5, 3, 1, 0, 0, 0, 0};  // beyond the count
     car.Entries[40].Available = 0;
 
-    const auto rows = telltaleRows(record, car);
+    const auto rows = telltaleRows(record.Telltales, car);
     ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[0].Name, "Oil Press");
     EXPECT_EQ(rows[0].Units, "U5");
@@ -171,7 +171,7 @@ TEST(AuxOutputs, TwoRowsWithOutputModeAndMask) {
     record.Outputs[0] = {static_cast<std::int16_t>(256 | 512 | 2 | 128), 2000, 1.5f, 0, 1500, 0, {}};
     record.Outputs[1] = {4, -1, 0.0f, 0, 0, 0, {}};
     record.Outputs[2] = {1, 3, 0.0f, 0, 0, 0, {}};
-    const auto rows = outputRows(record, car);
+    const auto rows = outputRows(record.Outputs, car);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Name, "Channel 1023");
     EXPECT_EQ(rows[0].Columns, (std::vector<std::string>{"Aux 2", " 1.500", " 1.500", "Equal", "On"}));

@@ -180,7 +180,7 @@ TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     alarm.RpmValue = 1200;
     alarm.Flags = 64;
     shared::DialogAccepted = shared::kFalse;
-    ui::frmAlarmEdit w(ctx, 3);
+    ui::frmAlarmEdit w(ctx, alarm);
     EXPECT_EQ(w.windowTitle(), "Edit Alarms (2)");
     EXPECT_EQ(child<QLineEdit>(w, "txtChannel")->text(), "Channel 4");
     EXPECT_TRUE(child<QLineEdit>(w, "txtRPM")->isEnabled());
@@ -213,7 +213,7 @@ TEST_F(FeatureEditorWindows, TelltaleListEditsRebuildsAndSaves) {
     int edited = -1;
     w.editEntry = [&](int index) {
         edited = index;
-        record.Telltales[static_cast<std::size_t>(index)].Flags = 0;
+        w.telltale(index).Flags = 0;
         return true;
     };
     w.list()->setCurrentItem(w.list()->topLevelItem(2));
@@ -257,14 +257,14 @@ TEST_F(FeatureEditorWindows, OutputListShowsTwoRowsAndCancelDoesNotSave) {
     EXPECT_EQ(ui::rowTexts(w.list(), 1),
               (QStringList{"Channel 3", "", "Aux 2", " 2.000", " 1.500", "Over", "Off"}));
     w.editEntry = [&](int index) {
-        record.Outputs[static_cast<std::size_t>(index)].Flags = 128;
+        w.output(index).Flags = 128;
         return true;
     };
     w.selectEntry(1);
     w.EditOneChannel();
     EXPECT_EQ(ui::rowTexts(w.list(), 1).at(6), "On");
     child<QPushButton>(w, "cmdCancel")->click();
-    EXPECT_EQ(record.Outputs[1].Flags, 128);
+    EXPECT_EQ(record.Outputs[1].Flags, 256 | 512);  // the edit went with the list's Cancel
     EXPECT_EQ(saves, 0);
 }
 

@@ -287,7 +287,7 @@ TEST_F(FeatureWindows, OutputEditorKeepsABrowsedChannelOnlyOnOk) {
 }
 
 TEST_F(FeatureWindows, ShiftLampsRefuseThresholdsThatDoNotFitAndCancelStoresNothing) {
-    frmShiftLamps window(record);
+    frmShiftLamps window(record.ShiftLamps);
     window.grid()->item(0, 0)->setText("70000");
     window.SaveChanges();
     ASSERT_FALSE(messages.requests().empty());
@@ -341,7 +341,7 @@ TEST_F(FeatureWindows, EveryFeatureWindowShowsItsTextsWhole) {
         {"frmLCUOut", [&] { return std::make_unique<frmLCUOut>(ctx); }},
         {"frmAlarms", [&] { return std::make_unique<frmAlarms>(ctx, nullptr); }},
         {"frmAlarmOn", [&] { return std::make_unique<frmAlarmOn>(2, alarms); }},
-        {"frmShiftLamps", [&] { return std::make_unique<frmShiftLamps>(record); }},
+        {"frmShiftLamps", [&] { return std::make_unique<frmShiftLamps>(record.ShiftLamps); }},
         {"frmChlTelltale", [&] { return std::make_unique<frmChlTelltale>(ctx, record.Telltales[0]); }},
         {"frmOutputEdit", [&] { return std::make_unique<frmOutputEdit>(ctx, record.Outputs[0]); }},
         {"frmLCUIn", [&] { return std::make_unique<frmLCUIn>(record, ecuCount, nullptr); }},

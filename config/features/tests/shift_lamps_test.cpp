@@ -16,11 +16,11 @@ TEST(ShiftLamps, EditorTextsAndCommits) {
 
 TEST(ShiftLamps, ThresholdsAreStoredRoundedHalfToEven) {
     shared::CarConfig record;
-    LampGrid grid = loadShiftLamps(record);
+    LampGrid grid = loadShiftLamps(record.ShiftLamps);
     grid[0][0] = "12345.5";
     grid[6][4] = "12344.5";
     grid[2][1] = "8000";
-    ASSERT_FALSE(storeShiftLamps(grid, record));
+    ASSERT_FALSE(storeShiftLamps(grid, record.ShiftLamps));
     const auto bytes = record.toBytes();
     auto word = [&](std::size_t lamp, std::size_t gear) {
         const std::size_t at = 0x9B8 + 14 * lamp + 2 * gear;
@@ -29,7 +29,7 @@ TEST(ShiftLamps, ThresholdsAreStoredRoundedHalfToEven) {
     EXPECT_EQ(word(0, 0), 12346);
     EXPECT_EQ(word(4, 6), 12344);
     EXPECT_EQ(word(1, 2), 8000);
-    EXPECT_EQ(loadShiftLamps(record)[2][1], "8000");
+    EXPECT_EQ(loadShiftLamps(record.ShiftLamps)[2][1], "8000");
 }
 
 TEST(ShiftLamps, ThresholdsBeyondTheWordAreRefusedNotWrapped) {
@@ -37,10 +37,10 @@ TEST(ShiftLamps, ThresholdsBeyondTheWordAreRefusedNotWrapped) {
         SCOPED_TRACE(typed);
         shared::CarConfig record;
         record.ShiftLamps[3][5] = 9000;
-        LampGrid grid = loadShiftLamps(record);
+        LampGrid grid = loadShiftLamps(record.ShiftLamps);
         grid[5][3] = typed;
         grid[0][0] = "100";
-        const auto refused = storeShiftLamps(grid, record);
+        const auto refused = storeShiftLamps(grid, record.ShiftLamps);
         ASSERT_TRUE(refused);
         EXPECT_NE(refused->Text.find("6th"), std::string::npos);
         EXPECT_EQ(record.ShiftLamps[3][5], 9000);
@@ -49,7 +49,7 @@ TEST(ShiftLamps, ThresholdsBeyondTheWordAreRefusedNotWrapped) {
 }
 
 TEST(ShiftLamps, RangeCommandsWorkOnTheSelection) {
-    LampGrid grid = loadShiftLamps(shared::CarConfig{});
+    LampGrid grid = loadShiftLamps(ShiftLampTable{});
     grid[0][0] = "1";
     grid[0][1] = "2";
     grid[1][0] = "3";

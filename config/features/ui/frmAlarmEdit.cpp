@@ -25,8 +25,8 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_index(alarmIndex) {
+frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_alarm(alarm) {
     setObjectName("frmAlarmEdit");
     setWindowTitle(QString("Edit Alarms (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6600), shared::ui::px(5400));
@@ -86,7 +86,6 @@ frmAlarmEdit::frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWid
     auto* cancel = namedControl<QPushButton>(this, "cmdCancel", 5220, 4800, 1200, 375);
     cancel->setText("Cancel");
 
-    const auto& alarm = ctx.record->Alarms[static_cast<std::size_t>(alarmIndex)];
     const AlarmFields f = loadAlarmFields(alarm, *ctx.car);
     txtChannel->setText(qs(f.Channel));
     txtThreshold->setText(qs(f.Threshold));
@@ -118,10 +117,9 @@ bool frmAlarmEdit::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmAlarmEdit::cmdBrowse_Click() {
-    auto& alarm = m_ctx.record->Alarms[static_cast<std::size_t>(m_index)];
-    const std::int16_t chosen = pickChannel(alarm.ChannelId);
+    const std::int16_t chosen = pickChannel(m_alarm.ChannelId);
     if (chosen == -1) return;
-    alarm.ChannelId = chosen;
+    m_alarm.ChannelId = chosen;
     txtChannel->setText(qs(
         shared::trimmedName(m_ctx.car->Entries[static_cast<std::size_t>(shared::ClampChannelId(chosen))])));
 }
@@ -141,8 +139,7 @@ void frmAlarmEdit::cmdOK_Click() {
     f.AutoClear = chkAuto->isChecked();
     f.LampOnly = chkOnly->isChecked();
     for (std::size_t i = 0; i < 4; ++i) f.Lamps[i] = chkLamp[i]->isChecked();
-    auto& alarm = m_ctx.record->Alarms[static_cast<std::size_t>(m_index)];
-    if (const auto refused = storeAlarmFields(alarm, f)) {
+    if (const auto refused = storeAlarmFields(m_alarm, f)) {
         platform::ui::msgBox(qs(refused->Text), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, qs(kAlarmEditTitle));
         QLineEdit* box = refused->Box == AlarmBox::Rpm ? txtRPM : txtMask;
@@ -154,6 +151,12 @@ void frmAlarmEdit::cmdOK_Click() {
     m_accepted = true;
     shared::DialogAccepted = shared::kTrue;
     accept();
+}
+
+bool editAlarmEntry(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, int, QWidget* parent) {
+    frmAlarmEdit dialog(ctx, alarm, parent);
+    dialog.exec();
+    return dialog.accepted();
 }
 
 }  // namespace config::features::ui

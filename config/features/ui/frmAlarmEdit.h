@@ -1,9 +1,9 @@
 #pragma once
-// "Edit Alarms": one alarm of the loaded car (channel, condition, threshold, adjustment,
-// message, mask time, RPM limit, options and lamps). "..." stores a chosen channel at once; OK
-// stores the rest into the loaded record and sets the dialog result flag; it never writes the
-// car file, which the alarm list does. An RPM limit or mask time that its field cannot hold is
-// refused with a message, and the dialog stays open.
+// "Edit Alarms": one alarm (channel, condition, threshold, adjustment, message, mask time, RPM
+// limit, options and lamps), the entry of the alarm list's working copy it is handed. "..."
+// stores a chosen channel into it at once; OK stores the rest and sets the dialog result flag;
+// it never writes the car file, which the alarm list does. An RPM limit or mask time that its field cannot
+// hold is refused with a message, and the dialog stays open.
 
 #include <array>
 
@@ -21,8 +21,7 @@ namespace config::features::ui {
 class frmAlarmEdit : public QDialog {
     Q_OBJECT
 public:
-    /// Edits alarm `alarmIndex` (0..15) of the loaded record.
-    frmAlarmEdit(shared::ui::ChannelContext& ctx, int alarmIndex, QWidget* parent = nullptr);
+    frmAlarmEdit(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, QWidget* parent = nullptr);
 
     ChannelPick pickChannel;
     bool accepted() const { return m_accepted; }
@@ -35,7 +34,7 @@ protected:
 
 private:
     shared::ui::ChannelContext& m_ctx;
-    int m_index;
+    shared::AlarmEntry& m_alarm;
     bool m_accepted = false;
     QLineEdit* txtChannel;
     QLineEdit* txtThreshold;
@@ -50,5 +49,8 @@ private:
     std::array<QRadioButton*, 4> optCondition{};
     std::array<QCheckBox*, 4> chkLamp{};
 };
+
+/// The alarm list's editor: frmAlarmEdit over `alarm`, modally; true after its OK.
+bool editAlarmEntry(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, int index, QWidget* parent);
 
 }  // namespace config::features::ui

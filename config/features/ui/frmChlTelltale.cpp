@@ -180,4 +180,14 @@ bool frmOutputEdit::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool editTelltaleEntry(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent) {
+    frmChlTelltale dialog(ctx, entry, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool editOutputEntry(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent) {
+    frmOutputEdit dialog(ctx, entry, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 }  // namespace config::features::ui

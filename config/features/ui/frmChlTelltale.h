@@ -71,4 +71,9 @@ private:
     std::array<QRadioButton*, 4> optCondition{};
 };
 
+/// The tell-tale list's editor: frmChlTelltale over `entry`, modally; true after its OK.
+bool editTelltaleEntry(shared::ui::ChannelContext& ctx, shared::TelltaleEntry& entry, QWidget* parent);
+/// The output list's editor: frmOutputEdit over `entry`, modally; true after its OK.
+bool editOutputEntry(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry, QWidget* parent);
+
 }  // namespace config::features::ui

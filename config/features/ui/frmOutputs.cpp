@@ -9,7 +9,8 @@ namespace config::features::ui {
 
 using shared::ui::namedControl;
 
-frmOutputs::frmOutputs(shared::ui::ChannelContext& ctx, QWidget* parent) : EntryListWindow(ctx, parent) {
+frmOutputs::frmOutputs(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : EntryListWindow(ctx, parent), m_outputs(ctx.record->Outputs) {
     setObjectName("frmOutputs");
     setWindowTitle(QString("Auxillary Outputs (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6600), shared::ui::px(2800));
@@ -31,9 +32,10 @@ frmOutputs::frmOutputs(shared::ui::ChannelContext& ctx, QWidget* parent) : Entry
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<EntryRow> frmOutputs::rows() const { return outputRows(*m_ctx.record, *m_ctx.car); }
+std::vector<EntryRow> frmOutputs::rows() const { return outputRows(m_outputs, *m_ctx.car); }
 
 void frmOutputs::cmdOK_Click() {
+    m_ctx.record->Outputs = m_outputs;
     m_ctx.saveCarFile();
     accept();
 }

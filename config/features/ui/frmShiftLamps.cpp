@@ -78,7 +78,8 @@ protected:
 
 }  // namespace
 
-frmShiftLamps::frmShiftLamps(shared::CarConfig& record, QWidget* parent) : QDialog(parent), m_record(record) {
+frmShiftLamps::frmShiftLamps(ShiftLampTable& thresholds, QWidget* parent)
+    : QDialog(parent), m_thresholds(thresholds) {
     setObjectName("frmShiftLamps");
     setWindowTitle("Shift Lamps");
     setFixedSize(shared::ui::px(7000), shared::ui::px(4300));
@@ -125,7 +126,7 @@ frmShiftLamps::frmShiftLamps(shared::CarConfig& record, QWidget* parent) : QDial
     place(cancel, 5620, 3760, 1200, 375);
     connect(ok, &QPushButton::clicked, this, &frmShiftLamps::SaveChanges);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    showCells(loadShiftLamps(record));
+    showCells(loadShiftLamps(thresholds));
 }
 
 void frmShiftLamps::showCells(const LampGrid& grid) {
@@ -208,7 +209,7 @@ void frmShiftLamps::popupEditMenu(const QPoint& globalPos) {
 void frmShiftLamps::SaveChanges() {
     // An edit still open is committed first: its editor losing the focus commits it.
     if (QWidget* w = QApplication::focusWidget(); w && w->objectName() == "txtEdit") w->clearFocus();
-    if (auto refused = storeShiftLamps(cells(), m_record)) {
+    if (auto refused = storeShiftLamps(cells(), m_thresholds)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }
@@ -228,6 +229,11 @@ bool frmShiftLamps::eventFilter(QObject* watched, QEvent* event) {
         popupEditMenu(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void editShiftLampTable(ShiftLampTable& thresholds, QWidget* parent) {
+    frmShiftLamps window(thresholds, parent);
+    window.exec();
 }
 
 }  // namespace config::features::ui

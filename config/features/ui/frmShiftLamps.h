@@ -1,8 +1,8 @@
 #pragma once
 // "Shift Lamps": the RPM at which each of the five shift lamps lights in each of the seven
 // gears, edited in a grid with in-place editing and, over a range of cells, cut, copy, paste,
-// fill and offset. OK stores the thresholds in the loaded car (refusing values that do not
-// fit); the steering-wheel dash set-up that opened it writes the car file.
+// fill and offset. OK stores the thresholds into the table it was given (refusing values that
+// do not fit): the steering-wheel dash set-up's working copy, which that window writes.
 
 #include <QDialog>
 
@@ -17,7 +17,7 @@ namespace config::features::ui {
 class frmShiftLamps : public QDialog {
     Q_OBJECT
 public:
-    frmShiftLamps(shared::CarConfig& record, QWidget* parent = nullptr);
+    frmShiftLamps(ShiftLampTable& thresholds, QWidget* parent = nullptr);
     QTableWidget* grid() const { return grdLamps; }
     /// The grid's texts, gear by lamp.
     LampGrid cells() const;
@@ -39,10 +39,13 @@ protected:
 private:
     void showCells(const LampGrid& grid);
 
-    shared::CarConfig& m_record;
+    ShiftLampTable& m_thresholds;
     QTableWidget* grdLamps;
     QMenu* mnuEdit;
     QAction* mnuPaste;
 };
+
+/// Shows the shift lamp table over `thresholds` modally.
+void editShiftLampTable(ShiftLampTable& thresholds, QWidget* parent);
 
 }  // namespace config::features::ui

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include "config/features/shift_lamps.h"
 #include "config/features/standard_dash.h"
 #include "config/features/ui/channel_pick.h"
 #include "shared/ui/channel_context.h"
@@ -29,8 +30,7 @@ class SevenSegmentDisplay;
 
 namespace config::features::ui {
 
-/// The shift-lamp thresholds by lamp and gear, as the shift lamp table edits them.
-using ShiftLampTable = std::array<std::array<std::int16_t, 7>, 5>;
+using features::ShiftLampTable;
 
 class frmSteering : public QDialog {
     Q_OBJECT

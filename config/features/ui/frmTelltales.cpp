@@ -20,7 +20,8 @@ using shared::ui::place;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent) : EntryListWindow(ctx, parent) {
+frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent)
+    : EntryListWindow(ctx, parent), m_telltales(ctx.record->Telltales) {
     setObjectName("frmTelltales");
     setWindowTitle(QString("System Tell-tales (%1)").arg(ctx.currentCar));
     setFixedSize(shared::ui::px(6900), shared::ui::px(4700));
@@ -46,9 +47,10 @@ frmTelltales::frmTelltales(shared::ui::ChannelContext& ctx, QWidget* parent) : E
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-std::vector<EntryRow> frmTelltales::rows() const { return telltaleRows(*m_ctx.record, *m_ctx.car); }
+std::vector<EntryRow> frmTelltales::rows() const { return telltaleRows(m_telltales, *m_ctx.car); }
 
 void frmTelltales::cmdOK_Click() {
+    m_ctx.record->Telltales = m_telltales;
     {
         platform::ui::BusyCursor busy;
         for (std::int16_t id : UpdateTelltales(*m_ctx.record, *m_ctx.car))

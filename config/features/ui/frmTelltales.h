@@ -1,7 +1,8 @@
 #pragma once
-// "System Tell-tales": the car's 16 tell-tales in a list. A double click or Enter edits the
-// current one, "Enable" shows the shared enable settings, and OK rebuilds the tell-tale
-// channels 112 to 127 and saves the car file. "Tell-tale Enable" (frmTellOn) edits the enable
+// "System Tell-tales": the car's 16 tell-tales in a list, over a working copy of them. A double
+// click or Enter edits the current one in the copy, "Enable" shows the shared enable settings,
+// and OK stores the copy, rebuilds the tell-tale channels 112 to 127 and saves the car file;
+// Cancel drops the copy. "Tell-tale Enable" (frmTellOn) edits the enable
 // settings in the loaded record.
 
 #include <array>
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 
+#include "config/features/telltales.h"
 #include "config/features/ui/feature_list.h"
 #include "shared/ui/channel_context.h"
 
@@ -25,9 +27,14 @@ public:
     /// Shows the enable settings.
     std::function<void()> showEnable;
     void cmdOK_Click();
+    /// Tell-tale `index` of the working copy.
+    shared::TelltaleEntry& telltale(int index) { return m_telltales.at(static_cast<std::size_t>(index)); }
 
 protected:
     std::vector<EntryRow> rows() const override;
+
+private:
+    TelltaleTable m_telltales;
 };
 
 class frmTellOn : public QDialog {

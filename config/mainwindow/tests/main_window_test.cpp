@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,14 @@
 
 #include "shared/ui/frmCalibration.h"
 #include "config/channels/ui/frmChlData.h"
+#include "config/features/ui/feature_list.h"
+#include "config/features/ui/frmAlarmEdit.h"
+#include "config/features/ui/frmAlarms.h"
+#include "config/features/ui/frmChlTelltale.h"
+#include "config/features/ui/frmOutputs.h"
+#include "config/features/ui/frmShiftLamps.h"
+#include "config/features/ui/frmSteering.h"
+#include "config/features/ui/frmTelltales.h"
 #include "config/mainwindow/fresh_install.h"
 #include "config/mainwindow/library_files.h"
 #include "config/mainwindow/ui/frmCalTree.h"
@@ -1338,6 +1347,150 @@ TEST_F(MainWindow, FeatureWindowsOpenFromTheirMenusToolbarAndCarTree) {
     EXPECT_FALSE(action(*main, "mnuTelltales")->isVisible());
     EXPECT_FALSE(action(*main, "mnuPower")->isVisible());
     EXPECT_FALSE(action(*main, "tbrDashSetup")->isEnabled());
+}
+
+namespace fui = config::features::ui;
+
+// Opens the editor of a list row as the user does: a click on the row, then a double click on
+// it or Enter.
+void openRow(QTreeWidget* list, int row, bool withEnter) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    ASSERT_NE(item, nullptr);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    if (withEnter)
+        QTest::keyClick(list, Qt::Key_Return);
+    else
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+QStringList rowTexts(const QTreeWidget* list, int row) { return fui::rowTexts(list, row); }
+
+// The list windows open their one-entry editor on the row the user picks. The editor works on
+// the list's copy: its OK shows in the list, the list's Cancel drops it, the list's OK writes
+// it into the car file.
+struct EntryListCase {
+    const char* name;
+    std::function<void(config::frmMDIForm&)> open;
+    std::function<void(QDialog&)> editEntry;  // runs in the editor, then presses its OK
+    int row;
+    QStringList shown;                                     // the row's texts from its third column
+    std::function<bool(const shared::CarConfig&)> stored;  // the edit is in this record
+};
+
+TEST_F(MainWindow, FeatureListsEditTheChosenEntryAndTheirCancelDropsTheEdit) {
+    const std::vector<EntryListCase> cases = {
+        {"tell-tales from the car tree",
+         [](config::frmMDIForm& w) { w.openSetupItem(shared::SetupItem::TellTales); },
+         [](QDialog& d) {
+             auto& editor = dynamic_cast<fui::frmChlTelltale&>(d);
+             editor.maximumOption()->setChecked(true);
+             editor.rpmBoxQualified()->setChecked(true);
+             editor.rpmBox()->setText("6500");
+             editor.enableBox()->setChecked(true);
+         },
+         3, QStringList{"Max", "Yes", " 6500", "On"},
+         [](const shared::CarConfig& r) {
+             return (r.Telltales[3].Flags & 0xC1) == 0xC1 && r.Telltales[3].RpmValue == 6500;
+         }},
+        {"outputs from the Channels menu",
+         [this](config::frmMDIForm& w) { action(w, "mnuOutputs")->trigger(); },
+         [](QDialog& d) {
+             auto& editor = dynamic_cast<fui::frmOutputEdit&>(d);
+             editor.thresholdBox()->setText("2.5");
+             editor.conditionOption(1)->setChecked(true);
+             editor.outputList()->setCurrentIndex(1);
+             editor.enableBox()->setChecked(true);
+         },
+         1, QStringList{"Aux 2", " 2.500", " 0.000", "Under", "On"},
+         [](const shared::CarConfig& r) {
+             return r.Outputs[1].Threshold == 2.5f && r.Outputs[1].Flags == (512 | 128 | 1);
+         }},
+        {"alarms from the car tree",
+         [](config::frmMDIForm& w) { w.openSetupItem(shared::SetupItem::SystemAlarms); },
+         [](QDialog& d) {
+             d.findChild<QLineEdit*>("txtMessage")->setText("hot");
+             d.findChild<QRadioButton*>("optCondition(1)")->setChecked(true);
+             d.findChild<QCheckBox*>("chkEnable")->setChecked(true);
+         },
+         2, QStringList{" 0.000", " 0.000", " - ", " 0.000", "Under", "On"},
+         [](const shared::CarConfig& r) {
+             return platform::fetchText(r.Alarms[2].Message) == "HOT" && r.Alarms[2].Flags == (128 | 1);
+         }},
+    };
+    auto main = start();
+    const std::string setup = folder("SetupDirectory");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = main->carStore().record().toBytes();
+        bool pressOk = false;
+        int edits = 0;
+        main->runDialog = [&](QDialog& dialog) {
+            dialog.show();
+            auto* list = dialog.findChild<QTreeWidget*>();
+            EXPECT_NE(list, nullptr);
+            if (!list) return 0;
+            auto editor = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+                ++edits;
+                c.editEntry(d);
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            });
+            openRow(list, c.row, pressOk);
+            EXPECT_TRUE(editor.wait());
+            EXPECT_EQ(rowTexts(list, c.row).mid(2), c.shown);
+            QTest::mouseClick(dialog.findChild<QPushButton*>(pressOk ? "cmdOK" : "cmdCancel"),
+                              Qt::LeftButton);
+            return 0;
+        };
+        c.open(*main);
+        EXPECT_EQ(edits, 1);
+        EXPECT_EQ(main->carStore().record().toBytes(), before);
+        EXPECT_FALSE(c.stored(readCar(setup, 1)));
+        pressOk = true;
+        c.open(*main);
+        EXPECT_EQ(edits, 2);
+        EXPECT_TRUE(c.stored(main->carStore().record()));
+        EXPECT_TRUE(c.stored(readCar(setup, 1)));
+    }
+}
+
+// The steering-wheel dash opens the shift lamp table over its own working thresholds (its
+// Cancel drops them, its OK writes them with the rest of the dash) and, from "&Alarms", the
+// system alarms window.
+TEST_F(MainWindow, SteeringWheelOpensTheShiftLampTableAndTheSystemAlarms) {
+    auto main = start();
+    const std::string setup = folder("SetupDirectory");
+    main->session().Hardware.DefaultDash = 1;
+    const auto before = main->carStore().record().ShiftLamps;
+    std::vector<QString> opened;
+    main->runDialog = [&](QDialog& dialog) {
+        opened.push_back(dialog.objectName());
+        auto* wheel = qobject_cast<fui::frmSteering*>(&dialog);
+        if (!wheel) return 0;
+        wheel->show();
+        auto typed = test_support::onNextDialog<fui::frmShiftLamps>([](fui::frmShiftLamps& table) {
+            table.grid()->item(2, 0)->setText("9100");
+            QTest::mouseClick(table.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        wheel->menuAction("mnuShiftLamps")->trigger();
+        EXPECT_TRUE(typed.wait());
+        EXPECT_EQ(wheel->working().ShiftLamps[0][2], 9100);
+        auto dropped = test_support::onNextDialog<fui::frmShiftLamps>([](fui::frmShiftLamps& table) {
+            EXPECT_EQ(table.grid()->item(2, 0)->text(), "9100");
+            table.grid()->item(2, 0)->setText("1");
+            QTest::mouseClick(table.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        });
+        wheel->menuAction("mnuShiftLamps")->trigger();
+        EXPECT_TRUE(dropped.wait());
+        EXPECT_EQ(wheel->working().ShiftLamps[0][2], 9100);
+        EXPECT_EQ(main->carStore().record().ShiftLamps, before);
+        wheel->menuAction("mnuAlarms")->trigger();
+        QTest::mouseClick(wheel->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        return 0;
+    };
+    main->openSetupItem(shared::SetupItem::DashSetup);
+    EXPECT_EQ(opened, (std::vector<QString>{"frmSteering", "frmAlarms"}));
+    EXPECT_EQ(readCar(setup, 1).ShiftLamps[0][2], 9100);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ void frmMDIForm::showDash(int kind) {
     fui::frmSteering window(ctx, this);
     window.showAbout = [this] { About(); };
     window.showAlarms = [this] { m_actions.trigger("mnuAlarms"); };
-    window.showShiftLamps = [this](fui::ShiftLampTable& thresholds) {
-        if (editShiftLamps) editShiftLamps(thresholds);
+    window.showShiftLamps = [this, &window](fui::ShiftLampTable& thresholds) {
+        if (editShiftLamps) editShiftLamps(thresholds, &window);
     };
     runDialog(window);
 }
@@ -53,7 +53,9 @@ void frmMDIForm::Oscilloscope() {
 void frmMDIForm::Telltales() {
     auto ctx = channelContext();
     fui::frmTelltales window(ctx, this);
-    if (editTelltale) window.editEntry = [this, &ctx](int index) { return editTelltale(ctx, index); };
+    window.editEntry = [this, &ctx, &window](int index) {
+        return editTelltale && editTelltale(ctx, window.telltale(index), &window);
+    };
     runDialog(window);
 }
 
@@ -71,7 +73,9 @@ void frmMDIForm::OpenPowerWindow() {
 void frmMDIForm::AuxOutputs() {
     auto ctx = channelContext();
     fui::frmOutputs window(ctx, this);
-    if (editOutput) window.editEntry = [this, &ctx](int index) { return editOutput(ctx, index); };
+    window.editEntry = [this, &ctx, &window](int index) {
+        return editOutput && editOutput(ctx, window.output(index), &window);
+    };
     runDialog(window);
 }
 

@@ -18,7 +18,10 @@
 #include <QPointer>
 
 #include "shared/ui/channel_context.h"
+#include "config/features/ui/frmAlarmEdit.h"
 #include "config/features/ui/frmAlarms.h"
+#include "config/features/ui/frmChlTelltale.h"
+#include "config/features/ui/frmShiftLamps.h"
 #include "config/mainwindow/config_session.h"
 #include "platform/core/action_table.h"
 #include "platform/core/settings_store.h"
@@ -120,11 +123,15 @@ public:
     /// frmPower4 at system levels 3 and 4, frmPower at the others.
     void OpenPowerWindow();
     void AuxOutputs();
-    /// The editors the feature lists and the steering-wheel dash open; set where they are made.
-    std::function<bool(shared::ui::ChannelContext&, int telltale)> editTelltale;
-    std::function<bool(shared::ui::ChannelContext&, int output)> editOutput;
-    /// The shift lamp table over the steering-wheel dash's working thresholds (lamp by gear).
-    std::function<void(std::array<std::array<std::int16_t, 7>, 5>&)> editShiftLamps;
+    /// The editors the tell-tale and output lists open over the entry of their working copy;
+    /// true after OK.
+    std::function<bool(shared::ui::ChannelContext&, shared::TelltaleEntry&, QWidget* parent)> editTelltale =
+        features::ui::editTelltaleEntry;
+    std::function<bool(shared::ui::ChannelContext&, shared::OutputEntry&, QWidget* parent)> editOutput =
+        features::ui::editOutputEntry;
+    /// The shift lamp table over the steering-wheel dash's working thresholds.
+    std::function<void(features::ShiftLampTable&, QWidget* parent)> editShiftLamps =
+        features::ui::editShiftLampTable;
     // On-board math, constants and data conversion (onboard_commands.cpp).
     void OpenOnBoardMathWindow();
     void OpenConstantsWindow();
@@ -146,8 +153,8 @@ public:
     void LcuRxSettings();
     void QualifyingMode();
     void TmsRegistration();
-    /// The one-alarm editor the system alarms window opens.
-    features::ui::AlarmEditor alarmEditor;
+    /// The one-alarm editor the system alarms window opens over its working copy.
+    features::ui::AlarmEditor alarmEditor = features::ui::editAlarmEntry;
     /// What the channel windows work on, for the current car.
     shared::ui::ChannelContext channelContext();
     /// Runs a command's modal dialog; tests put a handler in its place.
