@@ -15,15 +15,11 @@
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
 #include "shared/descriptor_name_index.h"
+#include "shared/user_message.h"
 
 namespace analysis::core {
 
-/// A message for the user: the title of its box and its text.
-struct UserMessage {
-    std::string Title;
-    std::string Text;
-    bool operator==(const UserMessage&) const = default;
-};
+using UserMessage = shared::UserMessage;
 
 /// Channel ids of the three calculated channels.
 inline constexpr std::int16_t kCalculatedTimeId = 1024;

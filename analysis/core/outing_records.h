@@ -13,6 +13,7 @@
 #include "analysis/core/options.h"
 #include "analysis/core/sample_array.h"
 #include "shared/car_features.h"
+#include "shared/math/constant_record.h"
 
 namespace analysis::core {
 
@@ -159,11 +160,7 @@ struct EngineHistoryRecord {
 };
 
 /// A named constant of math expressions: a number as text, or a link "source!item".
-struct OutingConstant {
-    std::string Name;   // at most 32 characters, trailing blanks removed
-    std::string Value;  // the value text
-    bool operator==(const OutingConstant&) const = default;
-};
+using OutingConstant = shared::math::ConstantRecord;
 
 /// Kinds of postfix tokens.
 inline constexpr std::int16_t kTokenChannel = 0;      // text: channel index, three digits

@@ -5,7 +5,7 @@
 
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/math/math_definitions.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/input_items.h"
@@ -16,19 +16,19 @@ namespace {
 
 core::UserMessage fullMessage(std::string_view title = kConstantsTitle) {
     return {std::string(title),
-            "No more than " + std::to_string(kMaxConstants) + " constants can be defined"};
+            "No more than " + std::to_string(shared::math::kMaxConstants) + " constants can be defined"};
 }
 
 }  // namespace
 
-std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(const ConstantLinks& links) {
+std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(const shared::math::ConstantLinks& links) {
     std::vector<Row> rows;
     const auto& list = Shown();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::string name(platform::trimRight(list[i].Name));
         if (!shared::matchesFilter(name, TypeAhead)) continue;
         std::string value = list[i].Value;
-        if (!OutingMode && IsLinkValue(value)) {
+        if (!OutingMode && shared::math::IsLinkValue(value)) {
             value += " - (" + platform::cstr(platform::Val(links.ResolveConstantLink(value))) + ")";
         }
         rows.push_back({name, value, static_cast<std::int16_t>(i)});
@@ -37,14 +37,15 @@ std::vector<ConstantEditor::Row> ConstantEditor::ShowConstants(const ConstantLin
 }
 
 std::optional<core::UserMessage> ConstantEditor::Full() {
-    if (Shown().size() < kMaxConstants) return std::nullopt;
+    if (Shown().size() < shared::math::kMaxConstants) return std::nullopt;
     return fullMessage();
 }
 
 std::optional<core::UserMessage> ConstantEditor::AddConstant(std::string_view name, std::string_view value) {
     auto& list = Shown();
     if (auto full = Full()) return full;
-    list.push_back({FieldName(platform::trimRight(name)), std::string(platform::trimRight(value))});
+    list.push_back(
+        {shared::math::FieldName(platform::trimRight(name)), std::string(platform::trimRight(value))});
     Changes = true;
     return std::nullopt;
 }
@@ -52,7 +53,7 @@ std::optional<core::UserMessage> ConstantEditor::AddConstant(std::string_view na
 void ConstantEditor::EditConstant(std::int16_t index, std::string_view name, std::string_view value) {
     auto& list = Shown();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
-    list[static_cast<std::size_t>(index)] = {FieldName(platform::trimRight(name)),
+    list[static_cast<std::size_t>(index)] = {shared::math::FieldName(platform::trimRight(name)),
                                              std::string(platform::trimRight(value))};
     Changes = true;
 }
@@ -106,11 +107,11 @@ ConstantEditor::PasteOutcome ConstantEditor::Paste(std::string_view text) {
             }
         }
         if (!found) {
-            if (list.size() >= kMaxConstants) {
+            if (list.size() >= shared::math::kMaxConstants) {
                 outcome.Message = fullMessage();
                 break;
             }
-            list.push_back({FieldName(name), value});
+            list.push_back({shared::math::FieldName(name), value});
         }
         outcome.Rebuild = true;
         pos = end + 2;
@@ -122,7 +123,8 @@ ConstantEditor::PasteOutcome ConstantEditor::Paste(std::string_view text) {
 
 void ConstantEditor::CopyToOuting() {
     Outing.clear();
-    for (const auto& c : Global) Outing.push_back({c.Name, IsLinkValue(c.Value) ? "0" : c.Value});
+    for (const auto& c : Global)
+        Outing.push_back({c.Name, shared::math::IsLinkValue(c.Value) ? "0" : c.Value});
     Changes = true;
 }
 
@@ -153,40 +155,27 @@ std::string ConstantEditor::ExportText(const std::vector<std::int16_t>& indexes)
 }
 
 std::optional<core::UserMessage> ConstantEditor::ImportConstants(
-    const std::vector<ConstantRecord>& pairs, const std::vector<int>& chosen,
+    const std::vector<shared::math::ConstantRecord>& pairs, const std::vector<int>& chosen,
     const std::function<bool(const std::string& name)>& overwrite) {
     std::optional<core::UserMessage> refused;
     auto& list = Shown();
     for (int c : chosen) {
         if (c < 0 || static_cast<std::size_t>(c) >= pairs.size()) continue;
         const auto& pair = pairs[static_cast<std::size_t>(c)];
-        auto same = std::find_if(list.begin(), list.end(), [&](const ConstantRecord& r) {
+        auto same = std::find_if(list.begin(), list.end(), [&](const shared::math::ConstantRecord& r) {
             return platform::trimRight(r.Name) == pair.Name;
         });
         if (same != list.end()) {
             if (overwrite(pair.Name)) same->Value = pair.Value;
-        } else if (list.size() >= kMaxConstants) {
+        } else if (list.size() >= shared::math::kMaxConstants) {
             refused = fullMessage(kImportConstantTitle);
             break;
         } else {
-            list.push_back({FieldName(pair.Name), pair.Value});
+            list.push_back({shared::math::FieldName(pair.Name), pair.Value});
         }
     }
     Changes = true;
     return refused;
-}
-
-std::optional<std::vector<ConstantRecord>> ParseConstantExport(std::string_view text) {
-    const auto [first, rest] = SplitFirstLine(text);
-    if (first.find("Export Constants") == std::string_view::npos) return std::nullopt;
-    std::vector<ConstantRecord> pairs;
-    for (const std::string& item : shared::SplitInputItems(rest)) {
-        const std::size_t equals = item.find('=');
-        if (item.empty() || equals == std::string::npos) continue;
-        pairs.push_back({std::string(platform::trimRight(std::string_view(item).substr(0, equals))),
-                         std::string(platform::trimLeft(std::string_view(item).substr(equals + 1)))});
-    }
-    return pairs;
 }
 
 void ConstantEditor::Open(const core::AnalysisSession& session, const MathChannels& math) {
@@ -216,7 +205,7 @@ ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& s
         outcome.Messages.push_back(
             {std::string(kSaveConstantsTitle),
              "The constant file holds more constants than were loaded. It is not saved over."});
-    } else if (auto st = SaveGlobalConstants(session.SetupDirectory, Global); !st) {
+    } else if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global); !st) {
         outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving constant definitions"});
     } else {
         session.GlobalConstants = Global;

@@ -22,8 +22,8 @@ inline constexpr std::string_view kImportConstantTitle = "Import Constant";
 
 class ConstantEditor {
 public:
-    std::vector<ConstantRecord> Global;
-    std::vector<ConstantRecord> Outing;
+    std::vector<shared::math::ConstantRecord> Global;
+    std::vector<shared::math::ConstantRecord> Outing;
     bool OutingMode = false;
     std::int16_t Selected = -1;
     bool Changes = false;
@@ -38,11 +38,11 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    std::vector<ConstantRecord>& Shown() { return OutingMode ? Outing : Global; }
+    std::vector<shared::math::ConstantRecord>& Shown() { return OutingMode ? Outing : Global; }
 
     /// The rows of the shown list that the type-ahead text lets through; a global link shows
     /// its value, " - (", the number it resolves to, ")".
-    std::vector<Row> ShowConstants(const ConstantLinks& links);
+    std::vector<Row> ShowConstants(const shared::math::ConstantLinks& links);
 
     /// The refusal of a further constant in the shown list when it is full.
     std::optional<core::UserMessage> Full();
@@ -77,7 +77,7 @@ public:
     /// first constant of the same name (exact) takes the value when `overwrite(name)` agrees,
     /// any other pair is appended. Once the list is full the rest is refused with a message.
     std::optional<core::UserMessage> ImportConstants(
-        const std::vector<ConstantRecord>& pairs, const std::vector<int>& chosen,
+        const std::vector<shared::math::ConstantRecord>& pairs, const std::vector<int>& chosen,
         const std::function<bool(const std::string& name)>& overwrite);
 
     struct SaveOutcome {
@@ -92,9 +92,5 @@ public:
     /// Fills both lists for the current outing of the session.
     void Open(const core::AnalysisSession& session, const MathChannels& math);
 };
-
-/// Name and value pairs of a constant export text; nothing when its first line lacks
-/// "Export Constants".
-std::optional<std::vector<ConstantRecord>> ParseConstantExport(std::string_view text);
 
 }  // namespace analysis::math

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -59,7 +59,7 @@ namespace {
 
 // The outing's constants as the compiler reads them: trimmed names and values, links answered.
 std::vector<std::pair<std::string, std::string>> resolvedConstants(const core::OutingRecord& outing,
-                                                                   const ConstantLinks& links) {
+                                                                   const shared::math::ConstantLinks& links) {
     std::vector<std::pair<std::string, std::string>> constants;
     constants.reserve(outing.Constants.size());
     for (const auto& constant : outing.Constants) {
@@ -106,7 +106,7 @@ std::string compileInputs(const core::OutingRecord& outing,
 }  // namespace
 
 std::string SubstituteConstants(const core::OutingRecord& outing, std::string text,
-                                const ConstantLinks& links) {
+                                const shared::math::ConstantLinks& links) {
     return substituteResolved(resolvedConstants(outing, links), std::move(text));
 }
 
@@ -165,7 +165,7 @@ PostfixResult MathInfixToPostfix(std::string_view text) {
 }
 
 std::vector<core::UserMessage> CompileOutingMath(core::OutingRecord& outing, const MathDefinitionTable& table,
-                                                 const ConstantLinks& links) {
+                                                 const shared::math::ConstantLinks& links) {
     std::vector<core::UserMessage> messages;
     // Links are read afresh at every compilation; a definition is compiled again only when its
     // expression, the channel names or the constants changed since its record was made.

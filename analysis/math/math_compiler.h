@@ -28,7 +28,7 @@ std::string ResolveMathNames(const core::OutingRecord& outing, std::string text)
 /// Whole-word constant names of the outing's constant table replaced by their values,
 /// written "0.000000"; empty names are skipped.
 std::string SubstituteConstants(const core::OutingRecord& outing, std::string text,
-                                const ConstantLinks& links);
+                                const shared::math::ConstantLinks& links);
 
 struct PostfixResult {
     std::vector<core::PostfixToken> Tokens;  // empty when the text does not compile
@@ -41,7 +41,7 @@ PostfixResult MathInfixToPostfix(std::string_view text);
 /// Compiles every definition into the outing's compiled math records; returns the messages
 /// to show ("Math Stack Overflow").
 std::vector<core::UserMessage> CompileOutingMath(core::OutingRecord& outing, const MathDefinitionTable& table,
-                                                 const ConstantLinks& links);
+                                                 const shared::math::ConstantLinks& links);
 
 /// The sample rate of every math channel: the lowest rate, at most 1.0, among the math
 /// channels its text refers to ("@"), or without such references among its channels ("$");

@@ -1,81 +1,23 @@
 #pragma once
-// Constants of math expressions. Global constants live in the constant file "CONSTANT.DEF"
-// of the setup folder ("[ZAQ Global Constants]", then "Name = value" lines); an outing's own
-// values in the outing constants block of its logger data file. A value is a number as text
-// or a link to another program's value, "source!item".
-//
-// A link is resolved afresh whenever its value is needed, through one resolver: the program's
-// reads the linked cell of a workbook file (constant_links.h), the default answers "0.0".
+// The outing's own constant values: the outing constants block of its logger data file, and the
+// outing's constant table built from it over the global constants of "CONSTANT.DEF".
 
-#include <cstddef>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "analysis/core/channel_table.h"
 #include "analysis/core/outing_records.h"
 #include "platform/core/result.h"
+#include "shared/math/math_constants.h"
 
 namespace analysis::math {
-
-using ConstantRecord = core::OutingConstant;
-
-/// The most constants the table, the editor and the file hold: positions 0 to 512.
-inline constexpr std::size_t kMaxConstants = 513;
-inline constexpr std::string_view kConstantFile = "CONSTANT.DEF";
-inline constexpr std::string_view kConstantHeading = "[ZAQ Global Constants]";
-inline constexpr std::string_view kLoadConstantsTitle = "Load Constants";
-
-struct ConstantsLoad {
-    std::vector<ConstantRecord> Constants;
-    /// The file held more constants than the table takes: saving over it would lose them.
-    bool CutShort = false;
-    std::vector<core::UserMessage> Messages;
-};
-
-/// Reads the global constants; a missing file gives none and no message.
-ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory);
-
-/// Writes the constant file through a temporary file.
-platform::Status SaveGlobalConstants(std::string_view setupDirectory,
-                                     const std::vector<ConstantRecord>& constants);
 
 /// Writes the outing constants block of the outing's logger data file; each value text is
 /// read as the number it begins with (a link gives 0).
 platform::Status SaveOutingConstants(const core::OutingRecord& outing,
-                                     const std::vector<ConstantRecord>& constants);
+                                     const std::vector<shared::math::ConstantRecord>& constants);
 
 /// The outing's constant table: the global constants in order, the first namesake of each
 /// block entry (names compare exactly) taking the block's value.
-void RebuildOutingConstants(core::OutingRecord& outing, const std::vector<ConstantRecord>& globals);
-
-std::string ConstantFilePath(std::string_view setupDirectory);
-
-/// True for a value holding "!" at its second character or later.
-bool IsLinkValue(std::string_view value);
-
-/// Where linked values come from. The default knows no program and answers "0.0".
-class ConstantLinkResolver {
-public:
-    virtual ~ConstantLinkResolver() = default;
-    /// The current text of `item` under `topic` ("application|topic"); "0.0" when it fails.
-    virtual std::string Fetch(std::string_view topic, std::string_view item);
-};
-
-/// Resolves the values of constants, for compiling and for showing them.
-class ConstantLinks {
-public:
-    explicit ConstantLinks(std::shared_ptr<ConstantLinkResolver> resolver = nullptr)
-        : m_resolver(std::move(resolver)) {}
-
-    /// The text whose number a value stands for: a link's current answer, asked of the
-    /// resolver on every call ("0.0" without one); any other value unchanged.
-    std::string ResolveConstantLink(std::string_view value) const;
-
-private:
-    std::shared_ptr<ConstantLinkResolver> m_resolver;
-};
+void RebuildOutingConstants(core::OutingRecord& outing,
+                            const std::vector<shared::math::ConstantRecord>& globals);
 
 }  // namespace analysis::math

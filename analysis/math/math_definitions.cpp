@@ -3,7 +3,7 @@
 #include <array>
 
 #include "analysis/math/math_function_table.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/folder_paths.h"
@@ -33,19 +33,13 @@ std::string withFunctionPrefix(std::string expression) {
 
 }  // namespace
 
-std::string FieldName(std::string_view name) {
-    std::array<char, 32> field{};
-    platform::storeText(field, name);
-    return platform::fetchText(field);
-}
-
 std::string MathDefinitionPath(std::string_view setupDirectory) {
     return shared::FolderFile(setupDirectory, kMathDefinitionFile);
 }
 
 MathLoad LoadMathChannels(std::string_view setupDirectory) {
     MathLoad load;
-    auto text = ReadTextFile(MathDefinitionPath(setupDirectory));
+    auto text = shared::math::ReadTextFile(MathDefinitionPath(setupDirectory));
     if (!text) {
         if (text.code() != platform::ErrorCode::NotFound) {
             load.Messages.push_back({std::string(kLoadMathTitle), "Error loading math definitions"});
@@ -78,7 +72,8 @@ std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table) {
         MathDefinition& d = table.Records[i];
         const std::string_view line = d.DefinitionLine;
         const std::size_t open = line.find('[');
-        d.Name = open != std::string_view::npos && open > 0 ? FieldName(line.substr(0, open)) : "Undefined";
+        d.Name = open != std::string_view::npos && open > 0 ? shared::math::FieldName(line.substr(0, open))
+                                                            : "Undefined";
         std::int16_t id = static_cast<std::int16_t>(i);
         if (const std::size_t close = line.find(']'); close != std::string_view::npos) {
             const std::size_t from = open == std::string_view::npos ? 0 : open + 1;
@@ -99,7 +94,7 @@ std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table) {
 platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_view setupDirectory) {
     std::vector<std::string> lines{std::string(kMathHeading)};
     for (const auto& d : table.Records) lines.push_back(d.DefinitionLine);
-    return WriteTextLines(MathDefinitionPath(setupDirectory), lines);
+    return shared::math::WriteTextLines(MathDefinitionPath(setupDirectory), lines);
 }
 
 std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression) {

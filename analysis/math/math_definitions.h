@@ -53,9 +53,6 @@ platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_
 /// "Name[012] = expression" for the definition at `position`.
 std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression);
 
-/// A name as a 32-character field holds it: cut to 32 characters, trailing blanks removed.
-std::string FieldName(std::string_view name);
-
 /// The path of the math definition file.
 std::string MathDefinitionPath(std::string_view setupDirectory);
 

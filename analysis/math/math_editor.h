@@ -11,6 +11,7 @@
 
 #include "analysis/core/channel_table.h"
 #include "analysis/math/math_definitions.h"
+#include "shared/math/math_string.h"
 
 namespace analysis::math {
 
@@ -60,35 +61,11 @@ struct NewMathName {
 };
 NewMathName CheckNewMathName(std::string_view typed, const std::vector<MathDefinition>& working);
 
-/// The outcome of checking and normalising a typed expression.
-struct Validation {
-    bool Accepted = false;
-    bool Empty = false;  // nothing typed: the stored expression stays
-    std::string Text;    // the normalised expression
-    std::string Error;   // the last error found, empty when none
-};
-
-/// The words a math language knows: function names, operators (those that begin alike
-/// longest first) and what ends its error texts.
-struct MathWords {
-    std::span<const std::string_view> Functions;
-    std::span<const std::string_view> Operators;
-    std::string_view ErrorEnd;
-};
-
-/// Checks the first line of a typed expression of a math language and normalises it: names
-/// take the case of the function, constant or channel they match (tried in that order),
-/// functions and operators get a blank on each side, typed blanks go. With warnings off any
-/// text passes.
-Validation NormaliseMathString(std::string_view typed, const MathWords& words,
-                               const std::vector<std::string>& constantNames,
-                               const std::vector<std::string>& channelNames, bool warningsOff);
-
 /// Checks the first line of a typed expression and normalises it: names take the case of
 /// the function, constant or channel they match (tried in that order), functions and
 /// operators get a blank on each side, typed blanks go. With warnings off any text passes.
-Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
-                          const std::vector<std::string>& channelNames, bool warningsOff);
+shared::math::Validation ValidateString(std::string_view typed, const std::vector<std::string>& constantNames,
+                                        const std::vector<std::string>& channelNames, bool warningsOff);
 
 inline constexpr std::string_view kImportMathTitle = "Import Math";
 
@@ -96,9 +73,5 @@ inline constexpr std::string_view kImportMathTitle = "Import Math";
 /// "[Export Math Channels]", then "name = expression".
 std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& definitions,
                                          const std::vector<int>& positions);
-
-/// Name and expression pairs of a math export text; nothing when its first line holds
-/// neither "Math Channel Definitions" nor "Export Math Channels".
-std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text);
 
 }  // namespace analysis::math

@@ -26,7 +26,7 @@ std::vector<core::UserMessage> MathChannels::Load(core::AnalysisSession& session
     std::vector<core::UserMessage> messages = std::move(load.Messages);
     Definitions = std::move(load.Table);
     if (auto failed = ParseMathChannels(Definitions)) messages.push_back(*failed);
-    ConstantsLoad constants = LoadGlobalConstants(session.SetupDirectory);
+    shared::math::ConstantsLoad constants = shared::math::LoadGlobalConstants(session.SetupDirectory);
     messages.insert(messages.end(), constants.Messages.begin(), constants.Messages.end());
     ConstantsCutShort = constants.CutShort;
     Publish(session, std::move(constants.Constants));
@@ -34,7 +34,8 @@ std::vector<core::UserMessage> MathChannels::Load(core::AnalysisSession& session
     return messages;
 }
 
-void MathChannels::Publish(core::AnalysisSession& session, std::vector<ConstantRecord> globals) const {
+void MathChannels::Publish(core::AnalysisSession& session,
+                           std::vector<shared::math::ConstantRecord> globals) const {
     session.MathDefinitionNames.clear();
     for (const auto& d : Definitions.Records) session.MathDefinitionNames.push_back(d.Name);
     session.GlobalConstants = std::move(globals);

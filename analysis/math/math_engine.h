@@ -18,7 +18,7 @@ public:
     MathDefinitionTable Definitions;
     /// Whether the global constants were loaded whole (saving over a cut file loses constants).
     bool ConstantsCutShort = false;
-    ConstantLinks Links;
+    shared::math::ConstantLinks Links;
     MathOptions Options;
     /// Messages of compilations ("Math Stack Overflow") waiting to be shown.
     std::vector<core::UserMessage> PendingMessages;
@@ -36,7 +36,7 @@ public:
     /// option "Auto Filter Compare ET" as it stands at each computation.
     void Serve(core::AnalysisSession& session);
     /// The definition names and the global constants the outing loader reads.
-    void Publish(core::AnalysisSession& session, std::vector<ConstantRecord> globals) const;
+    void Publish(core::AnalysisSession& session, std::vector<shared::math::ConstantRecord> globals) const;
     /// After the math editor saved: every loaded outing of the current folder gets channel
     /// records for the new definitions, their ids, settings, compiled tokens and rates, and
     /// its math channels are computed afresh, each lap's trace in its channel's colour; the

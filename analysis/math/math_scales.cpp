@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "analysis/plot/value_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"

@@ -48,7 +48,7 @@ std::vector<ConfigMessage> ConfigSession::rebuildDerivedTables(const shared::Car
     auto constants = ReadCarConstants(Paths.MathDirectory, CurrentCar);
     CarConstants = std::move(constants.constants);
     if (!constants.status) {
-        messages.push_back({std::string(kLoadConstantsTitle), constants.status.message()});
+        messages.push_back({std::string(shared::math::kLoadConstantsTitle), constants.status.message()});
     }
     return messages;
 }

@@ -5,7 +5,7 @@
 
 namespace config {
 
-void PrintConverts(platform::ui::DrawSurface& printer, const analysis::math::PrintPage& page,
+void PrintConverts(platform::ui::DrawSurface& printer, const shared::math::PrintPage& page,
                    const std::vector<ConvertEntry>& entries) {
     auto font = printer.font();
     font.pointSize = 8;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "analysis/math/math_print.h"
+#include "shared/math/math_print.h"
 #include "config/obmath/convert_map.h"
 #include "platform/ui/draw_surface.h"
 
@@ -13,7 +13,7 @@ namespace config {
 /// Where the printouts of the on-board math windows start on the page, in twips.
 inline constexpr double kOnboardPrintTop = 1200;
 
-void PrintConverts(platform::ui::DrawSurface& printer, const analysis::math::PrintPage& page,
+void PrintConverts(platform::ui::DrawSurface& printer, const shared::math::PrintPage& page,
                    const std::vector<ConvertEntry>& entries);
 
 }  // namespace config

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analysis/math/math_constants.h"
+#include "shared/math/math_constants.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 
@@ -102,19 +102,19 @@ std::optional<EditorMessage> OnboardConstantsEditor::copyToOnboard() {
                                               std::to_string(kCarConstants) + ". Nothing was copied."};
     onboard.clear();
     for (const auto& c : global)
-        onboard.push_back({c.name, analysis::math::IsLinkValue(c.value) ? std::string("0") : c.value});
+        onboard.push_back({c.name, shared::math::IsLinkValue(c.value) ? std::string("0") : c.value});
     return std::nullopt;
 }
 
 platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, std::string_view setupDirectory,
                                               int car) {
     if (auto st = WriteCarConstants(mathDirectory, car, onboard); !st) return st;
-    std::vector<analysis::math::ConstantRecord> records;
+    std::vector<shared::math::ConstantRecord> records;
     for (const auto& c : global) records.push_back({std::string(platform::trimRight(c.name)), c.value});
-    if (auto st = analysis::math::SaveGlobalConstants(setupDirectory, records); !st) {
+    if (auto st = shared::math::SaveGlobalConstants(setupDirectory, records); !st) {
         return platform::Status::fail(
             st.code(),
-            "Unable to write file " + analysis::math::ConstantFilePath(setupDirectory) + "\n" + st.message());
+            "Unable to write file " + shared::math::ConstantFilePath(setupDirectory) + "\n" + st.message());
     }
     saved = true;
     changes = false;
@@ -123,7 +123,7 @@ platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, st
 
 GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
     GlobalConstantsRead read;
-    auto load = analysis::math::LoadGlobalConstants(setupDirectory);
+    auto load = shared::math::LoadGlobalConstants(setupDirectory);
     for (auto& c : load.Constants) read.constants.push_back({c.Name, c.Value});
     for (auto& m : load.Messages) read.messages.push_back({m.Title, m.Text});
     return read;
@@ -131,7 +131,7 @@ GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
 
 std::string shownGlobalValue(std::string_view value,
                              const std::function<std::string(std::string_view)>& resolve) {
-    if (!analysis::math::IsLinkValue(value)) return std::string(value);
+    if (!shared::math::IsLinkValue(value)) return std::string(value);
     return std::string(value) + " - (" + platform::cstr(platform::Val(resolve(value))) + ")";
 }
 

@@ -30,13 +30,13 @@ OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions) 
     if (!working.empty()) current = 0;
 }
 
-analysis::math::Validation OnboardMathEditor::validate(std::string_view typed,
-                                                       const std::vector<std::string>& constantNames,
-                                                       const std::vector<std::string>& channelNames) {
+shared::math::Validation OnboardMathEditor::validate(std::string_view typed,
+                                                     const std::vector<std::string>& constantNames,
+                                                     const std::vector<std::string>& channelNames) {
     static constexpr std::span<const std::string_view> table(kOnboardMathFunctions);
-    const analysis::math::MathWords words{table.subspan(0, kFirstOnboardOperator),
-                                          table.subspan(kFirstOnboardOperator), ""};
-    auto v = analysis::math::NormaliseMathString(typed, words, constantNames, channelNames, dontWarn);
+    const shared::math::MathWords words{table.subspan(0, kFirstOnboardOperator),
+                                        table.subspan(kFirstOnboardOperator), ""};
+    auto v = shared::math::NormaliseMathString(typed, words, constantNames, channelNames, dontWarn);
     if (v.Accepted && !v.Empty && current) working[*current].math = v.Text;
     return v;
 }

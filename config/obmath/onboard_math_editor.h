@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "analysis/math/math_editor.h"
+#include "shared/math/math_string.h"
 #include "config/obmath/onboard_math_file.h"
 
 namespace config {
@@ -39,8 +39,8 @@ public:
     /// Checks and normalises the typed math string of the current channel against the
     /// on-board functions and operators and the names of the constants and channels; an
     /// accepted string becomes the channel's.
-    analysis::math::Validation validate(std::string_view typed, const std::vector<std::string>& constantNames,
-                                        const std::vector<std::string>& channelNames);
+    shared::math::Validation validate(std::string_view typed, const std::vector<std::string>& constantNames,
+                                      const std::vector<std::string>& channelNames);
     /// The name a new channel takes, or why the typed one is refused.
     std::variant<std::string, EditorMessage> newChannelName(std::string_view typed) const;
     /// Appends a channel and makes it current.

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -136,7 +136,7 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
                                      std::vector<std::string> lines) {
     std::error_code ec;
     std::filesystem::create_directories(std::string(directory), ec);
-    auto st = analysis::math::WriteTextLines(path, lines);
+    auto st = shared::math::WriteTextLines(path, lines);
     if (!st) return platform::Status::fail(st.code(), "Unable to write file " + path + "\n" + st.message());
     return st;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/result.h"
+#include "shared/math/math_constants.h"
 
 namespace config {
 
@@ -36,14 +37,13 @@ struct OnboardMathRead {
 OnboardMathRead ReadMathFile(std::string_view mathDirectory);
 
 inline constexpr std::size_t kCarConstants = 64;
-inline constexpr std::string_view kLoadConstantsTitle = "Load Constants";
 
 struct OnboardConstant {
     std::string name;   // at most 32 characters
     std::string value;  // the value text as written
 };
 
-/// The constants read, and the failure to report (title kLoadConstantsTitle) when the file
+/// The constants read, and the failure to report (title shared::math::kLoadConstantsTitle) when the file
 /// was not a constant file ("Invalid Constant definitions file", nothing read) or could not
 /// be read ("Error loading constant definitions"). A missing file gives no constants and no
 /// failure.

@@ -8,17 +8,18 @@
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_constants.h"
 #include "tools/fuzzing/scratch_folder.h"
+#include "shared/math/math_exports.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace analysis::math;
     (void)fuzzing::writeScratchFile("CONSTANT.DEF", std::span(data, size));
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ConstantsLoad load = LoadGlobalConstants(fuzzing::scratchFolder().string());
+    shared::math::ConstantsLoad load = shared::math::LoadGlobalConstants(fuzzing::scratchFolder().string());
     ConstantEditor editor;
     editor.Global = std::move(load.Constants);
-    ConstantLinks links;
+    shared::math::ConstantLinks links;
     (void)editor.ShowConstants(links);
-    (void)ParseConstantExport(text);
+    (void)shared::math::ParseConstantExport(text);
     (void)editor.Paste(text);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "analysis/math/math_editor.h"
 #include "platform/core/cp1252.h"
 #include "tools/fuzzing/scratch_folder.h"
+#include "shared/math/math_exports.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MathLoad load = LoadMathChannels(fuzzing::scratchFolder().string());
     (void)ParseMathChannels(load.Table);
     auto outing = outingFor(load.Table.Records.size());
-    ConstantLinks links;
+    shared::math::ConstantLinks links;
     (void)CompileOutingMath(outing, load.Table, links);
     SetMathChannelRates(outing);
-    (void)ParseMathExport(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)shared::math::ParseMathExport(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/core/file_util.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "shared/math/math_exports.h"
 
 namespace analysis::math {
 namespace {
@@ -21,7 +22,7 @@ TEST(ConstantEditor, PasteOfBothFormsUpdatesNamesakesAndAppendsTheRest) {
     auto outcome = editor.Paste("a,1, b,2,");
     EXPECT_TRUE(outcome.Rebuild);
     EXPECT_TRUE(editor.Changes);
-    const std::vector<ConstantRecord> expected = {{"a", "1"}, {"Keep", "3"}, {"b", "2"}};
+    const std::vector<shared::math::ConstantRecord> expected = {{"a", "1"}, {"Keep", "3"}, {"b", "2"}};
     EXPECT_EQ(editor.Global, expected);
 
     // Copy and paste into the same list adds nothing.
@@ -34,7 +35,7 @@ TEST(ConstantEditor, PasteOfBothFormsUpdatesNamesakesAndAppendsTheRest) {
 TEST(ConstantEditor, APartialPasteShowsWhatItAddedAndCountsAsAChange) {
     // The last line has no CR: the pairs before it are added, shown and saved on OK.
     ConstantEditor editor;
-    ConstantLinks links;
+    shared::math::ConstantLinks links;
     const auto outcome = editor.Paste("x\t1\r\ny\t2\r\nz\t3");
     EXPECT_TRUE(outcome.Rebuild);
     EXPECT_TRUE(editor.Changes);
@@ -45,19 +46,19 @@ TEST(ConstantEditor, APartialPasteShowsWhatItAddedAndCountsAsAChange) {
 
 TEST(ConstantEditor, ListsHoldOneLimitAndRefuseBeyondIt) {
     ConstantEditor editor;
-    for (std::size_t k = 0; k < kMaxConstants; ++k)
+    for (std::size_t k = 0; k < shared::math::kMaxConstants; ++k)
         ASSERT_FALSE(editor.AddConstant("C" + std::to_string(k), "1"));
     const auto refused = editor.AddConstant("More", "1");
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->Title, "Constants");
-    EXPECT_EQ(editor.Global.size(), kMaxConstants);
+    EXPECT_EQ(editor.Global.size(), shared::math::kMaxConstants);
     EXPECT_TRUE(editor.Paste("New\t1\r\n").Message.has_value());
-    EXPECT_EQ(editor.Global.size(), kMaxConstants);
+    EXPECT_EQ(editor.Global.size(), shared::math::kMaxConstants);
 }
 
 TEST(ConstantEditor, RowsCopyingAndExport) {
     ConstantEditor editor;
-    ConstantLinks links;
+    shared::math::ConstantLinks links;
     editor.Global = {{"Speed_Gain", "2"}, {"Spring", "App|T!I"}, {"Mass", "600"}};
     editor.TypeAhead = "SP";
     const std::vector<ConstantEditor::Row> rows = {{"Speed_Gain", "2", 0}, {"Spring", "App|T!I - (0)", 1}};
@@ -65,7 +66,8 @@ TEST(ConstantEditor, RowsCopyingAndExport) {
 
     editor.Outing = {{"Other", "1"}};
     editor.CopyToOuting();
-    const std::vector<ConstantRecord> outing = {{"Speed_Gain", "2"}, {"Spring", "0"}, {"Mass", "600"}};
+    const std::vector<shared::math::ConstantRecord> outing = {
+        {"Speed_Gain", "2"}, {"Spring", "0"}, {"Mass", "600"}};
     EXPECT_EQ(editor.Outing, outing);
     editor.Outing[2].Value = "640";
     editor.CopyToGlobal();
@@ -74,11 +76,12 @@ TEST(ConstantEditor, RowsCopyingAndExport) {
 
     const std::string text = editor.ExportText({2, 0});
     EXPECT_EQ(text, "[Export Constants]\r\nMass = 640\r\nSpeed_Gain = 2\r\n");
-    const auto back = ParseConstantExport(text + "Dec = 1,5\r\n");
+    const auto back = shared::math::ParseConstantExport(text + "Dec = 1,5\r\n");
     ASSERT_TRUE(back.has_value());
-    const std::vector<ConstantRecord> pairs = {{"Mass", "640"}, {"Speed_Gain", "2"}, {"Dec", "1"}};
+    const std::vector<shared::math::ConstantRecord> pairs = {
+        {"Mass", "640"}, {"Speed_Gain", "2"}, {"Dec", "1"}};
     EXPECT_EQ(*back, pairs);
-    EXPECT_FALSE(ParseConstantExport("[Export Math Channels]\r\n").has_value());
+    EXPECT_FALSE(shared::math::ParseConstantExport("[Export Math Channels]\r\n").has_value());
 }
 
 class ConstantSave : public ::testing::Test {
@@ -116,7 +119,8 @@ TEST_F(ConstantSave, SavingWritesBothListsAndRecompilesTheFolder) {
     auto block = core::ReadOutingConstantsBlock(saved.DataFilePath, saved.SampleDataEnd);
     ASSERT_TRUE(block.ok() && block->has_value());
     EXPECT_EQ((**block)[0].Value, 4.0f);
-    EXPECT_EQ(LoadGlobalConstants(dir.string()).Constants, (std::vector<ConstantRecord>{{"Ratio", "3"}}));
+    EXPECT_EQ(shared::math::LoadGlobalConstants(dir.string()).Constants,
+              (std::vector<shared::math::ConstantRecord>{{"Ratio", "3"}}));
     EXPECT_EQ(session.Folders[0].Outings[0].CompiledMath[0].CompiledText, "4.000000 * $000");
 }
 

@@ -37,7 +37,7 @@ core::OutingRecord namedOuting() {
 
 TEST(MathCompiler, NamesAndConstantsResolveToReferencesAndNumbers) {
     const core::OutingRecord o = namedOuting();
-    ConstantLinks links;
+    shared::math::ConstantLinks links;
     struct Case {
         const char* expression;
         const char* compiled;
@@ -60,7 +60,8 @@ TEST(MathCompiler, NamesAndConstantsResolveToReferencesAndNumbers) {
 TEST(MathCompiler, EmptyNamesAreSkippedInsteadOfMatchingEverywhere) {
     // A blank channel name and an empty constant name: both searches end and change nothing.
     const core::OutingRecord o = namedOuting();
-    EXPECT_EQ(SubstituteConstants(o, ResolveMathNames(o, "Throttle + 1"), ConstantLinks{}), "$002 + 1");
+    EXPECT_EQ(SubstituteConstants(o, ResolveMathNames(o, "Throttle + 1"), shared::math::ConstantLinks{}),
+              "$002 + 1");
 }
 
 TEST(MathCompiler, PostfixTokensFollowStandardPrecedence) {
@@ -127,7 +128,7 @@ TEST(MathCompiler, CompilingAgainFollowsEveryChangeOfItsInputs) {
     MathDefinitionTable table;
     table.Records = {{"A", 0, "", "RPM * Ratio"}, {"B", 0, "", waiting + "RPM"}};
     o.CompiledMath.resize(3);
-    ConstantLinks links;
+    shared::math::ConstantLinks links;
     const auto compile = [&] {
         const auto messages = CompileOutingMath(o, table, links);
         EXPECT_EQ(messages.size(), 1u);

@@ -59,15 +59,6 @@ TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
     EXPECT_EQ(read(), "kept");
 }
 
-TEST(MathExport, ImportTextNeedsItsHeading) {
-    const auto pairs = ParseMathExport("[Export Math Channels]\r\nA = B = C\r\nX = 1, tail\r\n");
-    ASSERT_TRUE(pairs.has_value());
-    const std::vector<std::pair<std::string, std::string>> expected = {{"A", "B = C"}, {"X", "1"}};
-    EXPECT_EQ(*pairs, expected);
-    EXPECT_TRUE(ParseMathExport("Math Channel Definitions\r\n").has_value());
-    EXPECT_FALSE(ParseMathExport("[Export Math]\r\nA = 1\r\n").has_value());
-}
-
 }  // namespace
 }  // namespace analysis::math
 
@@ -95,7 +86,7 @@ TEST(ValidateString, NormalisesNamesOperatorsAndBlanks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const Validation v = ValidateString(c.typed, constants, channels, false);
+        const shared::math::Validation v = ValidateString(c.typed, constants, channels, false);
         EXPECT_EQ(v.Text, c.text);
         EXPECT_EQ(v.Error, c.error);
         EXPECT_EQ(v.Accepted, std::string(c.error).empty());
@@ -104,7 +95,7 @@ TEST(ValidateString, NormalisesNamesOperatorsAndBlanks) {
     // Candidates in list order: with RPM first, RPM2 is RPM followed by the digit 2.
     EXPECT_EQ(ValidateString("rpm2", {}, {"RPM", "RPM2"}, false).Text, "RPM2");
     EXPECT_EQ(ValidateString("rpm2", {}, {"rpm2", "RPM"}, false).Text, "rpm2");
-    const Validation empty = ValidateString("   ", constants, channels, false);
+    const shared::math::Validation empty = ValidateString("   ", constants, channels, false);
     EXPECT_TRUE(empty.Accepted && empty.Empty);
 }
 
@@ -148,7 +139,7 @@ TEST(ValidateString, NamesMatchWhateverTheCaseOfTheirAccentedLetters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        const Validation v = ValidateString(c.typed, constants, channels, false);
+        const shared::math::Validation v = ValidateString(c.typed, constants, channels, false);
         EXPECT_EQ(v.Text, c.text);
         EXPECT_EQ(v.Error, c.error);
     }

@@ -9,31 +9,16 @@
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/math/math_constants.h"
 #include "analysis/math/math_definitions.h"
-#include "analysis/math/math_text.h"
 #include "platform/core/file_util.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/file_size_limit.h"
-#include "tools/testsupport/scratch_dir.h"
+#include "shared/math/tests/setup_folder.h"
 
 namespace analysis::math {
 namespace {
 
-class MathFiles : public ::testing::Test {
-protected:
-    // A test may leave the folder read-only; the scratch folder must still go.
-    void TearDown() override { std::filesystem::permissions(dir, std::filesystem::perms::owner_all); }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string setup() const { return dir.string(); }
-    test_support::ScratchDir scratch;
-    std::filesystem::path dir = scratch.path();
-};
+using MathFiles = shared::math::SetupFolder;
 
 TEST_F(MathFiles, DefinitionLinesSplitIntoNameIdAndExpression) {
     write("MATHCHL.DEF",
@@ -112,52 +97,15 @@ TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
     // A setup folder that is a file: nothing can be written there.
     write("NOTAFOLDER", "x");
     EXPECT_FALSE(SaveMathChannels(table, (dir / "NOTAFOLDER").string()).ok());
-    EXPECT_FALSE(SaveGlobalConstants((dir / "NOTAFOLDER").string(), {{"Gain", "-1"}}).ok());
 
     write("MATHCHL.DEF", "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
-    write("CONSTANT.DEF", "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
     // A folder that refuses writing (unless the tests run with rights that ignore it).
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
         EXPECT_FALSE(SaveMathChannels(table, setup()).ok());
-        EXPECT_FALSE(SaveGlobalConstants(setup(), {{"Gain", "-1"}}).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
-    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
-}
-
-TEST_F(MathFiles, GlobalConstantsLoadAndSave) {
-    write("CONSTANT.DEF",
-          "[ZAQ Global Constants]\r\nMass = 600\r\nPi=3.1416\r\n=5\r\nEmpty=\r\nSplit = 1,5\r\n"
-          "Link = App|Topic!Item\r\n");
-    ConstantsLoad load = LoadGlobalConstants(setup());
-    const std::vector<ConstantRecord> expected = {
-        {"Mass", "600"}, {"Pi", "3.1416"}, {"Empty", ""}, {"Split", "1"}, {"Link", "App|Topic!Item"}};
-    EXPECT_EQ(load.Constants, expected);
-    EXPECT_TRUE(load.Messages.empty());
-
-    ASSERT_TRUE(SaveGlobalConstants(setup(), {{"Ratio", "2.5"}, {"Gain", " -1 "}}).ok());
-    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\nGain =  -1 \r\n");
-    ASSERT_TRUE(SaveGlobalConstants(setup(), {}).ok());
-    EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\n");
-    EXPECT_TRUE(LoadGlobalConstants((dir / "missing").string()).Constants.empty());
-}
-
-TEST_F(MathFiles, OneLimitForLoadingConstants) {
-    // 513 constants load whole; the old reader stopped at 511.
-    std::string text = "[ZAQ Global Constants]\r\n";
-    for (int k = 0; k < 513; ++k) text += "C" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
-    write("CONSTANT.DEF", text);
-    ConstantsLoad whole = LoadGlobalConstants(setup());
-    EXPECT_EQ(whole.Constants.size(), 513u);
-    EXPECT_FALSE(whole.CutShort);
-    write("CONSTANT.DEF", text + "More = 1\r\n");
-    ConstantsLoad cut = LoadGlobalConstants(setup());
-    EXPECT_EQ(cut.Constants.size(), 513u);
-    EXPECT_TRUE(cut.CutShort);
-    ASSERT_EQ(cut.Messages.size(), 1u);
-    EXPECT_EQ(cut.Messages[0].Title, "Load Constants");
 }
 
 // An outing's data file whose samples end at `samplesEnd` (a 1-based position), as opened.
@@ -205,7 +153,7 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
     const auto outingFile = w.channel(3, 3, 2, testdata::samplesI16(std::vector<int>(50, 7))).bytes();
     const auto path = dir / "RUN.DAT";
     const core::OutingRecord outing = outingOf(path, outingFile, outingFile.size());
-    std::vector<ConstantRecord> many;
+    std::vector<shared::math::ConstantRecord> many;
     for (int i = 0; i < 1000; ++i) many.push_back({"C" + std::to_string(i), std::to_string(i)});
 
     auto withOld = outingFile;
@@ -224,26 +172,6 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
         EXPECT_FALSE(SaveOutingConstants(outing, {{"Ratio", "1"}}).ok());
         EXPECT_EQ(*platform::readFile(path.string()), standIn.bytes);
     }
-}
-
-// A link is asked of the resolver whenever its value is needed, so every compile sees the
-// linked value as it is then.
-TEST(ConstantLinks, ALinkAsksItsResolverOnEveryCallAndDefaultsToZero) {
-    struct Counting : ConstantLinkResolver {
-        int calls = 0;
-        std::string Fetch(std::string_view topic, std::string_view item) override {
-            ++calls;
-            return topic == "App|Topic" && item == "Item" ? std::to_string(10 * calls) : "wrong";
-        }
-    };
-    auto resolver = std::make_shared<Counting>();
-    const ConstantLinks links(resolver);
-    EXPECT_EQ(links.ResolveConstantLink(" App|Topic!Item"), "10");
-    EXPECT_EQ(links.ResolveConstantLink(" App|Topic!Item"), "20");
-    EXPECT_EQ(links.ResolveConstantLink("!notalink"), "!notalink");
-    EXPECT_EQ(links.ResolveConstantLink("2.5"), "2.5");
-    EXPECT_EQ(resolver->calls, 2);
-    EXPECT_EQ(ConstantLinks{}.ResolveConstantLink("App|Topic!Item"), "0.0");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Merging chosen definitions and constants of an export file into the editors' lists, the
-// export lines, and the two printouts on the recording surface.
+// export lines, and the math printout on the recording surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +9,12 @@
 #include "analysis/math/math_editor.h"
 #include "analysis/math/math_print.h"
 #include "platform/ui/recording_surface.h"
-#include "tools/testsupport/scratch_dir.h"
+#include "shared/math/tests/printouts.h"
 
 namespace analysis::math {
 namespace {
 
-using platform::ui::RecordingSurface;
+using shared::math::Printouts;
 
 TEST(MathImport, MergesChosenPairsAskingOncePerNamesake) {
     MathEditor editor;
@@ -74,44 +74,24 @@ TEST(ConstantImport, MergesIntoTheShownListWithinItsLimit) {
     editor.Global = {{"Mass", "600"}, {"Mass", "1"}};
     editor.Outing = {{"Mass", "5"}};
     editor.OutingMode = false;
-    const std::vector<ConstantRecord> file = {{"Mass", "700"}, {"Spring", "App|T!I"}};
+    const std::vector<shared::math::ConstantRecord> file = {{"Mass", "700"}, {"Spring", "App|T!I"}};
     int asked = 0;
     EXPECT_FALSE(editor.ImportConstants(file, {0, 1}, [&](const std::string&) { return ++asked > 0; }));
     // Only the first namesake is offered; a link value comes in as a link value.
     EXPECT_EQ(asked, 1);
-    const std::vector<ConstantRecord> expected = {{"Mass", "700"}, {"Mass", "1"}, {"Spring", "App|T!I"}};
+    const std::vector<shared::math::ConstantRecord> expected = {
+        {"Mass", "700"}, {"Mass", "1"}, {"Spring", "App|T!I"}};
     EXPECT_EQ(editor.Global, expected);
-    EXPECT_EQ(editor.Outing, (std::vector<ConstantRecord>{{"Mass", "5"}}));
+    EXPECT_EQ(editor.Outing, (std::vector<shared::math::ConstantRecord>{{"Mass", "5"}}));
     EXPECT_TRUE(editor.Changes);
 
-    editor.Global.resize(kMaxConstants, {"Filler", "0"});
+    editor.Global.resize(shared::math::kMaxConstants, {"Filler", "0"});
     const auto refused =
         editor.ImportConstants({{"More", "1"}}, {0}, [](const std::string&) { return true; });
     ASSERT_TRUE(refused.has_value());
     EXPECT_EQ(refused->Title, "Import Constant");
-    EXPECT_EQ(editor.Global.size(), kMaxConstants);
+    EXPECT_EQ(editor.Global.size(), shared::math::kMaxConstants);
 }
-
-class Printouts : public ::testing::Test {
-protected:
-    test_support::ScratchDir scratch;
-    RecordingSurface printer{12000, 1500};
-    int pages = 0;
-    PrintPage page{500, [this] { ++pages; }};
-
-    // Text printed at the column, on the printout's n-th line (0-based).
-    std::string textAt(int column, int line) const {
-        // Columns and lines of the 8-point font.
-        const double width = printer.TextWidth("0");
-        const double height = printer.TextHeight("0");
-        for (const auto& item : printer.itemsOf(platform::ui::DrawnItem::Kind::Text)) {
-            if (std::abs(item.x1 - (column - 1) * width) < 0.5 &&
-                std::abs(item.y1 - (500 + line * height)) < 0.5)
-                return item.text;
-        }
-        return "<none>";
-    }
-};
 
 TEST_F(Printouts, MathPrintsTheSavedLinesUnderTheFileHeading) {
     std::vector<MathDefinition> saved(3);
@@ -130,18 +110,6 @@ TEST_F(Printouts, MathPrintsTheSavedLinesUnderTheFileHeading) {
     EXPECT_EQ(pages, 1);
     ASSERT_NE(printer.findText("Last[002] = 3"), nullptr);
     EXPECT_NEAR(printer.findText("Last[002] = 3")->y1, 500 + printer.TextHeight("0"), 0.5);
-}
-
-TEST_F(Printouts, ConstantsPrintInStoredOrderAndAMissingFileFailsUnprinted) {
-    const std::string file = (scratch.path() / "CONSTANT.DEF").string();
-    const std::vector<ConstantRecord> constants = {{"Zeta", "1"}, {"Alpha", "App|T!I"}};
-    EXPECT_FALSE(PrintConstants(printer, page, file, constants));
-    EXPECT_TRUE(printer.items().empty());
-    std::ofstream(file) << "x";
-    ASSERT_TRUE(PrintConstants(printer, page, file, constants));
-    EXPECT_EQ(textAt(20, 0), "CONSTANT.DEF");
-    EXPECT_EQ(textAt(5, 2), "Zeta = 1");
-    EXPECT_EQ(textAt(5, 4), "Alpha = App|T!I");
 }
 
 }  // namespace

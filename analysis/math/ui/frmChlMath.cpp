@@ -11,7 +11,7 @@
 #include "platform/core/cp1252.h"
 #include "shared/type_ahead.h"
 #include "shared/ui/list_keys.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::math::ui {

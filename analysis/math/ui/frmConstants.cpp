@@ -21,11 +21,12 @@
 #include "shared/type_ahead.h"
 #include "shared/ui/list_keys.h"
 #include "analysis/math/math_print.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
+#include "shared/math/math_exports.h"
 
 namespace analysis::math::ui {
 
@@ -297,7 +298,7 @@ void frmConstants::copyToGlobal() {
 }
 
 void frmConstants::refreshGlobal() {
-    ConstantsLoad load = LoadGlobalConstants(m_session.SetupDirectory);
+    shared::math::ConstantsLoad load = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
     for (const auto& message : load.Messages) showMessage(message);
     m_math.ConstantsCutShort = load.CutShort;
     m_math.Publish(m_session, std::move(load.Constants));
@@ -318,7 +319,7 @@ void frmConstants::exportConstants() {
     if (path.isEmpty()) return;
     platform::ui::BusyCursor busy;
     const std::vector<std::int16_t> indexes(chosen->begin(), chosen->end());
-    if (auto st = WriteTextLines(ss(path), m_editor.ExportLines(indexes)); !st)
+    if (auto st = shared::math::WriteTextLines(ss(path), m_editor.ExportLines(indexes)); !st)
         showMessage({"Export Constant", "Unable to write the file " + ss(path)});
 }
 
@@ -326,9 +327,9 @@ void frmConstants::importConstants() {
     const QString path = dialogs.chooseFile(this, {shared::ui::SetupFileDialog::Mode::Open, "Import Constant",
                                                    "Import Constant (*.TXT)", qs(m_session.SetupDirectory)});
     if (path.isEmpty()) return;
-    auto text = ReadTextFile(ss(path));
+    auto text = shared::math::ReadTextFile(ss(path));
     if (!text) return showMessage({std::string(kImportConstantTitle), "Unable to read the file " + ss(path)});
-    const auto pairs = ParseConstantExport(*text);
+    const auto pairs = shared::math::ParseConstantExport(*text);
     if (!pairs) return showMessage({std::string(kImportConstantTitle), "Invalid constant file"});
     std::vector<std::string> names;
     for (const auto& p : *pairs) names.push_back(p.Name);
@@ -346,17 +347,18 @@ void frmConstants::importConstants() {
 void frmConstants::PrintConstants() {
     const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
     const std::string path =
-        m_editor.OutingMode ? outing.DataFilePath : ConstantFilePath(m_session.SetupDirectory);
-    if (auto date = FileDateText(path); !date) {
-        platform::ui::msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(kPrintingTitle));
+        m_editor.OutingMode ? outing.DataFilePath : shared::math::ConstantFilePath(m_session.SetupDirectory);
+    if (auto date = shared::math::FileDateText(path); !date) {
+        platform::ui::msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation,
+                             qs(shared::math::kPrintingTitle));
         return;
     }
-    const PrintPage page{static_cast<double>(m_session.Options.PrintTopLegend), {}};
+    const shared::math::PrintPage page{static_cast<double>(m_session.Options.PrintTopLegend), {}};
     const auto list = m_editor.Shown();
     dialogs.print(this, [&](platform::ui::DrawSurface& printer, const std::function<void()>& newPage) {
-        PrintPage p = page;
+        shared::math::PrintPage p = page;
         p.newPage = newPage;
-        (void)math::PrintConstants(printer, p, path, list);
+        (void)shared::math::PrintConstants(printer, p, path, list);
     });
 }
 

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/math/math_function_table.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "analysis/math/math_print.h"
 #include "analysis/math/math_scales.h"
 #include "analysis/math/ui/frmChlMath.h"
@@ -31,6 +31,7 @@
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAbout.h"
 #include "shared/ui/frmAlert.h"
+#include "shared/math/math_exports.h"
 
 namespace analysis::math::ui {
 
@@ -263,7 +264,7 @@ void frmEditMath::UpdateFunction() {
 
 bool frmEditMath::ValidateString() {
     if (m_current < 0) return true;
-    const Validation v =
+    const shared::math::Validation v =
         math::ValidateString(ss(txtMath->toPlainText()), constantNames(), channelNames(), m_warningsOff);
     if (v.Empty) return true;
     if (v.Accepted) {
@@ -333,7 +334,7 @@ void frmEditMath::rename() {
     dialog.exec();
     if (!dialog.Accepted()) return;
     scalesFor(dialog.ResultText());
-    m_editor.Working[static_cast<std::size_t>(m_current)].Name = FieldName(dialog.ResultText());
+    m_editor.Working[static_cast<std::size_t>(m_current)].Name = shared::math::FieldName(dialog.ResultText());
     m_editor.Changes = true;
     UpdateStatusBar();
 }
@@ -366,7 +367,7 @@ void frmEditMath::exportMath() {
     if (path.isEmpty()) return;
     platform::ui::BusyCursor busy;
     // The working definitions are exported, as the chooser showed them.
-    if (auto st = WriteTextLines(ss(path), ExportMathLines(m_editor.Working, *chosen)); !st)
+    if (auto st = shared::math::WriteTextLines(ss(path), ExportMathLines(m_editor.Working, *chosen)); !st)
         showMessage({"Export Math", "Unable to write the file " + ss(path)});
 }
 
@@ -374,9 +375,9 @@ void frmEditMath::importMath() {
     const QString path = dialogs.chooseFile(this, {shared::ui::SetupFileDialog::Mode::Open, "Import Math",
                                                    "Import Math (*.TXT)", qs(m_session.SetupDirectory)});
     if (path.isEmpty()) return;
-    auto text = ReadTextFile(ss(path));
+    auto text = shared::math::ReadTextFile(ss(path));
     if (!text) return showMessage({std::string(kImportMathTitle), "Unable to read the file " + ss(path)});
-    const auto pairs = ParseMathExport(*text);
+    const auto pairs = shared::math::ParseMathExport(*text);
     if (!pairs) return showMessage({std::string(kImportMathTitle), "Invalid math definitions file"});
     std::vector<std::string> names;
     for (const auto& p : *pairs) names.push_back(p.first);
@@ -391,13 +392,14 @@ void frmEditMath::importMath() {
 }
 
 void frmEditMath::PrintMath() {
-    if (auto date = FileDateText(MathDefinitionPath(m_session.SetupDirectory)); !date) {
-        return showMessage({std::string(kPrintingTitle), date.message()});
+    if (auto date = shared::math::FileDateText(MathDefinitionPath(m_session.SetupDirectory)); !date) {
+        return showMessage({std::string(shared::math::kPrintingTitle), date.message()});
     }
     const auto saved = m_math.Definitions.Records;
     const double top = m_session.Options.PrintTopLegend;
     dialogs.print(this, [&](platform::ui::DrawSurface& printer, const std::function<void()>& newPage) {
-        (void)math::PrintMath(printer, PrintPage{top, newPage}, m_session.SetupDirectory, saved);
+        (void)math::PrintMath(printer, shared::math::PrintPage{top, newPage}, m_session.SetupDirectory,
+                              saved);
     });
 }
 

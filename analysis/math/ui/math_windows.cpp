@@ -2,7 +2,7 @@
 
 #include "analysis/dialogs/ui/frmChlColor.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
-#include "analysis/math/constant_links.h"
+#include "shared/math/constant_links.h"
 #include "analysis/math/math_engine.h"
 #include "analysis/math/ui/frmConstants.h"
 #include "analysis/math/ui/frmEditMath.h"
@@ -84,7 +84,7 @@ void OpenEditConstantWindow(mainwindow::ui::MainWindowServices& main, MathChanne
 
 void registerMathChannels(mainwindow::ui::MainWindowServices& main, MathChannels& math, MathWindowShow show) {
     main.setMathEvaluator(&math);
-    math.Links = ConstantLinks(std::make_shared<WorkbookLinkResolver>(
+    math.Links = shared::math::ConstantLinks(std::make_shared<shared::math::WorkbookLinkResolver>(
         shared::workbook::readWorkbook, [&main] { return main.session().SetupDirectory; }));
     main.loadMathChannels = [&main, &math] { showMessages(math.Load(main.session())); };
     main.takeMathMessages = [&math] {

@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QLabel>
 
-#include "analysis/math/constant_links.h"
+#include "shared/math/constant_links.h"
 #include "config/mainwindow/config_values.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/obmath/ascii_conversion.h"
@@ -61,9 +61,9 @@ void frmMDIForm::OpenOnBoardMathWindow() {
 void frmMDIForm::OpenConstantsWindow() {
     auto globals = ReadGlobalConstants(setupDirectory());
     for (const auto& m : globals.messages) showMessage({m.title, m.text});
-    auto links = std::make_shared<analysis::math::ConstantLinks>(
-        std::make_shared<analysis::math::WorkbookLinkResolver>(shared::workbook::readWorkbook,
-                                                               [this] { return setupDirectory(); }));
+    auto links =
+        std::make_shared<shared::math::ConstantLinks>(std::make_shared<shared::math::WorkbookLinkResolver>(
+            shared::workbook::readWorkbook, [this] { return setupDirectory(); }));
     const shared::CarConfig& record = m_session.Cars.record();
     ConstantsWindowSetup setup{m_session.CurrentCar,
                                platform::fetchText(record.CarName),

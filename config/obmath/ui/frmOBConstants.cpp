@@ -19,13 +19,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "analysis/math/constant_editor.h"
-#include "analysis/math/math_constants.h"
-#include "analysis/math/math_print.h"
+#include "shared/math/math_exports.h"
+#include "shared/math/math_constants.h"
+#include "shared/math/math_print.h"
 #include "config/obmath/convert_print.h"
 #include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
@@ -292,7 +292,7 @@ void frmOBConstants::ExportConstants() {
         const auto& c = list[static_cast<std::size_t>(k)];
         lines.push_back(std::string(platform::trimRight(c.name)) + " = " + c.value);
     }
-    if (auto st = analysis::math::WriteTextLines(ss(path), lines); !st)
+    if (auto st = shared::math::WriteTextLines(ss(path), lines); !st)
         msgBox("Unable to write file " + path + "\n" + qs(st.message()), Buttons::OkOnly, Icon::Exclamation,
                "Export Constant");
 }
@@ -300,12 +300,12 @@ void frmOBConstants::ExportConstants() {
 void frmOBConstants::ImportConstants() {
     const QString path = chooseFile("Import Constant", "Import Constant (*.TXT)", false);
     if (path.isEmpty()) return;
-    auto text = analysis::math::ReadTextFile(ss(path));
+    auto text = shared::math::ReadTextFile(ss(path));
     if (!text) {
         msgBox("Unable to open file " + path, Buttons::OkOnly, Icon::Exclamation, "Import Constant");
         return;
     }
-    auto pairs = analysis::math::ParseConstantExport(*text);
+    auto pairs = shared::math::ParseConstantExport(*text);
     if (!pairs) {
         msgBox("Invalid constant file", Buttons::OkOnly, Icon::Exclamation, "Import Constant");
         return;
@@ -342,22 +342,22 @@ void frmOBConstants::ImportConstants() {
 }
 
 void frmOBConstants::PrintConstants() {
-    const std::string path = m_editor.showGlobal ? analysis::math::ConstantFilePath(m_setup.setupDirectory)
+    const std::string path = m_editor.showGlobal ? shared::math::ConstantFilePath(m_setup.setupDirectory)
                                                  : carConstantsPath(m_setup.mathDirectory, m_setup.car);
-    if (auto date = analysis::math::FileDateText(path); !date) {
-        msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(analysis::math::kPrintingTitle));
+    if (auto date = shared::math::FileDateText(path); !date) {
+        msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(shared::math::kPrintingTitle));
         return;
     }
     if (!printer) {
         if (!m_ownPrinter) m_ownPrinter = std::make_unique<QPrinter>();
         printer = m_ownPrinter.get();
     }
-    std::vector<analysis::math::ConstantRecord> list;
+    std::vector<shared::math::ConstantRecord> list;
     for (const auto& c : m_editor.shown()) list.push_back({c.name, c.value});
     shared::ui::runPrintJob(
         *printer, this, "Constants.pdf",
         [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
-            (void)analysis::math::PrintConstants(page, {kOnboardPrintTop, newPage}, path, list);
+            (void)shared::math::PrintConstants(page, {kOnboardPrintTop, newPage}, path, list);
         });
 }
 

@@ -19,9 +19,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "analysis/math/math_editor.h"
-#include "analysis/math/math_print.h"
-#include "analysis/math/math_text.h"
+#include "shared/math/math_exports.h"
+#include "shared/math/math_print.h"
+#include "shared/math/math_text.h"
 #include "config/obmath/convert_print.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "config/obmath/ui/frmChlOBMath.h"
@@ -356,7 +356,7 @@ void frmOBMath::ExportMath() {
         name.resize(std::max<std::size_t>(name.size(), 32), ' ');
         lines.push_back(name + " = " + c.math);
     }
-    if (auto st = analysis::math::WriteTextLines(ss(path), lines); !st)
+    if (auto st = shared::math::WriteTextLines(ss(path), lines); !st)
         msgBox("Unable to write file " + path + "\n" + qs(st.message()), Buttons::OkOnly, Icon::Exclamation,
                "Export Math");
 }
@@ -364,15 +364,14 @@ void frmOBMath::ExportMath() {
 void frmOBMath::ImportMath() {
     const QString path = chooseFile("Import Math", "Import Math (*.TXT)", false);
     if (path.isEmpty()) return;
-    auto text = analysis::math::ReadTextFile(ss(path));
+    auto text = shared::math::ReadTextFile(ss(path));
     if (!text) {
         msgBox("Unable to open file " + path, Buttons::OkOnly, Icon::Exclamation, "Import Math");
         return;
     }
-    const auto [heading, rest] = analysis::math::SplitFirstLine(*text);
-    auto items = heading.find("Export Math") == std::string_view::npos
-                     ? std::nullopt
-                     : analysis::math::ParseMathExport(*text);
+    const auto [heading, rest] = shared::math::SplitFirstLine(*text);
+    auto items = heading.find("Export Math") == std::string_view::npos ? std::nullopt
+                                                                       : shared::math::ParseMathExport(*text);
     if (!items) {
         msgBox("Invalid math definitions file", Buttons::OkOnly, Icon::Exclamation, "Import Math");
         return;
@@ -398,8 +397,8 @@ void frmOBMath::ImportMath() {
 
 void frmOBMath::PrintOBMath() {
     const std::string path = shared::FolderFile(mathDirectory, kOnboardMathFile);
-    if (auto date = analysis::math::FileDateText(path); !date) {
-        msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(analysis::math::kPrintingTitle));
+    if (auto date = shared::math::FileDateText(path); !date) {
+        msgBox(qs(date.message()), Buttons::OkOnly, Icon::Exclamation, qs(shared::math::kPrintingTitle));
         return;
     }
     if (!printer) {
@@ -410,7 +409,7 @@ void frmOBMath::PrintOBMath() {
     shared::ui::runPrintJob(
         *printer, this, "Onboard Math.pdf",
         [&](platform::ui::DrawSurface& page, const std::function<void()>& newPage) {
-            (void)analysis::math::PrintDefinitionLines(page, {kOnboardPrintTop, newPage}, path, lines);
+            (void)shared::math::PrintDefinitionLines(page, {kOnboardPrintTop, newPage}, path, lines);
         });
 }
 

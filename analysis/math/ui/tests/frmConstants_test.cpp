@@ -221,7 +221,7 @@ TEST_F(ConstantsWindow, SortedRowsStillCutExactlyTheSelectedConstants) {
     select(*form, {0, 2});
     child<QAction>(form.get(), "mnuCut")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "Spring\t2\r\nMass\t600\r\n");
-    EXPECT_EQ(form->editor().Global, (std::vector<ConstantRecord>{{"Speed_Gain", "3"}}));
+    EXPECT_EQ(form->editor().Global, (std::vector<shared::math::ConstantRecord>{{"Speed_Gain", "3"}}));
     // Sorting stays on for every later rebuild of the rows.
     entered = std::pair{std::string("Alpha"), std::string("1")};
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);

@@ -337,10 +337,11 @@ TEST_F(SampleEditors, FullListsRefuseNewAndCreateBeforeTheirDialogs) {
     std::string definitions = "[ZAQ Math Channels]\r\n";
     for (std::size_t k = 0; k < kMaxMathDefinitions; ++k) definitions += "M" + std::to_string(k) + " = 1\r\n";
     std::string constants = "[ZAQ Global Constants]\r\n";
-    for (std::size_t k = 0; k < kMaxConstants; ++k) constants += "C" + std::to_string(k) + " = 1\r\n";
+    for (std::size_t k = 0; k < shared::math::kMaxConstants; ++k)
+        constants += "C" + std::to_string(k) + " = 1\r\n";
     openSample({{"MATHCHL.DEF", definitions}, {"CONSTANT.DEF", constants}});
     ASSERT_EQ(math.Definitions.Records.size(), kMaxMathDefinitions);
-    ASSERT_EQ(session.GlobalConstants.size(), kMaxConstants);
+    ASSERT_EQ(session.GlobalConstants.size(), shared::math::kMaxConstants);
     // A dialog that opened all the same is closed, so the test ends either way.
     int dialogsOpened = 0;
     const auto closeAnyDialog = [&dialogsOpened] {

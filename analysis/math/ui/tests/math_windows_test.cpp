@@ -54,7 +54,7 @@ protected:
 TEST_F(MathWindowsTest, StartUpLoadsTheFilesAndTheEditorsNeedALoadedOuting) {
     EXPECT_FALSE(usableBeforeJoining);
     ASSERT_EQ(math.Definitions.Records.size(), 1u);
-    EXPECT_EQ(main->session().GlobalConstants, (std::vector<ConstantRecord>{{"Gain", "2"}}));
+    EXPECT_EQ(main->session().GlobalConstants, (std::vector<shared::math::ConstantRecord>{{"Gain", "2"}}));
     for (const char* name : {"mnuDefineMath", "Toolbar1(24)", "mnuDefineConst", "Toolbar1(25)"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(main->actions().isEnabled(name));

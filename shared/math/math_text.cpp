@@ -1,11 +1,12 @@
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 
+#include <array>
 #include <filesystem>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 
-namespace analysis::math {
+namespace shared::math {
 
 platform::Result<std::string> ReadTextFile(const std::string& path) {
     std::error_code ec;
@@ -35,4 +36,10 @@ std::pair<std::string_view, std::string_view> SplitFirstLine(std::string_view te
     return {text.substr(0, end), text.substr(rest)};
 }
 
-}  // namespace analysis::math
+std::string FieldName(std::string_view name) {
+    std::array<char, 32> field{};
+    platform::storeText(field, name);
+    return platform::fetchText(field);
+}
+
+}  // namespace shared::math

@@ -1,14 +1,14 @@
-#include "analysis/math/constant_links.h"
+#include "shared/math/constant_links.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <utility>
 
-#include "analysis/math/math_text.h"
+#include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 
-namespace analysis::math {
+namespace shared::math {
 namespace {
 
 // The largest sheet the workbook formats hold.
@@ -124,4 +124,4 @@ std::string WorkbookLinkResolver::Fetch(std::string_view topic, std::string_view
     return sheet->cell(cell->Row, cell->Column);
 }
 
-}  // namespace analysis::math
+}  // namespace shared::math

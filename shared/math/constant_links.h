@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/math/math_constants.h"
+#include "shared/math/math_constants.h"
 #include "platform/core/result.h"
 #include "shared/workbook/workbook.h"
 
-namespace analysis::math {
+namespace shared::math {
 
 /// A cell named by a link's item: the sheet (empty for the first one), row and column from 1.
 struct CellReference {
@@ -51,4 +51,4 @@ private:
     std::function<std::string()> m_setupDirectory;
 };
 
-}  // namespace analysis::math
+}  // namespace shared::math

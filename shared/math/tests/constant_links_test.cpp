@@ -1,7 +1,7 @@
 // Linked constants read from workbook cells, through the suite's workbook reader over files
 // made by the workbook writer.
 
-#include "analysis/math/constant_links.h"
+#include "shared/math/constant_links.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/workbooks/workbook_writer.h"
 
-namespace analysis::math {
+namespace shared::math {
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,15 +128,15 @@ TEST_F(WorkbookLinks, ALinkReadsTheCellOfTheWorkbookItsTopicNames) {
 // Each compile reads the workbook as it is then, and a constant that names no workbook
 // counts as 0.
 TEST_F(WorkbookLinks, EveryCompileReadsTheWorkbookAfresh) {
-    core::OutingRecord outing;
+    analysis::core::OutingRecord outing;
     outing.Constants = {{"Gain", "Excel|Sub\\book.csv!B3"}, {"Spring", "Other|Topic!Item"}};
     const ConstantLinks resolved = links();
-    EXPECT_EQ(SubstituteConstants(outing, "Gain * Spring", resolved), "12.500000 * 0.000000");
+    EXPECT_EQ(analysis::math::SubstituteConstants(outing, "Gain * Spring", resolved), "12.500000 * 0.000000");
     Sheet changed{"Sheet1", {}};
     changed.setCell(3, 2, "3.25");
     ASSERT_TRUE(testdata::writeCsvWorkbook((setup / "Sub" / "book.csv").string(), changed));
-    EXPECT_EQ(SubstituteConstants(outing, "Gain * Spring", resolved), "3.250000 * 0.000000");
+    EXPECT_EQ(analysis::math::SubstituteConstants(outing, "Gain * Spring", resolved), "3.250000 * 0.000000");
 }
 
 }  // namespace
-}  // namespace analysis::math
+}  // namespace shared::math
