@@ -44,9 +44,9 @@ std::string rows() {
 }
 
 testdata::DescriptorSpec named(std::string name) {
-    testdata::DescriptorSpec spec;
-    spec.name = std::move(name);
-    return spec;
+    testdata::DescriptorSpec descriptor;
+    descriptor.name = std::move(name);
+    return descriptor;
 }
 
 class ConversionTest : public ::testing::Test {
