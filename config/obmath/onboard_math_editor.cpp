@@ -9,18 +9,6 @@
 
 namespace config {
 
-namespace {
-
-constexpr std::size_t kNameLength = 32;
-
-std::string cutName(std::string_view name) {
-    std::string cp = platform::fromUtf8(name);
-    if (cp.size() > kNameLength) cp.resize(kNameLength);
-    return platform::toUtf8(cp);
-}
-
-}  // namespace
-
 OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions) {
     for (std::size_t j = 0; j < definitions.lines.size(); ++j) {
         const std::string name =
@@ -57,7 +45,7 @@ std::variant<std::string, EditorMessage> OnboardMathEditor::newChannelName(std::
 
 void OnboardMathEditor::addChannel(const std::string& name) {
     if (working.size() >= kOnboardMathChannels) return;
-    working.push_back({cutName(name), {}});
+    working.push_back({CutDefinitionName(name), {}});
     current = working.size() - 1;
 }
 
@@ -81,7 +69,7 @@ std::vector<std::string> OnboardMathEditor::importChannels(
         if (found != working.end()) {
             if (overwrite(std::string(trimmed))) found->math = math;
         } else if (working.size() < kOnboardMathChannels) {
-            working.push_back({cutName(trimmed), math});
+            working.push_back({CutDefinitionName(trimmed), math});
         } else {
             refused.emplace_back(trimmed);
         }

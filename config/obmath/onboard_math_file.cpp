@@ -24,16 +24,15 @@ std::string_view rightTrimmed(std::string_view s) {
 
 }  // namespace
 
-std::vector<std::string> splitDefinitionItems(std::string_view text) { return shared::SplitInputItems(text); }
-
-namespace {
-
-// The field holds 32 characters of the file's code page.
-std::string cutName(std::string_view name) {
+std::string CutDefinitionName(std::string_view name) {
     std::string cp = platform::fromUtf8(name);
     if (cp.size() > kNameLength) cp.resize(kNameLength);
     return platform::toUtf8(cp);
 }
+
+std::vector<std::string> splitDefinitionItems(std::string_view text) { return shared::SplitInputItems(text); }
+
+namespace {
 
 // A definition file: a heading line that must hold `headingMark`, then items.
 struct DefinitionFile {
@@ -69,7 +68,7 @@ DefinitionFile readDefinitionFile(const std::string& path, std::string_view head
 std::string definitionName(std::string_view line) {
     const std::size_t bracket = line.find('[');
     if (bracket == std::string_view::npos || bracket == 0) return "Undefined";
-    return cutName(line.substr(0, bracket));
+    return CutDefinitionName(line.substr(0, bracket));
 }
 
 OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
@@ -106,7 +105,8 @@ CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
         if (equals == std::string::npos || equals == 0) continue;
         std::string_view value = std::string_view(item).substr(equals + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        read.constants.push_back({cutName(std::string_view(item).substr(0, equals)), std::string(value)});
+        read.constants.push_back(
+            {CutDefinitionName(std::string_view(item).substr(0, equals)), std::string(value)});
     }
     return read;
 }

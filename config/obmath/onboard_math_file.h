@@ -21,6 +21,10 @@ inline constexpr std::size_t kOnboardMathChannels = 32;
 inline constexpr std::string_view kOnboardMathFile = "OBMATH.DEF";
 inline constexpr std::string_view kLoadMathTitle = "Load Math";
 
+/// A math channel or constant name as its field holds it: at most 32 characters of the file's
+/// code page.
+std::string CutDefinitionName(std::string_view name);
+
 struct OnboardMathDefinitions {
     std::vector<std::string> lines;  // UTF-8, right-trimmed, position order
     std::vector<std::string> names;  // the name of each line, at most 32 characters
