@@ -13,6 +13,7 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/math/ui/math_windows.h"
+#include "analysis/print/charts/ui/chart_printouts.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "analysis/spectrum/ui/frequency_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
@@ -49,6 +50,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     xy3d::ui::registerXYPlot(*m_main);
     plot3d::registerPlot3DWindow(*m_main);
     dash::registerDashWindows(*m_main);
+    print::charts::registerChartPrintouts(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

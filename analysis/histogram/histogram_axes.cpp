@@ -52,16 +52,16 @@ void HistogramGraph::drawLeftScale(const std::function<std::string(int tick)>& l
     }
 }
 
+float percentAtDivision(const plot::PlotContext& context, int division) {
+    const core::FolderRecord& folder = context.folder();
+    if (context.options.HistoAutoScale != 0)
+        return static_cast<float>(2 * division * static_cast<double>(folder.HistoMaxFraction));
+    return static_cast<float>(2 * division * static_cast<double>(folder.Options.HistoScale) / 100);
+}
+
 void HistogramGraph::DrawLeftAxis() {
-    const core::FolderRecord& folder = m_context.folder();
-    const bool autoScale = m_context.options.HistoAutoScale != 0;
     drawLeftScale(
-        [&](int i) {
-            const float value =
-                autoScale ? static_cast<float>(2 * i * static_cast<double>(folder.HistoMaxFraction))
-                          : static_cast<float>(2 * i * static_cast<double>(folder.Options.HistoScale) / 100);
-            return shared::FormatValue(value).substr(0, 3) + "%";
-        },
+        [&](int i) { return shared::FormatValue(percentAtDivision(m_context, i)).substr(0, 3) + "%"; },
         false);
 }
 

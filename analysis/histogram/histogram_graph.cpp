@@ -40,11 +40,10 @@ bool HistogramGraph::DrawHistograms() {
     return axis;
 }
 
-double HistogramGraph::heightPerCount(double steps) const {
-    const double plotHeight = m_picture.Height() - kPlotBottomMargin - kPlotTop;
-    const core::FolderRecord& folder = m_context.folder();
-    if (m_context.options.HistoTimeScale != 0) return plotHeight / steps;
-    if (m_context.options.HistoAutoScale == 0)
+double barHeightPerCount(const plot::PlotContext& context, double plotHeight, double steps) {
+    const core::FolderRecord& folder = context.folder();
+    if (context.options.HistoTimeScale != 0) return plotHeight / steps;
+    if (context.options.HistoAutoScale == 0)
         return plotHeight / (steps * static_cast<double>(folder.Options.HistoScale) / 100);
     return plotHeight / (steps * static_cast<double>(folder.HistoMaxFraction));
 }
@@ -59,7 +58,7 @@ void HistogramGraph::DrawOneHisto(std::int16_t outing, std::int16_t lap, std::in
     if (!record || binCount <= 0 || record->HistoSampleCount <= 0 || folder.ShownTraceCount <= 0) return;
     const float binSpace = static_cast<float>(m_picture.Width() - kPlotLeft - kPlotRightMargin) / binCount;
     const float barWidth = binSpace / folder.ShownTraceCount;
-    const double perCount = heightPerCount(record->HistoSampleCount);
+    const double perCount = barHeightPerCount(m_context, plotHeight(), record->HistoSampleCount);
     for (std::int16_t b = 0; b < binCount && static_cast<std::size_t>(b) + 1 < record->Bins.size(); ++b) {
         const std::int32_t count = record->Bins[static_cast<std::size_t>(b)].Count;
         if (count == 0) continue;
@@ -105,7 +104,7 @@ void HistogramGraph::DrawHistoTotal() {
         if (f > folder.HistoMaxFraction) folder.HistoMaxFraction = f;
     }
     if (!(folder.HistoTotalCount > 0)) return;
-    const double perCount = heightPerCount(folder.HistoTotalCount);
+    const double perCount = barHeightPerCount(m_context, plotHeight(), folder.HistoTotalCount);
     // The bars take the colour of the axis channel's trace in the current lap.
     const core::OutingRecord* current = m_context.currentOuting();
     const platform::ui::ColorValue colour = plot::GetTraceColor(m_context, m_context.session.CurrentOuting,

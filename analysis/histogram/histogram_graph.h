@@ -33,6 +33,15 @@ struct HistogramCalls {
     std::function<void()> loadTreeData;
 };
 
+/// Twips per counted sample of a bar over a plot `plotHeight` twips high, for a lap channel whose
+/// counts stand for `steps` samples: the seconds scale's top is every sample in one bin, the
+/// percent scale's the folder's largest fraction or its fixed percent. Not finite when the
+/// scale's top is 0.
+double barHeightPerCount(const plot::PlotContext& context, double plotHeight, double steps);
+
+/// The percent the fixed or automatic percent scale puts at division `division` of its 50.
+float percentAtDivision(const plot::PlotContext& context, int division);
+
 /// The two read-outs of the panel: the axis channel's value under the mouse, and the bar
 /// height at the mouse's height.
 struct HistogramReadouts {
@@ -85,8 +94,7 @@ public:
 private:
     double plotRight() const { return m_picture.Width() - kPlotRightMargin; }
     double baseline() const { return m_picture.Height() - kPlotBottomMargin; }
-    /// Twips per counted sample for a divisor of `steps` samples and a largest fraction.
-    double heightPerCount(double steps) const;
+    double plotHeight() const { return m_picture.Height() - kPlotBottomMargin - kPlotTop; }
     void drawLeftScale(const std::function<std::string(int tick)>& label, bool seconds);
     /// The current trace's lap channel record (the axis channel in the current outing's
     /// current lap), or null.

@@ -31,14 +31,23 @@ std::string textOf(const std::array<char, N>& field) {
     return platform::toUtf8(std::string_view(field.data(), field.size()));
 }
 
-// Labels of the frequency axis in hertz, with more decimals the narrower the range.
-std::string_view labelPattern(double range) {
+}  // namespace
+
+FrequencyTicks frequencyTicks(double start, double end) {
+    // Labels every fifth tick; ticks are whole multiples of the step, so a narrow range far
+    // from 0 has as few ticks as any other and they stand on the same places.
+    FrequencyTicks ticks;
+    ticks.Spacing = plot::labelStep(end - start, plot::kFrequencyStepMultiples) / 5;
+    ticks.Range = plot::visibleTicks(start, end, ticks.Spacing);
+    if (ticks.Range.First < 0) ticks.Range.First = 0;
+    return ticks;
+}
+
+std::string_view frequencyLabelPattern(double range) {
     if (range > 100) return "0.0";
     if (range >= 10) return "0.00";
     return "0.000";
 }
-
-}  // namespace
 
 void FrequencyGraph::DrawFreqAxis() {
     const core::FolderRecord& folder = m_context.folder();
@@ -54,17 +63,14 @@ void FrequencyGraph::DrawFreqAxis() {
         m_picture.Print("No Frequency");
         return;
     }
-    // Labels every fifth tick; ticks are whole multiples of the step, so a narrow range far
-    // from 0 has as few ticks as any other and they stand on the same places.
-    const double spacing = plot::labelStep(range, plot::kFrequencyStepMultiples) / 5;
+    const FrequencyTicks ticks = frequencyTicks(folder.FreqRangeStart, folder.FreqRangeEnd);
+    const double spacing = ticks.Spacing;
     const double xs = (W - kPlotLeft - kFreqRightMargin) / range;
     m_picture.setForeColor(fore);
     const std::int32_t labelY = rounded(axisY + 175);
     const double labelRoom = W - kFreqRightMargin - m_picture.TextWidth("0.00") - 250;
-    const std::string_view pattern = labelPattern(range);
-    plot::TickRange ticks = plot::visibleTicks(folder.FreqRangeStart, folder.FreqRangeEnd, spacing);
-    if (ticks.First < 0) ticks.First = 0;
-    for (std::int64_t k = ticks.First; k <= ticks.Last; ++k) {
+    const std::string_view pattern = frequencyLabelPattern(range);
+    for (std::int64_t k = ticks.Range.First; k <= ticks.Range.Last; ++k) {
         const double f = static_cast<double>(k) * spacing;
         const std::int32_t x = rounded((f - folder.FreqRangeStart) * xs + kPlotLeft);
         m_picture.setCurrentX(x);

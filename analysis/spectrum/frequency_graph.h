@@ -9,8 +9,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "analysis/plot/axis_channel.h"
+#include "analysis/plot/axis_ticks.h"
 #include "analysis/plot/graph_cursor.h"
 #include "analysis/plot/plot_context.h"
 #include "analysis/plot/trace_graph.h"
@@ -29,6 +31,19 @@ using FrequencyGraphCalls = plot::TraceGraphCalls;
 /// second (the same number of half-hertz units): the end of the range the user has not chosen.
 /// At least 1.
 float FindMaxFrequency(const plot::PlotContext& context);
+
+/// The ticks of the frequency axis over a range of half-hertz units: whole multiples k of
+/// `Spacing` (a fifth of the label step) from the first not below the start or 0 to the last
+/// not above the end; ticks with k a multiple of 5 carry a label. None for an empty range.
+struct FrequencyTicks {
+    double Spacing = 0;
+    plot::TickRange Range;
+};
+FrequencyTicks frequencyTicks(double start, double end);
+
+/// The number pattern of the frequency axis's hertz labels for a range `range` half-hertz
+/// units wide: more decimals the narrower the range.
+std::string_view frequencyLabelPattern(double range);
 
 class FrequencyGraph {
 public:

@@ -1,0 +1,122 @@
+// The histogram printout's driver and its two vertical scales.
+
+#include "analysis/print/charts/histogram_printout.h"
+
+#include <algorithm>
+
+#include "analysis/histogram/histogram_graph.h"
+#include "analysis/plot/trace_walk.h"
+#include "analysis/print/charts/print_area.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::print::charts {
+
+namespace {
+
+using platform::ui::ColorValue;
+using platform::ui::DrawStyle;
+using platform::ui::kBlack;
+
+double whole(double value) { return platform::roundHalfEven(value); }
+
+// The 50 divisions of the scales: division i at `base` - i x `step`, the step the plot's
+// height / 50 in whole twips. Division 50, the plot's top, gets nothing.
+struct Divisions {
+    double base = 0;
+    double step = 0;
+    double y(int i) const { return base - i * step; }
+};
+
+Divisions divisionsOf(const PlotArea& area) { return {area.Bottom, whole(area.height() / 50)}; }
+
+// Below 100 the text's first three characters are the blank and the whole part (and the point
+// or a first decimal); from 100 on they would cut the whole part, which is kept whole.
+std::string percentScaleLabel(float percent) {
+    const std::string text = shared::FormatValue(percent);
+    const std::size_t point = text.find('.');
+    const std::size_t wholePart = point == std::string::npos ? text.size() : point;
+    return text.substr(0, std::max<std::size_t>(3, wholePart)) + "%";
+}
+
+// The paper is white: a scale in a white theme foreground prints black.
+ColorValue inkOnPaper(ColorValue themeColour) {
+    return (platform::ui::toRgb(themeColour) & 0xFFFFFFu) == 0xFFFFFFu ? kBlack : themeColour;
+}
+
+}  // namespace
+
+void PrintHistogram(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
+    page.setDrawWidth(2);
+    // The bars are numbered as the window numbered them when it counted: its shown traces.
+    std::int16_t index = 0;
+    plot::forEachShownTrace(context.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
+        PrintOneHisto(context, page, t.Slot, t.Lap, t.Channel, index);
+        ++index;
+    });
+    if (context.options.HistoTimeScale != 0) {
+        PrintHistoTimeAxis(context, page);
+    } else {
+        PrintHistoPercentAxis(context, page);
+    }
+    if (!PrintHistoBinAxis(context, page)) return;
+}
+
+void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
+    const core::FolderRecord& folder = context.folder();
+    const PlotArea area = plotAreaOf(context.options, page);
+    const auto msPerDivision =
+        static_cast<float>((static_cast<double>(folder.TimeZoomRange.End) - folder.TimeZoomRange.Start) / 50);
+    const ColorValue ink = inkOnPaper(context.globals.GraphForeColor);
+    page.setForeColor(ink);
+    const double labelX = whole(area.Left - page.TextWidth("99.99") - 150);
+    const Divisions divisions = divisionsOf(area);
+    for (int i = 0; i < 50; ++i) {
+        const double y = divisions.y(i);
+        if (i % 5 != 0) {
+            page.Line(area.Left - 75, y, area.Left, y, ink);
+            continue;
+        }
+        page.setCurrentX(labelX);
+        page.setCurrentY(y - page.TextHeight("9"));
+        const float seconds = static_cast<float>(i) * msPerDivision / 1000.0f;
+        page.Print(platform::trimLeft(shared::FormatValue(seconds)));
+        page.Line(area.Left - 150, y, area.Left, y, ink);
+        if (context.options.HorizontalGrid != 0) {
+            page.setDrawStyle(DrawStyle::Dot);
+            page.Line(area.Left, y, area.Right, y, platform::ui::kButtonShadow);
+            page.setDrawStyle(DrawStyle::Solid);
+        }
+    }
+    page.setCurrentX(labelX + 75);
+    page.setCurrentY(divisions.y(49) - 250);
+    page.Print("secs");
+}
+
+void PrintHistoPercentAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
+    const PlotArea area = plotAreaOf(context.options, page);
+    page.setForeColor(kBlack);
+    const double labelX = area.Left - page.TextWidth("99.99") - 150;
+    const Divisions divisions = divisionsOf(area);
+    for (int i = 0; i < 50; ++i) {
+        const double y = divisions.y(i);
+        if (i % 5 != 0) {
+            page.Line(area.Left - 75, y, area.Left, y, kBlack);
+            continue;
+        }
+        page.setCurrentX(labelX);
+        page.setCurrentY(y - page.TextHeight("9"));
+        page.Print(percentScaleLabel(histogram::percentAtDivision(context, i)));
+        page.Line(area.Left - 150, y, area.Left, y, kBlack);
+    }
+    if (context.options.HorizontalGrid != 0) {
+        for (int i = 1; i < 50; ++i) {
+            if (i % 5 != 0 && context.options.PrintGridCompact == 0) continue;
+            printGridLine(context.options, page, area.Left, divisions.y(i), area.Right, divisions.y(i));
+        }
+    }
+    page.Line(area.Left, area.Bottom, area.Right, area.Bottom, kBlack);
+}
+
+}  // namespace analysis::print::charts
