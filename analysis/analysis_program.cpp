@@ -12,6 +12,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/version_text.h"
+#include "analysis/print/graphs/ui/graph_printouts.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/print/charts/ui/chart_printouts.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
@@ -50,6 +51,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     xy3d::ui::registerXYPlot(*m_main);
     plot3d::registerPlot3DWindow(*m_main);
     dash::registerDashWindows(*m_main);
+    print::graphs::registerGraphPrintouts(*m_main);
     print::charts::registerChartPrintouts(*m_main);
 }
 

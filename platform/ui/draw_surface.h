@@ -32,7 +32,7 @@ std::uint32_t toRgb(ColorValue colour);
 enum class DrawMode : std::int16_t { XorPen = 7, MaskPen = 9, CopyPen = 13 };
 
 /// Line style of lines, boxes and circles.
-enum class DrawStyle : std::int16_t { Solid = 0, Dash = 1, Dot = 2 };
+enum class DrawStyle : std::int16_t { Solid = 0, Dash = 1, Dot = 2, DashDot = 3 };
 
 /// Fill of circles and outlined boxes (filled boxes always fill in their own colour).
 enum class FillStyle : std::int16_t { Solid = 0, Transparent = 1 };

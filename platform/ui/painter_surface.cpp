@@ -24,6 +24,7 @@ Qt::PenStyle penStyleOf(DrawStyle style) {
     switch (style) {
     case DrawStyle::Dash: return Qt::DashLine;
     case DrawStyle::Dot: return Qt::DotLine;
+    case DrawStyle::DashDot: return Qt::DashDotLine;
     case DrawStyle::Solid: break;
     }
     return Qt::SolidLine;

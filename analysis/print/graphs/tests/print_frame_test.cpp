@@ -1,0 +1,59 @@
+#include "analysis/print/graphs/print_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/recording_surface.h"
+
+namespace analysis::print::graphs {
+namespace {
+
+using platform::ui::DrawnItem;
+using platform::ui::RecordingSurface;
+
+// Every sample below 2,000; above, count / 2,000 rounded half to even.
+TEST(PrintedTraceStep, FollowsTheSampleCount) {
+    const struct {
+        std::int64_t count;
+        std::int32_t step;
+    } cases[] = {{0, 1},    {1999, 1},  {2000, 1},  {2999, 1},  {3000, 2},
+                 {5000, 2}, {7000, 4},  {9000, 4},  {11000, 6}, {1000000, 500}};
+    for (const auto& c : cases) EXPECT_EQ(printedTraceStep(c.count), c.step) << c.count;
+}
+
+// The first point takes the page's pen colour; each later point is joined in the trace colour.
+TEST(PrintedTrace, StartsWithAPointInThePenColourThenJoinsInTheTraceColour) {
+    RecordingSurface page(16000, 11000);
+    page.setForeColor(0x123456);
+    PrintedTrace trace(page, 0x00FF00);
+    trace.to(100, 200);
+    trace.to(150, 250);
+    trace.to(300, 100);
+    const auto& items = page.items();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].kind, DrawnItem::Kind::Point);
+    EXPECT_EQ(items[0].pen.colour, 0x123456);
+    EXPECT_EQ(items[1].kind, DrawnItem::Kind::Line);
+    EXPECT_EQ(items[1].pen.colour, 0x00FF00);
+    EXPECT_EQ(items[1].x1, 100);
+    EXPECT_EQ(items[1].y1, 200);
+    EXPECT_EQ(items[2].x1, 150);
+    EXPECT_EQ(items[2].x2, 300);
+}
+
+// A grid line takes the grid style and width 1; the page is back to solid lines of width 2.
+TEST(PrintGridLine, DrawsInTheGridStyleAndRestoresTheTracePen) {
+    for (std::int16_t setting : {0, 1, 2, 3}) {
+        RecordingSurface page(16000, 11000);
+        core::UserOptions options;
+        options.PrintGridStyle = setting;
+        printGridLine(page, options, 0, 10, 100, 10, 0x808080);
+        ASSERT_EQ(page.items().size(), 1u);
+        EXPECT_EQ(static_cast<int>(page.items()[0].pen.style), setting);
+        EXPECT_EQ(page.items()[0].pen.widthPixels, 1);
+        EXPECT_EQ(page.drawStyle(), platform::ui::DrawStyle::Solid);
+        EXPECT_EQ(page.DrawWidth(), kPrintLineWidth);
+    }
+}
+
+}  // namespace
+}  // namespace analysis::print::graphs
