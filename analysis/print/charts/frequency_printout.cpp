@@ -11,7 +11,7 @@
 #include "analysis/plot/autoscale.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/plot/trace_walk.h"
-#include "analysis/print/charts/print_area.h"
+#include "analysis/print/graphs/print_frame.h"
 #include "analysis/spectrum/spectrum.h"
 #include "platform/core/number_rules.h"
 
@@ -29,7 +29,7 @@ std::optional<double> pagePosition(double twips) {
 }  // namespace
 
 void PrintFrequencyGraph(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
-    page.setDrawWidth(2);
+    page.setDrawWidth(graphs::kPrintLineWidth);
     plot::forEachShownTrace(context.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
         PrintFrequencyTrace(context, page, t.Slot, t.Lap, t.Channel);
     });
@@ -47,31 +47,25 @@ void PrintFrequencyTrace(const plot::PlotContext& context, platform::ui::DrawSur
     const std::int32_t length = spectrum::lengthOfSpectrum(trace->Spectrum);
     if (length == 0) return;
     const core::FolderRecord& folder = context.folder();
-    const PlotArea area = plotAreaOf(context.options, page);
-    const double across = area.width() / (static_cast<double>(folder.FreqRangeEnd) - folder.FreqRangeStart);
-    const auto height = static_cast<std::int32_t>(platform::roundHalfEven(area.height()));
+    const graphs::PrintFrame frame = graphs::printFrameOf(context.options, page);
+    const double across =
+        frame.plotWidth() / (static_cast<double>(folder.FreqRangeEnd) - folder.FreqRangeStart);
+    const auto height = static_cast<std::int32_t>(platform::roundHalfEven(frame.plotHeight()));
     const float up = plot::AutoScaleFftChannel(context, outing, lap, length, channel, height);
     const float minimum = record->FftScaleInUseMinimum;
     const double rateHz = static_cast<double>(record->SampleRate) * 1000;
     // The last element is the zero kept after the data.
     const std::int32_t count = length / 2;
-    double previousX = 0;
-    double previousY = 0;
+    graphs::PrintedTrace printed(page, colour);
     for (std::int32_t k = 0; k < count; ++k) {
         const float f = spectrum::spectrumPlace(k, length, rateHz);
         const std::optional<double> x = pagePosition(
-            static_cast<float>((static_cast<double>(f) - folder.FreqRangeStart) * across + area.Left));
-        const std::optional<double> rawY = pagePosition(platform::roundHalfEven(
-            area.Bottom - static_cast<double>(trace->Spectrum[static_cast<std::size_t>(k)] - minimum) * up));
-        if (!x || !rawY) return;
-        const double y = std::max(std::min(*rawY, area.Bottom), area.Top);
-        if (k == 0) {
-            page.PSet(*x, y, colour);
-        } else {
-            page.Line(previousX, previousY, *x, y, colour);
-        }
-        previousX = *x;
-        previousY = y;
+            static_cast<float>((static_cast<double>(f) - folder.FreqRangeStart) * across + frame.Left));
+        const std::optional<double> y = pagePosition(platform::roundHalfEven(
+            frame.plotBottom() -
+            static_cast<double>(trace->Spectrum[static_cast<std::size_t>(k)] - minimum) * up));
+        if (!x || !y) return;
+        printed.to(*x, std::max(std::min(*y, frame.plotBottom()), static_cast<double>(frame.Top)));
     }
 }
 

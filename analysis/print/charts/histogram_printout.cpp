@@ -6,7 +6,7 @@
 
 #include "analysis/histogram/histogram_graph.h"
 #include "analysis/plot/trace_walk.h"
-#include "analysis/print/charts/print_area.h"
+#include "analysis/print/graphs/print_frame.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -29,7 +29,9 @@ struct Divisions {
     double y(int i) const { return base - i * step; }
 };
 
-Divisions divisionsOf(const PlotArea& area) { return {area.Bottom, whole(area.height() / 50)}; }
+Divisions divisionsOf(const graphs::PrintFrame& frame) {
+    return {frame.plotBottom(), whole(frame.plotHeight() / 50)};
+}
 
 // Below 100 the text's first three characters are the blank and the whole part (and the point
 // or a first decimal); from 100 on they would cut the whole part, which is kept whole.
@@ -48,7 +50,7 @@ ColorValue inkOnPaper(ColorValue themeColour) {
 }  // namespace
 
 void PrintHistogram(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
-    page.setDrawWidth(2);
+    page.setDrawWidth(graphs::kPrintLineWidth);
     // The bars are numbered as the window numbered them when it counted: its shown traces.
     std::int16_t index = 0;
     plot::forEachShownTrace(context.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
@@ -65,27 +67,27 @@ void PrintHistogram(const plot::PlotContext& context, platform::ui::DrawSurface&
 
 void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
     const core::FolderRecord& folder = context.folder();
-    const PlotArea area = plotAreaOf(context.options, page);
+    const graphs::PrintFrame frame = graphs::printFrameOf(context.options, page);
     const auto msPerDivision =
         static_cast<float>((static_cast<double>(folder.TimeZoomRange.End) - folder.TimeZoomRange.Start) / 50);
     const ColorValue ink = inkOnPaper(context.globals.GraphForeColor);
     page.setForeColor(ink);
-    const double labelX = whole(area.Left - page.TextWidth("99.99") - 150);
-    const Divisions divisions = divisionsOf(area);
+    const double labelX = whole(frame.Left - page.TextWidth("99.99") - 150);
+    const Divisions divisions = divisionsOf(frame);
     for (int i = 0; i < 50; ++i) {
         const double y = divisions.y(i);
         if (i % 5 != 0) {
-            page.Line(area.Left - 75, y, area.Left, y, ink);
+            page.Line(frame.Left - 75, y, frame.Left, y, ink);
             continue;
         }
         page.setCurrentX(labelX);
         page.setCurrentY(y - page.TextHeight("9"));
         const float seconds = static_cast<float>(i) * msPerDivision / 1000.0f;
-        page.Print(platform::trimLeft(shared::FormatValue(seconds)));
-        page.Line(area.Left - 150, y, area.Left, y, ink);
+        page.Print(graphs::axisValueText(seconds));
+        page.Line(frame.Left - 150, y, frame.Left, y, ink);
         if (context.options.HorizontalGrid != 0) {
             page.setDrawStyle(DrawStyle::Dot);
-            page.Line(area.Left, y, area.Right, y, platform::ui::kButtonShadow);
+            page.Line(frame.Left, y, frame.plotRight(), y, platform::ui::kButtonShadow);
             page.setDrawStyle(DrawStyle::Solid);
         }
     }
@@ -95,28 +97,29 @@ void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurf
 }
 
 void PrintHistoPercentAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
-    const PlotArea area = plotAreaOf(context.options, page);
+    const graphs::PrintFrame frame = graphs::printFrameOf(context.options, page);
     page.setForeColor(kBlack);
-    const double labelX = area.Left - page.TextWidth("99.99") - 150;
-    const Divisions divisions = divisionsOf(area);
+    const double labelX = frame.Left - page.TextWidth("99.99") - 150;
+    const Divisions divisions = divisionsOf(frame);
     for (int i = 0; i < 50; ++i) {
         const double y = divisions.y(i);
         if (i % 5 != 0) {
-            page.Line(area.Left - 75, y, area.Left, y, kBlack);
+            page.Line(frame.Left - 75, y, frame.Left, y, kBlack);
             continue;
         }
         page.setCurrentX(labelX);
         page.setCurrentY(y - page.TextHeight("9"));
         page.Print(percentScaleLabel(histogram::percentAtDivision(context, i)));
-        page.Line(area.Left - 150, y, area.Left, y, kBlack);
+        page.Line(frame.Left - 150, y, frame.Left, y, kBlack);
     }
     if (context.options.HorizontalGrid != 0) {
         for (int i = 1; i < 50; ++i) {
             if (i % 5 != 0 && context.options.PrintGridCompact == 0) continue;
-            printGridLine(context.options, page, area.Left, divisions.y(i), area.Right, divisions.y(i));
+            graphs::printGridLine(page, context.options, frame.Left, divisions.y(i), frame.plotRight(),
+                                  divisions.y(i), context.options.PrintGridColor);
         }
     }
-    page.Line(area.Left, area.Bottom, area.Right, area.Bottom, kBlack);
+    page.Line(frame.Left, frame.plotBottom(), frame.plotRight(), frame.plotBottom(), kBlack);
 }
 
 }  // namespace analysis::print::charts

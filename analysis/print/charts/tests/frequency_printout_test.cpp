@@ -79,6 +79,7 @@ TEST_F(FrequencyPrintoutTest, EachElementStandsAtItsBinsFrequencyOnTheChannelsSc
     // half-hertz units; values above the scale print on the top margin, below it on the base.
     onlyTrace({1, 2, 12, -3, 5, 0, 0, 7});
     folder().FreqRangeEnd = 50;  // the upper elements fall right of the plot and are drawn there
+    page.setForeColor(0x00ABCD);
     PrintFrequencyTrace(context, page, 0, 0, 0);
     const std::vector<DrawnItem> points = page.itemsOf(DrawnItem::Kind::Point);
     const std::vector<DrawnItem> lines = page.itemsOf(DrawnItem::Kind::Line);
@@ -103,7 +104,7 @@ TEST_F(FrequencyPrintoutTest, EachElementStandsAtItsBinsFrequencyOnTheChannelsSc
     EXPECT_EQ(drawn[2].second, kTop);
     EXPECT_EQ(drawn[3].second, kBase);
     EXPECT_GT(drawn[7].first, kRight);
-    EXPECT_EQ(points[0].pen.colour, 0x100);
+    EXPECT_EQ(points[0].pen.colour, 0x00ABCD) << "the first point in the pen's colour, which the line covers";
     for (const auto& line : lines) EXPECT_EQ(line.pen.colour, 0x100);
 }
 
