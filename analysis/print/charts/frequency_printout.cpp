@@ -11,7 +11,9 @@
 #include "analysis/plot/autoscale.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/plot/trace_walk.h"
+#include "analysis/print/graphs/page_header.h"
 #include "analysis/print/graphs/print_frame.h"
+#include "analysis/print/graphs/track_inset.h"
 #include "analysis/spectrum/spectrum.h"
 #include "platform/core/number_rules.h"
 
@@ -36,6 +38,8 @@ void PrintFrequencyGraph(const plot::PlotContext& context, platform::ui::DrawSur
     // The PSD axis shows the scale the traces' autoscale left in the axis channel's record.
     PrintHzAxis(context, page);
     if (!PrintPsdAxis(context, page)) return;
+    if (!graphs::PrintPageHeader(context, page)) return;
+    graphs::PrintTrackInset(context, page);
 }
 
 void PrintFrequencyTrace(const plot::PlotContext& context, platform::ui::DrawSurface& page,

@@ -6,7 +6,9 @@
 
 #include "analysis/histogram/histogram_graph.h"
 #include "analysis/plot/trace_walk.h"
+#include "analysis/print/graphs/page_header.h"
 #include "analysis/print/graphs/print_frame.h"
+#include "analysis/print/graphs/track_inset.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -63,6 +65,8 @@ void PrintHistogram(const plot::PlotContext& context, platform::ui::DrawSurface&
         PrintHistoPercentAxis(context, page);
     }
     if (!PrintHistoBinAxis(context, page)) return;
+    if (!graphs::PrintPageHeader(context, page)) return;
+    graphs::PrintTrackInset(context, page);
 }
 
 void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {

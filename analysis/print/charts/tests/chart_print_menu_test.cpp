@@ -96,9 +96,11 @@ TEST_F(ChartPrintMenuTest, TheHistogramWindowPrintsItsScaleBinAxisAndValueRow) {
     ASSERT_NO_FATAL_FAILURE(
         openThroughView(QStringLiteral("&Histograms"), "mnuHistogram", WindowKind::Histo));
     const std::string text = printFromTheFileMenu("histogram");
-    // The percent scale, the throttle's bins of 5 % from 0 and the value row of its first bin.
-    for (const char* expected : {"10%", "90%", "5.000", "10.00", "50.00"})
+    // The percent scale, the throttle's bins of 5 % from 0, and the page header's key.
+    for (const char* expected :
+         {"10%", "90%", "5.000", "10.00", "50.00", "Channel :", "Throttle", "System Speed"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // The value row of the throttle's first bin.
     const auto& trace = folder().Outings[0].Laps[1].Channels[0];
     ASSERT_GT(trace.HistoSampleCount, 0);
     const std::string firstShare =
@@ -121,7 +123,7 @@ TEST_F(ChartPrintMenuTest, TheFrequencyWindowPrintsItsHertzAndPsdAxes) {
     ASSERT_FALSE(folder().Outings[0].Laps[1].Channels[3].Spectrum.empty()) << "the window computed it";
     const std::string text = printFromTheFileMenu("frequency");
     // 100 samples a second: 0 to 50 Hz, labelled every 5 Hz up to 45.
-    for (const char* expected : {"Hz", "PSD", "0.00", "25.00", "45.00"})
+    for (const char* expected : {"Hz", "PSD", "0.00", "25.00", "45.00", "Channel :", "System Speed"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const core::ChannelRecord& speed = folder().Outings[0].Channels[3];
     EXPECT_NE(text.find(std::string(platform::trimLeft(shared::FormatValue(speed.FftScaleInUseMinimum)))),

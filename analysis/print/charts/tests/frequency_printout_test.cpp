@@ -139,6 +139,7 @@ TEST_F(FrequencyPrintoutTest, AWindowWithoutTracesOrSpectraPrintsBothAxes) {
     EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::Point).empty());
     EXPECT_NE(page.findText("Hz"), nullptr);
     EXPECT_NE(page.findText("PSD"), nullptr);
+    EXPECT_NE(page.findText("File :"), nullptr) << "the page header after the axes";
 }
 
 TEST_F(FrequencyPrintoutTest, WithoutTheAxisChannelInTheCurrentOutingThePageEndsAfterTheFrequencyAxis) {
@@ -148,6 +149,7 @@ TEST_F(FrequencyPrintoutTest, WithoutTheAxisChannelInTheCurrentOutingThePageEnds
     EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Point).size(), 1u);
     EXPECT_NE(page.findText("Hz"), nullptr);
     EXPECT_EQ(page.findText("PSD"), nullptr);
+    EXPECT_EQ(page.findText("File :"), nullptr) << "nor the page header";
     EXPECT_FALSE(PrintPsdAxis(context, page));
 }
 

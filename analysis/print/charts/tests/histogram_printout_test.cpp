@@ -160,8 +160,23 @@ TEST_F(HistogramPrintoutTest, AHistogramShorterThanItsBinsEndsItsOwnBarsOnly) {
     // Places: lap 0 channel 0 (two bins kept), lap 0 channel 1 (all four), lap 1 channel 0
     // (no bins), lap 1 channel 1 (never counted).
     EXPECT_EQ(boxes().size(), 6u);
-    ASSERT_NE(page.findText(" 0.%"), nullptr) << "the scale follows the bars";
-    EXPECT_NE(page.findText("u0              "), nullptr) << "and the bin axis";
+    // The scale, the bin axis and the page header follow the bars, in that order.
+    const std::vector<std::string> texts = page.texts();
+    const auto at = [&texts](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) - texts.begin();
+    };
+    EXPECT_LT(at(" 0.%"), at("u0              "));
+    EXPECT_LT(at("u0              "), at("File :"));
+    EXPECT_LT(at("File :"), static_cast<long>(texts.size()));
+    EXPECT_EQ(page.items().front().kind, DrawnItem::Kind::FilledBox);
+
+    // Without the axis channel in the current outing the bin axis fails: no units, no header.
+    folder().CurrentChannel = 9;
+    page.Cls();
+    PrintHistogram(context, page);
+    EXPECT_EQ(boxes().size(), 6u);
+    EXPECT_NE(page.findText(" 0.%"), nullptr);
+    EXPECT_EQ(page.findText("File :"), nullptr);
 }
 
 TEST_F(HistogramPrintoutTest, EachShownLapChannelKeepsItsPlaceInTheOrderOfSlotsLapsAndChannels) {
