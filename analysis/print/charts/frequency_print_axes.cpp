@@ -3,9 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "analysis/plot/trace_colours.h"
+#include "analysis/print/charts/axis_trace.h"
 #include "analysis/print/charts/frequency_printout.h"
 #include "analysis/print/graphs/print_frame.h"
+#include "analysis/print/graphs/value_axis.h"
 #include "analysis/spectrum/frequency_graph.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -56,21 +57,17 @@ void PrintHzAxis(const plot::PlotContext& context, platform::ui::DrawSurface& pa
 }
 
 bool PrintPsdAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
-    const core::FolderRecord& folder = context.folder();
-    const std::int16_t slot = context.session.CurrentOuting;
-    const core::OutingRecord* outing = context.currentOuting();
-    const std::int16_t lap = outing ? outing->CurrentLap : 0;
-    const std::int16_t channel = folder.CurrentChannel;
-    const core::ChannelRecord* record = plot::channelOf(context, slot, channel);
-    if (!record) return false;
-    const platform::ui::ColorValue colour = plot::GetTraceColor(context, slot, lap, channel);
+    const AxisTrace axis = axisTraceOf(context);
+    if (!axis.Record) return false;
+    const core::ChannelRecord* record = axis.Record;
+    const platform::ui::ColorValue colour = axis.Colour;
     const float minimum = record->FftScaleInUseMinimum;
     const float perTick = (record->FftScaleInUseMaximum - minimum) / 50;
     const graphs::PrintFrame frame = graphs::printFrameOf(context.options, page);
-    double pitch = whole(frame.plotHeight() / 50);
+    std::int32_t pitch = graphs::roundTwips(frame.plotHeight() / 50);
     // On a tiled page the ticks span the channel's band, from the plot's bottom edge.
     if (context.tiled())
-        pitch = whole(static_cast<double>(record->TileTopPercent - record->TileBottomPercent) * pitch / 100);
+        pitch = graphs::compressedTickPitch(record->TileTopPercent - record->TileBottomPercent, pitch);
     page.setForeColor(colour);
     const double labelX = frame.Left - page.TextWidth("00.00") - 200;
     const auto tickY = [&](int i) { return frame.plotBottom() - i * pitch; };

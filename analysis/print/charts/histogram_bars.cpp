@@ -6,6 +6,7 @@
 #include "analysis/histogram/histogram_counts.h"
 #include "analysis/histogram/histogram_graph.h"
 #include "analysis/plot/trace_colours.h"
+#include "analysis/print/charts/axis_trace.h"
 #include "analysis/print/charts/histogram_printout.h"
 #include "analysis/print/graphs/print_frame.h"
 #include "platform/core/cp1252.h"
@@ -53,13 +54,10 @@ void PrintOneHisto(const plot::PlotContext& context, platform::ui::DrawSurface& 
 
 bool PrintHistoBinAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
     const core::FolderRecord& folder = context.folder();
-    const std::int16_t slotIndex = context.session.CurrentOuting;
-    const core::OutingRecord* outing = context.currentOuting();
-    const std::int16_t currentLap = outing ? outing->CurrentLap : 0;
-    const std::int16_t axis = folder.CurrentChannel;
-    const ColorValue traceColour = plot::GetTraceColor(context, slotIndex, currentLap, axis);
+    const AxisTrace axis = axisTraceOf(context);
+    const ColorValue traceColour = axis.Colour;
     page.setForeColor(traceColour);
-    const core::ChannelRecord* channel = plot::channelOf(context, slotIndex, axis);
+    const core::ChannelRecord* channel = axis.Record;
     if (!channel) return false;
     const graphs::PrintFrame frame = graphs::printFrameOf(context.options, page);
     const std::int16_t bins = folder.Options.HistoBins;
@@ -70,7 +68,7 @@ bool PrintHistoBinAxis(const plot::PlotContext& context, platform::ui::DrawSurfa
     const double labelRoom = frame.plotRight() - page.TextWidth("00.000") - 250;
     // The value row shows the current trace's histogram; a trace the window never counted
     // (the axis channel not shown in the current lap) has none, and the row is left out.
-    const core::LapChannelRecord* current = plot::lapChannelOf(context, slotIndex, currentLap, axis);
+    const core::LapChannelRecord* current = plot::lapChannelOf(context, axis.Slot, axis.Lap, axis.Channel);
     const bool valueRow = current && current->Bins.size() >= static_cast<std::size_t>(std::max<int>(bins, 0));
     const double spanMs = static_cast<double>(folder.TimeZoomRange.End) - folder.TimeZoomRange.Start;
     for (std::int16_t k = 0; k < bins; ++k) {

@@ -3,6 +3,7 @@
 #include "analysis/print/charts/histogram_printout.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "analysis/histogram/histogram_graph.h"
 #include "analysis/plot/trace_walk.h"
@@ -33,6 +34,24 @@ struct Divisions {
 
 Divisions divisionsOf(const graphs::PrintFrame& frame) {
     return {frame.plotBottom(), whole(frame.plotHeight() / 50)};
+}
+
+// A scale's ticks left of the plot in `ink`: short ones, and at every fifth division a long one
+// under its label, which stands just above the division.
+void printScaleTicks(platform::ui::DrawSurface& page, const graphs::PrintFrame& frame,
+                     const Divisions& divisions, double labelX, ColorValue ink,
+                     const std::function<std::string(int division)>& label) {
+    for (int i = 0; i < 50; ++i) {
+        const double y = divisions.y(i);
+        if (i % 5 != 0) {
+            page.Line(frame.Left - 75, y, frame.Left, y, ink);
+            continue;
+        }
+        page.setCurrentX(labelX);
+        page.setCurrentY(y - page.TextHeight("9"));
+        page.Print(label(i));
+        page.Line(frame.Left - 150, y, frame.Left, y, ink);
+    }
 }
 
 // Below 100 the text's first three characters are the blank and the whole part (and the point
@@ -78,22 +97,14 @@ void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurf
     page.setForeColor(ink);
     const double labelX = whole(frame.Left - page.TextWidth("99.99") - 150);
     const Divisions divisions = divisionsOf(frame);
-    for (int i = 0; i < 50; ++i) {
-        const double y = divisions.y(i);
-        if (i % 5 != 0) {
-            page.Line(frame.Left - 75, y, frame.Left, y, ink);
-            continue;
-        }
-        page.setCurrentX(labelX);
-        page.setCurrentY(y - page.TextHeight("9"));
-        const float seconds = static_cast<float>(i) * msPerDivision / 1000.0f;
-        page.Print(graphs::axisValueText(seconds));
-        page.Line(frame.Left - 150, y, frame.Left, y, ink);
-        if (context.options.HorizontalGrid != 0) {
-            page.setDrawStyle(DrawStyle::Dot);
-            page.Line(frame.Left, y, frame.plotRight(), y, platform::ui::kButtonShadow);
-            page.setDrawStyle(DrawStyle::Solid);
-        }
+    printScaleTicks(page, frame, divisions, labelX, ink, [msPerDivision](int i) {
+        return graphs::axisValueText(static_cast<float>(i) * msPerDivision / 1000.0f);
+    });
+    if (context.options.HorizontalGrid != 0) {
+        page.setDrawStyle(DrawStyle::Dot);
+        for (int i = 0; i < 50; i += 5)
+            page.Line(frame.Left, divisions.y(i), frame.plotRight(), divisions.y(i), platform::ui::kButtonShadow);
+        page.setDrawStyle(DrawStyle::Solid);
     }
     page.setCurrentX(labelX + 75);
     page.setCurrentY(divisions.y(49) - 250);
@@ -105,17 +116,9 @@ void PrintHistoPercentAxis(const plot::PlotContext& context, platform::ui::DrawS
     page.setForeColor(kBlack);
     const double labelX = frame.Left - page.TextWidth("99.99") - 150;
     const Divisions divisions = divisionsOf(frame);
-    for (int i = 0; i < 50; ++i) {
-        const double y = divisions.y(i);
-        if (i % 5 != 0) {
-            page.Line(frame.Left - 75, y, frame.Left, y, kBlack);
-            continue;
-        }
-        page.setCurrentX(labelX);
-        page.setCurrentY(y - page.TextHeight("9"));
-        page.Print(percentScaleLabel(histogram::percentAtDivision(context, i)));
-        page.Line(frame.Left - 150, y, frame.Left, y, kBlack);
-    }
+    printScaleTicks(page, frame, divisions, labelX, kBlack, [&context](int i) {
+        return percentScaleLabel(histogram::percentAtDivision(context, i));
+    });
     if (context.options.HorizontalGrid != 0) {
         for (int i = 1; i < 50; ++i) {
             if (i % 5 != 0 && context.options.PrintGridCompact == 0) continue;

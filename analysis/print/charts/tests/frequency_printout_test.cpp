@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "analysis/plot/tests/plot_fixture.h"
+#include "analysis/print/charts/tests/chart_page.h"
 #include "analysis/spectrum/spectrum.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/recording_surface.h"
@@ -17,10 +17,11 @@ namespace analysis::print::charts {
 namespace {
 
 using platform::ui::DrawnItem;
-using platform::ui::RecordingSurface;
 
-class FrequencyPrintoutTest : public ::testing::Test, public plot::test::PlotFixture {
+class FrequencyPrintoutTest : public test::ChartPageTest {
 protected:
+    FrequencyPrintoutTest() : ChartPageTest(kWidth, kHeight) {}
+
     // With the default margins the plotting area runs from x 750 to 9,806 and from y 500 to
     // 13,838: 9,056 wide and 13,338 high, a PSD tick 267 twips.
     static constexpr double kWidth = 11906;
@@ -31,10 +32,6 @@ protected:
     static constexpr double kBase = 13838;
 
     void SetUp() override {
-        platform::ui::SurfaceFont font = page.font();
-        font.pointSize = 6;
-        page.setFont(font);
-        page.setDrawWidth(2);
         // Two laps of two channels logged 100 times a second (50 Hz at most), the range over
         // 0 to 100 half-hertz units; channel 0's spectrum on the fixed scale 0 to 10.
         outing(0, {0, 20000, 40000}, 2, 0.1f);
@@ -57,12 +54,6 @@ protected:
         elements.push_back(0);
         trace(0, 0).Spectrum = std::move(elements);
     }
-    std::vector<std::string> textsAt(double y) const {
-        std::vector<std::string> out;
-        for (const auto& item : page.itemsOf(DrawnItem::Kind::Text))
-            if (item.y1 == y) out.push_back(item.text);
-        return out;
-    }
     /// Lines standing down from the plot's bottom edge: the frequency axis's ticks.
     std::vector<DrawnItem> frequencyTicks() const {
         std::vector<DrawnItem> out;
@@ -70,8 +61,6 @@ protected:
             if (line.y2 == kBase && line.y1 > kBase && line.x1 == line.x2) out.push_back(line);
         return out;
     }
-
-    RecordingSurface page{kWidth, kHeight};
 };
 
 TEST_F(FrequencyPrintoutTest, EachElementStandsAtItsBinsFrequencyOnTheChannelsScale) {

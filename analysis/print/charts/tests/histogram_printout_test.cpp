@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/plot/tests/plot_fixture.h"
+#include "analysis/print/charts/tests/chart_page.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/recording_surface.h"
@@ -17,10 +17,11 @@ namespace analysis::print::charts {
 namespace {
 
 using platform::ui::DrawnItem;
-using platform::ui::RecordingSurface;
 
-class HistogramPrintoutTest : public ::testing::Test, public plot::test::PlotFixture {
+class HistogramPrintoutTest : public test::ChartPageTest {
 protected:
+    HistogramPrintoutTest() : ChartPageTest(kWidth, kHeight) {}
+
     // A page 12,000 by 16,000 twips: with the default margins the plot runs from x 750 to 9,900
     // and from y 500 down to the base line at 13,000, 12,500 high, a division 250.
     static constexpr double kWidth = 12000;
@@ -31,10 +32,6 @@ protected:
     static constexpr double kBase = 13000;
 
     void SetUp() override {
-        // The print command starts every printout at 6 points.
-        platform::ui::SurfaceFont font = page.font();
-        font.pointSize = 6;
-        page.setFont(font);
         folder().Options.HistoBins = 4;
         folder().TimeZoomRange = {0, 20000};
     }
@@ -68,13 +65,6 @@ protected:
         folder().ShownTraceCount = places;
     }
     std::vector<DrawnItem> boxes() const { return page.itemsOf(DrawnItem::Kind::FilledBox); }
-    /// The texts printed with their top at y.
-    std::vector<std::string> textsAt(double y) const {
-        std::vector<std::string> out;
-        for (const auto& item : page.itemsOf(DrawnItem::Kind::Text))
-            if (item.y1 == y) out.push_back(item.text);
-        return out;
-    }
     /// Texts of the left scale, bottom up (their top just above each fifth division).
     std::vector<std::string> scaleLabels() const {
         std::vector<std::pair<double, std::string>> found;
@@ -92,8 +82,6 @@ protected:
                 out.push_back(item);
         return out;
     }
-
-    RecordingSurface page{kWidth, kHeight};
 };
 
 TEST_F(HistogramPrintoutTest, BarsStandSideBySideInEverySlotScaledByTheChosenScale) {
