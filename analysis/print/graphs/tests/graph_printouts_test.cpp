@@ -17,7 +17,6 @@
 #include <stdexcept>
 
 #include "analysis/core/reference_lap.h"
-#include "analysis/plot/axis_channel.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/track/track_file.h"
 #include "analysis/timegraph/ui/graph_window.h"
@@ -39,13 +38,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         registerGraphPrintouts(*main);
-        main->loadTreeData = [this] {
-            core::FolderRecord& folder = main->session().currentFolder();
-            core::ChooseReferenceLap(folder);
-            plot::GetTileCount(main->plotContext());
-            plot::GetEventCount(main->plotContext());
-            main->RedrawFolderWindows();
-        };
+        refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
         ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/SAMPLE.MAP"));
