@@ -103,7 +103,8 @@ void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurf
     if (context.options.HorizontalGrid != 0) {
         page.setDrawStyle(DrawStyle::Dot);
         for (int i = 0; i < 50; i += 5)
-            page.Line(frame.Left, divisions.y(i), frame.plotRight(), divisions.y(i), platform::ui::kButtonShadow);
+            page.Line(frame.Left, divisions.y(i), frame.plotRight(), divisions.y(i),
+                      platform::ui::kButtonShadow);
         page.setDrawStyle(DrawStyle::Solid);
     }
     page.setCurrentX(labelX + 75);
