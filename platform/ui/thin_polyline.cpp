@@ -132,6 +132,9 @@ private:
 }  // namespace
 
 bool drawsAsPainter(const PixelRows& rows, std::span<const PixelPoint> points) {
+    // Beyond 16,384 pixels the 16.16 fixed-point steps would overflow.
+    constexpr int kMaxPixels = 1 << 14;
+    if (rows.width > kMaxPixels || rows.height > kMaxPixels) return false;
     if (points.size() < 2 || points.size() > 0xffff) return false;
     if (points.front() == points.back()) return false;
     for (const PixelPoint& p : points) {

@@ -22,7 +22,8 @@ struct PixelRows {
 };
 
 /// Whether `drawThinPolyline` draws these points as the painter would: at least two points, every
-/// one inside the pixels, not ending where it began (the painter joins such a line's two ends).
+/// one inside the pixels, not ending where it began (the painter joins such a line's two ends);
+/// pictures up to 16,384 pixels a side.
 bool drawsAsPainter(const PixelRows& rows, std::span<const PixelPoint> points);
 
 /// Sets the pixels of the polyline to `pixel`. The points must pass `drawsAsPainter`.
