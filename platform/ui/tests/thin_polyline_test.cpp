@@ -52,9 +52,9 @@ const struct {
          const double amplitude = 5 + rng() % 40;
          for (int i = 0; i < 400; ++i) {
              const int noise = static_cast<int>(rng() % 5) - 2;
-             points.push_back({i * (kWidth - 1) / 399,
-                               clampTo(static_cast<int>(45 + amplitude * std::sin(phase + i * 0.05)) + noise,
-                                       kHeight)});
+             points.push_back(
+                 {i * (kWidth - 1) / 399,
+                  clampTo(static_cast<int>(45 + amplitude * std::sin(phase + i * 0.05)) + noise, kHeight)});
          }
          return points;
      }},
@@ -115,7 +115,8 @@ TEST(ThinPolylineTest, SetsThePixelsThePainterSetsOnAnyLineInsideThePicture) {
             const std::vector<PixelPoint> points = shape.shape(rng);
             ImageSurface surface(kWidth, kHeight);
             test_support::PainterPolylines painter(kWidth, kHeight);
-            for (DrawSurface* s : {static_cast<DrawSurface*>(&surface), static_cast<DrawSurface*>(&painter)}) {
+            for (DrawSurface* s :
+                 {static_cast<DrawSurface*>(&surface), static_cast<DrawSurface*>(&painter)}) {
                 s->Cls();
                 s->Box(300, 300, 900, 900, 0x00C000, true);
                 s->setForeColor(0xFF0000);
