@@ -182,6 +182,8 @@ void BM_FirstRedraw(benchmark::State& state) {
                            forget();
                            f.painterGraph.DrawLineGraphs();
                            benchmark::DoNotOptimize(f.painterPicture.image().constBits());
+                           // Samples it kept would keep the path's fetch out of their memory.
+                           f.painterGraph.releaseTraceCache();
                        }},
                       {"fetch_samples_only",
                        [&] {
