@@ -47,9 +47,9 @@ struct Walk {
             core::GetChannelData(folder, slot, lap, c);
             const core::ChannelRecord* record = core::channelAt(outing, c);
             const float ratio = record ? record->SampleRate / distanceRate : 0.0f;
-            const bool applies = (row.SegmentKind == kCorners && seg % 2 == 1) ||
-                                 (row.SegmentKind == kStraights && seg % 2 == 0) ||
-                                 row.SegmentKind == kSegments;
+            const bool applies = (row.SegmentKind == reports::kCorners && seg % 2 == 1) ||
+                                 (row.SegmentKind == reports::kStraights && seg % 2 == 0) ||
+                                 row.SegmentKind == reports::kSegments;
             if (applies && record && std::isfinite(ratio) && record->SampleRate > 0) {
                 if (!label(seg, row, rank, c, *record, ratio, s0, s1)) return false;
             }
@@ -61,18 +61,18 @@ struct Walk {
     bool label(int seg, const TrackReportRow& row, std::int16_t rank, std::int16_t c,
                const core::ChannelRecord& record, float ratio, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
-        const float value =
-            ChannelRangeStatistic(outing, lap, c, whole(s0 * static_cast<double>(ratio)),
-                                  whole(s1 * static_cast<double>(ratio)), row.StatisticKind, labels.Memory);
+        const std::optional<float> value = reports::ChannelRangeStatistic(
+            outing, lap, c, whole(s0 * static_cast<double>(ratio)), whole(s1 * static_cast<double>(ratio)),
+            row.StatisticKind, labels.Memory);
         const std::int32_t t =
             whole(labels.Memory.LastStatisticSample / static_cast<double>(record.SampleRate));
         const std::int32_t p = whole(core::GetDistanceAtTime(folder, slot, static_cast<float>(t)));
         double anchor = 0;
         switch (row.StatisticKind) {
-        case kStatMax:
-        case kStatMin: anchor = p; break;
-        case kStatEntry: anchor = bound(seg); break;
-        case kStatExit: anchor = bound(seg + 1); break;
+        case reports::kStatMax:
+        case reports::kStatMin: anchor = p; break;
+        case reports::kStatEntry: anchor = bound(seg); break;
+        case reports::kStatExit: anchor = bound(seg + 1); break;
         default:
             anchor =
                 platform::roundHalfEven((static_cast<double>(bound(seg + 1)) - bound(seg)) / 2) + bound(seg);
@@ -104,7 +104,9 @@ struct Walk {
             labels.Labels[n].Colour = index >= 0 && index < 20
                                           ? context.palette[static_cast<std::size_t>(index)]
                                           : platform::ui::kBlack;
-            labels.Labels[n].Caption = plot::FormatChannelValue(context, slot, c, value) + " ";
+            // A refused statistic shows no number rather than a 0 the channel never read.
+            labels.Labels[n].Caption =
+                (value ? plot::FormatChannelValue(context, slot, c, *value) : " --- ") + " ";
         }
         ++n;
         return true;

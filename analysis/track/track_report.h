@@ -12,7 +12,8 @@
 
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/plot_context.h"
-#include "analysis/track/range_statistic.h"
+#include "analysis/reports/channel_range_statistic.h"
+#include "analysis/reports/report_definitions.h"
 #include "platform/ui/draw_surface.h"
 
 namespace analysis::track {
@@ -22,13 +23,10 @@ inline constexpr int kTrackReportRows = 16;
 /// Labels a saved layout has room for.
 inline constexpr int kSavedLabels = 946;
 
-/// Segment kinds of a report row.
-enum SegmentKind : std::int16_t { kCorners = 0, kStraights = 1, kSegments = 2 };
-
 struct TrackReportRow {
     std::string ChannelName;  // 16 characters
-    std::int16_t StatisticKind = kStatMax;
-    std::int16_t SegmentKind = kCorners;
+    std::int16_t StatisticKind = reports::kStatMax;
+    std::int16_t SegmentKind = reports::kCorners;
 };
 
 /// The part of a report definition the graphic track report reads and keeps.
@@ -61,7 +59,7 @@ struct TrackReportLabels {
     std::vector<LabelPosition> LabelPos;
     std::vector<ReportLabel> Labels = std::vector<ReportLabel>(1);
     bool LabelsPlaced = false;
-    StatisticMemory Memory;
+    reports::StatisticMemory Memory;
 };
 
 /// What a computation tells its window.

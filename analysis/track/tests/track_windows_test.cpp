@@ -250,7 +250,7 @@ TEST_F(TrackWindowsTest, ContourWindowBandsTheShownChannelAlongTheTrackAndItsCro
 TEST_F(TrackWindowsTest, TrackReportWindowLabelsTheSegmentsAndHidesALabelFromItsPopup) {
     main->session().Track = test::roundedRectangleTrack(80, 20);
     reportDefinition->Name = "Lap Speeds";
-    reportDefinition->Rows[0] = {"Speed", kStatEntry, kSegments};
+    reportDefinition->Rows[0] = {"Speed", reports::kStatEntry, reports::kSegments};
     main->openFolderWindow(WindowKind::TrackReport);
     auto* report = dynamic_cast<frmTrackReport*>(main->folderWindow(WindowKind::TrackReport));
     ASSERT_NE(report, nullptr);

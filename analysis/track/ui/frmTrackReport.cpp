@@ -147,8 +147,8 @@ void frmTrackReport::DrawDataLabels() {
                                                       : platform::ui::kBlack);
         picture.setCurrentX(x);
         picture.setCurrentY(y);
-        picture.Print(trim(channel.ChannelName) + " - " + StatisticName(row.StatisticKind) + " (" +
-                      SegmentKindName(row.SegmentKind) + ")");
+        picture.Print(trim(channel.ChannelName) + " - " + reports::StatisticName(row.StatisticKind) + " (" +
+                      reports::SegmentKindName(row.SegmentKind) + ")");
         x += 2200;
         if (x + 2200 > picture.Width()) {
             x = 75;
