@@ -20,7 +20,8 @@ void SortFolderOutings(const core::FolderRecord& folder, OutingDisplayOrder& ord
     for (std::size_t slot = 0; slot < folder.Outings.size(); ++slot) {
         const core::OutingRecord& o = folder.Outings[slot];
         if (o.Loaded == core::kFalse) continue;
-        entries.push_back({std::int32_t{o.SessionNumber} * 1024 + o.OutingNumber, static_cast<std::uint16_t>(slot)});
+        entries.push_back(
+            {std::int32_t{o.SessionNumber} * 1024 + o.OutingNumber, static_cast<std::uint16_t>(slot)});
     }
     order.Count = static_cast<std::uint16_t>(entries.size());
     // An exchange of neighbours only when strictly greater: equal keys keep slot order.
@@ -103,33 +104,25 @@ bool ReportOutput::WriteReportCell(std::int16_t row, std::int16_t column, std::s
 
 bool ReportOutput::WriteReportHeader(const core::OutingRecord& outing, std::int16_t firstRow) {
     auto field = [](std::span<const char> text) { return platform::toUtf8({text.data(), text.size()}); };
-    const std::string engine =
-        std::string(platform::trimRight(field(outing.EngineName)));
+    const std::string engine = std::string(platform::trimRight(field(outing.EngineName)));
     const struct {
         std::int16_t Row;
         std::int16_t Column;
         std::string Text;
         bool Bold;
     } cells[] = {
-        {0, 1, "Date:", true},
-        {0, 2, " " + outing.DateText, false},
-        {0, 4, "Engine:", true},
-        {0, 5, engine, false},
-        {1, 1, "Outing:", true},
-        {1, 2, outing.OutingLabel, false},
-        {1, 4, "Number:", true},
-        {1, 5, "E" + std::to_string(outing.EngineSerial), false},
-        {2, 1, "Driver:", true},
-        {2, 2, field(outing.Driver), false},
-        {2, 4, "Comment:", true},
-        {2, 5, field(outing.Comment1), false},
-        {3, 1, "Chassis:", true},
-        {3, 2, field(outing.Car), false},
-        {4, 1, "Track:", true},
-        {4, 2, field(outing.Track), false},
+        {0, 1, "Date:", true},    {0, 2, " " + outing.DateText, false},
+        {0, 4, "Engine:", true},  {0, 5, engine, false},
+        {1, 1, "Outing:", true},  {1, 2, outing.OutingLabel, false},
+        {1, 4, "Number:", true},  {1, 5, "E" + std::to_string(outing.EngineSerial), false},
+        {2, 1, "Driver:", true},  {2, 2, field(outing.Driver), false},
+        {2, 4, "Comment:", true}, {2, 5, field(outing.Comment1), false},
+        {3, 1, "Chassis:", true}, {3, 2, field(outing.Car), false},
+        {4, 1, "Track:", true},   {4, 2, field(outing.Track), false},
     };
     for (const auto& c : cells) {
-        if (!WriteReportCell(static_cast<std::int16_t>(firstRow + c.Row), c.Column, c.Text, c.Bold, {})) return false;
+        if (!WriteReportCell(static_cast<std::int16_t>(firstRow + c.Row), c.Column, c.Text, c.Bold, {}))
+            return false;
     }
     return true;
 }

@@ -97,8 +97,8 @@ public:
     /// `colour` is not empty (a whole number, red in the lowest byte). False, with what was
     /// already set kept, when there is no report sheet, the place is outside the sheet or the
     /// colour is not a number.
-    [[nodiscard]] bool WriteReportCell(std::int16_t row, std::int16_t column, std::string_view text, bool bold,
-                                       std::string_view colour);
+    [[nodiscard]] bool WriteReportCell(std::int16_t row, std::int16_t column, std::string_view text,
+                                       bool bold, std::string_view colour);
     /// The five-row header block of an outing from `firstRow`: labels bold in columns 1 and 4,
     /// values plain in columns 2 and 5. False when a cell could not be written.
     [[nodiscard]] bool WriteReportHeader(const core::OutingRecord& outing, std::int16_t firstRow);

@@ -38,7 +38,8 @@ ReportWorkbook ReportWorkbook::fromTemplate(const shared::workbook::Workbook& so
     for (const shared::workbook::Sheet& s : source.Sheets) {
         ReportSheet& sheet = book.m_sheets.emplace_back(s.Name);
         for (const auto& [place, text] : s.Cells) {
-            if (place.first >= 1 && place.second >= 1 && !text.empty()) sheet.at(place.first, place.second).Text = text;
+            if (place.first >= 1 && place.second >= 1 && !text.empty())
+                sheet.at(place.first, place.second).Text = text;
         }
     }
     return book;

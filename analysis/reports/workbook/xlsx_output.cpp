@@ -58,7 +58,8 @@ Status writeFile(const ReportWorkbook& book, const std::string& path) {
     if (!file) return Status::fail(ErrorCode::Io, "Unable to create " + path);
     Formats formats(file.get());
     for (const ReportSheet& sheet : book.sheets()) {
-        if (const lxw_error e = workbook_validate_sheet_name(file.get(), sheet.Name.c_str()); e != LXW_NO_ERROR)
+        if (const lxw_error e = workbook_validate_sheet_name(file.get(), sheet.Name.c_str());
+            e != LXW_NO_ERROR)
             return failed("Sheet \"" + sheet.Name + "\"", e);
         lxw_worksheet* ws = workbook_add_worksheet(file.get(), sheet.Name.c_str());
         if (!ws) return Status::fail(ErrorCode::Io, "Unable to add the sheet \"" + sheet.Name + "\"");
@@ -78,7 +79,8 @@ Status writeFile(const ReportWorkbook& book, const std::string& path) {
         }
     }
     lxw_workbook* raw = file.release();
-    if (const lxw_error e = workbook_close(raw); e != LXW_NO_ERROR) return failed("Unable to write " + path, e);
+    if (const lxw_error e = workbook_close(raw); e != LXW_NO_ERROR)
+        return failed("Unable to write " + path, e);
     return Status::success();
 }
 

@@ -52,7 +52,8 @@ TEST(ReportOutput, TemplateCellsPreFillTheWorkbookThroughTheWorkbookReader) {
     shared::workbook::Sheet cover{"Cover", {}};
     cover.setCell(1, 1, "Team report");
     cover.setCell(3, 2, "42");
-    std::vector<shared::workbook::Sheet> sheets{cover, {"Two", {}}, {"Three", {}}, {"Four", {}}, {"Five", {}}};
+    std::vector<shared::workbook::Sheet> sheets{
+        cover, {"Two", {}}, {"Three", {}}, {"Four", {}}, {"Five", {}}};
     const std::string path = dir.file("Report.csv");
     ASSERT_TRUE(testdata::writeCsvWorkbook(path, cover));
 
@@ -149,14 +150,14 @@ TEST(ReportOutput, HeaderBlockDescribesTheOutingInFiveRows) {
         bool Bold;
     };
     const Expected expected[] = {
-        {4, 1, "Date:", true},         {4, 2, " 14/12/2026  02:05:09 PM", false},
-        {4, 4, "Engine:", true},       {4, 5, "V8 Spec", false},
-        {5, 1, "Outing:", true},       {5, 2, "[002.005.001]", false},
-        {5, 4, "Number:", true},       {5, 5, "E12", false},
-        {6, 1, "Driver:", true},       {6, 2, "J. Müller       ", false},
-        {6, 4, "Comment:", true},      {6, 5, "Wet start" + std::string(23, ' '), false},
-        {7, 1, "Chassis:", true},      {7, 2, "Car 7   ", false},
-        {8, 1, "Track:", true},        {8, 2, "Silverstone     ", false},
+        {4, 1, "Date:", true},    {4, 2, " 14/12/2026  02:05:09 PM", false},
+        {4, 4, "Engine:", true},  {4, 5, "V8 Spec", false},
+        {5, 1, "Outing:", true},  {5, 2, "[002.005.001]", false},
+        {5, 4, "Number:", true},  {5, 5, "E12", false},
+        {6, 1, "Driver:", true},  {6, 2, "J. Müller       ", false},
+        {6, 4, "Comment:", true}, {6, 5, "Wet start" + std::string(23, ' '), false},
+        {7, 1, "Chassis:", true}, {7, 2, "Car 7   ", false},
+        {8, 1, "Track:", true},   {8, 2, "Silverstone     ", false},
     };
     for (const Expected& e : expected) {
         SCOPED_TRACE(std::to_string(e.Row) + "," + std::to_string(e.Column));
@@ -200,9 +201,19 @@ TEST(NumericCellValue, TakesPlainDecimalsAsNumbersAndLeavesOtherTextsAlone) {
         const char* Text;
         std::optional<double> Value;
     } cases[] = {
-        {" 12.50", 12.5}, {"-3", -3.0},      {"+4.", 4.0},           {".5", 0.5},       {"007", 7.0},
-        {"", std::nullopt}, {" - ", std::nullopt}, {"1:23.456", std::nullopt}, {"E12", std::nullopt},
-        {"1.2.3", std::nullopt}, {" --- ", std::nullopt}, {"1e5", std::nullopt}, {"Lap", std::nullopt},
+        {" 12.50", 12.5},
+        {"-3", -3.0},
+        {"+4.", 4.0},
+        {".5", 0.5},
+        {"007", 7.0},
+        {"", std::nullopt},
+        {" - ", std::nullopt},
+        {"1:23.456", std::nullopt},
+        {"E12", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {" --- ", std::nullopt},
+        {"1e5", std::nullopt},
+        {"Lap", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);

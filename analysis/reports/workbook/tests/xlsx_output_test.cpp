@@ -63,9 +63,7 @@ TEST(XlsxOutput, SavedWorkbookReadsBackWithTheSuitesReader) {
 TEST(XlsxOutput, AFailedSaveLeavesTheFileThatWasThere) {
     test_support::ScratchDir dir;
     const std::string path = dir.file("report.xlsx");
-    {
-        std::ofstream(path) << "earlier";
-    }
+    { std::ofstream(path) << "earlier"; }
     ReportWorkbook book = reportBook();
     book.sheet(3)->Name = "Bad[name]";  // a name no spreadsheet accepts
     const platform::Status saved = saveXlsx(book, path);
@@ -120,12 +118,13 @@ for name, ref in (("Lap", "A2"), ("Lap", "A13"), ("Lap", "C13"), ("Lap", "D13"),
 )";
     const std::string result = dir.file("result.txt");
     ASSERT_EQ(std::system((python + " '" + script + "' '" + path + "' '" + result + "'").c_str()), 0);
-    EXPECT_EQ(fileText(result), "Lap,Global,Sheet3,Sheet4\n"
-                                "A2|str|Lap Report (1) : Fast laps|True|-\n"
-                                "A13|int|3|False|-\n"
-                                "C13|str|1:23.456|False|-\n"
-                                "D13|float|212.5|False|FFFF0000\n"
-                                "A1|str|Grüße|False|FF0000FF\n");
+    EXPECT_EQ(fileText(result),
+              "Lap,Global,Sheet3,Sheet4\n"
+              "A2|str|Lap Report (1) : Fast laps|True|-\n"
+              "A13|int|3|False|-\n"
+              "C13|str|1:23.456|False|-\n"
+              "D13|float|212.5|False|FFFF0000\n"
+              "A1|str|Grüße|False|FF0000FF\n");
 }
 
 }  // namespace
