@@ -37,12 +37,14 @@ constexpr int kAtSame = 6;
 constexpr int kEditorHeight = 315;  // twips
 
 const char* const kTypes[] = {"Lap Report", "Global Report", "Split Times", "Event Report", "Graphic Report"};
-const char* const kMethods[] = {"Maximum", "Minimum", "Average", "Entry", "Exit", "Delta", "At Same", "Middle", "Std Dev"};
+const char* const kMethods[] = {"Maximum", "Minimum", "Average", "Entry",  "Exit",
+                                "Delta",   "At Same", "Middle",  "Std Dev"};
 const char* const kWheres[] = {"Corners", "Straight", "Segments", "Splits"};
 
 // The editor's own test of a free entry: the name, trailing blanks removed, is "empty".
 bool isFree(const ChannelEntry& entry) {
-    return platform::trimRight(std::string_view(entry.ChannelName.data(), entry.ChannelName.size())) == kEmptyEntryName;
+    return platform::trimRight(std::string_view(entry.ChannelName.data(), entry.ChannelName.size())) ==
+           kEmptyEntryName;
 }
 
 QString listItem(const char* const* items, int count, int index) {
@@ -161,9 +163,10 @@ frmEditReports::frmEditReports(ReportDefinitionTable& table, const core::OutingR
     if (const ReportDefinition* d = m_table.at(m_index)) m_work = d->ChannelEntries;
     setUpReportList(lvwReports, {{"Channel", 2400}, {"Method", 1200}, {"Where", 1000}}, true);
     if (m_outing) {
-        for (std::int16_t c = 0; c < m_outing->ChannelCount && c < static_cast<int>(m_outing->Channels.size()); ++c) {
-            const std::string name = platform::toUtf8(platform::trimRight(
-                std::string_view(m_outing->Channels[c].ChannelName.data(), m_outing->Channels[c].ChannelName.size())));
+        for (std::int16_t c = 0;
+             c < m_outing->ChannelCount && c < static_cast<int>(m_outing->Channels.size()); ++c) {
+            const std::string name = platform::toUtf8(platform::trimRight(std::string_view(
+                m_outing->Channels[c].ChannelName.data(), m_outing->Channels[c].ChannelName.size())));
             cboChannel->addItem(qs(name), static_cast<int>(c));
         }
     }
@@ -184,7 +187,8 @@ frmEditReports::frmEditReports(ReportDefinitionTable& table, const core::OutingR
     } else {
         // The new slot and a spare one after it.
         const auto needed = static_cast<std::size_t>(std::max<int>(m_table.ReportCount, 0)) + 2;
-        if (m_table.Definitions.size() < needed) m_table.Definitions.resize(needed, ReportDefinition::blank());
+        if (m_table.Definitions.size() < needed)
+            m_table.Definitions.resize(needed, ReportDefinition::blank());
         for (ChannelEntry& e : m_work) e.setChannelName(std::string(kEmptyEntryName));
         txtName->setText("New Report");
         cboType->setCurrentIndex(0);
@@ -231,7 +235,8 @@ void frmEditReports::ShowReports() {
                          graphic() ? listItem(kWheres, std::size(kWheres), e.SegmentKind) : QString()});
         setItemTag(item, k);
         const std::int16_t channel = m_outing ? plot::FindChannel(*m_outing, name) : -1;
-        const int picture = channel >= 0 ? SelectIcon(m_outing->Channels[static_cast<std::size_t>(channel)].ChannelId) : 6;
+        const int picture =
+            channel >= 0 ? SelectIcon(m_outing->Channels[static_cast<std::size_t>(channel)].ChannelId) : 6;
         item->setIcon(0, channelPicture(picture));
         cmdEdit->setEnabled(true);
         cmdDelete->setEnabled(true);
@@ -242,8 +247,8 @@ void frmEditReports::placeOver(QComboBox* box, int entry, int column) {
     QTreeWidgetItem* item = lvwReports->topLevelItem(entry);
     if (!item) return;
     const QRect row = lvwReports->visualItemRect(item);
-    const QPoint at =
-        lvwReports->viewport()->mapTo(m_client, QPoint(lvwReports->columnViewportPosition(column - 1), row.top()));
+    const QPoint at = lvwReports->viewport()->mapTo(
+        m_client, QPoint(lvwReports->columnViewportPosition(column - 1), row.top()));
     box->setGeometry(at.x() + px(35), at.y(), lvwReports->columnWidth(column - 1), px(kEditorHeight));
     box->raise();
     box->show();
@@ -278,10 +283,12 @@ void frmEditReports::EditReport() {
     const int match = cboChannel->findText(qs(e.channelName()), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (match >= 0) cboChannel->setCurrentIndex(match);
     placeOver(cboMethod, m_currentEntry, 2);
-    cboMethod->setCurrentIndex(e.StatisticKind >= 0 && e.StatisticKind < cboMethod->count() ? e.StatisticKind : -1);
+    cboMethod->setCurrentIndex(e.StatisticKind >= 0 && e.StatisticKind < cboMethod->count() ? e.StatisticKind
+                                                                                            : -1);
     if (graphic()) {
         placeOver(cboWhere, m_currentEntry, 3);
-        cboWhere->setCurrentIndex(e.SegmentKind >= 0 && e.SegmentKind < cboWhere->count() ? e.SegmentKind : -1);
+        cboWhere->setCurrentIndex(e.SegmentKind >= 0 && e.SegmentKind < cboWhere->count() ? e.SegmentKind
+                                                                                          : -1);
     }
 }
 

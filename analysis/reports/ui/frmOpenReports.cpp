@@ -14,7 +14,8 @@ using shared::ui::namedControl;
 using shared::ui::px;
 using shared::ui::qs;
 
-frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent) : QDialog(parent), m_table(table) {
+frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent)
+    : QDialog(parent), m_table(table) {
     setObjectName("frmOpenReports");
     setWindowTitle("Open Reports");
     setWindowIcon(reportKindPicture(1));
@@ -30,7 +31,8 @@ frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent) : 
     cmdOpen->setAutoDefault(false);
     cmdCancel->setAutoDefault(false);
     setUpReportList(lvwReports, {{"Type", 1200}, {"Description", 2400}}, false);
-    connect(lvwReports, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lvwReports_ItemClick(item); });
+    connect(lvwReports, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { lvwReports_ItemClick(item); });
     connect(lvwReports, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         lvwReports_ItemClick(item);
         cmdOpen_Click();

@@ -42,8 +42,8 @@ void headingLine(QWidget* page, const char* name, int top, const char* colour) {
 
 }  // namespace
 
-frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& options, SetupServices services,
-                               QWidget* parent)
+frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& options,
+                               SetupServices services, QWidget* parent)
     : QDialog(parent), m_table(table), m_work(table), m_options(options), m_services(std::move(services)) {
     setObjectName("frmReportSetup");
     setWindowTitle("Setup");
@@ -54,14 +54,16 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
     tbsOptions = namedControl<QTabBar>(this, "tbsOptions", 120, 120, 6135, 4245);
     tbsOptions->setDrawBase(true);
     tbsOptions->setExpanding(false);
-    const char* const tabs[][2] = {{"Setup", "Reports Setup"}, {"Reports", "Edit Reports"}, {"Options", "Report Options"}};
+    const char* const tabs[][2] = {
+        {"Setup", "Reports Setup"}, {"Reports", "Edit Reports"}, {"Options", "Report Options"}};
     for (const auto& tab : tabs) tbsOptions->setTabToolTip(tbsOptions->addTab(tab[0]), tab[1]);
     tbsOptions->setFixedHeight(tbsOptions->sizeHint().height());
     // The strip's frame around the pages.
     auto* frame = new QFrame(this);
     frame->setObjectName("tbsFrame");
     frame->setFrameShape(QFrame::StyledPanel);
-    frame->setGeometry(px(120), px(120) + tbsOptions->height() - 1, px(6135), px(4245) - tbsOptions->height() + 1);
+    frame->setGeometry(px(120), px(120) + tbsOptions->height() - 1, px(6135),
+                       px(4245) - tbsOptions->height() + 1);
     frame->lower();
     for (int i = 0; i < 3; ++i) {
         picOptions[i] = namedControl<QWidget>(this, "picOptions", kPageLeft, 480, 5835, 3735);
@@ -235,8 +237,9 @@ void frmReportSetup::cmdCancel_Click() { reject(); }
 
 void frmReportSetup::cmdFile_Click() {
     if (!m_services.chooseFile) return;
-    const auto path = m_services.chooseFile(this, "Report Template", "Reports (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)",
-                                            m_services.Site.ReportDirectory);
+    const auto path =
+        m_services.chooseFile(this, "Report Template", "Reports (*.xls *.xlsx *.csv *.XLS *.XLSX *.CSV)",
+                              m_services.Site.ReportDirectory);
     if (path) txtReport->setText(qs(*path));
 }
 
@@ -258,7 +261,8 @@ void frmReportSetup::keyPressEvent(QKeyEvent* event) {
 bool frmReportSetup::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers held =
+        key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key->key() == Qt::Key_Escape) {
         cmdCancel_Click();
         return true;

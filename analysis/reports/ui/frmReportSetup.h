@@ -33,8 +33,8 @@ struct SetupServices {
     EditorServices Editor;
     /// The file dialog: title, filter ("description|pattern"), start folder; the chosen path
     /// or nothing when cancelled.
-    std::function<std::optional<std::string>(QWidget* parent, const std::string& title, const std::string& filter,
-                                             const std::string& folder)>
+    std::function<std::optional<std::string>(QWidget* parent, const std::string& title,
+                                             const std::string& filter, const std::string& folder)>
         chooseFile;
     /// Runs the report editor over the given table (modal); tests may drive it.
     std::function<void(frmEditReports& editor)> runEditor;

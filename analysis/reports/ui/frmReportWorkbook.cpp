@@ -125,7 +125,8 @@ void frmReportWorkbook::fillSheet(QTableWidget* table, const workbook::ReportShe
             font.setBold(true);
             item->setFont(font);
         }
-        if (cell.Colour) item->setForeground(platform::ui::toQColor(static_cast<platform::ui::ColorValue>(*cell.Colour)));
+        if (cell.Colour)
+            item->setForeground(platform::ui::toQColor(static_cast<platform::ui::ColorValue>(*cell.Colour)));
         table->setItem(place.first - 1, place.second - 1, item);
     }
 }
@@ -136,26 +137,31 @@ void frmReportWorkbook::SaveAs() {
     if (!path) return;
     const platform::Status saved = workbook::saveXlsx(*m_book, *path);
     if (!saved) {
-        platform::ui::msgBox(qs("Unable to save file " + *path + "\n" + saved.message()), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "Save File");
+        platform::ui::msgBox(qs("Unable to save file " + *path + "\n" + saved.message()),
+                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Save File");
     }
 }
 
 void frmReportWorkbook::OpenInSpreadsheet() {
     if (!m_book) return;
-    const std::string file = m_services.temporaryWorkbookPath ? m_services.temporaryWorkbookPath() : std::string();
-    const platform::Status saved = file.empty() ? platform::Status::fail(platform::ErrorCode::Io, "No temporary folder")
-                                                : workbook::saveXlsx(*m_book, file);
+    const std::string file =
+        m_services.temporaryWorkbookPath ? m_services.temporaryWorkbookPath() : std::string();
+    const platform::Status saved =
+        file.empty() ? platform::Status::fail(platform::ErrorCode::Io, "No temporary folder")
+                     : workbook::saveXlsx(*m_book, file);
     if (!saved) {
-        platform::ui::msgBox(qs("Unable to save file " + file + "\n" + saved.message()), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "Open in Spreadsheet");
+        platform::ui::msgBox(qs("Unable to save file " + file + "\n" + saved.message()),
+                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             "Open in Spreadsheet");
         return;
     }
-    const std::string program = m_services.spreadsheetProgram ? m_services.spreadsheetProgram() : std::string();
+    const std::string program =
+        m_services.spreadsheetProgram ? m_services.spreadsheetProgram() : std::string();
     if (program.empty()) {
         if (!platform::ui::openUrl(QUrl::fromLocalFile(qs(file)))) {
-            platform::ui::msgBox(qs("No program on this desktop opens " + file), platform::ui::Buttons::OkOnly,
-                                 platform::ui::Icon::Exclamation, "Open in Spreadsheet");
+            platform::ui::msgBox(qs("No program on this desktop opens " + file),
+                                 platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                                 "Open in Spreadsheet");
         }
         return;
     }

@@ -33,7 +33,8 @@ struct WorkbookWindowServices {
 class frmReportWorkbook : public QWidget {
     Q_OBJECT
 public:
-    frmReportWorkbook(workbook::ReportWorkbook& book, WorkbookWindowServices services, QWidget* parent = nullptr);
+    frmReportWorkbook(workbook::ReportWorkbook& book, WorkbookWindowServices services,
+                      QWidget* parent = nullptr);
     ~frmReportWorkbook() override;
 
     /// Shows the workbook's sheets and cells as they stand now.

@@ -52,9 +52,10 @@ void fillTrackDefinition(const ReportDefinition& from, track::TrackReportDefinit
 ReportCommands::ReportCommands(MainWindowServices& main, std::shared_ptr<track::TrackReportDefinition> track)
     : QObject(main.mainWidget()), m_main(main), m_track(std::move(track)) {
     using Writer = ReportOutcome (*)(ReportRun&, std::int16_t);
-    const std::pair<ReportKind, Writer> sheetWriters[] = {
-        {kLapReport, RunLapReport}, {kGlobalReport, RunGlobalReport},
-        {kSplitReport, RunSplitReport}, {kEventReport, RunEventReport}};
+    const std::pair<ReportKind, Writer> sheetWriters[] = {{kLapReport, RunLapReport},
+                                                          {kGlobalReport, RunGlobalReport},
+                                                          {kSplitReport, RunSplitReport},
+                                                          {kEventReport, RunEventReport}};
     for (const auto& [kind, writer] : sheetWriters) {
         writers[kind] = [this, run = writer](std::int16_t position) {
             plot::PlotContext context = m_main.plotContext();
@@ -93,8 +94,7 @@ ReportCommands::ReportCommands(MainWindowServices& main, std::shared_ptr<track::
 }
 
 ReportFileSite ReportCommands::site() const {
-    return {platform::mapWindowsPath(m_main.paths().ReportDirectory),
-            mainwindow::ui::VersionText()};
+    return {platform::mapWindowsPath(m_main.paths().ReportDirectory), mainwindow::ui::VersionText()};
 }
 
 void ReportCommands::ReadReportDefinitions() {
@@ -123,17 +123,16 @@ void ReportCommands::OpenReportWorkbook() {
         platform::ui::msgBox("Error : Report Template not found", platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kOpenReports);
         return;
-    case workbook::OpenStep::AlreadyOpen:
-        return;
+    case workbook::OpenStep::AlreadyOpen: return;
     case workbook::OpenStep::Failed:
         if (!m_output.AlertsOff) {
-            const std::string text = "Error: " + std::to_string(static_cast<int>(outcome.Error.code)) + " -  " +
-                                     outcome.Error.message;
-            if (shared::ui::frmAlert::ask(m_main.mainWidget(), kOpenReports, text).dontWarn) m_output.AlertsOff = true;
+            const std::string text = "Error: " + std::to_string(static_cast<int>(outcome.Error.code)) +
+                                     " -  " + outcome.Error.message;
+            if (shared::ui::frmAlert::ask(m_main.mainWidget(), kOpenReports, text).dontWarn)
+                m_output.AlertsOff = true;
         }
         return;
-    case workbook::OpenStep::Opened:
-        break;
+    case workbook::OpenStep::Opened: break;
     }
     m_window = new frmReportWorkbook(*m_output.workbook(), workbookServices);
     m_window->userClosed = [this] {
@@ -176,7 +175,8 @@ void ReportCommands::drawTrackReport(std::int16_t position) {
         window = m_main.folderWindow(WindowKind::TrackReport);
         if (!window) return;
         connect(window, &QObject::destroyed, this, [this, position] {
-            if (ReportDefinition* d = m_table.at(position); d && d->ReportKind == kTrackReport) d->OpenFlag = false;
+            if (ReportDefinition* d = m_table.at(position); d && d->ReportKind == kTrackReport)
+                d->OpenFlag = false;
         });
     }
     if (auto* drawn = dynamic_cast<mainwindow::ui::FolderWindow*>(window)) drawn->Redraw();
@@ -199,8 +199,8 @@ void ReportCommands::ShowReportSetup() {
     };
     services.chooseFile = [](QWidget* parent, const std::string& title, const std::string& filter,
                              const std::string& folder) -> std::optional<std::string> {
-        const QString path = QFileDialog::getOpenFileName(parent, qs(title), qs(platform::mapWindowsPath(folder)),
-                                                          qs(filter));
+        const QString path =
+            QFileDialog::getOpenFileName(parent, qs(title), qs(platform::mapWindowsPath(folder)), qs(filter));
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };
@@ -213,7 +213,8 @@ void ReportCommands::ShowReportSetup() {
     }
 }
 
-ReportCommands* registerReports(MainWindowServices& main, std::shared_ptr<track::TrackReportDefinition> track) {
+ReportCommands* registerReports(MainWindowServices& main,
+                                std::shared_ptr<track::TrackReportDefinition> track) {
     auto* commands = new ReportCommands(main, std::move(track));
     mainwindow::ui::ReportServices services;
     services.ShowOpenReports = [commands] { return commands->ShowOpenReports(); };

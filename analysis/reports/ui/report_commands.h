@@ -34,7 +34,8 @@ class frmReportSetup;
 class ReportCommands : public QObject {
     Q_OBJECT
 public:
-    ReportCommands(mainwindow::ui::MainWindowServices& main, std::shared_ptr<track::TrackReportDefinition> track);
+    ReportCommands(mainwindow::ui::MainWindowServices& main,
+                   std::shared_ptr<track::TrackReportDefinition> track);
 
     void ReadReportDefinitions();
     /// The open reports dialog, modal; its DialogOK.

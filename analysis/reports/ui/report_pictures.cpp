@@ -67,8 +67,7 @@ QIcon reportKindPicture(int kind) {
             p.drawLine(QPointF(3, 4.5), QPointF(13, 4.5));
             p.drawLine(QPointF(3, 11.5), QPointF(13, 11.5));
         });
-    case 2:
-        return painted(16, stackedWindows);
+    case 2: return painted(16, stackedWindows);
     case 3:  // a page with the letter alpha
         return painted(16, [](QPainter& p) {
             p.setPen(QPen(Qt::black, 1));
@@ -89,8 +88,7 @@ QIcon reportKindPicture(int kind) {
             p.setPen(QPen(QColor(220, 0, 0), 1.4));
             p.drawPath(track);
         });
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -114,10 +112,10 @@ QIcon channelPicture(int number) {
             p.setPen(QPen(QColor(0, 128, 0), 1));
             p.drawPolyline(QPolygonF({{2, 7}, {5, 7}, {5, 3}, {9, 3}, {9, 7}, {14, 7}}));
             p.setPen(QPen(QColor(0, 0, 200), 1));
-            p.drawPolyline(QPolygonF({{2, 13}, {4, 13}, {4, 10}, {7, 10}, {7, 13}, {11, 13}, {11, 10}, {14, 10}}));
+            p.drawPolyline(
+                QPolygonF({{2, 13}, {4, 13}, {4, 10}, {7, 10}, {7, 13}, {11, 13}, {11, 10}, {14, 10}}));
         });
-    case 3:
-        return painted(16, stackedWindows);
+    case 3: return painted(16, stackedWindows);
     case 4:  // a can
         return painted(16, [](QPainter& p) {
             p.setPen(QPen(Qt::black, 1));
@@ -126,8 +124,7 @@ QIcon channelPicture(int number) {
             p.drawEllipse(QRectF(3.5, 1.5, 9, 4));
             p.drawEllipse(QRectF(3.5, 11.5, 9, 4));
         });
-    case 5:
-        return painted(16, [](QPainter& p) { glyph(p, "f(x)", QColor(0, 0, 160), 8); });
+    case 5: return painted(16, [](QPainter& p) { glyph(p, "f(x)", QColor(0, 0, 160), 8); });
     case 6:  // a yellow speech balloon
         return painted(16, [](QPainter& p) {
             QPainterPath balloon;
@@ -139,8 +136,7 @@ QIcon channelPicture(int number) {
             p.setBrush(QColor(255, 230, 60));
             p.drawPath(balloon.simplified());
         });
-    default:
-        return {};
+    default: return {};
     }
 }
 

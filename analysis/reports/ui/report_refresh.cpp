@@ -2,8 +2,9 @@
 
 namespace analysis::reports::ui {
 
-void RefreshOpenReports(ReportDefinitionTable& table, workbook::ReportOutput& output, const core::FolderRecord& folder,
-                        workbook::OutingDisplayOrder& order, bool trackLoaded, const ReportWriters& writers) {
+void RefreshOpenReports(ReportDefinitionTable& table, workbook::ReportOutput& output,
+                        const core::FolderRecord& folder, workbook::OutingDisplayOrder& order,
+                        bool trackLoaded, const ReportWriters& writers) {
     if (!output.isOpen()) return;
     output.RowCounters = {};
     workbook::SortFolderOutings(folder, order);
@@ -24,10 +25,12 @@ void RefreshOpenReports(ReportDefinitionTable& table, workbook::ReportOutput& ou
 }
 
 void DeleteReportDefinition(ReportDefinitionTable& table, std::int16_t index) {
-    if (index < 0 || index >= table.ReportCount || static_cast<std::size_t>(table.ReportCount) > table.Definitions.size())
+    if (index < 0 || index >= table.ReportCount ||
+        static_cast<std::size_t>(table.ReportCount) > table.Definitions.size())
         return;
     auto& d = table.Definitions;
-    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < static_cast<std::size_t>(table.ReportCount); ++i)
+    for (std::size_t i = static_cast<std::size_t>(index) + 1; i < static_cast<std::size_t>(table.ReportCount);
+         ++i)
         d[i - 1] = d[i];
     --table.ReportCount;
     d[static_cast<std::size_t>(table.ReportCount)] = ReportDefinition::blank();

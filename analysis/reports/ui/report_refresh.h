@@ -21,8 +21,9 @@ using ReportWriters = std::array<ReportWriter, 5>;
 /// counters to 2 and putting the current folder's outings in display order. Nothing while the
 /// workbook is closed. A track definition runs only while `trackLoaded`, with the current
 /// report index set to it first. The blank element after the last definition is never run.
-void RefreshOpenReports(ReportDefinitionTable& table, workbook::ReportOutput& output, const core::FolderRecord& folder,
-                        workbook::OutingDisplayOrder& order, bool trackLoaded, const ReportWriters& writers);
+void RefreshOpenReports(ReportDefinitionTable& table, workbook::ReportOutput& output,
+                        const core::FolderRecord& folder, workbook::OutingDisplayOrder& order,
+                        bool trackLoaded, const ReportWriters& writers);
 
 /// The report setup dialog's Delete: the definitions after `index` move down one place, the
 /// count drops by one and the element left after the last definition is made blank, so no copy

@@ -21,6 +21,7 @@
 #include "analysis/reports/ui/tests/report_fixtures.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -57,8 +58,9 @@ protected:
 // ---- Open reports -------------------------------------------------------------------------
 
 TEST_F(ReportDialogsTest, OpenReportsListsTheDefinitionsByKindAndDescription) {
-    ReportDefinitionTable table = tableOf({definitionOf("Fast laps", kLapReport), definitionOf("Splits", kSplitReport),
-                                           definitionOf("Odd", 9), definitionOf("", kGlobalReport)});
+    ReportDefinitionTable table =
+        tableOf({definitionOf("Fast laps", kLapReport), definitionOf("Splits", kSplitReport),
+                 definitionOf("Odd", 9), definitionOf("", kGlobalReport)});
     frmOpenReports dialog(table);
     EXPECT_EQ(dialog.windowTitle(), "Open Reports");
     EXPECT_EQ(column(dialog.lvwReports, 0), (std::vector<QString>{"Lap", "Split", "", "Global"}));
@@ -69,8 +71,9 @@ TEST_F(ReportDialogsTest, OpenReportsListsTheDefinitionsByKindAndDescription) {
 }
 
 TEST_F(ReportDialogsTest, OpenMarksOneDefinitionOfAKindAndCancelMarksNothing) {
-    ReportDefinitionTable table = tableOf({definitionOf("Lap A", kLapReport), definitionOf("Global", kGlobalReport),
-                                           definitionOf("Lap B", kLapReport), definitionOf("Odd", 9)});
+    ReportDefinitionTable table =
+        tableOf({definitionOf("Lap A", kLapReport), definitionOf("Global", kGlobalReport),
+                 definitionOf("Lap B", kLapReport), definitionOf("Odd", 9)});
     table.Definitions[0].OpenFlag = true;
     table.Definitions[1].OpenFlag = true;
     {
@@ -122,8 +125,8 @@ core::OutingRecord editorOuting() {
     const struct {
         std::int16_t Id;
         const char* Name;
-    } channels[] = {{5, "Throttle"}, {200, "OBM One"}, {260, "GPS Speed"}, {64, "RPM"},
-                    {10, "Rear Left Damper Travel"}};
+    } channels[] = {
+        {5, "Throttle"}, {200, "OBM One"}, {260, "GPS Speed"}, {64, "RPM"}, {10, "Rear Left Damper Travel"}};
     for (const auto& c : channels) {
         core::ChannelRecord r;
         r.ChannelId = c.Id;
@@ -191,7 +194,8 @@ TEST_F(EditorTest, RowsShowTheEntriesInUseWithTheirChannelPictures) {
     const int pictures[] = {1, 0, 5, 6, 2};
     for (int row = 0; row < 5; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_TRUE(samePicture(editor->lvwReports->topLevelItem(row)->icon(0), channelPicture(pictures[row])));
+        EXPECT_TRUE(
+            samePicture(editor->lvwReports->topLevelItem(row)->icon(0), channelPicture(pictures[row])));
     }
     EXPECT_TRUE(editor->cmdDelete->isEnabled());
     EXPECT_EQ(column(editor->lvwReports, 2)[0], "");  // no Where outside a graphic report
@@ -418,6 +422,25 @@ TEST_F(SetupTest, WithoutDefinitionsOnlyNewIsOffered) {
     EXPECT_TRUE(dialog->cmdCreate->isEnabled());
     EXPECT_FALSE(dialog->cmdEdit->isEnabled());
     EXPECT_FALSE(dialog->cmdDelete->isEnabled());
+}
+
+TEST_F(SetupTest, EveryReportDialogShowsItsTextsWhole) {
+    table.CurrentReportIndex = 0;
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<QWidget>()> Make;
+    } forms[] = {
+        {"frmOpenReports", [&] { return std::make_unique<frmOpenReports>(table); }},
+        {"frmEditReports",
+         [&] { return std::make_unique<frmEditReports>(table, &outing, EditorServices{}); }},
+        {"frmReportSetup", [&] { return std::make_unique<frmReportSetup>(table, options, SetupServices{}); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        std::unique_ptr<QWidget> w = form.Make();
+        w->show();
+        EXPECT_EQ(test_support::textFitFaults(*w), QStringList());
+    }
 }
 
 }  // namespace

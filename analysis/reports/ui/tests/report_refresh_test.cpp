@@ -72,7 +72,8 @@ TEST_F(RefreshTest, RunsTheOpenDefinitionsInTableOrderByKind) {
 }
 
 TEST_F(RefreshTest, AClosedWorkbookRunsNothing) {
-    ReportDefinitionTable table = tableOf({definitionOf("Global", kGlobalReport, {}, true), definitionOf("T", kTrackReport, {}, true)});
+    ReportDefinitionTable table =
+        tableOf({definitionOf("Global", kGlobalReport, {}, true), definitionOf("T", kTrackReport, {}, true)});
     output.close();
     refresh(table);
     EXPECT_TRUE(runs.empty());
@@ -88,8 +89,9 @@ TEST_F(RefreshTest, TheElementAfterTheLastDefinitionIsNeverRun) {
 }
 
 TEST(DeleteReportDefinition, MovesTheLaterDefinitionsDownAndLeavesNoCopyBehind) {
-    ReportDefinitionTable table = tableOf({definitionOf("A", kLapReport, {}, false), definitionOf("B", kGlobalReport, {}, true),
-                                           definitionOf("C", kEventReport, {}, true)});
+    ReportDefinitionTable table =
+        tableOf({definitionOf("A", kLapReport, {}, false), definitionOf("B", kGlobalReport, {}, true),
+                 definitionOf("C", kEventReport, {}, true)});
     DeleteReportDefinition(table, 0);
     ASSERT_EQ(table.ReportCount, 2);
     EXPECT_EQ(table.Definitions[0].name(), "B");

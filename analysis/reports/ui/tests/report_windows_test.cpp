@@ -22,7 +22,11 @@
 #include "analysis/reports/ui/report_commands.h"
 #include "analysis/reports/ui/tests/report_fixtures.h"
 #include "analysis/testsupport/sample_main_window.h"
+#include "analysis/track/track_file.h"
 #include "analysis/track/track_report.h"
+#include "analysis/track/ui/frmTrackReport.h"
+#include "analysis/track/ui/track_windows.h"
+#include "tools/sampledata/sample_track.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
 #include "shared/ui/frmAlert.h"
@@ -53,14 +57,15 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
         ReportDefinitionTable table;
-        table.rebuild(3);
+        table.rebuild(4);
         table.Definitions[0] = definitionOf("Speeds", kGlobalReport, {"RPM", "System Speed"});
         table.Definitions[1] = definitionOf("Braking", kEventReport, {"Brake Press"});
-        table.Definitions[2] = definitionOf("Engine", kGlobalReport, {"RPM"});
+        table.Definitions[2] = definitionOf("Circuit", kTrackReport, {"Throttle"});
+        table.Definitions[3] = definitionOf("Engine", kGlobalReport, {"RPM"});
         ASSERT_TRUE(WriteReportDefinitions(table, {home + "/Reports", "6.2.0"}));
         ASSERT_NO_FATAL_FAILURE(makeMain());
         refreshAsTheTreeDoes();
-        track = std::make_shared<track::TrackReportDefinition>();
+        track = track::ui::registerTrackWindows(*main);
         reports = registerReports(*main, track);
         ASSERT_NO_FATAL_FAILURE(startMain());
     }
@@ -93,7 +98,7 @@ protected:
 
 TEST_F(ReportWindowsTest, ExcelReportsWritesTheChosenReportIntoTheWorkbookWindow) {
     // Without an outing the entry does nothing and says nothing.
-    EXPECT_EQ(reports->table().ReportCount, 3);
+    EXPECT_EQ(reports->table().ReportCount, 4);
     openReport("Speeds");
     EXPECT_EQ(reports->workbookWindow(), nullptr);
     EXPECT_TRUE(messages.requests().empty());
@@ -126,10 +131,10 @@ TEST_F(ReportWindowsTest, ExcelReportsWritesTheChosenReportIntoTheWorkbookWindow
     // A second definition of the same kind takes over; one of another kind joins it.
     openReport("Engine");
     EXPECT_FALSE(reports->table().Definitions[0].OpenFlag);
-    EXPECT_TRUE(reports->table().Definitions[2].OpenFlag);
+    EXPECT_TRUE(reports->table().Definitions[3].OpenFlag);
     EXPECT_EQ(sheet(2).text(2, 3), "Engine");
     openReport("Braking");
-    EXPECT_TRUE(reports->table().Definitions[2].OpenFlag);
+    EXPECT_TRUE(reports->table().Definitions[3].OpenFlag);
     EXPECT_EQ(sheet(4).Name, "Event");
     EXPECT_EQ(sheet(2).text(2, 3), "Engine");
 }
@@ -198,7 +203,8 @@ TEST_F(ReportWindowsTest, TheTemplateSettingDecidesHowTheWorkbookOpens) {
     QString alertText;
     {
         auto alert = test_support::onNextDialog<shared::ui::frmAlert>([&alertText](shared::ui::frmAlert& a) {
-            alertText = a.findChild<QLabel*>("lblAlert") ? a.findChild<QLabel*>("lblAlert")->text() : QString();
+            alertText =
+                a.findChild<QLabel*>("lblAlert") ? a.findChild<QLabel*>("lblAlert")->text() : QString();
             a.findChild<QCheckBox*>("chkDont")->setChecked(true);
             a.findChild<QPushButton*>("cmdOK")->click();
         });
@@ -274,6 +280,68 @@ TEST_F(ReportWindowsTest, ASpreadsheetProgramIsStartedDirectlyWithoutAShell) {
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Open in Spreadsheet");
     EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to start touch "));
+}
+
+TEST_F(ReportWindowsTest, AnOpenTrackDefinitionDrawsTheFoldersTrackReportWindowWhileATrackIsLoaded) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Circuit");
+    EXPECT_TRUE(reports->output().isOpen());
+    EXPECT_EQ(main->folderWindow(mainwindow::WindowKind::TrackReport), nullptr);  // no track loaded
+
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/" + sampledata::kSampleTrackFile));
+    ASSERT_NE(main->session().Track.Loaded, 0);
+    openReport("Circuit");
+    auto* window =
+        dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Graphic Report (1) : Circuit");
+    EXPECT_EQ(track->Rows[0].ChannelName, "Throttle");
+    EXPECT_EQ(reports->table().CurrentReportIndex, 2);
+
+    // Closing the window closes its definition: the refresh no longer draws it.
+    window->parentWidget()->close();
+    QTRY_VERIFY(main->folderWindow(mainwindow::WindowKind::TrackReport) == nullptr);
+    EXPECT_FALSE(reports->table().Definitions[2].OpenFlag);
+}
+
+// Delete in the setup dialog works on the dialog's copy: Cancel keeps the deleted definition,
+// still open; OK removes it from the file and the table, and no copy of it is run again.
+TEST_F(ReportWindowsTest, ADefinitionDeletedInSetupIsNotRunAgain) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Engine");
+    ASSERT_EQ(sheet(2).text(2, 3), "Engine");
+    auto deleteEngine = [](bool ok) {
+        return [ok](frmReportSetup& dialog) {
+            QTreeWidgetItem* engine = itemNamed(dialog.lvwReports, "Engine");
+            ASSERT_NE(engine, nullptr);
+            emit dialog.lvwReports->itemClicked(engine, 0);
+            dialog.cmdDelete->click();
+            ASSERT_EQ(itemNamed(dialog.lvwReports, "Engine"), nullptr);
+            (ok ? dialog.cmdOK : dialog.cmdCancel)->click();
+        };
+    };
+    QAction* setupEntry = menuEntry("&Reports", "&Setup");
+    ASSERT_NE(setupEntry, nullptr);
+    reports->runReportSetup = deleteEngine(false);
+    setupEntry->trigger();
+    ASSERT_EQ(reports->table().ReportCount, 4);
+    EXPECT_TRUE(reports->table().Definitions[3].OpenFlag);
+
+    reports->runReportSetup = deleteEngine(true);
+    setupEntry->trigger();
+    ASSERT_EQ(reports->table().ReportCount, 3);
+    for (const ReportDefinition& d : reports->table().Definitions) {
+        EXPECT_NE(d.name(), "Engine");
+        EXPECT_FALSE(d.OpenFlag);
+    }
+    ReportDefinitionTable file;
+    ASSERT_TRUE(ReadReportDefinitions(file, {home + "/Reports", "6.2.0"}));
+    EXPECT_EQ(file.ReportCount, 3);
+    workbook::ReportSheet& global = *reports->output().workbook()->sheet(2);
+    global.clear();
+    main->session().currentFolder().ReportsOutOfDate = core::kTrue;
+    main->LoadTreeData();
+    EXPECT_TRUE(global.cells().empty());
 }
 
 }  // namespace
