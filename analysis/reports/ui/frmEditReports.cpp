@@ -58,7 +58,8 @@ frmEditReports::frmEditReports(ReportDefinitionTable& table, const core::OutingR
     : QDialog(parent), m_table(table), m_outing(outing), m_services(std::move(services)) {
     setObjectName("frmEditReports");
     setWindowTitle("Edit Reports");
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A fixed single border: a title and a close box, no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -19,7 +19,8 @@ frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent)
     setObjectName("frmOpenReports");
     setWindowTitle("Open Reports");
     setWindowIcon(reportKindPicture(1));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A fixed single border: a title and a close box, no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(5475), px(5040));
     lvwReports = namedControl<QTreeWidget>(this, "lvwReports", 120, 480, 3735, 4335);
     shared::ui::captionFor(lvwReports, "&Reports :", 120, 240, 3735, 255)->setObjectName("Label1");

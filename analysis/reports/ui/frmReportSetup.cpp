@@ -48,7 +48,8 @@ frmReportSetup::frmReportSetup(ReportDefinitionTable& table, core::UserOptions& 
     setObjectName("frmReportSetup");
     setWindowTitle("Setup");
     setWindowIcon(reportKindPicture(1));
-    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // A fixed single border: a title and a close box, no minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(px(6420), px(5025));
 
     tbsOptions = namedControl<QTabBar>(this, "tbsOptions", 120, 120, 6135, 4245);

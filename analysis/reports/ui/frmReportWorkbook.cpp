@@ -28,6 +28,8 @@ namespace {
 // Rows and columns a sheet shows at least, as an empty spreadsheet does.
 constexpr int kShownRows = 40;
 constexpr int kShownColumns = 12;
+// The width of a column without text, in pixels.
+constexpr int kColumnWidth = 80;
 
 // "A" to "Z", then "AA", "AB", ...
 QString columnName(int column) {
@@ -63,7 +65,10 @@ frmReportWorkbook::frmReportWorkbook(workbook::ReportWorkbook& book, WorkbookWin
     layout->addWidget(tabSheets);
     connect(cmdSaveAs, &QToolButton::clicked, this, &frmReportWorkbook::SaveAs);
     connect(cmdOpenSpreadsheet, &QToolButton::clicked, this, &frmReportWorkbook::OpenInSpreadsheet);
-    m_book->setChangeListener([this](std::size_t) { scheduleShow(); });
+    m_book->setChangeListener([this](std::size_t position) {
+        m_lastChanged = position;
+        scheduleShow();
+    });
     resize(760, 480);
     showSheets();
 }
@@ -98,14 +103,22 @@ void frmReportWorkbook::showSheets() {
             auto* table = new QTableWidget(tabSheets);
             table->setObjectName(QString("grdSheet%1").arg(tab + 1));
             table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-            table->horizontalHeader()->setDefaultSectionSize(96);
+            table->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
             table->verticalHeader()->setDefaultSectionSize(20);
             tabSheets->addTab(table, QString());
         }
         tabSheets->setTabText(tab, qs(sheets[i].Name));
         fillSheet(static_cast<QTableWidget*>(tabSheets->widget(tab)), sheets[i]);
     }
-    if (current >= 0 && current < tabSheets->count()) tabSheets->setCurrentIndex(current);
+    // The sheet a report has just written comes to the front, unless the user looks at a sheet
+    // that holds something.
+    int shown = current;
+    const bool currentEmpty = current < 0 || current >= static_cast<int>(sheets.size()) ||
+                              sheets[static_cast<std::size_t>(current)].cells().empty();
+    if (currentEmpty && m_lastChanged >= 1 && m_lastChanged <= sheets.size() &&
+        !sheets[m_lastChanged - 1].cells().empty())
+        shown = static_cast<int>(m_lastChanged) - 1;
+    if (shown >= 0 && shown < tabSheets->count()) tabSheets->setCurrentIndex(shown);
 }
 
 void frmReportWorkbook::fillSheet(QTableWidget* table, const workbook::ReportSheet& sheet) {
@@ -129,6 +142,9 @@ void frmReportWorkbook::fillSheet(QTableWidget* table, const workbook::ReportShe
             item->setForeground(platform::ui::toQColor(static_cast<platform::ui::ColorValue>(*cell.Colour)));
         table->setItem(place.first - 1, place.second - 1, item);
     }
+    // Columns as wide as their texts, as a spreadsheet fits them, never narrower than usual.
+    table->resizeColumnsToContents();
+    for (int c = 0; c < columns; ++c) table->setColumnWidth(c, std::max(table->columnWidth(c), kColumnWidth));
 }
 
 void frmReportWorkbook::SaveAs() {

@@ -68,6 +68,8 @@ private:
     workbook::ReportWorkbook* m_book;
     WorkbookWindowServices m_services;
     bool m_showPending = false;
+    /// The sheet that changed last (position from 1; 0 for none).
+    std::size_t m_lastChanged = 0;
     bool m_closingFromReports = false;
 };
 
