@@ -52,6 +52,7 @@ protected:
         describe(kDistanceId, "DISTANCE", 0);
         describe(kBrakeId, "BRAKE P", 2);
         describe(kOilId, "OIL T", 1);
+        folder().DatumOuting = -1;  // no datum
         context.emplace(*session, globals, palette);
         run.emplace(ReportRun{*context, output, table, memory});
         const auto opened = output.open("template.xlsx", [](const std::string&) {
