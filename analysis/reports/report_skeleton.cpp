@@ -63,6 +63,34 @@ std::int32_t startReport(ReportRun& run, SheetWriter& sheet, std::int16_t positi
     return row + 2;
 }
 
+void writeOutingBlocks(ReportRun& run, SheetWriter& sheet, std::int32_t& row,
+                       const std::function<void(std::int32_t& row)>& headings, const LapRows& lapRows) {
+    const bool onlyFast = run.Context.options.OnlyFastLaps != core::kFalse;
+    for (const std::int16_t slot : listedOutings(run)) {
+        core::OutingRecord* outing = run.Context.outing(slot);
+        if (!outing) throw ReportStop{};
+        sheet.header(*outing, row);
+        row += 6;
+        headings(row);
+        for (std::int16_t lap = 0; lap < outing->LapCount; ++lap)
+            if (isListedLap(*outing, lap, onlyFast)) lapRows(*outing, slot, lap, row);
+        row += 2;
+    }
+}
+
+void writeEntryHeadings(SheetWriter& sheet, std::int32_t& row, const std::vector<std::string_view>& leading,
+                        const std::vector<const ChannelEntry*>& entries) {
+    const auto first = static_cast<std::int32_t>(leading.size()) + 1;
+    for (std::size_t i = 0; i < leading.size(); ++i)
+        sheet.cell(row, static_cast<std::int32_t>(i) + 1, leading[i], true);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sheet.cell(row, first + static_cast<std::int32_t>(i), entries[i]->channelName(), true);
+    ++row;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sheet.cell(row, first + static_cast<std::int32_t>(i), StatisticName(entries[i]->StatisticKind), true);
+    row += 2;
+}
+
 std::vector<const ChannelEntry*> listedEntries(const ReportDefinition& definition) {
     std::vector<const ChannelEntry*> entries;
     for (const ChannelEntry& entry : definition.ChannelEntries)
