@@ -92,24 +92,22 @@ void lapSectionRows(ReportRun& run, SheetWriter& sheet, const std::vector<const 
 }  // namespace
 
 ReportOutcome RunLapReport(ReportRun& run, std::int16_t DefinitionIndex) {
-    return runReport([&](ReportOutcome&) {
-        const ReportDefinition& definition = definitionAt(run, DefinitionIndex);
-        SheetWriter sheet(run.Output);
-        std::int32_t row = startReport(run, sheet, workbook::kLapSheet, "Lap", "Lap Report (",
-                                       run.Output.RowCounters.Lap, definition);
-        const auto entries = listedEntries(definition);
-        writeOutingBlocks(
-            run, sheet, row,
-            [&](std::int32_t& r) {
-                writeEntryHeadings(sheet, r, {"Lap", "Split", "Time"}, entries);
-            },
-            [&](core::OutingRecord& outing, std::int16_t slot, std::int16_t lap, std::int32_t& r) {
-                sheet.cell(r, 1, lapNumberText(outing, lap), true);
-                lapSectionRows(run, sheet, entries, slot, lap, r);
-            });
-        if (row > 32767) throw ReportStop{};
-        run.Output.RowCounters.Lap = static_cast<std::int16_t>(row);
-    });
+    return runSkeletonReport(
+        run, DefinitionIndex, {workbook::kLapSheet, "Lap", "Lap Report ("}, run.Output.RowCounters.Lap,
+        [&](const ReportDefinition& definition, SheetWriter& sheet, std::int32_t& row) {
+            const auto entries = listedEntries(definition);
+            writeOutingBlocks(
+                run, sheet, row,
+                [&](std::int32_t& r) {
+                    writeEntryHeadings(sheet, r, {"Lap", "Split", "Time"}, entries);
+                },
+                [&](core::OutingRecord& outing, std::int16_t slot, std::int16_t lap, std::int32_t& r) {
+                    sheet.cell(r, 1, lapNumberText(outing, lap), true);
+                    lapSectionRows(run, sheet, entries, slot, lap, r);
+                });
+            if (row > 32767) throw ReportStop{};
+            run.Output.RowCounters.Lap = static_cast<std::int16_t>(row);
+        });
 }
 
 }  // namespace analysis::reports

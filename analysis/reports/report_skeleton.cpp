@@ -52,15 +52,23 @@ const ReportDefinition& definitionAt(const ReportRun& run, std::int16_t index) {
     return *definition;
 }
 
-std::int32_t startReport(ReportRun& run, SheetWriter& sheet, std::int16_t position, std::string_view name,
-                         std::string_view title, std::int16_t counter, const ReportDefinition& definition) {
-    sheet.select(position, name);
-    if (counter == workbook::kFirstReportRow) sheet.clear();
-    const std::int32_t row = counter;
-    sheet.cell(row, 1, std::string(title) + std::to_string(run.Context.session.CurrentFolder + 1) + ")",
-               true);
-    sheet.cell(row, 3, definition.name());
-    return row + 2;
+ReportOutcome runSkeletonReport(ReportRun& run, std::int16_t definitionIndex, const SkeletonSheet& sheet,
+                                std::int16_t counter,
+                                const std::function<void(const ReportDefinition& definition,
+                                                         SheetWriter& sheet, std::int32_t& row)>& body) {
+    return runReport([&](ReportOutcome&) {
+        const ReportDefinition& definition = definitionAt(run, definitionIndex);
+        SheetWriter writer(run.Output);
+        writer.select(sheet.Position, sheet.Name);
+        if (counter == workbook::kFirstReportRow) writer.clear();
+        std::int32_t row = counter;
+        writer.cell(row, 1,
+                    std::string(sheet.Title) + std::to_string(run.Context.session.CurrentFolder + 1) + ")",
+                    true);
+        writer.cell(row, 3, definition.name());
+        row += 2;
+        body(definition, writer, row);
+    });
 }
 
 void writeOutingBlocks(ReportRun& run, SheetWriter& sheet, std::int32_t& row,
