@@ -88,6 +88,15 @@ TEST_F(TrackReportTest, LaterRunsRefreshValuesOnlyAndASavedLayoutWins) {
     EXPECT_EQ(labels.LabelPos[2].LabelX, -40);
 }
 
+TEST_F(TrackReportTest, AStatisticWithoutAValueShowsNoNumber) {
+    // A statistic kind the reports do not know is refused: its labels show " --- ", not a 0.
+    definition.Rows[0].StatisticKind = 9;
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    ASSERT_TRUE(labels.LabelsPlaced);
+    EXPECT_EQ(labels.Labels[0].Caption, " ---  ");
+    EXPECT_NE(labels.Labels[1].Caption, " ---  ");  // the straight's entry value
+}
+
 TEST_F(TrackReportTest, OutingWithoutDistanceChannelSaysSoAndCountsItsLabelsPlaced) {
     ctx.session.Folders[0].Outings[0].setSpecialChannel(core::ChannelType::Distance, -1);
     const auto outcome = DoTrackReport(ctx.context(), track, definition, labels, 3);
