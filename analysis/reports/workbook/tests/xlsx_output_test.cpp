@@ -92,12 +92,19 @@ TEST(XlsxOutput, TemplateReadThroughTheSuitesReaderPreFillsTheReportWorkbook) {
     EXPECT_EQ(out.workbook()->sheet(1)->text(2, 2), "42");
 }
 
-bool havePythonWithOpenpyxl() {
-    return std::system("python3 -c 'import openpyxl' >/dev/null 2>&1") == 0;
+// The python that has openpyxl: the one on the path, or the system's (where the Debian package
+// installs it). Empty when none has.
+std::string pythonWithOpenpyxl() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        const std::string check = std::string(python) + " -c 'import openpyxl' >/dev/null 2>&1";
+        if (std::system(check.c_str()) == 0) return python;
+    }
+    return {};
 }
 
 TEST(XlsxOutput, AnotherProgramSeesTheCellsBoldAndColours) {
-    if (!havePythonWithOpenpyxl()) GTEST_SKIP() << "python3 with openpyxl is not installed";
+    const std::string python = pythonWithOpenpyxl();
+    if (python.empty()) GTEST_SKIP() << "python3 with openpyxl is not installed";
     test_support::ScratchDir dir;
     const std::string path = dir.file("report.xlsx");
     ASSERT_TRUE(saveXlsx(reportBook(), path));
@@ -112,7 +119,7 @@ for name, ref in (("Lap", "A2"), ("Lap", "A13"), ("Lap", "C13"), ("Lap", "D13"),
     out.write("%s|%s|%s|%s|%s\n" % (ref, type(c.value).__name__, c.value, c.font.b, colour))
 )";
     const std::string result = dir.file("result.txt");
-    ASSERT_EQ(std::system(("python3 '" + script + "' '" + path + "' '" + result + "'").c_str()), 0);
+    ASSERT_EQ(std::system((python + " '" + script + "' '" + path + "' '" + result + "'").c_str()), 0);
     EXPECT_EQ(fileText(result), "Lap,Global,Sheet3,Sheet4\n"
                                 "A2|str|Lap Report (1) : Fast laps|True|-\n"
                                 "A13|int|3|False|-\n"
