@@ -32,49 +32,44 @@ std::optional<std::string> eventDistance(core::OutingRecord& outing, std::int16_
 }  // namespace
 
 ReportOutcome RunEventReport(ReportRun& run, std::int16_t DefinitionIndex) {
-    return runReport([&](ReportOutcome&) {
-        const ReportDefinition& definition = definitionAt(run, DefinitionIndex);
-        SheetWriter sheet(run.Output);
-        std::int32_t row = startReport(run, sheet, workbook::kEventSheet, "Event", "Event Report (",
-                                       run.Output.RowCounters.Event, definition);
-        const ChannelEntry& entry = definition.ChannelEntries[0];
-        const bool onlyFast = run.Context.options.OnlyFastLaps != core::kFalse;
-        core::FolderRecord& folder = run.Context.folder();
-        for (const std::int16_t slot : listedOutings(run)) {
-            core::OutingRecord* outing = run.Context.outing(slot);
-            if (!outing) throw ReportStop{};
-            sheet.header(*outing, row);
-            row += 6;
-            const char* headings[] = {"Lap", "Time", "Event", "Time", "Distance", "Channel", "Value"};
-            for (std::int32_t column = 1; column <= 7; ++column)
-                sheet.cell(row, column, headings[column - 1], true);
-            row += 2;
-            const std::int16_t distance = outing->specialChannel(core::ChannelType::Distance);
-            for (std::int16_t lap = 0; lap < outing->LapCount; ++lap) {
-                if (!isListedLap(*outing, lap, onlyFast)) continue;
-                const std::int32_t lapTime = lapTimeMs(*outing, lap);
-                sheet.cell(row, 1, lapNumberText(*outing, lap), true);
-                sheet.cell(row, 2, plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(run.Context), lapTime));
-                sheet.cell(row, 3, StatisticName(entry.StatisticKind));
-                sheet.cell(row, 6, platform::toUtf8({entry.ChannelName.data(), entry.ChannelName.size()}));
-                core::GetChannelData(folder, slot, lap, distance);
-                const EntryValue value = entryValue(run, slot, lap, entry, wholeLap(lapTime));
-                sheet.cell(row, 7, value.Text);
-                // Only a statistic found in this lap has a time and a place: a refused one
-                // leaves both empty rather than showing an earlier statistic's.
-                if (value.Value) {
-                    const float rate = sampleRate(*outing, value.Channel);
-                    const std::int32_t sample = run.Memory.LastStatisticSample;
-                    sheet.cell(row, 4,
-                               shared::FormatMinutesSeconds(whole(sample / static_cast<double>(rate))));
-                    if (const auto text = eventDistance(*outing, lap, distance, rate, sample))
-                        sheet.cell(row, 5, *text);
-                }
-                ++row;
-            }
-            row += 2;
-        }
-    });
+    return runSkeletonReport(
+        run, DefinitionIndex, {workbook::kEventSheet, "Event", "Event Report ("},
+        run.Output.RowCounters.Event,
+        [&](const ReportDefinition& definition, SheetWriter& sheet, std::int32_t& row) {
+            const ChannelEntry& entry = definition.ChannelEntries[0];
+            core::FolderRecord& folder = run.Context.folder();
+            const auto headings = [&](std::int32_t& r) {
+                const char* texts[] = {"Lap", "Time", "Event", "Time", "Distance", "Channel", "Value"};
+                for (std::int32_t column = 1; column <= 7; ++column)
+                    sheet.cell(r, column, texts[column - 1], true);
+                r += 2;
+            };
+            writeOutingBlocks(
+                run, sheet, row, headings,
+                [&](core::OutingRecord& outing, std::int16_t slot, std::int16_t lap, std::int32_t& r) {
+                    const std::int16_t distance = outing.specialChannel(core::ChannelType::Distance);
+                    const std::int32_t lapTime = lapTimeMs(outing, lap);
+                    sheet.cell(r, 1, lapNumberText(outing, lap), true);
+                    sheet.cell(r, 2,
+                               plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(run.Context), lapTime));
+                    sheet.cell(r, 3, StatisticName(entry.StatisticKind));
+                    sheet.cell(r, 6, platform::toUtf8({entry.ChannelName.data(), entry.ChannelName.size()}));
+                    core::GetChannelData(folder, slot, lap, distance);
+                    const EntryValue value = entryValue(run, slot, lap, entry, wholeLap(lapTime));
+                    sheet.cell(r, 7, value.Text);
+                    // Only a statistic found in this lap has a time and a place: a refused one
+                    // leaves both empty rather than showing an earlier statistic's.
+                    if (value.Value) {
+                        const float rate = sampleRate(outing, value.Channel);
+                        const std::int32_t sample = run.Memory.LastStatisticSample;
+                        sheet.cell(r, 4,
+                                   shared::FormatMinutesSeconds(whole(sample / static_cast<double>(rate))));
+                        if (const auto text = eventDistance(outing, lap, distance, rate, sample))
+                            sheet.cell(r, 5, *text);
+                    }
+                    ++r;
+                });
+        });
 }
 
 }  // namespace analysis::reports

@@ -10,41 +10,28 @@ namespace analysis::reports {
 using namespace detail;
 
 ReportOutcome RunGlobalReport(ReportRun& run, std::int16_t DefinitionIndex) {
-    return runReport([&](ReportOutcome&) {
-        const ReportDefinition& definition = definitionAt(run, DefinitionIndex);
-        SheetWriter sheet(run.Output);
-        std::int32_t row = startReport(run, sheet, workbook::kGlobalSheet, "Global", "Global Report (",
-                                       run.Output.RowCounters.Global, definition);
-        const auto entries = listedEntries(definition);
-        const bool onlyFast = run.Context.options.OnlyFastLaps != core::kFalse;
-        for (const std::int16_t slot : listedOutings(run)) {
-            const core::OutingRecord* outing = run.Context.outing(slot);
-            if (!outing) throw ReportStop{};
-            sheet.header(*outing, row);
-            row += 6;
-            sheet.cell(row, 1, "Lap", true);
-            sheet.cell(row, 2, "Time", true);
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                sheet.cell(row, 3 + static_cast<std::int32_t>(i), entries[i]->channelName(), true);
-            ++row;
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                sheet.cell(row, 3 + static_cast<std::int32_t>(i), StatisticName(entries[i]->StatisticKind),
-                           true);
-            row += 2;
-            for (std::int16_t lap = 0; lap < outing->LapCount; ++lap) {
-                if (!isListedLap(*outing, lap, onlyFast)) continue;
-                const std::int32_t lapTime = lapTimeMs(*outing, lap);
-                sheet.cell(row, 1, lapNumberText(*outing, lap), true);
-                sheet.cell(row, 2, plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(run.Context), lapTime));
-                for (std::size_t i = 0; i < entries.size(); ++i) {
-                    const EntryValue value = entryValue(run, slot, lap, *entries[i], wholeLap(lapTime));
-                    sheet.cell(row, 3 + static_cast<std::int32_t>(i), value.Text);
-                }
-                ++row;
-            }
-            row += 2;
-        }
-    });
+    return runSkeletonReport(
+        run, DefinitionIndex, {workbook::kGlobalSheet, "Global", "Global Report ("},
+        run.Output.RowCounters.Global,
+        [&](const ReportDefinition& definition, SheetWriter& sheet, std::int32_t& row) {
+            const auto entries = listedEntries(definition);
+            writeOutingBlocks(
+                run, sheet, row,
+                [&](std::int32_t& r) {
+                    writeEntryHeadings(sheet, r, {"Lap", "Time"}, entries);
+                },
+                [&](core::OutingRecord& outing, std::int16_t slot, std::int16_t lap, std::int32_t& r) {
+                    const std::int32_t lapTime = lapTimeMs(outing, lap);
+                    sheet.cell(r, 1, lapNumberText(outing, lap), true);
+                    sheet.cell(r, 2,
+                               plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(run.Context), lapTime));
+                    for (std::size_t i = 0; i < entries.size(); ++i) {
+                        const EntryValue value = entryValue(run, slot, lap, *entries[i], wholeLap(lapTime));
+                        sheet.cell(r, 3 + static_cast<std::int32_t>(i), value.Text);
+                    }
+                    ++r;
+                });
+        });
 }
 
 }  // namespace analysis::reports

@@ -92,38 +92,22 @@ void lapSectionRows(ReportRun& run, SheetWriter& sheet, const std::vector<const 
 }  // namespace
 
 ReportOutcome RunLapReport(ReportRun& run, std::int16_t DefinitionIndex) {
-    return runReport([&](ReportOutcome&) {
-        const ReportDefinition& definition = definitionAt(run, DefinitionIndex);
-        SheetWriter sheet(run.Output);
-        std::int32_t row = startReport(run, sheet, workbook::kLapSheet, "Lap", "Lap Report (",
-                                       run.Output.RowCounters.Lap, definition);
-        const auto entries = listedEntries(definition);
-        const bool onlyFast = run.Context.options.OnlyFastLaps != core::kFalse;
-        for (const std::int16_t slot : listedOutings(run)) {
-            const core::OutingRecord* outing = run.Context.outing(slot);
-            if (!outing) throw ReportStop{};
-            sheet.header(*outing, row);
-            row += 6;
-            sheet.cell(row, 1, "Lap", true);
-            sheet.cell(row, 2, "Split", true);
-            sheet.cell(row, 3, "Time", true);
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                sheet.cell(row, 4 + static_cast<std::int32_t>(i), entries[i]->channelName(), true);
-            ++row;
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                sheet.cell(row, 4 + static_cast<std::int32_t>(i), StatisticName(entries[i]->StatisticKind),
-                           true);
-            row += 2;
-            for (std::int16_t lap = 0; lap < outing->LapCount; ++lap) {
-                if (!isListedLap(*outing, lap, onlyFast)) continue;
-                sheet.cell(row, 1, lapNumberText(*outing, lap), true);
-                lapSectionRows(run, sheet, entries, slot, lap, row);
-            }
-            row += 2;
-        }
-        if (row > 32767) throw ReportStop{};
-        run.Output.RowCounters.Lap = static_cast<std::int16_t>(row);
-    });
+    return runSkeletonReport(
+        run, DefinitionIndex, {workbook::kLapSheet, "Lap", "Lap Report ("}, run.Output.RowCounters.Lap,
+        [&](const ReportDefinition& definition, SheetWriter& sheet, std::int32_t& row) {
+            const auto entries = listedEntries(definition);
+            writeOutingBlocks(
+                run, sheet, row,
+                [&](std::int32_t& r) {
+                    writeEntryHeadings(sheet, r, {"Lap", "Split", "Time"}, entries);
+                },
+                [&](core::OutingRecord& outing, std::int16_t slot, std::int16_t lap, std::int32_t& r) {
+                    sheet.cell(r, 1, lapNumberText(outing, lap), true);
+                    lapSectionRows(run, sheet, entries, slot, lap, r);
+                });
+            if (row > 32767) throw ReportStop{};
+            run.Output.RowCounters.Lap = static_cast<std::int16_t>(row);
+        });
 }
 
 }  // namespace analysis::reports

@@ -52,15 +52,51 @@ const ReportDefinition& definitionAt(const ReportRun& run, std::int16_t index) {
     return *definition;
 }
 
-std::int32_t startReport(ReportRun& run, SheetWriter& sheet, std::int16_t position, std::string_view name,
-                         std::string_view title, std::int16_t counter, const ReportDefinition& definition) {
-    sheet.select(position, name);
-    if (counter == workbook::kFirstReportRow) sheet.clear();
-    const std::int32_t row = counter;
-    sheet.cell(row, 1, std::string(title) + std::to_string(run.Context.session.CurrentFolder + 1) + ")",
-               true);
-    sheet.cell(row, 3, definition.name());
-    return row + 2;
+ReportOutcome runSkeletonReport(ReportRun& run, std::int16_t definitionIndex, const SkeletonSheet& sheet,
+                                std::int16_t counter,
+                                const std::function<void(const ReportDefinition& definition,
+                                                         SheetWriter& sheet, std::int32_t& row)>& body) {
+    return runReport([&](ReportOutcome&) {
+        const ReportDefinition& definition = definitionAt(run, definitionIndex);
+        SheetWriter writer(run.Output);
+        writer.select(sheet.Position, sheet.Name);
+        if (counter == workbook::kFirstReportRow) writer.clear();
+        std::int32_t row = counter;
+        writer.cell(row, 1,
+                    std::string(sheet.Title) + std::to_string(run.Context.session.CurrentFolder + 1) + ")",
+                    true);
+        writer.cell(row, 3, definition.name());
+        row += 2;
+        body(definition, writer, row);
+    });
+}
+
+void writeOutingBlocks(ReportRun& run, SheetWriter& sheet, std::int32_t& row,
+                       const std::function<void(std::int32_t& row)>& headings, const LapRows& lapRows) {
+    const bool onlyFast = run.Context.options.OnlyFastLaps != core::kFalse;
+    for (const std::int16_t slot : listedOutings(run)) {
+        core::OutingRecord* outing = run.Context.outing(slot);
+        if (!outing) throw ReportStop{};
+        sheet.header(*outing, row);
+        row += 6;
+        headings(row);
+        for (std::int16_t lap = 0; lap < outing->LapCount; ++lap)
+            if (isListedLap(*outing, lap, onlyFast)) lapRows(*outing, slot, lap, row);
+        row += 2;
+    }
+}
+
+void writeEntryHeadings(SheetWriter& sheet, std::int32_t& row, const std::vector<std::string_view>& leading,
+                        const std::vector<const ChannelEntry*>& entries) {
+    const auto first = static_cast<std::int32_t>(leading.size()) + 1;
+    for (std::size_t i = 0; i < leading.size(); ++i)
+        sheet.cell(row, static_cast<std::int32_t>(i) + 1, leading[i], true);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sheet.cell(row, first + static_cast<std::int32_t>(i), entries[i]->channelName(), true);
+    ++row;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        sheet.cell(row, first + static_cast<std::int32_t>(i), StatisticName(entries[i]->StatisticKind), true);
+    row += 2;
 }
 
 std::vector<const ChannelEntry*> listedEntries(const ReportDefinition& definition) {

@@ -42,10 +42,32 @@ std::vector<std::int16_t> listedOutings(ReportRun& run);
 /// The definition at a position; ends the report when there is none.
 const ReportDefinition& definitionAt(const ReportRun& run, std::int16_t index);
 
-/// Report start: the sheet taken and named, cleared when the row counter is at its first row,
-/// the title and the definition's name written; the row after the title's empty row.
-std::int32_t startReport(ReportRun& run, SheetWriter& sheet, std::int16_t position, std::string_view name,
-                         std::string_view title, std::int16_t counter, const ReportDefinition& definition);
+/// The sheet of a report of the shared skeleton: its position, name and title text.
+struct SkeletonSheet {
+    std::int16_t Position;
+    std::string_view Name;
+    std::string_view Title;
+};
+/// A report of the shared skeleton: report start (the sheet taken and named, cleared when the
+/// row counter is at its first row, the title and the definition's name written), then `body`
+/// with the definition and the row after the title's empty row; a ReportStop anywhere ends it.
+ReportOutcome runSkeletonReport(ReportRun& run, std::int16_t definitionIndex, const SkeletonSheet& sheet,
+                                std::int16_t counter,
+                                const std::function<void(const ReportDefinition& definition,
+                                                         SheetWriter& sheet, std::int32_t& row)>& body);
+
+/// The rows of a listed lap, from `row` on; moves `row` past them.
+using LapRows =
+    std::function<void(core::OutingRecord& outing, std::int16_t slot, std::int16_t lap, std::int32_t& row)>;
+/// The outing blocks: for each outing of the display order its header block from `row`, the
+/// headings (`headings` writes them from the row after the block's empty row and moves `row`
+/// on), the rows of each listed lap, then two empty rows.
+void writeOutingBlocks(ReportRun& run, SheetWriter& sheet, std::int32_t& row,
+                       const std::function<void(std::int32_t& row)>& headings, const LapRows& lapRows);
+/// Headings of the global and lap reports: the leading headings, then each entry's channel name;
+/// on the next row each entry's statistic name; then one empty row. All bold.
+void writeEntryHeadings(SheetWriter& sheet, std::int32_t& row, const std::vector<std::string_view>& leading,
+                        const std::vector<const ChannelEntry*>& entries);
 
 /// The channel entries the report uses: every entry whose name lacks "empty", in order.
 std::vector<const ChannelEntry*> listedEntries(const ReportDefinition& definition);

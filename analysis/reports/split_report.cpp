@@ -11,6 +11,7 @@
 #include "analysis/plot/value_text.h"
 #include "analysis/reports/report_skeleton.h"
 #include "analysis/reports/report_writers.h"
+#include "analysis/reports/split_sections.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -32,17 +33,6 @@ std::string minutesSeconds(std::int32_t ms) {
     return std::string(platform::trimLeft(shared::FormatMinutesSeconds(ms)));
 }
 
-// The section times of one lap; a section is timed only when the lap reached the split points
-// on both its sides.
-struct LapSplits {
-    std::vector<std::int32_t> Times;
-    std::vector<bool> Timed;
-    /// Every split point was reached: every section, the last included, is timed.
-    bool complete() const {
-        return std::all_of(Timed.begin(), Timed.end(), [](bool t) { return t; });
-    }
-};
-
 class SplitReport {
 public:
     SplitReport(ReportRun& run, SheetWriter& sheet, core::OutingRecord& outing, std::int16_t slot,
@@ -50,9 +40,7 @@ public:
         : m_run(run), m_sheet(sheet), m_outing(outing), m_slot(slot), m_count(n),
           m_laps(static_cast<std::size_t>(std::max<std::int16_t>(outing.LapCount, 0)) + 1) {}
 
-    // The section times of lap L along the distance channel. A split point is passed at the
-    // sample j that first reaches it, less the fraction of the step to the next sample that
-    // lies beyond it; the next section starts there.
+    // The section times of lap L along the distance channel.
     void timeLap(std::int16_t lap, std::int16_t distance) {
         core::FolderRecord& folder = m_run.Context.folder();
         core::GetChannelData(folder, m_slot, lap, distance);
@@ -60,40 +48,15 @@ public:
         const core::LapRecord* opening = core::lapAt(m_outing, lap);
         const core::LapRecord* closing = core::lapAt(m_outing, static_cast<std::int16_t>(lap + 1));
         const core::LapChannelRecord* record = core::lapChannelAt(m_outing, lap, distance);
-        if (!opening || !closing || !record) throw ReportStop{};
+        const auto& splits = m_run.Context.session.Track.TrackSplits;
+        if (!opening || !closing || !record || splits.size() < static_cast<std::size_t>(m_count))
+            throw ReportStop{};
         const std::int32_t first = whole(static_cast<double>(rate) * opening->BeaconTime);
         const std::int32_t end = whole(static_cast<double>(rate) * closing->BeaconTime);
-        const std::int32_t n = end - first - 1;
-        const auto samples = record->Samples.view();
-        const core::TrackState& track = m_run.Context.session.Track;
-        LapSplits& splits = m_laps[static_cast<std::size_t>(lap)];
-        splits.Times.assign(static_cast<std::size_t>(m_count), 0);
-        splits.Timed.assign(static_cast<std::size_t>(m_count), false);
-        std::int32_t k = 0;
-        double p = 0;  // where section k began, in samples
-        for (std::int32_t j = 0; j <= n && k < m_count - 1; ++j) {
-            if (j < 0 || static_cast<std::size_t>(j) >= samples.size()) throw ReportStop{};
-            const auto at = static_cast<std::size_t>(k + 1);
-            if (at >= track.TrackSplits.size()) throw ReportStop{};
-            const double target = static_cast<double>(opening->BeaconDistance) + track.TrackSplits[at];
-            const double sample = samples[static_cast<std::size_t>(j)];
-            if (sample < target) continue;
-            const double over = sample - target;
-            double step = 0;
-            if (static_cast<std::size_t>(j) + 1 < samples.size())
-                step = static_cast<double>(samples[static_cast<std::size_t>(j) + 1]) - sample;
-            const double f = step > 0 ? std::min(over / step, 1.0) : 0.0;
-            const double passed = j - f;
-            splits.Times[static_cast<std::size_t>(k)] = whole((passed - p) / rate);
-            splits.Timed[static_cast<std::size_t>(k)] = true;
-            p = passed;
-            ++k;
-        }
-        // The last section runs from the last split point passed to the lap's end; it is a
-        // section of its own only when every split point was passed.
-        const double rest = (n - p) / rate;
-        splits.Times.back() = rest > 0 ? whole(rest) : 0;
-        splits.Timed.back() = k == m_count - 1;
+        auto timed = timeLapSections(record->Samples.view(), rate, end - first - 1, opening->BeaconDistance,
+                                     std::span(splits).subspan(1, static_cast<std::size_t>(m_count) - 1));
+        if (!timed) throw ReportStop{};
+        m_laps[static_cast<std::size_t>(lap)] = std::move(*timed);
     }
 
     // The sections of a lap scaled so that they add up to its lap time.

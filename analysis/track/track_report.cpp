@@ -41,8 +41,9 @@ struct Walk {
     bool segment(int seg, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
         std::int16_t rank = 0;
-        for (const TrackReportRow& row : definition.Rows) {
-            const std::int16_t c = plot::FindChannel(outing, row.ChannelName);
+        for (const reports::ChannelEntry& row : definition.ChannelEntries) {
+            if (row.isUnused()) continue;
+            const std::int16_t c = plot::FindChannel(outing, row.channelName());
             if (c == -1) continue;
             core::GetChannelData(folder, slot, lap, c);
             const core::ChannelRecord* record = core::channelAt(outing, c);
@@ -58,7 +59,7 @@ struct Walk {
         return true;
     }
 
-    bool label(int seg, const TrackReportRow& row, std::int16_t rank, std::int16_t c,
+    bool label(int seg, const reports::ChannelEntry& row, std::int16_t rank, std::int16_t c,
                const core::ChannelRecord& record, float ratio, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
         const std::optional<float> value = reports::ChannelRangeStatistic(
@@ -93,8 +94,8 @@ struct Walk {
             pos.LabelX = midX < pos.AnchorX ? pos.AnchorX - 100 : pos.AnchorX + 10;
             pos.LabelY = midY < pos.AnchorY ? pos.AnchorY - 55 - 55 * rank : pos.AnchorY + 10 + 55 * rank;
         }
-        if (definition.LabelsSaved) {
-            if (n >= static_cast<std::size_t>(kSavedLabels)) return false;
+        if (definition.LabelPositionsFlag) {
+            if (n >= static_cast<std::size_t>(reports::kSavedLabelPositions)) return false;
             pos.LabelX = definition.SavedLabelX[n];
             pos.LabelY = definition.SavedLabelY[n];
         }
@@ -119,8 +120,7 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
                                  TrackReportDefinition& definition, TrackReportLabels& labels,
                                  int folderNumber) {
     TrackReportOutcome outcome;
-    outcome.Caption = "Graphic Report (" + std::to_string(folderNumber) +
-                      ") : " + std::string(platform::trimRight(definition.Name));
+    outcome.Caption = "Graphic Report (" + std::to_string(folderNumber) + ") : " + definition.name();
     if (!labels.LabelsPlaced) {
         const int entries = std::max<int>(track.TrackSegmentCount, 0) * 15 + 1;
         labels.LabelPos.assign(static_cast<std::size_t>(entries), LabelPosition{});

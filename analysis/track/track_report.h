@@ -18,26 +18,9 @@
 
 namespace analysis::track {
 
-/// Rows of a definition the graphic report reads.
-inline constexpr int kTrackReportRows = 16;
-/// Labels a saved layout has room for.
-inline constexpr int kSavedLabels = 946;
-
-struct TrackReportRow {
-    std::string ChannelName;  // 16 characters
-    std::int16_t StatisticKind = reports::kStatMax;
-    std::int16_t SegmentKind = reports::kCorners;
-};
-
-/// The part of a report definition the graphic track report reads and keeps.
-struct TrackReportDefinition {
-    std::string Name;  // 40 characters
-    std::array<TrackReportRow, kTrackReportRows> Rows{};
-    /// Memory only: a saved label layout, by label number, in track units.
-    bool LabelsSaved = false;
-    std::array<std::int16_t, kSavedLabels> SavedLabelX{};
-    std::array<std::int16_t, kSavedLabels> SavedLabelY{};
-};
+/// The report definition the graphic track report shows: a track definition of the report
+/// definition table, whose channel entries it computes and whose saved label positions it keeps.
+using TrackReportDefinition = reports::ReportDefinition;
 
 /// Where a label is about and where it stands, in track units.
 struct LabelPosition {

@@ -18,13 +18,16 @@ protected:
     void SetUp() override {
         track = test::roundedRectangleTrack(400, 100);
         test::addOuting(ctx.session.currentFolder(), 0, track.TrackLength, 2, 20000, 100);
-        definition.Name = "Speeds";
-        definition.Rows[0] = {"SPEED", reports::kStatMax, reports::kSegments};
-        definition.Rows[1] = {"Nothing", reports::kStatMax,
-                              reports::kSegments};  // no such channel: no place taken
-        definition.Rows[2] = {"Speed", reports::kStatEntry, reports::kStraights};
-        for (std::size_t r = 3; r < definition.Rows.size(); ++r)
-            definition.Rows[r] = {"", reports::kStatMax, 7};
+        definition = reports::ReportDefinition::fresh();
+        definition.setName("Speeds");
+        entry(0, "SPEED", reports::kStatMax, reports::kSegments);
+        entry(1, "Nothing", reports::kStatMax, reports::kSegments);  // no such channel: no place taken
+        entry(2, "Speed", reports::kStatEntry, reports::kStraights);
+    }
+    void entry(std::size_t i, const char* name, std::int16_t statistic, std::int16_t segment) {
+        definition.ChannelEntries[i].setChannelName(name);
+        definition.ChannelEntries[i].StatisticKind = statistic;
+        definition.ChannelEntries[i].SegmentKind = segment;
     }
     // The distance sample at which a segment bound is reached.
     std::int32_t sampleAt(std::int32_t bound) const {
@@ -82,10 +85,19 @@ TEST_F(TrackReportTest, LaterRunsRefreshValuesOnlyAndASavedLayoutWins) {
     labels.LabelPos[2].LabelX = 12345;  // dragged
     (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
     EXPECT_EQ(labels.LabelPos[2].LabelX, 12345);
-    definition.LabelsSaved = true;
+    definition.LabelPositionsFlag = true;
     definition.SavedLabelX[2] = -40;
     (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
     EXPECT_EQ(labels.LabelPos[2].LabelX, -40);
+}
+
+TEST_F(TrackReportTest, AStatisticWithoutAValueShowsNoNumber) {
+    // A statistic kind the reports do not know is refused: its labels show " --- ", not a 0.
+    definition.ChannelEntries[0].StatisticKind = 9;
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    ASSERT_TRUE(labels.LabelsPlaced);
+    EXPECT_EQ(labels.Labels[0].Caption, " ---  ");
+    EXPECT_NE(labels.Labels[1].Caption, " ---  ");  // the straight's entry value
 }
 
 TEST_F(TrackReportTest, OutingWithoutDistanceChannelSaysSoAndCountsItsLabelsPlaced) {
