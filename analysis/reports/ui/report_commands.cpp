@@ -10,7 +10,6 @@
 #include "analysis/reports/ui/frmOpenReports.h"
 #include "analysis/reports/ui/frmReportSetup.h"
 #include "analysis/reports/report_writers.h"
-#include "analysis/track/track_report.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
@@ -31,25 +30,9 @@ namespace {
 
 constexpr const char* kOpenReports = "Open Reports";
 
-// The part of a report definition the track report window shows.
-void fillTrackDefinition(const ReportDefinition& from, track::TrackReportDefinition& to) {
-    to.Name = from.name();
-    to.Rows = {};
-    std::size_t row = 0;
-    for (const ChannelEntry& e : from.ChannelEntries) {
-        if (row >= to.Rows.size()) break;
-        if (e.isUnused()) continue;
-        to.Rows[row++] = {e.channelName(), e.StatisticKind, e.SegmentKind};
-    }
-    for (; row < to.Rows.size(); ++row) to.Rows[row] = {std::string(kEmptyEntryName), 0, 0};
-    to.LabelsSaved = from.LabelPositionsFlag;
-    to.SavedLabelX = from.SavedLabelX;
-    to.SavedLabelY = from.SavedLabelY;
-}
-
 }  // namespace
 
-ReportCommands::ReportCommands(MainWindowServices& main, std::shared_ptr<track::TrackReportDefinition> track)
+ReportCommands::ReportCommands(MainWindowServices& main, std::shared_ptr<ReportDefinition> track)
     : QObject(main.mainWidget()), m_main(main), m_track(std::move(track)) {
     using Writer = ReportOutcome (*)(ReportRun&, std::int16_t);
     const std::pair<ReportKind, Writer> sheetWriters[] = {{kLapReport, RunLapReport},
@@ -170,13 +153,18 @@ void ReportCommands::drawTrackReport(std::int16_t position) {
         const ReportDefinition* definition = m_table.at(position);
         if (!definition || !m_track) return;
         // A new window takes the definition; an open one keeps the one it took.
-        fillTrackDefinition(*definition, *m_track);
+        *m_track = *definition;
         m_main.openFolderWindow(WindowKind::TrackReport);
         window = m_main.folderWindow(WindowKind::TrackReport);
         if (!window) return;
-        connect(window, &QObject::destroyed, this, [this, position] {
-            if (ReportDefinition* d = m_table.at(position); d && d->ReportKind == kTrackReport)
-                d->OpenFlag = false;
+        // Closing the window closes its definition, which keeps the label layout saved in it.
+        connect(window, &QObject::destroyed, this, [this, position, name = definition->Name] {
+            ReportDefinition* d = m_table.at(position);
+            if (!d || d->ReportKind != kTrackReport || d->Name != name) return;
+            d->OpenFlag = false;
+            d->LabelPositionsFlag = m_track->LabelPositionsFlag;
+            d->SavedLabelX = m_track->SavedLabelX;
+            d->SavedLabelY = m_track->SavedLabelY;
         });
     }
     if (auto* drawn = dynamic_cast<mainwindow::ui::FolderWindow*>(window)) drawn->Redraw();
@@ -213,8 +201,7 @@ void ReportCommands::ShowReportSetup() {
     }
 }
 
-ReportCommands* registerReports(MainWindowServices& main,
-                                std::shared_ptr<track::TrackReportDefinition> track) {
+ReportCommands* registerReports(MainWindowServices& main, std::shared_ptr<ReportDefinition> track) {
     auto* commands = new ReportCommands(main, std::move(track));
     mainwindow::ui::ReportServices services;
     services.ShowOpenReports = [commands] { return commands->ShowOpenReports(); };

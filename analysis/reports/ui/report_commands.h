@@ -22,9 +22,6 @@
 namespace analysis::mainwindow::ui {
 class MainWindowServices;
 }
-namespace analysis::track {
-struct TrackReportDefinition;
-}
 
 namespace analysis::reports::ui {
 
@@ -34,8 +31,7 @@ class frmReportSetup;
 class ReportCommands : public QObject {
     Q_OBJECT
 public:
-    ReportCommands(mainwindow::ui::MainWindowServices& main,
-                   std::shared_ptr<track::TrackReportDefinition> track);
+    ReportCommands(mainwindow::ui::MainWindowServices& main, std::shared_ptr<ReportDefinition> track);
 
     void ReadReportDefinitions();
     /// The open reports dialog, modal; its DialogOK.
@@ -64,7 +60,7 @@ private:
     void drawTrackReport(std::int16_t position);
 
     mainwindow::ui::MainWindowServices& m_main;
-    std::shared_ptr<track::TrackReportDefinition> m_track;
+    std::shared_ptr<ReportDefinition> m_track;
     ReportDefinitionTable m_table;
     workbook::ReportOutput m_output;
     /// The sample and channel of the last statistic, which "At Same" reads.
@@ -77,6 +73,6 @@ private:
 /// Joins the reports to the main window; `track` is the definition the track report windows
 /// show, which an open track definition fills. The object belongs to the main window.
 ReportCommands* registerReports(mainwindow::ui::MainWindowServices& main,
-                                std::shared_ptr<track::TrackReportDefinition> track);
+                                std::shared_ptr<ReportDefinition> track);
 
 }  // namespace analysis::reports::ui

@@ -23,7 +23,6 @@
 #include "analysis/reports/ui/tests/report_fixtures.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/track/track_file.h"
-#include "analysis/track/track_report.h"
 #include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/track_windows.h"
 #include "tools/sampledata/sample_track.h"
@@ -91,7 +90,7 @@ protected:
         return static_cast<QTableWidget*>(tabs->widget(tab));
     }
 
-    std::shared_ptr<track::TrackReportDefinition> track;
+    std::shared_ptr<ReportDefinition> track;
     ReportCommands* reports = nullptr;
     platform::ui::ScopedMessageHandler messages;
 };
@@ -295,7 +294,7 @@ TEST_F(ReportWindowsTest, AnOpenTrackDefinitionDrawsTheFoldersTrackReportWindowW
         dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Graphic Report (1) : Circuit");
-    EXPECT_EQ(track->Rows[0].ChannelName, "Throttle");
+    EXPECT_EQ(track->ChannelEntries[0].channelName(), "Throttle");
     EXPECT_EQ(reports->table().CurrentReportIndex, 2);
 
     // Closing the window closes its definition: the refresh no longer draws it.
