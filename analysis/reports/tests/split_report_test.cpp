@@ -96,6 +96,16 @@ TEST_F(SplitReportTest, HiddenLapsLeaveNoRowAndRuleOutTheLapBeforeThemFromRoll) 
     EXPECT_EQ(rowTexts(3, 17, 2), (Row{"Roll", "0:10.999"}));
 }
 
+TEST_F(SplitReportTest, ListsEveryLapWhenOnlyFastLapsAreAskedFor) {
+    openOuting();
+    loadSplits({0, 100, 200});
+    session->Options.OnlyFastLaps = core::kTrue;
+    ASSERT_TRUE(runSplits().Completed);
+    EXPECT_EQ(rowTexts(3, 11, 1), (Row{"Out"}));
+    EXPECT_EQ(rowTexts(3, 14, 1), (Row{"In"}));
+    EXPECT_EQ(rowTexts(3, 16, 1), (Row{"Best"}));
+}
+
 TEST_F(SplitReportTest, ComparesWithTheDatumLapOfAnotherOuting) {
     openOuting();
     OutingPlan other;
