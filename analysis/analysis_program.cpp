@@ -14,6 +14,7 @@
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/print/graphs/ui/graph_printouts.h"
 #include "analysis/math/ui/math_windows.h"
+#include "analysis/reports/ui/report_commands.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "analysis/spectrum/ui/frequency_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
@@ -46,7 +47,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     laps::ui::registerLapDialogs(*m_main);
     setupsheet::ui::registerSetupSheet(*m_main);
     track::ui::registerTrackBuilder(*m_main);
-    (void)track::ui::registerTrackWindows(*m_main);
+    reports::ui::registerReports(*m_main, track::ui::registerTrackWindows(*m_main));
     xy3d::ui::registerXYPlot(*m_main);
     plot3d::registerPlot3DWindow(*m_main);
     dash::registerDashWindows(*m_main);
