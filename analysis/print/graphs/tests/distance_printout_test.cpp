@@ -11,6 +11,7 @@
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/tests/plot_fixture.h"
+#include "analysis/print/graphs/tests/printed_page.h"
 #include "platform/ui/recording_surface.h"
 
 namespace analysis::print::graphs {
@@ -19,12 +20,7 @@ namespace {
 using platform::ui::DrawnItem;
 using platform::ui::RecordingSurface;
 
-// A page of 16,000 by 11,000 twips with the default margins: the plot runs from x 750 to 13,900
-// and from y 500 to 8,000.
-constexpr double kLeft = 750;
-constexpr double kRight = 13900;
-constexpr double kTop = 500;
-constexpr double kBottom = 8000;
+using Page = test::DefaultPage;
 
 // One outing of two laps of 60 s at 100 samples a second: channel 0 rises 0.01 a sample on a
 // fixed scale of 0 to 100 (75 twips a unit), channel 1 is the distance channel (0.5 m a sample,
@@ -56,11 +52,11 @@ struct DistancePrintoutTest : plot::test::PlotFixture, ::testing::Test {
     }
     double xOf(double distance) const {
         const core::DistanceZoom zoom = session.Folders[0].DistanceZoomRange;
-        return kLeft + (distance - zoom.Start) * (kRight - kLeft) / (zoom.End - zoom.Start);
+        return Page::Left + (distance - zoom.Start) * (Page::Right - Page::Left) / (zoom.End - zoom.Start);
     }
     std::vector<DrawnItem> lines() const { return page.itemsOf(DrawnItem::Kind::Line); }
 
-    RecordingSurface page{16000, 11000};
+    RecordingSurface page{Page::Width, Page::Height};
 };
 
 TEST_F(DistancePrintoutTest, ATraceRunsFromAPointAlongTheDistanceItsLapTravelled) {
@@ -70,8 +66,8 @@ TEST_F(DistancePrintoutTest, ATraceRunsFromAPointAlongTheDistanceItsLapTravelled
     ASSERT_EQ(items.size(), 2000u);
     EXPECT_EQ(items[0].kind, DrawnItem::Kind::Point);
     EXPECT_EQ(items[0].pen.colour, 0x123456) << "the first point takes the page's pen colour";
-    EXPECT_EQ(items[0].x1, kLeft);
-    EXPECT_EQ(items[0].y1, kBottom);
+    EXPECT_EQ(items[0].x1, Page::Left);
+    EXPECT_EQ(items[0].y1, Page::Bottom);
     for (std::size_t n = 1; n < items.size(); ++n) {
         SCOPED_TRACE(n);
         const double i = 3.0 * static_cast<double>(n);
@@ -81,7 +77,8 @@ TEST_F(DistancePrintoutTest, ATraceRunsFromAPointAlongTheDistanceItsLapTravelled
                   items[n - 1].kind == DrawnItem::Kind::Point ? items[n - 1].x1 : items[n - 1].x2);
         EXPECT_NEAR(items[n].x2, xOf(0.5 * i), 0.01);
         const float value = folder().Outings[0].Laps[0].Channels[0].Samples[static_cast<std::size_t>(i)];
-        EXPECT_EQ(items[n].y2, std::nearbyint(kBottom - static_cast<double>(value) * 75)) << "whole twips";
+        EXPECT_EQ(items[n].y2, std::nearbyint(Page::Bottom - static_cast<double>(value) * 75))
+            << "whole twips";
     }
     EXPECT_EQ(items.back().x2, static_cast<float>(xOf(0.5 * 5997)));
 }
@@ -103,11 +100,11 @@ TEST_F(DistancePrintoutTest, PointsOutsideTheFrameAreHeldAtItsEdgesButNotAtTheLe
              for (std::size_t i = 0; i < v.size(); ++i) v[i] = i % 2 == 0 ? 150.0f : -10.0f;
              return v;
          }(),
-         0, 3000, kLeft, xOf(0.5 * 5997), kBottom, kTop},
+         0, 3000, Page::Left, xOf(0.5 * 5997), Page::Bottom, Page::Top},
         {"a zoom ending inside the lap: the trace ends at the frame's right edge",
-         std::vector<float>(6001, 50), 0, 1000, kLeft, kRight, 4250, 4250},
+         std::vector<float>(6001, 50), 0, 1000, Page::Left, Page::Right, 4250, 4250},
         {"a zoom starting inside the lap: the first point at the left margin", std::vector<float>(6001, 50),
-         130, 930, kLeft, kRight, 4250, 4250},
+         130, 930, Page::Left, Page::Right, 4250, 4250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +115,7 @@ TEST_F(DistancePrintoutTest, PointsOutsideTheFrameAreHeldAtItsEdgesButNotAtTheLe
         const auto& items = page.items();
         ASSERT_GT(items.size(), 2u);
         EXPECT_EQ(items.front().x1, c.firstX);
-        EXPECT_LE(items.back().x2, kRight);
+        EXPECT_LE(items.back().x2, Page::Right);
         EXPECT_NEAR(items.back().x2, c.lastX, 0.01);
         double lowest = 0;
         double highest = 1e9;
@@ -145,7 +142,7 @@ TEST_F(DistancePrintoutTest, ATraceIsThinnedByItsSampleCountInTheZoom) {
         ASSERT_TRUE(PrintDistancePlot(context, page, 0, 0, 0, 1));
         const auto lines = this->lines();
         ASSERT_GT(lines.size(), 10u);
-        const double perSample = 0.5 * (kRight - kLeft) / c.zoomEnd;
+        const double perSample = 0.5 * (Page::Right - Page::Left) / c.zoomEnd;
         EXPECT_NEAR(lines[0].x2 - lines[0].x1, c.step * perSample, 0.01);
     }
 }
@@ -169,12 +166,12 @@ TEST_F(DistancePrintoutTest, TheAxisTicksTheZoomAndLabelsTheMajorTicksWhereTheyF
          0,
          1000,
          {"0.000", "100.0", "200.0", "300.0", "400.0", "500.0", "600.0", "700.0", "800.0", "900.0"},
-         kLeft},
+         Page::Left},
         {"from 130 m, ticks every 20 m: the first at 140",
          130,
          930,
          {"200.0", "300.0", "400.0", "500.0", "600.0", "700.0", "800.0"},
-         kLeft + 10 * 13150.0 / 800},
+         Page::Left + 10 * 13150.0 / 800},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,17 +180,17 @@ TEST_F(DistancePrintoutTest, TheAxisTicksTheZoomAndLabelsTheMajorTicksWhereTheyF
         PrintDistanceAxis(context, page);
         std::vector<std::string> texts = page.texts();
         ASSERT_EQ(texts.back(), "mtrs");
-        EXPECT_EQ(page.findText("mtrs")->x1, kRight - 250);
+        EXPECT_EQ(page.findText("mtrs")->x1, Page::Right - 250);
         texts.pop_back();
         EXPECT_EQ(texts, c.labels);
         const DrawnItem* hundred = page.findText("200.0");
         ASSERT_NE(hundred, nullptr);
         EXPECT_NEAR(hundred->x1, xOf(200), 0.01) << "a label's left edge at its tick";
-        EXPECT_EQ(hundred->y1, kBottom + 175);
+        EXPECT_EQ(hundred->y1, Page::Bottom + 175);
         const auto lines = this->lines();
         EXPECT_NEAR(lines.front().x1, c.firstTickX, 0.01);
-        EXPECT_EQ(lines.back().x1, kLeft) << "the axis line last";
-        EXPECT_EQ(lines.back().x2, kRight);
+        EXPECT_EQ(lines.back().x1, Page::Left) << "the axis line last";
+        EXPECT_EQ(lines.back().x2, Page::Right);
         for (const DrawnItem& line : lines) EXPECT_EQ(line.pen.colour, platform::ui::kBlack);
     }
 }
@@ -202,8 +199,8 @@ TEST_F(DistancePrintoutTest, AnAxisWithoutRangeSaysNoDistanceAndFeetFollowTheRef
     folder().DistanceZoomRange = {500, 500};
     PrintDistanceAxis(context, page);
     EXPECT_EQ(page.texts(), std::vector<std::string>{"No distance"});
-    EXPECT_EQ(page.findText("No distance")->x1, kRight - 750);
-    EXPECT_EQ(page.findText("No distance")->y1, kBottom + 175);
+    EXPECT_EQ(page.findText("No distance")->x1, Page::Right - 750);
+    EXPECT_EQ(page.findText("No distance")->y1, Page::Bottom + 175);
     ASSERT_EQ(lines().size(), 1u);
     PrintDistanceMarkers(context, page);
     EXPECT_EQ(lines().size(), 1u) << "no turn markers and no lap lines without a scale";
@@ -225,23 +222,23 @@ TEST_F(DistancePrintoutTest, TurnMarkersBandTheTopAndLapLinesMarkEachFurtherLap)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_NEAR(boxes[0].x1, xOf(200), 0.01);
     EXPECT_EQ(boxes[0].x2, std::nearbyint(xOf(300)));
-    EXPECT_EQ(boxes[0].y1, kTop);
-    EXPECT_EQ(boxes[0].y2, kTop + 65);
+    EXPECT_EQ(boxes[0].y1, Page::Top);
+    EXPECT_EQ(boxes[0].y2, Page::Top + 65);
     EXPECT_EQ(boxes[0].fillColor, platform::ui::kBlack);
     const DrawnItem* one = page.findText("1");
     ASSERT_NE(one, nullptr);
     EXPECT_NEAR(one->x1, (boxes[0].x1 + boxes[0].x2) / 2 - page.TextWidth("1") / 2, 0.01);
-    EXPECT_EQ(one->y1, kTop + 75);
+    EXPECT_EQ(one->y1, Page::Top + 75);
     EXPECT_NE(page.findText("2"), nullptr);
     const auto lines = this->lines();
     // Per turn its two dotted edges of width 1, then the two lines framing the band.
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].pen.style, platform::ui::DrawStyle::Dot);
     EXPECT_EQ(lines[0].pen.widthPixels, 1);
-    EXPECT_EQ(lines[0].y1, kBottom);
-    EXPECT_EQ(lines[0].y2, kTop);
-    EXPECT_EQ(lines[4].y1, kTop);
-    EXPECT_EQ(lines[5].y1, kTop + 65);
+    EXPECT_EQ(lines[0].y1, Page::Bottom);
+    EXPECT_EQ(lines[0].y2, Page::Top);
+    EXPECT_EQ(lines[4].y1, Page::Top);
+    EXPECT_EQ(lines[5].y1, Page::Top + 65);
     EXPECT_EQ(lines[5].pen.style, platform::ui::DrawStyle::Solid);
     EXPECT_EQ(lines[5].pen.widthPixels, 2);
 }
@@ -280,7 +277,7 @@ TEST_F(DistancePrintoutTest, TurnsRepeatForEveryLapShownAndLapLinesNeedMoreThanO
         EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(), c.bands);
         std::vector<double> lapLines;
         for (const DrawnItem& line : lines())
-            if (line.pen.style == platform::ui::DrawStyle::Solid && line.y1 == kBottom)
+            if (line.pen.style == platform::ui::DrawStyle::Solid && line.y1 == Page::Bottom)
                 lapLines.push_back(line.x1);
         ASSERT_EQ(lapLines.size(), c.lapLines.size());
         for (std::size_t k = 0; k < lapLines.size(); ++k) EXPECT_NEAR(lapLines[k], c.lapLines[k], 0.5);
