@@ -113,6 +113,9 @@ public:
     std::function<void()> refreshOpenReports;
     /// Told after the cursor moved in the current folder's windows (the virtual dash, while open).
     std::function<void()> cursorMoved;
+    /// Paints the logo at the top of a printed page, after the printout of "&Print" (the
+    /// graph printouts).
+    std::function<void(platform::ui::DrawSurface& page)> printLogo;
 };
 
 }  // namespace analysis::mainwindow::ui
