@@ -10,7 +10,12 @@
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/plot/trace_walk.h"
+#include "analysis/print/graphs/channel_axes.h"
+#include "analysis/print/graphs/page_header.h"
 #include "analysis/print/graphs/print_frame.h"
+#include "analysis/print/graphs/tile_axis.h"
+#include "analysis/print/graphs/track_inset.h"
+#include "analysis/print/graphs/value_axis.h"
 
 namespace analysis::print::graphs {
 
@@ -146,9 +151,14 @@ void PrintDistanceGraph(const plot::PlotContext& context, platform::ui::DrawSurf
     plot::forEachShownTrace(folder, plot::kDrawnTraces, [&](const plot::ShownTrace& trace) {
         (void)PrintDistancePlot(context, page, trace.Slot, trace.Lap, trace.Channel,
                                 printoutDistanceChannelOf(trace.Outing));
+        PrintTileAxis(context, page, trace.Slot, trace.Lap, trace.Channel, ScaleKind::Distance);
     });
     PrintDistanceAxis(context, page);
+    if (!PrintValueAxis(context, page, ScaleKind::Distance)) return;
+    if (!context.tiled()) PrintChannelAxes(context, page, ScaleKind::Distance);
     PrintDistanceMarkers(context, page);
+    if (!PrintPageHeader(context, page)) return;
+    PrintTrackInset(context, page);
 }
 
 }  // namespace analysis::print::graphs

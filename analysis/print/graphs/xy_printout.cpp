@@ -9,7 +9,12 @@
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/plot/trace_walk.h"
+#include "analysis/print/graphs/channel_axes.h"
+#include "analysis/print/graphs/page_header.h"
 #include "analysis/print/graphs/print_frame.h"
+#include "analysis/print/graphs/tile_axis.h"
+#include "analysis/print/graphs/track_inset.h"
+#include "analysis/print/graphs/value_axis.h"
 #include "analysis/xy3d/xy_fits.h"
 #include "platform/core/cp1252.h"
 
@@ -132,8 +137,14 @@ void PrintXYGraph(const plot::PlotContext& context, platform::ui::DrawSurface& p
     plot::forEachShownTrace(folder, plot::kDrawnTraces, [&](const plot::ShownTrace& trace) {
         (void)PrintXYPlot(context, page, trace.Slot, trace.Lap, trace.Channel,
                           xChannels[static_cast<std::size_t>(trace.Slot)]);
+        PrintTileAxis(context, page, trace.Slot, trace.Lap, trace.Channel, ScaleKind::Time);
     });
+    // An outing without the XY axis channel has no X axis; the rest of the page stands.
     (void)PrintXYAxis(context, page);
+    if (!PrintValueAxis(context, page, ScaleKind::Time)) return;
+    if (!context.tiled()) PrintChannelAxes(context, page, ScaleKind::Time);
+    if (!PrintPageHeader(context, page)) return;
+    PrintTrackInset(context, page);
 }
 
 }  // namespace analysis::print::graphs

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
@@ -290,6 +291,56 @@ TEST_F(DistancePrintoutTest, TurnsRepeatForEveryLapShownAndLapLinesNeedMoreThanO
     PrintDistanceMarkers(context, page);
     EXPECT_TRUE(page.itemsOf(DrawnItem::Kind::FilledBox).empty()) << "turn markers off";
     EXPECT_TRUE(page.texts().empty());
+}
+
+// The page: the traces, then the distance axis, the value axis, the turn markers and lap lines,
+// the page header and the track inset over them.
+TEST_F(DistancePrintoutTest, ThePageCarriesTheTracesUnderTheAxesMarkersAndHeader) {
+    loadTrack();
+    folder().Outings[0].Laps[1].Shown = core::kTrue;
+    folder().LapsDisplayed = 2;
+    folder().DistanceZoomRange = {0, 6000};
+    core::ChooseReferenceLap(folder());
+    plot::GetTileCount(context);
+    PrintDistanceGraph(context, page);
+    const auto& items = page.items();
+    const auto at = [&items](const std::function<bool(const DrawnItem&)>& match) {
+        return static_cast<std::size_t>(std::find_if(items.begin(), items.end(), match) - items.begin());
+    };
+    const std::size_t trace = at([](const DrawnItem& i) { return i.kind == DrawnItem::Kind::Point; });
+    const std::size_t axis = at([](const DrawnItem& i) { return i.text == "mtrs"; });
+    const std::size_t valueAxis = at([](const DrawnItem& i) { return i.text == "u0"; });
+    const std::size_t turn = at([](const DrawnItem& i) { return i.kind == DrawnItem::Kind::FilledBox; });
+    const std::size_t header = at([](const DrawnItem& i) { return i.text == "File :"; });
+    ASSERT_LT(header, items.size());
+    EXPECT_LT(trace, axis);
+    EXPECT_LT(axis, valueAxis);
+    EXPECT_LT(valueAxis, turn);
+    EXPECT_LT(turn, header);
+    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Point).size(), 2u) << "a trace for each lap shown";
+}
+
+TEST_F(DistancePrintoutTest, OutingsWithoutADistanceChannelPrintNoTrace) {
+    // Beside the reference outing, an outing without a distance channel: its trace is left
+    // out, its tile axis is printed.
+    core::OutingRecord& other = outing(1, {0, 60000}, 3, 0.1f);
+    samples(1, 0, 0, ramp(6001, 0, 0.01f));
+    for (std::int16_t c = 1; c < 3; ++c) other.Laps[0].Channels[c].Shown = core::kFalse;
+    folder().StackedBands = core::kTrue;
+    plot::GetTileCount(context);
+    PrintDistanceGraph(context, page);
+    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Point).size(), 1u) << "the reference outing's trace only";
+    std::size_t tileNames = 0;
+    // A tile axis names its channel with the whole stored name, blanks and all.
+    for (const std::string& text : page.texts())
+        if (text.size() == 32 && text.starts_with("Channel 0")) ++tileNames;
+    EXPECT_EQ(tileNames, 2u) << "a tile axis for each shown trace";
+
+    // The reference outing without one: nothing is printed.
+    page.Cls();
+    folder().Outings[0].setSpecialChannel(core::ChannelType::Distance, -1);
+    PrintDistanceGraph(context, page);
+    EXPECT_TRUE(page.items().empty());
 }
 
 }  // namespace

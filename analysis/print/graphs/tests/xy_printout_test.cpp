@@ -181,17 +181,22 @@ TEST_F(XYPrintoutTest, TheXAxisIsTheCurrentOutingsOwnXChannel) {
     samples(1, 0, 1, ramp(10001, 0, 0.01f));
     platform::storeText(folder().Outings[0].Channels[2].ShortName, "CH9");
     session.CurrentOuting = 0;
+    // The X axis names its channel's units at the right end of the axis.
+    const auto xUnits = [this]() -> std::string {
+        for (const DrawnItem& item : page.itemsOf(DrawnItem::Kind::Text))
+            if (item.x1 == Page::Right - 250 && item.y1 == Page::Bottom + 175) return item.text;
+        return "(no X axis)";
+    };
     PrintXYGraph(context, page);
-    const std::vector<std::string> texts = page.texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), units("u1")) << "the units of channel 1 of the current outing";
+    EXPECT_EQ(xUnits(), units("u1")) << "the units of channel 1 of the current outing";
 
-    // The current outing without the channel: no X axis, the traces stay.
+    // The current outing without the channel: no X axis; the traces and the page header stay.
     page.Cls();
     platform::storeText(folder().Outings[0].Channels[1].ShortName, "CH8");
     PrintXYGraph(context, page);
-    EXPECT_TRUE(page.texts().empty());
-    EXPECT_FALSE(page.items().empty()) << "the other outing's traces";
+    EXPECT_EQ(xUnits(), "(no X axis)");
+    EXPECT_NE(page.findText("File :"), nullptr);
+    EXPECT_GT(page.itemsOf(DrawnItem::Kind::Line).size(), 1000u) << "the other outing's trace";
 }
 
 }  // namespace
