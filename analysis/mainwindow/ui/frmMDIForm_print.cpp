@@ -45,7 +45,11 @@ void frmMDIForm::bindPrintCommands() {
 }
 
 QPrinter& frmMDIForm::printer() {
-    if (!m_printer) m_printer = std::make_unique<QPrinter>();
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>();
+        // Graphs read best across the page; "Print Set&up" turns it.
+        m_printer->setPageOrientation(QPageLayout::Landscape);
+    }
     return *m_printer;
 }
 

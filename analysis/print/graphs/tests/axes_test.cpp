@@ -60,7 +60,7 @@ TEST_F(ValueAxisTest, PrintsTheAxisChannelsScaleAlongTheLeftEdge) {
     EXPECT_EQ(grid.front().pen.colour, 0x00AA00);
     EXPECT_EQ(grid.front().pen.style, DrawStyle::Dot);
     EXPECT_EQ(grid.front().pen.widthPixels, 1);
-    const DrawnItem& axis = page.itemsOf(DrawnItem::Kind::Line).back();
+    const DrawnItem axis = page.itemsOf(DrawnItem::Kind::Line).back();
     EXPECT_EQ(axis.x1, 750);
     EXPECT_EQ(axis.y1, 500);
     EXPECT_EQ(axis.y2, 8000);
@@ -112,7 +112,7 @@ TEST_F(ValueAxisTest, OwnTilesCompressTheTicksIntoTheAxisChannelsTile) {
     ASSERT_EQ(ticks.size(), 50u);
     EXPECT_EQ(ticks[0], 6500);
     EXPECT_EQ(ticks[49], 6500 - 49 * 60);
-    const DrawnItem& axis = page.itemsOf(DrawnItem::Kind::Line).back();
+    const DrawnItem axis = page.itemsOf(DrawnItem::Kind::Line).back();
     EXPECT_EQ(axis.y1, 500);
     EXPECT_EQ(axis.y2, 8000);
 }

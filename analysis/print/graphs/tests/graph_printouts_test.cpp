@@ -12,12 +12,13 @@
 #include <QProcess>
 #include <QTest>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 #include "analysis/core/reference_lap.h"
-#include "analysis/plot/axis_channel.h"
 #include "analysis/testsupport/sample_main_window.h"
+#include "analysis/track/track_file.h"
 #include "analysis/timegraph/ui/graph_window.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/print_job.h"
@@ -37,15 +38,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         registerGraphPrintouts(*main);
-        main->loadTreeData = [this] {
-            core::FolderRecord& folder = main->session().currentFolder();
-            core::ChooseReferenceLap(folder);
-            plot::GetTileCount(main->plotContext());
-            plot::GetEventCount(main->plotContext());
-            main->RedrawFolderWindows();
-        };
+        refreshAsTheTreeDoes();
         ASSERT_NO_FATAL_FAILURE(startMain());
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+        ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/SAMPLE.MAP"));
         ASSERT_NO_FATAL_FAILURE(showOnly(0, {2, 3}));
         core::FolderRecord& folder = main->session().currentFolder();
         folder.Outings[0].Laps[1].Shown = core::kTrue;
@@ -117,13 +113,17 @@ TEST_F(GraphPrintoutsTest, PrintingTheTimeGraphWritesItsPage) {
     EXPECT_TRUE(messages.requests().empty());
     ASSERT_TRUE(std::filesystem::exists(pdf));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // To look at the page: the printout copied where this variable says.
+    if (const char* copy = std::getenv("QUORVANE_PRINTOUT_COPY"))
+        std::filesystem::copy_file(pdf, copy, std::filesystem::copy_options::overwrite_existing);
 
     const QString text = pdfText();
     for (const char* expected : {"File :", "Date :", "Driver :", "Car",
-                                 "Lap Time :", "Channel :", "Units :", "Filter :", "Rate :", "secs",
+                                 "Avg Speed :", "Channel :", "Units :", "Filter :", "Rate :", "secs",
                                  "Sample Driver", "System Speed", "RPM", "mph", "100", "2.5", "5.0"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
-    // Four traces (two laps of two channels): four lines under the labels.
+    // The sample track shows laps as average speeds. Four traces (two laps of two channels):
+    // four lines under the labels.
     EXPECT_EQ(text.count(QStringLiteral("Sample Driver")), 4) << text.toStdString();
 
     const QImage image = pageImage();
@@ -151,6 +151,13 @@ TEST_F(GraphPrintoutsTest, PrintingTheTimeGraphWritesItsPage) {
                          QColor(20, 30, 60)),
               50);
     EXPECT_EQ(pixelsNear(image, area(0, 5, options.PrintLeftLegend - 60, 455), QColor(20, 30, 60)), 0);
+    // The track inset under the plotting area at its right end: turns red, straights blue.
+    const QRect inset = area(W - options.PrintRightLegend - 2750, H - options.PrintBottomLegend + 250,
+                             W - options.PrintRightLegend, H - options.PrintBottomLegend + 2250);
+    EXPECT_GT(pixelsNear(image, inset, QColor(255, 0, 0)), 20);
+    EXPECT_GT(pixelsNear(image, inset, QColor(0, 0, 255)), 20);
+    // Landscape, as the print command's printer starts.
+    EXPECT_GT(image.width(), image.height());
 }
 
 // A printout that fails part-way: what it drew is sent, and the failure's text is said in a

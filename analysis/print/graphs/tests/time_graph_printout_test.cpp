@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "analysis/plot/axis_channel.h"
+#include "analysis/print/graphs/print_frame.h"
 #include "analysis/print/graphs/tests/print_fixture.h"
 
 namespace analysis::print::graphs {
