@@ -45,7 +45,8 @@ bool PrintDistancePlot(const plot::PlotContext& context, platform::ui::DrawSurfa
     const core::ChannelRecord* distanceRecord = plot::channelOf(context, outing, d);
     const core::LapChannelRecord* values = plot::lapChannelOf(context, outing, lap, channel);
     const core::LapChannelRecord* places = plot::lapChannelOf(context, outing, lap, d);
-    const core::LapRecord* lapRecord = core::lapAt(*context.outing(outing), lap);
+    core::OutingRecord* outingRecord = context.outing(outing);
+    const core::LapRecord* lapRecord = outingRecord ? core::lapAt(*outingRecord, lap) : nullptr;
     // A trace whose samples were never made ready is not printed.
     if (!record || !distanceRecord || !values || !places || !lapRecord || values->Samples.empty() ||
         places->Samples.empty())

@@ -11,7 +11,7 @@
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
-#include "analysis/plot/tests/plot_fixture.h"
+#include "analysis/print/graphs/tests/print_fixture.h"
 #include "analysis/print/graphs/tests/printed_page.h"
 #include "platform/ui/recording_surface.h"
 
@@ -26,7 +26,7 @@ using Page = test::DefaultPage;
 // One outing of two laps of 60 s at 100 samples a second: channel 0 rises 0.01 a sample on a
 // fixed scale of 0 to 100 (75 twips a unit), channel 1 is the distance channel (0.5 m a sample,
 // 3,000 m a lap), channel 2 holds 50. Lap 0 shows channel 0; the zoom is the whole lap.
-struct DistancePrintoutTest : plot::test::PlotFixture, ::testing::Test {
+struct DistancePrintoutTest : test::PrintFixture, ::testing::Test {
     DistancePrintoutTest() {
         core::OutingRecord& o = outing(0, {0, 60000, 120000}, 3, 0.1f);
         o.setSpecialChannel(core::ChannelType::Distance, 1);
@@ -56,8 +56,6 @@ struct DistancePrintoutTest : plot::test::PlotFixture, ::testing::Test {
         return Page::Left + (distance - zoom.Start) * (Page::Right - Page::Left) / (zoom.End - zoom.Start);
     }
     std::vector<DrawnItem> lines() const { return page.itemsOf(DrawnItem::Kind::Line); }
-
-    RecordingSurface page{Page::Width, Page::Height};
 };
 
 TEST_F(DistancePrintoutTest, ATraceRunsFromAPointAlongTheDistanceItsLapTravelled) {
@@ -150,6 +148,8 @@ TEST_F(DistancePrintoutTest, ATraceIsThinnedByItsSampleCountInTheZoom) {
 
 TEST_F(DistancePrintoutTest, ATraceWithoutDistanceOrSamplesPrintsNothing) {
     EXPECT_FALSE(PrintDistancePlot(context, page, 0, 0, 0, kNoDistanceChannel));
+    EXPECT_FALSE(PrintDistancePlot(context, page, 3, 0, 0, 1)) << "an empty outing slot";
+    EXPECT_FALSE(PrintDistancePlot(context, page, 16, 0, 0, 1)) << "no such outing slot";
     folder().Outings[0].Laps[0].Channels[0].Samples = core::SampleArray();
     EXPECT_FALSE(PrintDistancePlot(context, page, 0, 0, 0, 1)) << "samples never made ready";
     EXPECT_TRUE(page.items().empty());

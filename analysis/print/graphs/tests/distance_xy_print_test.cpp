@@ -86,7 +86,8 @@ TEST_F(DistanceXYPrintTest, PrintingTheDistanceGraphPutsItsDistanceAxisOnThePage
     const std::string page = printFromTheFileMenu();
     ASSERT_EQ(suggestions.size(), 1u);
     EXPECT_TRUE(messages.requests().empty()) << messages.requests().front().text.toStdString();
-    for (const char* label : {"0.000", "50.00", "100.0", "250.0", "feet"})
+    // The distance axis under the traces and the page header under it.
+    for (const char* label : {"0.000", "50.00", "100.0", "250.0", "feet", "Channel :", "Speed", "RPM"})
         EXPECT_NE(page.find(label), std::string::npos) << label << " missing from:\n" << page;
 }
 
@@ -106,8 +107,8 @@ TEST_F(DistanceXYPrintTest, PrintingTheXYPlotPutsItsXAxisOnThePage) {
     ASSERT_EQ(suggestions.size(), 1u);
     EXPECT_TRUE(messages.requests().empty()) << messages.requests().front().text.toStdString();
     // The X channel "System Speed" in mph, its scale labelled from its minimum.
-    EXPECT_NE(page.find("mph"), std::string::npos) << page;
-    EXPECT_NE(page.find("0.000"), std::string::npos) << page;
+    for (const char* label : {"mph", "0.000", "Channel :", "System Speed"})
+        EXPECT_NE(page.find(label), std::string::npos) << label << " missing from:\n" << page;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "analysis/plot/axis_channel.h"
-#include "analysis/plot/tests/plot_fixture.h"
+#include "analysis/print/graphs/tests/print_fixture.h"
 #include "analysis/print/graphs/tests/printed_page.h"
 #include "platform/ui/recording_surface.h"
 
@@ -25,7 +25,7 @@ using Page = test::DefaultPage;
 // samples a second rises 0.005 a sample, so that the point of X sample i, paired with Y sample
 // 2i, lies on the diagonal (75 twips a unit up); channel 2 holds 50. The zoom is the first 10 s;
 // lap 0 shows channel 0.
-struct XYPrintoutTest : plot::test::PlotFixture, ::testing::Test {
+struct XYPrintoutTest : test::PrintFixture, ::testing::Test {
     XYPrintoutTest() {
         core::OutingRecord& o = outing(0, {0, 100000}, 3, 0.1f);
         o.Channels[0].SampleRate = 0.2f;
@@ -44,8 +44,6 @@ struct XYPrintoutTest : plot::test::PlotFixture, ::testing::Test {
         text.resize(16, ' ');
         return text;
     }
-
-    RecordingSurface page{Page::Width, Page::Height};
 };
 
 TEST_F(XYPrintoutTest, AJoinedTraceStartsWithAPointAndPairsEachXSampleWithTheYSampleOfItsTime) {
