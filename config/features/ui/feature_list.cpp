@@ -1,9 +1,7 @@
 #include "config/features/ui/feature_list.h"
 
 #include <algorithm>
-#include <memory>
 
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -11,6 +9,7 @@
 
 #include "shared/channel_ids.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/heading_sort.h"
 
 namespace config::features::ui {
 
@@ -80,13 +79,7 @@ QTreeWidget* EntryListWindow::makeList(const char* name, const std::vector<ListC
         m_list->setColumnWidth(static_cast<int>(i), shared::ui::px(columns[i].WidthTwips));
     }
     m_list->setHeaderLabels(captions);
-    m_list->header()->setSectionsClickable(true);
-    // The direction in force turns over on every heading click.
-    auto ascending = std::make_shared<bool>(true);
-    connect(m_list->header(), &QHeaderView::sectionClicked, m_list, [list = m_list, ascending](int column) {
-        *ascending = !*ascending;
-        list->sortItems(column, *ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    });
+    shared::ui::sortOnHeadingClicks(m_list);
     m_list->installEventFilter(this);
     connect(m_list, &QTreeWidget::itemClicked, this, [this] { m_current = selectedTag(m_list); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] {
