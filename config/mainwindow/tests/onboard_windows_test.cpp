@@ -464,7 +464,8 @@ TEST_F(OnboardWindows, CancellingTheConversionsProgressLeavesNoOutput) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"RUN.ASC", "RUN.CNV"}));
     for (std::size_t i = shownBefore; i < messages.requests().size(); ++i)
-        ADD_FAILURE() << messages.requests()[i].title.toStdString() << ": " << messages.requests()[i].text.toStdString();
+        ADD_FAILURE() << messages.requests()[i].title.toStdString() << ": "
+                      << messages.requests()[i].text.toStdString();
 }
 
 }  // namespace
