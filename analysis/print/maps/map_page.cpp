@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/print/graphs/print_frame.h"
 #include "analysis/track/track_drawing.h"
 #include "platform/core/number_rules.h"
 
@@ -19,8 +20,8 @@ std::int32_t PageArea::height() const {
 }
 
 PageArea pageArea(const platform::ui::DrawSurface& page, const core::UserOptions& options) {
-    return {static_cast<double>(options.PrintLeftLegend), static_cast<double>(options.PrintTopLegend),
-            page.Width() - options.PrintRightLegend, page.Height() - options.PrintBottomLegend};
+    const graphs::PrintFrame frame = graphs::printFrameOf(options, page);
+    return {frame.Left, frame.Top, frame.plotRight(), frame.plotBottom()};
 }
 
 void printFrame(platform::ui::DrawSurface& page, const PageArea& area) {
@@ -42,14 +43,14 @@ void printGrid(platform::ui::DrawSurface& page, const PageArea& area) {
 std::optional<track::TrackFit> fitTrackToPage(core::TrackState& track, const PageArea& area) {
     if (track.Loaded == 0 || !track::FitTrackScale(track, area.width(), area.height())) return std::nullopt;
     // Page positions: the fit's offsets moved by the margins, both whole twips.
-    return track::TrackFit{track.TrackScale,
-                           track.TrackOffsetX + static_cast<std::int32_t>(area.Left),
+    return track::TrackFit{track.TrackScale, track.TrackOffsetX + static_cast<std::int32_t>(area.Left),
                            track.TrackOffsetY + static_cast<std::int32_t>(area.Top)};
 }
 
 void printHeadingMark(platform::ui::DrawSurface& page, const core::TrackState& track,
                       const track::TrackFit& fit) {
-    if (track.TrackPointCount <= 0 || static_cast<std::size_t>(track.TrackPointCount) > track.TrackPoints.size())
+    if (track.TrackPointCount <= 0 ||
+        static_cast<std::size_t>(track.TrackPointCount) > track.TrackPoints.size())
         return;
     page.setDrawWidth(2);
     const track::SurfacePoint last =

@@ -38,7 +38,8 @@ std::optional<track::TrackFit> fitTrackToPage(core::TrackState& track, const Pag
 
 /// The heading mark, 250 twips at the track's heading less 90 degrees through the last point,
 /// at line width 2.
-void printHeadingMark(platform::ui::DrawSurface& page, const core::TrackState& track, const track::TrackFit& fit);
+void printHeadingMark(platform::ui::DrawSurface& page, const core::TrackState& track,
+                      const track::TrackFit& fit);
 
 /// Side of the square at each track point, and the turn numbers' offset from their point.
 inline constexpr double kPointSquare = 75;

@@ -18,8 +18,8 @@ void PrintContourPlot(platform::ui::DrawSurface& page, const plot::PlotContext& 
     if (!values || values->ColourIndex < 0 || values->ColourIndex >= 20) return;
     const platform::ui::ColorValue colour = context.palette[static_cast<std::size_t>(values->ColourIndex)];
     page.setDrawWidth(kPrintedTickWidth);
-    track::contourStrokes(context.folder(), *outing, lap, channel, context.session.Track, fit, kPrintedTickMax,
-                          [&page, colour](const track::ContourStroke& s) {
+    track::contourStrokes(context.folder(), *outing, lap, channel, context.session.Track, fit,
+                          kPrintedTickMax, [&page, colour](const track::ContourStroke& s) {
                               page.Line(s.From.X, s.From.Y, s.From.X + s.Dx, s.From.Y + s.Dy, colour);
                           });
     page.setDrawWidth(1);

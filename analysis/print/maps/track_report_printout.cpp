@@ -42,7 +42,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     const PageArea area = pageArea(page, options);
     printFrame(page, area);
 
-    const core::OutingRecord* outing = context.currentOuting();
+    core::OutingRecord* outing = context.currentOuting();
     if (!outing || outing->Loaded == 0)
         return platform::Status::fail(platform::ErrorCode::NotFound, "No Outing Loaded");
     const std::int16_t lap = outing->CurrentLap;
@@ -54,8 +54,8 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     page.setForeColor(kBlack);
     page.setCurrentX(area.Left + 100);
     page.setCurrentY(area.Top + 100);
-    page.Print(std::string(platform::trimRight(window.Definition.Name)) + " : " + outing->OutingLabel + " - " +
-               trimmed(outing->Driver) + " - " + trimmed(outing->Track) + " - " +
+    page.Print(std::string(platform::trimRight(window.Definition.Name)) + " : " + outing->OutingLabel +
+               " - " + trimmed(outing->Driver) + " - " + trimmed(outing->Track) + " - " +
                std::string(platform::trimRight(outing->DateText)) + " : Lap (" +
                platform::Format(outing->LapNumber + lap, "000") + ")" +
                (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
@@ -63,7 +63,8 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     printGrid(page, area);
     const auto fit = fitTrackToPage(track, area);
     if (!fit)
-        return platform::Status::fail(platform::ErrorCode::OutOfRange, "The track map has no extent to print");
+        return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                      "The track map has no extent to print");
 
     // The heading mark stands at the last square drawn.
     std::optional<track::SurfacePoint> lastSquare;
@@ -73,8 +74,8 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
         lastSquare = p;
     };
     if (folderOptions.DoBanding == 0) {
-        const std::int32_t count =
-            std::min<std::int32_t>(track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
+        const std::int32_t count = std::min<std::int32_t>(
+            track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
         for (std::int32_t k = 0; k < count; ++k) {
             const core::TrackPoint& point = track.TrackPoints[static_cast<std::size_t>(k)];
             square(point, point.InTurn != 0 ? options.ColorOfTurns : options.ColorOfStraights);
@@ -105,7 +106,8 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
             page.setForeColor(kBlack);
             page.setCurrentX(x0 + 250);
             page.setCurrentY(y);
-            page.Print(shared::FormatValue(options.BandData[k]) + " - " + shared::FormatValue(options.BandData[k + 1]));
+            page.Print(shared::FormatValue(options.BandData[k]) + " - " +
+                       shared::FormatValue(options.BandData[k + 1]));
         }
     }
     PrintTrackReportLegend(page, context, window);
@@ -120,7 +122,7 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
     platform::ui::TextPage lines(page, bottom + 600, nullptr);
     lines.at(5, window.Caption);
     lines.endLine();
-    const core::OutingRecord* outing = context.currentOuting();
+    core::OutingRecord* outing = context.currentOuting();
     if (!outing) return;
     int column = 5;
     for (std::size_t i = 0; i < 16 && i < window.Definition.Rows.size(); ++i) {
@@ -129,8 +131,8 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
         const core::ChannelRecord* channel = c >= 0 ? core::channelAt(*outing, c) : nullptr;
         if (!channel) continue;
         page.setForeColor(paletteColour(context, channel->ColourIndex));
-        lines.at(column, trimmed(channel->ChannelName) + " - " + track::StatisticName(row.StatisticKind) + " (" +
-                             track::SegmentKindName(row.SegmentKind) + ")");
+        lines.at(column, trimmed(channel->ChannelName) + " - " + track::StatisticName(row.StatisticKind) +
+                             " (" + track::SegmentKindName(row.SegmentKind) + ")");
         column += 40;
         if (column > 120) column = 5;
     }

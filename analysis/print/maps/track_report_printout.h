@@ -10,6 +10,7 @@
 
 #include "analysis/plot/plot_context.h"
 #include "analysis/track/track_report.h"
+#include "analysis/track/track_scale.h"
 #include "platform/core/result.h"
 #include "platform/ui/draw_surface.h"
 

@@ -17,10 +17,12 @@ platform::Status PrintTrackSplits(platform::ui::DrawSurface& page, core::Analysi
     page.setDrawWidth(2);
     printFrame(page, area);
     printGrid(page, area);
-    if (track.Loaded == 0) return platform::Status::fail(platform::ErrorCode::NotFound, "No track map is loaded");
+    if (track.Loaded == 0)
+        return platform::Status::fail(platform::ErrorCode::NotFound, "No track map is loaded");
     const auto fit = fitTrackToPage(track, area);
     if (!fit)
-        return platform::Status::fail(platform::ErrorCode::OutOfRange, "The track map has no extent to print");
+        return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                      "The track map has no extent to print");
     track::drawTrackSquares(page, track, *fit, kPointSquare,
                             {session.Options.ColorOfTurns, session.Options.ColorOfStraights});
     page.setForeColor(kBlack);
@@ -38,7 +40,8 @@ platform::Status PrintTrackSplits(platform::ui::DrawSurface& page, core::Analysi
     caption.at(35, "Date :");
     caption.at(10, shared::StripPath(session.currentFolder().TrackFile));
     const core::OutingRecord* outing = core::outingAt(session.currentFolder(), session.CurrentOuting);
-    caption.at(35, outing && outing->Loaded != 0 ? platform::trimRight(outing->DateText) : std::string_view());
+    caption.at(35,
+               outing && outing->Loaded != 0 ? platform::trimRight(outing->DateText) : std::string_view());
     return platform::Status::success();
 }
 

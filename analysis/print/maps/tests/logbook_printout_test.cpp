@@ -77,10 +77,7 @@ TEST(LogbookPrintoutTest, EmptyCaptionsKeepColumnsAndALongOnePushesTheRestDown) 
     texts.Start = "Start : " + std::string(60, '*');
     PrintLogBook(page, texts, 500);
     const Expected cases[] = {
-        {"End : 14/12/2026", 6, 55},
-        {"Channels :", 8, 5},
-        {"7.5", 12, 90},
-        {"RPM3", 13, 5},
+        {"End : 14/12/2026", 6, 55},   {"Channels :", 8, 5}, {"7.5", 12, 90}, {"RPM3", 13, 5},
         {"Distance : 1234 km", 21, 5},
     };
     for (const Expected& e : cases) expectAt(page, e);

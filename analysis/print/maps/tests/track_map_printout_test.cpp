@@ -29,6 +29,7 @@ protected:
         folder.CurrentChannel = 1;
     }
     void print() {
+        page.setFont({"Arial", 6});
         PrintTrackMap(page, ctx.context(), [this] {
             headerAt = page.items().size();
             page.Print("page header");
@@ -85,7 +86,7 @@ TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderL
     EXPECT_EQ(texts, (std::vector<std::string>{" 1", " 2", " 3", " 4", "page header"}));
     const auto* one = page.findText(" 1");
     const auto& middle = track.TrackPoints[static_cast<std::size_t>(
-        std::lround((track.TrackSegmentBounds[1] + track.TrackSegmentBounds[2]) / 2.0))];
+        std::nearbyint((track.TrackSegmentBounds[1] + track.TrackSegmentBounds[2]) / 2.0))];
     EXPECT_NEAR(one->x1, middle.PointX * track.TrackScale + track.TrackOffsetX + 750 + 75, 1e-2);
     EXPECT_EQ(headerAt, page.items().size() - 1);
     // The heading mark: 250 twips at width 2 through the last point.
@@ -197,8 +198,9 @@ TEST_F(TrackMapPrintoutTest, DistancesPastTheThirdLastPointKeepTheLastPlace) {
     const double lastX = track.TrackPoints[n - 2].PointX * track.TrackScale + track.TrackOffsetX + 750;
     for (const auto& t : bands) {
         ASSERT_LE(length(t), 300.0 + 1e-6);
-        ASSERT_GT(std::abs(t.x1 - lastX) + std::abs(t.y1 - std::round(track.TrackPoints[n - 2].PointY *
-                                                                        track.TrackScale + track.TrackOffsetY + 500)),
+        ASSERT_GT(std::abs(t.x1 - lastX) +
+                      std::abs(t.y1 - std::round(track.TrackPoints[n - 2].PointY * track.TrackScale +
+                                                 track.TrackOffsetY + 500)),
                   0.5);
     }
 }

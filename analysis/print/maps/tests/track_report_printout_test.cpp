@@ -42,8 +42,9 @@ protected:
         labels.Labels = {{"120.5", 0x0000FF}, {"98.1", 0x00FF00}, {"hidden", 0x000000}};
     }
     platform::Status print() {
-        const TrackReportWindow window{"Graphic Report (1) : Corner speeds", definition, labels,
-                                       {{600, 150}, {450, 150}}};
+        const TrackReportWindow window{
+            "Graphic Report (1) : Corner speeds", definition, labels, {{600, 150}, {450, 150}}};
+        page.setFont({"Arial", 6});
         return PrintTrackReport(page, ctx.context(), window);
     }
     double pageX(double units) const {
@@ -65,8 +66,9 @@ TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
     ASSERT_TRUE(print().ok());
     const auto texts = page.texts();
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts[0],
-              "Corner speeds : [004.002.003] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (003) - Time 0:20.000");
+    EXPECT_EQ(
+        texts[0],
+        "Corner speeds : [004.002.003] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (003) - Time 0:20.000");
     const auto* title = page.findText(texts[0]);
     EXPECT_EQ(title->x1, 850);
     EXPECT_EQ(title->y1, 600);
@@ -89,11 +91,9 @@ TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
         platform::ui::ColorValue colour;
     };
     const Entry entries[] = {
-        {"Graphic Report (1) : Corner speeds", 5, 0, 0},
-        {"Speed - Maximum (Corners)", 5, 1, 0x0000FF},
-        {"DISTANCE - Maximum (Straights)", 45, 1, 0x00FF00},
-        {"Speed - Maximum (Straights)", 85, 1, 0x0000FF},
-        {"Speed - Maximum (Segments)", 5, 2, 0x0000FF},
+        {"Graphic Report (1) : Corner speeds", 5, 0, 0}, {"Speed - Max (Corners)", 5, 1, 0x0000FF},
+        {"DISTANCE - Max (Straight)", 45, 1, 0x00FF00},  {"Speed - Max (Straight)", 85, 1, 0x0000FF},
+        {"Speed - Max (Segments)", 5, 2, 0x0000FF},
     };
     for (const Entry& e : entries) {
         SCOPED_TRACE(e.text);
@@ -114,7 +114,8 @@ TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
     EXPECT_EQ(first->y1, pageY(-80));
     EXPECT_EQ(first->pen.colour, 0x0000FF);
     const auto boxes = page.itemsOf(DrawnItem::Kind::Box);
-    const auto box = std::find_if(boxes.begin(), boxes.end(), [](const DrawnItem& b) { return b.pen.colour == 0x0000FF; });
+    const auto box =
+        std::find_if(boxes.begin(), boxes.end(), [](const DrawnItem& b) { return b.pen.colour == 0x0000FF; });
     ASSERT_NE(box, boxes.end());
     EXPECT_NEAR(box->x2 - box->x1, 660, 1e-6);
     EXPECT_EQ(box->y2 - box->y1, 150);
@@ -147,11 +148,11 @@ TEST_F(TrackReportPrintoutTest, BandingColoursTheLapsSamplesAndPrintsTheBandLege
     std::copy_if(squares.begin(), squares.end(), std::back_inserter(track),
                  [](const DrawnItem& s) { return s.x2 - s.x1 == 75; });
     ASSERT_EQ(track.size(), 2000u);
-    EXPECT_EQ(track[10].fillColor, 0x000001);  // 1.0
+    EXPECT_EQ(track[10].fillColor, 0x000001);    // 1.0
     EXPECT_EQ(track[1500].fillColor, 0x000004);  // 150
     // The band legend: five rows 200 apart from 400 below the frame's top.
-    const std::vector<std::string> rows{" 0.000 -  40.00", " 40.00 -  80.00", " 80.00 -  120.0", " 120.0 -  160.0",
-                                        " 160.0 -  200.0"};
+    const std::vector<std::string> rows{" 0.000 -  40.00", " 40.00 -  80.00", " 80.00 -  120.0",
+                                        " 120.0 -  160.0", " 160.0 -  200.0"};
     for (std::size_t k = 0; k < rows.size(); ++k) {
         SCOPED_TRACE(rows[k]);
         const auto* row = page.findText(rows[k]);

@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(TrackSplitsPrintoutTest, PrintsFrameGridColouredPointsTurnNumbersAndCaption) {
+    page.setFont({"Arial", 6});
     ASSERT_TRUE(PrintTrackSplits(page, session).ok());
     const auto boxes = page.itemsOf(DrawnItem::Kind::Box);
     ASSERT_EQ(boxes.size(), 1u);
@@ -79,8 +80,8 @@ TEST_F(TrackSplitsPrintoutTest, PrintsFrameGridColouredPointsTurnNumbersAndCapti
     EXPECT_EQ(squares[10].y1, at(10).second);
 
     // Turn numbers, then the caption lines at columns 10 and 35 from 500 twips below the frame.
-    EXPECT_EQ(page.texts(), (std::vector<std::string>{" 1", " 2", " 3", " 4", "Track :", "Date :", "Oulton.MAP",
-                                                      "14/12/2026  10:15:00"}));
+    EXPECT_EQ(page.texts(), (std::vector<std::string>{" 1", " 2", " 3", " 4", "Track :", "Date :",
+                                                      "Oulton.MAP", "14/12/2026  10:15:00"}));
     const double column = platform::ui::RecordingSurface::kCharWidth * 6 / 8.25;
     const auto* track1 = page.findText("Track :");
     const auto* name = page.findText("Oulton.MAP");
