@@ -13,6 +13,7 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/print/graphs/ui/graph_printouts.h"
+#include "analysis/print/maps/ui/map_printouts.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "analysis/spectrum/ui/frequency_window.h"
@@ -51,6 +52,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     plot3d::registerPlot3DWindow(*m_main);
     dash::registerDashWindows(*m_main);
     print::graphs::registerGraphPrintouts(*m_main);
+    print::maps::registerMapPrintouts(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

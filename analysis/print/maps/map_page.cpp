@@ -41,7 +41,8 @@ void printGrid(platform::ui::DrawSurface& page, const PageArea& area) {
 }
 
 std::optional<track::TrackFit> fitTrackToPage(core::TrackState& track, const PageArea& area) {
-    if (track.Loaded == 0 || !track::FitTrackScale(track, area.width(), area.height())) return std::nullopt;
+    if (track.TrackPointCount <= 0 || !track::FitTrackScale(track, area.width(), area.height()))
+        return std::nullopt;
     // Page positions: the fit's offsets moved by the margins, both whole twips.
     return track::TrackFit{track.TrackScale, track.TrackOffsetX + static_cast<std::int32_t>(area.Left),
                            track.TrackOffsetY + static_cast<std::int32_t>(area.Top)};

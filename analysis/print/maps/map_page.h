@@ -33,7 +33,8 @@ void printFrame(platform::ui::DrawSurface& page, const PageArea& area);
 void printGrid(platform::ui::DrawSurface& page, const PageArea& area);
 
 /// FitTrackScale on the area (kept in the track's scale and offsets), and the fit moved onto
-/// the page; nothing, with the track unchanged, when no track is loaded or it cannot be fitted.
+/// the page; nothing, with the track unchanged, when the track has no points or cannot be
+/// fitted.
 std::optional<track::TrackFit> fitTrackToPage(core::TrackState& track, const PageArea& area);
 
 /// The heading mark, 250 twips at the track's heading less 90 degrees through the last point,

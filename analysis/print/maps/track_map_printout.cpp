@@ -32,7 +32,7 @@ void PrintTrackMap(platform::ui::DrawSurface& page, const plot::PlotContext& con
     core::TrackState& track = session.Track;
     const PageArea area = pageArea(page, session.Options);
     printFrame(page, area);
-    const auto fit = fitTrackToPage(track, area);
+    const auto fit = track.Loaded != 0 ? fitTrackToPage(track, area) : std::nullopt;
     const core::OutingRecord* current = context.currentOuting();
     // As in the contour window, bands need the current outing's distance channel; each band is
     // then placed by its own outing's, and an outing without one has no band.

@@ -61,7 +61,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
                (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
                plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime));
     printGrid(page, area);
-    const auto fit = fitTrackToPage(track, area);
+    const auto fit = track.Loaded != 0 ? fitTrackToPage(track, area) : std::nullopt;
     if (!fit)
         return platform::Status::fail(platform::ErrorCode::OutOfRange,
                                       "The track map has no extent to print");

@@ -17,8 +17,10 @@ platform::Status PrintTrackSplits(platform::ui::DrawSurface& page, core::Analysi
     page.setDrawWidth(2);
     printFrame(page, area);
     printGrid(page, area);
-    if (track.Loaded == 0)
-        return platform::Status::fail(platform::ErrorCode::NotFound, "No track map is loaded");
+    // The track builder prints the track it built, which is not loaded yet: what counts is
+    // that there are points to fit.
+    if (track.TrackPointCount <= 0)
+        return platform::Status::fail(platform::ErrorCode::NotFound, "There is no track map to print");
     const auto fit = fitTrackToPage(track, area);
     if (!fit)
         return platform::Status::fail(platform::ErrorCode::OutOfRange,

@@ -16,7 +16,7 @@ namespace analysis::print::maps {
 inline constexpr double kSplitCrossHalf = 175;
 
 /// PrintTrackSplits: draws the page on `page`; it neither starts nor ends a document. Fails,
-/// with the frame and grid drawn, when no track is loaded or it cannot be fitted to the page.
+/// with the frame and grid drawn, when the track has no points or cannot be fitted to the page.
 platform::Status PrintTrackSplits(platform::ui::DrawSurface& page, core::AnalysisSession& session);
 
 }  // namespace analysis::print::maps

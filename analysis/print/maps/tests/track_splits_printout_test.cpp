@@ -129,6 +129,14 @@ TEST_F(TrackSplitsPrintoutTest, CrossesStandAtTheFirstPointReachingEachSplitDist
     EXPECT_EQ(drawn.front(), at(0));
 }
 
+// The track builder prints the track it has built before it is saved and loaded.
+TEST_F(TrackSplitsPrintoutTest, ATrackNotYetLoadedIsPrintedFromItsPoints) {
+    session.Track.Loaded = core::kFalse;
+    ASSERT_TRUE(PrintTrackSplits(page, session).ok());
+    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(),
+              static_cast<std::size_t>(session.Track.TrackPointCount));
+}
+
 TEST_F(TrackSplitsPrintoutTest, SplitCountsAndTurnCounts) {
     struct Case {
         const char* name;
@@ -159,8 +167,9 @@ TEST_F(TrackSplitsPrintoutTest, SplitCountsAndTurnCounts) {
     }
 }
 
-TEST_F(TrackSplitsPrintoutTest, WithoutATrackOrItsExtentOnlyFrameAndGridArePrintedAndTheFailureIsSaid) {
-    session.Track.Loaded = core::kFalse;
+TEST_F(TrackSplitsPrintoutTest,
+       WithoutTrackPointsOrTheirExtentOnlyFrameAndGridArePrintedAndTheFailureIsSaid) {
+    session.Track.TrackPointCount = 0;
     const auto none = PrintTrackSplits(page, session);
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Box).size(), 1u);
