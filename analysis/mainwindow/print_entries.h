@@ -14,7 +14,9 @@
 
 namespace analysis::mainwindow {
 
-/// Draws folder `folder`'s window of a kind on `page`, from what the session holds for it.
+/// Draws folder `folder`'s window of a kind on `page`, from what the session holds for it. A
+/// failure the printout does not handle itself is thrown (a std::exception): the print command
+/// then sends what was drawn and shows the failure's text under "Printing".
 using PrintEntry = std::function<void(platform::ui::DrawSurface& page, int folder)>;
 
 /// The printer font every printout starts with unless it sets its own (points).

@@ -5,6 +5,7 @@
 
 #include "analysis/core/range_statistics.h"
 #include "analysis/core/channel_data.h"
+#include "analysis/plot/channel_axes.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/plot/trace_walk.h"
@@ -185,20 +186,13 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
     const double W = picture.Width();
     const double R = context.globals.GraphRightMargin;
     const double plotHeight = H - kPlotBottomMargin - kPlotTop;
-    std::array<std::int16_t, 3> axisTraces{-1, -1, -1};
+    ChannelAxisMarks axisTraces = kNoChannelAxes;
     for (int k = 1; k <= 3; ++k) {
-        std::int16_t slot = 0;
-        std::int16_t lap = 0;
-        std::int16_t ch = FindFirstTrace(context, axisTraces, slot, lap);
-        if (ch < 0) {
-            if (k > 1) return;
-            ch = context.folder().CurrentChannel;
-            slot = context.session.CurrentOuting;
-            core::OutingRecord* outing = context.outing(slot);
-            if (!outing) return;
-            lap = outing->CurrentLap;
-        }
-        axisTraces[static_cast<std::size_t>(k - 1)] = ch;
+        const std::optional<ChannelAxisTrace> picked = pickChannelAxis(context, axisTraces, k);
+        if (!picked) return;
+        const std::int16_t ch = picked->Channel;
+        const std::int16_t slot = picked->Slot;
+        const std::int16_t lap = picked->Lap;
         core::ChannelRecord* record = channelOf(context, slot, ch);
         if (!record) return;
         const shared::ColorValue colour = GetTraceColor(context, slot, lap, ch);

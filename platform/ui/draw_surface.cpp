@@ -113,4 +113,13 @@ void DrawSurface::Polyline(std::span<const PixelPoint> points) {
     drawPolyline(points, penOf(m_foreColor));
 }
 
+void DrawSurface::PaintPicture(const SurfacePicture& picture, double x, double y, double width,
+                               double height) {
+    if (picture.Width <= 0 || picture.Height <= 0 ||
+        picture.Pixels.size() <
+            static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
+        return;
+    drawPicture(picture, x, y, width, height);
+}
+
 }  // namespace platform::ui

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ui {
 
@@ -45,6 +46,13 @@ struct PixelPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;
     friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+/// A picture painted onto a surface: `Width` x `Height` pixels, 0xAARRGGBB, row by row from the top.
+struct SurfacePicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;
 };
 
 struct SurfaceFont {
@@ -115,6 +123,8 @@ public:
     double TextHeight(std::string_view text) const { return measureHeight(text); }
     /// One polyline through device points (the device pen: `ForeColor`, mode, style and width).
     void Polyline(std::span<const PixelPoint> points);
+    /// Paints a picture stretched into the box from (x, y), `width` x `height` twips.
+    void PaintPicture(const SurfacePicture& picture, double x, double y, double width, double height);
 
 protected:
     virtual void clearTo(ColorValue colour) = 0;
@@ -126,6 +136,8 @@ protected:
     virtual void drawPoint(double x, double y, const SurfacePen& pen) = 0;
     virtual void drawText(double x, double y, std::string_view text, ColorValue colour) = 0;
     virtual void drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) = 0;
+    virtual void drawPicture(const SurfacePicture& picture, double x, double y, double width,
+                             double height) = 0;
     virtual double measureWidth(std::string_view text) const = 0;
     virtual double measureHeight(std::string_view text) const = 0;
     virtual void fontChanged() {}

@@ -2,6 +2,7 @@
 
 #include "platform/ui/twips.h"
 
+#include <QImage>
 #include <QPolygon>
 
 #include <cmath>
@@ -170,6 +171,18 @@ void PainterSurface::drawPolyline(std::span<const PixelPoint> points, const Surf
         for (const PixelPoint& point : points) *out++ = QPointF(point.x * scale, point.y * scale);
     }
     p.drawPolyline(m_polygon);
+    touched();
+}
+
+void PainterSurface::drawPicture(const SurfacePicture& picture, double x, double y, double width,
+                                 double height) {
+    const QImage image(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                       picture.Width * 4, QImage::Format_ARGB32);
+    QPainter& p = painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const double left = map(x);
+    const double top = map(y);
+    p.drawImage(QRectF(left, top, map(x + width) - left, map(y + height) - top), image);
     touched();
 }
 

@@ -48,6 +48,7 @@ protected:
     void drawPoint(double x, double y, const SurfacePen& pen) override;
     void drawText(double x, double y, std::string_view text, ColorValue colour) override;
     void drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) override;
+    void drawPicture(const SurfacePicture& picture, double x, double y, double width, double height) override;
     double measureWidth(std::string_view text) const override;
     double measureHeight(std::string_view text) const override;
 

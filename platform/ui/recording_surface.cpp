@@ -56,6 +56,16 @@ void RecordingSurface::clearTo(ColorValue colour) {
     m_clearedTo = colour;
 }
 
+void RecordingSurface::drawPicture(const SurfacePicture&, double x, double y, double width, double height) {
+    DrawnItem item;
+    item.kind = DrawnItem::Kind::Picture;
+    item.x1 = x;
+    item.y1 = y;
+    item.x2 = width;
+    item.y2 = height;
+    m_items.push_back(std::move(item));
+}
+
 void RecordingSurface::drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) {
     DrawnItem item;
     item.kind = DrawnItem::Kind::Line;

@@ -11,12 +11,12 @@
 namespace platform::ui {
 
 struct DrawnItem {
-    enum class Kind { Line, Box, FilledBox, Circle, Point, Text, Polyline };
+    enum class Kind { Line, Box, FilledBox, Circle, Point, Text, Polyline, Picture };
     Kind kind = Kind::Line;
     double x1 = 0;  ///< line start, box corner, circle centre, point, text top left
     double y1 = 0;
-    double x2 = 0;  ///< line end, other box corner; a circle's radius in x2
-    double y2 = 0;
+    double x2 = 0;  ///< line end, other box corner; a circle's radius in x2; a picture's width
+    double y2 = 0;  ///< a picture's height
     SurfacePen pen;
     bool filled = false;  ///< a circle or outlined box drawn with a fill
     ColorValue fillColor = 0;
@@ -59,6 +59,7 @@ protected:
     void drawPoint(double x, double y, const SurfacePen& pen) override;
     void drawText(double x, double y, std::string_view text, ColorValue colour) override;
     void drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) override;
+    void drawPicture(const SurfacePicture& picture, double x, double y, double width, double height) override;
     double measureWidth(std::string_view text) const override;
     double measureHeight(std::string_view text) const override;
 

@@ -103,8 +103,10 @@ public:
     /// Track > Edit Beacons > "&Restore": the current outing's laps from its file's beacons.
     void RestoreBeacons();
     /// "&Print": the active folder window printed as one document through its kind's print
-    /// entry; nothing when its print code prints nothing.
+    /// entry, then the logo; nothing when its print code prints nothing.
     void PrintActiveWindow();
+    /// The printer the print commands print on (made on first use), e.g. set to a PDF file.
+    QPrinter& printer();
 
     /// One tick of the new-data timer.
     void Timer1_Timer();

@@ -126,6 +126,9 @@ public:
     std::function<void()> cursorMoved;
     /// The track windows' print commands (the map printouts).
     TrackPrintCommands trackPrint;
+    /// Paints the logo at the top of a printed page, after the printout of "&Print" (the
+    /// graph printouts).
+    std::function<void(platform::ui::DrawSurface& page)> printLogo;
 };
 
 }  // namespace analysis::mainwindow::ui

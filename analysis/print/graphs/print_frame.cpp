@@ -17,6 +17,11 @@ PrintFrame printFrameOf(const core::UserOptions& options, const DrawSurface& pag
                       static_cast<double>(options.PrintBottomLegend)};
 }
 
+void PrintLogo(const core::UserOptions& options, DrawSurface& page,
+               const platform::ui::SurfacePicture& logo) {
+    page.PaintPicture(logo, options.PrintLeftLegend, kLogoTop, kLogoWidth, kLogoHeight);
+}
+
 std::int32_t roundTwips(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
 
 std::pair<float, float> printedScaleOf(const core::ChannelRecord& record, ScaleKind kind) {
@@ -48,9 +53,7 @@ void printAt(DrawSurface& page, double x, double y, std::string_view text) {
     page.Print(text, platform::ui::PrintEnd::StayOnLine);
 }
 
-std::string axisValueText(float value) {
-    return std::string(platform::trimLeft(shared::FormatValue(value)));
-}
+std::string axisValueText(float value) { return std::string(platform::trimLeft(shared::FormatValue(value))); }
 
 std::int32_t printedTraceStep(std::int64_t count) {
     if (count < 2000) return 1;

@@ -18,8 +18,6 @@ namespace analysis::print::graphs {
 using platform::ui::ColorValue;
 using platform::ui::DrawSurface;
 
-/// The printer font every printout starts with unless it sets its own (points).
-inline constexpr double kPrintFontPoints = 6;
 /// The line width printouts draw traces and axes with (printer pixels).
 inline constexpr int kPrintLineWidth = 2;
 
@@ -46,6 +44,14 @@ struct PrintFrame {
 
 /// The frame of `page` with the print margins of the user options.
 PrintFrame printFrameOf(const core::UserOptions& options, const DrawSurface& page);
+
+/// The logo's box at the top left of every printed page, twips: from (left margin, 5).
+inline constexpr double kLogoTop = 5;
+inline constexpr double kLogoWidth = 2000;
+inline constexpr double kLogoHeight = 450;
+
+/// Paints the logo picture stretched into its box at (left print margin, 5).
+void PrintLogo(const core::UserOptions& options, DrawSurface& page, const platform::ui::SurfacePicture& logo);
 
 /// A position rounded to whole twips, halves to the even number.
 std::int32_t roundTwips(double value);

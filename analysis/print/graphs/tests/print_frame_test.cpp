@@ -55,5 +55,27 @@ TEST(PrintGridLine, DrawsInTheGridStyleAndRestoresTheTracePen) {
     }
 }
 
+// The logo stands at (left print margin, 5), stretched to 2,000 x 450 whatever its own size;
+// a picture without its pixels paints nothing.
+TEST(PrintLogo, PaintsTheLogoAtTheLeftMarginStretchedToItsBox) {
+    platform::ui::SurfacePicture logo{4, 1, {0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF}};
+    for (std::int32_t left : {750, 1200}) {
+        RecordingSurface page(16000, 11000);
+        core::UserOptions options;
+        options.PrintLeftLegend = left;
+        PrintLogo(options, page, logo);
+        const auto pictures = page.itemsOf(DrawnItem::Kind::Picture);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].x1, left);
+        EXPECT_EQ(pictures[0].y1, 5);
+        EXPECT_EQ(pictures[0].x2, 2000);
+        EXPECT_EQ(pictures[0].y2, 450);
+    }
+    RecordingSurface page(16000, 11000);
+    logo.Pixels.pop_back();
+    PrintLogo(core::UserOptions{}, page, logo);
+    EXPECT_TRUE(page.items().empty());
+}
+
 }  // namespace
 }  // namespace analysis::print::graphs
