@@ -40,39 +40,25 @@ std::optional<std::string> ContourPlot::DrawContourTrack() {
     ViewOffsetY = fit->OffsetY;
     core::FolderRecord& folder = m_context.folder();
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
-    for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
+    forEachContourBand(folder, [&](std::int16_t slot, std::int16_t lap, std::int16_t c) {
         core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
-        // Each outing is placed by its own distance channel; one without is left out.
-        const std::int16_t distance = outing.specialChannel(core::ChannelType::Distance);
-        if (outing.Loaded == 0 || distance < 0) continue;
-        for (std::int16_t lap = 0; lap < outing.LapCount; ++lap) {
-            const core::LapRecord* record = core::lapAt(outing, lap);
-            if (!record || record->Shown == 0) continue;
-            core::GetChannelData(folder, slot, lap, distance);
-            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
-                const core::LapChannelRecord* lc = core::lapChannelAt(outing, lap, c);
-                if (!lc || lc->Shown == 0) continue;
-                core::GetChannelData(folder, slot, lap, c);
-                if (!(slot == currentSlot && lap == outing.CurrentLap && c == folder.CurrentChannel))
-                    DoContourPlot(slot, lap, c);
-                const core::ChannelRecord* channel = core::channelAt(outing, c);
-                if (!channel) continue;
-                const auto index = lc->ColourIndex;
-                m_picture.setForeColor(index >= 0 && index < 20
-                                           ? m_context.palette[static_cast<std::size_t>(index)]
-                                           : platform::ui::kBlack);
-                m_picture.setCurrentX(legendX);
-                m_picture.setCurrentY(legendY);
-                m_picture.Print(trimmed(channel->ChannelName.data(), channel->ChannelName.size()) + " - (" +
-                                trimmed(channel->Units.data(), channel->Units.size()) + ")");
-                legendX += 1800;
-                if (legendX + 1800 > m_picture.Width()) {
-                    legendX = 75;
-                    legendY -= 225;
-                }
-            }
+        if (!(slot == currentSlot && lap == outing.CurrentLap && c == folder.CurrentChannel))
+            DoContourPlot(slot, lap, c);
+        const core::ChannelRecord* channel = core::channelAt(outing, c);
+        if (!channel) return;
+        const auto index = core::lapChannelAt(outing, lap, c)->ColourIndex;
+        m_picture.setForeColor(index >= 0 && index < 20 ? m_context.palette[static_cast<std::size_t>(index)]
+                                                        : platform::ui::kBlack);
+        m_picture.setCurrentX(legendX);
+        m_picture.setCurrentY(legendY);
+        m_picture.Print(trimmed(channel->ChannelName.data(), channel->ChannelName.size()) + " - (" +
+                        trimmed(channel->Units.data(), channel->Units.size()) + ")");
+        legendX += 1800;
+        if (legendX + 1800 > m_picture.Width()) {
+            legendX = 75;
+            legendY -= 225;
         }
-    }
+    });
     DrawCurrentPlot();
     CursorLastX = 0;
     CursorLastY = 0;
@@ -104,6 +90,28 @@ void ContourPlot::DrawTrack() {
         const SurfacePoint last =
             surfacePoint(view(), m_track.TrackPoints[static_cast<std::size_t>(m_track.TrackPointCount - 1)]);
         drawStartLine(m_picture, m_track, last.X, last.Y);
+    }
+}
+
+void forEachContourBand(
+    core::FolderRecord& folder,
+    const std::function<void(std::int16_t slot, std::int16_t lap, std::int16_t channel)>& visit) {
+    for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
+        core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+        // Each outing is placed by its own distance channel; one without is left out.
+        const std::int16_t distance = outing.specialChannel(core::ChannelType::Distance);
+        if (outing.Loaded == 0 || distance < 0) continue;
+        for (std::int16_t lap = 0; lap < outing.LapCount; ++lap) {
+            const core::LapRecord* record = core::lapAt(outing, lap);
+            if (!record || record->Shown == 0) continue;
+            core::GetChannelData(folder, slot, lap, distance);
+            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
+                const core::LapChannelRecord* lc = core::lapChannelAt(outing, lap, c);
+                if (!lc || lc->Shown == 0) continue;
+                core::GetChannelData(folder, slot, lap, c);
+                visit(slot, lap, c);
+            }
+        }
     }
 }
 

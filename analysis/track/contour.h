@@ -26,6 +26,13 @@ struct ContourStroke {
     double Dy = 0;
 };
 
+/// Every band of a contour drawing, in outing slot, lap and channel order: each shown channel
+/// of each shown lap of the folder's loaded outings that have a distance channel, with its
+/// samples and those of its outing's distance channel made ready.
+void forEachContourBand(
+    core::FolderRecord& folder,
+    const std::function<void(std::int16_t slot, std::int16_t lap, std::int16_t channel)>& visit);
+
 /// The strokes of one band: channel `channel` of lap `lap` of `outing` over the folder's time
 /// zoom, each distance sample placed at the first track point (from the previous one's on, at
 /// most the third-last) that reaches the distance travelled in the lap, by the outing's own

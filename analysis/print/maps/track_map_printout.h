@@ -5,7 +5,6 @@
 // page header.
 
 #include <cstdint>
-#include <functional>
 
 #include "analysis/plot/plot_context.h"
 #include "analysis/track/track_scale.h"
@@ -24,8 +23,7 @@ inline constexpr int kPrintedTickWidth = 4;
 void PrintContourPlot(platform::ui::DrawSurface& page, const plot::PlotContext& context,
                       const track::TrackFit& fit, std::int16_t slot, std::int16_t lap, std::int16_t channel);
 
-/// PrintTrackMap: the whole page; `pageHeader` prints the page header last.
-void PrintTrackMap(platform::ui::DrawSurface& page, const plot::PlotContext& context,
-                   const std::function<void()>& pageHeader);
+/// PrintTrackMap: the whole page, the page header last.
+void PrintTrackMap(platform::ui::DrawSurface& page, const plot::PlotContext& context);
 
 }  // namespace analysis::print::maps

@@ -21,8 +21,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/dash/ui/dash_windows.h"
 #include "analysis/logbook/ui/frmLogbook.h"
 #include "analysis/logbook/ui/logbook_window.h"
+#include "analysis/print/graphs/ui/graph_printouts.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "analysis/track/track_report.h"
@@ -53,6 +55,8 @@ protected:
         reportDefinition = track::ui::registerTrackWindows(*main);
         builder = track::ui::registerTrackBuilder(*main);
         (void)logbook::ui::registerLogbook(*main);
+        dash::registerDashWindows(*main);
+        graphs::registerGraphPrintouts(*main);
         registerMapPrintouts(*main);
         ASSERT_NO_FATAL_FAILURE(refreshAsTheTreeDoes());
         ASSERT_NO_FATAL_FAILURE(startMain());
@@ -143,6 +147,19 @@ protected:
     int asked = 0;
 };
 
+// The numeric display has no printout of its own: it prints the track map by a print code of
+// its own, as the contour window does.
+TEST_F(MapPrintoutsTest, PrintWithTheNumericDisplayActivePrintsTheTrackMap) {
+    main->openFolderWindow(WindowKind::Numeric);
+    ASSERT_NE(main->folderWindow(WindowKind::Numeric), nullptr);
+    fillDistance();
+    ASSERT_NO_FATAL_FAILURE(printActiveWindow());
+    EXPECT_EQ(asked, 1);
+    const auto index = folder().Outings[0].Laps[1].Channels[1].ColourIndex;
+    ASSERT_TRUE(index >= 0 && index < 20);
+    EXPECT_GT(pixelsNear(main->plotContext().palette[static_cast<std::size_t>(index)]), 20);
+}
+
 TEST_F(MapPrintoutsTest, PrintWithTheContourWindowActivePrintsTheTrackMapWithItsBand) {
     main->openFolderWindow(WindowKind::Contour);
     ASSERT_NE(main->folderWindow(WindowKind::Contour), nullptr);
@@ -168,6 +185,14 @@ TEST_F(MapPrintoutsTest, PrintWithTheTrackReportActivePrintsItsTitleLegendAndLab
     EXPECT_NE(text.find(" : Lap ("), std::string::npos) << text;
     EXPECT_NE(text.find("Graphic Report (1)"), std::string::npos) << text;
     EXPECT_NE(text.find("Speed - Max (Segments)"), std::string::npos) << text;
+
+    // A current lap with no lap after it has no lap time: the failure is said under "Printing".
+    folder().Outings[0].CurrentLap = folder().Outings[0].LapCount;
+    const std::size_t before = messages.requests().size();
+    ASSERT_NO_FATAL_FAILURE(printActiveWindow());
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(messages.requests().back().title, QStringLiteral("Printing"));
+    EXPECT_EQ(messages.requests().back().text, QStringLiteral("The current lap has no lap time"));
 }
 
 TEST_F(MapPrintoutsTest, PrintWithTheLogBookActivePrintsTheWindowsTexts) {
@@ -220,8 +245,9 @@ TEST_F(MapPrintoutsTest, TrackWindowsPrintTrackPrintsTheTrackWithItsSplitsAfterT
     const std::string text = pdfText();
     EXPECT_NE(text.find("Track :"), std::string::npos) << text;
     EXPECT_NE(text.find("Circle.MAP"), std::string::npos) << text;
-    // The circle's points in the colour of turns.
+    // The circle's points in the colour of turns, and the logo's dark blue at the top.
     EXPECT_GT(pixelsNear(main->session().Options.ColorOfTurns), 100);
+    EXPECT_GT(pixelsNear(0x3C1E14), 20);
     EXPECT_TRUE(messages.requests().empty());
 }
 

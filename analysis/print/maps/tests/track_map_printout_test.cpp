@@ -30,11 +30,10 @@ protected:
     }
     void print() {
         page.setFont({"Arial", 6});
-        PrintTrackMap(page, ctx.context(), [this] {
-            headerAt = page.items().size();
-            page.Print("page header");
-        });
+        PrintTrackMap(page, ctx.context());
     }
+    // The page header's label line ends the page.
+    bool headerPrinted() const { return page.findText("File :") != nullptr; }
     // The ticks of one colour: band lines are the only lines drawn at the band width.
     std::vector<DrawnItem> ticks(platform::ui::ColorValue colour) const {
         std::vector<DrawnItem> out;
@@ -47,7 +46,6 @@ protected:
 
     test::TrackViewContext ctx;
     platform::ui::RecordingSurface page{16000, 11000};
-    std::size_t headerAt = 0;
 };
 
 TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderLast) {
@@ -81,15 +79,18 @@ TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderL
     EXPECT_EQ(squares[0].y1, track.TrackOffsetY + 500);
 
     // The four turns are numbered 75 twips right of and below the point reaching their middle;
-    // the header comes last.
-    const auto texts = page.texts();
-    EXPECT_EQ(texts, (std::vector<std::string>{" 1", " 2", " 3", " 4", "page header"}));
+    // the page header comes last, 500 twips below the frame.
+    auto texts = page.texts();
+    ASSERT_GT(texts.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4),
+              (std::vector<std::string>{" 1", " 2", " 3", " 4"}));
+    EXPECT_EQ(texts[4], "File :");
+    EXPECT_EQ(page.findText("File :")->y1, 8500);
     const auto* one = page.findText(" 1");
     const auto& middle = track.TrackPoints[static_cast<std::size_t>(
         std::nearbyint((track.TrackSegmentBounds[1] + track.TrackSegmentBounds[2]) / 2.0))];
     EXPECT_NEAR(one->x1, middle.PointX * track.TrackScale + track.TrackOffsetX + 750 + 75, 1e-2);
-    EXPECT_EQ(headerAt, page.items().size() - 1);
-    // The heading mark: 250 twips at width 2 through the last point.
+    // The heading mark: 250 twips at width 2 through the last point, the last line drawn.
     const auto lines = page.itemsOf(DrawnItem::Kind::Line);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().pen.widthPixels, 2);
@@ -149,7 +150,7 @@ TEST_F(TrackMapPrintoutTest, BandsNeedATrackAndTheCurrentOutingsDistanceChannel)
         EXPECT_EQ(!page.itemsOf(DrawnItem::Kind::FilledBox).empty(), c.squares);
         // The frame and the page header are printed whatever the data.
         EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Box).size(), 1u);
-        EXPECT_NE(page.findText("page header"), nullptr);
+        EXPECT_TRUE(headerPrinted());
     }
 }
 
@@ -164,7 +165,7 @@ TEST_F(TrackMapPrintoutTest, ScaleMaximumOfZeroOrBelowLeavesTheBandOut) {
         EXPECT_TRUE(ticks(kSpeedColour).empty());
         EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(),
                   static_cast<std::size_t>(ctx.session.Track.TrackPointCount));
-        EXPECT_NE(page.findText("page header"), nullptr);
+        EXPECT_TRUE(headerPrinted());
     }
 }
 

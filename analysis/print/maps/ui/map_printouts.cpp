@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "analysis/logbook/ui/frmLogbook.h"
@@ -69,15 +70,16 @@ void printTrackReport(MainWindowServices& main, platform::ui::DrawSurface& page)
         printed.LabelSizes.push_back({static_cast<double>(platform::ui::pixelsToTwips(label->width())),
                                       static_cast<double>(platform::ui::pixelsToTwips(label->height()))});
     }
+    // The track report has no failure handling of its own: the print command says it.
     const platform::Status status = PrintTrackReport(page, main.plotContext(), printed);
-    if (!status.ok()) sayFailure(status.message());
+    if (!status.ok()) throw std::runtime_error(status.message());
 }
 
 }  // namespace
 
 void registerMapPrintouts(MainWindowServices& main) {
     const auto trackMap = [&main](platform::ui::DrawSurface& page, int) {
-        PrintTrackMap(page, main.plotContext(), {});
+        PrintTrackMap(page, main.plotContext());
     };
     // The numeric display prints the track map too, by a print code of its own.
     main.registerPrintEntry(WindowKind::Contour, trackMap);
@@ -103,8 +105,13 @@ void registerMapPrintouts(MainWindowServices& main) {
                 platform::ui::SurfaceFont font = page.font();
                 font.pointSize = mainwindow::kPrintFontPoints;
                 page.setFont(font);
+                // A failure ends the command before the logo.
                 const platform::Status status = PrintTrackSplits(page, main.session());
-                if (!status.ok()) failure = status.message();
+                if (!status.ok()) {
+                    failure = status.message();
+                } else if (main.printLogo) {
+                    main.printLogo(page);
+                }
             });
         if (failure && reportFailure) sayFailure(*failure);
     };
