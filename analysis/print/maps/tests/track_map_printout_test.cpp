@@ -49,6 +49,8 @@ protected:
 };
 
 TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderLast) {
+    // The band takes the lap channel's colour even when the lap has a colour of its own.
+    ctx.session.currentFolder().Outings[0].Laps[0].LapColourIndex = 7;
     print();
     const auto boxes = page.itemsOf(DrawnItem::Kind::Box);
     ASSERT_EQ(boxes.size(), 1u);
