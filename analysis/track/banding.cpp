@@ -73,12 +73,9 @@ BandedWalk walkBandedLap(const core::TrackState& track, core::FolderRecord& fold
 
 bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track, core::FolderRecord& folder,
                      std::int16_t slot, std::int16_t channel, const core::UserOptions& options) {
-    picture.Cls();
-    drawTrackGrid(picture);
-    const auto width = static_cast<std::int32_t>(platform::roundHalfEven(picture.Width()));
-    const auto height = static_cast<std::int32_t>(platform::roundHalfEven(picture.Height()));
-    if (!FitTrackScale(track, width, height)) return false;
-    const TrackFit fit{track.TrackScale, track.TrackOffsetX, track.TrackOffsetY};
+    const auto started = startTrackPicture(picture, track);
+    if (!started) return false;
+    const TrackFit fit = *started;
     SurfacePoint position;
     bool penDown = false;
     std::vector<platform::ui::PixelPoint> run;

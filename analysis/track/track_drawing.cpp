@@ -142,13 +142,19 @@ void drawSplitMarks(platform::ui::DrawSurface& picture, const core::TrackState& 
     }
 }
 
-bool DrawTrack(platform::ui::DrawSurface& picture, core::TrackState& track, const TrackColours& colours) {
+std::optional<TrackFit> startTrackPicture(platform::ui::DrawSurface& picture, core::TrackState& track) {
     picture.Cls();
     drawTrackGrid(picture);
     const auto width = static_cast<std::int32_t>(platform::roundHalfEven(picture.Width()));
     const auto height = static_cast<std::int32_t>(platform::roundHalfEven(picture.Height()));
-    if (!FitTrackScale(track, width, height)) return false;
-    const TrackFit fit{track.TrackScale, track.TrackOffsetX, track.TrackOffsetY};
+    if (!FitTrackScale(track, width, height)) return std::nullopt;
+    return TrackFit{track.TrackScale, track.TrackOffsetX, track.TrackOffsetY};
+}
+
+bool DrawTrack(platform::ui::DrawSurface& picture, core::TrackState& track, const TrackColours& colours) {
+    const auto started = startTrackPicture(picture, track);
+    if (!started) return false;
+    const TrackFit fit = *started;
     drawTrackOutline(picture, track, fit, 4, colours);
     drawStartLine(picture, track, fit.OffsetX, fit.OffsetY);
     if (track.TrackSegmentCount > 1) drawTurnNumbers(picture, track, fit, track.TrackSegmentCount - 1);

@@ -50,6 +50,10 @@ void drawSplitMarks(platform::ui::DrawSurface& picture, const core::TrackState& 
 std::optional<std::int32_t> firstPointAtDistance(const core::TrackState& track, double distance,
                                                  std::int32_t from = 0);
 
+/// The start of a drawing of the whole track on a picture: clears it, draws the grid and fits
+/// the track to it (kept in the track's scale and offsets); nothing when it cannot be fitted.
+std::optional<TrackFit> startTrackPicture(platform::ui::DrawSurface& picture, core::TrackState& track);
+
 /// DrawTrack of the track map services: clears the picture, draws the grid, fits the track to
 /// the picture (kept in the track's scale and offsets), the outline 4 pixels wide, the start
 /// line, the turn numbers (two segments or more) and the split marks. False, with only the
