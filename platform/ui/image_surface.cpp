@@ -1,5 +1,6 @@
 #include "platform/ui/image_surface.h"
 
+#include "platform/ui/thin_polyline.h"
 #include "platform/ui/twips.h"
 
 #include <algorithm>
@@ -107,6 +108,22 @@ void ImageSurface::drawLine(double x1, double y1, double x2, double y2, const Su
         for (int x = from; x < to; ++x) mark(row[x], x - from);
     }
     touched();
+}
+
+void ImageSurface::drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) {
+    const bool thinSolid = pen.mode == DrawMode::CopyPen && pen.style == DrawStyle::Solid &&
+                           pen.widthPixels <= 1 && devicePerTwip() * kTwipsPerPixel == 1.0 &&
+                           m_image.format() == QImage::Format_RGB32;
+    if (thinSolid) {
+        const PixelRows rows{reinterpret_cast<std::uint32_t*>(m_image.bits()), m_image.width(),
+                             m_image.height(), m_image.bytesPerLine() / 4};
+        if (drawsAsPainter(rows, points)) {
+            drawThinPolyline(rows, points, toQColor(pen.colour).rgb());
+            touched();
+            return;
+        }
+    }
+    PainterSurface::drawPolyline(points, pen);
 }
 
 QPainter& ImageSurface::painter() {

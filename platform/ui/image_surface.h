@@ -32,6 +32,9 @@ protected:
     /// Exclusive-or lines (the cursors) and dotted or dashed lines along the axes go straight to
     /// the pixels, as the painter would draw them; every other line goes through the painter.
     void drawLine(double x1, double y1, double x2, double y2, const SurfacePen& pen) override;
+    /// One-pixel solid polylines inside the picture are set straight into the pixels, the same
+    /// pixels as the painter's; every other polyline goes through the painter.
+    void drawPolyline(std::span<const PixelPoint> points, const SurfacePen& pen) override;
     QPaintDevice* device() const override { return const_cast<QImage*>(&m_image); }
     void touched() override;
 

@@ -3,8 +3,8 @@
 // of every outing shown: 320 traces, each thinned to some 2,000 steps. Argument 1: the 16 slots
 // hold 16 opens of one file; argument 16: sixteen files, one per slot. References: the samples
 // fetched without drawing, the floor of one positioned read and a plain decode of each shown
-// window, the path's own polylines drawn straight with QPainter, and the 320 interpolations of
-// the cursor values in a plain loop.
+// window, the path's own polylines drawn straight with QPainter, the same first redraw with its
+// polylines drawn by QPainter, and the 320 interpolations of the cursor values in a plain loop.
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +35,7 @@
 #include "platform/ui/twips.h"
 #include "shared/palette.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/testsupport/painter_polylines.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -82,6 +83,9 @@ struct Folder {
     plot::PlotContext context{session, globals, palette};
     platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
     timegraph::TimeGraph graph{context, picture, {}};
+    // The same graph on a picture that draws its polylines through QPainter.
+    test_support::PainterPolylines painterPicture{kWidthPx, kHeightPx};
+    timegraph::TimeGraph painterGraph{context, painterPicture, {}};
 
     explicit Folder(int distinctFiles) {
         session.SetupDirectory = files().dir.string();
@@ -172,6 +176,14 @@ void BM_FirstRedraw(benchmark::State& state) {
                            forget();
                            f.graph.DrawLineGraphs();
                            benchmark::DoNotOptimize(f.picture.image().constBits());
+                       }},
+                      {"painter_polylines",
+                       [&] {
+                           forget();
+                           f.painterGraph.DrawLineGraphs();
+                           benchmark::DoNotOptimize(f.painterPicture.image().constBits());
+                           // Samples it kept would keep the path's fetch out of their memory.
+                           f.painterGraph.releaseTraceCache();
                        }},
                       {"fetch_samples_only",
                        [&] {

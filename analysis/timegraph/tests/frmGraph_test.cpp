@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
@@ -16,6 +17,7 @@
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/allocation_count.h"
 #include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/painter_polylines.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::timegraph {
@@ -223,6 +225,67 @@ TEST_F(FrmGraphTest, ARedrawOfUnchangedTracesAllocatesNothing) {
         test_support::AllocationCount count;
         graph.DrawLineGraphs();
         EXPECT_EQ(count.count(), 0);
+    }
+}
+
+// The window's picture, traces set straight into its pixels, is the one the painter draws: laps of
+// moving traces thinned to several points a pixel column, over each way of laying them out.
+TEST_F(FrmGraphTest, TheShownPictureIsTheOneThePainterDraws) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(900, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* picGraph = window->findChild<platform::ui::SurfaceView*>(QStringLiteral("picGraph"));
+    ASSERT_NE(picGraph, nullptr);
+    test_support::PainterPolylines painter(picGraph->width(), picGraph->height());
+    TimeGraph painted(context, painter, {});
+    core::FolderRecord& folder = session.Folders[0];
+    // Up to 6 % noise over the shown channels, so the traces turn up and down within pixel columns.
+    std::uint32_t noise = 12345;
+    for (std::int16_t lap = 0; lap < 2; ++lap) {
+        for (std::int16_t channel : {2, 3}) {
+            core::GetChannelData(folder, 0, lap, channel);
+            auto& record = folder.Outings[0]
+                               .Laps[static_cast<std::size_t>(lap)]
+                               .Channels[static_cast<std::size_t>(channel)];
+            std::vector<float> values(record.Samples.data(), record.Samples.data() + record.Samples.size());
+            for (float& v : values) {
+                noise = noise * 1103515245u + 12345u;
+                v *= 1.0f + (static_cast<float>((noise >> 16) % 13) - 6.0f) / 100.0f;
+            }
+            record.Samples = core::SampleArray(std::move(values));
+        }
+    }
+    const struct {
+        const char* name;
+        std::int16_t stackedBands;
+        std::int16_t autoTiles;
+        std::int32_t zoomEndMs;
+    } layouts[] = {{"one value axis", core::kFalse, 0, 20000},
+                   {"stacked bands", core::kTrue, 0, 20000},
+                   {"a tile a channel", core::kTrue, 1, 20000},
+                   {"zoomed in", core::kFalse, 0, 3000}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        folder.StackedBands = layout.stackedBands;
+        options.AutoTileMode = layout.autoTiles;
+        folder.TimeZoomRange = {0, layout.zoomEndMs};
+        plot::GetTileCount(context);
+        window->DrawLineGraphs();
+        painted.DrawLineGraphs();
+        const QImage shown = picGraph->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& expected = painter.image();
+        ASSERT_EQ(shown.size(), expected.size());
+        int differing = 0;
+        int traced = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                differing += shown.pixel(x, y) != expected.pixel(x, y);
+                traced += (expected.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(traced, 2000) << "traces drawn";
     }
 }
 
