@@ -14,7 +14,9 @@
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/print/graphs/ui/graph_printouts.h"
 #include "analysis/print/maps/ui/map_printouts.h"
+#include "analysis/print/graphs/ui/distance_xy_print_entries.h"
 #include "analysis/math/ui/math_windows.h"
+#include "analysis/reports/ui/report_commands.h"
 #include "analysis/setupsheet/ui/setup_sheet_command.h"
 #include "analysis/spectrum/ui/frequency_window.h"
 #include "analysis/timegraph/ui/graph_window.h"
@@ -47,12 +49,13 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     laps::ui::registerLapDialogs(*m_main);
     setupsheet::ui::registerSetupSheet(*m_main);
     track::ui::registerTrackBuilder(*m_main);
-    (void)track::ui::registerTrackWindows(*m_main);
+    reports::ui::registerReports(*m_main, track::ui::registerTrackWindows(*m_main));
     xy3d::ui::registerXYPlot(*m_main);
     plot3d::registerPlot3DWindow(*m_main);
     dash::registerDashWindows(*m_main);
     print::graphs::registerGraphPrintouts(*m_main);
     print::maps::registerMapPrintouts(*m_main);
+    print::graphs::registerDistanceXYPrintouts(*m_main);
 }
 
 AnalysisProgram::~AnalysisProgram() = default;

@@ -15,6 +15,8 @@ packages=(
     xvfb xauth
     fonts-liberation2
     poppler-utils
+    libxlsxwriter-dev
+    python3-openpyxl
 )
 
 missing=()

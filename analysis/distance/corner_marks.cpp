@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "analysis/core/outing_records.h"
-#include "analysis/plot/tiles.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::distance {
@@ -20,7 +19,7 @@ CornerMarks cornerMarks(const CornerFrame& frame) {
     CornerMarks marks;
     const float width = frame.ZoomEnd - frame.ZoomStart;
     if (!(width > 0)) return marks;
-    const double left = plot::kPlotLeft;
+    const double left = frame.PlotLeft;
     const auto scale = static_cast<float>((frame.PlotRight - left) / width);
     const std::int16_t ref = frame.ReferenceLap;
     const std::int32_t lastLap =
@@ -32,7 +31,7 @@ CornerMarks cornerMarks(const CornerFrame& frame) {
     const std::optional<double> refStart = startOf(ref);
     if (!refStart) return marks;
 
-    if (frame.Corners && frame.LapsDisplayed != core::kEntireOuting) {
+    if (frame.Corners && (frame.CornersOverWholeOuting || frame.LapsDisplayed != core::kEntireOuting)) {
         const CornerBoundaries& corners = *frame.Corners;
         double x0 = left;
         for (std::int32_t lap = ref; lap <= lastLap; ++lap) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/core/track_state.h"
+#include "analysis/plot/tiles.h"
 
 namespace analysis::distance {
 
@@ -24,7 +25,8 @@ struct CornerBoundaries {
 struct CornerFrame {
     float ZoomStart = 0;
     float ZoomEnd = 0;
-    /// The picture's width less the right margin: the plot's right edge.
+    /// The plot's left edge, and its right edge (the picture's width less the right margin).
+    double PlotLeft = plot::kPlotLeft;
     double PlotRight = 0;
     /// The reference outing's lap start distances, lap records 0 to its lap count (the
     /// closing record last).
@@ -34,6 +36,9 @@ struct CornerFrame {
     std::int16_t LapCount = 0;
     /// The corners, when a track map is loaded and the turn markers are on.
     std::optional<CornerBoundaries> Corners;
+    /// The corners are marked over a whole outing (Entire Outing) too, as on paper; the window
+    /// marks none there.
+    bool CornersOverWholeOuting = false;
 };
 
 struct CornerBar {

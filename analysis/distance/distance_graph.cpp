@@ -3,11 +3,9 @@
 #include <vector>
 
 #include "analysis/core/channel_data.h"
-#include "analysis/distance/distance_ticks.h"
+#include "analysis/distance/distance_axis.h"
 #include "analysis/plot/tiles.h"
-#include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
-#include "shared/format_helpers.h"
 
 namespace analysis::distance {
 
@@ -92,43 +90,15 @@ void DistanceGraph::DoDistancePlot(std::int16_t outing, std::int16_t lap, std::i
 
 void DistanceGraph::DistanceAxis() {
     const core::FolderRecord& folder = m_context.folder();
-    const double W = m_picture.Width();
-    const double H = m_picture.Height();
-    const double right = W - m_context.globals.GraphRightMargin;
-    const double base = H - kPlotBottomMargin;
-    const platform::ui::ColorValue fore = m_context.globals.GraphForeColor;
-    const float S = folder.DistanceZoomRange.Start;
-    const float E = folder.DistanceZoomRange.End;
-    const float width = E - S;
-    m_picture.setForeColor(fore);
-    if (!(width > 0)) {
-        m_picture.Line(kPlotLeft, base, right, base, fore);
-        m_picture.setCurrentX(right - 750);
-        m_picture.setCurrentY(base + 175);
-        m_picture.Print("No distance");
-        return;
-    }
-    const auto scale = static_cast<float>((right - kPlotLeft) / width);
-    const double labelRow = platform::roundHalfEven(base + 175);
-    const double labelLimit = right - m_picture.TextWidth("00000") - 250;
-    for (const DistanceTick& tick : distanceTicks(S, E)) {
-        const auto x = static_cast<float>((tick.Distance - S) * scale + kPlotLeft);
-        m_picture.setCurrentX(x);
-        m_picture.setCurrentY(labelRow);
-        if (tick.Major) {
-            if (x < labelLimit)
-                m_picture.Print(platform::trimLeft(shared::FormatValue(static_cast<float>(tick.Distance))));
-            m_picture.Line(x, base + 150, x, base, fore);
-        } else {
-            m_picture.Line(x, base + 75, x, base, fore);
-        }
-    }
-    m_picture.Line(kPlotLeft, base, right, base, fore);
-    m_picture.setCurrentX(right - 250);
-    m_picture.setCurrentY(labelRow);
+    DistanceAxisPlace place;
+    place.Left = kPlotLeft;
+    place.Right = m_picture.Width() - m_context.globals.GraphRightMargin;
+    place.Base = m_picture.Height() - kPlotBottomMargin;
+    place.Colour = m_context.globals.GraphForeColor;
     // Only the reference outing decides the unit word.
     const core::OutingRecord* reference = m_context.outing(folder.ReferenceOuting);
-    m_picture.Print(reference && (reference->UnitsFlag & 1) != 0 ? "mtrs" : "feet");
+    drawDistanceAxis(m_picture, place, folder.DistanceZoomRange.Start, folder.DistanceZoomRange.End,
+                     reference && (reference->UnitsFlag & 1) != 0);
 }
 
 void DistanceGraph::ShowCorners() {

@@ -19,6 +19,10 @@ double labelStep(double width, const StepMultiples& multiples) {
     return m * std::pow(10.0, n - 1);
 }
 
+float timeTickStep(double spanMs) {
+    return static_cast<float>(labelStep(spanMs, kDistanceStepMultiples) / 5);
+}
+
 TickRange visibleTicks(double start, double end, double spacing) {
     if (!(spacing > 0) || !std::isfinite(spacing) || !std::isfinite(start) || !std::isfinite(end) ||
         end < start)

@@ -20,6 +20,11 @@ inline constexpr StepMultiples kFrequencyStepMultiples{1, 2, 5, 10};
 /// 0 when the width is not above 0 or not finite.
 double labelStep(double width, const StepMultiples& multiples);
 
+/// The step between the ticks of a time axis over a zoom `spanMs` long, as the time graph and
+/// its printout draw them: a fifth of the label step of the span (multiples 1, 2.5, 5, 10),
+/// every fifth tick a major one. 0 for a span not above 0.
+float timeTickStep(double spanMs);
+
 /// The ticks k × spacing inside [start, end], for whole k from `First` to `Last` (none when
 /// `Last` < `First`).
 struct TickRange {

@@ -6,6 +6,7 @@
 #include "analysis/core/channel_data.h"
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/autoscale.h"
+#include "analysis/plot/distance_places.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "platform/core/cp1252.h"
@@ -204,46 +205,20 @@ void TraceGraph::computeTimePoints(TracePoints& trace) {
 }
 
 bool TraceGraph::computeDistancePoints(TracePoints& trace, float traceRate) {
-    const float* places = trace.Places.data();
-    const std::int64_t ub = trace.Places.upperBound();
+    DistancePlacer placer(trace.Places.view(), trace.PlaceOrigin, trace.PlaceRate, traceRate,
+                          static_cast<float>(trace.WindowStart), TailStep::Grow);
     const auto start = static_cast<float>(trace.WindowStart);
-    // Distance samples for each trace sample.
-    const float q = trace.PlaceRate / traceRate;
-    float x = 0;
-    float lastAccepted = -1;
-    float plateauStep = 0;
     for (std::int64_t i = trace.First; i <= trace.Last; i += trace.Step) {
-        const double p = static_cast<double>(q) * static_cast<double>(i);
-        const double kFloor = std::floor(p);
-        if (kFloor < 0) return false;
-        // The walk ends before the last distance sample but one, also where a step of several
-        // distance samples jumps past the samples: the points so far are drawn.
-        if (kFloor + 1 >= static_cast<double>(ub)) break;
-        const auto k = static_cast<std::int64_t>(kFloor);
-        const auto f = static_cast<float>(p - kFloor);
-        float d = places[k] - trace.PlaceOrigin;
-        d = d + (places[k + 1] - places[k]) * f;
-        // The point never moves left, and moves on by the plateau step while the distance
-        // stands still.
-        if (d == lastAccepted) {
-            x = x + plateauStep;
-        } else if (d < x) {
-            // x stays where it is.
-        } else if (d < start) {
-            x = start;
-        } else {
-            x = d;
-            lastAccepted = d;
-            plateauStep =
-                k + 5 < ub ? q * (places[k + 5] - places[k]) * trace.PlaceRate * 20 : q * plateauStep * 20;
-        }
-        const auto X = static_cast<float>(kPlotLeft + static_cast<double>(trace.PerSample) * (x - start));
+        // Where the distance samples end, the points so far are drawn.
+        const std::optional<float> x = placer.placeOf(i);
+        if (!x) break;
+        const auto X = static_cast<float>(kPlotLeft + static_cast<double>(trace.PerSample) * (*x - start));
         const PlotPlace place = placeInPlot(trace, X, i);
         // A place that is not a number has no pixel: the trace fails.
         if (std::isnan(place.X) || std::isnan(place.Y)) return false;
         trace.Points.push_back({toPixel(place.X), toPixel(place.Y)});
     }
-    return true;
+    return !placer.failed();
 }
 
 void TraceGraph::labelTraceTile(const ShownTrace& trace, std::vector<std::int16_t>& tilesLabelled) {

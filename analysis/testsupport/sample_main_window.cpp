@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "analysis/core/reference_lap.h"
@@ -93,6 +94,29 @@ std::string writeThreeChannelOuting(const std::filesystem::path& path, std::int1
     w.loggedTime(8000).beacons({1000, 2000, 2900, 4000, 5000}).edit([session](shared::CarConfig& h) {
         h.SessionNumber = session;
     });
+    EXPECT_TRUE(w.write(path).ok());
+    return path.string();
+}
+
+std::string writeDistanceOuting(const std::filesystem::path& path) {
+    std::vector<float> speed(3000);
+    std::vector<float> distance(3000);
+    std::vector<float> rpm(3000);
+    for (std::size_t i = 0; i < speed.size(); ++i) {
+        speed[i] = 100.0f + 20.0f * std::sin(static_cast<float>(i) / 100.0f);
+        distance[i] = kDistanceOutingMetresPerSample * static_cast<float>(i);
+        rpm[i] = 8000.0f + static_cast<float>(i % 500);
+    }
+    testdata::LoggerDataWriter w;
+    w.converted()
+        .channel(0, 3, 4, testdata::samplesF32(speed))
+        .tagId(0, "Speed")
+        .channel(1, 3, 4, testdata::samplesF32(distance))
+        .tagId(1, "Distance")
+        .channel(2, 3, 4, testdata::samplesF32(rpm))
+        .tagId(2, "RPM")
+        .loggedTime(30000)
+        .beacons({10000, 20000});
     EXPECT_TRUE(w.write(path).ok());
     return path.string();
 }

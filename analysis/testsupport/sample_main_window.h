@@ -56,4 +56,12 @@ protected:
 /// Returns the path written.
 std::string writeThreeChannelOuting(const std::filesystem::path& path, std::int16_t session);
 
+/// The metres a sample of the distance outing's "Distance" channel covers: 30 m/s at 100
+/// samples a second.
+inline constexpr float kDistanceOutingMetresPerSample = 0.3f;
+/// Writes an outing of three laps of 10 s with a distance channel: "Speed" (a wave),
+/// "Distance" (from 0, 300 m a lap) and "RPM", stored as they read, 100 samples a second.
+/// Returns the path written.
+std::string writeDistanceOuting(const std::filesystem::path& path);
+
 }  // namespace analysis::test

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/plot/axis_ticks.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/timegraph/time_graph.h"
 #include "platform/core/cp1252.h"
@@ -32,14 +33,7 @@ void TimeGraph::DrawTimeAxis() {
         m_picture.Print("No time");
         return;
     }
-    double w = D;
-    int e = 0;
-    while (w >= 10) {
-        w /= 10;
-        ++e;
-    }
-    const double k = w <= 1.5 ? 1 : w <= 3.5 ? 2.5 : w <= 7.5 ? 5 : 10;
-    const auto tickStep = static_cast<float>(k * std::pow(10.0, e - 1) / 5);
+    const float tickStep = plot::timeTickStep(D);
     const char* format = D > 10000 ? "0.0" : D >= 1000 ? "0.00" : "0.000";
     const double f = (W - kPlotLeft - M) / D;
     const double labelLimit = W - M - m_picture.TextWidth("0.00") - 250;

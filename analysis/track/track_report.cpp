@@ -41,15 +41,16 @@ struct Walk {
     bool segment(int seg, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
         std::int16_t rank = 0;
-        for (const TrackReportRow& row : definition.Rows) {
-            const std::int16_t c = plot::FindChannel(outing, row.ChannelName);
+        for (const reports::ChannelEntry& row : definition.ChannelEntries) {
+            if (row.isUnused()) continue;
+            const std::int16_t c = plot::FindChannel(outing, row.channelName());
             if (c == -1) continue;
             core::GetChannelData(folder, slot, lap, c);
             const core::ChannelRecord* record = core::channelAt(outing, c);
             const float ratio = record ? record->SampleRate / distanceRate : 0.0f;
-            const bool applies = (row.SegmentKind == kCorners && seg % 2 == 1) ||
-                                 (row.SegmentKind == kStraights && seg % 2 == 0) ||
-                                 row.SegmentKind == kSegments;
+            const bool applies = (row.SegmentKind == reports::kCorners && seg % 2 == 1) ||
+                                 (row.SegmentKind == reports::kStraights && seg % 2 == 0) ||
+                                 row.SegmentKind == reports::kSegments;
             if (applies && record && std::isfinite(ratio) && record->SampleRate > 0) {
                 if (!label(seg, row, rank, c, *record, ratio, s0, s1)) return false;
             }
@@ -58,21 +59,21 @@ struct Walk {
         return true;
     }
 
-    bool label(int seg, const TrackReportRow& row, std::int16_t rank, std::int16_t c,
+    bool label(int seg, const reports::ChannelEntry& row, std::int16_t rank, std::int16_t c,
                const core::ChannelRecord& record, float ratio, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
-        const float value =
-            ChannelRangeStatistic(outing, lap, c, whole(s0 * static_cast<double>(ratio)),
-                                  whole(s1 * static_cast<double>(ratio)), row.StatisticKind, labels.Memory);
+        const std::optional<float> value = reports::ChannelRangeStatistic(
+            outing, lap, c, whole(s0 * static_cast<double>(ratio)), whole(s1 * static_cast<double>(ratio)),
+            row.StatisticKind, labels.Memory);
         const std::int32_t t =
             whole(labels.Memory.LastStatisticSample / static_cast<double>(record.SampleRate));
         const std::int32_t p = whole(core::GetDistanceAtTime(folder, slot, static_cast<float>(t)));
         double anchor = 0;
         switch (row.StatisticKind) {
-        case kStatMax:
-        case kStatMin: anchor = p; break;
-        case kStatEntry: anchor = bound(seg); break;
-        case kStatExit: anchor = bound(seg + 1); break;
+        case reports::kStatMax:
+        case reports::kStatMin: anchor = p; break;
+        case reports::kStatEntry: anchor = bound(seg); break;
+        case reports::kStatExit: anchor = bound(seg + 1); break;
         default:
             anchor =
                 platform::roundHalfEven((static_cast<double>(bound(seg + 1)) - bound(seg)) / 2) + bound(seg);
@@ -93,8 +94,8 @@ struct Walk {
             pos.LabelX = midX < pos.AnchorX ? pos.AnchorX - 100 : pos.AnchorX + 10;
             pos.LabelY = midY < pos.AnchorY ? pos.AnchorY - 55 - 55 * rank : pos.AnchorY + 10 + 55 * rank;
         }
-        if (definition.LabelsSaved) {
-            if (n >= static_cast<std::size_t>(kSavedLabels)) return false;
+        if (definition.LabelPositionsFlag) {
+            if (n >= static_cast<std::size_t>(reports::kSavedLabelPositions)) return false;
             pos.LabelX = definition.SavedLabelX[n];
             pos.LabelY = definition.SavedLabelY[n];
         }
@@ -104,7 +105,9 @@ struct Walk {
             labels.Labels[n].Colour = index >= 0 && index < 20
                                           ? context.palette[static_cast<std::size_t>(index)]
                                           : platform::ui::kBlack;
-            labels.Labels[n].Caption = plot::FormatChannelValue(context, slot, c, value) + " ";
+            // A refused statistic shows no number rather than a 0 the channel never read.
+            labels.Labels[n].Caption =
+                (value ? plot::FormatChannelValue(context, slot, c, *value) : " --- ") + " ";
         }
         ++n;
         return true;
@@ -117,8 +120,7 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
                                  TrackReportDefinition& definition, TrackReportLabels& labels,
                                  int folderNumber) {
     TrackReportOutcome outcome;
-    outcome.Caption = "Graphic Report (" + std::to_string(folderNumber) +
-                      ") : " + std::string(platform::trimRight(definition.Name));
+    outcome.Caption = "Graphic Report (" + std::to_string(folderNumber) + ") : " + definition.name();
     if (!labels.LabelsPlaced) {
         const int entries = std::max<int>(track.TrackSegmentCount, 0) * 15 + 1;
         labels.LabelPos.assign(static_cast<std::size_t>(entries), LabelPosition{});

@@ -12,34 +12,15 @@
 
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/plot_context.h"
-#include "analysis/track/range_statistic.h"
+#include "analysis/reports/channel_range_statistic.h"
+#include "analysis/reports/report_definitions.h"
 #include "platform/ui/draw_surface.h"
 
 namespace analysis::track {
 
-/// Rows of a definition the graphic report reads.
-inline constexpr int kTrackReportRows = 16;
-/// Labels a saved layout has room for.
-inline constexpr int kSavedLabels = 946;
-
-/// Segment kinds of a report row.
-enum SegmentKind : std::int16_t { kCorners = 0, kStraights = 1, kSegments = 2 };
-
-struct TrackReportRow {
-    std::string ChannelName;  // 16 characters
-    std::int16_t StatisticKind = kStatMax;
-    std::int16_t SegmentKind = kCorners;
-};
-
-/// The part of a report definition the graphic track report reads and keeps.
-struct TrackReportDefinition {
-    std::string Name;  // 40 characters
-    std::array<TrackReportRow, kTrackReportRows> Rows{};
-    /// Memory only: a saved label layout, by label number, in track units.
-    bool LabelsSaved = false;
-    std::array<std::int16_t, kSavedLabels> SavedLabelX{};
-    std::array<std::int16_t, kSavedLabels> SavedLabelY{};
-};
+/// The report definition the graphic track report shows: a track definition of the report
+/// definition table, whose channel entries it computes and whose saved label positions it keeps.
+using TrackReportDefinition = reports::ReportDefinition;
 
 /// Where a label is about and where it stands, in track units.
 struct LabelPosition {
@@ -61,7 +42,7 @@ struct TrackReportLabels {
     std::vector<LabelPosition> LabelPos;
     std::vector<ReportLabel> Labels = std::vector<ReportLabel>(1);
     bool LabelsPlaced = false;
-    StatisticMemory Memory;
+    reports::StatisticMemory Memory;
 };
 
 /// What a computation tells its window.

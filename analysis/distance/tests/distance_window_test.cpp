@@ -24,39 +24,13 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/surface_view.h"
 #include "shared/format_helpers.h"
-#include "tools/testdata/logger_data_writer.h"
 
 namespace analysis::distance {
 namespace {
 
 using mainwindow::WindowKind;
 
-constexpr float kMetresPerSample = 0.3f;  // 30 m/s at 100 samples a second
-
-// An outing of three laps of 10 s beside the sample install: "Speed" (a wave), "Distance"
-// (30 m/s from the start: 300 m a lap) and "RPM", stored as they read, 100 samples a second.
-std::string writeDistanceOuting(const std::filesystem::path& path) {
-    std::vector<float> speed(3000);
-    std::vector<float> distance(3000);
-    std::vector<float> rpm(3000);
-    for (std::size_t i = 0; i < speed.size(); ++i) {
-        speed[i] = 100.0f + 20.0f * std::sin(static_cast<float>(i) / 100.0f);
-        distance[i] = kMetresPerSample * static_cast<float>(i);
-        rpm[i] = 8000.0f + static_cast<float>(i % 500);
-    }
-    testdata::LoggerDataWriter w;
-    w.converted()
-        .channel(0, 3, 4, testdata::samplesF32(speed))
-        .tagId(0, "Speed")
-        .channel(1, 3, 4, testdata::samplesF32(distance))
-        .tagId(1, "Distance")
-        .channel(2, 3, 4, testdata::samplesF32(rpm))
-        .tagId(2, "RPM")
-        .loggedTime(30000)
-        .beacons({10000, 20000});
-    EXPECT_TRUE(w.write(path).ok());
-    return path.string();
-}
+constexpr float kMetresPerSample = analysis::test::kDistanceOutingMetresPerSample;
 
 // The program on the sample install with the time graph and the distance graph joined.
 class DistanceWindowTest : public analysis::test::SampleMainWindow {
@@ -78,7 +52,7 @@ protected:
     }
     // Opens the outing with a distance channel and shows laps 0 and 1 of "Speed" and "RPM".
     void openDistanceOuting() {
-        ASSERT_TRUE(main->OpenOutingFile(writeDistanceOuting(m_scratch.file("RUN.DAT"))));
+        ASSERT_TRUE(main->OpenOutingFile(analysis::test::writeDistanceOuting(m_scratch.file("RUN.DAT"))));
 
         core::OutingRecord& outing = folder().Outings[0];
         ASSERT_EQ(outing.specialChannel(core::ChannelType::Distance), 1);

@@ -77,5 +77,15 @@ TEST(AxisTicks, NoTicksWithoutASpacingOrAFiniteWindow) {
     }
 }
 
+// The time axis ticks a fifth of the label step: 500 ms by 10, 10 s by 200 ms, a minute by 1 s;
+// a span on a bound takes the smaller multiple.
+TEST(AxisTicks, TimeTicksAreAFifthOfTheLabelStep) {
+    const struct {
+        double spanMs;
+        float step;
+    } cases[] = {{500, 10}, {10000, 200}, {60000, 1000}, {15, 0.2f}, {35, 0.5f}, {76, 2}, {0, 0}, {-5, 0}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(timeTickStep(c.spanMs), c.step) << c.spanMs;
+}
+
 }  // namespace
 }  // namespace analysis::plot

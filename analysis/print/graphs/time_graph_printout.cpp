@@ -79,8 +79,7 @@ void PrintTimeAxis(const plot::PlotContext& context, DrawSurface& page) {
     const double zoomEnd = folder.TimeZoomRange.End;
     const double span = zoomEnd - start;
     if (!(span > 0)) return;
-    // The step of the screen's time axis: a fifth of 1, 2.5, 5 or 10 times a power of ten.
-    const auto step = static_cast<float>(plot::labelStep(span, plot::kDistanceStepMultiples) / 5);
+    const float step = plot::timeTickStep(span);
     if (!(step > 0)) return;
     const double xScale = frame.plotWidth() / span;
     const double base = frame.plotBottom();

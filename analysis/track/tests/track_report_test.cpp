@@ -13,51 +13,21 @@
 namespace analysis::track {
 namespace {
 
-TEST(RangeStatisticTest, EachKindOverTheWorkedSamplesAndWhereItWasFound) {
-    core::OutingRecord outing;
-    outing.Channels.resize(2);
-    outing.Channels[0].SampleRate = 0.1f;
-    outing.Channels[1].SampleRate = 0.5f;
-    outing.Laps.resize(1);
-    outing.Laps[0].Channels.resize(2);
-    outing.Laps[0].Channels[0].Samples = core::SampleArray(std::vector<float>{3, 7, 7, 1, 5});
-    std::vector<float> fast(100);
-    for (std::size_t i = 0; i < fast.size(); ++i) fast[i] = static_cast<float>(i) * 2;
-    outing.Laps[0].Channels[1].Samples = core::SampleArray(std::move(fast));
-    struct Case {
-        std::int16_t kind;
-        float value;
-        std::int32_t position;
-    };
-    const Case cases[] = {{kStatMax, 7, 1},  {kStatMin, 1, 3},   {kStatAvg, 4.6f, 0}, {kStatEntry, 3, 0},
-                          {kStatExit, 5, 4}, {kStatDelta, 2, 0}, {kStatMiddle, 7, 2}, {kStatStdDev, 3, 2}};
-    for (const Case& c : cases) {
-        StatisticMemory memory{99, 1};
-        EXPECT_FLOAT_EQ(ChannelRangeStatistic(outing, 0, 0, 0, 4, c.kind, memory), c.value)
-            << StatisticName(c.kind);
-        EXPECT_EQ(memory.LastStatisticSample, c.position) << StatisticName(c.kind);
-        EXPECT_EQ(memory.LastStatisticChannel, 0);
-    }
-    // A range of one sample, a kind beyond 8 and samples that are not there give 0 and change
-    // nothing; "At Same" reads the other channel at the moment of the last statistic.
-    StatisticMemory memory{12, 0};
-    EXPECT_EQ(ChannelRangeStatistic(outing, 0, 0, 2, 2, kStatMax, memory), 0);
-    EXPECT_EQ(ChannelRangeStatistic(outing, 0, 0, 0, 4, 9, memory), 0);
-    EXPECT_EQ(ChannelRangeStatistic(outing, 0, 0, 0, 40, kStatMax, memory), 0);
-    EXPECT_EQ(memory.LastStatisticSample, 12);
-    EXPECT_FLOAT_EQ(ChannelRangeStatistic(outing, 0, 1, 0, 1, kStatAtSame, memory), 120);
-}
-
 class TrackReportTest : public ::testing::Test {
 protected:
     void SetUp() override {
         track = test::roundedRectangleTrack(400, 100);
         test::addOuting(ctx.session.currentFolder(), 0, track.TrackLength, 2, 20000, 100);
-        definition.Name = "Speeds";
-        definition.Rows[0] = {"SPEED", kStatMax, kSegments};
-        definition.Rows[1] = {"Nothing", kStatMax, kSegments};  // no such channel: no place taken
-        definition.Rows[2] = {"Speed", kStatEntry, kStraights};
-        for (std::size_t r = 3; r < definition.Rows.size(); ++r) definition.Rows[r] = {"", kStatMax, 7};
+        definition = reports::ReportDefinition::fresh();
+        definition.setName("Speeds");
+        entry(0, "SPEED", reports::kStatMax, reports::kSegments);
+        entry(1, "Nothing", reports::kStatMax, reports::kSegments);  // no such channel: no place taken
+        entry(2, "Speed", reports::kStatEntry, reports::kStraights);
+    }
+    void entry(std::size_t i, const char* name, std::int16_t statistic, std::int16_t segment) {
+        definition.ChannelEntries[i].setChannelName(name);
+        definition.ChannelEntries[i].StatisticKind = statistic;
+        definition.ChannelEntries[i].SegmentKind = segment;
     }
     // The distance sample at which a segment bound is reached.
     std::int32_t sampleAt(std::int32_t bound) const {
@@ -115,10 +85,19 @@ TEST_F(TrackReportTest, LaterRunsRefreshValuesOnlyAndASavedLayoutWins) {
     labels.LabelPos[2].LabelX = 12345;  // dragged
     (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
     EXPECT_EQ(labels.LabelPos[2].LabelX, 12345);
-    definition.LabelsSaved = true;
+    definition.LabelPositionsFlag = true;
     definition.SavedLabelX[2] = -40;
     (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
     EXPECT_EQ(labels.LabelPos[2].LabelX, -40);
+}
+
+TEST_F(TrackReportTest, AStatisticWithoutAValueShowsNoNumber) {
+    // A statistic kind the reports do not know is refused: its labels show " --- ", not a 0.
+    definition.ChannelEntries[0].StatisticKind = 9;
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    ASSERT_TRUE(labels.LabelsPlaced);
+    EXPECT_EQ(labels.Labels[0].Caption, " ---  ");
+    EXPECT_NE(labels.Labels[1].Caption, " ---  ");  // the straight's entry value
 }
 
 TEST_F(TrackReportTest, OutingWithoutDistanceChannelSaysSoAndCountsItsLabelsPlaced) {

@@ -249,8 +249,10 @@ TEST_F(TrackWindowsTest, ContourWindowBandsTheShownChannelAlongTheTrackAndItsCro
 
 TEST_F(TrackWindowsTest, TrackReportWindowLabelsTheSegmentsAndHidesALabelFromItsPopup) {
     main->session().Track = test::roundedRectangleTrack(80, 20);
-    reportDefinition->Name = "Lap Speeds";
-    reportDefinition->Rows[0] = {"Speed", kStatEntry, kSegments};
+    reportDefinition->setName("Lap Speeds");
+    reportDefinition->ChannelEntries[0].setChannelName("Speed");
+    reportDefinition->ChannelEntries[0].StatisticKind = reports::kStatEntry;
+    reportDefinition->ChannelEntries[0].SegmentKind = reports::kSegments;
     main->openFolderWindow(WindowKind::TrackReport);
     auto* report = dynamic_cast<frmTrackReport*>(main->folderWindow(WindowKind::TrackReport));
     ASSERT_NE(report, nullptr);

@@ -138,8 +138,9 @@ void frmTrackReport::DrawDataLabels() {
     }
     double x = 75;
     double y = platform::roundHalfEven(picture.Height() - 375);
-    for (const TrackReportRow& row : m_definition.Rows) {
-        const std::int16_t c = plot::FindChannel(*outing, row.ChannelName);
+    for (const reports::ChannelEntry& row : m_definition.ChannelEntries) {
+        if (row.isUnused()) continue;
+        const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         if (c == -1) continue;
         const core::ChannelRecord& channel = outing->Channels[static_cast<std::size_t>(c)];
         const auto index = channel.ColourIndex;
@@ -147,8 +148,8 @@ void frmTrackReport::DrawDataLabels() {
                                                       : platform::ui::kBlack);
         picture.setCurrentX(x);
         picture.setCurrentY(y);
-        picture.Print(trim(channel.ChannelName) + " - " + StatisticName(row.StatisticKind) + " (" +
-                      SegmentKindName(row.SegmentKind) + ")");
+        picture.Print(trim(channel.ChannelName) + " - " + reports::StatisticName(row.StatisticKind) + " (" +
+                      reports::SegmentKindName(row.SegmentKind) + ")");
         x += 2200;
         if (x + 2200 > picture.Width()) {
             x = 75;
@@ -247,12 +248,13 @@ void frmTrackReport::popupMenu() {
 
 void frmTrackReport::menuChoice(std::int16_t choice) {
     const auto saveSetup = [this] {
-        for (std::size_t n = 0; n < m_labels.LabelPos.size() && n < static_cast<std::size_t>(kSavedLabels);
+        for (std::size_t n = 0;
+             n < m_labels.LabelPos.size() && n < static_cast<std::size_t>(reports::kSavedLabelPositions);
              ++n) {
             m_definition.SavedLabelX[n] = platform::wrapInt16(m_labels.LabelPos[n].LabelX);
             m_definition.SavedLabelY[n] = platform::wrapInt16(m_labels.LabelPos[n].LabelY);
         }
-        m_definition.LabelsSaved = true;
+        m_definition.LabelPositionsFlag = true;
     };
     switch (choice) {
     case 0: saveSetup(); break;
@@ -271,7 +273,7 @@ void frmTrackReport::menuChoice(std::int16_t choice) {
         DrawTrackReport();
         break;
     case 5:
-        m_definition.LabelsSaved = false;
+        m_definition.LabelPositionsFlag = false;
         m_labels.LabelsPlaced = false;
         DrawTrackReport();
         break;

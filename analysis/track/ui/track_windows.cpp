@@ -34,7 +34,7 @@ void EditSplits(MainWindowServices& main) {
     }
 }
 
-std::shared_ptr<TrackReportDefinition> registerTrackWindows(MainWindowServices& main) {
+std::shared_ptr<reports::ReportDefinition> registerTrackWindows(MainWindowServices& main) {
     main.registerWindowKind(WindowKind::TrackMap, [&main](mainwindow::FolderHost&, int) -> QWidget* {
         return new frmViewTrack(main);
     });
@@ -43,8 +43,9 @@ std::shared_ptr<TrackReportDefinition> registerTrackWindows(MainWindowServices& 
     });
     // The graphic report definition the track report windows show, until the spreadsheet
     // reports hand theirs over.
-    auto definition = std::make_shared<TrackReportDefinition>();
-    definition->Name = "Track Report";
+    auto definition = std::make_shared<TrackReportDefinition>(reports::ReportDefinition::fresh());
+    definition->setName("Track Report");
+    definition->ReportKind = reports::kTrackReport;
     main.registerWindowKind(WindowKind::TrackReport,
                             [&main, definition](mainwindow::FolderHost&, int) -> QWidget* {
                                 return new frmTrackReport(main, *definition);

@@ -8,8 +8,8 @@ namespace analysis::mainwindow::ui {
 class MainWindowServices;
 }
 
-namespace analysis::track {
-struct TrackReportDefinition;
+namespace analysis::reports {
+struct ReportDefinition;
 }
 
 namespace analysis::track::ui {
@@ -17,7 +17,7 @@ namespace analysis::track::ui {
 /// Registers the track map ("Track &Window", toolbar button 10), contour plot ("Contour &Map")
 /// and track report window kinds and binds "Enter/Edit &Splits" to the split editor. Returns
 /// the graphic report definition the track report windows show, for the reports to fill.
-std::shared_ptr<TrackReportDefinition> registerTrackWindows(mainwindow::ui::MainWindowServices& main);
+std::shared_ptr<reports::ReportDefinition> registerTrackWindows(mainwindow::ui::MainWindowServices& main);
 
 /// "Enter/Edit &Splits": refuses without a loaded track, else shows the split editor modally
 /// and redraws the folder's track map window after it.

@@ -15,8 +15,8 @@ TEST(PrintedTraceStep, FollowsTheSampleCount) {
     const struct {
         std::int64_t count;
         std::int32_t step;
-    } cases[] = {{0, 1},    {1999, 1},  {2000, 1},  {2999, 1},  {3000, 2},
-                 {5000, 2}, {7000, 4},  {9000, 4},  {11000, 6}, {1000000, 500}};
+    } cases[] = {{0, 1},    {1999, 1}, {2000, 1}, {2999, 1},  {3000, 2},
+                 {5000, 2}, {7000, 4}, {9000, 4}, {11000, 6}, {1000000, 500}};
     for (const auto& c : cases) EXPECT_EQ(printedTraceStep(c.count), c.step) << c.count;
 }
 

@@ -1,0 +1,43 @@
+#include "analysis/distance/distance_axis.h"
+
+#include "analysis/distance/distance_ticks.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::distance {
+
+void drawDistanceAxis(platform::ui::DrawSurface& picture, const DistanceAxisPlace& place, float zoomStart,
+                      float zoomEnd, bool metric) {
+    const platform::ui::ColorValue colour = place.Colour;
+    const float width = zoomEnd - zoomStart;
+    picture.setForeColor(colour);
+    const double labelRow = platform::roundHalfEven(place.Base + 175);
+    if (!(width > 0)) {
+        picture.Line(place.Left, place.Base, place.Right, place.Base, colour);
+        picture.setCurrentX(place.Right - 750);
+        picture.setCurrentY(labelRow);
+        picture.Print("No distance");
+        return;
+    }
+    const auto scale = static_cast<float>((place.Right - place.Left) / width);
+    const double labelLimit = place.Right - picture.TextWidth("00000") - 250;
+    for (const DistanceTick& tick : distanceTicks(zoomStart, zoomEnd)) {
+        const auto x = static_cast<float>((tick.Distance - zoomStart) * scale + place.Left);
+        picture.setCurrentX(x);
+        picture.setCurrentY(labelRow);
+        if (tick.Major) {
+            if (x < labelLimit)
+                picture.Print(platform::trimLeft(shared::FormatValue(static_cast<float>(tick.Distance))));
+            picture.Line(x, place.Base + 150, x, place.Base, colour);
+        } else {
+            picture.Line(x, place.Base + 75, x, place.Base, colour);
+        }
+    }
+    picture.Line(place.Left, place.Base, place.Right, place.Base, colour);
+    picture.setCurrentX(place.Right - 250);
+    picture.setCurrentY(labelRow);
+    picture.Print(metric ? "mtrs" : "feet");
+}
+
+}  // namespace analysis::distance

@@ -1,0 +1,208 @@
+#include "analysis/reports/report_definitions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/byte_io.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "shared/folder_paths.h"
+
+namespace analysis::reports {
+
+using platform::ErrorCode;
+using platform::Result;
+using platform::Status;
+
+namespace {
+
+template <std::size_t N>
+std::array<char, N> blanks() {
+    std::array<char, N> field;
+    field.fill(' ');
+    return field;
+}
+
+template <std::size_t N>
+bool holds(const std::array<char, N>& field, std::string_view text) {
+    return std::string_view(field.data(), N).find(text) != std::string_view::npos;
+}
+
+constexpr std::size_t kMagicSize = 32;
+constexpr std::size_t kVersionSize = 8;
+
+}  // namespace
+
+std::string ReportKindName(std::int16_t kind) {
+    static const std::array<const char*, 5> names{"Lap", "Global", "Splits", "Event", "Track"};
+    return kind >= 0 && kind < 5 ? names[static_cast<std::size_t>(kind)] : "";
+}
+
+std::string StatisticName(std::int16_t kind) {
+    static const std::array<const char*, 9> names{"Max",   "Min",     "Avg",    "Entry",  "Exit",
+                                                  "Delta", "At Same", "Middle", "Std Dev"};
+    return kind >= 0 && kind < 9 ? names[static_cast<std::size_t>(kind)] : " --- ";
+}
+
+std::string SegmentKindName(std::int16_t kind) {
+    static const std::array<const char*, 3> names{"Corners", "Straight", "Segments"};
+    return kind >= 0 && kind < 3 ? names[static_cast<std::size_t>(kind)] : " --- ";
+}
+
+bool ChannelEntry::isUnused() const { return holds(ChannelName, kEmptyEntryName); }
+
+std::string ChannelEntry::channelName() const { return platform::fetchText(ChannelName); }
+
+void ChannelEntry::setChannelName(std::string_view utf8) { platform::storeText(ChannelName, utf8); }
+
+ReportDefinition ReportDefinition::blank() {
+    ReportDefinition definition;
+    definition.Name = blanks<40>();
+    for (auto& entry : definition.ChannelEntries) {
+        entry.ChannelName = blanks<16>();
+        entry.StatisticKind = 0;
+        entry.SegmentKind = 0;
+    }
+    return definition;
+}
+
+ReportDefinition ReportDefinition::fresh() {
+    ReportDefinition definition = blank();
+    for (auto& entry : definition.ChannelEntries) entry.setChannelName(kEmptyEntryName);
+    return definition;
+}
+
+std::string ReportDefinition::name() const { return platform::fetchText(Name); }
+
+void ReportDefinition::setName(std::string_view utf8) { platform::storeText(Name, utf8); }
+
+int ReportDefinition::listedEntryCount() const {
+    return static_cast<int>(std::count_if(ChannelEntries.begin(), ChannelEntries.end(),
+                                          [](const ChannelEntry& e) { return !e.isUnused(); }));
+}
+
+void ReportDefinitionTable::rebuild(std::int16_t count) {
+    ReportCount = count;
+    Definitions.assign(static_cast<std::size_t>(count) + 1, ReportDefinition::blank());
+}
+
+ReportDefinition* ReportDefinitionTable::at(int position) {
+    if (position < 0 || static_cast<std::size_t>(position) >= Definitions.size()) return nullptr;
+    return &Definitions[static_cast<std::size_t>(position)];
+}
+
+const ReportDefinition* ReportDefinitionTable::at(int position) const {
+    return const_cast<ReportDefinitionTable*>(this)->at(position);
+}
+
+void ReportDefinitionTable::ClearReportSegments() {
+    for (int k = 0; k < ReportCount; ++k)
+        if (auto* definition = at(k)) definition->LabelPositionsFlag = false;
+}
+
+std::string ReportDefinitionPath(const ReportFileSite& site) {
+    return shared::FolderFile(site.ReportDirectory, kReportDefinitionFileName);
+}
+
+std::vector<std::uint8_t> encodeReportDefinitions(const ReportDefinitionTable& table,
+                                                  std::string_view versionText) {
+    const int count = std::clamp<int>(table.ReportCount, 0, static_cast<int>(table.Definitions.size()));
+    std::vector<std::uint8_t> bytes(kReportFileHeaderSize + ReportDefinition::kSize * count);
+    platform::ByteWriter out(bytes);
+    std::array<char, kMagicSize> magic = blanks<kMagicSize>();
+    std::copy(kReportFileMagic.begin(), kReportFileMagic.end(), magic.begin());
+    out.chars(magic);  // 0x00 magic
+    std::array<char, kVersionSize> version{};
+    platform::storeText(version, versionText);
+    out.chars(version);               // 0x20 version text
+    out.bytes(table.HeaderReserved);  // 0x28 reserved
+    for (int k = 0; k < count; ++k) {
+        const ReportDefinition& d = table.Definitions[static_cast<std::size_t>(k)];
+        out.chars(d.Name);                                // 0x00 name
+        out.i16(d.ReportKind);                            // 0x28 report kind
+        out.i16(d.Reserved);                              // 0x2A reserved
+        for (const ChannelEntry& e : d.ChannelEntries) {  // 0x2C entries
+            out.chars(e.ChannelName);
+            out.i16(e.StatisticKind);
+            out.i16(e.SegmentKind);
+        }
+    }
+    return bytes;
+}
+
+Result<DefinitionFileState> decodeReportDefinitions(std::span<const std::uint8_t> bytes,
+                                                    ReportDefinitionTable& table) {
+    if (bytes.size() < kReportFileHeaderSize)
+        return Result<DefinitionFileState>::fail(ErrorCode::BadFormat,
+                                                 "The report definition file is shorter than its header");
+    platform::ByteReader in(bytes);
+    const auto magic = in.chars<kMagicSize>();
+    if (!holds(magic, kReportFileMagic)) return DefinitionFileState::Foreign;
+    in.skip(kVersionSize);
+    const auto reserved = in.bytes<88>();
+    // A record cut short by the end of the file is left out.
+    const std::size_t records = (bytes.size() - kReportFileHeaderSize) / ReportDefinition::kSize;
+    if (records > 32767)
+        return Result<DefinitionFileState>::fail(ErrorCode::OutOfRange,
+                                                 "The report definition file holds too many reports");
+    table.rebuild(static_cast<std::int16_t>(records));
+    table.HeaderReserved = reserved;
+    for (std::size_t k = 0; k < records; ++k) {
+        ReportDefinition& d = table.Definitions[k];
+        d.Name = in.chars<40>();
+        d.ReportKind = in.i16();
+        d.Reserved = in.i16();
+        for (ChannelEntry& e : d.ChannelEntries) {
+            e.ChannelName = in.chars<16>();
+            e.StatisticKind = in.i16();
+            e.SegmentKind = in.i16();
+        }
+    }
+    return DefinitionFileState::Read;
+}
+
+Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, const ReportFileSite& site) {
+    const std::string path = ReportDefinitionPath(site);
+    if (!shared::FileExists(path)) {
+        ReportDefinitionTable created = table;
+        created.rebuild(0);
+        created.HeaderReserved = {};
+        if (Status written = WriteReportDefinitions(created, site); !written) return written.error();
+        table = std::move(created);
+        return DefinitionFileState::Created;
+    }
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
+    ReportDefinitionTable read = table;
+    auto state = decodeReportDefinitions(*bytes, read);
+    if (!state) return state;
+    if (*state == DefinitionFileState::Foreign) {
+        table.ReportCount = 0;
+        return state;
+    }
+    table = std::move(read);
+    return state;
+}
+
+Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
+                              ForeignFile foreign) {
+    if (site.ReportDirectory.empty()) return Status::fail(ErrorCode::NotFound, "No reports folder is set");
+    std::error_code error;
+    std::filesystem::create_directories(site.ReportDirectory, error);
+    if (error)
+        return Status::fail(ErrorCode::Io, "Can't create the reports folder " + site.ReportDirectory + ": " +
+                                               error.message());
+    const std::string path = ReportDefinitionPath(site);
+    if (foreign == ForeignFile::Keep && shared::FileExists(path)) {
+        auto header = platform::readFileAt(path, 0, kMagicSize, platform::ShortRead::Keep);
+        if (!header) return header.error();
+        const std::string_view magic(reinterpret_cast<const char*>(header->data()), header->size());
+        if (magic.find(kReportFileMagic) == std::string_view::npos)
+            return Status::fail(ErrorCode::Refused, path + " is not a report definition file");
+    }
+    const auto bytes = encodeReportDefinitions(table, site.VersionText);
+    return platform::writeFileAtomically(path, bytes);
+}
+
+}  // namespace analysis::reports

@@ -1,0 +1,98 @@
+#pragma once
+// "Setup": the report settings (template, spreadsheet program, only the fastest laps) and the
+// report definitions, listed, created and edited through the report editor, and deleted. The
+// dialog works on a copy of the definition table: OK writes the copy to the report definition
+// file and reads it back into the program's table; Cancel drops it.
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "analysis/core/options.h"
+#include "analysis/core/outing_records.h"
+#include "analysis/reports/report_definitions.h"
+#include "analysis/reports/ui/frmEditReports.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace analysis::reports::ui {
+
+/// What the setup dialog needs around it.
+struct SetupServices {
+    ReportFileSite Site;
+    /// The current outing whose channels the editor offers; nullptr when none is loaded.
+    const core::OutingRecord* Outing = nullptr;
+    EditorServices Editor;
+    /// The file dialog: title, filter ("description|pattern"), start folder; the chosen path
+    /// or nothing when cancelled.
+    std::function<std::optional<std::string>(QWidget* parent, const std::string& title,
+                                             const std::string& filter, const std::string& folder)>
+        chooseFile;
+    /// Runs the report editor over the given table (modal); tests may drive it.
+    std::function<void(frmEditReports& editor)> runEditor;
+};
+
+class frmReportSetup : public QDialog {
+    Q_OBJECT
+public:
+    frmReportSetup(ReportDefinitionTable& table, core::UserOptions& options, SetupServices services,
+                   QWidget* parent = nullptr);
+
+    void LoadAllReports();
+    void cmdCreate_Click();
+    void cmdEdit_Click();
+    void cmdDelete_Click();
+    void cmdApply_Click();
+    void cmdOK_Click();
+    void cmdCancel_Click();
+    void cmdFile_Click();
+    void cmdApp_Click();
+    /// Shows the page of the selected tab.
+    void tbsOptions_Click();
+
+    /// The dialog's working copy of the definition table.
+    const ReportDefinitionTable& workTable() const { return m_work; }
+
+    QTabBar* tbsOptions;
+    QWidget* picOptions[3];
+    QLineEdit* txtReport;
+    QLineEdit* txtPath;
+    QPushButton* cmdFile;
+    QPushButton* cmdApp;
+    QTreeWidget* lvwReports;
+    QToolButton* cmdCreate;
+    QToolButton* cmdEdit;
+    QToolButton* cmdDelete;
+    QCheckBox* chkFast;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+    QPushButton* cmdApply;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showEditor();
+    void sortBy(int column);
+
+    ReportDefinitionTable& m_table;
+    ReportDefinitionTable m_work;
+    core::UserOptions& m_options;
+    SetupServices m_services;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};
+
+/// Shows the dialog modally over `parent`.
+void ShowReportSetup(ReportDefinitionTable& table, core::UserOptions& options, SetupServices services,
+                     QWidget* parent);
+
+}  // namespace analysis::reports::ui

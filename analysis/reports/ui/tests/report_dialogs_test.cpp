@@ -1,0 +1,447 @@
+// The report dialogs on their own: the open reports list, the report editor and the report
+// setup dialog, driven through their controls and menus as a user would.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "analysis/reports/ui/frmEditReports.h"
+#include "analysis/reports/ui/frmOpenReports.h"
+#include "analysis/reports/ui/frmReportSetup.h"
+#include "analysis/reports/ui/report_pictures.h"
+#include "analysis/reports/ui/tests/report_fixtures.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/form_fit.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::reports::ui {
+namespace {
+
+using test::definitionOf;
+using test::tableOf;
+
+std::vector<QString> column(const QTreeWidget* list, int c) {
+    std::vector<QString> texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) texts.push_back(list->topLevelItem(i)->text(c));
+    return texts;
+}
+
+bool samePicture(const QIcon& a, const QIcon& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
+    return a.pixmap(16, 16).toImage() == b.pixmap(16, 16).toImage();
+}
+
+void clickItem(QTreeWidget* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    ASSERT_NE(item, nullptr);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+class ReportDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { test_support::guiApp(); }
+    platform::ui::ScopedMessageHandler messages;
+};
+
+// ---- Open reports -------------------------------------------------------------------------
+
+TEST_F(ReportDialogsTest, OpenReportsListsTheDefinitionsByKindAndDescription) {
+    ReportDefinitionTable table =
+        tableOf({definitionOf("Fast laps", kLapReport), definitionOf("Splits", kSplitReport),
+                 definitionOf("Odd", 9), definitionOf("", kGlobalReport)});
+    frmOpenReports dialog(table);
+    EXPECT_EQ(dialog.windowTitle(), "Open Reports");
+    EXPECT_EQ(column(dialog.lvwReports, 0), (std::vector<QString>{"Lap", "Split", "", "Global"}));
+    EXPECT_EQ(column(dialog.lvwReports, 1), (std::vector<QString>{"Fast laps", "Splits", "Odd", ""}));
+    EXPECT_TRUE(samePicture(dialog.lvwReports->topLevelItem(1)->icon(0), reportKindPicture(2)));
+    EXPECT_TRUE(dialog.lvwReports->topLevelItem(2)->icon(0).isNull());
+    EXPECT_EQ(dialog.lvwReports->headerItem()->text(0), "Type");
+}
+
+TEST_F(ReportDialogsTest, OpenMarksOneDefinitionOfAKindAndCancelMarksNothing) {
+    ReportDefinitionTable table =
+        tableOf({definitionOf("Lap A", kLapReport), definitionOf("Global", kGlobalReport),
+                 definitionOf("Lap B", kLapReport), definitionOf("Odd", 9)});
+    table.Definitions[0].OpenFlag = true;
+    table.Definitions[1].OpenFlag = true;
+    {
+        frmOpenReports dialog(table);  // Open without a click marks nothing
+        dialog.cmdOpen->click();
+        EXPECT_FALSE(dialog.dialogOK());
+        EXPECT_TRUE(table.Definitions[0].OpenFlag);
+    }
+    {
+        frmOpenReports dialog(table);
+        clickItem(dialog.lvwReports, 2);
+        dialog.cmdOpen->click();
+        EXPECT_TRUE(dialog.dialogOK());
+        EXPECT_FALSE(table.Definitions[0].OpenFlag);
+        EXPECT_TRUE(table.Definitions[1].OpenFlag);  // another kind keeps its mark
+        EXPECT_TRUE(table.Definitions[2].OpenFlag);
+    }
+    for (const bool escape : {false, true}) {
+        frmOpenReports dialog(table);
+        clickItem(dialog.lvwReports, 0);
+        if (escape) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            dialog.cmdCancel->click();
+        }
+        EXPECT_FALSE(dialog.dialogOK());
+        EXPECT_FALSE(table.Definitions[0].OpenFlag);
+        EXPECT_TRUE(table.Definitions[2].OpenFlag);
+    }
+    {
+        frmOpenReports dialog(table);  // a double click opens, and any kind value can be open
+        QTreeWidgetItem* odd = dialog.lvwReports->topLevelItem(3);
+        emit dialog.lvwReports->itemDoubleClicked(odd, 0);
+        EXPECT_TRUE(dialog.dialogOK());
+        EXPECT_TRUE(table.Definitions[3].OpenFlag);
+    }
+    ReportDefinitionTable empty;
+    frmOpenReports none(empty);
+    EXPECT_EQ(none.lvwReports->topLevelItemCount(), 0);
+    none.cmdOpen->click();
+    EXPECT_FALSE(none.dialogOK());
+}
+
+// ---- Report editor ------------------------------------------------------------------------
+
+// An outing with channels of several classes: analog, on-board math, GPS and a long name.
+core::OutingRecord editorOuting() {
+    core::OutingRecord o;
+    const struct {
+        std::int16_t Id;
+        const char* Name;
+    } channels[] = {
+        {5, "Throttle"}, {200, "OBM One"}, {260, "GPS Speed"}, {64, "RPM"}, {10, "Rear Left Damper Travel"}};
+    for (const auto& c : channels) {
+        core::ChannelRecord r;
+        r.ChannelId = c.Id;
+        platform::storeText(r.ChannelName, c.Name);
+        platform::storeText(r.ShortName, std::string(c.Name).substr(0, 16));
+        o.Channels.push_back(r);
+    }
+    o.ChannelCount = static_cast<std::int16_t>(o.Channels.size());
+    o.Loaded = core::kTrue;
+    return o;
+}
+
+class EditorTest : public ReportDialogsTest {
+protected:
+    std::unique_ptr<frmEditReports> edit(std::int16_t index) {
+        table.CurrentReportIndex = index;
+        auto editor = std::make_unique<frmEditReports>(table, &outing, EditorServices{});
+        editor->show();
+        return editor;
+    }
+    core::OutingRecord outing = editorOuting();
+    ReportDefinitionTable table =
+        tableOf({definitionOf("Five", kLapReport, {"Throttle", "OBM One", "GPS Speed", "Missing", "RPM"}),
+                 definitionOf("Graphic", kTrackReport, {"Throttle"})});
+};
+
+TEST_F(EditorTest, ANewDefinitionStartsEmptyAndIsOnlySavedWithEntries) {
+    auto editor = edit(table.ReportCount);
+    EXPECT_EQ(editor->windowTitle(), "Edit Reports");
+    EXPECT_EQ(editor->txtName->text(), "New Report");
+    EXPECT_EQ(editor->txtName->selectedText(), "New Report");
+    EXPECT_EQ(editor->cboType->currentText(), "Lap Report");
+    EXPECT_EQ(editor->lvwReports->topLevelItemCount(), 0);
+    EXPECT_TRUE(editor->cmdAdd->isEnabled());
+    EXPECT_FALSE(editor->cmdEdit->isEnabled());
+    EXPECT_FALSE(editor->cmdDelete->isEnabled());
+    ASSERT_GE(table.Definitions.size(), 4u);  // the new slot and a spare one
+    editor->cmdOK->click();
+    EXPECT_EQ(table.ReportCount, 2);
+
+    editor = edit(table.ReportCount);
+    editor->txtName->setText(QString(45, 'N'));
+    editor->cmdAdd->click();
+    ASSERT_TRUE(editor->inPlaceEditorOpen());
+    EXPECT_EQ(editor->cboChannel->currentText(), "Throttle");
+    editor->cboChannel->setCurrentIndex(2);
+    editor->cboMethod->setCurrentIndex(kStatAvg);
+    editor->cmdOK->click();
+    ASSERT_EQ(table.ReportCount, 3);
+    const ReportDefinition& saved = table.Definitions[2];
+    EXPECT_EQ(saved.name(), std::string(40, 'N'));
+    EXPECT_EQ(saved.ReportKind, kLapReport);
+    EXPECT_EQ(saved.ChannelEntries[0].channelName(), "GPS Speed");
+    EXPECT_EQ(saved.ChannelEntries[0].StatisticKind, kStatAvg);
+    EXPECT_EQ(platform::trimRight(saved.ChannelEntries[1].channelName()), "empty");
+}
+
+TEST_F(EditorTest, RowsShowTheEntriesInUseWithTheirChannelPictures) {
+    table.Definitions[0].ChannelEntries[6].setChannelName("Hidden");  // after the free entry 5
+    auto editor = edit(0);
+    EXPECT_EQ(editor->txtName->text(), "Five");
+    EXPECT_EQ(column(editor->lvwReports, 0),
+              (std::vector<QString>{"Throttle", "OBM One", "GPS Speed", "Missing", "RPM"}));
+    EXPECT_EQ(column(editor->lvwReports, 1)[0], "Maximum");
+    const int pictures[] = {1, 0, 5, 6, 2};
+    for (int row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(
+            samePicture(editor->lvwReports->topLevelItem(row)->icon(0), channelPicture(pictures[row])));
+    }
+    EXPECT_TRUE(editor->cmdDelete->isEnabled());
+    EXPECT_EQ(column(editor->lvwReports, 2)[0], "");  // no Where outside a graphic report
+
+    // Where shows for a graphic report; the values stay when the kind changes back.
+    table.Definitions[1].ChannelEntries[0].SegmentKind = kSegments;
+    auto graphic = edit(1);
+    EXPECT_EQ(column(graphic->lvwReports, 2)[0], "Segments");
+    graphic->cboType->setCurrentIndex(kLapReport);
+    EXPECT_EQ(column(graphic->lvwReports, 2)[0], "");
+    graphic->cmdOK->click();
+    EXPECT_EQ(table.Definitions[1].ChannelEntries[0].SegmentKind, kSegments);
+    EXPECT_EQ(table.Definitions[1].ReportKind, kLapReport);
+}
+
+TEST_F(EditorTest, AtSameIsRefusedOnTheFirstEntryOnly) {
+    auto editor = edit(0);
+    for (const int entry : {0, 1}) {
+        SCOPED_TRACE(entry);
+        clickItem(editor->lvwReports, entry);
+        EXPECT_EQ(editor->currentEntry(), entry);
+        editor->cmdEdit->click();
+        ASSERT_TRUE(editor->inPlaceEditorOpen());
+        editor->cboMethod->setCurrentIndex(kStatAtSame);
+        clickItem(editor->lvwReports, 4);  // leaving the row takes the choice over
+        EXPECT_FALSE(editor->inPlaceEditorOpen());
+        EXPECT_EQ(editor->workEntries()[static_cast<std::size_t>(entry)].StatisticKind,
+                  entry == 0 ? kStatMax : kStatAtSame);
+    }
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Reports");
+    EXPECT_EQ(messages.requests()[0].text, "At Same method cannot be first channel");
+}
+
+TEST_F(EditorTest, DeleteMovesTheLaterEntriesUpAndCancelKeepsTheTable) {
+    const ReportDefinition before = table.Definitions[0];
+    auto editor = edit(0);
+    clickItem(editor->lvwReports, 2);
+    editor->cmdDelete->click();
+    EXPECT_EQ(column(editor->lvwReports, 0), (std::vector<QString>{"Throttle", "OBM One", "Missing", "RPM"}));
+    EXPECT_EQ(editor->currentEntry(), 2);  // now the entry that followed
+    editor->cmdEdit->click();
+    ASSERT_TRUE(editor->inPlaceEditorOpen());
+    QTest::keyClick(editor.get(), Qt::Key_Escape);  // closes without saving, editor open or not
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(table.Definitions[0].ChannelEntries, before.ChannelEntries);
+
+    // A full table of 32: deleting any entry leaves entry 31 free.
+    for (auto& e : table.Definitions[0].ChannelEntries) e.setChannelName("RPM");
+    editor = edit(0);
+    clickItem(editor->lvwReports, 0);
+    editor->findChild<QAction*>("mnuDelete")->trigger();
+    EXPECT_EQ(editor->lvwReports->topLevelItemCount(), kChannelEntries - 1);
+    EXPECT_EQ(editor->workEntries()[31].channelName(), "empty");
+    editor->cmdAdd->click();  // room for one again
+    EXPECT_EQ(editor->lvwReports->topLevelItemCount(), kChannelEntries);
+    editor->UpdateReports();
+    editor->cmdAdd->click();  // no 33rd entry
+    EXPECT_EQ(editor->lvwReports->topLevelItemCount(), kChannelEntries);
+}
+
+TEST_F(EditorTest, SplitTimesNeedsNoEntriesAndTheEntryCommandsDoNothing) {
+    auto editor = edit(0);
+    editor->cboType->setCurrentIndex(kSplitReport);
+    EXPECT_EQ(column(editor->lvwReports, 0), (std::vector<QString>{"[No configuration required]"}));
+    EXPECT_FALSE(editor->cmdAdd->isEnabled());
+    EXPECT_FALSE(editor->cmdEdit->isEnabled());
+    EXPECT_FALSE(editor->cmdDelete->isEnabled());
+    clickItem(editor->lvwReports, 0);
+    for (const char* name : {"mnuAdd", "mnuEdit", "mnuDelete"}) {
+        editor->findChild<QAction*>(name)->trigger();
+        EXPECT_FALSE(editor->inPlaceEditorOpen()) << name;
+    }
+    EXPECT_EQ(editor->workEntries()[0].channelName(), "Throttle");
+    editor->findChild<QAction*>("mnuSave")->trigger();
+    EXPECT_EQ(table.Definitions[0].ReportKind, kSplitReport);
+    EXPECT_EQ(table.Definitions[0].ChannelEntries[4].channelName(), "RPM");  // kept as they stood
+}
+
+TEST_F(EditorTest, EditingAShortNameOfALongChannelKeepsThePreviousChoice) {
+    table.Definitions[0].ChannelEntries[1].setChannelName("Rear Left Damper");
+    auto editor = edit(0);
+    clickItem(editor->lvwReports, 0);
+    editor->cmdEdit->click();
+    EXPECT_EQ(editor->cboChannel->currentText(), "Throttle");
+    editor->cboChannel->setCurrentIndex(3);  // RPM
+    editor->UpdateReports();
+    clickItem(editor->lvwReports, 1);
+    editor->cmdEdit->click();
+    EXPECT_EQ(editor->cboChannel->currentText(), "RPM");
+}
+
+// ---- Report setup -------------------------------------------------------------------------
+
+class SetupTest : public ReportDialogsTest {
+protected:
+    std::unique_ptr<frmReportSetup> setup(std::function<void(frmEditReports&)> runEditor = {}) {
+        SetupServices services;
+        services.Site = {dir.str(), "6.2.0"};
+        services.Outing = &outing;
+        services.runEditor = std::move(runEditor);
+        auto dialog = std::make_unique<frmReportSetup>(table, options, services);
+        dialog->show();
+        return dialog;
+    }
+    test_support::ScratchDir dir;
+    core::OutingRecord outing = editorOuting();
+    core::UserOptions options;
+    ReportDefinitionTable table = tableOf({definitionOf("Global  laps", kGlobalReport, {"RPM"}),
+                                           definitionOf("Split times", kSplitReport), definitionOf("Odd", 9),
+                                           definitionOf("A lap report", kLapReport, {"RPM"})});
+};
+
+TEST_F(SetupTest, ListsTheDefinitionsAndSortsByAClickedColumn) {
+    auto dialog = setup();
+    EXPECT_EQ(dialog->windowTitle(), "Setup");
+    EXPECT_EQ(column(dialog->lvwReports, 0)[0], "Global  laps" + QString(28, ' '));  // all 40 characters
+    EXPECT_EQ(column(dialog->lvwReports, 1), (std::vector<QString>{"Global", "Splits", "", "Lap"}));
+    EXPECT_TRUE(dialog->lvwReports->topLevelItem(2)->icon(0).isNull());
+    EXPECT_TRUE(dialog->cmdEdit->isEnabled());
+    EXPECT_TRUE(dialog->cmdDelete->isEnabled());
+
+    QHeaderView* header = dialog->lvwReports->header();
+    emit header->sectionClicked(0);  // the first click sorts descending
+    EXPECT_EQ(column(dialog->lvwReports, 1), (std::vector<QString>{"Splits", "", "Global", "Lap"}));
+    emit header->sectionClicked(1);  // each click flips the one direction
+    EXPECT_EQ(column(dialog->lvwReports, 1), (std::vector<QString>{"", "Global", "Lap", "Splits"}));
+
+    // Commands act on the item clicked, by its tag, whatever the order shown.
+    dialog->cmdDelete->click();  // nothing clicked yet
+    EXPECT_EQ(dialog->workTable().ReportCount, 4);
+    clickItem(dialog->lvwReports, 3);
+    dialog->cmdDelete->click();
+    EXPECT_EQ(dialog->workTable().ReportCount, 3);
+    EXPECT_EQ(dialog->workTable().Definitions[0].name(), "Global  laps");
+    EXPECT_EQ(dialog->workTable().Definitions[1].name(), "Odd");
+}
+
+TEST_F(SetupTest, ControlTabStepsThroughThePages) {
+    auto dialog = setup();
+    EXPECT_TRUE(dialog->picOptions[0]->isVisible());
+    EXPECT_FALSE(dialog->picOptions[1]->isVisible());
+    const int expected[] = {1, 2, 0};
+    for (const int tab : expected) {
+        QTest::keyClick(dialog->txtReport, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(dialog->tbsOptions->currentIndex(), tab);
+        for (int page = 0; page < 3; ++page) EXPECT_EQ(dialog->picOptions[page]->isVisible(), page == tab);
+    }
+    QTest::keyClick(dialog->txtReport, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialog->tbsOptions->currentIndex(), 0);
+}
+
+TEST_F(SetupTest, ApplyAndOkTakeThePathsAndOnlyOkTheOptionAndTheFile) {
+    auto dialog = setup();
+    dialog->txtReport->setText("  /team/Report.xlsx  ");
+    dialog->txtPath->setText(" /usr/bin/sheets");
+    dialog->chkFast->setChecked(true);
+    dialog->cmdApply->click();
+    EXPECT_EQ(options.Template, "/team/Report.xlsx  ");
+    EXPECT_EQ(options.AppPath, "/usr/bin/sheets");
+    EXPECT_EQ(options.OnlyFastLaps, 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("EXCEL.RPT")));
+
+    table.Definitions[0].OpenFlag = true;
+    dialog = setup();
+    dialog->chkFast->setChecked(true);
+    dialog->cmdOK->click();
+    EXPECT_NE(options.OnlyFastLaps, 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(table.Definitions[0].OpenFlag);  // read back from the file
+    ReportDefinitionTable reread;
+    ASSERT_TRUE(ReadReportDefinitions(reread, {dir.str(), "6.2.0"}));
+    EXPECT_EQ(reread.ReportCount, 4);
+    EXPECT_EQ(reread.Definitions[3].name(), "A lap report");
+}
+
+// New, Edit and Delete change the dialog's copy of the table: Cancel (or Escape) drops them,
+// OK keeps them.
+TEST_F(SetupTest, CancelDropsWhatNewEditAndDeleteChanged) {
+    const ReportDefinitionTable before = table;
+    table.Definitions[3].OpenFlag = true;
+    auto addEntry = [](frmEditReports& editor) {
+        editor.txtName->setText("Added");
+        editor.cmdAdd->click();
+        editor.cmdOK->click();
+    };
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        auto dialog = setup(addEntry);
+        dialog->cmdCreate->click();
+        EXPECT_EQ(column(dialog->lvwReports, 0).back().trimmed(), "Added");
+        clickItem(dialog->lvwReports, 3);
+        dialog->cmdDelete->click();
+        clickItem(dialog->lvwReports, 0);
+        dialog->cmdEdit->click();
+        EXPECT_EQ(dialog->workTable().ReportCount, 4);
+        if (escape) {
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        } else {
+            dialog->cmdCancel->click();
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        ASSERT_EQ(table.ReportCount, 4);
+        EXPECT_EQ(table.Definitions[3].name(), "A lap report");
+        EXPECT_TRUE(table.Definitions[3].OpenFlag);
+        EXPECT_EQ(table.Definitions[0].name(), "Global  laps");
+        EXPECT_EQ(table.Definitions[4].name(), "");
+    }
+    EXPECT_EQ(table.Definitions[0].ChannelEntries, before.Definitions[0].ChannelEntries);
+
+    auto dialog = setup(addEntry);
+    dialog->cmdCreate->click();
+    dialog->cmdOK->click();
+    ASSERT_EQ(table.ReportCount, 5);
+    EXPECT_EQ(table.Definitions[4].name(), "Added");
+    EXPECT_EQ(table.Definitions[4].ChannelEntries[0].channelName(), "Throttle");
+}
+
+TEST_F(SetupTest, WithoutDefinitionsOnlyNewIsOffered) {
+    table = ReportDefinitionTable{};
+    auto dialog = setup();
+    EXPECT_EQ(dialog->lvwReports->topLevelItemCount(), 0);
+    EXPECT_TRUE(dialog->cmdCreate->isEnabled());
+    EXPECT_FALSE(dialog->cmdEdit->isEnabled());
+    EXPECT_FALSE(dialog->cmdDelete->isEnabled());
+}
+
+TEST_F(SetupTest, EveryReportDialogShowsItsTextsWhole) {
+    table.CurrentReportIndex = 0;
+    const struct {
+        const char* Name;
+        std::function<std::unique_ptr<QWidget>()> Make;
+    } forms[] = {
+        {"frmOpenReports", [&] { return std::make_unique<frmOpenReports>(table); }},
+        {"frmEditReports",
+         [&] { return std::make_unique<frmEditReports>(table, &outing, EditorServices{}); }},
+        {"frmReportSetup", [&] { return std::make_unique<frmReportSetup>(table, options, SetupServices{}); }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        std::unique_ptr<QWidget> w = form.Make();
+        w->show();
+        EXPECT_EQ(test_support::textFitFaults(*w), QStringList());
+    }
+}
+
+}  // namespace
+}  // namespace analysis::reports::ui

@@ -1,0 +1,347 @@
+// The spreadsheet reports in the running main window: the Reports menu's "&Excel Reports",
+// "&Setup" and "&Close", the report workbook window with its "Save As" and "Open in
+// spreadsheet", and the refresh that follows the folder's outings.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+
+#include "analysis/reports/ui/frmOpenReports.h"
+#include "analysis/reports/ui/frmReportSetup.h"
+#include "analysis/reports/ui/frmReportWorkbook.h"
+#include "analysis/reports/ui/report_commands.h"
+#include "analysis/reports/ui/tests/report_fixtures.h"
+#include "analysis/testsupport/sample_main_window.h"
+#include "analysis/track/track_file.h"
+#include "analysis/track/ui/frmTrackReport.h"
+#include "analysis/track/ui/track_windows.h"
+#include "tools/sampledata/sample_track.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/url_opener.h"
+#include "shared/ui/frmAlert.h"
+#include "shared/workbook/xlsx_workbook.h"
+#include "tools/testsupport/next_dialog.h"
+
+namespace analysis::reports::ui {
+namespace {
+
+using test::definitionOf;
+
+QTreeWidgetItem* itemNamed(QTreeWidget* list, const QString& text, int column = 0) {
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(column).trimmed() == text) return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
+// How many cells of a sheet's column hold a text.
+int countIn(const workbook::ReportSheet& sheet, int column, const std::string& text) {
+    int n = 0;
+    for (const auto& [place, cell] : sheet.cells()) n += place.second == column && cell.Text == text;
+    return n;
+}
+
+class ReportWindowsTest : public analysis::test::SampleMainWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
+        ReportDefinitionTable table;
+        table.rebuild(4);
+        table.Definitions[0] = definitionOf("Speeds", kGlobalReport, {"RPM", "System Speed"});
+        table.Definitions[1] = definitionOf("Braking", kEventReport, {"Brake Press"});
+        table.Definitions[2] = definitionOf("Circuit", kTrackReport, {"Throttle"});
+        table.Definitions[3] = definitionOf("Engine", kGlobalReport, {"RPM"});
+        ASSERT_TRUE(WriteReportDefinitions(table, {home + "/Reports", "6.2.0"}));
+        ASSERT_NO_FATAL_FAILURE(makeMain());
+        refreshAsTheTreeDoes();
+        track = track::ui::registerTrackWindows(*main);
+        reports = registerReports(*main, track);
+        ASSERT_NO_FATAL_FAILURE(startMain());
+    }
+
+    /// "&Excel Reports" from the Reports menu, the definition named `name` opened in the list.
+    void openReport(const QString& name) {
+        reports->runOpenReports = [name](frmOpenReports& dialog) {
+            QTreeWidgetItem* item = itemNamed(dialog.lvwReports, name, 1);
+            ASSERT_NE(item, nullptr) << name.toStdString();
+            emit dialog.lvwReports->itemClicked(item, 0);
+            dialog.cmdOpen->click();
+        };
+        QAction* entry = menuEntry("&Reports", "&Excel Reports");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+    }
+    const workbook::ReportSheet& sheet(std::size_t position) {
+        return *reports->output().workbook()->sheet(position);
+    }
+    QTableWidget* shownSheet(int tab) {
+        auto* tabs = reports->workbookWindow()->tabSheets;
+        return static_cast<QTableWidget*>(tabs->widget(tab));
+    }
+
+    std::shared_ptr<ReportDefinition> track;
+    ReportCommands* reports = nullptr;
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(ReportWindowsTest, ExcelReportsWritesTheChosenReportIntoTheWorkbookWindow) {
+    // Without an outing the entry does nothing and says nothing.
+    EXPECT_EQ(reports->table().ReportCount, 4);
+    openReport("Speeds");
+    EXPECT_EQ(reports->workbookWindow(), nullptr);
+    EXPECT_TRUE(messages.requests().empty());
+
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Speeds");
+    ASSERT_NE(reports->workbookWindow(), nullptr);
+    EXPECT_TRUE(reports->table().Definitions[0].OpenFlag);
+    // No template file: a new workbook of four sheets, the global report in the second.
+    const workbook::ReportSheet& global = sheet(2);
+    EXPECT_EQ(global.Name, "Global");
+    EXPECT_EQ(global.text(2, 1), "Global Report (1)");
+    EXPECT_EQ(global.text(2, 3), "Speeds");
+    EXPECT_EQ(global.text(4, 1), "Date:");
+    EXPECT_EQ(global.text(10, 3), "RPM");
+    EXPECT_TRUE(global.cell(10, 3)->Bold);
+
+    // The window shows the sheets as tabs, with the cells the report wrote.
+    reports->workbookWindow()->showSheets();
+    QTabWidget* tabs = reports->workbookWindow()->tabSheets;
+    ASSERT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->tabText(0), "Sheet1");
+    EXPECT_EQ(tabs->tabText(1), "Global");
+    QTableWidget* shown = shownSheet(1);
+    ASSERT_NE(shown->item(1, 0), nullptr);
+    EXPECT_EQ(shown->item(1, 0)->text(), "Global Report (1)");
+    EXPECT_TRUE(shown->item(1, 0)->font().bold());
+    EXPECT_EQ(shown->horizontalHeaderItem(2)->text(), "C");
+
+    // A second definition of the same kind takes over; one of another kind joins it.
+    openReport("Engine");
+    EXPECT_FALSE(reports->table().Definitions[0].OpenFlag);
+    EXPECT_TRUE(reports->table().Definitions[3].OpenFlag);
+    EXPECT_EQ(sheet(2).text(2, 3), "Engine");
+    openReport("Braking");
+    EXPECT_TRUE(reports->table().Definitions[3].OpenFlag);
+    EXPECT_EQ(sheet(4).Name, "Event");
+    EXPECT_EQ(sheet(2).text(2, 3), "Engine");
+}
+
+TEST_F(ReportWindowsTest, ARefreshAddsTheRowsOfAnOutingAddedToTheFolder) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Speeds");
+    ASSERT_NE(reports->workbookWindow(), nullptr);
+    EXPECT_EQ(countIn(sheet(2), 1, "Date:"), 1);
+
+    // The outing tree adds an outing into the next slot and refreshes: the folder's redraw then
+    // reruns the reports, which were marked out of date by the opening.
+    main->session().CurrentOuting = 1;
+    const std::string second = analysis::test::writeThreeChannelOuting(m_scratch.path() / "SECOND.DAT", 7);
+    ASSERT_TRUE(main->OpenOutingFile(second));
+    main->LoadTreeData();
+    EXPECT_EQ(countIn(sheet(2), 1, "Date:"), 2);
+    // The window follows once the report has finished writing.
+    auto shownDates = [this] {
+        int n = 0;
+        for (int r = 0; r < shownSheet(1)->rowCount(); ++r) {
+            if (auto* item = shownSheet(1)->item(r, 0); item && item->text() == "Date:") ++n;
+        }
+        return n;
+    };
+    QTRY_COMPARE(shownDates(), 2);
+}
+
+TEST_F(ReportWindowsTest, CloseEndsTheWorkbookAndTheRefreshesUntilReportsAreOpenedAgain) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Speeds");
+    ASSERT_TRUE(reports->output().isOpen());
+    QAction* close = menuEntry("&Reports", "&Close");
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    EXPECT_FALSE(reports->output().isOpen());
+    EXPECT_EQ(reports->workbookWindow(), nullptr);
+    reports->RefreshOpenReports();  // nothing to write into
+    EXPECT_FALSE(reports->output().isOpen());
+
+    // Closing the window is quitting the spreadsheet as well.
+    openReport("Speeds");
+    ASSERT_NE(reports->workbookWindow(), nullptr);
+    EXPECT_EQ(sheet(2).text(2, 3), "Speeds");
+    reports->workbookWindow()->parentWidget()->close();
+    EXPECT_FALSE(reports->output().isOpen());
+    EXPECT_EQ(reports->workbookWindow(), nullptr);
+    close->trigger();  // closing a closed workbook does nothing
+}
+
+TEST_F(ReportWindowsTest, TheTemplateSettingDecidesHowTheWorkbookOpens) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    core::UserOptions& options = main->session().Options;
+
+    options.Template = "";
+    openReport("Speeds");
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Open Reports");
+    EXPECT_EQ(messages.requests()[0].text, "Error : Report Template not found");
+    EXPECT_FALSE(reports->output().isOpen());
+
+    // A template that cannot be read: the alert, until the user ticks it off.
+    const std::string broken = home + "/Reports/Broken.xlsx";
+    std::ofstream(broken) << "not a workbook";
+    options.Template = broken;
+    QString alertText;
+    {
+        auto alert = test_support::onNextDialog<shared::ui::frmAlert>([&alertText](shared::ui::frmAlert& a) {
+            alertText =
+                a.findChild<QLabel*>("lblAlert") ? a.findChild<QLabel*>("lblAlert")->text() : QString();
+            a.findChild<QCheckBox*>("chkDont")->setChecked(true);
+            a.findChild<QPushButton*>("cmdOK")->click();
+        });
+        openReport("Speeds");
+        ASSERT_TRUE(alert.wait());
+    }
+    EXPECT_TRUE(alertText.startsWith("Error: ")) << alertText.toStdString();
+    EXPECT_TRUE(reports->output().AlertsOff);
+    openReport("Speeds");  // no alert now
+    EXPECT_FALSE(reports->output().isOpen());
+
+    // A template pre-fills the workbook through the workbook reader.
+    const std::string csv = home + "/Reports/Team.csv";
+    std::ofstream(csv) << "Team sheet,,Car 7\r\n";
+    options.Template = csv;
+    openReport("Speeds");
+    ASSERT_TRUE(reports->output().isOpen());
+    EXPECT_EQ(sheet(1).text(1, 1), "Team sheet");
+    EXPECT_EQ(sheet(1).text(1, 3), "Car 7");
+    // A one-sheet template has no second sheet: the global report writes nothing.
+    EXPECT_EQ(reports->output().workbook()->sheetCount(), 1u);
+}
+
+TEST_F(ReportWindowsTest, SaveAsAndOpenInSpreadsheetWriteTheWorkbookAsXlsx) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    const std::string saved = m_scratch.file("saved.xlsx");
+    std::vector<std::pair<std::string, std::string>> started;
+    reports->workbookServices.chooseSavePath = [&](QWidget*) { return std::optional<std::string>(saved); };
+    reports->workbookServices.startProgram = [&](const std::string& program, const std::string& file) {
+        started.emplace_back(program, file);
+        return true;
+    };
+    openReport("Speeds");
+    frmReportWorkbook* window = reports->workbookWindow();
+    ASSERT_NE(window, nullptr);
+
+    window->cmdSaveAs->click();
+    auto read = shared::workbook::readXlsxWorkbook(saved);
+    ASSERT_TRUE(read) << read.message();
+    ASSERT_EQ(read->Sheets.size(), 4u);
+    EXPECT_EQ(read->Sheets[1].Name, "Global");
+    EXPECT_EQ(read->Sheets[1].cell(2, 1), "Global Report (1)");
+    EXPECT_EQ(read->Sheets[1].cell(10, 3), "RPM");
+
+    // The program of the option, started with the workbook as its one argument.
+    main->session().Options.AppPath = "/opt/sheets/bin/sheets";
+    window->cmdOpenSpreadsheet->click();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, "/opt/sheets/bin/sheets");
+    auto copy = shared::workbook::readXlsxWorkbook(started[0].second);
+    ASSERT_TRUE(copy) << copy.message();
+    EXPECT_EQ(copy->Sheets[1].cell(2, 3), "Speeds");
+
+    // No program set: the desktop's program for the file.
+    platform::ui::ScopedUrlOpener desktop;
+    main->session().Options.AppPath = "";
+    window->cmdOpenSpreadsheet->click();
+    EXPECT_EQ(started.size(), 1u);
+    ASSERT_EQ(desktop.urls().size(), 1);
+    EXPECT_TRUE(desktop.urls()[0].isLocalFile());
+    EXPECT_TRUE(desktop.urls()[0].toLocalFile().endsWith(".xlsx"));
+}
+
+TEST_F(ReportWindowsTest, ASpreadsheetProgramIsStartedDirectlyWithoutAShell) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Speeds");
+    ASSERT_NE(reports->workbookWindow(), nullptr);
+    // A program path holding shell syntax names no program: nothing runs, the user is told.
+    const std::string marker = m_scratch.file("ran");
+    main->session().Options.AppPath = "touch " + marker + ";";
+    reports->workbookWindow()->cmdOpenSpreadsheet->click();
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Open in Spreadsheet");
+    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to start touch "));
+}
+
+TEST_F(ReportWindowsTest, AnOpenTrackDefinitionDrawsTheFoldersTrackReportWindowWhileATrackIsLoaded) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Circuit");
+    EXPECT_TRUE(reports->output().isOpen());
+    EXPECT_EQ(main->folderWindow(mainwindow::WindowKind::TrackReport), nullptr);  // no track loaded
+
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/" + sampledata::kSampleTrackFile));
+    ASSERT_NE(main->session().Track.Loaded, 0);
+    openReport("Circuit");
+    auto* window =
+        dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Graphic Report (1) : Circuit");
+    EXPECT_EQ(track->ChannelEntries[0].channelName(), "Throttle");
+    EXPECT_EQ(reports->table().CurrentReportIndex, 2);
+
+    // Closing the window closes its definition: the refresh no longer draws it.
+    window->parentWidget()->close();
+    QTRY_VERIFY(main->folderWindow(mainwindow::WindowKind::TrackReport) == nullptr);
+    EXPECT_FALSE(reports->table().Definitions[2].OpenFlag);
+}
+
+// Delete in the setup dialog works on the dialog's copy: Cancel keeps the deleted definition,
+// still open; OK removes it from the file and the table, and no copy of it is run again.
+TEST_F(ReportWindowsTest, ADefinitionDeletedInSetupIsNotRunAgain) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    openReport("Engine");
+    ASSERT_EQ(sheet(2).text(2, 3), "Engine");
+    auto deleteEngine = [](bool ok) {
+        return [ok](frmReportSetup& dialog) {
+            QTreeWidgetItem* engine = itemNamed(dialog.lvwReports, "Engine");
+            ASSERT_NE(engine, nullptr);
+            emit dialog.lvwReports->itemClicked(engine, 0);
+            dialog.cmdDelete->click();
+            ASSERT_EQ(itemNamed(dialog.lvwReports, "Engine"), nullptr);
+            (ok ? dialog.cmdOK : dialog.cmdCancel)->click();
+        };
+    };
+    QAction* setupEntry = menuEntry("&Reports", "&Setup");
+    ASSERT_NE(setupEntry, nullptr);
+    reports->runReportSetup = deleteEngine(false);
+    setupEntry->trigger();
+    ASSERT_EQ(reports->table().ReportCount, 4);
+    EXPECT_TRUE(reports->table().Definitions[3].OpenFlag);
+
+    reports->runReportSetup = deleteEngine(true);
+    setupEntry->trigger();
+    ASSERT_EQ(reports->table().ReportCount, 3);
+    for (const ReportDefinition& d : reports->table().Definitions) {
+        EXPECT_NE(d.name(), "Engine");
+        EXPECT_FALSE(d.OpenFlag);
+    }
+    ReportDefinitionTable file;
+    ASSERT_TRUE(ReadReportDefinitions(file, {home + "/Reports", "6.2.0"}));
+    EXPECT_EQ(file.ReportCount, 3);
+    workbook::ReportSheet& global = *reports->output().workbook()->sheet(2);
+    global.clear();
+    main->session().currentFolder().ReportsOutOfDate = core::kTrue;
+    main->LoadTreeData();
+    EXPECT_TRUE(global.cells().empty());
+}
+
+}  // namespace
+}  // namespace analysis::reports::ui
