@@ -8,7 +8,7 @@
 #include "analysis/plot/value_text.h"
 #include "analysis/print/maps/map_page.h"
 #include "analysis/track/banding.h"
-#include "analysis/track/range_statistic.h"
+#include "analysis/reports/report_definitions.h"
 #include "analysis/track/track_drawing.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -54,10 +54,9 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     page.setForeColor(kBlack);
     page.setCurrentX(area.Left + 100);
     page.setCurrentY(area.Top + 100);
-    page.Print(std::string(platform::trimRight(window.Definition.Name)) + " : " + outing->OutingLabel +
-               " - " + trimmed(outing->Driver) + " - " + trimmed(outing->Track) + " - " +
-               std::string(platform::trimRight(outing->DateText)) + " : Lap (" +
-               platform::Format(outing->LapNumber + lap, "000") + ")" +
+    page.Print(window.Definition.name() + " : " + outing->OutingLabel + " - " + trimmed(outing->Driver) +
+               " - " + trimmed(outing->Track) + " - " + std::string(platform::trimRight(outing->DateText)) +
+               " : Lap (" + platform::Format(outing->LapNumber + lap, "000") + ")" +
                (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
                plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime));
     printGrid(page, area);
@@ -125,14 +124,15 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
     core::OutingRecord* outing = context.currentOuting();
     if (!outing) return;
     int column = 5;
-    for (std::size_t i = 0; i < 16 && i < window.Definition.Rows.size(); ++i) {
-        const track::TrackReportRow& row = window.Definition.Rows[i];
-        const std::int16_t c = plot::FindChannel(*outing, row.ChannelName);
+    for (std::size_t i = 0; i < 16 && i < window.Definition.ChannelEntries.size(); ++i) {
+        const reports::ChannelEntry& row = window.Definition.ChannelEntries[i];
+        if (row.isUnused()) continue;
+        const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         const core::ChannelRecord* channel = c >= 0 ? core::channelAt(*outing, c) : nullptr;
         if (!channel) continue;
         page.setForeColor(paletteColour(context, channel->ColourIndex));
-        lines.at(column, trimmed(channel->ChannelName) + " - " + track::StatisticName(row.StatisticKind) +
-                             " (" + track::SegmentKindName(row.SegmentKind) + ")");
+        lines.at(column, trimmed(channel->ChannelName) + " - " + reports::StatisticName(row.StatisticKind) +
+                             " (" + reports::SegmentKindName(row.SegmentKind) + ")");
         column += 40;
         if (column > 120) column = 5;
     }

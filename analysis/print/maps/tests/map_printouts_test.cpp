@@ -140,7 +140,7 @@ protected:
     }
 
     platform::ui::ScopedMessageHandler messages;
-    std::shared_ptr<track::TrackReportDefinition> reportDefinition;
+    std::shared_ptr<reports::ReportDefinition> reportDefinition;
     track::ui::TrackCommands* builder = nullptr;
     std::function<QString(QWidget*, const QString&)> previousChooser;
     const std::string pdf = m_scratch.file("printed.pdf");
@@ -175,8 +175,10 @@ TEST_F(MapPrintoutsTest, PrintWithTheContourWindowActivePrintsTheTrackMapWithIts
 }
 
 TEST_F(MapPrintoutsTest, PrintWithTheTrackReportActivePrintsItsTitleLegendAndLabels) {
-    reportDefinition->Name = "Corner speeds";
-    reportDefinition->Rows[0] = {"Speed", track::kStatMax, track::kSegments};
+    reportDefinition->setName("Corner speeds");
+    reportDefinition->ChannelEntries[0].setChannelName("Speed");
+    reportDefinition->ChannelEntries[0].StatisticKind = reports::kStatMax;
+    reportDefinition->ChannelEntries[0].SegmentKind = reports::kSegments;
     main->openFolderWindow(WindowKind::TrackReport);
     ASSERT_NE(main->folderWindow(WindowKind::TrackReport), nullptr);
     ASSERT_NO_FATAL_FAILURE(printActiveWindow());

@@ -32,14 +32,20 @@ protected:
         outing.CurrentLap = 2;
         outing.Channels[0].ColourIndex = 7;
         ctx.palette[7] = 0x00FF00;
-        definition.Name = "Corner speeds";
-        definition.Rows[0] = {"Speed", track::kStatMax, track::kCorners};
-        definition.Rows[1] = {"Throttle", track::kStatMax, track::kCorners};  // not in the outing
-        definition.Rows[2] = {"DISTANCE", track::kStatMax, track::kStraights};
-        definition.Rows[3] = {"Speed", track::kStatMax, track::kStraights};
-        definition.Rows[4] = {"speed", track::kStatMax, track::kSegments};
+        definition.setName("Corner speeds");
+        entry(0, "Speed", reports::kStatMax, reports::kCorners);
+        entry(1, "Throttle", reports::kStatMax, reports::kCorners);  // not in the outing
+        entry(2, "DISTANCE", reports::kStatMax, reports::kStraights);
+        entry(3, "Speed", reports::kStatMax, reports::kStraights);
+        entry(4, "speed", reports::kStatMax, reports::kSegments);
         labels.LabelPos = {{100, 50, 20, -80, false}, {300, 200, 700, 400, false}, {0, 0, 5, 5, true}};
         labels.Labels = {{"120.5", 0x0000FF}, {"98.1", 0x00FF00}, {"hidden", 0x000000}};
+    }
+    void entry(std::size_t i, const char* name, std::int16_t statistic, std::int16_t segment) {
+        auto& e = definition.ChannelEntries[i];
+        e.setChannelName(name);
+        e.StatisticKind = statistic;
+        e.SegmentKind = segment;
     }
     platform::Status print() {
         const TrackReportWindow window{
@@ -57,7 +63,7 @@ protected:
     }
 
     test::TrackViewContext ctx;
-    track::TrackReportDefinition definition;
+    track::TrackReportDefinition definition = track::TrackReportDefinition::fresh();
     track::TrackReportLabels labels;
     platform::ui::RecordingSurface page{16000, 11000};
 };
