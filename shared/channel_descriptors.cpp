@@ -269,6 +269,16 @@ Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptor
     return writeEntries(setupDirectory, table, car, id, id);
 }
 
+Status NameMathChannel(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
+                       std::int16_t id, std::string_view name) {
+    if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
+        return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
+    auto& entry = car.Entries[static_cast<std::size_t>(id)];
+    platform::storeText(entry.ChannelName, name);
+    entry.DataLength = 4;
+    return WriteChannelDescriptor(setupDirectory, table, car, id);
+}
+
 Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                               const CarChannelTable& car) {
     return writeEntries(setupDirectory, table, car, 0, 63);
@@ -390,9 +400,7 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
         auto& entry = car.Entries[static_cast<std::size_t>(id)];
         const std::string wanted(platform::trimRight(onboardMathNames[j]));
         if (platform::fetchText(entry.ChannelName) == wanted) continue;
-        platform::storeText(entry.ChannelName, wanted);
-        entry.DataLength = 4;
-        keep(WriteChannelDescriptor(setupDirectory, table, car, id));
+        keep(NameMathChannel(setupDirectory, table, car, id, wanted));
     }
     platform::storeText(car.Entries[kChannelIdCount - 1].ChannelName, "Not Selected");
     return firstError;

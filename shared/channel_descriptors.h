@@ -183,6 +183,11 @@ platform::Status WriteChannelGroups(std::string_view setupDirectory, const Chann
 platform::Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                         const CarChannelTable& car, std::int16_t id);
 
+/// Names an on-board math id of the car channel table (4 bytes a sample) and writes its entry
+/// as WriteChannelDescriptor does.
+platform::Status NameMathChannel(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                 CarChannelTable& car, std::int16_t id, std::string_view name);
+
 /// The same for the 64 analog ids 0..63 in one pass. Title kSaveFileTitle.
 platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                         const CarChannelTable& car);

@@ -12,6 +12,7 @@
 #include "platform/ui/draw_surface.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
+#include "shared/message_titles.h"
 #include "shared/telemetry_packets.h"
 
 namespace config::mainwindow {
@@ -24,7 +25,7 @@ enum class ReportKind {
     EcuDefinitions = 4
 };
 
-inline constexpr std::string_view kPrintingTitle = "Printing";
+using shared::kPrintingTitle;
 
 /// What the reports read; none of it is changed by printing.
 struct ReportSources {

@@ -68,13 +68,18 @@ std::string OnboardConstantsEditor::copyText(const std::vector<std::size_t>& pos
 }
 
 void OnboardConstantsEditor::paste(std::string_view text) {
+    // Pairs are name TAB value CR LF; a text without a TAB is read as name "," value "," pairs,
+    // each next one two characters behind the last comma (after a blank or a line feed).
+    const bool tabbed = text.find('\t') != std::string_view::npos;
+    const char nameEnd = tabbed ? '\t' : ',';
+    const char valueEnd = tabbed ? '\r' : ',';
     std::size_t at = 0;
     bool took = false;
     auto& list = shown();
-    for (;;) {
-        const std::size_t tab = text.find('\t', at);
+    while (at < text.size()) {
+        const std::size_t tab = text.find(nameEnd, at);
         if (tab == std::string_view::npos) break;
-        const std::size_t cr = text.find('\r', tab + 1);
+        const std::size_t cr = text.find(valueEnd, tab + 1);
         if (cr == std::string_view::npos) break;
         const std::string name(platform::trimRight(text.substr(at, tab - at)));
         const std::string value(platform::trimRight(text.substr(tab + 1, cr - tab - 1)));

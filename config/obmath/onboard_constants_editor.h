@@ -44,8 +44,9 @@ public:
     void removeAt(std::vector<std::size_t> positions);
     /// name TAB value CR LF for each position, in the given order.
     std::string copyText(const std::vector<std::size_t>& positions) const;
-    /// Takes name TAB value CR LF pairs: every namesake takes the value, any other pair is
-    /// appended while there is room.
+    /// Takes name TAB value CR LF pairs, or, from a text without a TAB, name "," value ","
+    /// pairs, each next one two characters behind the last comma: every namesake takes the value, any other
+    /// pair is appended while there is room.
     void paste(std::string_view text);
     /// The onboard list becomes a copy of the global one (a link value becomes "0"); refused
     /// when the global list holds more than the onboard list takes.

@@ -18,6 +18,8 @@
 namespace config {
 
 inline constexpr std::size_t kOnboardMathChannels = 32;
+/// The channel id of the math channel at position 0; position j is id 192 + j.
+inline constexpr std::size_t kFirstOnboardMathId = 192;
 inline constexpr std::string_view kOnboardMathFile = "OBMATH.DEF";
 inline constexpr std::string_view kLoadMathTitle = "Load Math";
 

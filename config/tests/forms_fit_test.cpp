@@ -158,6 +158,12 @@ TEST_F(ConfigFormsFit, EveryMainWindowAndSharedFormShowsItsTextsWhole) {
          }},
         {"frmLogin", [&] { return std::make_unique<shared::ui::frmLogin>(shared::LoginPasswords{}); }},
         {"frmMessage", [&] { return std::make_unique<shared::ui::frmMessage>(); }},
+        {"frmMessage with Cancel",
+         [&] {
+             auto progress = std::make_unique<shared::ui::frmMessage>();
+             progress->allowCancel();
+             return progress;
+         }},
         {"frmNewConst", [&] { return std::make_unique<shared::ui::frmNewConst>("Wheelbase", "2.75"); }},
         {"frmSetPassword",
          [&] {

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "shared/math/constant_record.h"
+#include "shared/message_titles.h"
 #include "platform/core/result.h"
 #include "platform/ui/draw_surface.h"
 
 namespace shared::math {
 
-inline constexpr std::string_view kPrintingTitle = "Printing";
+using shared::kPrintingTitle;
 
 /// The last-change date and time of a file, "dd/MM/yyyy HH:mm:ss" in local time; fails
 /// when the file cannot be read.

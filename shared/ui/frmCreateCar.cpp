@@ -1,7 +1,6 @@
 #include "shared/ui/frmCreateCar.h"
 
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -16,6 +15,7 @@
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmCfgTree.h"
+#include "shared/ui/heading_sort.h"
 
 namespace shared::ui {
 
@@ -34,14 +34,7 @@ frmCreateCar::frmCreateCar(CarTreeHost& host, frmCfgTree& tree, QWidget* parent)
     lvwCreate->setColumnWidth(0, px(900));
     lvwCreate->setColumnWidth(1, px(1400));
     lvwCreate->setColumnWidth(2, px(1600));
-    // Each click on a column header sorts by that column and reverses the order of the list.
-    lvwCreate->header()->setSectionsClickable(true);
-    lvwCreate->header()->setSortIndicatorShown(true);
-    connect(lvwCreate->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        lvwCreate->sortItems(column, m_sortOrder);
-        lvwCreate->header()->setSortIndicator(column, m_sortOrder);
-    });
+    sortOnHeadingClicks(lvwCreate);
     place(lvwCreate, 120, 420, 4200, 3000);
     label->setBuddy(lvwCreate);
 

@@ -39,7 +39,6 @@ private:
     frmCfgTree& m_tree;
     int m_templateCar = 1;
     QTreeWidget* lvwCreate;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QPushButton* cmdImport;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;

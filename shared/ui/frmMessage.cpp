@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -28,6 +29,10 @@ frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framele
     prgMonitor->setObjectName("prgMonitor");
     place(prgMonitor, 960, 960, 4200, 300);
 
+    placeOnScreen();
+}
+
+void frmMessage::placeOnScreen() {
     // Centred across the screen, and in the upper 85 % of its height.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
@@ -35,6 +40,20 @@ frmMessage::frmMessage(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Framele
         const int top = s.top() + static_cast<int>(s.height() * 0.85) / 2 - height() / 2;
         move(left, top);
     }
+}
+
+void frmMessage::allowCancel() {
+    if (cmdCancel) return;
+    setFixedSize(px(5400), px(2100));
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    place(cmdCancel, 3945, 1470, 1215, 360);
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        m_cancelled = true;
+        cmdCancel->setEnabled(false);
+    });
+    setWindowModality(Qt::ApplicationModal);
+    placeOnScreen();
 }
 
 }  // namespace shared::ui

@@ -10,6 +10,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/printer_surface.h"
+#include "shared/ui/form_util.h"
 
 namespace shared::ui {
 
@@ -43,7 +44,7 @@ bool runPrintJob(QPrinter& printer, QWidget* parent, const QString& suggestedPdf
     }
     if (!sent) {
         platform::ui::msgBox("The printer refused the document.", platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "Printing");
+                             platform::ui::Icon::Exclamation, qs(kPrintingTitle));
     }
     return sent;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/ui/draw_surface.h"
+#include "shared/message_titles.h"
 
 namespace shared::ui {
 

@@ -20,7 +20,7 @@
 namespace analysis::mainwindow::ui {
 
 namespace {
-constexpr const char* kPrintingTitle = "Printing";
+constexpr const char* kPrintingTitle = shared::kPrintingTitle.data();
 constexpr const char* kNoWindowToPrintText = "There is no window to print.";
 }  // namespace
 

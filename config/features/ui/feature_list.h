@@ -1,9 +1,8 @@
 #pragma once
-// The report-view list windows of the tell-tales and the outputs: one row per entry with the
-// entry index (its place in the rows) as its tag and the channel id class as its small icon;
-// a click on a row makes its entry the current one, a double click or Enter edits it, and a
-// click on a column heading sorts by that column and reverses the direction in force,
-// whichever heading it is.
+// The report-view list windows of the tell-tales and the outputs: a feature list with one row
+// per entry, the entry index (its place in the rows) as its tag and the channel id class as
+// its small icon; a click on a row makes its entry the current one, a double click or Enter
+// edits it, and heading clicks sort as in every feature list.
 
 #include <functional>
 #include <vector>
@@ -20,8 +19,9 @@ class QWidget;
 
 namespace config::features::ui {
 
-/// Replaces the rows and selects the row whose tag is `currentTag`, scrolled into view.
-void fillFeatureList(QTreeWidget* list, const std::vector<EntryRow>& rows, int currentTag);
+/// The rows of entries as a feature list shows them: name, units and the entry's columns, the
+/// entry index as the tag.
+std::vector<ListRow> entryListRows(const std::vector<EntryRow>& rows);
 /// The tag of the selected row, -1 when none is.
 int selectedTag(const QTreeWidget* list);
 /// The texts of a row.
@@ -42,16 +42,15 @@ public:
 protected:
     EntryListWindow(shared::ui::ChannelContext& ctx, QWidget* parent);
     /// The list named `name`, placed in twips, with its columns.
-    QTreeWidget* makeList(const char* name, const std::vector<ListColumn>& columns, int left, int top,
+    FeatureList* makeList(const char* name, const std::vector<ListColumn>& columns, int left, int top,
                           int width, int height);
     virtual std::vector<EntryRow> rows() const = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     shared::ui::ChannelContext& m_ctx;
 
 private:
     int m_current = 0;
-    QTreeWidget* m_list = nullptr;
+    FeatureList* m_list = nullptr;
 };
 
 }  // namespace config::features::ui

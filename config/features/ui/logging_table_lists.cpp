@@ -10,6 +10,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/channel_lists.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/heading_sort.h"
 
 namespace config::features::ui {
 
@@ -28,9 +29,8 @@ FeatureList::FeatureList(const char* objectName, const std::vector<ListColumn>& 
     setHeaderLabels(headings);
     for (std::size_t i = 0; i < columns.size(); ++i)
         setColumnWidth(static_cast<int>(i), shared::ui::px(columns[i].WidthTwips));
-    header()->setSectionsClickable(true);
     header()->setStretchLastSection(false);
-    connect(header(), &QHeaderView::sectionClicked, this, &FeatureList::sortByColumn);
+    shared::ui::sortOnHeadingClicks(this);
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (editCurrent) editCurrent();
     });
@@ -44,7 +44,6 @@ void FeatureList::setRows(const std::vector<ListRow>& rows, int currentTag) {
         QStyle::SP_FileIcon,          QStyle::SP_DriveHDIcon,  QStyle::SP_DialogApplyButton,
         QStyle::SP_MessageBoxWarning, QStyle::SP_ComputerIcon, QStyle::SP_FileDialogInfoView,
         QStyle::SP_DriveNetIcon,      QStyle::SP_DriveCDIcon};
-    setSortingEnabled(false);
     clear();
     for (const auto& row : rows) {
         auto* item = new QTreeWidgetItem(this);
@@ -79,16 +78,6 @@ std::vector<int> FeatureList::selectedTags() const {
 int FeatureList::tagOf(int row) const {
     auto* item = topLevelItem(row);
     return item ? item->data(0, Qt::UserRole).toInt() : -1;
-}
-
-void FeatureList::sortByColumn(int column) {
-    const Qt::SortOrder order = isSortingEnabled() && header()->sortIndicatorSection() == column &&
-                                        header()->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
-    setSortingEnabled(true);
-    sortItems(column, order);
-    header()->setSortIndicator(column, order);
 }
 
 void FeatureList::keyPressEvent(QKeyEvent* event) {

@@ -1,8 +1,9 @@
 #pragma once
 // The report-view lists of the logger feature windows: columns sized in twips, a small icon
-// per channel class, sorting by the clicked column (each further click reverses it), the
-// item's tag as the current entry, double click and Enter to edit, and for the channel rate
-// lists several items selectable, the right mouse button to edit and typing to filter.
+// per channel class, sorting by the clicked column (every heading click turns the direction
+// over, whichever heading it is), the item's tag as the current entry, double click and Enter
+// to edit, and for the channel rate lists several items selectable, the right mouse button to
+// edit and typing to filter.
 
 #include <cstdint>
 #include <functional>
@@ -54,9 +55,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void sortByColumn(int column);
 };
 
 /// A pair of status bar panes "Filter :" and the filter text ("(None)" shown as "None").

@@ -8,20 +8,32 @@
 #include <fstream>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/obmath/convert_map.h"
 #include "config/obmath/ui/frmConvert.h"
 #include "config/obmath/ui/frmEditConvert.h"
 #include "config/obmath/ui/frmOBConstants.h"
+#include "config/obmath/ui/frmNewOBMath.h"
 #include "config/obmath/ui/frmOBMath.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
+#include "shared/channel_descriptors.h"
+#include "shared/ui/frmMessage.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -58,6 +70,25 @@ struct OnboardWindows : ::testing::Test {
     std::string text(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    /// The entry of a window's menu as the user sees it, by the menu's and the entry's captions.
+    static QAction* menuEntry(const QWidget& window, const QString& menu, const QString& entry) {
+        for (QMenu* m : window.findChildren<QMenu*>()) {
+            if (m->title() != menu) continue;
+            emit m->aboutToShow();
+            for (QAction* a : m->actions()) {
+                if (a->text() == entry) return a;
+            }
+        }
+        ADD_FAILURE() << "no entry " << entry.toStdString() << " in " << menu.toStdString();
+        return nullptr;
+    }
+    /// The name of a channel descriptor as the file holds it now.
+    std::string storedDescriptorName(std::int16_t index) const {
+        shared::ChannelDescriptorTable table;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(dir.file("SetupDirectory"), table).ok());
+        return platform::fetchText(table.Descriptors.at(static_cast<std::size_t>(index)).ChannelName);
     }
 
     test_support::ScratchDir dir;
@@ -190,6 +221,251 @@ TEST_F(OnboardWindows, EditConvertSavesTheWholeMapInOneChange) {
     ASSERT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0].first, "Spd");
     EXPECT_EQ(values[0].second, "Speed, 0.05");
+}
+
+// "Create New Channel" asks "New Math Channel" for the name, which shows the id the channel will
+// take; the new id is named in the car channel table and the descriptor file at once and the
+// Channels list offers it. An imported channel is named there too, but offered only after a
+// save. Both stay named when the window then closes without saving.
+TEST_F(OnboardWindows, NewAndImportedMathChannelsAreNamedInTheCarTableAndTheDescriptorFileAtOnce) {
+    auto main = start();
+    const std::string exportFile = dir.file("SetupDirectory") + "/MATH.TXT";
+    {
+        std::ofstream out(exportFile, std::ios::binary);
+        out << "[Export Math Channels]\r\nBoost = 2 * 3\r\n";
+    }
+    std::vector<std::string> labels;
+    main->runDialog = [&](QDialog& dialog) {
+        auto& window = dynamic_cast<config::frmOBMath&>(dialog);
+        window.runDialog = [&](QDialog& inner) {
+            if (auto* naming = dynamic_cast<config::frmNewOBMath*>(&inner)) {
+                EXPECT_EQ(naming->windowTitle(), "New Math Channel");
+                labels.push_back(inner.findChild<QLabel*>("lblID")->text().toStdString());
+                auto* name = inner.findChild<QLineEdit*>("txtDataIn");
+                EXPECT_EQ(name->text(), "New Function");
+                EXPECT_EQ(name->selectedText(), "New Function");
+                name->setText("X");
+                inner.findChild<QPushButton*>("cmdOK")->click();
+                EXPECT_FALSE(naming->confirmed());  // refused: the dialog stays
+                EXPECT_EQ(messages.requests().back().title, "New math");
+                name->setText("Oil Temp Of The Left Bank");
+                EXPECT_EQ(inner.findChild<QLineEdit*>("txtID")->text(), "Oil Temp Of The ");
+                name->setText("Oil Temp");
+                inner.findChild<QPushButton*>("cmdOK")->click();
+                EXPECT_TRUE(naming->confirmed());
+                return 0;
+            }
+            inner.findChild<QListWidget*>("lstChannels")->selectAll();  // the import's picker
+            inner.findChild<QPushButton*>("cmdOK")->click();
+            return 0;
+        };
+        window.chooseFile = [&](const QString&, const QString&, bool) {
+            return QString::fromStdString(exportFile);
+        };
+        menuEntry(window, "&Channels", "&Create New Channel")->trigger();
+        auto* offered = window.findChild<QListWidget*>("lstFunction0");
+        EXPECT_FALSE(offered->findItems("Oil_Temp", Qt::MatchStartsWith).isEmpty());
+        menuEntry(window, "&File", "&Import")->trigger();
+        EXPECT_TRUE(offered->findItems("Boost", Qt::MatchStartsWith).isEmpty());
+        EXPECT_EQ(window.editor().working.size(), 2u);
+        messages.queueAnswer(platform::ui::Answer::No);  // "Save Math Changes ?"
+        window.close();
+        EXPECT_FALSE(window.mathSaved());
+        return 0;
+    };
+    EXPECT_TRUE(main->actions().trigger("mnuOnboardMath"));
+    EXPECT_EQ(labels, std::vector<std::string>{"ID : 000-192"});
+    const auto& car = main->channels().carChannels();
+    const auto& created = car.Entries[192];
+    EXPECT_EQ(platform::fetchText(created.ChannelName), "Oil_Temp");
+    EXPECT_EQ(created.DataLength, 4);
+    EXPECT_NE(created.Available, 0);
+    EXPECT_EQ(storedDescriptorName(created.DescriptorIndex), "Oil_Temp");
+    const auto& imported = car.Entries[193];
+    EXPECT_EQ(platform::fetchText(imported.ChannelName), "Boost");
+    EXPECT_EQ(imported.DataLength, 4);
+    EXPECT_EQ(imported.Available, 0);
+    EXPECT_EQ(storedDescriptorName(imported.DescriptorIndex), "Boost");
+    EXPECT_TRUE(main->onboardMath().names.empty());  // nothing saved
+}
+
+// "&Help" > "&About" of the on-board math, constants and conversion map editors shows the
+// program's one About box.
+TEST_F(OnboardWindows, EditorsHelpMenusShowTheProgramsAboutBox) {
+    auto main = start();
+    for (const char* row : {"mnuOnboardMath", "mnuConstants", "mnuEditConvert"}) {
+        SCOPED_TRACE(row);
+        QString shown;
+        main->runDialog = [&](QDialog& window) {
+            QAction* about = menuEntry(window, "&Help", "&About");
+            if (!about) return 0;
+            QTimer::singleShot(0, [&] {
+                if (QWidget* box = QApplication::activeModalWidget()) {
+                    shown = box->objectName() + ": " + box->windowTitle();
+                    box->close();
+                }
+            });
+            about->trigger();
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger(row));
+        EXPECT_EQ(shown, "frmAbout: About Configuration");
+    }
+}
+
+// Every list of these windows sorts on a heading click by one rule: the clicked column, the
+// direction in force turned over whichever heading was clicked before, the first click
+// descending.
+TEST_F(OnboardWindows, HeadingClicksTurnTheSortDirectionOverInEveryList) {
+    {
+        std::ofstream out(dir.file("SetupDirectory") + "/CONSTANT.DEF", std::ios::binary);
+        out << "[ZAQ Global Constants]\r\nBravo = 1\r\nAlpha = 3\r\nCharlie = 2\r\n";
+    }
+    auto main = start();
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Spd", "Speed", 0.05f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Oil", "Oil Temp", 0.1f).ok());
+    struct Case {
+        const char* row;
+        const char* list;
+        bool namesDiffer;  // the first column holds different texts
+    };
+    const Case cases[] = {{"mnuEditConvert", "lvwConvert", true},
+                          {"mnuConstants", "lvwConst", true},
+                          {"mnuLogTable", "lvwRates", true},
+                          {"mnuTelltales", "lvwTell", false}};
+    const auto texts = [](const QTreeWidget& list, int column) {
+        std::vector<QString> out;
+        for (int i = 0; i < list.topLevelItemCount(); ++i) out.push_back(list.topLevelItem(i)->text(column));
+        return out;
+    };
+    const auto sortedAs = [](const std::vector<QString>& v, Qt::SortOrder order) {
+        return std::is_sorted(v.begin(), v.end(), [order](const QString& a, const QString& b) {
+            return order == Qt::AscendingOrder ? a.compare(b) < 0 : a.compare(b) > 0;
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        bool seen = false;
+        main->runDialog = [&](QDialog& window) {
+            window.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));  // the tab pages laid out
+            auto* list = window.findChild<QTreeWidget*>(c.list);
+            if (!list) return 0;
+            seen = true;
+            QHeaderView* header = list->header();
+            const auto click = [&](int column) {
+                QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                                  QPoint(header->sectionViewportPosition(column) + 4, header->height() / 2));
+            };
+            EXPECT_GE(list->topLevelItemCount(), 3);
+            if (c.namesDiffer) {
+                const auto names = texts(*list, 0);
+                EXPECT_NE(*std::min_element(names.begin(), names.end()),
+                          *std::max_element(names.begin(), names.end()));
+            }
+            const std::vector<std::pair<int, Qt::SortOrder>> clicks{{0, Qt::DescendingOrder},
+                                                                    {0, Qt::AscendingOrder},
+                                                                    {1, Qt::DescendingOrder},
+                                                                    {0, Qt::AscendingOrder}};
+            for (const auto& [column, order] : clicks) {
+                click(column);
+                const auto shown = texts(*list, column);
+                EXPECT_TRUE(sortedAs(shown, order))
+                    << "column " << column << " first " << shown.front().toStdString();
+            }
+            window.hide();
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger(c.row));
+        EXPECT_TRUE(seen);
+    }
+}
+
+// Paste takes name TAB value CR LF pairs, or, without a TAB, name, value and a comma each;
+// a value with nothing behind it ends the paste with nothing taken.
+TEST_F(OnboardWindows, ConstantsPasteTakesTabbedOrCommaSeparatedPairs) {
+    auto main = start();
+    struct Case {
+        const char* clipboard;
+        std::vector<config::OnboardConstant> taken;
+    };
+    const Case cases[] = {
+        {"Gain\t2\r\nRatio\t0.5\r\n", {{"Gain", "2"}, {"Ratio", "0.5"}}},
+        {"Gain,2, Ratio,0.5, ", {{"Gain", "2"}, {"Ratio", "0.5"}}},
+        {"Gain,2,\nRatio,0.5,\n", {{"Gain", "2"}, {"Ratio", "0.5"}}},
+        {"Gain,2", {}},
+        {"Gain\t2", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        main->runDialog = [&](QDialog& dialog) {
+            auto& window = dynamic_cast<config::frmOBConstants&>(dialog);
+            QApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            QAction* paste = nullptr;
+            for (QMenu* m : window.findChildren<QMenu*>()) {
+                for (QAction* a : m->actions()) {
+                    if (a->text() == "&Paste") paste = a;
+                }
+            }
+            EXPECT_NE(paste, nullptr);
+            if (paste) paste->trigger();
+            const auto& global = window.editor().global;
+            EXPECT_EQ(global.size(), c.taken.size());
+            for (std::size_t i = 0; i < std::min(global.size(), c.taken.size()); ++i) {
+                EXPECT_EQ(platform::trimRight(global[i].name), c.taken[i].name);
+                EXPECT_EQ(global[i].value, c.taken[i].value);
+            }
+            window.editor().changes = false;
+            return 0;
+        };
+        EXPECT_TRUE(main->actions().trigger("mnuConstants"));
+    }
+}
+
+// Cancel in the conversion's progress window ends the file: no converted file is written, an
+// earlier one of the same name stays as it was, and no temporary file is left behind.
+TEST_F(OnboardWindows, CancellingTheConversionsProgressLeavesNoOutput) {
+    auto main = start();
+    const std::string data = dir.file("DataDirectory");
+    {
+        std::ofstream out(data + "/RUN.ASC", std::ios::binary);
+        out << "1,\r\n2,\r\nx\r\n0.0,\r\n50.0,\r\nComment,\r\nCar,\r\nTrack,\r\nElapsed Time,\r\nunits\r\n";
+        for (int i = 0; i < 500; ++i) out << i / 10 << "." << i % 10 << "\r\n";
+        std::ofstream earlier(data + "/RUN.CNV", std::ios::binary);
+        earlier << "earlier";
+    }
+    main->asciiFileChooser = [&](QWidget*, const QString&) {
+        return QStringList{QString::fromStdString(data + "/RUN.ASC")};
+    };
+    const std::size_t shownBefore = messages.requests().size();
+    main->runDialog = [&](QDialog& dialog) {  // "Select Channel": a new definition
+        dialog.findChild<QListWidget*>("lstChannels")->setCurrentRow(0);
+        dialog.findChild<QPushButton*>("cmdOK")->click();
+        return 0;
+    };
+    bool cancelled = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<shared::ui::frmMessage*>(w);
+            if (!progress || !progress->isVisible()) continue;
+            if (auto* cancel = progress->findChild<QPushButton*>("cmdCancel")) {
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                cancelled = true;
+            }
+        }
+    });
+    EXPECT_TRUE(main->actions().trigger("mnuTesmarExport"));
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(text(data + "/RUN.CNV"), "earlier");
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"RUN.ASC", "RUN.CNV"}));
+    for (std::size_t i = shownBefore; i < messages.requests().size(); ++i)
+        ADD_FAILURE() << messages.requests()[i].title.toStdString() << ": "
+                      << messages.requests()[i].text.toStdString();
 }
 
 }  // namespace

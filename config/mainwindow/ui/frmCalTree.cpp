@@ -163,7 +163,7 @@ void frmCalTree::PrintCalibration() {
     if (!entries || data->line >= entries->size()) {
         platform::ui::msgBox(
             entries ? QString("The calibration is no longer in its file") : qs(entries.message()),
-            platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Printing");
+            platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, qs(shared::kPrintingTitle));
         return;
     }
     const std::vector<mainwindow::CalLibraryEntry> chosen{(*entries)[data->line]};

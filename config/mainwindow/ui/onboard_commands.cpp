@@ -17,6 +17,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "shared/dialog_values.h"
+#include "shared/ui/channel_context.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmMessage.h"
 #include "shared/ui/setup_files.h"
@@ -53,6 +54,13 @@ void frmMDIForm::OpenOnBoardMathWindow() {
             return st;
         },
         this);
+    window.nameMathChannel = [this](int id, const std::string& name, bool offered) {
+        auto& car = m_session.Channels.carChannels();
+        if (offered) car.Entries[static_cast<std::size_t>(id)].Available = -1;
+        shared::ui::reportSaveFailure(shared::NameMathChannel(
+            setupDirectory(), m_session.Channels.descriptors(), car, static_cast<std::int16_t>(id), name));
+    };
+    window.showAbout = [this] { About(); };
     runDialog(window);
     if (!window.mathSaved()) return;
     m_session.updateOnboardMath(carFileSteps());
@@ -73,6 +81,7 @@ void frmMDIForm::OpenConstantsWindow() {
                                [links](std::string_view value) { return links->ResolveConstantLink(value); }};
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
     window.printer = &printer();
+    window.showAbout = [this] { About(); };
     runDialog(window);
     if (!window.constantsSaved()) return;
     m_session.CarConstants = window.editor().onboard;
@@ -85,6 +94,7 @@ void frmMDIForm::ImportAsciiFiles() {
         shared::MessageText = "Processing file";
         shared::ui::frmMessage progress(this);
         progress.prgMonitor->setMaximum(21);
+        progress.allowCancel();
         ConversionServices services{*m_settings,
                                     m_session.Channels.descriptors(),
                                     setupDirectory(),
@@ -101,8 +111,10 @@ void frmMDIForm::ImportAsciiFiles() {
                                         if (!progress.isVisible()) progress.show();
                                         progress.lblMsg->setText(qs(text));
                                         if (value >= 0) progress.prgMonitor->setValue(value);
-                                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                                        return true;
+                                        // The window keeps the others from input, so its
+                                        // Cancel is the one click that can arrive here.
+                                        QCoreApplication::processEvents();
+                                        return !progress.cancelled();
                                     }};
         const ConversionOutcome outcome = ConvertAsciiFile(ss(file), services);
         progress.close();
@@ -114,6 +126,7 @@ void frmMDIForm::ImportAsciiFiles() {
 void frmMDIForm::EditConvertMap() {
     frmEditConvert window(*m_settings, this);
     window.printer = &printer();
+    window.showAbout = [this] { About(); };
     runDialog(window);
 }
 

@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -19,6 +18,7 @@
 #include "shared/ui/printer_setup.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/heading_sort.h"
 
 namespace config {
 
@@ -99,6 +99,9 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
     edit->addAction("&Create", QKeySequence("Ctrl+C"), this, [this] { AddConvert(); });
     edit->addAction("&Edit", this, [this] { EditConvert(); });
     edit->addAction("&Delete", QKeySequence("Ctrl+D"), this, [this] { DeleteRecord(selectedEntry()); });
+    bar->addMenu("&Help")->addAction("&About", this, [this] {
+        if (showAbout) showAbout();
+    });
     lvwConvert = new QTreeWidget(this);
     lvwConvert->setObjectName("lvwConvert");
     lvwConvert->setRootIsDecorated(false);
@@ -107,8 +110,7 @@ frmEditConvert::frmEditConvert(platform::SettingsStore& settings, QWidget* paren
     lvwConvert->setColumnWidth(1, shared::ui::px(2400));
     lvwConvert->setColumnWidth(2, shared::ui::px(800));
     lvwConvert->setMinimumSize(shared::ui::px(6000), shared::ui::px(4000));
-    lvwConvert->header()->setSortIndicator(-1, Qt::DescendingOrder);
-    lvwConvert->setSortingEnabled(true);
+    shared::ui::sortOnHeadingClicks(lvwConvert, true);
     layout->addWidget(lvwConvert);
     connect(lvwConvert, &QTreeWidget::itemDoubleClicked, this, [this] { EditConvert(); });
     lvwConvert->installEventFilter(this);

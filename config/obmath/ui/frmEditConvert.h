@@ -53,6 +53,8 @@ public:
     void PrintConverts();
     /// The program's printer; the window keeps one of its own without it.
     QPrinter* printer = nullptr;
+    /// "&Help" > "&About": the program's About box.
+    std::function<void()> showAbout;
     const std::vector<ConvertEntry>& entries() const { return m_entries; }
     bool changed() const { return m_changed; }
 

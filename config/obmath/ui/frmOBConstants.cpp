@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +30,7 @@
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmChlExport.h"
 #include "shared/ui/frmNewConst.h"
+#include "shared/ui/heading_sort.h"
 
 namespace config {
 
@@ -87,6 +87,9 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
         constants->addAction("Copy to &Onboard", QKeySequence("Ctrl+G"), this, [this] { CopyToOnboard(); });
     mnuCopyToOuting->setObjectName("mnuCopyToOuting");
     constants->addAction("&Delete", QKeySequence("Ctrl+D"), this, [this] { DeleteConstant(); });
+    bar->addMenu("&Help")->addAction("&About", this, [this] {
+        if (showAbout) showAbout();
+    });
 
     lblType = new QLabel("Global Constants :", this);
     lblType->setObjectName("lblType");
@@ -102,8 +105,7 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     lvwConst->setColumnWidth(1, shared::ui::px(2100));
     lvwConst->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Rows stand in position order until a column heading is clicked.
-    lvwConst->header()->setSortIndicator(-1, Qt::AscendingOrder);
-    lvwConst->setSortingEnabled(true);
+    shared::ui::sortOnHeadingClicks(lvwConst, true);
     lvwConst->setMinimumSize(shared::ui::px(4800), shared::ui::px(3600));
     lvwConst->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(lvwConst);

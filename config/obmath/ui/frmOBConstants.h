@@ -55,6 +55,8 @@ public:
     void PrintConstants();
     /// The program's printer; the window keeps one of its own without it.
     QPrinter* printer = nullptr;
+    /// "&Help" > "&About": the program's About box.
+    std::function<void()> showAbout;
 
     OnboardConstantsEditor& editor() { return m_editor; }
     bool constantsSaved() const { return m_editor.saved; }

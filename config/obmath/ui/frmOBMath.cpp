@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +24,7 @@
 #include "config/obmath/convert_print.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "config/obmath/ui/frmChlOBMath.h"
+#include "config/obmath/ui/frmNewOBMath.h"
 #include "shared/folder_paths.h"
 #include "shared/type_ahead.h"
 #include "shared/ui/frmChlExport.h"
@@ -102,6 +102,9 @@ frmOBMath::frmOBMath(const OnboardMathDefinitions& definitions, std::vector<std:
             m_activeList = i;
         });
     }
+    bar->addMenu("&Help")->addAction("&About", this, [this] {
+        if (showAbout) showAbout();
+    });
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel("Channel Name :", this));
@@ -250,24 +253,42 @@ bool frmOBMath::ValidateString() {
 }
 
 void frmOBMath::NewMathChannel() {
-    char id[16];
-    std::snprintf(id, sizeof id, "ID : 000-%03zu", m_editor.working.size() + 192);
-    bool ok = false;
-    const QString typed = QInputDialog::getText(
-        this, "New Math Channel", QString(id) + "\n&Channel Name :", QLineEdit::Normal, "New Function", &ok);
-    if (ok) createChannel(typed);
+    frmNewOBMath dialog(
+        m_editor.working.size() + kFirstOnboardMathId,
+        [this](std::string_view typed) { return m_editor.newChannelName(typed); }, this);
+    runDialog(dialog);
+    if (dialog.confirmed()) createChannel(qs(dialog.name()));
+}
+
+void frmOBMath::nameChannel(std::size_t position, bool offered) {
+    const std::size_t id = kFirstOnboardMathId + position;
+    const std::string name(platform::trimRight(m_editor.working[position].name));
+    for (auto* names : {&m_channelNames, &m_listedChannels}) {
+        if (names->size() <= id) names->resize(id + 1);
+    }
+    m_channelNames[id] = name;
+    if (offered || !m_listedChannels[id].empty()) m_listedChannels[id] = name;
+    if (nameMathChannel) nameMathChannel(static_cast<int>(id), name, offered);
 }
 
 bool frmOBMath::createChannel(const QString& typed) {
+    if (m_editor.working.size() >= kOnboardMathChannels) return false;
     const auto name = m_editor.newChannelName(ss(typed));
     if (const auto* refusal = std::get_if<EditorMessage>(&name)) {
         msgBox(qs(refusal->text), Buttons::OkOnly, Icon::Exclamation, qs(refusal->title));
         return false;
     }
+    {
+        const QSignalBlocker block(txtMath);
+        txtMath->clear();
+    }
+    txtMath->setEnabled(true);
+    txtMath->setFocus();
     m_editor.addChannel(std::get<std::string>(name));
+    nameChannel(*m_editor.current, true);
     m_editor.changes = true;
     LoadMathChannel();
-    txtMath->setFocus();
+    LoadChannels(0);
     return true;
 }
 
@@ -382,6 +403,7 @@ void frmOBMath::ImportMath() {
     shared::ui::frmChlExport picker(names, this);
     runDialog(picker);
     if (!picker.Accepted()) return;
+    const std::size_t before = m_editor.working.size();
     const auto refused = m_editor.importChannels(*items, picker.Selection(), [](const std::string& name) {
         return msgBox(qs("Channel  \"" + name + "\"  exists. Overwrite existing channel ?"), Buttons::YesNo,
                       Icon::Question, "Import Math") == platform::ui::Answer::Yes;
@@ -392,7 +414,10 @@ void frmOBMath::ImportMath() {
         msgBox(qs("The editor holds 32 math channels; these were not imported:" + list), Buttons::OkOnly,
                Icon::Exclamation, "Import Math");
     }
+    // New channels are named in the car channel table at once; the next save offers them.
+    for (std::size_t j = before; j < m_editor.working.size(); ++j) nameChannel(j, false);
     LoadMathChannel();
+    LoadChannels(0);
 }
 
 void frmOBMath::PrintOBMath() {

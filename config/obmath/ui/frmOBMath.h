@@ -41,7 +41,8 @@ public:
     bool ValidateString();
     /// Asks for the name of a new channel ("New Math Channel") and creates it.
     void NewMathChannel();
-    /// Creates a channel of the name, when the name passes the checks.
+    /// Creates a channel of the name, when the name passes the checks: the car channel table
+    /// names its id at once (`nameMathChannel`) and offers it, and it becomes current.
     bool createChannel(const QString& typed);
     bool SaveMathChanges();
     void nextChannel(int step);
@@ -66,6 +67,11 @@ public:
     std::function<QString(const QString& title, const QString& filter, bool save)> chooseFile;
     /// The program's printer; the window keeps one of its own without it.
     QPrinter* printer = nullptr;
+    /// Names a math channel id in the car channel table (4 bytes a sample) and writes its
+    /// descriptor at once; `offered` also makes the id one the car offers.
+    std::function<void(int id, const std::string& name, bool offered)> nameMathChannel;
+    /// "&Help" > "&About": the program's About box.
+    std::function<void()> showAbout;
     OnboardMathEditor& editor() { return m_editor; }
     QMenu* channelsMenu() const { return m_channelsMenu; }
 
@@ -77,6 +83,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// The id of a working copy position takes the name in the car channel table.
+    void nameChannel(std::size_t position, bool offered);
+
     OnboardMathEditor m_editor;
     std::vector<std::string> m_channelNames;
     std::vector<std::string> m_listedChannels;

@@ -10,6 +10,7 @@
 #include "config/obmath/ui/frmChlOBMath.h"
 #include "config/obmath/ui/frmConvert.h"
 #include "config/obmath/ui/frmEditConvert.h"
+#include "config/obmath/ui/frmNewOBMath.h"
 #include "config/obmath/ui/frmOBConstants.h"
 #include "config/obmath/ui/frmOBMath.h"
 #include "platform/core/cp1252.h"
@@ -59,6 +60,8 @@ private slots:
                                config::OnboardMathDefinitions{{"Boost[000] = 1"}, {"Boost"}},
                                std::vector<std::string>{"Speed"}, std::vector<std::string>{"Speed"},
                                std::vector<std::string>{"Gain"}, save));
+        forms.emplace_back("frmNewOBMath", std::make_unique<config::frmNewOBMath>(
+                                               223, [](std::string_view) { return std::string("X"); }));
         forms.emplace_back("frmChlOBMath",
                            std::make_unique<config::frmChlOBMath>(std::vector<std::string>{"Boost"}));
         forms.emplace_back("frmOBConstants", std::make_unique<config::frmOBConstants>(
