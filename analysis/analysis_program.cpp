@@ -13,6 +13,7 @@
 #include "analysis/mainwindow/ui/frmPopupMenus.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/print/graphs/ui/graph_printouts.h"
+#include "analysis/print/maps/ui/map_printouts.h"
 #include "analysis/print/graphs/ui/distance_xy_print_entries.h"
 #include "analysis/math/ui/math_windows.h"
 #include "analysis/print/charts/ui/chart_printouts.h"
@@ -54,6 +55,7 @@ AnalysisProgram::AnalysisProgram(std::unique_ptr<platform::SettingsStore> settin
     plot3d::registerPlot3DWindow(*m_main);
     dash::registerDashWindows(*m_main);
     print::graphs::registerGraphPrintouts(*m_main);
+    print::maps::registerMapPrintouts(*m_main);
     print::graphs::registerDistanceXYPrintouts(*m_main);
     print::charts::registerChartPrintouts(*m_main);
 }

@@ -22,18 +22,13 @@ platform::ui::ColorValue GetBandColor(const core::UserOptions& options, float va
     return kOutOfBand;
 }
 
-bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track, core::FolderRecord& folder,
-                     std::int16_t slot, std::int16_t channel, const core::UserOptions& options) {
-    picture.Cls();
-    drawTrackGrid(picture);
-    const auto width = static_cast<std::int32_t>(platform::roundHalfEven(picture.Width()));
-    const auto height = static_cast<std::int32_t>(platform::roundHalfEven(picture.Height()));
-    if (!FitTrackScale(track, width, height)) return false;
-    const TrackFit fit{track.TrackScale, track.TrackOffsetX, track.TrackOffsetY};
+BandedWalk walkBandedLap(const core::TrackState& track, core::FolderRecord& folder, std::int16_t slot,
+                         std::int16_t channel,
+                         const std::function<void(std::optional<std::int32_t> point, float value)>& visit) {
     core::OutingRecord* outing = core::outingAt(folder, slot);
-    if (!outing) return false;
+    if (!outing) return BandedWalk::Stopped;
     const std::int16_t distance = outing->specialChannel(core::ChannelType::Distance);
-    if (distance < 0 || channel < 0) return true;
+    if (distance < 0 || channel < 0) return BandedWalk::NoData;
     const std::int16_t lap = outing->CurrentLap;
     // The distance samples are made ready here too, so the first drawing of a lap shows it.
     core::GetChannelData(folder, slot, lap, distance);
@@ -44,21 +39,45 @@ bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track
     const auto* distances = core::lapChannelAt(*outing, lap, distance);
     const auto* bandedRecord = core::channelAt(*outing, channel);
     const auto* distanceRecord = core::channelAt(*outing, distance);
-    if (!opening || !closing || !banded || !distances || !bandedRecord || !distanceRecord) return false;
+    if (!opening || !closing || !banded || !distances || !bandedRecord || !distanceRecord)
+        return BandedWalk::Stopped;
     const float distanceRate = distanceRecord->SampleRate;
     const float ratio = bandedRecord->SampleRate / distanceRate;
-    if (!(distanceRate > 0) || !std::isfinite(ratio)) return false;
+    if (!(distanceRate > 0) || !std::isfinite(ratio)) return BandedWalk::Stopped;
     const double last = platform::roundHalfEven(
         static_cast<double>(closing->BeaconTime - opening->BeaconTime) * distanceRate - 1);
     const auto distanceSamples = distances->Samples.view();
     const auto values = banded->Samples.view();
     const std::int32_t pointCount =
         std::min<std::int32_t>(track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
-
     std::int32_t searchStart = 0;
+    for (double k = 0; k <= last; ++k) {
+        const auto j = platform::roundHalfEven(k * ratio);
+        if (k >= static_cast<double>(distanceSamples.size()) || j < 0 ||
+            j >= static_cast<double>(values.size()))
+            return BandedWalk::Stopped;
+        const double d = platform::roundHalfEven(
+            static_cast<double>(distanceSamples[static_cast<std::size_t>(k)]) - opening->BeaconDistance);
+        std::optional<std::int32_t> point;
+        for (std::int32_t p = searchStart; p < pointCount; ++p) {
+            if (track.TrackPoints[static_cast<std::size_t>(p)].PointDistance >= d) {
+                point = p;
+                searchStart = p;
+                break;
+            }
+        }
+        visit(point, values[static_cast<std::size_t>(j)]);
+    }
+    return BandedWalk::Complete;
+}
+
+bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track, core::FolderRecord& folder,
+                     std::int16_t slot, std::int16_t channel, const core::UserOptions& options) {
+    const auto started = startTrackPicture(picture, track);
+    if (!started) return false;
+    const TrackFit fit = *started;
     SurfacePoint position;
     bool penDown = false;
-    bool complete = true;
     std::vector<platform::ui::PixelPoint> run;
     platform::ui::ColorValue runColour = 0;
     picture.setDrawWidth(4);
@@ -68,43 +87,31 @@ bool DrawTrackBanded(platform::ui::DrawSurface& picture, core::TrackState& track
             picture.Polyline(run);
         }
     };
-    for (double k = 0; k <= last; ++k) {
-        const auto j = platform::roundHalfEven(k * ratio);
-        if (k >= static_cast<double>(distanceSamples.size()) || j < 0 ||
-            j >= static_cast<double>(values.size())) {
-            complete = false;
-            break;
-        }
-        const double d = platform::roundHalfEven(
-            static_cast<double>(distanceSamples[static_cast<std::size_t>(k)]) - opening->BeaconDistance);
-        const float value = values[static_cast<std::size_t>(j)];
-        for (std::int32_t p = searchStart; p < pointCount; ++p) {
-            if (track.TrackPoints[static_cast<std::size_t>(p)].PointDistance >= d) {
-                position = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(p)]);
-                searchStart = p;
-                break;
+    // A sample that reaches no point goes on from the place of the one before.
+    const BandedWalk walk =
+        walkBandedLap(track, folder, slot, channel, [&](std::optional<std::int32_t> point, float value) {
+            if (point) position = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(*point)]);
+            const platform::ui::PixelPoint pixel{devicePixel(position.X), devicePixel(position.Y)};
+            const platform::ui::ColorValue colour = GetBandColor(options, value);
+            if (!penDown) {
+                run.push_back(pixel);
+                runColour = colour;
+                penDown = true;
+                return;
             }
-        }
-        const platform::ui::PixelPoint pixel{devicePixel(position.X), devicePixel(position.Y)};
-        const platform::ui::ColorValue colour = GetBandColor(options, value);
-        if (!penDown) {
-            run.push_back(pixel);
+            if (colour != runColour && run.size() > 1) {
+                flush();
+                const auto from = run.back();
+                run.clear();
+                run.push_back(from);
+            }
             runColour = colour;
-            penDown = true;
-            continue;
-        }
-        if (colour != runColour && run.size() > 1) {
-            flush();
-            const auto from = run.back();
-            run.clear();
-            run.push_back(from);
-        }
-        runColour = colour;
-        run.push_back(pixel);
-    }
+            run.push_back(pixel);
+        });
     flush();
     picture.setDrawWidth(1);
-    if (!complete) return false;
+    if (walk == BandedWalk::NoData) return true;
+    if (walk == BandedWalk::Stopped) return false;
     drawStartLine(picture, track, fit.OffsetX, fit.OffsetY);
     return true;
 }

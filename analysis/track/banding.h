@@ -3,6 +3,8 @@
 // each stretch in the colour of the value band into which a channel's value fell there.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 #include "analysis/core/options.h"
 #include "analysis/core/outing_records.h"
@@ -18,6 +20,24 @@ inline constexpr platform::ui::ColorValue kOutOfBand = platform::ui::kButtonShad
 /// limit k + 1; the first rule that holds wins, so a value on a shared limit takes the lower
 /// band. Values outside every band, and values that are not a number, give kOutOfBand.
 platform::ui::ColorValue GetBandColor(const core::UserOptions& options, float value);
+
+/// How a walk of a banded lap ended.
+enum class BandedWalk {
+    /// No distance channel, or no band channel: nothing was visited.
+    NoData,
+    /// A record or sample is missing, or the sample rates give no finite ratio: the walk
+    /// stopped there.
+    Stopped,
+    Complete,
+};
+
+/// The current lap of outing `slot` sample by sample of its distance channel: for each sample,
+/// the first track point, from the previous sample's on, that reaches the distance travelled in
+/// the lap (rounded), or nothing when none does, and `channel`'s value there. Makes both
+/// channels' samples of the lap ready first.
+BandedWalk walkBandedLap(const core::TrackState& track, core::FolderRecord& folder, std::int16_t slot,
+                         std::int16_t channel,
+                         const std::function<void(std::optional<std::int32_t> point, float value)>& visit);
 
 /// DrawTrackBanded: clears the picture, draws the grid, fits the track to it (kept in the
 /// track's scale and offsets) and draws lap `CurrentLap` of outing `slot` along the track, one

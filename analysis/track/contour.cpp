@@ -40,39 +40,25 @@ std::optional<std::string> ContourPlot::DrawContourTrack() {
     ViewOffsetY = fit->OffsetY;
     core::FolderRecord& folder = m_context.folder();
     const std::int16_t currentSlot = m_context.session.CurrentOuting;
-    for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
+    forEachContourBand(folder, [&](std::int16_t slot, std::int16_t lap, std::int16_t c) {
         core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
-        // Each outing is placed by its own distance channel; one without is left out.
-        const std::int16_t distance = outing.specialChannel(core::ChannelType::Distance);
-        if (outing.Loaded == 0 || distance < 0) continue;
-        for (std::int16_t lap = 0; lap < outing.LapCount; ++lap) {
-            const core::LapRecord* record = core::lapAt(outing, lap);
-            if (!record || record->Shown == 0) continue;
-            core::GetChannelData(folder, slot, lap, distance);
-            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
-                const core::LapChannelRecord* lc = core::lapChannelAt(outing, lap, c);
-                if (!lc || lc->Shown == 0) continue;
-                core::GetChannelData(folder, slot, lap, c);
-                if (!(slot == currentSlot && lap == outing.CurrentLap && c == folder.CurrentChannel))
-                    DoContourPlot(slot, lap, c);
-                const core::ChannelRecord* channel = core::channelAt(outing, c);
-                if (!channel) continue;
-                const auto index = lc->ColourIndex;
-                m_picture.setForeColor(index >= 0 && index < 20
-                                           ? m_context.palette[static_cast<std::size_t>(index)]
-                                           : platform::ui::kBlack);
-                m_picture.setCurrentX(legendX);
-                m_picture.setCurrentY(legendY);
-                m_picture.Print(trimmed(channel->ChannelName.data(), channel->ChannelName.size()) + " - (" +
-                                trimmed(channel->Units.data(), channel->Units.size()) + ")");
-                legendX += 1800;
-                if (legendX + 1800 > m_picture.Width()) {
-                    legendX = 75;
-                    legendY -= 225;
-                }
-            }
+        if (!(slot == currentSlot && lap == outing.CurrentLap && c == folder.CurrentChannel))
+            DoContourPlot(slot, lap, c);
+        const core::ChannelRecord* channel = core::channelAt(outing, c);
+        if (!channel) return;
+        const auto index = core::lapChannelAt(outing, lap, c)->ColourIndex;
+        m_picture.setForeColor(index >= 0 && index < 20 ? m_context.palette[static_cast<std::size_t>(index)]
+                                                        : platform::ui::kBlack);
+        m_picture.setCurrentX(legendX);
+        m_picture.setCurrentY(legendY);
+        m_picture.Print(trimmed(channel->ChannelName.data(), channel->ChannelName.size()) + " - (" +
+                        trimmed(channel->Units.data(), channel->Units.size()) + ")");
+        legendX += 1800;
+        if (legendX + 1800 > m_picture.Width()) {
+            legendX = 75;
+            legendY -= 225;
         }
-    }
+    });
     DrawCurrentPlot();
     CursorLastX = 0;
     CursorLastY = 0;
@@ -107,71 +93,108 @@ void ContourPlot::DrawTrack() {
     }
 }
 
-void ContourPlot::DoContourPlot(std::int16_t slot, std::int16_t lap, std::int16_t channel) {
-    core::FolderRecord& folder = m_context.folder();
-    core::OutingRecord* outing = core::outingAt(folder, slot);
-    if (!outing) return;
-    const std::int16_t distance = outing->specialChannel(core::ChannelType::Distance);
-    const core::ChannelRecord* distanceRecord = core::channelAt(*outing, distance);
-    const core::ChannelRecord* plotted = core::channelAt(*outing, channel);
-    const core::LapRecord* opening = core::lapAt(*outing, lap);
-    const core::LapChannelRecord* distances = core::lapChannelAt(*outing, lap, distance);
-    const core::LapChannelRecord* values = core::lapChannelAt(*outing, lap, channel);
+void forEachContourBand(
+    core::FolderRecord& folder,
+    const std::function<void(std::int16_t slot, std::int16_t lap, std::int16_t channel)>& visit) {
+    for (std::int16_t slot = 0; slot < core::kOutingSlots; ++slot) {
+        core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
+        // Each outing is placed by its own distance channel; one without is left out.
+        const std::int16_t distance = outing.specialChannel(core::ChannelType::Distance);
+        if (outing.Loaded == 0 || distance < 0) continue;
+        for (std::int16_t lap = 0; lap < outing.LapCount; ++lap) {
+            const core::LapRecord* record = core::lapAt(outing, lap);
+            if (!record || record->Shown == 0) continue;
+            core::GetChannelData(folder, slot, lap, distance);
+            for (std::int16_t c = 0; c < outing.ChannelCount; ++c) {
+                const core::LapChannelRecord* lc = core::lapChannelAt(outing, lap, c);
+                if (!lc || lc->Shown == 0) continue;
+                core::GetChannelData(folder, slot, lap, c);
+                visit(slot, lap, c);
+            }
+        }
+    }
+}
+
+void contourStrokes(const core::FolderRecord& folder, core::OutingRecord& outing, std::int16_t lap,
+                    std::int16_t channel, const core::TrackState& track, const TrackFit& fit, float maxStroke,
+                    const std::function<void(const ContourStroke&)>& draw) {
+    const std::int16_t distance = outing.specialChannel(core::ChannelType::Distance);
+    const core::ChannelRecord* distanceRecord = core::channelAt(outing, distance);
+    const core::ChannelRecord* plotted = core::channelAt(outing, channel);
+    const core::LapRecord* opening = core::lapAt(outing, lap);
+    const core::LapChannelRecord* distances = core::lapChannelAt(outing, lap, distance);
+    const core::LapChannelRecord* values = core::lapChannelAt(outing, lap, channel);
     if (!distanceRecord || !plotted || !opening || !distances || !values) return;
     const float rd = distanceRecord->SampleRate;
     const float ratio = plotted->SampleRate / rd;
-    const float lengthFactor = kMaxStroke / plotted->ScaleMaximum;
-    // Zero rates or a zero scale maximum give no stroke that could be drawn: the band is skipped.
-    if (!(rd > 0) || !std::isfinite(ratio) || !std::isfinite(lengthFactor)) return;
-    if (values->ColourIndex < 0 || values->ColourIndex >= 20) return;
+    const float lengthFactor = maxStroke / plotted->ScaleMaximum;
+    // Zero rates or a scale maximum of 0 or below give no stroke that could be drawn: the band
+    // is skipped.
+    if (!(rd > 0) || !std::isfinite(ratio) || !(plotted->ScaleMaximum > 0) || !std::isfinite(lengthFactor))
+        return;
     const double first = platform::roundHalfEven(static_cast<double>(rd) * folder.TimeZoomRange.Start);
     const double last = platform::roundHalfEven(static_cast<double>(rd) * folder.TimeZoomRange.End - 1);
     const auto d = distances->Samples.view();
     const auto v = values->Samples.view();
-    const std::int32_t n = std::min<std::int32_t>(m_track.TrackPointCount,
-                                                  static_cast<std::int32_t>(m_track.TrackPoints.size()));
-    const TrackFit fit = view();
-    m_picture.setDrawWidth(5);
-    m_picture.setForeColor(m_context.palette[static_cast<std::size_t>(values->ColourIndex)]);
+    const std::int32_t n =
+        std::min<std::int32_t>(track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
     std::int32_t search = 0;
     double lastDistance = 0;
     float angle = 0;
+    bool placed = false;
     SurfacePoint p;
     SurfacePoint q;
     for (double i = first; i <= last; ++i) {
         if (i < 0 || i >= static_cast<double>(d.size())) break;
         const float travelled = d[static_cast<std::size_t>(i)] - opening->BeaconDistance;
-        if (travelled > static_cast<float>(m_track.TrackLength)) break;
+        if (travelled > static_cast<float>(track.TrackLength)) break;
         const double j = platform::roundHalfEven(i * static_cast<double>(ratio));
         if (j < 0 || j >= static_cast<double>(v.size())) break;
-        float stroke = v[static_cast<std::size_t>(j)] * lengthFactor;
-        if (stroke > kMaxStroke) stroke = kMaxStroke;
+        const float stroke = std::clamp(v[static_cast<std::size_t>(j)] * lengthFactor, -maxStroke, maxStroke);
         if (!std::isfinite(stroke)) continue;
         if (travelled == lastDistance) continue;
+        // A distance past the third-last point keeps the previous place: the point two further
+        // on would lie past the track's end.
         for (std::int32_t k = search; k <= n - 3; ++k) {
-            if (m_track.TrackPoints[static_cast<std::size_t>(k)].PointDistance >= travelled) {
-                p = surfacePoint(fit, m_track.TrackPoints[static_cast<std::size_t>(k)]);
-                q = surfacePoint(fit, m_track.TrackPoints[static_cast<std::size_t>(k + 2)]);
+            if (track.TrackPoints[static_cast<std::size_t>(k)].PointDistance >= travelled) {
+                p = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(k)]);
+                q = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(k + 2)]);
                 if (q.X - p.X != 0) {
                     angle = static_cast<float>(std::atan(static_cast<double>(q.Y - p.Y) / (q.X - p.X)));
                     lastDistance = platform::roundHalfEven(travelled);
                 }
                 search = k;
+                placed = true;
                 break;
             }
         }
-        const double dx = std::sin(angle) * static_cast<double>(stroke);
-        const double dy = platform::roundHalfEven(std::cos(angle) * static_cast<double>(stroke));
-        const std::int32_t px = devicePixel(p.X);
-        const std::int32_t py = devicePixel(p.Y);
-        const std::int32_t dxp = devicePixel(dx);
-        const std::int32_t dyp = devicePixel(dy);
-        const platform::ui::PixelPoint from{px, py};
-        const platform::ui::PixelPoint to = q.X < p.X ? platform::ui::PixelPoint{px + dxp, py - dyp}
-                                                      : platform::ui::PixelPoint{px - dxp, py + dyp};
-        const platform::ui::PixelPoint stretch[] = {from, to};
-        m_picture.Polyline(stretch);
+        if (!placed) continue;
+        const double across = std::sin(angle) * static_cast<double>(stroke);
+        const double along = platform::roundHalfEven(std::cos(angle) * static_cast<double>(stroke));
+        if (q.X < p.X) {
+            draw({p, across, -along});
+        } else {
+            draw({p, -across, along});
+        }
     }
+}
+
+void ContourPlot::DoContourPlot(std::int16_t slot, std::int16_t lap, std::int16_t channel) {
+    core::FolderRecord& folder = m_context.folder();
+    core::OutingRecord* outing = core::outingAt(folder, slot);
+    if (!outing) return;
+    const core::LapChannelRecord* values = core::lapChannelAt(*outing, lap, channel);
+    if (!values || values->ColourIndex < 0 || values->ColourIndex >= 20) return;
+    m_picture.setDrawWidth(5);
+    m_picture.setForeColor(m_context.palette[static_cast<std::size_t>(values->ColourIndex)]);
+    contourStrokes(folder, *outing, lap, channel, m_track, view(), kMaxStroke,
+                   [this](const ContourStroke& s) {
+                       const std::int32_t px = devicePixel(s.From.X);
+                       const std::int32_t py = devicePixel(s.From.Y);
+                       const platform::ui::PixelPoint stretch[] = {
+                           {px, py}, {px + devicePixel(s.Dx), py + devicePixel(s.Dy)}};
+                       m_picture.Polyline(stretch);
+                   });
     m_picture.setDrawWidth(1);
     m_picture.setForeColor(platform::ui::kBlack);
 }

@@ -4,6 +4,7 @@
 // grid, the track outline and the start line, with a legend and a cross at the cursor.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,33 @@ namespace analysis::track {
 
 /// Longest stroke, twips.
 inline constexpr float kMaxStroke = 275.0f;
+
+/// One stroke of a contour band: from a track point's place on the surface, across the track
+/// by (Dx, Dy) twips; a positive value stands on the right of the direction of travel.
+struct ContourStroke {
+    SurfacePoint From;
+    double Dx = 0;
+    double Dy = 0;
+};
+
+/// Every band of a contour drawing, in outing slot, lap and channel order: each shown channel
+/// of each shown lap of the folder's loaded outings that have a distance channel, with its
+/// samples and those of its outing's distance channel made ready.
+void forEachContourBand(
+    core::FolderRecord& folder,
+    const std::function<void(std::int16_t slot, std::int16_t lap, std::int16_t channel)>& visit);
+
+/// The strokes of one band: channel `channel` of lap `lap` of `outing` over the folder's time
+/// zoom, each distance sample placed at the first track point (from the previous one's on, at
+/// most the third-last) that reaches the distance travelled in the lap, by the outing's own
+/// distance channel, and directed along the track from that point to the one two further on.
+/// A value of the channel's scale maximum gives `maxStroke`, and no stroke is longer on either
+/// side. Nothing for an outing without a distance channel, a scale maximum of 0 or below or
+/// sample rates that give no finite ratio; the band ends where the lap passes the track length
+/// or its samples end. A sample before any track point was reached draws nothing.
+void contourStrokes(const core::FolderRecord& folder, core::OutingRecord& outing, std::int16_t lap,
+                    std::int16_t channel, const core::TrackState& track, const TrackFit& fit, float maxStroke,
+                    const std::function<void(const ContourStroke&)>& draw);
 
 class ContourPlot {
 public:

@@ -81,8 +81,22 @@ std::optional<std::int32_t> firstPointAtDistance(const core::TrackState& track, 
     return std::nullopt;
 }
 
+void drawTrackSquares(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
+                      double side, const TrackColours& colours,
+                      std::optional<platform::ui::ColorValue> single) {
+    const std::int32_t count =
+        std::min<std::int32_t>(track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
+    for (std::int32_t i = 0; i < count; ++i) {
+        const core::TrackPoint& point = track.TrackPoints[static_cast<std::size_t>(i)];
+        const SurfacePoint p = surfacePoint(fit, point);
+        const platform::ui::ColorValue colour =
+            single ? *single : (point.InTurn != 0 ? colours.Turns : colours.Straights);
+        picture.Box(p.X, p.Y, p.X + side, p.Y + side, colour, true);
+    }
+}
+
 void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                     int lastSegment) {
+                     int lastSegment, double textDx, double textDy) {
     const auto& bounds = track.TrackSegmentBounds;
     picture.setForeColor(platform::ui::kBlack);
     std::int32_t from = 0;
@@ -92,8 +106,8 @@ void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState&
         static_cast<std::size_t>(track.TrackPointCount) <= track.TrackPoints.size()) {
         const SurfacePoint last =
             surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(track.TrackPointCount - 1)]);
-        textX = last.X + 50.0;
-        textY = last.Y + 25.0;
+        textX = last.X + textDx;
+        textY = last.Y + textDy;
     }
     for (int k = 0; k <= lastSegment && static_cast<std::size_t>(k + 1) < bounds.size(); ++k) {
         const double mid =
@@ -104,8 +118,8 @@ void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState&
         if (const auto point = firstPointAtDistance(track, mid, from)) {
             from = *point;
             const SurfacePoint p = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(*point)]);
-            textX = p.X + 50.0;
-            textY = p.Y + 25.0;
+            textX = p.X + textDx;
+            textY = p.Y + textDy;
         }
         if (k % 2 == 1) {
             picture.setCurrentX(textX);
@@ -116,25 +130,31 @@ void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState&
 }
 
 void drawSplitMarks(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                    int minimumCount) {
+                    int minimumCount, double half, int firstEntry) {
     if (track.TrackSplitCount < minimumCount || track.TrackSplitCount < 1) return;
-    for (int k = 1; k <= track.TrackSplitCount && static_cast<std::size_t>(k) < track.TrackSplits.size();
-         ++k) {
+    for (int k = std::max(firstEntry, 0);
+         k <= track.TrackSplitCount && static_cast<std::size_t>(k) < track.TrackSplits.size(); ++k) {
         const auto point = firstPointAtDistance(track, track.TrackSplits[static_cast<std::size_t>(k)]);
         if (!point) continue;
         const SurfacePoint p = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(*point)]);
-        picture.Line(p.X - 80.0, p.Y, p.X + 80.0, p.Y, platform::ui::kBlack);
-        picture.Line(p.X, p.Y - 80.0, p.X, p.Y + 80.0, platform::ui::kBlack);
+        picture.Line(p.X - half, p.Y, p.X + half, p.Y, platform::ui::kBlack);
+        picture.Line(p.X, p.Y - half, p.X, p.Y + half, platform::ui::kBlack);
     }
 }
 
-bool DrawTrack(platform::ui::DrawSurface& picture, core::TrackState& track, const TrackColours& colours) {
+std::optional<TrackFit> startTrackPicture(platform::ui::DrawSurface& picture, core::TrackState& track) {
     picture.Cls();
     drawTrackGrid(picture);
     const auto width = static_cast<std::int32_t>(platform::roundHalfEven(picture.Width()));
     const auto height = static_cast<std::int32_t>(platform::roundHalfEven(picture.Height()));
-    if (!FitTrackScale(track, width, height)) return false;
-    const TrackFit fit{track.TrackScale, track.TrackOffsetX, track.TrackOffsetY};
+    if (!FitTrackScale(track, width, height)) return std::nullopt;
+    return TrackFit{track.TrackScale, track.TrackOffsetX, track.TrackOffsetY};
+}
+
+bool DrawTrack(platform::ui::DrawSurface& picture, core::TrackState& track, const TrackColours& colours) {
+    const auto started = startTrackPicture(picture, track);
+    if (!started) return false;
+    const TrackFit fit = *started;
     drawTrackOutline(picture, track, fit, 4, colours);
     drawStartLine(picture, track, fit.OffsetX, fit.OffsetY);
     if (track.TrackSegmentCount > 1) drawTurnNumbers(picture, track, fit, track.TrackSegmentCount - 1);

@@ -30,19 +30,29 @@ void drawTrackOutline(platform::ui::DrawSurface& picture, const core::TrackState
 /// The black start line, 250 twips long at the track's heading less 90 degrees, centred on
 /// (x, y): the surface place of the track's origin, or of its last point.
 void drawStartLine(platform::ui::DrawSurface& picture, const core::TrackState& track, double x, double y);
-/// The turn numbers of segments 0 .. `lastSegment` (odd segments only), each 50 right of and
-/// 25 below the first point, searching on from the previous segment's, that reaches the
-/// segment's middle; a segment no point reaches takes the place used last.
+/// A filled square of `side` twips, its top left on the point, at each point 0 .. count - 1:
+/// in the colour of turns or straights, or all in `single` when given.
+void drawTrackSquares(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
+                      double side, const TrackColours& colours,
+                      std::optional<platform::ui::ColorValue> single = std::nullopt);
+/// The turn numbers of segments 0 .. `lastSegment` (odd segments only), each `textDx` right of
+/// and `textDy` below the first point, searching on from the previous segment's, that reaches
+/// the segment's middle; a segment no point reaches takes the place used last.
 void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                     int lastSegment);
-/// A black cross of +-80 twips at the first point reaching each split entry 1 .. split count,
-/// when the split count is at least `minimumCount`.
+                     int lastSegment, double textDx = 50, double textDy = 25);
+/// A black cross of +-`half` twips at the first point reaching each split entry `firstEntry` ..
+/// split count (the last entry is the lap end), when the split count is at least
+/// `minimumCount`; an entry no point reaches has no cross.
 void drawSplitMarks(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                    int minimumCount);
+                    int minimumCount, double half = 80, int firstEntry = 1);
 
 /// The first point, from `from` on, whose distance is at least `distance`; nothing when none.
 std::optional<std::int32_t> firstPointAtDistance(const core::TrackState& track, double distance,
                                                  std::int32_t from = 0);
+
+/// The start of a drawing of the whole track on a picture: clears it, draws the grid and fits
+/// the track to it (kept in the track's scale and offsets); nothing when it cannot be fitted.
+std::optional<TrackFit> startTrackPicture(platform::ui::DrawSurface& picture, core::TrackState& track);
 
 /// DrawTrack of the track map services: clears the picture, draws the grid, fits the track to
 /// the picture (kept in the track's scale and offsets), the outline 4 pixels wide, the start

@@ -39,6 +39,17 @@ struct ReportServices {
     std::function<void()> CloseReportWorkbook;
 };
 
+/// The print commands of the track windows (the track builder, the split editor and the track
+/// map window), given where the map printouts join; until then those entries are disabled.
+struct TrackPrintCommands {
+    /// The printer dialog; true when the user confirmed it.
+    std::function<bool(QWidget* parent)> PrinterSetup;
+    /// Prints the loaded track with its splits and the logo on a page of its own; a failure is
+    /// said in a box titled "Printing" when `sayFailure`, else the command just ends.
+    std::function<void(QWidget* parent, bool sayFailure)> PrintTrack;
+    explicit operator bool() const { return PrinterSetup && PrintTrack; }
+};
+
 /// Whether showing a pop-up menu waits until it has closed (its entries may only hand back a
 /// choice that the caller then carries out) or returns at once.
 enum class PopupWait { UntilClosed, No };
@@ -113,6 +124,8 @@ public:
     std::function<void()> refreshOpenReports;
     /// Told after the cursor moved in the current folder's windows (the virtual dash, while open).
     std::function<void()> cursorMoved;
+    /// The track windows' print commands (the map printouts).
+    TrackPrintCommands trackPrint;
     /// Paints the logo at the top of a printed page, after the printout of "&Print" (the
     /// graph printouts).
     std::function<void(platform::ui::DrawSurface& page)> printLogo;

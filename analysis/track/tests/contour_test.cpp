@@ -63,9 +63,7 @@ TEST_F(ContourTest, EachOutingIsPlacedByItsOwnDistanceChannelAndOneWithoutIsLeft
     // Outing 1 logs its channels the other way round: distance at index 1.
     test::addOuting(folder, 1, track.TrackLength, 2, 20000, 100);
     auto& other = folder.Outings[1];
-    std::swap(other.Channels[0], other.Channels[1]);
-    for (auto& lap : other.Laps) std::swap(lap.Channels[0], lap.Channels[1]);
-    other.setSpecialChannel(core::ChannelType::Distance, 1);
+    test::swapDistanceAndSpeed(other);
     other.Laps[0].Channels[0].ColourIndex = 5;
     ctx.palette[5] = 0x00AA00;
     // Outing 2 has no distance channel.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "platform/core/cp1252.h"
 
@@ -139,6 +140,12 @@ void addOuting(core::FolderRecord& folder, std::int16_t slot, std::int32_t lapLe
         r.Channels[1].ColourIndex = 3;
         o.Laps.push_back(std::move(r));
     }
+}
+
+void swapDistanceAndSpeed(core::OutingRecord& outing) {
+    std::swap(outing.Channels[0], outing.Channels[1]);
+    for (auto& lap : outing.Laps) std::swap(lap.Channels[0], lap.Channels[1]);
+    outing.setSpecialChannel(core::ChannelType::Distance, 1);
 }
 
 TrackViewContext::TrackViewContext() {

@@ -29,6 +29,10 @@ void setExtent(core::TrackState& track);
 void addOuting(core::FolderRecord& folder, std::int16_t slot, std::int32_t lapLength, int laps, int lapMs,
                double rateHz);
 
+/// Swaps an outing's channels 0 and 1 in its records and laps, so that its distance channel
+/// has index 1 and index 0 is its speed.
+void swapDistanceAndSpeed(core::OutingRecord& outing);
+
 /// A session, globals and palette for a plot context.
 struct TrackViewContext {
     core::AnalysisSession session;

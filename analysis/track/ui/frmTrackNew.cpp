@@ -202,9 +202,12 @@ frmTrackNew::frmTrackNew(core::AnalysisSession& session, platform::SettingsStore
     file->setObjectName("mnuFile");
     QAction* saveTrack = file->addAction("&Save Track");
     saveTrack->setObjectName("mnuSaveTrack");
-    QAction* print = file->addAction("&Print");
-    print->setObjectName("mnuPrint");
-    print->setEnabled(false);
+    mnuPrintSetup = file->addAction("Print Set&up");
+    mnuPrintSetup->setObjectName("mnuPrintSetup");
+    mnuPrintSetup->setEnabled(false);
+    mnuPrint = file->addAction("&Print");
+    mnuPrint->setObjectName("mnuPrint");
+    mnuPrint->setEnabled(false);
     file->addSeparator();
     QAction* exitAction = file->addAction("E&xit");
     exitAction->setObjectName("mnuEXit");

@@ -46,6 +46,9 @@ public:
     std::function<std::int32_t(std::int32_t)> GetPaletteColor;
     /// What saving asks of the user (the track data dialog, the replace question, messages).
     SaveTrackSteps SaveSteps;
+    /// File menu's "Print Set&up" and "&Print": disabled until the print commands are bound.
+    QAction* mnuPrintSetup = nullptr;
+    QAction* mnuPrint = nullptr;
 
     void LoadTrackData();
     void SaveTrackData();

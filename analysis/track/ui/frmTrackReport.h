@@ -40,6 +40,7 @@ public:
     platform::ui::SurfaceView* picTrack;
     std::vector<QLabel*> lblData;
     TrackReportLabels& labels() { return m_labels; }
+    const TrackReportDefinition& definition() const { return m_definition; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -66,6 +66,13 @@ frmTrackSplits::frmTrackSplits(core::AnalysisSession& session, QWidget* parent)
     m_menu = new QMenuBar(this);
     QMenu* file = m_menu->addMenu("&File");
     file->addAction("&Save Splits", QKeySequence("Ctrl+S"), this, [this] { SaveAllSplits(); });
+    mnuPrintSetup = file->addAction("Print Set&up");
+    mnuPrintSetup->setObjectName("mnuPrintSetup");
+    mnuPrintSetup->setEnabled(false);
+    mnuPrint = file->addAction("&Print");
+    mnuPrint->setObjectName("mnuPrint");
+    mnuPrint->setShortcut(QKeySequence("Ctrl+P"));
+    mnuPrint->setEnabled(false);
     file->addSeparator();
     file->addAction("E&xit", QKeySequence("Ctrl+Q"), this, [this] { reject(); });
     QMenu* edit = m_menu->addMenu("&Edit");

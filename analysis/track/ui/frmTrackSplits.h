@@ -14,6 +14,7 @@
 #include "analysis/track/split_editor_view.h"
 #include "platform/ui/surface_view.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -53,6 +54,9 @@ public:
     QPushButton* cmdSave;
     QPushButton* cmdCancel;
     QMenu* mnuSplits;
+    /// File menu's "Print Set&up" and "&Print": disabled until the print commands are bound.
+    QAction* mnuPrintSetup;
+    QAction* mnuPrint;
 
     std::int32_t SplitCursorPoint = 250;
     std::int16_t SelectedSplit = 0;

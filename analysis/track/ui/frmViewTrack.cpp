@@ -140,6 +140,11 @@ void frmViewTrack::popupMenu() {
     session.PopupChoice = -1;
     m_main.showPopupMenu("mnuTrackMap", "", mainwindow::ui::PopupWait::UntilClosed);
     switch (session.PopupChoice) {
+    case 0:
+        // Print Track: the printer dialog first; a failure is said in a box titled "Printing".
+        if (m_main.trackPrint && m_main.trackPrint.PrinterSetup(this))
+            m_main.trackPrint.PrintTrack(this, true);
+        break;
     case 1: QApplication::clipboard()->setImage(picTrack->surface().image()); break;
     case 2: frame()->close(); break;
     default: break;

@@ -10,6 +10,7 @@
 #include "analysis/track/track_file.h"
 #include "analysis/track/ui/frmTrackData.h"
 #include "analysis/track/ui/frmTrackNew.h"
+#include "analysis/track/ui/track_print_entries.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
@@ -97,6 +98,8 @@ void TrackCommands::NewMap() {
     m_main.actions().setEnabled("mnuShowTrack", false);
     {
         frmTrackNew builder(s, m_main.settings(), m_main.folderPaths().TrackDirectory, m_main.mainWidget());
+        bindTrackPrintEntries(builder.mnuPrintSetup, builder.mnuPrint, printerSetupOf(m_main, &builder),
+                              printTrackOf(m_main, &builder));
         builder.SaveSteps.ShowTrackData = [this](TrackDataValues& v) {
             return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()));
         };

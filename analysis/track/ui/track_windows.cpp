@@ -7,6 +7,7 @@
 #include "analysis/track/ui/frmTrackReport.h"
 #include "analysis/track/ui/frmTrackSplits.h"
 #include "analysis/track/ui/frmViewTrack.h"
+#include "analysis/track/ui/track_print_entries.h"
 #include "platform/ui/message_box.h"
 
 namespace analysis::track::ui {
@@ -23,6 +24,8 @@ void EditSplits(MainWindowServices& main) {
     {
         mainwindow::ReentryGuard::Scope busy(main.guard());
         frmTrackSplits editor(main.session(), main.mainWidget());
+        bindTrackPrintEntries(editor.mnuPrintSetup, editor.mnuPrint, printerSetupOf(main, &editor),
+                              printTrackOf(main, &editor));
         editor.exec();
     }
     if (main.windows().isOpen(WindowKind::TrackMap)) {

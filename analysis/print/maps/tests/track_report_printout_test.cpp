@@ -1,0 +1,187 @@
+// The track report printout: frame, title line, grid, the track plain or banded, turn numbers,
+// band legend, the legend of the report's rows and the window's data labels with their leaders.
+
+#include "analysis/print/maps/track_report_printout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "analysis/track/tests/track_view_fixture.h"
+#include "platform/core/cp1252.h"
+#include "platform/ui/recording_surface.h"
+
+namespace analysis::print::maps {
+namespace {
+
+using platform::ui::DrawnItem;
+namespace test = track::test;
+
+class TrackReportPrintoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ctx.session.Track = test::roundedRectangleTrack(400, 100);
+        auto& folder = ctx.session.currentFolder();
+        test::addOuting(folder, 0, ctx.session.Track.TrackLength, 3, 20000, 100);
+        auto& outing = folder.Outings[0];
+        outing.OutingLabel = "[004.002.003]";
+        platform::storeText(outing.Driver, "J. Smith");
+        platform::storeText(outing.Track, "Oulton");
+        outing.DateText = "14/12/2026  10:15:00 ";
+        outing.LapNumber = 1;
+        outing.CurrentLap = 2;
+        outing.Channels[0].ColourIndex = 7;
+        ctx.palette[7] = 0x00FF00;
+        definition.setName("Corner speeds");
+        entry(0, "Speed", reports::kStatMax, reports::kCorners);
+        entry(1, "Throttle", reports::kStatMax, reports::kCorners);  // not in the outing
+        entry(2, "DISTANCE", reports::kStatMax, reports::kStraights);
+        entry(3, "Speed", reports::kStatMax, reports::kStraights);
+        entry(4, "speed", reports::kStatMax, reports::kSegments);
+        labels.LabelPos = {{100, 50, 20, -80, false}, {300, 200, 700, 400, false}, {0, 0, 5, 5, true}};
+        labels.Labels = {{"120.5", 0x0000FF}, {"98.1", 0x00FF00}, {"hidden", 0x000000}};
+    }
+    void entry(std::size_t i, const char* name, std::int16_t statistic, std::int16_t segment) {
+        auto& e = definition.ChannelEntries[i];
+        e.setChannelName(name);
+        e.StatisticKind = statistic;
+        e.SegmentKind = segment;
+    }
+    platform::Status print() {
+        const TrackReportWindow window{
+            "Graphic Report (1) : Corner speeds", definition, labels, {{600, 150}, {450, 150}}};
+        page.setFont({"Arial", 6});
+        return PrintTrackReport(page, ctx.context(), window);
+    }
+    double pageX(double units) const {
+        const auto& t = ctx.session.Track;
+        return units * t.TrackScale + t.TrackOffsetX + 750 + 75;
+    }
+    double pageY(double units) const {
+        const auto& t = ctx.session.Track;
+        return std::round(units * t.TrackScale + t.TrackOffsetY + 500 + 75);
+    }
+
+    test::TrackViewContext ctx;
+    track::TrackReportDefinition definition = track::TrackReportDefinition::fresh();
+    track::TrackReportLabels labels;
+    platform::ui::RecordingSurface page{16000, 11000};
+};
+
+TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
+    ASSERT_TRUE(print().ok());
+    const auto texts = page.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(
+        texts[0],
+        "Corner speeds : [004.002.003] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (003) - Time 0:20.000");
+    const auto* title = page.findText(texts[0]);
+    EXPECT_EQ(title->x1, 850);
+    EXPECT_EQ(title->y1, 600);
+
+    // Without banding: one square per point in the colours of turns and straights.
+    const auto squares = page.itemsOf(DrawnItem::Kind::FilledBox);
+    const auto& track = ctx.session.Track;
+    ASSERT_EQ(squares.size(), static_cast<std::size_t>(track.TrackPointCount));
+    for (std::size_t i = 0; i < squares.size(); ++i)
+        ASSERT_EQ(squares[i].fillColor, track.TrackPoints[i].InTurn != 0 ? 0x0000FF : 0xFF0000) << i;
+
+    // The legend: the caption, then the rows whose channel the outing has, three to a line at
+    // columns 5, 45 and 85, each in its channel's colour; a missing channel takes no column.
+    const double column = platform::ui::RecordingSurface::kCharWidth * 6 / 8.25;
+    const double line = platform::ui::RecordingSurface::kLineHeight * 6 / 8.25;
+    struct Entry {
+        std::string text;
+        int column;
+        int line;
+        platform::ui::ColorValue colour;
+    };
+    const Entry entries[] = {
+        {"Graphic Report (1) : Corner speeds", 5, 0, 0}, {"Speed - Max (Corners)", 5, 1, 0x0000FF},
+        {"DISTANCE - Max (Straight)", 45, 1, 0x00FF00},  {"Speed - Max (Straight)", 85, 1, 0x0000FF},
+        {"Speed - Max (Segments)", 5, 2, 0x0000FF},
+    };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.text);
+        const auto* item = page.findText(e.text);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NEAR(item->x1, (e.column - 1) * column, 1e-6);
+        EXPECT_NEAR(item->y1, 8000 + 600 + e.line * line, 1e-6);
+        EXPECT_EQ(item->pen.colour, e.colour);
+    }
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t == " 1"; }), 1);
+    EXPECT_EQ(page.findText("hidden"), nullptr);
+
+    // Label 0 lies left of and above its point: boxed 1.1 times its width, its leader to its
+    // bottom-right corner. Label 1 lies right of and below: its leader to its top-left corner.
+    const auto* first = page.findText("120.5");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->x1, pageX(20), 1e-3);
+    EXPECT_EQ(first->y1, pageY(-80));
+    EXPECT_EQ(first->pen.colour, 0x0000FF);
+    const auto boxes = page.itemsOf(DrawnItem::Kind::Box);
+    const auto box =
+        std::find_if(boxes.begin(), boxes.end(), [](const DrawnItem& b) { return b.pen.colour == 0x0000FF; });
+    ASSERT_NE(box, boxes.end());
+    EXPECT_NEAR(box->x2 - box->x1, 660, 1e-6);
+    EXPECT_EQ(box->y2 - box->y1, 150);
+    EXPECT_EQ(box->pen.widthPixels, 2);
+    std::vector<DrawnItem> leaders;
+    for (const auto& l : page.itemsOf(DrawnItem::Kind::Line)) {
+        if (l.pen.style == platform::ui::DrawStyle::Dot && l.pen.colour != 0) leaders.push_back(l);
+    }
+    ASSERT_EQ(leaders.size(), 2u);
+    EXPECT_NEAR(leaders[0].x1, pageX(100), 1e-3);
+    EXPECT_EQ(leaders[0].y1, pageY(50));
+    EXPECT_NEAR(leaders[0].x2, pageX(20) + 600, 1e-3);
+    EXPECT_EQ(leaders[0].y2, pageY(-80) + 150);
+    EXPECT_NEAR(leaders[1].x2, pageX(700), 1e-3);
+    EXPECT_EQ(leaders[1].y2, pageY(400));
+}
+
+TEST_F(TrackReportPrintoutTest, BandingColoursTheLapsSamplesAndPrintsTheBandLegend) {
+    auto& options = ctx.session.Options;
+    options.BandData = {0, 40, 80, 120, 160, 200};
+    options.BandColor = {0x000001, 0x000002, 0x000003, 0x000004, 0x000005};
+    auto& folder = ctx.session.currentFolder();
+    folder.Options.DoBanding = core::kTrue;
+    folder.Options.BandChannel = "Speed";
+    folder.Outings[0].CurrentLap = 0;
+    ASSERT_TRUE(print().ok());
+    // One square per distance sample of the lap that reaches a point, in its value's band.
+    const auto squares = page.itemsOf(DrawnItem::Kind::FilledBox);
+    std::vector<DrawnItem> track;
+    std::copy_if(squares.begin(), squares.end(), std::back_inserter(track),
+                 [](const DrawnItem& s) { return s.x2 - s.x1 == 75; });
+    ASSERT_EQ(track.size(), 2000u);
+    EXPECT_EQ(track[10].fillColor, 0x000001);    // 1.0
+    EXPECT_EQ(track[1500].fillColor, 0x000004);  // 150
+    // The band legend: five rows 200 apart from 400 below the frame's top.
+    const std::vector<std::string> rows{" 0.000 -  40.00", " 40.00 -  80.00", " 80.00 -  120.0",
+                                        " 120.0 -  160.0", " 160.0 -  200.0"};
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE(rows[k]);
+        const auto* row = page.findText(rows[k]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->x1, 750 + 350);
+        EXPECT_EQ(row->y1, 500 + 400 + 200.0 * static_cast<double>(k));
+    }
+
+    // A band channel the outing lacks draws no track; the rest is printed.
+    folder.Options.BandChannel = "Throttle";
+    page.Cls();
+    ASSERT_TRUE(print().ok());
+    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(), 5u);  // the band legend
+    EXPECT_NE(page.findText("120.5"), nullptr);
+}
+
+TEST_F(TrackReportPrintoutTest, ACurrentLapWithoutAFollowingLapRecordFailsAfterTheFrame) {
+    ctx.session.currentFolder().Outings[0].CurrentLap = 3;
+    const auto status = print();
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::Box).size(), 1u);
+    EXPECT_TRUE(page.texts().empty());
+}
+
+}  // namespace
+}  // namespace analysis::print::maps

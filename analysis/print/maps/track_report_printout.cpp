@@ -1,0 +1,179 @@
+#include "analysis/print/maps/track_report_printout.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "analysis/core/record_access.h"
+#include "analysis/plot/channel_lookup.h"
+#include "analysis/plot/value_text.h"
+#include "analysis/print/maps/map_page.h"
+#include "analysis/track/banding.h"
+#include "analysis/reports/report_definitions.h"
+#include "analysis/track/track_drawing.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "platform/ui/text_page.h"
+#include "shared/format_helpers.h"
+
+namespace analysis::print::maps {
+
+using platform::ui::DrawStyle;
+using platform::ui::kBlack;
+
+namespace {
+
+template <std::size_t N>
+std::string trimmed(const std::array<char, N>& field) {
+    return std::string(platform::trimRight(std::string_view(field.data(), field.size())));
+}
+
+platform::ui::ColorValue paletteColour(const plot::PlotContext& context, std::int32_t index) {
+    return index >= 0 && index < 20 ? context.palette[static_cast<std::size_t>(index)] : kBlack;
+}
+
+}  // namespace
+
+platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::PlotContext& context,
+                                  const TrackReportWindow& window) {
+    core::AnalysisSession& session = context.session;
+    core::TrackState& track = session.Track;
+    const core::UserOptions& options = session.Options;
+    const core::FolderOptions& folderOptions = context.folder().Options;
+    const PageArea area = pageArea(page, options);
+    printFrame(page, area);
+
+    core::OutingRecord* outing = context.currentOuting();
+    if (!outing || outing->Loaded == 0)
+        return platform::Status::fail(platform::ErrorCode::NotFound, "No Outing Loaded");
+    const std::int16_t lap = outing->CurrentLap;
+    const core::LapRecord* opening = core::lapAt(*outing, lap);
+    const core::LapRecord* closing = core::lapAt(*outing, static_cast<std::int16_t>(lap + 1));
+    if (!opening || !closing)
+        return platform::Status::fail(platform::ErrorCode::OutOfRange, "The current lap has no lap time");
+    const std::int32_t lapTime = closing->BeaconTime - opening->BeaconTime;
+    page.setForeColor(kBlack);
+    page.setCurrentX(area.Left + 100);
+    page.setCurrentY(area.Top + 100);
+    page.Print(window.Definition.name() + " : " + outing->OutingLabel + " - " + trimmed(outing->Driver) +
+               " - " + trimmed(outing->Track) + " - " + std::string(platform::trimRight(outing->DateText)) +
+               " : Lap (" + platform::Format(outing->LapNumber + lap, "000") + ")" +
+               (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
+               plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime));
+    printGrid(page, area);
+    const auto fit = track.Loaded != 0 ? fitTrackToPage(track, area) : std::nullopt;
+    if (!fit)
+        return platform::Status::fail(platform::ErrorCode::OutOfRange,
+                                      "The track map has no extent to print");
+
+    // The heading mark stands at the last square drawn.
+    std::optional<track::SurfacePoint> lastSquare;
+    const auto square = [&](const core::TrackPoint& point, platform::ui::ColorValue colour) {
+        const track::SurfacePoint p = track::surfacePoint(*fit, point);
+        page.Box(p.X, p.Y, p.X + kPointSquare, p.Y + kPointSquare, colour, true);
+        lastSquare = p;
+    };
+    if (folderOptions.DoBanding == 0) {
+        const std::int32_t count = std::min<std::int32_t>(
+            track.TrackPointCount, static_cast<std::int32_t>(track.TrackPoints.size()));
+        for (std::int32_t k = 0; k < count; ++k) {
+            const core::TrackPoint& point = track.TrackPoints[static_cast<std::size_t>(k)];
+            square(point, point.InTurn != 0 ? options.ColorOfTurns : options.ColorOfStraights);
+        }
+    } else {
+        const std::int16_t channel = plot::FindChannel(session, session.CurrentFolder, session.CurrentOuting,
+                                                       folderOptions.BandChannel);
+        // The same walk as the window's banded track: a sample that reaches no point has no square.
+        if (channel >= 0)
+            (void)track::walkBandedLap(track, context.folder(), session.CurrentOuting, channel,
+                                       [&](std::optional<std::int32_t> point, float value) {
+                                           if (point)
+                                               square(track.TrackPoints[static_cast<std::size_t>(*point)],
+                                                      track::GetBandColor(options, value));
+                                       });
+    }
+    page.setForeColor(kBlack);
+    track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kPointSquare, kPointSquare);
+    page.setDrawWidth(2);
+    if (lastSquare) track::drawStartLine(page, track, lastSquare->X, lastSquare->Y);
+
+    if (folderOptions.DoBanding != 0) {
+        const double x0 = area.Left + 100;
+        double y = area.Top + 400;
+        for (std::size_t k = 0; k < 5; ++k, y += 200) {
+            page.Box(x0, y, x0 + 150, y + 150, options.BandColor[k], true);
+            page.Box(x0, y, x0 + 150, y + 150, kBlack, false);
+            page.setForeColor(kBlack);
+            page.setCurrentX(x0 + 250);
+            page.setCurrentY(y);
+            page.Print(shared::FormatValue(options.BandData[k]) + " - " +
+                       shared::FormatValue(options.BandData[k + 1]));
+        }
+    }
+    PrintTrackReportLegend(page, context, window);
+    PrintTrackReportLabels(page, window, *fit);
+    return platform::Status::success();
+}
+
+void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotContext& context,
+                            const TrackReportWindow& window) {
+    const double bottom = page.Height() - context.session.Options.PrintBottomLegend;
+    page.setForeColor(kBlack);
+    platform::ui::TextPage lines(page, bottom + 600, nullptr);
+    lines.at(5, window.Caption);
+    lines.endLine();
+    core::OutingRecord* outing = context.currentOuting();
+    if (!outing) return;
+    int column = 5;
+    for (std::size_t i = 0; i < 16 && i < window.Definition.ChannelEntries.size(); ++i) {
+        const reports::ChannelEntry& row = window.Definition.ChannelEntries[i];
+        if (row.isUnused()) continue;
+        const std::int16_t c = plot::FindChannel(*outing, row.channelName());
+        const core::ChannelRecord* channel = c >= 0 ? core::channelAt(*outing, c) : nullptr;
+        if (!channel) continue;
+        page.setForeColor(paletteColour(context, channel->ColourIndex));
+        lines.at(column, trimmed(channel->ChannelName) + " - " + reports::StatisticName(row.StatisticKind) +
+                             " (" + reports::SegmentKindName(row.SegmentKind) + ")");
+        column += 40;
+        if (column > 120) column = 5;
+    }
+}
+
+void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWindow& window,
+                            const track::TrackFit& fit) {
+    const auto& positions = window.Labels.LabelPos;
+    const auto& labels = window.Labels.Labels;
+    const auto pageX = [&](std::int32_t units) {
+        return units * static_cast<double>(fit.Scale) + fit.OffsetX + kPointSquare;
+    };
+    const auto pageY = [&](std::int32_t units) {
+        return platform::roundHalfEven(units * static_cast<double>(fit.Scale) + fit.OffsetY + kPointSquare);
+    };
+    for (std::size_t i = 0; i < labels.size() && i < positions.size(); ++i) {
+        const track::LabelPosition& pos = positions[i];
+        if (pos.Hidden) continue;
+        const track::ReportLabel& label = labels[i];
+        const std::string caption(platform::trimRight(label.Caption));
+        const LabelSize size = i < window.LabelSizes.size()
+                                   ? window.LabelSizes[i]
+                                   : LabelSize{page.TextWidth(caption), page.TextHeight(caption)};
+        const double ax = pageX(pos.AnchorX);
+        const double ay = pageY(pos.AnchorY);
+        const double lx = pageX(pos.LabelX);
+        const double ly = pageY(pos.LabelY);
+        page.setForeColor(label.Colour);
+        page.setDrawWidth(2);
+        page.Box(lx, ly, lx + 1.1 * size.Width, ly + size.Height, label.Colour, false);
+        page.setCurrentX(lx);
+        page.setCurrentY(ly);
+        page.Print(caption);
+        page.setDrawStyle(DrawStyle::Dot);
+        page.setDrawWidth(1);
+        // The leader meets the label's right edge when the label lies left of its point, and its
+        // bottom edge when it lies above.
+        page.Line(ax, ay, lx < ax ? lx + size.Width : lx, ly < ay ? ly + size.Height : ly, label.Colour);
+        page.setDrawStyle(DrawStyle::Solid);
+        page.setDrawWidth(2);
+    }
+}
+
+}  // namespace analysis::print::maps
