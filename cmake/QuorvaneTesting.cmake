@@ -4,13 +4,6 @@
 # test runs with the offscreen Qt platform, a private settings store and a private install
 # folder inside the build tree (cmake/test_environment.cpp), so tests never touch the user's
 # own settings or files.
-#
-# With QUORVANE_UNITY_TESTS (on by default) each test executable compiles its sources in batches
-# of about eight per translation unit: the test files of one executable share most of their
-# headers (GoogleTest, Qt Widgets, the fixtures), and parsing those once per batch instead of once
-# per file saves most of the tests' compile time. Program and engine libraries never build this
-# way; a test file that cannot share a translation unit sets SKIP_UNITY_BUILD_INCLUSION and says why.
-option(QUORVANE_UNITY_TESTS "Compile each test executable's sources in batches (unity build)" ON)
 if(BUILD_TESTING)
     find_package(GTest REQUIRED)
     include(GoogleTest)
@@ -23,9 +16,6 @@ function(quorvane_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     quorvane_warnings(${name})
-    if(QUORVANE_UNITY_TESTS)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
     set(sandbox ${CMAKE_BINARY_DIR}/test-sandbox/${name})
     file(MAKE_DIRECTORY ${sandbox}/home ${sandbox}/config)

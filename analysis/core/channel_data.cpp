@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "analysis/core/filters.h"
+#include "analysis/core/laps.h"
 #include "analysis/core/outing_sample_store.h"
 #include "analysis/core/record_access.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 using platform::ErrorCode;
 constexpr std::int32_t kWindowTailMs = 5000;
-// The closing lap record ends the outing this long before the end of the logged data.
-constexpr double kClosingMarginMs = 500.0;
 constexpr double kMetresPerSecondPerMph = 0.447;
 constexpr double kMetresPerSecondSquaredPerG = 9.8065;
 // Longitudinal G differences speed samples three intervals apart.
@@ -167,7 +166,7 @@ platform::Result<SampleWindow> LapSampleWindow(const OutingRecord& outing, std::
     // lie anywhere, and the window sizes the arrays of every request.
     const double outingMs =
         std::max(0.0, static_cast<double>(outing.Laps[static_cast<std::size_t>(lapCount)].BeaconTime)) +
-        kClosingMarginMs;
+        static_cast<double>(kClosingMarginMs);
     if (static_cast<double>(w.End) - w.Start > outingMs) {
         return R::fail(ErrorCode::OutOfRange, "lap beyond the outing");
     }

@@ -10,7 +10,6 @@
 namespace analysis::core {
 namespace {
 
-constexpr std::int64_t kClosingMarginMs = 500;
 constexpr std::int32_t kNoFastLapMs = 360000000;
 
 bool roundToInt32(double v, std::int32_t& out) {
@@ -138,6 +137,12 @@ void RebuildLaps(FolderRecord& folder, std::int16_t slot, std::span<const std::i
     if (folder.DatumOuting == slot) followHeldLap(folder.DatumLap, before, o, how.Held);
     followHeldLap(o.RememberedLap, before, o, how.Held);
     ClearOutingCache(folder, slot);
+}
+
+std::int32_t LapTimeMs(const OutingRecord& outing, std::int16_t lap) {
+    const auto j = static_cast<std::size_t>(lap);
+    if (lap < 0 || j + 1 >= outing.Laps.size()) return 0;
+    return outing.Laps[j + 1].BeaconTime - outing.Laps[j].BeaconTime;
 }
 
 void FindFastLap(OutingRecord& outing, std::int32_t minimumLapTimeS) {

@@ -16,6 +16,9 @@
 
 namespace analysis::core {
 
+/// The closing lap record ends the outing this long before the end of the logged data.
+inline constexpr std::int64_t kClosingMarginMs = 500;
+
 /// The beacon fields of a data file header that the laps are built from.
 struct BeaconTable {
     std::int32_t LoggedTime = 0;  // ms
@@ -43,6 +46,8 @@ platform::Status BuildLapList(OutingRecord& outing, BeaconTable& table, bool pro
 /// The shortest lap other than the out lap and the in lap that is longer than the minimum lap
 /// time (seconds); 0 when there is none.
 void FindFastLap(OutingRecord& outing, std::int32_t minimumLapTimeS);
+/// A lap's time in ms, from its beacon to the next lap's; 0 for a lap the outing does not have.
+std::int32_t LapTimeMs(const OutingRecord& outing, std::int16_t lap);
 
 /// Per-lap distance correction against the loaded track's length.
 void CalcLapDistanceCorrection(OutingRecord& outing, const TrackState& track,

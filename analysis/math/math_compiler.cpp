@@ -37,7 +37,6 @@ void replaceWholeWords(std::string& text, std::string_view name, const std::stri
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -148,9 +147,9 @@ PostfixResult MathInfixToPostfix(std::string_view text) {
             tokens.push_back({std::string(text.substr(i + 1, 3)),
                               c == '$' ? core::kTokenChannel : core::kTokenMathChannel});
             i += 4;
-        } else if (isDigit(c) || c == '.' || c == '-') {
+        } else if (platform::isAsciiDigit(c) || c == '.' || c == '-') {
             std::size_t j = i + 1;
-            while (j < text.size() && (isDigit(text[j]) || text[j] == '.')) ++j;
+            while (j < text.size() && (platform::isAsciiDigit(text[j]) || text[j] == '.')) ++j;
             tokens.push_back({std::string(text.substr(i, j - i)), core::kTokenNumber});
             i = j;
         } else {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "analysis/core/laps.h"
 #include "analysis/core/record_access.h"
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/plot/value_text.h"
@@ -23,12 +24,6 @@ std::string storedText(const std::array<char, N>& field) {
 }
 
 std::string boolText(std::int16_t value) { return value == -1 ? "True" : "False"; }
-
-std::int32_t lapTime(const core::OutingRecord& o, std::int16_t lap) {
-    const auto j = static_cast<std::size_t>(lap);
-    if (lap < 0 || j + 1 >= o.Laps.size()) return 0;
-    return o.Laps[j + 1].BeaconTime - o.Laps[j].BeaconTime;
-}
 
 bool validColour(std::int32_t index) {
     return index >= 0 && index < static_cast<std::int32_t>(shared::kPaletteSize);
@@ -89,12 +84,12 @@ DetailsPage UpdateDetails(const OutingTree& tree, const shared::Palette& palette
     r[7].Value = storedText(o->Track);
     // The lap numbers the tree and the "Lap" row label the laps with.
     r[8].Value = std::to_string(o->CountedLaps) + "-" + std::to_string(o->CountedLaps + o->LapCount - 1);
-    r[9].Value = plot::FormatLapTimeOrSpeed(display, lapTime(*o, o->FastLap));
+    r[9].Value = plot::FormatLapTimeOrSpeed(display, core::LapTimeMs(*o, o->FastLap));
     r[10].Value = storedText(o->Comment1);
     r[11].Value = storedText(o->Comment2);
     if (const core::LapRecord* lap = core::lapAt(outing, o->CurrentLap)) {
         r[13].Value = std::to_string(o->CountedLaps + o->CurrentLap);
-        r[14].Value = plot::FormatLapTimeOrSpeed(display, lapTime(*o, o->CurrentLap));
+        r[14].Value = plot::FormatLapTimeOrSpeed(display, core::LapTimeMs(*o, o->CurrentLap));
         if (validColour(lap->LapColourIndex)) {
             page.Boxes[1] = {false, palette[lap->LapColourIndex]};
             r[15].Value = kBoxRoom + shared::GetColorName(page.Boxes[1].Colour);

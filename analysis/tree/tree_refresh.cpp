@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/core/channel_caches.h"
+#include "analysis/core/laps.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/core/record_access.h"
 #include "analysis/core/reference_lap.h"
@@ -50,23 +51,13 @@ void OutingTree::addNode(int parent, std::string tag, std::string text, int pict
     m_nodes.push_back({std::move(tag), std::move(text), picture, expandedPicture, expanded, parent});
 }
 
-namespace {
-
-std::int32_t lapTime(const core::OutingRecord& outing, std::int16_t lap) {
-    const auto j = static_cast<std::size_t>(lap);
-    if (lap < 0 || j + 1 >= outing.Laps.size()) return 0;
-    return outing.Laps[j + 1].BeaconTime - outing.Laps[j].BeaconTime;
-}
-
-}  // namespace
-
 std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t lap) const {
     const int base = outing.CountedLaps;
     const std::int16_t shown = folder().LapsDisplayed;
     if (shown < 2) {
         return threeDigits(base + lap) + " - (" +
                std::string(
-                   platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(outing, lap)))) +
+                   platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), core::LapTimeMs(outing, lap)))) +
                ")";
     }
     int last = lap + shown;
@@ -85,7 +76,7 @@ std::string OutingTree::datumText() const {
     if (!datum) return "Datum - (None)";
     return "Datum - " + datum->OutingLabel + " - " + threeDigits(datum->CountedLaps + f.DatumLap) + "  (" +
            std::string(
-               platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), lapTime(*datum, f.DatumLap)))) +
+               platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), core::LapTimeMs(*datum, f.DatumLap)))) +
            ")";
 }
 

@@ -39,6 +39,9 @@ void storeText(std::span<char> field, std::string_view utf8);
 /// other programs may be NUL padded).
 std::string fetchText(std::span<const char> field);
 
+/// True for the ten ASCII digits only (not for the locale's other digits).
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 /// The capital of a Windows-1252 byte: the ASCII letters, the accented letters 0xE0-0xFE but
 /// the division sign, and the four letters whose capitals lie in 0x80-0x9F; any other byte
 /// stays. The one upper-casing of every case-blind name match.

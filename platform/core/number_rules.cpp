@@ -1,5 +1,4 @@
 #include "platform/core/number_rules.h"
-#include "platform/core/cp1252.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+
+#include "platform/core/cp1252.h"
 
 namespace platform {
 namespace {
@@ -169,10 +170,9 @@ Result<Int> checkedWhole(double value) {
     return static_cast<Int>(r);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int digitValue(char c) {
-    if (isDigit(c)) return c - '0';
+    if (isAsciiDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return 99;
@@ -260,10 +260,10 @@ double Val(std::string_view text) {
         ++i;
     }
     bool anyDigit = false;
-    for (; i < s.size() && isDigit(s[i]); ++i, anyDigit = true) number.push_back(s[i]);
+    for (; i < s.size() && isAsciiDigit(s[i]); ++i, anyDigit = true) number.push_back(s[i]);
     if (i < s.size() && s[i] == '.') {
         number.push_back('.');
-        for (++i; i < s.size() && isDigit(s[i]); ++i, anyDigit = true) number.push_back(s[i]);
+        for (++i; i < s.size() && isAsciiDigit(s[i]); ++i, anyDigit = true) number.push_back(s[i]);
     }
     if (!anyDigit) return 0.0;
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
@@ -271,7 +271,7 @@ double Val(std::string_view text) {
         std::string exponent = "e";
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent.push_back(s[j++]);
         const std::size_t digitsStart = j;
-        for (; j < s.size() && isDigit(s[j]); ++j) exponent.push_back(s[j]);
+        for (; j < s.size() && isAsciiDigit(s[j]); ++j) exponent.push_back(s[j]);
         if (j > digitsStart) number += exponent;
     }
     double out = 0.0;
@@ -290,10 +290,10 @@ std::optional<double> cdbl(std::string_view text) {
         ++i;
     }
     bool anyDigit = false;
-    for (; i < text.size() && isDigit(text[i]); ++i, anyDigit = true) number.push_back(text[i]);
+    for (; i < text.size() && isAsciiDigit(text[i]); ++i, anyDigit = true) number.push_back(text[i]);
     if (i < text.size() && text[i] == '.') {
         number.push_back('.');
-        for (++i; i < text.size() && isDigit(text[i]); ++i, anyDigit = true) number.push_back(text[i]);
+        for (++i; i < text.size() && isAsciiDigit(text[i]); ++i, anyDigit = true) number.push_back(text[i]);
     }
     if (!anyDigit) return std::nullopt;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
@@ -301,7 +301,7 @@ std::optional<double> cdbl(std::string_view text) {
         ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) number.push_back(text[i++]);
         const std::size_t digitsStart = i;
-        for (; i < text.size() && isDigit(text[i]); ++i) number.push_back(text[i]);
+        for (; i < text.size() && isAsciiDigit(text[i]); ++i) number.push_back(text[i]);
         if (i == digitsStart) return std::nullopt;
     }
     if (i != text.size()) return std::nullopt;

@@ -16,14 +16,13 @@ constexpr std::int64_t kMaxRow = 1048576;
 constexpr std::int64_t kMaxColumn = 16384;
 constexpr std::string_view kUnresolved = "0.0";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // A whole number of one to seven digits from `pos`, which moves past it; 0 when there is none.
 std::int64_t digitsAt(std::string_view text, std::size_t& pos) {
     std::int64_t value = 0;
     const std::size_t start = pos;
-    while (pos < text.size() && isDigit(text[pos]) && pos - start < 8)
+    while (pos < text.size() && platform::isAsciiDigit(text[pos]) && pos - start < 8)
         value = value * 10 + (text[pos++] - '0');
     return pos - start > 7 ? 0 : value;
 }
@@ -33,7 +32,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> cellOf(std::string_view cel
         return row >= 1 && row <= kMaxRow && column >= 1 && column <= kMaxColumn;
     };
     // R1C1: "R", the row, "C", the column.
-    if (cell.size() >= 4 && platform::upperCp1252(cell[0]) == 'R' && isDigit(cell[1])) {
+    if (cell.size() >= 4 && platform::upperCp1252(cell[0]) == 'R' && platform::isAsciiDigit(cell[1])) {
         std::size_t pos = 1;
         const std::int64_t row = digitsAt(cell, pos);
         if (pos < cell.size() && platform::upperCp1252(cell[pos]) == 'C') {
