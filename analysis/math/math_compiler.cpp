@@ -37,7 +37,6 @@ void replaceWholeWords(std::string& text, std::string_view name, const std::stri
     }
 }
 
-
 }  // namespace
 
 std::string ResolveMathNames(const core::OutingRecord& outing, std::string text) {

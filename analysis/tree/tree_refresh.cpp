@@ -56,8 +56,8 @@ std::string OutingTree::lapText(const core::OutingRecord& outing, std::int16_t l
     const std::int16_t shown = folder().LapsDisplayed;
     if (shown < 2) {
         return threeDigits(base + lap) + " - (" +
-               std::string(
-                   platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), core::LapTimeMs(outing, lap)))) +
+               std::string(platform::trimLeft(
+                   plot::FormatLapTimeOrSpeed(lapDisplay(), core::LapTimeMs(outing, lap)))) +
                ")";
     }
     int last = lap + shown;
@@ -75,8 +75,8 @@ std::string OutingTree::datumText() const {
     const core::OutingRecord* datum = core::outingAt(f, f.DatumOuting);
     if (!datum) return "Datum - (None)";
     return "Datum - " + datum->OutingLabel + " - " + threeDigits(datum->CountedLaps + f.DatumLap) + "  (" +
-           std::string(
-               platform::trimLeft(plot::FormatLapTimeOrSpeed(lapDisplay(), core::LapTimeMs(*datum, f.DatumLap)))) +
+           std::string(platform::trimLeft(
+               plot::FormatLapTimeOrSpeed(lapDisplay(), core::LapTimeMs(*datum, f.DatumLap)))) +
            ")";
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
 #include "analysis/xy3d/xy_plot.h"
+#include "analysis/xy3d/xy_points.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::xy3d {
@@ -23,8 +24,6 @@ std::optional<std::int32_t> wholeTwips(double value) {
     if (!whole) return std::nullopt;
     return *whole;
 }
-
-std::int32_t nearest32(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
 
 }  // namespace
 

@@ -27,8 +27,6 @@ namespace {
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
 
-std::int32_t nearest32(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
-
 }  // namespace
 
 XYPlot::XYPlot(plot::PlotContext context, platform::ui::DrawSurface& picture, XYPlotCalls calls)

@@ -10,8 +10,14 @@
 
 #include "analysis/xy3d/xy_fits.h"
 #include "platform/ui/draw_surface.h"
+#include "platform/core/number_rules.h"
 
 namespace analysis::xy3d {
+
+/// The nearest whole number of twips or pixels, halves to the even neighbour.
+inline std::int32_t nearest32(double value) {
+    return static_cast<std::int32_t>(platform::roundHalfEven(value));
+}
 
 /// The samples a trace plots: every `Step`-th X index from `Window.Start` to `Window.End` - 1.
 struct XYPlotRange {

@@ -170,7 +170,6 @@ Result<Int> checkedWhole(double value) {
     return static_cast<Int>(r);
 }
 
-
 int digitValue(char c) {
     if (isAsciiDigit(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -1,6 +1,8 @@
 #pragma once
 // Form and drawing sizes are given in twips; the screen has 15 twips a pixel.
 
+#include <cmath>
+
 namespace platform::ui {
 
 inline constexpr int kTwipsPerPixel = 15;
@@ -16,6 +18,10 @@ constexpr int twipsToPixels(int twips) {
     }
     return 2 * r > kTwipsPerPixel ? q + 1 : q;
 }
+
+/// Pixels of a length in twips that need not be whole, rounded to the nearest pixel (halves
+/// away from zero).
+inline int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 /// Twips of a length in pixels.
 constexpr int pixelsToTwips(int pixels) { return pixels * kTwipsPerPixel; }

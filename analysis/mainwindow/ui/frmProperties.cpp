@@ -40,10 +40,6 @@ constexpr std::array<Field, kPropertyFields> kFields{{{"Name :", "lblName"},
                                                       {"Comment 2 :", "lblComment2"},
                                                       {"LCU :", "lblLCU"}}};
 
-void place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-
 QFrame* line(QWidget* parent, int top, const QColor& colour) {
     auto* l = new QFrame(parent);
     l->setFrameShape(QFrame::HLine);

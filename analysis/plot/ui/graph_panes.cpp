@@ -15,8 +15,7 @@ namespace analysis::plot::ui {
 namespace {
 
 using platform::ui::kTwipsPerPixel;
-
-int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+using platform::ui::twipsToPixels;
 
 }  // namespace
 
@@ -66,15 +65,17 @@ bool GraphPanes::setHDivider(float divider) {
 void GraphPanes::layOut() {
     const GraphWindowLayout layout =
         layOutGraphWindow(m_hDivider, m_window.width() * kTwipsPerPixel, m_window.height() * kTwipsPerPixel);
-    m_graph.setGeometry(0, 0, px(layout.GraphWidth), m_window.height());
-    m_numeric.setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), m_window.height());
+    m_graph.setGeometry(0, 0, twipsToPixels(layout.GraphWidth), m_window.height());
+    m_numeric.setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
+                          m_window.height());
     m_bars.placeSplit(layout);
     placeSplit();
 }
 
 void GraphPanes::placeSplit() {
     const BarPlace& at = m_bars.picSplit;
-    m_split.setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+    m_split.setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top), std::max(1, twipsToPixels(at.Width)),
+                        std::max(1, twipsToPixels(at.Height)));
     QPalette palette = m_split.palette();
     palette.setColor(QPalette::Window,
                      m_bars.SplitDark ? QColor(Qt::black) : m_split.palette().color(QPalette::Button));

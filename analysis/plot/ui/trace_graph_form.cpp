@@ -20,9 +20,9 @@ namespace analysis::plot::ui {
 namespace {
 
 using platform::ui::kTwipsPerPixel;
+using platform::ui::twipsToPixels;
 
 // A place in twips as whole pixels.
-int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
 
 GraphKey graphKeyOf(int key) {
     switch (key) {
@@ -102,16 +102,18 @@ void TraceGraphForm::setHDivider(float divider) {
 void TraceGraphForm::layOut() {
     const plot::GraphWindowLayout layout =
         plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
-    const int graphWidth = px(layout.GraphWidth);
+    const int graphWidth = twipsToPixels(layout.GraphWidth);
     picGraph->setGeometry(0, 0, graphWidth, height());
-    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    picNumeric->setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
+                            height());
     m_bars.placeSplit(layout);
     placeBars();
 }
 
 void TraceGraphForm::placeBars() {
     const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
-        widget->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+        widget->setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top),
+                            std::max(1, twipsToPixels(at.Width)), std::max(1, twipsToPixels(at.Height)));
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window,
                          dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));

@@ -17,8 +17,7 @@ namespace analysis::xy3d::ui {
 namespace {
 
 using platform::ui::kTwipsPerPixel;
-
-int px(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
+using platform::ui::twipsToPixels;
 
 plot::GraphKey graphKeyOf(int key) {
     switch (key) {
@@ -122,15 +121,17 @@ void frmXYPlot::setHDivider(float divider) {
 void frmXYPlot::layOut() {
     const plot::GraphWindowLayout layout =
         plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
-    picGraph->setGeometry(0, 0, px(layout.GraphWidth), height());
-    picNumeric->setGeometry(px(layout.NumericLeft), 0, px(layout.NumericWidth), height());
+    picGraph->setGeometry(0, 0, twipsToPixels(layout.GraphWidth), height());
+    picNumeric->setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
+                            height());
     m_bars.placeSplit(layout);
     placeBars();
 }
 
 void frmXYPlot::placeBars() {
     const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
-        widget->setGeometry(px(at.Left), px(at.Top), std::max(1, px(at.Width)), std::max(1, px(at.Height)));
+        widget->setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top),
+                            std::max(1, twipsToPixels(at.Width)), std::max(1, twipsToPixels(at.Height)));
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window,
                          dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));
