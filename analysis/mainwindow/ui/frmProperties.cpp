@@ -11,6 +11,7 @@
 namespace analysis::mainwindow::ui {
 
 using platform::ui::twipsToPixels;
+using shared::ui::place;
 using shared::ui::qs;
 
 namespace {
