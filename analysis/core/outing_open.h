@@ -82,6 +82,9 @@ void ResetLapColors(OutingRecord& outing);
 /// True when any outing slot of the folder is loaded.
 bool IsOutingLoaded(const FolderRecord& folder);
 
+/// The refusal of every command that needs an outing when none is loaded.
+inline constexpr const char* kNoOutingLoadedText = "No Outing Loaded";
+
 /// A file time (100 ns steps since 1601) as the date, two blanks and "hh:mm:ss tt", local time;
 /// the long form names the weekday and month ("Sunday, 13 December 2026").
 std::string FormatFileTime(std::uint32_t low, std::uint32_t high, bool longForm);

@@ -12,11 +12,12 @@
 
 #include "analysis/core/outing_records.h"
 #include "platform/core/result.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::exports {
 
 inline constexpr std::string_view kExportTitle = "Export";
-inline constexpr std::string_view kNoOutingLoadedText = "No Outing Loaded";
+using core::kNoOutingLoadedText;
 
 /// The outing in `slot` of the folder; Refused with kNoOutingLoadedText when it is not loaded.
 platform::Result<const core::OutingRecord*> ExportOuting(const core::FolderRecord& folder, std::int16_t slot);

@@ -6,6 +6,7 @@
 #include "analysis/core/record_access.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::exports {
 
@@ -17,7 +18,8 @@ platform::Error failure(platform::ErrorCode code, std::string text) {
 
 platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::int16_t slot) {
     core::OutingRecord* outing = core::outingAt(folder, slot);
-    if (!outing || outing->Loaded == 0) return failure(platform::ErrorCode::Refused, "No Outing Loaded");
+    if (!outing || outing->Loaded == 0)
+        return failure(platform::ErrorCode::Refused, core::kNoOutingLoadedText);
     const std::int16_t lap = outing->CurrentLap;
     const std::int16_t d = outing->specialChannel(core::ChannelType::Distance);
     if (d < 0 || !core::channelAt(*outing, d))

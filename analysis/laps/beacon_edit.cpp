@@ -18,7 +18,7 @@ std::optional<std::string> beaconEditRefusal(const core::AnalysisSession& sessio
     const std::int16_t slot = session.CurrentOuting;
     if (!core::IsOutingLoaded(folder) || slot < 0 || slot >= core::kOutingSlots ||
         !folder.Outings[static_cast<std::size_t>(slot)].Loaded)
-        return kNoOutingText;
+        return kNoOutingLoadedText;
     if (!session.ProcessBeacon) return kBeaconsNotProcessedText;
     return std::nullopt;
 }

@@ -17,7 +17,7 @@
 namespace analysis::laps {
 
 inline constexpr const char* kEditBeaconsTitle = "Edit Beacons";
-inline constexpr const char* kNoOutingText = "No Outing Loaded";
+using core::kNoOutingLoadedText;
 inline constexpr const char* kBeaconsNotProcessedText =
     "Beacons are not processed: the outing shows one lap, so its beacons cannot be edited";
 inline constexpr const char* kInsertBeaconTitle = "Insert Beacon";

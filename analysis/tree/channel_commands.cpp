@@ -31,7 +31,7 @@ std::string shortNameOf(const core::ChannelRecord& c) { return std::string(c.Sho
 
 void OutingTree::AddAnotherChannel() {
     if (!core::IsOutingLoaded(folder())) {
-        if (m_services.Message) m_services.Message("No Outing Loaded", "Add Channels");
+        if (m_services.Message) m_services.Message(core::kNoOutingLoadedText, "Add Channels");
         return;
     }
     if (!m_services.PickChannels) return;

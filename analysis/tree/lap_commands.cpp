@@ -74,7 +74,7 @@ void OutingTree::addNeighbourLap(bool next) {
 
 void OutingTree::AddAnotherLap() {
     if (!core::IsOutingLoaded(folder())) {
-        if (m_services.Message) m_services.Message("No Outing Loaded", "Add Laps");
+        if (m_services.Message) m_services.Message(core::kNoOutingLoadedText, "Add Laps");
         return;
     }
     if (folder().LapsDisplayed == core::kEntireOuting) {

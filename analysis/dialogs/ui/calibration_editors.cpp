@@ -16,6 +16,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/frmAbout.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::dialogs::ui {
 
@@ -109,7 +110,6 @@ namespace {
 using platform::ui::Buttons;
 using platform::ui::Icon;
 
-constexpr const char* kNoOutingText = "No Outing Loaded";
 constexpr const char* kConvertedText = "Cannot edit calibration for a converted file";
 constexpr const char* kConvertedTitle = "Edit ECU Calibration";
 
@@ -122,7 +122,7 @@ core::OutingRecord* outingToCalibrate(mainwindow::FolderHost& host, const char* 
         return nullptr;
     }
     if (!outing || !core::IsOutingLoaded(s.currentFolder()) || !outing->Loaded) {
-        platform::ui::msgBox(kNoOutingText, Buttons::OkOnly, Icon::Exclamation, noOutingTitle);
+        platform::ui::msgBox(core::kNoOutingLoadedText, Buttons::OkOnly, Icon::Exclamation, noOutingTitle);
         return nullptr;
     }
     return outing;

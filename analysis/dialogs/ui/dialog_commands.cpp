@@ -17,6 +17,7 @@
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -24,15 +25,13 @@ namespace {
 using platform::ui::Buttons;
 using platform::ui::Icon;
 
-constexpr const char* kNoOutingText = "No Outing Loaded";
-
 void refuse(const char* text, const char* title) {
     platform::ui::msgBox(text, Buttons::OkOnly, Icon::Exclamation, title);
 }
 
 void OpenChlDataWindow(mainwindow::ui::MainWindowServices& main) {
     core::AnalysisSession& s = main.session();
-    if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Channel Data");
+    if (!core::IsOutingLoaded(s.currentFolder())) return refuse(core::kNoOutingLoadedText, "Channel Data");
     frmChlData table(main, shared::AccessLevel, channelTableServices(s), main.mainWidget());
     table.exec();
     if (!table.channelsChanged()) return;
@@ -60,7 +59,7 @@ void OpenZeroChannels(mainwindow::ui::MainWindowServices& main) {
     const core::OutingRecord* o = core::outingAt(s.currentFolder(), s.CurrentOuting);
     if (o && o->Loaded && o->LoggerSerial == core::kConvertedSerial)
         return refuse("Cannot zero channels for a converted file", "Zero Channels");
-    if (!core::IsOutingLoaded(s.currentFolder())) return refuse(kNoOutingText, "Zero Channels");
+    if (!core::IsOutingLoaded(s.currentFolder())) return refuse(core::kNoOutingLoadedText, "Zero Channels");
     const auto& w = main.windows();
     if (!w.isOpen(mainwindow::WindowKind::Graph) && !w.isOpen(mainwindow::WindowKind::Distance)) return;
     if (showZeroChannels(main, main.mainWidget())) main.RedrawFolderWindows();

@@ -3,6 +3,7 @@
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "platform/ui/message_box.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::dialogs::ui {
 
@@ -91,7 +92,7 @@ void frmComments::cmdOK_Click() {
 
 void OpenCommentWindow(mainwindow::FolderHost& host, QWidget* parent) {
     if (!core::IsOutingLoaded(host.session().currentFolder())) {
-        platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly,
+        platform::ui::msgBox(core::kNoOutingLoadedText, platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Comments");
         return;
     }

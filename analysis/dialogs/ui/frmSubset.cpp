@@ -8,6 +8,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/folder_lists.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::dialogs::ui {
 
@@ -95,7 +96,7 @@ void frmSubset::CreateSubset() {
 void mnuSubset_Click(mainwindow::FolderHost& host, const mainwindow::ChannelGroupTable& groups,
                      QWidget* parent) {
     if (!core::IsOutingLoaded(host.session().currentFolder())) {
-        platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly,
+        platform::ui::msgBox(core::kNoOutingLoadedText, platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kExportSubsetTitle);
         return;
     }

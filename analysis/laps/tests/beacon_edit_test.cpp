@@ -340,11 +340,11 @@ TEST_F(ApplyBeaconEditTest, AFileThatCannotBeWrittenLeavesTheOutingAndTheFile) {
 }
 
 TEST_F(ApplyBeaconEditTest, BeaconsAreEditedOnlyForALoadedOutingWithBeaconProcessing) {
-    EXPECT_EQ(beaconEditRefusal(session), std::optional<std::string>(kNoOutingText));
+    EXPECT_EQ(beaconEditRefusal(session), std::optional<std::string>(kNoOutingLoadedText));
     open();
     EXPECT_EQ(beaconEditRefusal(session), std::nullopt);
     session.CurrentOuting = 3;
-    EXPECT_EQ(beaconEditRefusal(session), std::optional<std::string>(kNoOutingText));
+    EXPECT_EQ(beaconEditRefusal(session), std::optional<std::string>(kNoOutingLoadedText));
     session.CurrentOuting = 0;
     session.ProcessBeacon = false;
     EXPECT_EQ(beaconEditRefusal(session), std::optional<std::string>(kBeaconsNotProcessedText));

@@ -58,7 +58,7 @@ void OpenShiftBeacon(mainwindow::ui::MainWindowServices& main, BeaconOffsets& of
 void OpenLapHide(mainwindow::ui::MainWindowServices& main) {
     core::AnalysisSession& s = main.session();
     core::OutingRecord* o = loadedOuting(s);
-    if (!o) return refuse(kNoOutingText, "Hidden Laps");
+    if (!o) return refuse(kNoOutingLoadedText, "Hidden Laps");
     frmLapHide dialog(*o, s.Track, main.mainWidget());
     dialog.exec();
 }
@@ -72,7 +72,7 @@ void OpenGroupLaps(mainwindow::ui::MainWindowServices& main) {
 }
 
 void OpenQualifying(mainwindow::ui::MainWindowServices& main) {
-    if (!loadedOuting(main.session())) return refuse(kNoOutingText, "Qualifying Mode");
+    if (!loadedOuting(main.session())) return refuse(kNoOutingLoadedText, "Qualifying Mode");
     frmQualifying dialog(main.plotContext(), main.settings(), main.paths().SetupDirectory, main.mainWidget());
     dialog.exec();
 }

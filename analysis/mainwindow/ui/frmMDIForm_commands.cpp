@@ -29,6 +29,7 @@
 #include "shared/ui/frmEditPalette.h"
 #include "shared/ui/frmLogin.h"
 #include "shared/ui/help_and_mail.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::mainwindow::ui {
 
@@ -254,7 +255,7 @@ void frmMDIForm::RestoreBeacons() {
     // Only a loaded outing has a file to take the beacons from.
     if (!core::IsOutingLoaded(folder) ||
         !folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)].Loaded)
-        return refuse("No Outing Loaded", "Edit Beacons");
+        return refuse(core::kNoOutingLoadedText, "Edit Beacons");
     if (auto message = mainwindow::RestoreBeacons(m_session)) return showMessages({*message});
     LoadTreeData();
 }
@@ -266,7 +267,7 @@ void frmMDIForm::openFolderWindow(WindowKind kind) {
     if (kind == WindowKind::TrackMap) {
         if (!track) return refuse("No Current Track Selected", o->Title);
     } else if (!outing) {
-        return refuse("No Outing Loaded", o ? o->Title : "");
+        return refuse(core::kNoOutingLoadedText, o ? o->Title : "");
     } else if (kind == WindowKind::Contour && !track) {
         return refuse("No Track Loaded", o->Title);
     }
@@ -286,7 +287,7 @@ void frmMDIForm::OpenMeasureWindow() {
 
 void frmMDIForm::mnuLogBook_Click() {
     const auto& folder = m_session.currentFolder();
-    if (!core::IsOutingLoaded(folder)) return refuse("No Outing Loaded", "Logbook");
+    if (!core::IsOutingLoaded(folder)) return refuse(core::kNoOutingLoadedText, "Logbook");
     const auto& outing = folder.Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
     const std::string magic(outing.HeaderMagic.data(), outing.HeaderMagic.size());
     if (magic.find("ECU") != std::string::npos) return refuse("Logbook not available", "Logbook");

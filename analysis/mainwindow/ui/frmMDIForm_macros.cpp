@@ -7,6 +7,7 @@
 #include "analysis/mainwindow/window_macros.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::mainwindow::ui {
 
@@ -46,7 +47,7 @@ void frmMDIForm::mnuSaveState_Click() {
 
 void frmMDIForm::mnuChlMacro_Click(int index) {
     switch (ApplyChannelGroup(m_session, m_groups, index)) {
-    case GroupApplied::NoOutingLoaded: return refuse("No Outing Loaded", kChannelMacroTitle);
+    case GroupApplied::NoOutingLoaded: return refuse(core::kNoOutingLoadedText, kChannelMacroTitle);
     case GroupApplied::NoChannelFound: return;
     case GroupApplied::Shown: LoadTreeData(); return;
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/workbook/xlsx_workbook.h"
 #include "shared/ui/form_util.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::math::ui {
 namespace {
@@ -23,8 +24,8 @@ void showMessages(const std::vector<core::UserMessage>& messages) {
 
 bool refusedWithoutOuting(mainwindow::ui::MainWindowServices& main, const char* title) {
     if (core::IsOutingLoaded(main.session().currentFolder())) return false;
-    platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                         title);
+    platform::ui::msgBox(core::kNoOutingLoadedText, platform::ui::Buttons::OkOnly,
+                         platform::ui::Icon::Exclamation, title);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/setupsheet/ui/frmSetup.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::setupsheet::ui {
 namespace {
@@ -19,7 +20,7 @@ void refuse(const std::string& text) {
 void OpenSetupSheet(mainwindow::FolderHost& host, QWidget* parent) {
     core::AnalysisSession& s = host.session();
     const core::OutingRecord* outing = core::outingAt(s.currentFolder(), s.CurrentOuting);
-    if (!outing || !outing->Loaded) return refuse("No Outing Loaded");
+    if (!outing || !outing->Loaded) return refuse(core::kNoOutingLoadedText);
     frmSetup sheet(*outing, static_cast<double>(s.Options.PrintTopLegend), parent);
     if (!sheet.headerRead()) return refuse(sheet.readError());
     sheet.exec();

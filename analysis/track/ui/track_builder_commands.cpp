@@ -15,6 +15,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
+#include "analysis/core/outing_open.h"
 
 namespace analysis::track::ui {
 
@@ -88,8 +89,8 @@ void TrackCommands::closeTrackWindows() {
 void TrackCommands::NewMap() {
     core::AnalysisSession& s = m_main.session();
     if (!core::IsOutingLoaded(s.currentFolder())) {
-        platform::ui::msgBox("No Outing Loaded", platform::ui::Buttons::OkOnly, platform::ui::Icon::None,
-                             "New Track");
+        platform::ui::msgBox(core::kNoOutingLoadedText, platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::None, "New Track");
         return;
     }
     mainwindow::ReentryGuard::Scope busy(m_main.guard());
