@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/core/outing_open.h"
 #include "analysis/core/record_access.h"
 #include "analysis/plot/channel_lookup.h"
 #include "analysis/plot/value_text.h"
@@ -44,7 +45,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
 
     core::OutingRecord* outing = context.currentOuting();
     if (!outing || outing->Loaded == 0)
-        return platform::Status::fail(platform::ErrorCode::NotFound, "No Outing Loaded");
+        return platform::Status::fail(platform::ErrorCode::NotFound, core::kNoOutingLoadedText);
     const std::int16_t lap = outing->CurrentLap;
     const core::LapRecord* opening = core::lapAt(*outing, lap);
     const core::LapRecord* closing = core::lapAt(*outing, static_cast<std::int16_t>(lap + 1));
