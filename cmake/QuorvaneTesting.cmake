@@ -34,7 +34,10 @@ function(quorvane_add_test name)
     # Its macros name this checkout's folders: kept out of the batches so they neither leak into
     # the test sources nor keep the compiler cache from serving the batches to another checkout.
     set_source_files_properties(${environment} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    # The tests are listed when ctest starts, not after each link: the build runs no test program
+    # (a freshly linked one may still be busy on some file systems) and spends no time listing.
     gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -16,7 +16,7 @@ namespace analysis::track {
 
 namespace {
 
-std::int32_t whole(double value) {
+std::int32_t reportTwips(double value) {
     if (!std::isfinite(value)) return 0;
     return static_cast<std::int32_t>(std::clamp(platform::roundHalfEven(value), -2.0e9, 2.0e9));
 }
@@ -63,11 +63,11 @@ struct Walk {
                const core::ChannelRecord& record, float ratio, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
         const std::optional<float> value = reports::ChannelRangeStatistic(
-            outing, lap, c, whole(s0 * static_cast<double>(ratio)), whole(s1 * static_cast<double>(ratio)),
-            row.StatisticKind, labels.Memory);
+            outing, lap, c, reportTwips(s0 * static_cast<double>(ratio)),
+            reportTwips(s1 * static_cast<double>(ratio)), row.StatisticKind, labels.Memory);
         const std::int32_t t =
-            whole(labels.Memory.LastStatisticSample / static_cast<double>(record.SampleRate));
-        const std::int32_t p = whole(core::GetDistanceAtTime(folder, slot, static_cast<float>(t)));
+            reportTwips(labels.Memory.LastStatisticSample / static_cast<double>(record.SampleRate));
+        const std::int32_t p = reportTwips(core::GetDistanceAtTime(folder, slot, static_cast<float>(t)));
         double anchor = 0;
         switch (row.StatisticKind) {
         case reports::kStatMax:
@@ -85,8 +85,8 @@ struct Walk {
         if (!labels.LabelsPlaced) {
             if (n > 0) labels.Labels.emplace_back();
             const core::TrackPoint& tp = track.TrackPoints[static_cast<std::size_t>(*point)];
-            pos.AnchorX = whole(tp.PointX);
-            pos.AnchorY = whole(tp.PointY);
+            pos.AnchorX = reportTwips(tp.PointX);
+            pos.AnchorY = reportTwips(tp.PointY);
             const double midX =
                 (static_cast<double>(track.TrackMaxX) - track.TrackMinX) / 2 + track.TrackMinX;
             const double midY =
@@ -146,7 +146,7 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
         return outcome;
     }
     Walk walk{context, track, definition, labels, *outing, slot, lap, distanceRecord->SampleRate};
-    const std::int32_t last = whole(
+    const std::int32_t last = reportTwips(
         static_cast<double>(closing->BeaconTime - opening->BeaconTime) * distanceRecord->SampleRate - 1);
     const auto samples = distances->Samples.view();
     int seg = 0;

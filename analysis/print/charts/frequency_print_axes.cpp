@@ -18,8 +18,6 @@ namespace {
 
 using platform::ui::kBlack;
 
-double whole(double value) { return platform::roundHalfEven(value); }
-
 }  // namespace
 
 void PrintHzAxis(const plot::PlotContext& context, platform::ui::DrawSurface& page) {
@@ -36,7 +34,7 @@ void PrintHzAxis(const plot::PlotContext& context, platform::ui::DrawSurface& pa
     const std::string_view pattern = spectrum::frequencyLabelPattern(range);
     for (std::int64_t k = ticks.Range.First; k <= ticks.Range.Last; ++k) {
         const double f = static_cast<double>(k) * ticks.Spacing;
-        const double x = whole((f - folder.FreqRangeStart) * across + frame.Left);
+        const double x = platform::roundHalfEven((f - folder.FreqRangeStart) * across + frame.Left);
         if (!(std::fabs(x) < static_cast<double>(std::numeric_limits<std::int32_t>::max()))) return;
         page.setCurrentX(x);
         page.setCurrentY(labelY);

@@ -22,8 +22,6 @@ using platform::ui::ColorValue;
 using platform::ui::DrawStyle;
 using platform::ui::kBlack;
 
-double whole(double value) { return platform::roundHalfEven(value); }
-
 // The 50 divisions of the scales: division i at `base` - i x `step`, the step the plot's
 // height / 50 in whole twips. Division 50, the plot's top, gets nothing.
 struct Divisions {
@@ -33,7 +31,7 @@ struct Divisions {
 };
 
 Divisions divisionsOf(const graphs::PrintFrame& frame) {
-    return {frame.plotBottom(), whole(frame.plotHeight() / 50)};
+    return {frame.plotBottom(), platform::roundHalfEven(frame.plotHeight() / 50)};
 }
 
 // A scale's ticks left of the plot in `ink`: short ones, and at every fifth division a long one
@@ -95,7 +93,7 @@ void PrintHistoTimeAxis(const plot::PlotContext& context, platform::ui::DrawSurf
         static_cast<float>((static_cast<double>(folder.TimeZoomRange.End) - folder.TimeZoomRange.Start) / 50);
     const ColorValue ink = inkOnPaper(context.globals.GraphForeColor);
     page.setForeColor(ink);
-    const double labelX = whole(frame.Left - page.TextWidth("99.99") - 150);
+    const double labelX = platform::roundHalfEven(frame.Left - page.TextWidth("99.99") - 150);
     const Divisions divisions = divisionsOf(frame);
     printScaleTicks(page, frame, divisions, labelX, ink, [msPerDivision](int i) {
         return graphs::axisValueText(static_cast<float>(i) * msPerDivision / 1000.0f);

@@ -11,8 +11,6 @@ namespace analysis::print::graphs {
 
 namespace {
 
-constexpr int kTicks = 50;
-
 // Where axis k stands: its ticks run from `TickFrom` by `TickSign` (+1 right, -1 left).
 struct AxisPlace {
     double TickFrom = 0;
@@ -32,7 +30,7 @@ void PrintChannelAxes(const plot::PlotContext& context, DrawSurface& page, Scale
         {frame.Left, 1, frame.Left + 125, frame.Left + 125},
         {W, -1, insideRightLabel, insideRightLabel},
     };
-    const std::int32_t pitch = roundTwips(frame.plotHeight() / kTicks);
+    const std::int32_t pitch = roundTwips(frame.plotHeight() / kAxisDivisions);
     plot::ChannelAxisMarks marks = plot::kNoChannelAxes;
     for (int k = 1; k <= 3; ++k) {
         const std::optional<plot::ChannelAxisTrace> trace = plot::pickChannelAxis(context, marks, k);
@@ -41,11 +39,11 @@ void PrintChannelAxes(const plot::PlotContext& context, DrawSurface& page, Scale
         if (!record) return;
         const ColorValue colour = plot::GetTraceColor(context, trace->Slot, trace->Lap, trace->Channel);
         const auto [minimum, maximum] = printedScaleOf(*record, kind);
-        const auto step = static_cast<float>((maximum - minimum) / static_cast<float>(kTicks));
+        const auto step = static_cast<float>((maximum - minimum) / static_cast<float>(kAxisDivisions));
         const AxisPlace& place = places[k - 1];
         page.setForeColor(colour);
         double y = frame.plotBottom();
-        for (int i = 0; i < kTicks; ++i) {
+        for (int i = 0; i < kAxisDivisions; ++i) {
             y = frame.plotBottom() - static_cast<double>(i) * pitch;
             page.setCurrentX(place.LabelX);
             page.setCurrentY(y - page.TextHeight("0"));

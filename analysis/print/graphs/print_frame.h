@@ -53,6 +53,9 @@ inline constexpr double kLogoHeight = 450;
 /// Paints the logo picture stretched into its box at (left print margin, 5).
 void PrintLogo(const core::UserOptions& options, DrawSurface& page, const platform::ui::SurfacePicture& logo);
 
+/// The divisions of a printed value or channel axis over the plotting height.
+inline constexpr int kAxisDivisions = 50;
+
 /// A position rounded to whole twips, halves to the even number.
 std::int32_t roundTwips(double value);
 

@@ -7,7 +7,7 @@ namespace analysis::print::graphs {
 
 namespace {
 
-constexpr int kTicks = 25;
+constexpr int kTileDivisions = 25;
 
 }  // namespace
 
@@ -26,10 +26,10 @@ void PrintTileAxis(const plot::PlotContext& context, DrawSurface& page, std::int
         return;
     const ColorValue colour = context.palette[static_cast<std::size_t>(lapChannel->ColourIndex)];
     const auto [minimum, maximum] = printedScaleOf(*record, kind);
-    const auto step = static_cast<float>((maximum - minimum) / static_cast<float>(kTicks));
+    const auto step = static_cast<float>((maximum - minimum) / static_cast<float>(kTileDivisions));
     const PrintFrame frame = printFrameOf(context.options, page);
     const double H = frame.plotHeight();
-    const auto pitch = static_cast<float>(H / (static_cast<double>(tiles) * kTicks));
+    const auto pitch = static_cast<float>(H / (static_cast<double>(tiles) * kTileDivisions));
     const auto tile = plot::GetTileOffset(context, outingSlot, lap, channel, roundTwips(H));
     if (!tile) return;
     const double base = frame.plotBottom() - *tile;
@@ -37,7 +37,7 @@ void PrintTileAxis(const plot::PlotContext& context, DrawSurface& page, std::int
     const bool compact = context.options.PrintGridCompact != 0;
     page.setForeColor(colour);
     double y = base;
-    for (int i = 0; i < kTicks; ++i) {
+    for (int i = 0; i < kTileDivisions; ++i) {
         y = roundTwips(base - static_cast<double>(i) * pitch);
         page.setCurrentX(labelX);
         page.setCurrentY(y - page.TextHeight("0"));

@@ -7,11 +7,7 @@
 
 namespace analysis::print::graphs {
 
-namespace {
-
-constexpr int kTicks = 50;
-
-}  // namespace
+namespace {}  // namespace
 
 std::int32_t compressedTickPitch(std::int32_t percentSpan, std::int32_t pitch) {
     // In 32 bits: a tile over the whole of a frame taller than 16,000 twips passes 32,767.
@@ -29,10 +25,10 @@ bool PrintValueAxis(const plot::PlotContext& context, DrawSurface& page, ScaleKi
     const std::int16_t lap = outing->CurrentLap;
     const ColorValue colour = plot::GetTraceColor(context, slot, lap, channel);
     const auto [minimum, maximum] = printedScaleOf(*record, kind);
-    const auto step = static_cast<float>((maximum - minimum) / static_cast<float>(kTicks));
+    const auto step = static_cast<float>((maximum - minimum) / static_cast<float>(kAxisDivisions));
     const PrintFrame frame = printFrameOf(context.options, page);
     const double H = frame.plotHeight();
-    std::int32_t pitch = roundTwips(H / kTicks);
+    std::int32_t pitch = roundTwips(H / kAxisDivisions);
     const auto tile = plot::GetTileOffset(context, slot, lap, channel, roundTwips(H));
     if (!tile) return false;
     if (context.tiled())
@@ -42,7 +38,7 @@ bool PrintValueAxis(const plot::PlotContext& context, DrawSurface& page, ScaleKi
     };
     const double labelX = frame.Left - page.TextWidth("00.00") - 200;
     page.setForeColor(colour);
-    for (int i = 0; i < kTicks; ++i) {
+    for (int i = 0; i < kAxisDivisions; ++i) {
         const double y = tickY(i);
         page.setCurrentX(labelX);
         page.setCurrentY(y - page.TextHeight("0"));
@@ -53,11 +49,11 @@ bool PrintValueAxis(const plot::PlotContext& context, DrawSurface& page, ScaleKi
             page.Line(frame.Left - 75, y, frame.Left, y, colour);
         }
     }
-    printAt(page, labelX + 75, tickY(kTicks - 1) - 120,
+    printAt(page, labelX + 75, tickY(kAxisDivisions - 1) - 120,
             platform::trimRight(platform::Utf8Field(record->Units).view()));
     const bool compact = context.options.PrintGridCompact != 0;
     if (context.options.HorizontalGrid != 0) {
-        for (int i = 1; i < kTicks; ++i) {
+        for (int i = 1; i < kAxisDivisions; ++i) {
             if (i % 5 != 0 && !compact) continue;
             printGridLine(page, context.options, frame.Left, tickY(i), frame.plotRight(), tickY(i),
                           context.options.PrintGridColor);
