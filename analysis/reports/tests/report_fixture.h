@@ -62,11 +62,11 @@ protected:
     }
 
     void describe(std::int16_t id, const char* name, std::int16_t decimals) {
-        testdata::DescriptorSpec spec;
-        spec.name = name;
-        spec.dataLength = 4;
-        spec.decimals = decimals;
-        descriptors.replace(static_cast<std::size_t>(id), spec);
+        testdata::DescriptorSpec channel;
+        channel.name = name;
+        channel.dataLength = 4;
+        channel.decimals = decimals;
+        descriptors.replace(static_cast<std::size_t>(id), channel);
     }
 
     /// The lap's beacon times, in ms.

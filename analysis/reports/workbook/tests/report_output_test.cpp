@@ -131,7 +131,7 @@ TEST(ReportOutput, HeaderBlockDescribesTheOutingInFiveRows) {
     core::OutingRecord o;
     o.DateText = "14/12/2026  02:05:09 PM";
     o.OutingLabel = "[002.005.001]";
-    platform::storeText(o.EngineName, "V8 Spec");
+    platform::storeText(o.EngineName, "V8 Race");
     o.EngineSerial = 12;
     platform::storeText(o.Driver, "J. Müller");
     platform::storeText(o.Comment1, "Wet start");
@@ -151,7 +151,7 @@ TEST(ReportOutput, HeaderBlockDescribesTheOutingInFiveRows) {
     };
     const Expected expected[] = {
         {4, 1, "Date:", true},    {4, 2, " 14/12/2026  02:05:09 PM", false},
-        {4, 4, "Engine:", true},  {4, 5, "V8 Spec", false},
+        {4, 4, "Engine:", true},  {4, 5, "V8 Race", false},
         {5, 1, "Outing:", true},  {5, 2, "[002.005.001]", false},
         {5, 4, "Number:", true},  {5, 5, "E12", false},
         {6, 1, "Driver:", true},  {6, 2, "J. Müller       ", false},
