@@ -35,6 +35,10 @@ struct LogbookEntry {
     }
 };
 
+/// Bits of the Flags word that alarms, tell-tales and outputs share.
+inline constexpr std::int16_t kRpmQualifiedFlag = 64;
+inline constexpr std::int16_t kEnabledFlag = 128;
+
 /// One alarm (16 per car at 0x300), 32 bytes.
 struct AlarmEntry {
     std::int16_t Flags = 0;          // +0 condition, lamp-only, auto clear, RPM qualified, enable, lamps

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "analysis/plot/tiles.h"
+#include "platform/core/input_codes.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::plot {
 
 namespace {
 
-constexpr int kLeftButton = 1;
+using platform::kLeftButton;
 
-std::int32_t whole(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
+std::int32_t wholeTwips(double value) { return static_cast<std::int32_t>(platform::roundHalfEven(value)); }
 
 }  // namespace
 
@@ -41,7 +42,7 @@ std::optional<std::int16_t> bandPercentAt(double top, double graphHeight) {
 
 void GraphBars::moveSplit(double x, double graphHeight) {
     picSplit = {picSplit.Left + x, 25, 30, graphHeight - 50};
-    SplitDragX = whole(x);
+    SplitDragX = wholeTwips(x);
 }
 
 BarStep GraphBars::SplitMouseDown(int button, double x, double graphHeight, double windowWidth,
@@ -54,19 +55,19 @@ BarStep GraphBars::SplitMouseDown(int button, double x, double graphHeight, doub
         return step;
     }
     SplitDark = true;
-    SplitDragX = whole(x);
+    SplitDragX = wholeTwips(x);
     return BarStep::Moved;
 }
 
 BarStep GraphBars::SplitMouseMove(int button, double x, double graphHeight) {
-    if (button != kLeftButton || SplitDragX == kNoDrag || whole(x) == SplitDragX) return BarStep::None;
+    if (button != kLeftButton || SplitDragX == kNoDrag || wholeTwips(x) == SplitDragX) return BarStep::None;
     moveSplit(x, graphHeight);
     return BarStep::Moved;
 }
 
 BarStep GraphBars::SplitMouseUp(double x, double graphHeight, double windowWidth, float& hDivider) {
     if (SplitDragX == kNoDrag) return BarStep::None;
-    if (whole(x) != SplitDragX) moveSplit(x, graphHeight);
+    if (wholeTwips(x) != SplitDragX) moveSplit(x, graphHeight);
     SplitDragX = kNoDrag;
     SplitDark = false;
     hDivider = dividerAfterSplit(picSplit.Left, windowWidth, hDivider);
@@ -76,7 +77,7 @@ BarStep GraphBars::SplitMouseUp(double x, double graphHeight, double windowWidth
 void GraphBars::moveAxis(int index, double y, double graphWidth) {
     BarPlace& bar = picAxis[static_cast<std::size_t>(index)];
     bar = {775, bar.Top + y, graphWidth - 750, 35};
-    AxisDragY = whole(y);
+    AxisDragY = wholeTwips(y);
 }
 
 BarStep GraphBars::AxisMouseDown(const PlotContext& context, int index, int button, double y,
@@ -89,13 +90,13 @@ BarStep GraphBars::AxisMouseDown(const PlotContext& context, int index, int butt
         return step;
     }
     AxisDark[static_cast<std::size_t>(index)] = true;
-    AxisDragY = whole(y);
+    AxisDragY = wholeTwips(y);
     return BarStep::Moved;
 }
 
 BarStep GraphBars::AxisMouseMove(int index, int button, double y, double graphWidth) {
     if (index != 0 && index != 1) return BarStep::None;
-    if (button != kLeftButton || AxisDragY == kNoDrag || whole(y) == AxisDragY) return BarStep::None;
+    if (button != kLeftButton || AxisDragY == kNoDrag || wholeTwips(y) == AxisDragY) return BarStep::None;
     moveAxis(index, y, graphWidth);
     return BarStep::Moved;
 }
@@ -103,7 +104,7 @@ BarStep GraphBars::AxisMouseMove(int index, int button, double y, double graphWi
 BarStep GraphBars::AxisMouseUp(const PlotContext& context, int index, double y, double graphWidth,
                                double graphHeight) {
     if ((index != 0 && index != 1) || AxisDragY == kNoDrag) return BarStep::None;
-    if (whole(y) != AxisDragY) moveAxis(index, y, graphWidth);
+    if (wholeTwips(y) != AxisDragY) moveAxis(index, y, graphWidth);
     AxisDragY = kNoDrag;
     AxisDark[static_cast<std::size_t>(index)] = false;
     const std::optional<std::int16_t> percent =

@@ -12,7 +12,7 @@ namespace analysis::plot {
 
 namespace {
 
-std::int32_t wholeMs(double seconds) {
+std::int32_t msFromSeconds(double seconds) {
     return static_cast<std::int32_t>(platform::roundHalfEven(seconds * 1000));
 }
 
@@ -62,7 +62,7 @@ void applyGraphParameters(const PlotContext& context, std::int16_t windowType, P
         const auto r = static_cast<float>(core::GetReferenceLapTime(f) / 1000.0);
         low = std::clamp(low, 0.0f, std::max(r, 0.0f));
         high = high < 0 || high > r ? r : high;
-        f.TimeZoomRange = {wholeMs(low), wholeMs(high)};
+        f.TimeZoomRange = {msFromSeconds(low), msFromSeconds(high)};
         break;
     }
     case kDistanceGraph: {

@@ -13,17 +13,18 @@
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_graph.h"
 #include "analysis/plot/zoom.h"
+#include "platform/core/input_codes.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::plot {
 
 namespace {
 
-constexpr int kShift = 1;
-constexpr int kCtrl = 2;
-constexpr int kAlt = 4;
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kLeftButton;
+using platform::kRightButton;
+using platform::kShift;
 
 // Rounded to a whole number, halves to even (milliseconds or twips).
 double whole(double value) { return platform::roundHalfEven(value); }

@@ -7,6 +7,7 @@
 #include "analysis/plot/channel_drop.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/spectrum/frequency_graph.h"
+#include "platform/core/input_codes.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::spectrum {
@@ -17,11 +18,11 @@ using plot::kPlotBottomMargin;
 using plot::kPlotLeft;
 using plot::kPlotTop;
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
-constexpr int kShift = 1;
-constexpr int kCtrl = 2;
-constexpr int kAlt = 4;
+using platform::kAlt;
+using platform::kCtrl;
+using platform::kLeftButton;
+using platform::kRightButton;
+using platform::kShift;
 // The see-through yellow of the stretch a drag will zoom to.
 constexpr platform::ui::ColorValue kZoomBand = 0x80FFFF;
 

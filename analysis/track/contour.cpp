@@ -14,8 +14,6 @@ namespace analysis::track {
 
 namespace {
 
-constexpr double kCrossHalf = 175;
-
 std::string trimmed(const char* text, std::size_t size) {
     return std::string(platform::trimRight(std::string_view(text, size)));
 }
@@ -205,9 +203,9 @@ void ContourPlot::DoTrackCursor() {
     const auto point = trackCursorPoint(m_track, *distance);
     if (!point) return;
     const SurfacePoint p = surfacePoint(view(), m_track.TrackPoints[static_cast<std::size_t>(*point)]);
-    if (CursorLastX != 0) drawCursorCross(m_picture, CursorLastX, CursorLastY, kCrossHalf);
+    if (CursorLastX != 0) drawCursorCross(m_picture, CursorLastX, CursorLastY, kCursorCrossHalf);
     const auto x = static_cast<std::int32_t>(platform::roundHalfEven(p.X));
-    drawCursorCross(m_picture, x, p.Y, kCrossHalf);
+    drawCursorCross(m_picture, x, p.Y, kCursorCrossHalf);
     CursorLastX = x;
     CursorLastY = p.Y;
 }

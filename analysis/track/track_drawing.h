@@ -60,6 +60,8 @@ std::optional<TrackFit> startTrackPicture(platform::ui::DrawSurface& picture, co
 /// grid drawn, when the track cannot be fitted to the picture.
 bool DrawTrack(platform::ui::DrawSurface& picture, core::TrackState& track, const TrackColours& colours);
 
+/// The half size, in twips, of the cursor cross on a track map.
+inline constexpr double kCursorCrossHalf = 175;
 /// The cross marking a place on a track drawing: two white lines of +-`half` twips drawn with
 /// the inverting pen, so that drawing it again at the same place removes it.
 void drawCursorCross(platform::ui::DrawSurface& picture, double x, double y, double half);

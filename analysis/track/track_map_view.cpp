@@ -8,10 +8,6 @@
 
 namespace analysis::track {
 
-namespace {
-constexpr double kCrossHalf = 175;
-}
-
 bool TrackMapView::DrawTrack(core::TrackState& track, const TrackColours& colours) {
     m_picture.Cls();
     CursorLastX = 0;
@@ -38,9 +34,9 @@ void TrackMapView::DoTrackCursor(const plot::PlotContext& context, const core::T
     const auto point = trackCursorPoint(track, *distance);
     if (!point) return;
     const SurfacePoint p = surfacePoint(view(), track.TrackPoints[static_cast<std::size_t>(*point)]);
-    if (CursorLastX != 0) drawCursorCross(m_picture, CursorLastX, CursorLastY, kCrossHalf);
+    if (CursorLastX != 0) drawCursorCross(m_picture, CursorLastX, CursorLastY, kCursorCrossHalf);
     const auto x = static_cast<std::int32_t>(platform::roundHalfEven(p.X));
-    drawCursorCross(m_picture, x, p.Y, kCrossHalf);
+    drawCursorCross(m_picture, x, p.Y, kCursorCrossHalf);
     CursorLastX = x;
     CursorLastY = p.Y;
 }

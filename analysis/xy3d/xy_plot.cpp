@@ -12,6 +12,7 @@
 #include "analysis/plot/trace_walk.h"
 #include "analysis/plot/value_text.h"
 #include "analysis/xy3d/xy_points.h"
+#include "platform/core/input_codes.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::xy3d {
@@ -24,8 +25,8 @@ using plot::kPlotTop;
 
 namespace {
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kRightButton;
 
 }  // namespace
 

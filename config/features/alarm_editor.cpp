@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::int16_t kLampOnly = 16;
 constexpr std::int16_t kAutoClear = 32;
-constexpr std::int16_t kRpmQualified = 64;
-constexpr std::int16_t kEnabled = 128;
 constexpr std::int16_t kFirstLamp = 256;
 
 // A whole number that a 16-bit field holds, or none.
@@ -51,8 +49,8 @@ AlarmFields loadAlarmFields(const shared::AlarmEntry& alarm, const shared::CarCh
     f.Rpm = std::to_string(alarm.RpmValue);
     f.Mask = shared::FormatValue(static_cast<float>(alarm.MaskTime / 1000.0));
     f.Condition = conditionOption(alarm.Flags);
-    f.Enable = (alarm.Flags & kEnabled) != 0;
-    f.RpmQualified = (alarm.Flags & kRpmQualified) != 0;
+    f.Enable = (alarm.Flags & shared::kEnabledFlag) != 0;
+    f.RpmQualified = (alarm.Flags & shared::kRpmQualifiedFlag) != 0;
     f.AutoClear = (alarm.Flags & kAutoClear) != 0;
     f.LampOnly = (alarm.Flags & kLampOnly) != 0;
     for (int i = 0; i < 4; ++i) f.Lamps[static_cast<std::size_t>(i)] = (alarm.Flags & (kFirstLamp << i)) != 0;
@@ -74,8 +72,8 @@ std::optional<AlarmRefusal> storeAlarmFields(shared::AlarmEntry& alarm, const Al
     alarm.MaskTime = *mask;
     alarm.Cleared = 0;
     int flags = kConditionValues[static_cast<std::size_t>(f.Condition & 3)];
-    if (f.Enable) flags |= kEnabled;
-    if (f.RpmQualified) flags |= kRpmQualified;
+    if (f.Enable) flags |= shared::kEnabledFlag;
+    if (f.RpmQualified) flags |= shared::kRpmQualifiedFlag;
     if (f.AutoClear) flags |= kAutoClear;
     if (f.LampOnly) flags |= kLampOnly;
     for (int i = 0; i < 4; ++i) {

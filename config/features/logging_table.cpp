@@ -13,7 +13,6 @@ namespace config::features {
 
 namespace {
 
-constexpr std::size_t kIds = shared::kChannelIdCount;
 constexpr double kMaxSamplesPerSecond = 12000;
 constexpr int kMaxFastChannels = 8;
 constexpr std::int16_t kTenHertzOnly = 70;
@@ -64,12 +63,13 @@ std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTabl
 }
 
 RateTable loggingRatesFromRecord(const shared::CarConfig& record, const shared::CarChannelTable& car) {
-    RateTable rates(kIds, kRateOff);
+    RateTable rates(shared::kChannelIdCount, kRateOff);
     const std::size_t count = std::clamp<std::int32_t>(
         record.LoggingTableCount, 0, static_cast<std::int32_t>(shared::CarConfig::kLoggingTableEntries));
     for (std::size_t k = 0; k < count; ++k) {
         const auto& entry = record.LoggingTable[k];
-        if (entry.ChannelId < 0 || static_cast<std::size_t>(entry.ChannelId) >= kIds) continue;
+        if (entry.ChannelId < 0 || static_cast<std::size_t>(entry.ChannelId) >= shared::kChannelIdCount)
+            continue;
         const auto* channel = entryOf(car, static_cast<std::size_t>(entry.ChannelId));
         if (channel == nullptr || channel->Available == 0) continue;
         rates[static_cast<std::size_t>(entry.ChannelId)] = entry.RateCode;
@@ -86,7 +86,7 @@ std::vector<RateRow> loggingRows(const shared::CarConfig& record, const shared::
 LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTable& car,
                               std::int32_t memoryUnits) {
     LoggingFigures f;
-    for (std::size_t id = 0; id < rates.size() && id < kIds; ++id) {
+    for (std::size_t id = 0; id < rates.size() && id < shared::kChannelIdCount; ++id) {
         if (!isOn(rates[id])) continue;
         const double hz = shared::RateHz(rates[id]);
         const auto* e = entryOf(car, id);
@@ -119,7 +119,7 @@ LoggingFigures loggingFigures(const RateTable& rates, const shared::CarChannelTa
 std::optional<Refusal> checkBandwidth(const RateTable& rates) {
     double samples = 0;
     int fast = 0;
-    for (std::size_t id = 0; id < rates.size() && id < kIds; ++id) {
+    for (std::size_t id = 0; id < rates.size() && id < shared::kChannelIdCount; ++id) {
         if (!isOn(rates[id])) continue;
         samples += shared::RateHz(rates[id]);
         if (rates[id] == 0) ++fast;
@@ -218,7 +218,7 @@ std::string conditionOnLeave(ConditionBox box, std::string_view text, std::strin
 std::optional<Refusal> storeLoggingTable(const RateTable& rates, const LoggingConditions& conditions,
                                          const shared::CarChannelTable& car, shared::CarConfig& record) {
     std::vector<std::int16_t> on;
-    for (std::size_t id = 0; id < rates.size() && id < kIds; ++id) {
+    for (std::size_t id = 0; id < rates.size() && id < shared::kChannelIdCount; ++id) {
         if (isOn(rates[id])) on.push_back(static_cast<std::int16_t>(id));
     }
     if (on.size() > shared::CarConfig::kLoggingTableEntries) {

@@ -9,7 +9,6 @@ namespace config::features {
 
 namespace {
 
-constexpr std::size_t kIds = shared::kChannelIdCount;
 constexpr std::uint8_t kOneHertz = 9;
 
 int sampleBytes(const shared::CarChannelTable& car, std::int16_t id) {
@@ -65,7 +64,7 @@ Packing packTelemetry(RateTable& rates, const shared::CarChannelTable& car) {
     for (auto& frame : p.Slots) frame.fill(-1);
     std::array<int, kTelemetryFrames> load{};
     for (std::uint8_t code = 3; code <= 9; ++code) {
-        for (std::size_t id = 0; id < rates.size() && id < kIds; ++id) {
+        for (std::size_t id = 0; id < rates.size() && id < shared::kChannelIdCount; ++id) {
             if (rates[id] != code) continue;
             const auto channel = static_cast<std::int16_t>(id);
             const int size = sampleBytes(car, channel);
@@ -81,7 +80,8 @@ Packing packTelemetry(RateTable& rates, const shared::CarChannelTable& car) {
 TelemetryFigures telemetryFigures(const RateTable& rates, const TelemetrySlots& slots,
                                   const shared::CarChannelTable& car) {
     int on = 0;
-    for (std::size_t id = 0; id < rates.size() && id < kIds; ++id) on += rates[id] < 10 ? 1 : 0;
+    for (std::size_t id = 0; id < rates.size() && id < shared::kChannelIdCount; ++id)
+        on += rates[id] < 10 ? 1 : 0;
     double bytes = 0;
     for (const auto& frame : slots) {
         for (std::int16_t id : frame) bytes += id >= 0 ? sampleBytes(car, id) : 0;

@@ -12,8 +12,6 @@ namespace config::features {
 namespace {
 
 constexpr std::int16_t kMaximum = 1;
-constexpr std::int16_t kRpmQualified = 64;
-constexpr std::int16_t kEnabled = 128;
 
 std::int16_t roundedWord(double value) {
     return static_cast<std::int16_t>(std::clamp(platform::roundHalfEven(value), -32768.0, 32767.0));
@@ -25,9 +23,10 @@ std::vector<EntryRow> telltaleRows(const TelltaleTable& telltales, const shared:
     std::vector<EntryRow> rows;
     for (const auto& t : telltales) {
         EntryRow row = channelRow(car, t.ChannelId);
-        row.Columns = {(t.Flags & kMaximum) ? "Max" : "Min", (t.Flags & kRpmQualified) ? "Yes" : " - ",
+        row.Columns = {(t.Flags & kMaximum) ? "Max" : "Min",
+                       (t.Flags & shared::kRpmQualifiedFlag) ? "Yes" : " - ",
                        shared::FormatValue(static_cast<float>(t.RpmValue)),
-                       (t.Flags & kEnabled) ? "On" : "Off"};
+                       (t.Flags & shared::kEnabledFlag) ? "On" : "Off"};
         rows.push_back(std::move(row));
     }
     return rows;

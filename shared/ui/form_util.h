@@ -13,6 +13,9 @@
 
 namespace shared::ui {
 
+/// The item data role that holds a list or tree entry's tag.
+inline constexpr int kTagRole = Qt::UserRole;
+
 /// Pixels of a length in twips.
 inline int px(int twips) { return platform::ui::twipsToPixels(twips); }
 

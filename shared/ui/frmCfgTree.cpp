@@ -29,7 +29,6 @@ namespace shared::ui {
 
 namespace {
 
-constexpr int kTagRole = Qt::UserRole;
 constexpr int kListHeight = 315;
 constexpr int kTreeTop = kListHeight;  // the tree right under the car list
 

@@ -48,7 +48,7 @@ std::vector<float> awkwardKernel(std::size_t taps) {
 
 // y(i) = sum over the taps in ascending order of h(j) x(i + j - centre), a tap outside the
 // samples left out; the centre is half the kernel's span rounded half to even.
-std::vector<float> plainConvolution(const std::vector<float>& h, const std::vector<float>& x) {
+std::vector<float> roundedCentreConvolution(const std::vector<float>& h, const std::vector<float>& x) {
     const long centre = static_cast<long>(std::nearbyint(static_cast<double>(h.size() - 1) / 2.0));
     std::vector<float> y(x.size() - 1);
     for (long i = 0; i < static_cast<long>(y.size()); ++i) {
@@ -77,7 +77,7 @@ TEST(VectorisedFilter, ConvolutionKeepsThePlainSumsBitForBit) {
             const auto x = awkwardSamples(n);
             const auto y = Convolve(h, x);
             ASSERT_TRUE(y.ok()) << y.message();
-            EXPECT_EQ(bitsOf(*y), bitsOf(plainConvolution(h, x)));
+            EXPECT_EQ(bitsOf(*y), bitsOf(roundedCentreConvolution(h, x)));
         }
     }
 }

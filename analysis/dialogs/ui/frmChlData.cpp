@@ -27,7 +27,7 @@ using shared::ui::qs;
 
 namespace {
 constexpr int kIdColumn = 12;
-constexpr int kTagRole = Qt::UserRole;
+using shared::ui::kTagRole;
 }  // namespace
 
 frmChlData::frmChlData(mainwindow::FolderHost& host, std::int16_t accessLevel, ChannelTableServices services,

@@ -26,7 +26,7 @@ using shared::ui::px;
 using shared::ui::qs;
 
 namespace {
-constexpr int kTagRole = Qt::UserRole;
+using shared::ui::kTagRole;
 const QColor kHeaderColour(0xE0, 0xE0, 0xE0);
 }  // namespace
 

@@ -16,8 +16,8 @@ using shared::ui::qs;
 
 namespace {
 
-constexpr int kClientWidth = 5295;
-constexpr int kClientHeight = 6210;
+constexpr int kPropertiesWidth = 5295;
+constexpr int kPropertiesHeight = 6210;
 constexpr int kRowStep = 360;
 constexpr int kFileTop = 240;
 constexpr int kOutingTop = 1920;
@@ -59,7 +59,7 @@ frmProperties::frmProperties(const core::AnalysisSession& session, const std::st
     setObjectName("frmProperties");
     setWindowTitle("File Properties");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    setFixedSize(twipsToPixels(kPropertiesWidth), twipsToPixels(kPropertiesHeight));
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("TabStrip1");

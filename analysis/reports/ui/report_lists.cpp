@@ -7,7 +7,7 @@
 namespace analysis::reports::ui {
 
 namespace {
-constexpr int kTagRole = Qt::UserRole;
+using shared::ui::kTagRole;
 }
 
 void setUpReportList(QTreeWidget* list, std::initializer_list<ListColumn> columns, bool headerClicks) {

@@ -15,6 +15,7 @@
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/ui/trace_graph_form.h"
+#include "platform/core/input_codes.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::track::ui {
@@ -22,8 +23,8 @@ namespace analysis::track::ui {
 using mainwindow::WindowKind;
 
 namespace {
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kRightButton;
 }  // namespace
 
 frmViewTrack::frmViewTrack(mainwindow::ui::MainWindowServices& main, QWidget* parent)

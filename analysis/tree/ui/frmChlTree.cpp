@@ -32,7 +32,7 @@ using shared::ui::ss;
 
 namespace {
 
-constexpr int kTagRole = Qt::UserRole;
+using shared::ui::kTagRole;
 
 QIcon colourIcon(const ColourBox& box) {
     QPixmap pixmap(12, 12);

@@ -13,14 +13,15 @@
 #include "analysis/xy3d/plot3d/colour_scale.h"
 #include "analysis/xy3d/plot3d/whole_numbers.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/input_codes.h"
 #include "platform/core/number_rules.h"
 
 namespace analysis::plot3d {
 
 namespace {
 
-constexpr int kLeftButton = 1;
-constexpr int kRightButton = 2;
+using platform::kLeftButton;
+using platform::kRightButton;
 // Mouse travel of one degree of turn or tilt, twips.
 constexpr double kTwipsPerDegree = 50;
 constexpr std::int16_t kMinXAngle = -40;

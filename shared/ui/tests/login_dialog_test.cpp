@@ -9,13 +9,12 @@
 #include "platform/ui/message_box.h"
 #include "shared/login.h"
 #include "shared/ui/frmLogin.h"
+#include "shared/ui/tests/login_passwords.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace {
 
 using namespace shared;
-
-LoginPasswords passwords() { return {"BLUFERNO", {"QWELBRIX", "MOSKVIT"}}; }
 
 TEST(FrmLogin, LevelsAndRefusals) {
     test_support::guiApp();
@@ -35,7 +34,7 @@ TEST(FrmLogin, LevelsAndRefusals) {
         SCOPED_TRACE(std::to_string(c.user) + " " + c.typed);
         platform::ui::ScopedMessageHandler messages;
         AccessLevel = static_cast<std::int16_t>(c.startLevel);
-        ui::frmLogin form(passwords());
+        ui::frmLogin form(loginPasswords());
         form.show();
         auto* name = form.findChild<QComboBox*>("cboName");
         ASSERT_EQ(name->count(), 4);
@@ -107,12 +106,12 @@ TEST(FrmLogin, LogoutAndCancel) {
     LoadAccessNames();
     AccessLevel = 3;
     {
-        ui::frmLogin form(passwords());
+        ui::frmLogin form(loginPasswords());
         form.show();
         QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_EQ(AccessLevel, 3);
     }
-    ui::frmLogin form(passwords());
+    ui::frmLogin form(loginPasswords());
     form.show();
     QTest::mouseClick(form.findChild<QPushButton*>("cmdLogOut"), Qt::LeftButton);
     EXPECT_EQ(AccessLevel, 0);

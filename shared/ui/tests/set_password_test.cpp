@@ -19,6 +19,7 @@
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmSetPassword.h"
 #include "shared/ui/tests/fake_car_tree_host.h"
+#include "shared/ui/tests/login_passwords.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace {
@@ -26,8 +27,6 @@ namespace {
 using namespace shared;
 
 constexpr const char* kKey = "KEYTEXT1KEYTEXT2";
-
-LoginPasswords passwords() { return {"BLUFERNO", {"QWELBRIX", "MOSKVIT"}}; }
 
 struct SetPassword : ::testing::Test {
     void SetUp() override {
@@ -87,7 +86,7 @@ TEST_F(SetPassword, RefusesTheWrongUserOrOldPasswordAndAMismatchedVerification) 
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.old) + " as user " + std::to_string(c.user));
         platform::ui::ScopedMessageHandler messages;
-        ui::frmSetPassword form(host, passwords(), kKey);
+        ui::frmSetPassword form(host, loginPasswords(), kKey);
         form.show();
         QApplication::setActiveWindow(&form);
         fill(form, c.user, c.old, c.fresh, c.verify);
@@ -107,7 +106,7 @@ TEST_F(SetPassword, RefusesTheWrongUserOrOldPasswordAndAMismatchedVerification) 
 
 TEST_F(SetPassword, WritesTheSameScrambledPasswordIntoEveryExistingCarFile) {
     platform::ui::ScopedMessageHandler messages;
-    ui::frmSetPassword form(host, passwords(), kKey);
+    ui::frmSetPassword form(host, loginPasswords(), kKey);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Change Password (2)");
     for (const char* name : {"txtOldPassword", "txtPassword_0", "txtPassword_1"}) {
@@ -138,7 +137,7 @@ TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
     const auto before1 = fileId(1);
     const auto before7 = fileId(7);
     platform::ui::ScopedMessageHandler messages;
-    ui::frmSetPassword form(host, passwords(), kKey);
+    ui::frmSetPassword form(host, loginPasswords(), kKey);
     form.show();
     fill(form, 3, "moskvit", "PIT", "pit");
     QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
@@ -164,7 +163,7 @@ TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
 
 TEST_F(SetPassword, EscapeChangesNothing) {
     const auto before = carBytes(2);
-    ui::frmSetPassword form(host, passwords(), kKey);
+    ui::frmSetPassword form(host, loginPasswords(), kKey);
     form.show();
     fill(form, 3, "QWELBRIX", "NEW", "NEW");
     QTest::keyClick(&form, Qt::Key_Escape);
