@@ -60,3 +60,5 @@ void CAboutDlg::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace beamhub::ui
+
+#include "moc_CAboutDlg.cpp"

@@ -51,3 +51,5 @@ void BeamhubTray::onActivated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 }  // namespace beamhub::ui
+
+#include "moc_beamhub_tray.cpp"

@@ -184,3 +184,5 @@ void CAddressView::OnFrameShowStateChanged(int showState) {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CAddressView.cpp"

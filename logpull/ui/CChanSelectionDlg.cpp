@@ -51,3 +51,5 @@ void CChanSelectionDlg::accept() {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CChanSelectionDlg.cpp"

@@ -60,3 +60,5 @@ void applyPlacement(QWidget& window, const WindowPlacement& p) {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CChildFrame.cpp"

@@ -33,3 +33,5 @@ CLcuConfg::CLcuConfg(const LcuConfigTexts& t, QWidget* parent) : QDialog(parent)
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CLcuConfg.cpp"

@@ -180,3 +180,5 @@ void CLogpullApp::LoadSettingsFile(bool reportMissingFile) {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CLogpullApp.cpp"

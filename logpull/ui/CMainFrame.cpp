@@ -448,3 +448,5 @@ void CMainFrame::saveWindowState() {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CMainFrame.cpp"

@@ -256,3 +256,5 @@ void CMonitorView::showContextMenu(const QPoint& globalPos) {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_CMonitorView.cpp"

@@ -40,3 +40,5 @@ void ProgressDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace logpull::ui
+
+#include "moc_ProgressDlg.cpp"

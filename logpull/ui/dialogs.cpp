@@ -203,3 +203,5 @@ CHexFileUploadDlg::CHexFileUploadDlg(QWidget* parent)
 }
 
 }  // namespace logpull::ui
+
+#include "moc_dialogs.cpp"

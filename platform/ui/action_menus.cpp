@@ -150,3 +150,5 @@ QMenu* ActionMenus::dropDown(std::string_view button) const {
 }
 
 }  // namespace platform::ui
+
+#include "moc_action_menus.cpp"

@@ -65,3 +65,5 @@ std::optional<SaveDialogChoice> showSaveDialog(QWidget* parent, const SaveDialog
 }
 
 }  // namespace platform::ui
+
+#include "moc_save_dialog.cpp"

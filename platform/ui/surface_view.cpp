@@ -62,3 +62,5 @@ void SurfaceView::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace platform::ui
+
+#include "moc_surface_view.cpp"

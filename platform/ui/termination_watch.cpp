@@ -127,3 +127,5 @@ bool TerminationWatch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace platform::ui
+
+#include "moc_termination_watch.cpp"

@@ -179,3 +179,5 @@ void frmGroupNames::reject() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_channel_pickers.cpp"

@@ -141,3 +141,5 @@ void FolderLists::Drive1_Change(int index) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_folder_lists.cpp"

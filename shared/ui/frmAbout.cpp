@@ -26,3 +26,5 @@ frmAbout::frmAbout(std::string_view programTitle, std::string_view version, QWid
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmAbout.cpp"

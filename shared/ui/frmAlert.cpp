@@ -53,3 +53,5 @@ void frmAlert::cmdOK_Click() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmAlert.cpp"

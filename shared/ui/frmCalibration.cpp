@@ -586,3 +586,5 @@ bool frmCalibration::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmCalibration.cpp"

@@ -437,3 +437,5 @@ bool frmCfgTree::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmCfgTree.cpp"

@@ -105,3 +105,5 @@ std::int16_t pickChannelColor(const shared::Palette& palette, std::int16_t curre
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmChlColor.cpp"

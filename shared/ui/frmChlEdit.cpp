@@ -224,3 +224,5 @@ void ChannelEditorForm::cmdOK_Click() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmChlEdit.cpp"

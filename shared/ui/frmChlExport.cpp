@@ -92,3 +92,5 @@ bool frmChlExport::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmChlExport.cpp"

@@ -134,3 +134,5 @@ void frmCreateCar::reject() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmCreateCar.cpp"

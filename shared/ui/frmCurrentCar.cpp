@@ -102,3 +102,5 @@ bool frmCurrentCar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmCurrentCar.cpp"

@@ -59,3 +59,5 @@ void frmDataIn::reject() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmDataIn.cpp"

@@ -136,3 +136,5 @@ void frmEditPalette::cmdCancel_Click() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmEditPalette.cpp"

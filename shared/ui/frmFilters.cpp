@@ -117,3 +117,5 @@ void frmFilters::cmdOK_Click() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmFilters.cpp"

@@ -170,3 +170,5 @@ void frmImportCals::reject() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmImportCals.cpp"

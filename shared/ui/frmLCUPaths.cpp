@@ -148,3 +148,5 @@ bool frmLCUPaths::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmLCUPaths.cpp"

@@ -80,3 +80,5 @@ void frmLogin::InvalidPassword() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmLogin.cpp"

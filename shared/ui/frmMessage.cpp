@@ -57,3 +57,5 @@ void frmMessage::allowCancel() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmMessage.cpp"

@@ -61,3 +61,5 @@ void frmNewConst::reject() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmNewConst.cpp"

@@ -109,3 +109,5 @@ void frmSetPassword::cmdOK_Click() {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmSetPassword.cpp"

@@ -49,3 +49,5 @@ bool frmSplash::showFor(std::chrono::milliseconds duration) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_frmSplash.cpp"

@@ -375,3 +375,5 @@ void SevenSegmentDisplay::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_gauges.cpp"

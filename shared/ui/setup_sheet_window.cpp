@@ -226,3 +226,5 @@ void SetupSheetWindow::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace shared::ui
+
+#include "moc_setup_sheet_window.cpp"

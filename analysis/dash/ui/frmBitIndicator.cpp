@@ -94,3 +94,5 @@ void frmBitIndicator::cmdChannel_Click() {
 }
 
 }  // namespace analysis::dash
+
+#include "moc_frmBitIndicator.cpp"

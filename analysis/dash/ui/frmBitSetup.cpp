@@ -201,3 +201,5 @@ void frmBitSetup::cmdOK_Click() {
 }
 
 }  // namespace analysis::dash
+
+#include "moc_frmBitSetup.cpp"

@@ -75,3 +75,5 @@ void frmDataDisplay::resizeEvent(QResizeEvent* event) {
 }
 
 }  // namespace analysis::dash
+
+#include "moc_frmDataDisplay.cpp"

@@ -101,3 +101,5 @@ void frmVirtualDash::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace analysis::dash
+
+#include "moc_frmVirtualDash.cpp"

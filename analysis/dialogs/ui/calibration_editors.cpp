@@ -191,3 +191,5 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_calibration_editors.cpp"

@@ -62,3 +62,5 @@ void EventControls::optCondition_Click(int option) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_event_controls.cpp"

@@ -119,3 +119,5 @@ bool showZeroChannels(mainwindow::FolderHost& host, QWidget* parent) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmCalOffset.cpp"

@@ -79,3 +79,5 @@ frmChannels::frmChannels(const core::AnalysisSession& session, const std::string
           parent) {}
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmChannels.cpp"

@@ -130,3 +130,5 @@ std::int16_t PickChannelColor(const plot::PlotContext& context, std::int16_t cur
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmChlColor.cpp"

@@ -205,3 +205,5 @@ void frmChlData::done(int result) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmChlData.cpp"

@@ -248,3 +248,5 @@ bool showChannelEditor(const plot::PlotContext& context, std::int16_t channel, s
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmChlEdit.cpp"

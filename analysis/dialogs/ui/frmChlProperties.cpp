@@ -229,3 +229,5 @@ void frmChlProperties::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmChlProperties.cpp"

@@ -254,3 +254,5 @@ ChannelPickResult showChannelPick(mainwindow::FolderHost& host, mainwindow::Chan
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmChlSelect.cpp"

@@ -101,3 +101,5 @@ void OpenCommentWindow(mainwindow::FolderHost& host, QWidget* parent) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmComments.cpp"

@@ -59,3 +59,5 @@ bool showEventEdit(const plot::PlotContext& context, std::int16_t channel, QWidg
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmEventEdit.cpp"

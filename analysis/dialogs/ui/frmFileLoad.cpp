@@ -383,3 +383,5 @@ std::optional<std::vector<std::string>> showFileLoad(FileLoadContext context, co
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmFileLoad.cpp"

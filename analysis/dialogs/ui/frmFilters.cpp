@@ -141,3 +141,5 @@ bool showFilters(core::AnalysisSession& session, std::int16_t channel, QWidget* 
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmFilters.cpp"

@@ -40,3 +40,5 @@ std::optional<float> enterLapTime(float timeMs, QWidget* parent) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmInsertLap.cpp"

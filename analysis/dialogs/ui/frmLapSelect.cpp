@@ -158,3 +158,5 @@ std::optional<std::vector<std::int16_t>> showLapSelect(plot::PlotContext context
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmLapSelect.cpp"

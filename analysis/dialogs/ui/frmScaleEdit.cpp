@@ -204,3 +204,5 @@ bool showFftEdit(const plot::PlotContext& context, std::int16_t channel, QWidget
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmScaleEdit.cpp"

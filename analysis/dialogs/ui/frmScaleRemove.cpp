@@ -61,3 +61,5 @@ bool showScaleRemove(core::AnalysisSession& session, QWidget* parent) {
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmScaleRemove.cpp"

@@ -105,3 +105,5 @@ void mnuSubset_Click(mainwindow::FolderHost& host, const mainwindow::ChannelGrou
 }
 
 }  // namespace analysis::dialogs::ui
+
+#include "moc_frmSubset.cpp"

@@ -27,3 +27,5 @@ void frmDistance::sayNoDistanceData() {
 }
 
 }  // namespace analysis::distance
+
+#include "moc_frmDistance.cpp"

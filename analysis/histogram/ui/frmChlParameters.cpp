@@ -108,3 +108,5 @@ bool frmChlParameters::edit(QWidget* parent, plot::ParameterRange& range, core::
 }
 
 }  // namespace analysis::histogram
+
+#include "moc_frmChlParameters.cpp"

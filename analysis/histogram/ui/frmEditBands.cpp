@@ -142,3 +142,5 @@ bool frmEditBands::edit(core::AnalysisSession& session, std::function<std::int32
 }
 
 }  // namespace analysis::histogram
+
+#include "moc_frmEditBands.cpp"

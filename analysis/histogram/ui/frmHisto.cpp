@@ -120,3 +120,5 @@ bool frmHisto::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::histogram
+
+#include "moc_frmHisto.cpp"

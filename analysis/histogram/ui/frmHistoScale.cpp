@@ -65,3 +65,5 @@ std::optional<float> frmHistoScale::ask(QWidget* parent, float start, std::int16
 }
 
 }  // namespace analysis::histogram
+
+#include "moc_frmHistoScale.cpp"

@@ -56,3 +56,5 @@ void frmGroupLaps::cmdOK_Click() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmGroupLaps.cpp"

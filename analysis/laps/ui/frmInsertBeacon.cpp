@@ -110,3 +110,5 @@ void frmInsertBeacon::cmdOK_Click() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmInsertBeacon.cpp"

@@ -55,3 +55,5 @@ void frmInsertDistance::cmdOK_Click() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmInsertDistance.cpp"

@@ -67,3 +67,5 @@ void frmLapHide::cmdOK_Click() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmLapHide.cpp"

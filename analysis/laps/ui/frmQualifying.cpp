@@ -239,3 +239,5 @@ void frmQualifying::cmdOK_Click() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmQualifying.cpp"

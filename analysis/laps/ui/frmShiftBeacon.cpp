@@ -120,3 +120,5 @@ void frmShiftBeacon::ShiftDistance() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmShiftBeacon.cpp"

@@ -81,3 +81,5 @@ void frmUserSplits::cmdOK_Click() {
 }
 
 }  // namespace analysis::laps::ui
+
+#include "moc_frmUserSplits.cpp"

@@ -101,3 +101,5 @@ void frmDatumFile::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmDatumFile.cpp"

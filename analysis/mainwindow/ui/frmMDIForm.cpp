@@ -522,3 +522,5 @@ void frmMDIForm::refuse(const char* text, const char* title) {
 }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmMDIForm.cpp"

@@ -118,3 +118,5 @@ bool frmMacro::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmMacro.cpp"

@@ -51,3 +51,5 @@ platform::ui::DrawSurface& frmMemory::surface() { return m_view->surface(); }
 void frmMemory::PartitionMemory() { DrawMemoryReport(m_view->surface(), m_rows); }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmMemory.cpp"

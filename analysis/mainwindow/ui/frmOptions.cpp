@@ -331,3 +331,5 @@ void frmOptions::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmOptions.cpp"

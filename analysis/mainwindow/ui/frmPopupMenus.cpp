@@ -131,3 +131,5 @@ frmPopupMenus& PopupMenus(frmMDIForm& main) {
 frmPopupMenus& PopupMenus(MainWindowServices& main) { return PopupMenus(dynamic_cast<frmMDIForm&>(main)); }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmPopupMenus.cpp"

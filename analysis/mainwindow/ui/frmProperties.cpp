@@ -100,3 +100,5 @@ frmProperties::frmProperties(const core::AnalysisSession& session, const std::st
 }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmProperties.cpp"

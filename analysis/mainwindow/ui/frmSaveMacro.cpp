@@ -73,3 +73,5 @@ void frmSaveMacro::reject() {
 }
 
 }  // namespace analysis::mainwindow::ui
+
+#include "moc_frmSaveMacro.cpp"

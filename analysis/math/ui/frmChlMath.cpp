@@ -87,3 +87,5 @@ bool frmChlMath::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::math::ui
+
+#include "moc_frmChlMath.cpp"

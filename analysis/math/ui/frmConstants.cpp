@@ -408,3 +408,5 @@ bool frmConstants::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::math::ui
+
+#include "moc_frmConstants.cpp"

@@ -475,3 +475,5 @@ bool frmEditMath::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::math::ui
+
+#include "moc_frmEditMath.cpp"

@@ -172,3 +172,5 @@ bool frmMathScales::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::math::ui
+
+#include "moc_frmMathScales.cpp"

@@ -80,3 +80,5 @@ void frmNewMath::reject() {
 }
 
 }  // namespace analysis::math::ui
+
+#include "moc_frmNewMath.cpp"

@@ -265,3 +265,5 @@ bool TraceGraphForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::plot::ui
+
+#include "moc_trace_graph_form.cpp"

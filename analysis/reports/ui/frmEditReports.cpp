@@ -357,3 +357,5 @@ void frmEditReports::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace analysis::reports::ui
+
+#include "moc_frmEditReports.cpp"

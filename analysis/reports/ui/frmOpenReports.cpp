@@ -90,3 +90,5 @@ bool ShowOpenReports(ReportDefinitionTable& table, QWidget* parent) {
 }
 
 }  // namespace analysis::reports::ui
+
+#include "moc_frmOpenReports.cpp"

@@ -285,3 +285,5 @@ void ShowReportSetup(ReportDefinitionTable& table, core::UserOptions& options, S
 }
 
 }  // namespace analysis::reports::ui
+
+#include "moc_frmReportSetup.cpp"

@@ -206,3 +206,5 @@ void frmReportWorkbook::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace analysis::reports::ui
+
+#include "moc_frmReportWorkbook.cpp"

@@ -215,3 +215,5 @@ ReportCommands* registerReports(MainWindowServices& main, std::shared_ptr<Report
 }
 
 }  // namespace analysis::reports::ui
+
+#include "moc_report_commands.cpp"

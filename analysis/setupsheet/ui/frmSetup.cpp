@@ -41,3 +41,5 @@ void frmSetup::cmdOK_Click() {
 }
 
 }  // namespace analysis::setupsheet::ui
+
+#include "moc_frmSetup.cpp"

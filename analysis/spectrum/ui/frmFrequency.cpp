@@ -104,3 +104,5 @@ bool frmFrequency::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::spectrum
+
+#include "moc_frmFrequency.cpp"

@@ -11,3 +11,5 @@ frmGraph::frmGraph(plot::PlotContext context, TimeGraphCalls calls, QWidget* par
 }
 
 }  // namespace analysis::timegraph
+
+#include "moc_frmGraph.cpp"

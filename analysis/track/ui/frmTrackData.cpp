@@ -116,3 +116,5 @@ void frmTrackData::cmdOK_Click() {
 }
 
 }  // namespace analysis::track::ui
+
+#include "moc_frmTrackData.cpp"

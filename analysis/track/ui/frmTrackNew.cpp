@@ -569,3 +569,5 @@ void frmTrackNew::done(int result) {
 }
 
 }  // namespace analysis::track::ui
+
+#include "moc_frmTrackNew.cpp"

@@ -183,3 +183,5 @@ TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
 }
 
 }  // namespace analysis::track::ui
+
+#include "moc_track_builder_commands.cpp"

@@ -407,3 +407,5 @@ void frmChlTree::QueryUnload() {
 }
 
 }  // namespace analysis::tree::ui
+
+#include "moc_frmChlTree.cpp"

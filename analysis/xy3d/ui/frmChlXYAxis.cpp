@@ -126,3 +126,5 @@ std::int16_t pickXYAxisChannel(const core::AnalysisSession& session, const std::
 }
 
 }  // namespace analysis::xy3d::ui
+
+#include "moc_frmChlXYAxis.cpp"

@@ -238,3 +238,5 @@ bool frmXYPlot::barMouse(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::xy3d::ui
+
+#include "moc_frmXYPlot.cpp"

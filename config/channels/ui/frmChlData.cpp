@@ -233,3 +233,5 @@ bool frmChlData::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace config::channels::ui
+
+#include "moc_frmChlData.cpp"

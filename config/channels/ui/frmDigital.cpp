@@ -232,3 +232,5 @@ void frmSysSpeed::cmdOK_Click() {
 }
 
 }  // namespace config::channels::ui
+
+#include "moc_frmDigital.cpp"

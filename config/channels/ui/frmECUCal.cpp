@@ -125,3 +125,5 @@ void EcuCalibrationForm::cmdOK_Click() {
 }
 
 }  // namespace config::channels::ui
+
+#include "moc_frmECUCal.cpp"

@@ -111,3 +111,5 @@ void frmFuelCal::cmdOK_Click() {
 }
 
 }  // namespace config::channels::ui
+
+#include "moc_frmFuelCal.cpp"

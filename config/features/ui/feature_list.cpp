@@ -59,3 +59,5 @@ void EntryListWindow::EditOneChannel() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_feature_list.cpp"

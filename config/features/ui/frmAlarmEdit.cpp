@@ -160,3 +160,5 @@ bool editAlarmEntry(shared::ui::ChannelContext& ctx, shared::AlarmEntry& alarm, 
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmAlarmEdit.cpp"

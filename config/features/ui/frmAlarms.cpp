@@ -132,3 +132,5 @@ void frmAlarms::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmAlarms.cpp"

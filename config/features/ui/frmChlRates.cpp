@@ -73,3 +73,5 @@ void frmChlRates::optionClicked() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmChlRates.cpp"

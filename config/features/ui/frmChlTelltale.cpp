@@ -191,3 +191,5 @@ bool editOutputEntry(shared::ui::ChannelContext& ctx, shared::OutputEntry& entry
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmChlTelltale.cpp"

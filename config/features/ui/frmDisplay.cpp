@@ -310,3 +310,5 @@ void frmDisplay::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmDisplay.cpp"

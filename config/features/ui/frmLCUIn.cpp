@@ -84,3 +84,5 @@ void frmLCUIn::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmLCUIn.cpp"

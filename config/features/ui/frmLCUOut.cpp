@@ -68,3 +68,5 @@ void frmLCUOut::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmLCUOut.cpp"

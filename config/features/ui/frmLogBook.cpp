@@ -131,3 +131,5 @@ void frmLogBook::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmLogBook.cpp"

@@ -251,3 +251,5 @@ bool frmLogTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmLogTable.cpp"

@@ -176,3 +176,5 @@ bool frmMRTelem::typeKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmMRTelem.cpp"

@@ -60,3 +60,5 @@ void frmNetwork::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmNetwork.cpp"

@@ -226,3 +226,5 @@ void frmOscilloscope::done(int result) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmOscilloscope.cpp"

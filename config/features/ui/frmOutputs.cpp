@@ -41,3 +41,5 @@ void frmOutputs::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmOutputs.cpp"

@@ -42,3 +42,5 @@ void frmPackets::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmPackets.cpp"

@@ -107,3 +107,5 @@ void frmPower4::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmPower.cpp"

@@ -185,3 +185,5 @@ bool frmQualifying::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmQualifying.cpp"

@@ -103,3 +103,5 @@ void frmSerialPort::cmdCancel_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmSerialPort.cpp"

@@ -237,3 +237,5 @@ void editShiftLampTable(ShiftLampTable& thresholds, QWidget* parent) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmShiftLamps.cpp"

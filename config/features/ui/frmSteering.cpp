@@ -453,3 +453,5 @@ QString frmSatellites::channelLabel(int satellite) const {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmSteering.cpp"

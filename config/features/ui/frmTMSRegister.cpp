@@ -124,3 +124,5 @@ void frmTMSRegister::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmTMSRegister.cpp"

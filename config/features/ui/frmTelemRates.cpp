@@ -24,3 +24,5 @@ void frmTelemRates::optionClicked() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmTelemRates.cpp"

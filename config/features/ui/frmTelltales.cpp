@@ -119,3 +119,5 @@ void frmTellOn::cmdOK_Click() {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_frmTelltales.cpp"

@@ -121,3 +121,5 @@ void showRefusal(const std::string& title, const std::string& text) {
 }
 
 }  // namespace config::features::ui
+
+#include "moc_logging_table_lists.cpp"

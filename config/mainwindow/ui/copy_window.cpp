@@ -211,3 +211,5 @@ void CopyWindow::Close() {
 }
 
 }  // namespace config
+
+#include "moc_copy_window.cpp"

@@ -188,3 +188,5 @@ void frmCalTree::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace config
+
+#include "moc_frmCalTree.cpp"

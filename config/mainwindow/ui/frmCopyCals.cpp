@@ -145,3 +145,5 @@ void frmCopyCals::PrintCopyCals() {
 }
 
 }  // namespace config
+
+#include "moc_frmCopyCals.cpp"

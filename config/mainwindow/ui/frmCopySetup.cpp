@@ -99,3 +99,5 @@ void frmCopySetup::CopySetup() {
 }
 
 }  // namespace config
+
+#include "moc_frmCopySetup.cpp"

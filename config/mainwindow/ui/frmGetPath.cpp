@@ -62,3 +62,5 @@ std::string frmGetPath::choose(QWidget* parent, const std::string& initialFolder
 }
 
 }  // namespace config
+
+#include "moc_frmGetPath.cpp"

@@ -482,3 +482,5 @@ void frmMDIForm::MDIForm_Unload() {
 }
 
 }  // namespace config
+
+#include "moc_frmMDIForm.cpp"

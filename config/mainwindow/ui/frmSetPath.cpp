@@ -89,3 +89,5 @@ std::string frmSetPath::choose(QWidget* parent, std::string& pathDirectory) {
 }
 
 }  // namespace config
+
+#include "moc_frmSetPath.cpp"

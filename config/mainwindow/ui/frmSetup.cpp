@@ -43,3 +43,5 @@ void frmSetup::cmdOK_Click() {
 }
 
 }  // namespace config
+
+#include "moc_frmSetup.cpp"

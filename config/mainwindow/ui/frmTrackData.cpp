@@ -109,3 +109,5 @@ void frmTrackData::cmdOK_Click() {
 }
 
 }  // namespace config
+
+#include "moc_frmTrackData.cpp"

@@ -27,3 +27,5 @@ PickerWindow::PickerWindow(const char* formName, RememberedFolders& remembered, 
 }
 
 }  // namespace config
+
+#include "moc_picker_window.cpp"

@@ -73,3 +73,5 @@ bool frmChlOBMath::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace config
+
+#include "moc_frmChlOBMath.cpp"

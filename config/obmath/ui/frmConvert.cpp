@@ -119,3 +119,5 @@ void frmConvert::reject() {
 }
 
 }  // namespace config
+
+#include "moc_frmConvert.cpp"

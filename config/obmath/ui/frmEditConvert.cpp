@@ -230,3 +230,5 @@ void frmEditConvert::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace config
+
+#include "moc_frmEditConvert.cpp"

@@ -72,3 +72,5 @@ void frmNewOBMath::reject() {
 }
 
 }  // namespace config
+
+#include "moc_frmNewOBMath.cpp"

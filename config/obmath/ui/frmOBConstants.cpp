@@ -395,3 +395,5 @@ void frmOBConstants::closeEvent(QCloseEvent* event) {
 }
 
 }  // namespace config
+
+#include "moc_frmOBConstants.cpp"

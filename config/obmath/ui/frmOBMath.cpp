@@ -439,3 +439,5 @@ void frmOBMath::PrintOBMath() {
 }
 
 }  // namespace config
+
+#include "moc_frmOBMath.cpp"

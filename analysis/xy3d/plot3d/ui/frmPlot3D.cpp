@@ -136,3 +136,5 @@ bool frmPlot3D::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace analysis::plot3d
+
+#include "moc_frmPlot3D.cpp"
