@@ -1,4 +1,5 @@
 #include "platform/core/file_util.h"
+#include "platform/core/file_stamp.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,47 @@ TEST_F(FileUtilTest, LockExcludesAnotherProcessUntilReleased) {
     int status = 0;
     ::waitpid(child, &status, 0);
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileUtilTest, AStampChangesWithAnInPlaceRewriteAndIsNoneForWhatIsNoFile) {
+    const std::string p = path("stamped.bin");
+    ASSERT_TRUE(platform::writeFileAtomically(p, Bytes{1, 2, 3, 4}).ok());
+    const auto before = platform::fileStampOf(p);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->Size, 4);
+    EXPECT_EQ(platform::fileStampOf(p), before);
+    ASSERT_TRUE(platform::writeFileAt(p, 0, Bytes{9, 9, 9, 9}).ok());
+    const auto after = platform::fileStampOf(p);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Inode, before->Inode);
+    EXPECT_EQ(after->Size, 4);
+    // The rewrite's time may fall in the same coarse tick; then only waiting tells.
+    EXPECT_GE(after->ModifiedNs, before->ModifiedNs);
+    EXPECT_FALSE(platform::fileStampOf(path("missing.bin")));
+    EXPECT_FALSE(platform::fileStampOf(m_dir.string()));
+}
+
+TEST(FileStampTest, AStampHasSettledOnlyWhenItsLastChangeIsASecondBeforeTheRead) {
+    constexpr std::int64_t second = 1'000'000'000;
+    const std::int64_t read = 100 * second;
+    struct Case {
+        std::int64_t modified, changed;
+        bool settled;
+    };
+    for (const Case& c :
+         {Case{read - 2 * second, read - 2 * second, true}, Case{read - second, read - second, true},
+          Case{read - second + 1, read - 2 * second, false},
+          Case{read - 2 * second, read - second / 2, false}, Case{read + second, read + second, false}}) {
+        platform::FileStamp stamp;
+        stamp.ModifiedNs = c.modified;
+        stamp.ChangedNs = c.changed;
+        EXPECT_EQ(platform::isSettledBefore(stamp, read), c.settled) << c.modified << " " << c.changed;
+    }
+    EXPECT_GT(platform::fileClockNowNs(), 1'600'000'000 * second);
 }
 
 }  // namespace
