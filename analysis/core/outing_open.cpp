@@ -252,7 +252,7 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
     fresh.DataFilePath = fileName;
     fresh.Loaded = kTrue;
     fresh.Hidden = kFalse;
-    fresh.SampleStore = std::make_shared<OutingSampleStore>(fileName);
+    fresh.SampleStore = std::make_shared<OutingSampleStore>(fileName, session.SampleReads);
     ReadBeaconDistances(fresh, session.Track, folder.TrackCorrectionPercent);
     folder.Outings[static_cast<std::size_t>(session.CurrentOuting)] = std::move(fresh);
     folder.ReportsOutOfDate = kTrue;
