@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <vector>
 
 #include "analysis/track/track_map_view.h"
