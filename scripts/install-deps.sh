@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache lld pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libsqlite3-dev
+    liburing-dev
     libusb-1.0-0-dev
     libfreexl-dev libzip-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

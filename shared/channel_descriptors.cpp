@@ -236,6 +236,13 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                               ChannelDescriptorCache& cache) {
+    const auto stamp = platform::fileStampOf(ChannelDescriptorPath(setupDirectory));
+    if (stamp && cache.Stamp && *stamp == *cache.Stamp && !cache.Bytes.empty()) {
+        table = cache.Table;
+        return {};
+    }
+    cache.Stamp.reset();
+    const std::int64_t readStart = platform::fileClockNowNs();
     auto bytes = readDescriptorFile(setupDirectory);
     if (!bytes) return bytes.error();
     if (cache.Bytes.empty() || *bytes != cache.Bytes) {
@@ -244,6 +251,7 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
         cache.Bytes = std::move(*bytes);
         ++cache.Parses;
     }
+    if (stamp && platform::isSettledBefore(*stamp, readStart)) cache.Stamp = stamp;
     table = cache.Table;
     return {};
 }

@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_stamp.h"
 #include "platform/core/result.h"
 #include "shared/car_field_io.h"
 #include "shared/message_titles.h"
@@ -167,10 +169,14 @@ struct ChannelDescriptorCache {
     ChannelDescriptorTable Table;
     /// Counts the parses, so what is made from the table knows when to be made again.
     std::uint64_t Parses = 0;
+    /// The file's stamp when it had settled before the bytes were read: while the file keeps
+    /// it, the bytes are the file's and it is not read again.
+    std::optional<platform::FileStamp> Stamp;
 };
 
-/// The same, reading the file afresh but parsing it only when its bytes differ from those the
-/// cache was parsed from; the cache then holds the new bytes and table.
+/// The same through the cache: a file that still has the settled stamp of the cached bytes is
+/// not read; else it is read afresh and parsed only when its bytes differ from those the cache
+/// was parsed from; the cache then holds the new bytes and table.
 platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                         ChannelDescriptorCache& cache);
 

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/core/options.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/core/track_state.h"
+#include "platform/core/read_queue.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
 #include "shared/descriptor_name_index.h"
@@ -31,6 +33,8 @@ struct AnalysisSession {
     shared::ChannelDescriptorCache DescriptorCache;
     shared::DescriptorNameIndex DescriptorNames;
     std::uint64_t DescriptorNamesParse = 0;
+    /// Reads many small pieces of a data file at once for every outing's sample store.
+    std::shared_ptr<platform::ReadQueue> SampleReads = std::make_shared<platform::ReadQueue>();
     std::vector<std::string> MathDefinitionNames;
     std::vector<OutingConstant> GlobalConstants;
     TrackState Track;

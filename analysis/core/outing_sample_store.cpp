@@ -181,29 +181,49 @@ platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRe
     if (held == 0) return R::fail(ErrorCode::NotFound, "no samples held");
     const std::size_t size = EncodingSize(conversion->encoding);
 
-    // The samples in block order, each run of samples close together read in one piece; their
-    // bytes gathered in the order asked for and converted together.
+    // The samples in block order, each run of samples close together one piece, all pieces read
+    // at once; their bytes gathered in the order asked for and converted together.
     std::vector<std::pair<std::int64_t, std::size_t>> wanted;  // (sample, place in the result)
     wanted.reserve(indices.size());
     for (std::size_t k = 0; k < indices.size(); ++k) wanted.emplace_back(clampIndex(indices[k], held), k);
     std::sort(wanted.begin(), wanted.end());
-    std::vector<std::uint8_t> gathered(indices.size() * size);
+    struct Run {
+        std::size_t first, end;  // in `wanted`
+        std::size_t at;          // in the bytes read
+    };
+    std::vector<Run> runs;
+    std::size_t total = 0;
     for (std::size_t runStart = 0; runStart < wanted.size();) {
         std::size_t runEnd = runStart + 1;
         while (runEnd < wanted.size() &&
                static_cast<std::uint64_t>(wanted[runEnd].first - wanted[runEnd - 1].first) * size <=
                    kJoinGapBytes)
             ++runEnd;
-        const std::int64_t from = wanted[runStart].first;
-        const auto length = static_cast<std::size_t>(wanted[runEnd - 1].first - from + 1) * size;
-        auto bytes = ReadBytes(*file, blockOffset(rec) + static_cast<std::uint64_t>(from) * size, length);
-        if (!bytes) return bytes.error();
-        for (std::size_t i = runStart; i < runEnd; ++i) {
-            std::copy_n(bytes->begin() + static_cast<std::ptrdiff_t>((wanted[i].first - from)) *
-                                             static_cast<std::ptrdiff_t>(size),
-                        size, gathered.begin() + static_cast<std::ptrdiff_t>(wanted[i].second * size));
-        }
+        runs.push_back({runStart, runEnd, total});
+        total += static_cast<std::size_t>(wanted[runEnd - 1].first - wanted[runStart].first + 1) * size;
         runStart = runEnd;
+    }
+    if (m_bytes.size() < total) m_bytes.resize(total);
+    std::vector<platform::ReadPiece> pieces;
+    pieces.reserve(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const std::size_t end = r + 1 < runs.size() ? runs[r + 1].at : total;
+        pieces.push_back({blockOffset(rec) + static_cast<std::uint64_t>(wanted[runs[r].first].first) * size,
+                          std::span<std::uint8_t>(m_bytes.data() + runs[r].at, end - runs[r].at)});
+    }
+    platform::ReadQueue oneByOne(platform::ReadQueue::Mode::OneByOne);
+    if (auto st = (m_queue ? *m_queue : oneByOne).read(*file, m_path, pieces); !st) return st.error();
+    m_reads += pieces.size();
+    m_bytesRead += total;
+    std::vector<std::uint8_t> gathered(indices.size() * size);
+    for (const Run& run : runs) {
+        const std::int64_t from = wanted[run.first].first;
+        for (std::size_t i = run.first; i < run.end; ++i) {
+            std::copy_n(
+                m_bytes.begin() + static_cast<std::ptrdiff_t>(run.at) +
+                    static_cast<std::ptrdiff_t>(wanted[i].first - from) * static_cast<std::ptrdiff_t>(size),
+                size, gathered.begin() + static_cast<std::ptrdiff_t>(wanted[i].second * size));
+        }
     }
     std::vector<float> out(indices.size());
     if (auto st = convertRun(conversion->encoding, plan ? &*plan : nullptr, gathered, out); !st)

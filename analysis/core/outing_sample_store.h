@@ -6,6 +6,7 @@
 // its start the first.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,13 +16,17 @@
 #include "analysis/core/logger_data_file.h"
 #include "analysis/core/outing_records.h"
 #include "platform/core/file_util.h"
+#include "platform/core/read_queue.h"
 #include "platform/core/result.h"
 
 namespace analysis::core {
 
 class OutingSampleStore {
 public:
-    explicit OutingSampleStore(std::string dataFilePath) : m_path(std::move(dataFilePath)) {}
+    /// `queue` (shared by the stores of a session) reads many small pieces at once; without
+    /// one they are read one by one.
+    explicit OutingSampleStore(std::string dataFilePath, std::shared_ptr<platform::ReadQueue> queue = nullptr)
+        : m_path(std::move(dataFilePath)), m_queue(std::move(queue)) {}
 
     /// Calibrated (unless converted), unfiltered values of samples s0 .. s0 + count - 1 of a
     /// logged channel for lap `lap`; written where `previous` was when nothing else holds it.
@@ -54,6 +59,7 @@ private:
                                                               std::uint64_t offset, std::size_t bytes);
 
     std::string m_path;
+    std::shared_ptr<platform::ReadQueue> m_queue;
     std::vector<std::uint8_t> m_bytes;  // the last read, kept for the next
     std::vector<double> m_raw;          // a window's raw values where its conversion needs them all
     std::size_t m_reads = 0;

@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -511,6 +513,36 @@ TEST_F(ChannelDescriptorsTest, ConvertingWithoutTheOldFileSaysSo) {
     ASSERT_TRUE(DescriptorFileWriter().fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
     ASSERT_TRUE(shared::ConvertChannelDef(setup()).ok());
     EXPECT_EQ(read().DescriptorCount(), 1024);
+}
+
+}  // namespace
+
+namespace {
+
+// The cache stands for the file only while the file keeps the stamp it had settled with: a
+// rewrite of the same length, in place, a moment after the read is read again.
+TEST_F(ChannelDescriptorsTest, TheCacheReadsAFileRewrittenInPlaceAgain) {
+    write(DescriptorFileWriter().descriptor(named("Speed")).descriptor(named("Rpm")));
+    shared::ChannelDescriptorCache cache;
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+    EXPECT_FALSE(cache.Stamp) << "a file written just now has not settled";
+
+    // Once settled, the stamp is kept and a rewrite of the same length changes it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+    ASSERT_TRUE(cache.Stamp);
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+    EXPECT_EQ(name(table.Descriptors[0]), "Speed");
+
+    for (const char* renamed : {"Brake", "Clutch"}) {
+        const auto bytes = DescriptorFileWriter().descriptor(named(renamed)).descriptor(named("Rpm")).bytes();
+        ASSERT_EQ(bytes.size(), fileBytes().size());
+        ASSERT_TRUE(platform::writeFileAt(dsc().string(), 0, bytes).ok());
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+        EXPECT_EQ(name(table.Descriptors[0]), renamed);
+        EXPECT_EQ(name(table.Descriptors[1]), "Rpm");
+    }
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <thread>
 #include <unistd.h>
 
 #include "analysis/core/bench/bench_outing.h"
@@ -93,7 +95,11 @@ struct Outing {
         session->SetupDirectory = dir.string();
         distanceSession = std::make_unique<AnalysisSession>();
         distanceSession->SetupDirectory = dir.string();
+        // The first opens add the channels the descriptors lack; then the setup folder stands
+        // as it does between outings, its descriptors written more than a second ago.
         open();
+        (void)OpenOutingFile(*distanceSession, distanceFile, services);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     }
 
     bool open() { return OpenOutingFile(*session, file, services).Opened; }

@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -138,12 +136,3 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
 BENCHMARK(BM_HistogramOfSixteenLapsOfTwentyChannels)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

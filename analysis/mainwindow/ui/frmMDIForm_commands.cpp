@@ -222,6 +222,7 @@ void frmMDIForm::bindWindowCommands() {
 void frmMDIForm::registerReports(ReportServices services) {
     m_reports = std::move(services);
     refreshOpenReports = m_reports.RefreshOpenReports;
+    clearReportSegments = m_reports.ClearReportSegments;
     bindReportCommands();
 }
 

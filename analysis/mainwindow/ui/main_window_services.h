@@ -37,6 +37,8 @@ struct ReportServices {
     /// The report setup dialog (frmReportSetup), modal.
     std::function<void()> ShowReportSetup;
     std::function<void()> CloseReportWorkbook;
+    /// Report definitions drop their own copies of the track's segment list.
+    std::function<void()> ClearReportSegments;
 };
 
 /// The print commands of the track windows (the track builder, the split editor and the track
@@ -122,6 +124,9 @@ public:
     std::function<std::vector<core::UserMessage>()> takeMathMessages;
     /// Reruns the open spreadsheet reports (the reports).
     std::function<void()> refreshOpenReports;
+    /// Report definitions drop their own copies of the track's segment list, when the track
+    /// changes (the reports).
+    std::function<void()> clearReportSegments;
     /// Told after the cursor moved in the current folder's windows (the virtual dash, while open).
     std::function<void()> cursorMoved;
     /// The track windows' print commands (the map printouts).

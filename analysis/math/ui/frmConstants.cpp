@@ -26,6 +26,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/heading_sort.h"
 #include "shared/math/math_exports.h"
 
 namespace analysis::math::ui {
@@ -60,7 +61,8 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
     lvwConst->setColumnWidth(0, px(2400));
     lvwConst->setColumnWidth(1, px(2100));
     lvwConst->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvwConst->header()->setSectionsClickable(true);
+    // The list stays sorted by the heading last clicked, also when it is filled again.
+    shared::ui::sortOnHeadingClicks(lvwConst, true);
     place(lvwConst, 120, 840, 4815, 5055);
     lblConstants->setBuddy(lvwConst);
 
@@ -105,11 +107,6 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
         m_editor.Selected = static_cast<std::int16_t>(item->data(0, Qt::UserRole).toInt());
     });
     connect(lvwConst, &QTreeWidget::itemDoubleClicked, this, [this] { EditConstant(); });
-    connect(lvwConst->header(), &QHeaderView::sectionClicked, this, [this](int column) {
-        m_sortColumn = column;
-        m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        lvwConst->sortItems(m_sortColumn, m_sortOrder);
-    });
     lvwConst->installEventFilter(this);
     lvwConst->viewport()->installEventFilter(this);
 
@@ -190,7 +187,6 @@ void frmConstants::ShowConstants() {
         item->setData(0, Qt::UserRole, row.Tag);
         if (row.Tag == m_editor.Selected) selected = item;
     }
-    if (m_sortColumn >= 0) lvwConst->sortItems(m_sortColumn, m_sortOrder);
     if (selected) {
         lvwConst->clearSelection();
         lvwConst->scrollToItem(selected);

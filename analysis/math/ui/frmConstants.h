@@ -68,8 +68,6 @@ private:
     ConstantEditor m_editor;
     bool m_saved = false;
     bool m_closing = false;
-    int m_sortColumn = -1;
-    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;  // the first click reverses it
 
     QLabel* lblType;
     QTreeWidget* lvwConst;

@@ -17,6 +17,28 @@ namespace {
 using platform::ui::kTwipsPerPixel;
 using platform::ui::twipsToPixels;
 
+// A mouse press, move or release over a bar, as the bars' handlers take it: the buttons held
+// (pressed and moved) or the button released, and the place in twips.
+struct BarMouse {
+    bool press = false;
+    bool move = false;
+    int button = 0;
+    double x = 0.0;
+    double y = 0.0;
+};
+
+BarMouse barMouseOf(const QEvent* event) {
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    BarMouse m;
+    m.press = event->type() == QEvent::MouseButtonPress;
+    m.move = event->type() == QEvent::MouseMove;
+    m.button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
+    m.x = mouse->position().x() * kTwipsPerPixel;
+    m.y = mouse->position().y() * kTwipsPerPixel;
+    return m;
+}
+
 }  // namespace
 
 bool isMouseButtonEvent(const QEvent* event) {
@@ -48,11 +70,20 @@ QLabel* makePanelLabel(QWidget* panel, const QString& name, int topTwips, int wi
 }
 
 GraphPanes::GraphPanes(QWidget& window, QWidget& graph, QWidget& numeric, QWidget& split)
-    : m_window(window), m_graph(graph), m_numeric(numeric), m_split(split) {
+    : GraphPanes(window, graph, numeric, split, {}) {}
+
+GraphPanes::GraphPanes(QWidget& window, QWidget& graph, QWidget& numeric, QWidget& split,
+                       std::array<QWidget*, 2> bandBars)
+    : m_window(window), m_graph(graph), m_numeric(numeric), m_split(split), m_bandBars(bandBars) {
     m_split.setAutoFillBackground(true);
     m_split.setCursor(Qt::SizeHorCursor);
     m_split.raise();
-    placeSplit();
+    for (QWidget* bar : m_bandBars) {
+        if (!bar) continue;
+        bar->setAutoFillBackground(true);
+        bar->raise();
+    }
+    placeBars();
 }
 
 bool GraphPanes::setHDivider(float divider) {
@@ -69,39 +100,63 @@ void GraphPanes::layOut() {
     m_numeric.setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
                           m_window.height());
     m_bars.placeSplit(layout);
-    placeSplit();
+    placeBars();
 }
 
-void GraphPanes::placeSplit() {
-    const BarPlace& at = m_bars.picSplit;
-    m_split.setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top), std::max(1, twipsToPixels(at.Width)),
-                        std::max(1, twipsToPixels(at.Height)));
-    QPalette palette = m_split.palette();
-    palette.setColor(QPalette::Window,
-                     m_bars.SplitDark ? QColor(Qt::black) : m_split.palette().color(QPalette::Button));
-    m_split.setPalette(palette);
+void GraphPanes::placeBars() {
+    const auto place = [](QWidget& widget, const BarPlace& at, bool dark) {
+        widget.setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top),
+                           std::max(1, twipsToPixels(at.Width)), std::max(1, twipsToPixels(at.Height)));
+        QPalette palette = widget.palette();
+        palette.setColor(QPalette::Window,
+                         dark ? QColor(Qt::black) : widget.palette().color(QPalette::Button));
+        widget.setPalette(palette);
+    };
+    place(m_split, m_bars.picSplit, m_bars.SplitDark);
+    for (std::size_t i = 0; i < m_bandBars.size(); ++i)
+        if (m_bandBars[i]) place(*m_bandBars[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
+}
+
+void GraphPanes::placeHandles(const std::array<BandHandle, 2>& handles) {
+    if (m_bars.AxisDragY != kNoDrag) return;
+    m_bars.placeHandles(handles);
+    placeBars();
 }
 
 BarStep GraphPanes::splitterEvent(QEvent* event) {
     if (!isMouseButtonEvent(event)) return BarStep::None;
-    const auto type = event->type();
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool move = type == QEvent::MouseMove;
-    const bool release = type == QEvent::MouseButtonRelease;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    // The buttons held (pressed and moved) or the button released, as the handlers take them.
-    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
-    const double x = mouse->position().x() * kTwipsPerPixel;
+    const BarMouse m = barMouseOf(event);
     const double graphHeight = m_graph.height() * kTwipsPerPixel;
     const double windowWidth = m_window.width() * kTwipsPerPixel;
-    if (move) m_split.setCursor(Qt::SizeHorCursor);
-    const BarStep step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
-                         : move ? m_bars.SplitMouseMove(button, x, graphHeight)
-                                : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
-    if (step == BarStep::Moved) placeSplit();
+    if (m.move) m_split.setCursor(Qt::SizeHorCursor);
+    const BarStep step = m.press  ? m_bars.SplitMouseDown(m.button, m.x, graphHeight, windowWidth, m_hDivider)
+                         : m.move ? m_bars.SplitMouseMove(m.button, m.x, graphHeight)
+                                  : m_bars.SplitMouseUp(m.x, graphHeight, windowWidth, m_hDivider);
+    if (step == BarStep::Moved) placeBars();
     if (step == BarStep::Released) {
         m_split.unsetCursor();
         // The window's resize: the layout from the divider.
+        layOut();
+    }
+    return step;
+}
+
+BarStep GraphPanes::barEvent(QObject* watched, QEvent* event, const PlotContext& context) {
+    if (watched == &m_split) return splitterEvent(event);
+    const auto bar = std::find(m_bandBars.begin(), m_bandBars.end(), watched);
+    if (bar == m_bandBars.end() || *bar == nullptr || !isMouseButtonEvent(event)) return BarStep::None;
+    const BarMouse m = barMouseOf(event);
+    const double graphWidth = m_graph.width() * kTwipsPerPixel;
+    const double graphHeight = m_graph.height() * kTwipsPerPixel;
+    const int index = static_cast<int>(bar - m_bandBars.begin());
+    if (m.move) (*bar)->setCursor(Qt::SizeVerCursor);
+    const BarStep step = m.press
+                             ? m_bars.AxisMouseDown(context, index, m.button, m.y, graphWidth, graphHeight)
+                         : m.move ? m_bars.AxisMouseMove(index, m.button, m.y, graphWidth)
+                                  : m_bars.AxisMouseUp(context, index, m.y, graphWidth, graphHeight);
+    if (step == BarStep::Moved) placeBars();
+    if (step == BarStep::Released) {
+        (*bar)->unsetCursor();
         layOut();
     }
     return step;

@@ -20,7 +20,6 @@ namespace analysis::plot::ui {
 namespace {
 
 using platform::ui::kTwipsPerPixel;
-using platform::ui::twipsToPixels;
 
 // A place in twips as whole pixels.
 
@@ -50,18 +49,15 @@ TraceGraphForm::TraceGraphForm(const QString& name, const QString& cursorCaption
     picGraph->setAcceptDrops(true);
     picSplit = new QWidget(this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
-    picSplit->setCursor(Qt::SizeHorCursor);
-    picSplit->setAutoFillBackground(true);
-    for (int i = 0; i < 2; ++i) {
-        auto* bar = new QWidget(this);
-        bar->setObjectName(QStringLiteral("picAxis_%1").arg(i));
-        bar->setAutoFillBackground(true);
-        picAxis.push_back(bar);
+    for (std::size_t i = 0; i < picAxis.size(); ++i) {
+        picAxis[i] = new QWidget(this);
+        picAxis[i]->setObjectName(QStringLiteral("picAxis_%1").arg(i));
     }
     picNumeric = new QWidget(this);
     picNumeric->setObjectName(QStringLiteral("picNumeric"));
     picNumeric->setAutoFillBackground(true);
     m_numericsLabels = std::make_unique<NumericsLabels>(picNumeric, cursorCaption, 380);
+    m_panes = std::make_unique<GraphPanes>(*this, *picGraph, *picNumeric, *picSplit, picAxis);
 }
 
 void TraceGraphForm::attach(TraceGraph& engine) {
@@ -86,47 +82,16 @@ void TraceGraphForm::attach(TraceGraph& engine) {
     });
     for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric, picAxis[0], picAxis[1]})
         w->installEventFilter(this);
-    // The bars lie above the graph.
-    picSplit->raise();
-    for (QWidget* bar : picAxis) bar->raise();
-    placeBars();
 }
 
 void TraceGraphForm::setHDivider(float divider) {
-    m_hDivider = divider;
-    const QSize before = picGraph->size();
-    layOut();
-    if (picGraph->size() == before) DrawLineGraphs();  // else the picture's resize redrew it
-}
-
-void TraceGraphForm::layOut() {
-    const plot::GraphWindowLayout layout =
-        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
-    const int graphWidth = twipsToPixels(layout.GraphWidth);
-    picGraph->setGeometry(0, 0, graphWidth, height());
-    picNumeric->setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
-                            height());
-    m_bars.placeSplit(layout);
-    placeBars();
-}
-
-void TraceGraphForm::placeBars() {
-    const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
-        widget->setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top),
-                            std::max(1, twipsToPixels(at.Width)), std::max(1, twipsToPixels(at.Height)));
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window,
-                         dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));
-        widget->setPalette(palette);
-    };
-    place(picSplit, m_bars.picSplit, m_bars.SplitDark);
-    for (std::size_t i = 0; i < picAxis.size(); ++i) place(picAxis[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
+    if (m_panes->setHDivider(divider)) DrawLineGraphs();  // else the picture's resize redrew it
 }
 
 void TraceGraphForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    layOut();  // the picture redraws as it takes its new size
+    m_panes->layOut();  // the picture redraws as it takes its new size
 }
 
 void TraceGraphForm::showEvent(QShowEvent* event) {
@@ -156,10 +121,7 @@ void TraceGraphForm::DrawLineGraphs() {
     platform::ui::BusyCursor busy;
     drawTraces();
     if (m_engine->titles().Caption) setWindowTitle(QString::fromStdString(*m_engine->titles().Caption));
-    if (m_engine->titles().Handles && m_bars.AxisDragY == plot::kNoDrag) {
-        m_bars.placeHandles(*m_engine->titles().Handles);
-        placeBars();
-    }
+    if (m_engine->titles().Handles) m_panes->placeHandles(*m_engine->titles().Handles);
     showNumerics();
 }
 
@@ -222,43 +184,11 @@ bool TraceGraphForm::eventFilter(QObject* watched, QEvent* event) {
         keyDown(key->key(), platform::ui::shiftStateOf(key->modifiers()));
         return true;
     }
-    const auto type = event->type();
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool move = type == QEvent::MouseMove;
-    const bool release = type == QEvent::MouseButtonRelease;
-    if (!press && !move && !release) return QWidget::eventFilter(watched, event);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    // The buttons held (pressed and moved) or the button released, as the handlers take them.
-    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
-    const double x = mouse->position().x() * kTwipsPerPixel;
-    const double y = mouse->position().y() * kTwipsPerPixel;
-    const double graphWidth = picGraph->width() * kTwipsPerPixel;
-    const double graphHeight = picGraph->height() * kTwipsPerPixel;
-    const double windowWidth = width() * kTwipsPerPixel;
-    plot::BarStep step = plot::BarStep::None;
-    if (watched == picSplit) {
-        if (move) picSplit->setCursor(Qt::SizeHorCursor);
-        step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
-               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
-                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
-        if (step == plot::BarStep::Released) {
-            picSplit->unsetCursor();
-            if (dividerChanged) dividerChanged(m_hDivider);
-        }
-    } else {
-        const auto bar = std::find(picAxis.begin(), picAxis.end(), watched);
-        if (bar == picAxis.end()) return QWidget::eventFilter(watched, event);
-        const int index = static_cast<int>(bar - picAxis.begin());
-        if (move) (*bar)->setCursor(Qt::SizeVerCursor);
-        step = press  ? m_bars.AxisMouseDown(m_engine->context(), index, button, y, graphWidth, graphHeight)
-               : move ? m_bars.AxisMouseMove(index, button, y, graphWidth)
-                      : m_bars.AxisMouseUp(m_engine->context(), index, y, graphWidth, graphHeight);
-        if (step == plot::BarStep::Released) (*bar)->unsetCursor();
-    }
-    if (step == plot::BarStep::Moved) placeBars();
-    if (step == plot::BarStep::Released) {
-        // The window's resize handling: layout from the divider, then the full redraw.
-        layOut();
+    const bool bar = watched == picSplit || watched == picAxis[0] || watched == picAxis[1];
+    if (!bar || !isMouseButtonEvent(event)) return QWidget::eventFilter(watched, event);
+    if (m_panes->barEvent(watched, event, m_engine->context()) == plot::BarStep::Released) {
+        // The window was laid out from the divider: the full redraw follows.
+        if (watched == picSplit && dividerChanged) dividerChanged(m_panes->hDivider());
         DrawLineGraphs();
     }
     return true;

@@ -5,12 +5,13 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "analysis/plot/graph_bars.h"
 #include "analysis/plot/trace_graph.h"
+#include "analysis/plot/ui/graph_panes.h"
 #include "analysis/plot/ui/numerics_labels.h"
 #include "platform/ui/surface_view.h"
 
@@ -26,7 +27,7 @@ public:
     /// out of sight draws when it is next painted, at the size it is shown at.
     void DrawLineGraphs();
     /// The graph's share of the window's width (the layout's divider).
-    float hDivider() const { return m_hDivider; }
+    float hDivider() const { return m_panes->hDivider(); }
     void setHDivider(float divider);
     /// Sends the cursor to the minimum (false) or maximum (true) of the current channel in the
     /// window, or to a place on the axis, by way of the mouse pointer.
@@ -51,24 +52,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void layOut();
-    void placeBars();
     void keyDown(int key, int shift);
     /// A drag over the picture or a drop on it; false for any other event.
     bool channelDrop(QEvent* event);
     PointerPlacement pointerPlacement() const;
     void putPointer(std::optional<ScreenPixel> pixel);
 
-    float m_hDivider = 0.85f;
     /// A redraw was asked for while the window was out of sight.
     bool m_drawPending = false;
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
     QWidget* picNumeric = nullptr;
+    std::array<QWidget*, 2> picAxis{};
     std::unique_ptr<NumericsLabels> m_numericsLabels;
+    std::unique_ptr<GraphPanes> m_panes;
     TraceGraph* m_engine = nullptr;
-    std::vector<QWidget*> picAxis;
-    GraphBars m_bars;
 };
 
 }  // namespace analysis::plot::ui

@@ -210,6 +210,7 @@ ReportCommands* registerReports(MainWindowServices& main, std::shared_ptr<Report
     services.ReadReportDefinitions = [commands] { commands->ReadReportDefinitions(); };
     services.ShowReportSetup = [commands] { commands->ShowReportSetup(); };
     services.CloseReportWorkbook = [commands] { commands->CloseReportWorkbook(); };
+    services.ClearReportSegments = [commands] { commands->table().ClearReportSegments(); };
     main.registerReports(std::move(services));
     return commands;
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <cmath>
+#include <optional>
 
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
@@ -139,6 +142,33 @@ TEST_F(FrmGraphTest, BandBarDraggedOverTheGraphSetsTheCurrentChannelsBand) {
     // The release redraws the graph, which lays the bar on the new band's bottom.
     EXPECT_NEAR(bar->geometry().top(), (5350 - 0.61 * 4950) / 15, 1.0);
     EXPECT_EQ(bar->geometry().left(), 52);
+}
+
+// The splitter dragged a hundred pixels to the left and dropped: the graph's share follows, the
+// window is laid out by it and the layout record is told.
+TEST_F(FrmGraphTest, TheSplitterDroppedInsideTheWindowSetsTheGraphsShare) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(900, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::optional<float> told;
+    window->dividerChanged = [&](float divider) { told = divider; };
+    auto* split = window->findChild<QWidget*>(QStringLiteral("picSplit"));
+    auto* picture = window->findChild<QWidget*>(QStringLiteral("picGraph"));
+    ASSERT_TRUE(split && picture);
+    EXPECT_EQ(split->x(), picture->width());
+    const int left = split->x() - 100;
+    const QPoint grab(split->width() / 2, split->height() / 2);
+    QTest::mousePress(split, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, grab + QPoint(-100, 0), split->mapToGlobal(grab + QPoint(-100, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(split, &move);
+    QTest::mouseRelease(split, Qt::LeftButton, {}, grab + QPoint(-100, 0));
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, window->hDivider());
+    EXPECT_NEAR(*told, static_cast<float>(left + 1) / 900.0f, 0.01f);
+    EXPECT_NEAR(picture->width(), left, 2);
+    EXPECT_EQ(split->x(), picture->width());
 }
 
 // Traces that are not tiled by their own bands have no band to set: a redraw puts both bars

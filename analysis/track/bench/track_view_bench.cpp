@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-
 #include <vector>
 
 #include "analysis/track/track_map_view.h"
@@ -67,11 +65,3 @@ void BM_StraightPolyline(benchmark::State& state) {
 BENCHMARK(BM_StraightPolyline);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

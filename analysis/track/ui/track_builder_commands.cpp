@@ -67,11 +67,16 @@ void TrackCommands::SetCurrentTrack() {
     steps.ChooseTrackFile = ChooseTrackFile;
     steps.ShowMessage = show;
     steps.ShowTrackView = [this] { m_main.windows().layout(WindowKind::TrackMap).Active = core::kTrue; };
+    steps.ClearReportSegments = [this] { clearReportSegments(); };
     steps.RedrawFolderWindows = [this] {
         m_main.actions().setEnabled("mnuShowTrack", m_main.session().Track.Loaded != core::kFalse);
         m_main.LoadTreeData();
     };
     track::SetCurrentTrack(s, m_main.folderPaths().TrackDirectory, steps);
+}
+
+void TrackCommands::clearReportSegments() {
+    if (m_main.clearReportSegments) m_main.clearReportSegments();
 }
 
 void TrackCommands::closeTrackWindows() {
@@ -129,6 +134,7 @@ void TrackCommands::NewMap() {
     core::FolderRecord& folder = s.currentFolder();
     if (!folder.TrackFile.empty() && m_main.windows().isOpen(WindowKind::TrackMap)) {
         LoadFolderTrack(s.CurrentFolder);
+        clearReportSegments();
         RefreshTrackCorrections(folder, s.Track);
         m_main.LoadTreeData();
     }
@@ -143,6 +149,7 @@ void TrackCommands::UnloadTrack() {
     s.Track.TrackLapTimeOption = core::kFalse;
     m_main.actions().setEnabled("mnuShowTrack", false);
     closeTrackWindows();
+    clearReportSegments();
     RefreshTrackCorrections(s.currentFolder(), s.Track);
     m_main.LoadTreeData();
 }

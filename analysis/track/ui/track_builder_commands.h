@@ -42,6 +42,7 @@ public:
 
 private:
     void closeTrackWindows();
+    void clearReportSegments();
     mainwindow::ui::MainWindowServices& m_main;
 };
 

@@ -17,7 +17,6 @@ namespace analysis::xy3d::ui {
 namespace {
 
 using platform::ui::kTwipsPerPixel;
-using platform::ui::twipsToPixels;
 
 plot::GraphKey graphKeyOf(int key) {
     switch (key) {
@@ -65,12 +64,9 @@ frmXYPlot::frmXYPlot(plot::PlotContext context, XYPlotCalls calls, QWidget* pare
     picNumeric->setPalette(palette);
     picSplit = new QWidget(this);
     picSplit->setObjectName(QStringLiteral("picSplit"));
-    picSplit->setCursor(Qt::SizeHorCursor);
-    picSplit->setAutoFillBackground(true);
     for (std::size_t i = 0; i < picAxis.size(); ++i) {
         picAxis[i] = new QWidget(this);
         picAxis[i]->setObjectName(QStringLiteral("picAxis_%1").arg(i));
-        picAxis[i]->setAutoFillBackground(true);
     }
     m_plot = std::make_unique<XYPlot>(context, picGraph->surface(), std::move(calls));
     LoadDataLabels();
@@ -95,9 +91,7 @@ frmXYPlot::frmXYPlot(plot::PlotContext context, XYPlotCalls calls, QWidget* pare
     });
     for (QWidget* w : {static_cast<QWidget*>(picGraph), picSplit, picNumeric, picAxis[0], picAxis[1]})
         w->installEventFilter(this);
-    picSplit->raise();
-    for (QWidget* bar : picAxis) bar->raise();
-    placeBars();
+    m_panes = std::make_unique<plot::ui::GraphPanes>(*this, *picGraph, *picNumeric, *picSplit, picAxis);
 }
 
 void frmXYPlot::LoadDataLabels() {
@@ -112,39 +106,13 @@ void frmXYPlot::LoadDataLabels() {
 }
 
 void frmXYPlot::setHDivider(float divider) {
-    m_hDivider = divider;
-    const QSize before = picGraph->size();
-    layOut();
-    if (picGraph->size() == before) DrawXYPlots();  // else the picture's resize redrew it
-}
-
-void frmXYPlot::layOut() {
-    const plot::GraphWindowLayout layout =
-        plot::layOutGraphWindow(m_hDivider, width() * kTwipsPerPixel, height() * kTwipsPerPixel);
-    picGraph->setGeometry(0, 0, twipsToPixels(layout.GraphWidth), height());
-    picNumeric->setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
-                            height());
-    m_bars.placeSplit(layout);
-    placeBars();
-}
-
-void frmXYPlot::placeBars() {
-    const auto place = [](QWidget* widget, const plot::BarPlace& at, bool dark) {
-        widget->setGeometry(twipsToPixels(at.Left), twipsToPixels(at.Top),
-                            std::max(1, twipsToPixels(at.Width)), std::max(1, twipsToPixels(at.Height)));
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window,
-                         dark ? QColor(Qt::black) : widget->palette().color(QPalette::Button));
-        widget->setPalette(palette);
-    };
-    place(picSplit, m_bars.picSplit, m_bars.SplitDark);
-    for (std::size_t i = 0; i < picAxis.size(); ++i) place(picAxis[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
+    if (m_panes->setHDivider(divider)) DrawXYPlots();  // else the picture's resize redrew it
 }
 
 void frmXYPlot::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (isMinimized()) return;
-    layOut();  // the picture redraws as it takes its new size
+    m_panes->layOut();  // the picture redraws as it takes its new size
 }
 
 void frmXYPlot::showEvent(QShowEvent* event) {
@@ -166,10 +134,7 @@ void frmXYPlot::DrawXYPlots() {
     m_plot->DrawXYPlots();
     const plot::GraphTitles& titles = m_plot->titles();
     if (titles.Caption) setWindowTitle(QString::fromStdString(*titles.Caption));
-    if (titles.Handles && m_bars.AxisDragY == plot::kNoDrag) {
-        m_bars.placeHandles(*titles.Handles);
-        placeBars();
-    }
+    if (titles.Handles) m_panes->placeHandles(*titles.Handles);
     showReadOuts();
 }
 
@@ -199,39 +164,11 @@ bool frmXYPlot::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool frmXYPlot::barMouse(QObject* watched, QEvent* event) {
-    const auto type = event->type();
-    const bool press = type == QEvent::MouseButtonPress;
-    const bool move = type == QEvent::MouseMove;
-    const bool release = type == QEvent::MouseButtonRelease;
-    if (!press && !move && !release) return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const int button = platform::ui::buttonOf(release ? Qt::MouseButtons(mouse->button()) : mouse->buttons());
-    const double x = mouse->position().x() * kTwipsPerPixel;
-    const double y = mouse->position().y() * kTwipsPerPixel;
-    const double graphWidth = picGraph->width() * kTwipsPerPixel;
-    const double graphHeight = picGraph->height() * kTwipsPerPixel;
-    plot::BarStep step = plot::BarStep::None;
-    if (watched == picSplit) {
-        const double windowWidth = width() * kTwipsPerPixel;
-        step = press  ? m_bars.SplitMouseDown(button, x, graphHeight, windowWidth, m_hDivider)
-               : move ? m_bars.SplitMouseMove(button, x, graphHeight)
-                      : m_bars.SplitMouseUp(x, graphHeight, windowWidth, m_hDivider);
-        if (step == plot::BarStep::Released && dividerChanged) dividerChanged(m_hDivider);
-    } else {
-        const auto bar = std::find(picAxis.begin(), picAxis.end(), watched);
-        if (bar == picAxis.end()) return false;
-        const int index = static_cast<int>(bar - picAxis.begin());
-        if (move) (*bar)->setCursor(Qt::SizeVerCursor);
-        const plot::PlotContext& context = m_plot->context();
-        step = press  ? m_bars.AxisMouseDown(context, index, button, y, graphWidth, graphHeight)
-               : move ? m_bars.AxisMouseMove(index, button, y, graphWidth)
-                      : m_bars.AxisMouseUp(context, index, y, graphWidth, graphHeight);
-        if (step == plot::BarStep::Released) (*bar)->unsetCursor();
-    }
-    if (step == plot::BarStep::Moved) placeBars();
-    if (step == plot::BarStep::Released) {
-        // The window's resize handling: layout from the divider, then the full redraw.
-        layOut();
+    const bool bar = watched == picSplit || watched == picAxis[0] || watched == picAxis[1];
+    if (!bar || !plot::ui::isMouseButtonEvent(event)) return false;
+    if (m_panes->barEvent(watched, event, m_plot->context()) == plot::BarStep::Released) {
+        // The window was laid out from the divider: the full redraw follows.
+        if (watched == picSplit && dividerChanged) dividerChanged(m_panes->hDivider());
         DrawXYPlots();
     }
     return true;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/plot/graph_bars.h"
+#include "analysis/plot/ui/graph_panes.h"
 #include "analysis/xy3d/xy_plot.h"
 #include "platform/ui/surface_view.h"
 
@@ -26,7 +26,7 @@ public:
     /// The full redraw, with the hourglass pointer, then the caption, bars and read-outs. A
     /// window out of sight draws when it is next painted, at the size it is shown at.
     void DrawXYPlots();
-    float hDivider() const { return m_hDivider; }
+    float hDivider() const { return m_panes->hDivider(); }
     void setHDivider(float divider);
     /// Told the new share after the splitter was dropped (the layout record keeps it).
     std::function<void(float)> dividerChanged;
@@ -38,13 +38,10 @@ protected:
 
 private:
     void LoadDataLabels();
-    void layOut();
-    void placeBars();
     void showReadOuts();
     /// A press, move or release over the splitter or a tile bar; false for any other event.
     bool barMouse(QObject* watched, QEvent* event);
 
-    float m_hDivider = 0.85f;
     bool m_drawPending = false;
     platform::ui::SurfaceView* picGraph = nullptr;
     QWidget* picSplit = nullptr;
@@ -52,7 +49,7 @@ private:
     std::array<QWidget*, 2> picAxis{};
     std::array<QLabel*, 6> lblChannel{};
     std::array<QLabel*, 6> lblData{};
-    plot::GraphBars m_bars;
+    std::unique_ptr<plot::ui::GraphPanes> m_panes;
     std::unique_ptr<XYPlot> m_plot;
 };
 

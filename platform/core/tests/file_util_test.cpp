@@ -1,4 +1,6 @@
 #include "platform/core/file_util.h"
+#include "platform/core/file_stamp.h"
+#include "platform/core/read_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,88 @@ TEST_F(FileUtilTest, LockExcludesAnotherProcessUntilReleased) {
     int status = 0;
     ::waitpid(child, &status, 0);
     for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileUtilTest, AStampChangesWithAnInPlaceRewriteAndIsNoneForWhatIsNoFile) {
+    const std::string p = path("stamped.bin");
+    ASSERT_TRUE(platform::writeFileAtomically(p, Bytes{1, 2, 3, 4}).ok());
+    const auto before = platform::fileStampOf(p);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->Size, 4);
+    EXPECT_EQ(platform::fileStampOf(p), before);
+    ASSERT_TRUE(platform::writeFileAt(p, 0, Bytes{9, 9, 9, 9}).ok());
+    const auto after = platform::fileStampOf(p);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Inode, before->Inode);
+    EXPECT_EQ(after->Size, 4);
+    // The rewrite's time may fall in the same coarse tick; then only waiting tells.
+    EXPECT_GE(after->ModifiedNs, before->ModifiedNs);
+    EXPECT_FALSE(platform::fileStampOf(path("missing.bin")));
+    EXPECT_FALSE(platform::fileStampOf(m_dir.string()));
+}
+
+TEST(FileStampTest, AStampHasSettledOnlyWhenItsLastChangeIsASecondBeforeTheRead) {
+    constexpr std::int64_t second = 1'000'000'000;
+    const std::int64_t read = 100 * second;
+    struct Case {
+        std::int64_t modified, changed;
+        bool settled;
+    };
+    for (const Case& c :
+         {Case{read - 2 * second, read - 2 * second, true}, Case{read - second, read - second, true},
+          Case{read - second + 1, read - 2 * second, false},
+          Case{read - 2 * second, read - second / 2, false}, Case{read + second, read + second, false}}) {
+        platform::FileStamp stamp;
+        stamp.ModifiedNs = c.modified;
+        stamp.ChangedNs = c.changed;
+        EXPECT_EQ(platform::isSettledBefore(stamp, read), c.settled) << c.modified << " " << c.changed;
+    }
+    EXPECT_GT(platform::fileClockNowNs(), 1'600'000'000 * second);
+}
+
+}  // namespace
+
+namespace {
+
+// Many pieces of one file, more than the queue takes at once, scattered and of mixed lengths:
+// the queue and the reads one by one fill them alike, and a piece past the end fails alike.
+TEST_F(FileUtilTest, AReadQueueFillsEveryPieceAsReadsOneByOneDo) {
+    const std::string p = path("pieces.bin");
+    Bytes file(1 << 20);
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>((i * 131) >> 3);
+    ASSERT_TRUE(platform::writeFileAtomically(p, file).ok());
+    auto fd = platform::openForReading(p);
+    ASSERT_TRUE(fd.ok());
+
+    std::vector<std::pair<std::uint64_t, std::size_t>> places;
+    for (std::size_t k = 0; k < 150; ++k)
+        places.emplace_back((k * 6151) % (file.size() - 5000), 1 + (k * 37) % 4096);
+    for (const auto mode : {platform::ReadQueue::Mode::Kernel, platform::ReadQueue::Mode::OneByOne}) {
+        platform::ReadQueue queue(mode);
+        std::vector<Bytes> into;
+        for (const auto& [offset, length] : places) into.emplace_back(length, std::uint8_t{0xEE});
+        std::vector<platform::ReadPiece> pieces;
+        for (std::size_t k = 0; k < places.size(); ++k) pieces.push_back({places[k].first, into[k]});
+        ASSERT_TRUE(queue.read(*fd, p, pieces).ok());
+        for (std::size_t k = 0; k < places.size(); ++k) {
+            const auto from = file.begin() + static_cast<std::ptrdiff_t>(places[k].first);
+            ASSERT_TRUE(std::equal(into[k].begin(), into[k].end(), from)) << "piece " << k;
+        }
+        if (mode == platform::ReadQueue::Mode::Kernel)
+            RecordProperty("kernel_queue", queue.usesKernelQueue() ? "used" : "not offered");
+
+        Bytes head(16), tail(32);
+        const std::vector<platform::ReadPiece> pastTheEnd{{0, head}, {file.size() - 8, tail}};
+        const auto failed = queue.read(*fd, p, pastTheEnd);
+        const auto alone = platform::readFileInto(*fd, p, file.size() - 8, tail);
+        ASSERT_FALSE(failed.ok());
+        EXPECT_EQ(failed.message(), alone.message());
+        EXPECT_TRUE(std::equal(head.begin(), head.end(), file.begin()));
+    }
 }
 
 }  // namespace

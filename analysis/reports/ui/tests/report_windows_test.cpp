@@ -24,6 +24,7 @@
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/track/track_file.h"
 #include "analysis/track/ui/frmTrackReport.h"
+#include "analysis/track/ui/track_builder_commands.h"
 #include "analysis/track/ui/track_windows.h"
 #include "tools/sampledata/sample_track.h"
 #include "platform/ui/message_box.h"
@@ -301,6 +302,25 @@ TEST_F(ReportWindowsTest, AnOpenTrackDefinitionDrawsTheFoldersTrackReportWindowW
     window->parentWidget()->close();
     QTRY_VERIFY(main->folderWindow(mainwindow::WindowKind::TrackReport) == nullptr);
     EXPECT_FALSE(reports->table().Definitions[2].OpenFlag);
+}
+
+// The label places a definition saved belong to the track they were placed on: unloading the
+// track from the Track menu drops them in every definition.
+TEST_F(ReportWindowsTest, UnloadTrackMapDropsTheLabelPlacesOfEveryDefinition) {
+    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    const std::string map = home + "/Track/" + sampledata::kSampleTrackFile;
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), map));
+    main->session().currentFolder().TrackFile = map;
+    ReportDefinitionTable& table = reports->table();
+    for (int k = 0; k < table.ReportCount; ++k) table.at(k)->LabelPositionsFlag = true;
+
+    track::ui::registerTrackBuilder(*main);
+    QAction* unload = menuEntry("&Track", "&Unload Track Map");
+    ASSERT_NE(unload, nullptr);
+    ASSERT_TRUE(unload->isEnabled());
+    unload->trigger();
+    EXPECT_EQ(main->session().Track.Loaded, 0);
+    for (int k = 0; k < table.ReportCount; ++k) EXPECT_FALSE(table.at(k)->LabelPositionsFlag) << k;
 }
 
 // Delete in the setup dialog works on the dialog's copy: Cancel keeps the deleted definition,

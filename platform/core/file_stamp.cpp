@@ -1,0 +1,41 @@
+#include "platform/core/file_stamp.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+namespace platform {
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+std::int64_t nanosecondsOf(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * kNsPerSecond + t.tv_nsec;
+}
+
+}  // namespace
+
+std::optional<FileStamp> fileStampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    FileStamp stamp;
+    stamp.Device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.Inode = static_cast<std::uint64_t>(info.st_ino);
+    stamp.Size = static_cast<std::int64_t>(info.st_size);
+    stamp.ModifiedNs = nanosecondsOf(info.st_mtim);
+    stamp.ChangedNs = nanosecondsOf(info.st_ctim);
+    return stamp;
+}
+
+std::int64_t fileClockNowNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanosecondsOf(now);
+}
+
+bool isSettledBefore(const FileStamp& stamp, std::int64_t readStartNs) {
+    const std::int64_t latest = stamp.ModifiedNs > stamp.ChangedNs ? stamp.ModifiedNs : stamp.ChangedNs;
+    return latest <= readStartNs - kNsPerSecond;
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// A file's identity and change times, which tell whether the file changed since it was read
+// without reading it again.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct FileStamp {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::int64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::int64_t ChangedNs = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// The stamp of a regular file (symbolic links followed); none when it is missing or not a
+/// regular file.
+std::optional<FileStamp> fileStampOf(const std::string& path);
+
+/// Now on the real-time clock that file times are taken from, in nanoseconds.
+std::int64_t fileClockNowNs();
+
+/// True when a stamp taken before a read that began at `readStartNs` can stand for the bytes
+/// read: the file last changed at least a second before the read, so any later write gives it
+/// another stamp even where the file system keeps times in coarse ticks.
+bool isSettledBefore(const FileStamp& stamp, std::int64_t readStartNs);
+
+}  // namespace platform
