@@ -99,17 +99,15 @@ platform::Status checkLoggedTimeBacked(const OutingRecord& o, std::int32_t logge
 
 // Arrays of a fresh outing: channels 0 .. N, laps 0 .. B + 1 (the last without lap
 // channels), compiled math 0 .. math count.
+// (Copies of a blank record: resizing would value-initialise each record, writing it twice.)
 void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCount) {
-    // Each record is constructed in place rather than copied from a prototype: a long outing
-    // has thousands of lap channels.
-    o.CompiledMath.clear();
-    o.CompiledMath.resize(mathCount + 1);
-    o.Channels.clear();
-    o.Channels.resize(static_cast<std::size_t>(o.ChannelCount) + 1);
-    o.Laps.clear();
-    o.Laps.resize(static_cast<std::size_t>(beacons) + 2);
-    for (int k = 0; k <= beacons; ++k)
-        o.Laps[static_cast<std::size_t>(k)].Channels.resize(static_cast<std::size_t>(o.ChannelCount) + 1);
+    o.CompiledMath.assign(mathCount + 1, CompiledMathRecord{});
+    o.Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1, ChannelRecord{});
+    o.Laps.assign(static_cast<std::size_t>(beacons) + 2, LapRecord{});
+    for (int k = 0; k <= beacons; ++k) {
+        o.Laps[static_cast<std::size_t>(k)].Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1,
+                                                            LapChannelRecord{});
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "analysis/core/reference_lap.h"
 #include "analysis/distance/distance_graph.h"
+#include "analysis/plot/tests/plot_fixture.h"
 #include "analysis/plot/tiles.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/image_surface.h"
@@ -37,61 +38,36 @@ constexpr float kLapMetres = kMetresPerSample * (kSamples - 1);
 constexpr int kWidthPx = 1400;
 constexpr int kHeightPx = 700;
 
-struct Folder {
-    core::AnalysisSession session;
-    plot::PlotGlobals globals;
-    shared::Palette palette = shared::DefaultPalette();
-    plot::PlotContext context{session, globals, palette};
+struct Folder : plot::test::PlotFixture {
     platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
     distance::DistanceGraph graph{context, picture, {}};
 
     Folder() {
-        core::FolderRecord& folder = session.Folders[0];
+        palette = shared::DefaultPalette();
         for (std::int16_t s = 0; s < core::kOutingSlots; ++s) {
-            core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(s)];
-            o.Loaded = core::kTrue;
-            o.LapCount = 1;
-            o.ChannelCount = kChannels + 1;
-            o.SpecialChannels.fill(-1);
+            core::OutingRecord& o = outing(s, {0, kLapMs}, kChannels + 1, kRate);
             o.setSpecialChannel(core::ChannelType::Distance, kDistance);
             o.UnitsFlag = 1;
-            o.Channels.assign(kChannels + 1, core::ChannelRecord{});
+            o.Laps[1].BeaconDistance = kLapMetres;
             for (int c = 0; c <= kChannels; ++c) {
                 auto& ch = o.Channels[static_cast<std::size_t>(c)];
-                ch.SampleRate = kRate;
-                ch.Decimals = 1;
-                ch.ScaleMinimum = 0;
                 ch.ScaleMaximum = c == kDistance ? kLapMetres : 4000;
-                ch.TileTopPercent = 100;
-                const std::string name = c == kDistance ? "Distance" : "Sensor " + std::to_string(c);
-                platform::storeText(ch.ShortName, name);
-                platform::storeText(ch.ChannelName, name);
-                platform::storeText(ch.Units, "u");
-            }
-            o.Laps.assign(2, core::LapRecord{});
-            o.Laps[1].BeaconTime = kLapMs;
-            o.Laps[1].BeaconDistance = kLapMetres;
-            for (std::size_t k = 0; k < 2; ++k) {
-                auto& lap = o.Laps[k];
-                lap.Shown = k == 0 ? core::kTrue : core::kFalse;
-                lap.LapColourIndex = core::kOwnChannelColours;
-                lap.Channels.assign(kChannels + 1, core::LapChannelRecord{});
-                for (int c = 0; c <= kChannels; ++c) {
-                    auto& record = lap.Channels[static_cast<std::size_t>(c)];
-                    record.Shown = k == 0 && c != kDistance ? core::kTrue : core::kFalse;
-                    record.ColourIndex = c % 20;
-                    std::vector<float> v(kSamples);
-                    for (std::size_t i = 0; i < kSamples; ++i) {
-                        v[i] =
-                            c == kDistance
-                                ? kMetresPerSample * static_cast<float>(i)
-                                : static_cast<float>((i / 7 + static_cast<std::size_t>(c + s) * 97) % 4000);
-                    }
-                    record.Samples = core::SampleArray(std::move(v));
-                    record.SamplesValid = core::kTrue;
+                name(ch, c == kDistance ? "Distance" : "Sensor " + std::to_string(c));
+                auto& record = o.Laps[0].Channels[static_cast<std::size_t>(c)];
+                record.Shown = c != kDistance ? core::kTrue : core::kFalse;
+                record.ColourIndex = c % 20;
+                o.Laps[1].Channels[static_cast<std::size_t>(c)].Shown = core::kFalse;
+                std::vector<float> v(kSamples);
+                for (std::size_t i = 0; i < kSamples; ++i) {
+                    v[i] = c == kDistance
+                               ? kMetresPerSample * static_cast<float>(i)
+                               : static_cast<float>((i / 7 + static_cast<std::size_t>(c + s) * 97) % 4000);
                 }
+                samples(s, 1, static_cast<std::int16_t>(c), v);
+                samples(s, 0, static_cast<std::int16_t>(c), std::move(v));
             }
         }
+        core::FolderRecord& folder = this->folder();
         core::ChooseReferenceLap(folder);
         folder.TimeZoomRange = {0, kLapMs};
         folder.DistanceZoomRange = {0, kLapMetres};

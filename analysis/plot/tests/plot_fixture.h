@@ -3,6 +3,7 @@
 // directly, and a context over them.
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "analysis/plot/plot_context.h"
@@ -60,6 +61,12 @@ struct PlotFixture {
             }
         }
         return o;
+    }
+
+    /// Names a channel: its short name and its full name.
+    static void name(core::ChannelRecord& channel, const std::string& text) {
+        platform::storeText(channel.ShortName, text);
+        platform::storeText(channel.ChannelName, text);
     }
 
     /// Puts ready samples into a lap channel record.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "analysis/plot/tests/plot_fixture.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/xy3d/xy_plot.h"
 #include "platform/core/cp1252.h"
@@ -31,53 +32,35 @@ constexpr std::size_t kSamples = 125000;
 constexpr int kWidthPx = 1400;
 constexpr int kHeightPx = 700;
 
-struct Folder {
-    core::AnalysisSession session;
-    plot::PlotGlobals globals;
-    shared::Palette palette = shared::DefaultPalette();
-    plot::PlotContext context{session, globals, palette};
+struct Folder : plot::test::PlotFixture {
     platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
     xy3d::XYPlot plot{context, picture, {}};
 
     Folder() {
-        core::FolderRecord& folder = session.Folders[0];
-        core::OutingRecord& o = folder.Outings[0];
-        o.Loaded = core::kTrue;
-        o.LapCount = kLaps;
-        o.ChannelCount = 2;
-        o.SpecialChannels.fill(-1);
-        o.Channels.assign(2, core::ChannelRecord{});
+        palette = shared::DefaultPalette();
+        std::vector<std::int32_t> beacons;
+        for (std::int32_t k = 0; k <= kLaps; ++k) beacons.push_back(k * kLapMs);
+        core::OutingRecord& o = outing(0, beacons, 2);
         const char* names[] = {"Speed", "RPM"};
-        for (int c = 0; c < 2; ++c) {
-            auto& ch = o.Channels[static_cast<std::size_t>(c)];
-            ch.SampleRate = 1.0f;
-            ch.Decimals = 1;
-            ch.AutoScale = core::kTrue;
-            ch.TileTopPercent = 100;
-            platform::storeText(ch.ShortName, names[c]);
-            platform::storeText(ch.ChannelName, names[c]);
-            platform::storeText(ch.Units, "u");
+        for (std::size_t c = 0; c < 2; ++c) {
+            o.Channels[c].AutoScale = core::kTrue;
+            name(o.Channels[c], names[c]);
         }
-        o.Laps.assign(kLaps + 1, core::LapRecord{});
         for (std::size_t k = 0; k <= kLaps; ++k) {
             auto& lap = o.Laps[k];
-            lap.BeaconTime = static_cast<std::int32_t>(k) * kLapMs;
-            lap.Shown = k < kLaps ? core::kTrue : core::kFalse;
             lap.LapColourIndex = static_cast<std::uint16_t>(k % 20);
-            lap.Channels.assign(2, core::LapChannelRecord{});
             for (std::size_t c = 0; c < 2; ++c) {
-                auto& record = lap.Channels[c];
-                record.Shown = c == 1 ? core::kTrue : core::kFalse;
+                lap.Channels[c].Shown = c == 1 ? core::kTrue : core::kFalse;
                 std::vector<float> v(kSamples);
                 for (std::size_t i = 0; i < kSamples; ++i) {
                     const double t = static_cast<double>(i) / 1000;
                     const double speed = 150 + 100 * std::sin(t / 7 + static_cast<double>(k));
                     v[i] = static_cast<float>(c == 0 ? speed : 40 * speed + 500 * std::sin(t * 3));
                 }
-                record.Samples = core::SampleArray(std::move(v));
-                record.SamplesValid = core::kTrue;
+                samples(0, static_cast<std::int16_t>(k), static_cast<std::int16_t>(c), std::move(v));
             }
         }
+        core::FolderRecord& folder = this->folder();
         folder.TimeZoomRange = {0, kLapMs};
         folder.CurrentChannel = 1;
         folder.Options.AxisXYChannel = "Speed";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/plot/tests/plot_fixture.h"
 #include "analysis/xy3d/plot3d/colour_scale.h"
 #include "analysis/xy3d/plot3d/plot3d.h"
 #include "platform/core/cp1252.h"
@@ -33,54 +34,32 @@ constexpr std::int32_t kLapMs = 100000;
 constexpr int kWidthPx = 1200;
 constexpr int kHeightPx = 800;
 
-struct Plot {
-    core::AnalysisSession session;
-    plot::PlotGlobals globals;
-    shared::Palette palette = shared::DefaultPalette();
-    plot::PlotContext context{session, globals, palette};
+struct Plot : plot::test::PlotFixture {
     platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
     plot3d::Plot3D plot{context, picture, {}};
 
     Plot() {
-        core::FolderRecord& folder = session.Folders[0];
-        core::OutingRecord& o = folder.Outings[0];
-        o.Loaded = core::kTrue;
-        o.LapCount = 1;
-        o.ChannelCount = 3;
+        palette = shared::DefaultPalette();
+        core::OutingRecord& o = outing(0, {0, kLapMs}, 3);
         o.LoggedChannelCount = 3;
-        o.SpecialChannels.fill(-1);
-        o.Channels.assign(3, core::ChannelRecord{});
         const char* names[] = {"RPM", "System Speed", "Lateral G"};
         const float tops[] = {12000, 300, 3};
         for (std::size_t c = 0; c < 3; ++c) {
             auto& ch = o.Channels[c];
-            ch.SampleRate = 1.0f;
             ch.ScaleMinimum = c == 2 ? -3 : 0;
             ch.ScaleMaximum = tops[c];
             ch.TimeScaleMinimum = ch.ScaleMinimum;
             ch.TimeScaleMaximum = ch.ScaleMaximum;
-            platform::storeText(ch.ShortName, names[c]);
-            platform::storeText(ch.ChannelName, names[c]);
-            platform::storeText(ch.Units, "u");
-        }
-        o.Laps.assign(2, core::LapRecord{});
-        o.Laps[1].BeaconTime = kLapMs;
-        for (auto& lap : o.Laps) {
-            lap.Shown = core::kTrue;
-            lap.LapColourIndex = core::kOwnChannelColours;
-            lap.Channels.assign(3, core::LapChannelRecord{});
-        }
-        for (std::size_t c = 0; c < 3; ++c) {
+            name(ch, names[c]);
             std::vector<float> v(kPoints);
             for (std::size_t i = 0; i < kPoints; ++i) {
                 const double phase = static_cast<double>(i) / 2000.0 + static_cast<double>(c);
-                v[i] = static_cast<float>((std::sin(phase) + 1) / 2 * (tops[c] - o.Channels[c].ScaleMinimum) +
-                                          o.Channels[c].ScaleMinimum);
+                v[i] = static_cast<float>((std::sin(phase) + 1) / 2 * (tops[c] - ch.ScaleMinimum) +
+                                          ch.ScaleMinimum);
             }
-            auto& record = o.Laps[0].Channels[c];
-            record.Samples = core::SampleArray(std::move(v));
-            record.SamplesValid = core::kTrue;
+            samples(0, 0, static_cast<std::int16_t>(c), std::move(v));
         }
+        core::FolderRecord& folder = this->folder();
         folder.TimeZoomRange = {0, kLapMs};
         folder.Options.AxisX3DChannel = "RPM             ";
         folder.Options.AxisY3DChannel = "System Speed    ";
