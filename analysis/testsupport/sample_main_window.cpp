@@ -82,6 +82,35 @@ void SampleMainWindow::startMain() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
 }
 
+void SampleMainWindow::openLapWithDistance(double unitsPerMs) {
+    const std::string path = writeThreeChannelOuting(m_scratch.file("TRACK.DAT"), 1);
+    ASSERT_TRUE(main->OpenOutingFile(path));
+    core::FolderRecord& folder = main->session().currentFolder();
+    core::OutingRecord& outing = folder.Outings[0];
+    for (auto& lap : outing.Laps) {
+        lap.Shown = core::kFalse;
+        lap.BeaconDistance = static_cast<float>(lap.BeaconTime * unitsPerMs);
+        for (auto& c : lap.Channels) c.Shown = core::kFalse;
+    }
+    outing.Laps[1].Shown = core::kTrue;
+    outing.Laps[1].Channels[1].Shown = core::kTrue;
+    outing.CurrentLap = 1;
+    folder.CurrentChannel = 1;
+    outing.setSpecialChannel(core::ChannelType::Distance, 0);
+    main->LoadTreeData();
+    fillLapDistance(unitsPerMs);
+    folder.TimeZoomRange = {0, 1000};
+}
+
+void SampleMainWindow::fillLapDistance(double unitsPerMs) {
+    auto& lap = main->session().currentFolder().Outings[0].Laps[1];
+    std::vector<float> samples(700);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>((lap.BeaconTime + i * 10.0) * unitsPerMs);
+    lap.Channels[0].Samples = core::SampleArray(std::move(samples));
+    lap.Channels[0].SamplesValid = core::kTrue;
+}
+
 std::string writeThreeChannelOuting(const std::filesystem::path& path, std::int16_t session) {
     testdata::LoggerDataWriter w;
     const char* names[] = {"RPM", "Speed", "System Speed"};

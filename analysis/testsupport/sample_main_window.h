@@ -45,6 +45,14 @@ protected:
     void showOnly(std::int16_t lap, std::initializer_list<std::int16_t> channels);
     /// The entry of a menu on the menu bar, the menu opened first as a click on it does.
     QAction* menuEntry(const QString& menuCaption, const QString& caption);
+    /// Opens the three-channel outing (written as "TRACK.DAT" in the scratch folder) into slot
+    /// 0 with only lap 1's channel 1 shown and current; channel 0 becomes its distance channel at
+    /// `unitsPerMs`: the beacon distances to match and lap 1's distance samples in memory. The
+    /// time zoom covers lap 1.
+    void openLapWithDistance(double unitsPerMs);
+    /// Lap 1's samples of channel 0 of that outing in memory again, as its distance at
+    /// `unitsPerMs` (700 samples, 10 ms apart).
+    void fillLapDistance(double unitsPerMs);
 
     test_support::ScratchDir m_scratch;
     const std::string home = m_scratch.file("home");

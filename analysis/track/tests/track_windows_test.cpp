@@ -49,37 +49,14 @@ protected:
             main->RedrawFolderWindows();
         };
         ASSERT_NO_FATAL_FAILURE(startMain());
-        const std::string path = analysis::test::writeThreeChannelOuting(m_scratch.file("TRACK.DAT"), 1);
-        ASSERT_TRUE(main->OpenOutingFile(path));
-        core::OutingRecord& outing = folder().Outings[0];
-        for (auto& lap : outing.Laps) {
-            lap.Shown = core::kFalse;
-            lap.BeaconDistance = static_cast<float>(lap.BeaconTime * kUnitsPerMs);
-            for (auto& c : lap.Channels) c.Shown = core::kFalse;
-        }
-        outing.Laps[1].Shown = core::kTrue;
-        outing.Laps[1].Channels[1].Shown = core::kTrue;
-        outing.CurrentLap = 1;
-        folder().CurrentChannel = 1;
         // Channel 0 serves as the outing's distance channel, its samples of lap 1 in memory.
-        outing.setSpecialChannel(core::ChannelType::Distance, 0);
-        main->LoadTreeData();
-        fillDistance();
-        folder().TimeZoomRange = {0, 1000};
+        ASSERT_NO_FATAL_FAILURE(openLapWithDistance(kUnitsPerMs));
 
         // The loaded track, as loading a track map file leaves it.
         main->session().Track = test::circleTrack(80);
         main->actions().setEnabled("mnuShowTrack", true);
     }
-    void fillDistance() {
-        core::OutingRecord& outing = folder().Outings[0];
-        auto& lap = outing.Laps[1];
-        std::vector<float> samples(700);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<float>((lap.BeaconTime + i * 10.0) * kUnitsPerMs);
-        lap.Channels[0].Samples = core::SampleArray(std::move(samples));
-        lap.Channels[0].SamplesValid = core::kTrue;
-    }
+    void fillDistance() { fillLapDistance(kUnitsPerMs); }
     core::FolderRecord& folder() { return main->session().currentFolder(); }
     frmViewTrack* trackWindow() {
         return dynamic_cast<frmViewTrack*>(main->folderWindow(WindowKind::TrackMap));

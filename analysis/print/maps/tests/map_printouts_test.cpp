@@ -60,24 +60,10 @@ protected:
         registerMapPrintouts(*main);
         ASSERT_NO_FATAL_FAILURE(refreshAsTheTreeDoes());
         ASSERT_NO_FATAL_FAILURE(startMain());
-        const std::string path = analysis::test::writeThreeChannelOuting(m_scratch.file("TRACK.DAT"), 1);
-        ASSERT_TRUE(main->OpenOutingFile(path));
-        core::OutingRecord& outing = folder().Outings[0];
-        for (auto& lap : outing.Laps) {
-            lap.Shown = core::kFalse;
-            lap.BeaconDistance = static_cast<float>(lap.BeaconTime * kUnitsPerMs);
-            for (auto& c : lap.Channels) c.Shown = core::kFalse;
-        }
-        outing.Laps[1].Shown = core::kTrue;
-        outing.Laps[1].Channels[1].Shown = core::kTrue;
-        outing.Channels[1].ScaleMaximum = 50;
-        outing.CurrentLap = 1;
-        folder().CurrentChannel = 1;
         // Channel 0 serves as the outing's distance channel: once round the circle in lap 1.
-        outing.setSpecialChannel(core::ChannelType::Distance, 0);
-        main->LoadTreeData();
+        ASSERT_NO_FATAL_FAILURE(openLapWithDistance(kUnitsPerMs));
+        folder().Outings[0].Channels[1].ScaleMaximum = 50;
         fillDistance();
-        folder().TimeZoomRange = {0, 1000};
         main->session().Track = track::test::circleTrack(80);
         main->actions().setEnabled("mnuShowTrack", true);
 
@@ -95,12 +81,8 @@ protected:
     // Channel 0's samples of lap 1 as a distance channel (once round the circle), channel 1's
     // at 40 of its scale maximum of 50: ticks of 240 twips.
     void fillDistance() {
+        fillLapDistance(kUnitsPerMs);
         auto& lap = folder().Outings[0].Laps[1];
-        std::vector<float> samples(700);
-        for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<float>((lap.BeaconTime + i * 10.0) * kUnitsPerMs);
-        lap.Channels[0].Samples = core::SampleArray(std::move(samples));
-        lap.Channels[0].SamplesValid = core::kTrue;
         lap.Channels[1].Samples = core::SampleArray(std::vector<float>(700, 40.0f));
         lap.Channels[1].SamplesValid = core::kTrue;
     }
