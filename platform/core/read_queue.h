@@ -2,7 +2,8 @@
 // Many small reads of one file at once. Where the kernel offers a submission queue
 // (io_uring), the reads go to it together and cost one system call instead of one each; else
 // they are read one after another. The queue is set up on first use and kept, since setting
-// it up costs more than the reads it saves: one queue serves every file of a program.
+// it up costs more than the reads it saves: one queue serves every file of a program, from one
+// thread at a time.
 
 #include <cstdint>
 #include <memory>
