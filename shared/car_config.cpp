@@ -68,14 +68,24 @@ platform::Result<std::size_t> CarConfig::checkedBeaconCount() const {
     return static_cast<std::size_t>(BeaconCount);
 }
 
+namespace {
+platform::Result<CarConfig> imagePositionError() {
+    return platform::Result<CarConfig>::fail(platform::ErrorCode::OutOfRange, "File positions start at 1");
+}
+}  // namespace
+
 platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std::uint64_t position) {
-    if (position < 1) {
-        return platform::Result<CarConfig>::fail(platform::ErrorCode::OutOfRange,
-                                                 "File positions start at 1");
-    }
+    if (position < 1) return imagePositionError();
+    auto file = platform::openForReading(path.string());
+    if (!file) return file.error();
+    return readCarImage(*file, path.string(), position);
+}
+
+platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const std::string& path,
+                                         std::uint64_t position) {
+    if (position < 1) return imagePositionError();
     // Only the image's bytes: a logger data file holds megabytes of samples behind its header.
-    auto bytes =
-        platform::readFileAt(path.string(), position - 1, CarConfig::kSize, platform::ShortRead::Keep);
+    auto bytes = platform::readFileAt(file, path, position - 1, CarConfig::kSize, platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
     return CarConfig::fromBytes(*bytes);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "platform/core/file_util.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -13,6 +14,9 @@ namespace shared {
 /// Reads the image at a 1-based byte position of a file (a car file, a setup file, the header of
 /// a logger data file), and nothing behind it; a file ending before its end is refused.
 platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std::uint64_t position = 1);
+/// As above, from a file already open for reading; `path` names it in errors.
+platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const std::string& path,
+                                         std::uint64_t position = 1);
 /// Writes the image at a 1-based byte position of a file (created when missing, never truncated).
 platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
                                std::uint64_t position = 1);

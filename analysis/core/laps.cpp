@@ -121,7 +121,7 @@ void RebuildLaps(FolderRecord& folder, std::int16_t slot, std::span<const std::i
     o.Laps.assign(starts.size(), LapRecord{});
     for (std::size_t k = 0; k < starts.size(); ++k) {
         o.Laps[k].BeaconTime = starts[k];
-        o.Laps[k].Channels.assign(channels + 1, LapChannelRecord{});
+        o.Laps[k].Channels.assign(channels + 1);
     }
     FindFastLap(o, folder.MinimumLapTime);
     ReadBeaconDistances(o, track, folder.TrackCorrectionPercent);

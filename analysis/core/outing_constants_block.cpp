@@ -16,15 +16,18 @@ constexpr std::string_view kConstantsTitle = "V5.00 Outing Constants";
 
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
     const std::string& fileName, std::int32_t position) {
+    auto file = platform::openForReading(fileName);
+    if (!file) return file.error();
+    return ReadOutingConstantsBlock(*file, fileName, position);
+}
+
+platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
+    const platform::UniqueFd& file, const std::string& fileName, std::int32_t position) {
     using R = platform::Result<std::optional<std::vector<OutingConstantEntry>>>;
     using platform::ShortRead;
-    if (position < 1) {
-        auto opened = platform::readFileAt(fileName, 0, 0);
-        if (!opened) return opened.error();
-        return R::fail(platform::ErrorCode::OutOfRange, "no block position");
-    }
+    if (position < 1) return R::fail(platform::ErrorCode::OutOfRange, "no block position");
     const auto start = static_cast<std::uint64_t>(position) - 1;
-    auto head = platform::readFileAt(fileName, start, kConstantsHeaderSize);
+    auto head = platform::readFileAt(file, fileName, start, kConstantsHeaderSize);
     if (!head) return head.code() == platform::ErrorCode::BadFormat ? R(std::nullopt) : R(head.error());
     platform::ByteReader r(*head);
     const auto title = r.chars<32>();
@@ -34,7 +37,7 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
     const std::int16_t count = r.i16();
     // Entries cut short by the file's end are left out.
     auto held = platform::readFileAt(
-        fileName, start + kConstantsHeaderSize,
+        file, fileName, start + kConstantsHeaderSize,
         static_cast<std::size_t>(std::max<std::int16_t>(count, 0)) * kConstantEntrySize, ShortRead::Keep);
     if (!held) return held.error();
     std::vector<OutingConstantEntry> entries;

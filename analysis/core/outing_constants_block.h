@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/core/data_file_header.h"
+#include "platform/core/file_util.h"
 #include "platform/core/result.h"
 
 namespace analysis::core {
@@ -32,6 +33,9 @@ struct OutingConstantEntry {
 /// block there. Entries the count promises but the file lacks are not returned.
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
     const std::string& fileName, std::int32_t position);
+/// As above, from the file already open for reading; `fileName` names it in errors.
+platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
+    const platform::UniqueFd& file, const std::string& fileName, std::int32_t position);
 
 /// The bytes of a block holding these entries.
 std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingConstantEntry>& entries);

@@ -63,7 +63,8 @@ bool CheckOldDataVersion(const OutingRecord& outing) {
     return minor == 2 && revision >= 0 && revision <= 6;
 }
 
-void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent) {
+void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent,
+                         const platform::UniqueFd* dataFile) {
     const std::int16_t d = outing.specialChannel(ChannelType::Distance);
     if (d >= 0 && d < outing.LoggedChannelCount) {
         if (!outing.SampleStore)
@@ -78,7 +79,8 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
             around.push_back(static_cast<std::int64_t>(whole) + 1);
         }
         // Samples past the block's end hold its last sample.
-        auto samples = outing.SampleStore->SamplesAt(outing, d, around);
+        auto samples = dataFile ? outing.SampleStore->SamplesAt(outing, d, around, *dataFile)
+                                : outing.SampleStore->SamplesAt(outing, d, around);
         if (!samples) return;
         // A converted file's distance is the sample at or before the beacon, not interpolated.
         const bool converted = outing.LoggerSerial == kConvertedSerial;
@@ -99,10 +101,12 @@ void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int
     CalcLapDistanceCorrection(outing, track, trackCorrectionPercent);
 }
 
-void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
-                         const std::vector<OutingConstant>& globalConstants) {
+namespace {
+
+// The global constants, with the values of the block read from the outing's file.
+void takeOutingConstants(OutingRecord& outing, const std::vector<OutingConstant>& globalConstants,
+                         const platform::Result<std::optional<std::vector<OutingConstantEntry>>>& block) {
     outing.Constants = globalConstants;
-    auto block = ReadOutingConstantsBlock(fileName, outing.SampleDataEnd);
     if (!block || !*block) return;
     for (const auto& entry : **block) {
         // The first namesake takes the outing's value; names compare exactly.
@@ -115,12 +119,27 @@ void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
     }
 }
 
+}  // namespace
+
+void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
+                         const std::vector<OutingConstant>& globalConstants) {
+    takeOutingConstants(outing, globalConstants, ReadOutingConstantsBlock(fileName, outing.SampleDataEnd));
+}
+
+void ReadOutingConstants(OutingRecord& outing, const platform::UniqueFd& file, const std::string& fileName,
+                         const std::vector<OutingConstant>& globalConstants) {
+    takeOutingConstants(outing, globalConstants,
+                        ReadOutingConstantsBlock(file, fileName, outing.SampleDataEnd));
+}
+
 void ResetLapColors(OutingRecord& outing) {
+    // One list of the channels' colours serves every lap, also those whose records are made later.
+    auto colours = std::make_shared<std::vector<std::int32_t>>(outing.Channels.size());
+    for (std::size_t c = 0; c < colours->size(); ++c) (*colours)[c] = outing.Channels[c].ColourIndex;
     const int laps = std::min<int>(outing.LapCount, static_cast<int>(outing.Laps.size()));
     for (int k = 0; k < laps; ++k) {
         LapRecord& lap = outing.Laps[static_cast<std::size_t>(k)];
-        const std::size_t n = std::min(lap.Channels.size(), outing.Channels.size());
-        for (std::size_t c = 0; c < n; ++c) lap.Channels[c].ColourIndex = outing.Channels[c].ColourIndex;
+        lap.Channels.resetColours(colours);
         lap.LapColourIndex = kOwnChannelColours;
     }
 }

@@ -1,5 +1,7 @@
 #include "analysis/core/outing_open.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -98,16 +100,14 @@ platform::Status checkLoggedTimeBacked(const OutingRecord& o, std::int32_t logge
 }
 
 // Arrays of a fresh outing: channels 0 .. N, laps 0 .. B + 1 (the last without lap
-// channels), compiled math 0 .. math count.
+// channels; the lap channel records are made when first used), compiled math 0 .. math count.
 // (Copies of a blank record: resizing would value-initialise each record, writing it twice.)
 void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCount) {
     o.CompiledMath.assign(mathCount + 1, CompiledMathRecord{});
     o.Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1, ChannelRecord{});
     o.Laps.assign(static_cast<std::size_t>(beacons) + 2, LapRecord{});
-    for (int k = 0; k <= beacons; ++k) {
-        o.Laps[static_cast<std::size_t>(k)].Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1,
-                                                            LapChannelRecord{});
-    }
+    for (int k = 0; k <= beacons; ++k)
+        o.Laps[static_cast<std::size_t>(k)].Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1);
 }
 
 }  // namespace
@@ -143,14 +143,16 @@ void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t
     o.FileTimeHigh = static_cast<std::uint32_t>(h.DownloadTime[1]);
 }
 
-platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName, OutingRecord& o,
-                                       OutingOpenServices& services, std::vector<UserMessage>& messages) {
+platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName,
+                                       const platform::UniqueFd& file, std::uint64_t fileLength,
+                                       OutingRecord& o, OutingOpenServices& services,
+                                       std::vector<UserMessage>& messages) {
     // The file is read at every open, so descriptors appended since are seen; it is parsed
     // again only when its bytes changed.
     const auto descriptors =
         shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors, session.DescriptorCache);
     if (!descriptors) messages.push_back({std::string(shared::kReadChannelsTitle), descriptors.message()});
-    auto header = shared::readCarImage(fileName);
+    auto header = shared::readCarImage(file, fileName);
     if (!header) return header.error();
     session.LoadedHeader = *header;
     const char first = session.LoadedHeader.FileVersion[0];
@@ -159,9 +161,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     shared::CarConfig& h = session.LoadedHeader;
 
     auto getDate = services.GetOutingDateText ? services.GetOutingDateText : DefaultOutingDateText;
-    std::error_code ec;
-    const auto fileLength = std::filesystem::file_size(fileName, ec);
-    CopyHeaderFields(o, h, ec ? 0 : fileLength);
+    CopyHeaderFields(o, h, fileLength);
     o.DateText = getDate(fileName, h.FileVersion, o.FileTimeLow, o.FileTimeHigh, false);
     o.LongDateText = getDate(fileName, h.FileVersion, o.FileTimeLow, o.FileTimeHigh, true);
 
@@ -180,8 +180,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     SizeOutingArrays(o, h.BeaconCount, mathCount);
 
     if (auto st = SetUpLoggedChannels(o, h); !st) return st;
-    const auto held =
-        std::min<std::uint64_t>(ec ? 0 : fileLength, static_cast<std::uint64_t>(o.SampleDataEnd - 1));
+    const auto held = std::min<std::uint64_t>(fileLength, static_cast<std::uint64_t>(o.SampleDataEnd - 1));
     o.FileMark = MarkOf(h, held);
     DescriptorSource source{session.SetupDirectory, session.Descriptors, session.MathDefinitionNames};
     if (descriptors) {
@@ -197,7 +196,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     FindSpecialChannels(o);
     SetUpCalculatedChannels(o);
     (void)SetUpChannelRecords(o, h, source, l, static_cast<std::int16_t>(l + 3), messages);
-    ReadOutingConstants(o, fileName, session.GlobalConstants);
+    ReadOutingConstants(o, file, fileName, session.GlobalConstants);
     AssignMathChannelIds(o);
     (void)SetUpChannelRecords(o, h, source, static_cast<std::int16_t>(l + 3), o.ChannelCount, messages);
     MathChannelEvaluator none;
@@ -209,7 +208,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     const FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     if (auto st = BuildLapList(o, beacons, session.ProcessBeacon, folder.MinimumLapTime); !st) return st;
     h.LoggedTime = beacons.LoggedTime;
-    if (auto st = checkLoggedTimeBacked(o, h.LoggedTime, ec ? 0 : fileLength); !st) return st;
+    if (auto st = checkLoggedTimeBacked(o, h.LoggedTime, fileLength); !st) return st;
     ResetLapColors(o);
     o.TellTales = h.Telltales;
     if (h.SplitRecordCount >= 0 && h.SplitRecordCount <= 8) {
@@ -235,13 +234,23 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
         outcome.Messages.push_back({kFileOpenTitle, "Error : no such outing slot"});
         return outcome;
     }
+    // The file is opened once: its header, its constants and its distances at the beacons are
+    // read through the one descriptor.
+    auto file = platform::openForReading(fileName);
+    struct stat info {};
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
+    const bool regular = file ? ::fstat(file->get(), &info) == 0 && S_ISREG(info.st_mode)
+                              : std::filesystem::is_regular_file(fileName, ec);
+    if (!regular) {
         outcome.Messages.push_back({kFileOpenTitle, "Unable to open file " + requestedName});
         return outcome;
     }
+    // A file that is there but cannot be read fails as a header that cannot be read.
+    const platform::UniqueFd unread;
+    const platform::UniqueFd& opened = file ? *file : unread;
+    const auto fileLength = file ? static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)) : 0;
     OutingRecord fresh;
-    if (!ProcessDataFileHeader(session, fileName, fresh, services, outcome.Messages)) {
+    if (!ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages)) {
         outcome.Messages.push_back({kFileOpenTitle, kHeaderErrorText});
         outcome.Messages.push_back({"Process header", "Unable to process header"});
         return outcome;
@@ -251,7 +260,7 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
     fresh.Loaded = kTrue;
     fresh.Hidden = kFalse;
     fresh.SampleStore = std::make_shared<OutingSampleStore>(fileName, session.SampleReads);
-    ReadBeaconDistances(fresh, session.Track, folder.TrackCorrectionPercent);
+    ReadBeaconDistances(fresh, session.Track, folder.TrackCorrectionPercent, &opened);
     folder.Outings[static_cast<std::size_t>(session.CurrentOuting)] = std::move(fresh);
     folder.ReportsOutOfDate = kTrue;
     if (services.AddRecentFile) services.AddRecentFile(fileName);

@@ -15,6 +15,7 @@
 #include "analysis/core/math_channels.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/core/track_state.h"
+#include "platform/core/file_util.h"
 #include "shared/car_config.h"
 #include "shared/channel_descriptors.h"
 
@@ -54,9 +55,11 @@ inline constexpr const char* kHeaderErrorText = "Error processing data file head
 OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName,
                            OutingOpenServices& services);
 
-/// Reads the header of an open file into the session's loaded header and builds `outing`
-/// from it. Fails with kHeaderErrorText for a short or impossible header.
+/// Reads the header of a data file, open for reading as `file` and `fileLength` bytes long, into
+/// the session's loaded header and builds `outing` from it. Fails with kHeaderErrorText for a
+/// short or impossible header.
 platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName,
+                                       const platform::UniqueFd& file, std::uint64_t fileLength,
                                        OutingRecord& outing, OutingOpenServices& services,
                                        std::vector<UserMessage>& messages);
 
@@ -70,10 +73,15 @@ bool CheckOldDataVersion(const OutingRecord& outing);
 
 /// The beacon distances of lap records 0 .. lap count from the outing's Distance channel,
 /// decoded and calibrated as its samples are, then the lap distance corrections.
-void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent);
+/// `dataFile`, when given, is the outing's data file already open for reading.
+void ReadBeaconDistances(OutingRecord& outing, const TrackState& track, std::int16_t trackCorrectionPercent,
+                         const platform::UniqueFd* dataFile = nullptr);
 
 /// The global constants, with the values of the outing constants block of the file.
 void ReadOutingConstants(OutingRecord& outing, const std::string& fileName,
+                         const std::vector<OutingConstant>& globalConstants);
+/// As above, from the data file already open for reading.
+void ReadOutingConstants(OutingRecord& outing, const platform::UniqueFd& file, const std::string& fileName,
                          const std::vector<OutingConstant>& globalConstants);
 
 /// Each lap's channels take their channel's colour; the laps take each channel's own colour.

@@ -90,6 +90,59 @@ struct LapChannelRecord {
     std::int16_t TileField = 0;
 };
 
+/// The channel records of one lap, made when the lap's channels are first used rather than
+/// when the outing opens: an outing holds a record for each of its channels in each lap, and
+/// most laps are never looked at. The size is known without them; any other use (a read
+/// included: the records are used from one thread) makes them, blank, each in the colour the
+/// last colour reset gave its channel.
+class LapChannels {
+public:
+    using value_type = LapChannelRecord;
+    using iterator = std::vector<LapChannelRecord>::iterator;
+    using const_iterator = std::vector<LapChannelRecord>::const_iterator;
+
+    std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    /// Whether the records have been made.
+    bool made() const { return m_records.size() == m_count; }
+
+    LapChannelRecord& operator[](std::size_t i) { return records()[i]; }
+    const LapChannelRecord& operator[](std::size_t i) const { return records()[i]; }
+    LapChannelRecord& at(std::size_t i) { return records().at(i); }
+    const LapChannelRecord& at(std::size_t i) const { return records().at(i); }
+    LapChannelRecord& front() { return records().front(); }
+    const LapChannelRecord& front() const { return records().front(); }
+    LapChannelRecord& back() { return records().back(); }
+    const LapChannelRecord& back() const { return records().back(); }
+    iterator begin() { return records().begin(); }
+    iterator end() { return records().end(); }
+    const_iterator begin() const { return records().begin(); }
+    const_iterator end() const { return records().end(); }
+
+    /// `count` blank records, made when first used.
+    void assign(std::size_t count);
+    /// `count` copies of a record, made now.
+    void assign(std::size_t count, const LapChannelRecord& record);
+    /// Keeps the first `count` records; records added are blank.
+    void resize(std::size_t count);
+    void clear() { assign(0); }
+    /// Gives channel c the colour colours[c]: at once to records made, else when they are made.
+    void resetColours(std::shared_ptr<const std::vector<std::int32_t>> colours);
+
+private:
+    std::vector<LapChannelRecord>& records() const {
+        if (!made()) make();
+        return m_records;
+    }
+    void make() const;
+
+    std::size_t m_count = 0;
+    mutable std::vector<LapChannelRecord> m_records;
+    // The colours of the records not yet made, for the first m_coloured of them.
+    mutable std::shared_ptr<const std::vector<std::int32_t>> m_colours;
+    std::size_t m_coloured = 0;
+};
+
 /// One lap of an outing; the record after the last lap (index = lap count) closes it.
 struct LapRecord {
     std::int16_t Shown = kFalse;
@@ -98,7 +151,7 @@ struct LapRecord {
     float DistanceCorrection = 0.0f;
     std::int16_t Hidden = kFalse;
     std::uint16_t LapColourIndex = 0;
-    std::vector<LapChannelRecord> Channels;
+    LapChannels Channels;
 };
 
 /// One channel of an outing: logged channels, then the three calculated channels, then the

@@ -166,6 +166,16 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
 platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRecord& outing,
                                                                   std::int16_t channel,
                                                                   std::span<const std::int64_t> indices) {
+    if (auto conversion = ConversionOf(outing, 0, channel); !conversion) return conversion.error();
+    auto file = platform::openForReading(m_path);
+    if (!file) return file.error();
+    return SamplesAt(outing, channel, indices, *file);
+}
+
+platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRecord& outing,
+                                                                  std::int16_t channel,
+                                                                  std::span<const std::int64_t> indices,
+                                                                  const platform::UniqueFd& file) {
     using R = platform::Result<std::vector<float>>;
     auto conversion = ConversionOf(outing, 0, channel);
     if (!conversion) return conversion.error();
@@ -173,9 +183,7 @@ platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRe
     // Single samples take no lap's correction.
     if (plan && plan->dependsOnLap()) plan->kind = CalibrationPlan::Kind::Identity;
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
-    auto file = platform::openForReading(m_path);
-    if (!file) return file.error();
-    auto fileSize = lengthOf(*file, m_path);
+    auto fileSize = lengthOf(file, m_path);
     if (!fileSize) return fileSize.error();
     const std::int64_t held = heldSamples(rec, conversion->encoding, *fileSize);
     if (held == 0) return R::fail(ErrorCode::NotFound, "no samples held");
@@ -212,7 +220,7 @@ platform::Result<std::vector<float>> OutingSampleStore::SamplesAt(const OutingRe
                           std::span<std::uint8_t>(m_bytes.data() + runs[r].at, end - runs[r].at)});
     }
     platform::ReadQueue oneByOne(platform::ReadQueue::Mode::OneByOne);
-    if (auto st = (m_queue ? *m_queue : oneByOne).read(*file, m_path, pieces); !st) return st.error();
+    if (auto st = (m_queue ? *m_queue : oneByOne).read(file, m_path, pieces); !st) return st.error();
     m_reads += pieces.size();
     m_bytesRead += total;
     std::vector<std::uint8_t> gathered(indices.size() * size);

@@ -37,6 +37,10 @@ public:
     /// clamped to the samples the block holds; a block holding none is a NotFound error.
     platform::Result<std::vector<float>> SamplesAt(const OutingRecord& outing, std::int16_t channel,
                                                    std::span<const std::int64_t> indices);
+    /// As above, from the data file already open for reading.
+    platform::Result<std::vector<float>> SamplesAt(const OutingRecord& outing, std::int16_t channel,
+                                                   std::span<const std::int64_t> indices,
+                                                   const platform::UniqueFd& file);
 
     /// Lets go of the memory kept for reading.
     void ReleaseBuffers();

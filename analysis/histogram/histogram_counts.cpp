@@ -123,6 +123,7 @@ std::int16_t countShownLapChannels(const core::FolderRecord& folder) {
         for (std::int16_t l = 0; l < outing.LapCount && static_cast<std::size_t>(l) < outing.Laps.size();
              ++l) {
             const auto& channels = outing.Laps[static_cast<std::size_t>(l)].Channels;
+            if (!channels.made()) continue;  // records not made yet are blank: none is shown
             for (std::int16_t c = 0; c < outing.ChannelCount && static_cast<std::size_t>(c) < channels.size();
                  ++c)
                 if (channels[static_cast<std::size_t>(c)].Shown != 0) ++count;

@@ -537,6 +537,50 @@ TEST_F(OutingOpenTest, LapColoursAreEachChannelsOwn) {
     }
 }
 
+TEST_F(OutingOpenTest, ALapsChannelRecordsAreMadeWhenTheLapIsFirstUsedInTheColoursOfTheOpen) {
+    descriptors.replace(300, settings("Speed", 7));
+    auto w = oneChannel();
+    w.beacons({1000, 2000, 3000});
+    ASSERT_TRUE(open(w).Opened);
+    OutingRecord& o = outing();
+    ASSERT_EQ(o.LapCount, 4);
+    for (int k = 0; k < o.LapCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(o.Laps[static_cast<std::size_t>(k)].Channels.made())
+            << "the open made lap channel records";
+        EXPECT_EQ(o.Laps[static_cast<std::size_t>(k)].Channels.size(), o.Channels.size());
+    }
+    // A colour chosen after the open is not the lap channels' until their colours are reset.
+    o.Channels[0].ColourIndex = 9;
+    EXPECT_EQ(lapChannel(2, 0).ColourIndex, 7);
+    EXPECT_EQ(lapChannel(2, 1).ColourIndex, o.Channels[1].ColourIndex);
+    EXPECT_TRUE(o.Laps[2].Channels.made());
+    EXPECT_FALSE(o.Laps[1].Channels.made());
+    ResetLapColors(o);
+    EXPECT_EQ(lapChannel(2, 0).ColourIndex, 9);
+    EXPECT_EQ(lapChannel(1, 0).ColourIndex, 9);
+}
+
+TEST(LapChannels, RecordsNotYetMadeKeepTheirColoursThroughAResizeAndLoseThemThroughAnAssign) {
+    LapChannels channels;
+    channels.assign(3);
+    channels.resetColours(
+        std::make_shared<const std::vector<std::int32_t>>(std::vector<std::int32_t>{4, 5, 6}));
+    channels.resize(2);
+    channels.resize(4);
+    ASSERT_FALSE(channels.made());
+    std::vector<std::int32_t> colours;
+    for (const LapChannelRecord& r : channels) colours.push_back(r.ColourIndex);
+    EXPECT_EQ(colours, (std::vector<std::int32_t>{4, 5, 0, 0}));
+    channels.assign(2);
+    EXPECT_EQ(channels[0].ColourIndex, 0);
+    LapChannelRecord shown;
+    shown.Shown = kTrue;
+    channels.assign(2, shown);
+    EXPECT_TRUE(channels.made());
+    EXPECT_EQ(channels.back().Shown, kTrue);
+}
+
 }  // namespace
 }  // namespace analysis::core
 

@@ -112,7 +112,7 @@ TEST_F(BeaconShiftTest, AFailurePartWayOrAFileThatCannotBeWrittenChangesNothing)
     core::OutingRecord& o = open();
     const auto laps = starts(o);
     // Lap 2 has lost its lap channel records: lap 1 was already searched when this fails.
-    std::vector<core::LapChannelRecord> kept = std::move(o.Laps[2].Channels);
+    core::LapChannels kept = std::move(o.Laps[2].Channels);
     o.Laps[2].Channels.clear();
     const auto failed = ShiftDistance(session.Folders[0], 0, 10.0f);
     ASSERT_FALSE(failed.ok());
