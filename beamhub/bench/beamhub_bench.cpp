@@ -1,5 +1,7 @@
 // Frames per second: through the parser and unpacking alone, and through the whole radio
-// server (pseudo-terminal in, UDP datagrams out to loopback).
+// server (pseudo-terminal in, UDP datagrams out to loopback) beside its floor, the same frames
+// read from a pseudo-terminal by a plain loop and sent on undecoded, one datagram a frame (see
+// bench_fixture.h). Beside both, the radio link's limit: the same bytes at 19,200 baud.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "beamhub/bench/bench_fixture.h"
+#include "tools/benchsupport/paired_timing.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ std::vector<std::uint8_t> frameStream(int frames) {
 }
 
 void BM_ParseAndUnpack(benchmark::State& state) {
+    state.SetLabel("1,000 radio frames (8 layouts, 40 channels) parsed and unpacked");
     beamhub::bench::ServerFolder folder(9);
     beamhub::ChannelConfiguration config;
     if (!config.LoadChannelConfiguration(beamhub::ReadSetupFolder(folder.store()), 1, true)) {
@@ -31,17 +35,23 @@ void BM_ParseAndUnpack(benchmark::State& state) {
     const auto stream = frameStream(1000);
     std::array<float, shared::kMaxTelemetryChannels> values{};
     shared::FrameParser parser;
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        for (auto b : stream) {
-            if (auto f = parser.feed(b)) config.UnpackFrame(f->FrameIndex, f->Payload, values);
-        }
-        benchmark::DoNotOptimize(values);
+        timing.time("path", [&] {
+            for (auto b : stream) {
+                if (auto f = parser.feed(b)) config.UnpackFrame(f->FrameIndex, f->Payload, values);
+            }
+            benchmark::DoNotOptimize(values);
+        });
     }
+    timing.report(state);
+    benchsupport::reportBeside(state, timing, "radio_19200_baud", beamhub::bench::radioLinkUs(stream.size()));
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_ParseAndUnpack);
 
 void BM_FramesThroughServer(benchmark::State& state) {
+    state.SetLabel("2,000 radio frames through the radio server: pty in, UDP datagrams out");
     auto listener = platform::net::UdpSocket::create();
     (void)listener->bindAny(0);
     beamhub::bench::ServerFolder folder(listener->localPort());
@@ -57,16 +67,29 @@ void BM_FramesThroughServer(benchmark::State& state) {
     const int batch = static_cast<int>(state.range(0));
     const auto stream = frameStream(batch);
     std::vector<std::uint8_t> sink(65536);
+    beamhub::bench::PlainRelay relay;
+    bool failed = false;
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        const auto target = (*server)->goodFrames() + static_cast<std::uint64_t>(batch);
-        (void)folder.radio().write(stream);
-        // Drain the datagrams so the socket buffer never drops them.
-        while ((*server)->goodFrames() < target) {
-            int err = 0;
-            while (listener->receive(sink, err)) {}
-            std::this_thread::yield();
-        }
+        timing.round({{"path",
+                       [&] {
+                           const auto target = (*server)->goodFrames() + static_cast<std::uint64_t>(batch);
+                           (void)folder.radio().write(stream);
+                           // Drain the datagrams so the socket buffer never drops them.
+                           while ((*server)->goodFrames() < target) {
+                               int err = 0;
+                               while (listener->receive(sink, err)) {}
+                               std::this_thread::yield();
+                           }
+                       }},
+                      {"floor_pty_to_udp", [&] {
+                           (void)relay.radio().write(stream);
+                           failed |= !relay.receive(static_cast<std::size_t>(batch));
+                       }}});
+        if (failed) return state.SkipWithError("the floor lost datagrams");
     }
+    timing.report(state);
+    benchsupport::reportBeside(state, timing, "radio_19200_baud", beamhub::bench::radioLinkUs(stream.size()));
     state.SetItemsProcessed(state.iterations() * batch);
 }
 BENCHMARK(BM_FramesThroughServer)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -1,17 +1,30 @@
 #pragma once
 // A radio server set up in a folder of its own for the benchmarks: settings store, setup
 // folder with a car of 40 channels in 8 frame layouts, a pseudo-terminal for the radio and
-// datagrams to one loopback port.
+// datagrams to one loopback port. Beside it the floor the server is measured against: frames
+// read from a pseudo-terminal by a plain loop and each sent on as one datagram, undecoded, to a
+// plain UDP socket. And the radio link's own limit.
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "beamhub/radio_server.h"
 #include "platform/serial/pseudo_terminal.h"
+#include "shared/radio_frame.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace beamhub::bench {
@@ -37,6 +50,77 @@ inline shared::CarConfig benchCar() {
     car.TelemetryChannelCount = kLayouts * kChannelsPerLayout - 2;  // digital ids repeat
     return car;
 }
+
+/// µs the radio link takes for `bytes` bytes at 19,200 baud, ten bits a byte.
+inline double radioLinkUs(std::size_t bytes) { return static_cast<double>(bytes) * 10.0 / 19200.0 * 1e6; }
+
+/// The floor of the radio server: a plain loop reads the slave of a pseudo-terminal of its own
+/// and sends each frame's bytes, as they came, as one datagram to a plain loopback socket.
+class PlainRelay {
+public:
+    PlainRelay() {
+        auto pty = platform::PseudoTerminal::open();
+        if (!pty) std::abort();
+        m_pty.emplace(std::move(*pty));
+        m_slave.reset(::open(m_pty->slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+        termios raw{};
+        if (!m_slave || ::tcgetattr(m_slave.get(), &raw) != 0) std::abort();
+        ::cfmakeraw(&raw);
+        ::tcsetattr(m_slave.get(), TCSANOW, &raw);
+        m_in.reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        m_out.reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        if (::bind(m_in.get(), reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+            ::getsockname(m_in.get(), reinterpret_cast<sockaddr*>(&at), &length) != 0 ||
+            ::connect(m_out.get(), reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+            std::abort();
+        const timeval wait{5, 0};
+        ::setsockopt(m_in.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        const int room = 4 << 20;  // the datagrams of a whole batch wait without loss
+        ::setsockopt(m_in.get(), SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+        m_thread = std::thread([this] { relay(); });
+    }
+    ~PlainRelay() {
+        m_pty->close();  // the reader's next read fails and the loop ends
+        m_thread.join();
+    }
+
+    platform::PseudoTerminal& radio() { return *m_pty; }
+    /// Receives `count` datagrams; false when one does not come within 5 s.
+    bool receive(std::size_t count) {
+        std::uint8_t datagram[256];
+        for (std::size_t k = 0; k < count; ++k) {
+            if (::recv(m_in.get(), datagram, sizeof datagram, 0) < 0) return false;
+        }
+        return true;
+    }
+
+private:
+    void relay() {
+        std::vector<std::uint8_t> bytes(65536);
+        std::size_t held = 0;
+        for (;;) {
+            const ssize_t n = ::read(m_slave.get(), bytes.data() + held, bytes.size() - held);
+            if (n <= 0) return;
+            held += static_cast<std::size_t>(n);
+            std::size_t at = 0;
+            for (; held - at >= shared::kFrameSize; at += shared::kFrameSize)
+                (void)::send(m_out.get(), bytes.data() + at, shared::kFrameSize, 0);
+            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(held), bytes.begin());
+            held -= at;
+        }
+    }
+
+    std::optional<platform::PseudoTerminal> m_pty;
+    platform::UniqueFd m_slave;
+    platform::UniqueFd m_in;
+    platform::UniqueFd m_out;
+    std::thread m_thread;
+};
 
 class ServerFolder {
 public:

@@ -1,11 +1,16 @@
 // Download throughput from the logger emulator: a full 1 MiB logger (16 channels, regions
-// filled) read into a data file, over the in-process link and over the emulator socket.
+// filled) read into a data file, over the in-process link and over the emulator socket. Beside
+// each download, in the same rounds, its floor: the same transfers the download makes (recorded
+// from a download before the rounds) replayed by a plain loop into a reused buffer, through the
+// same link; over the socket, written and read with plain system calls. Beside them the link
+// limit: the bytes moved at USB full speed (19 bulk packets of 64 bytes a 1 ms frame).
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <unistd.h>
 
@@ -13,9 +18,13 @@
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
+#include "platform/core/byte_io.h"
 #include "platform/core/settings_store.h"
 #include "platform/usb/emulator_link.h"
+#include "platform/usb/emulator_wire.h"
+#include "platform/usb/socket_io.h"
 #include "shared/car_config.h"
+#include "tools/benchsupport/paired_timing.h"
 #include "tools/loggersim/in_process_link.h"
 #include "tools/loggersim/logger.h"
 #include "tools/loggersim/socket_server.h"
@@ -24,6 +33,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace wire = platform::usb::wire;
+using benchsupport::PairedTiming;
+
+// Bytes a second of bulk data at USB full speed: 19 packets of 64 bytes in each 1 ms frame.
+constexpr double kUsbFullSpeedBytesPerSecond = 19.0 * 64.0 * 1000.0;
 
 class SilentPrompts : public logpull::UserPrompts {
 public:
@@ -40,6 +54,107 @@ public:
     bool stopRequested() const override { return false; }
 };
 
+// One transfer of a download: its request, the payload sent and the length of the answer.
+struct Transfer {
+    wire::RequestHead head;
+    std::vector<std::uint8_t> payload;
+    std::size_t answerLength = 0;
+};
+
+// A link that passes every transfer on to another and keeps a record of it.
+class RecordingLink final : public platform::usb::UsbLink {
+public:
+    explicit RecordingLink(platform::usb::UsbLink& link) : m_link(link) {}
+    platform::Status open() override { return m_link.open(); }
+    void close() override { m_link.close(); }
+    bool isOpen() const override { return m_link.isOpen(); }
+    platform::Status controlIn(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                               std::span<std::uint8_t> data) override {
+        keep({wire::Operation::Control, platform::usb::kVendorIn, request, value, index,
+              static_cast<std::uint32_t>(data.size())},
+             {}, data.size());
+        return m_link.controlIn(request, value, index, data);
+    }
+    platform::Status controlOut(std::uint8_t request, std::uint16_t value, std::uint16_t index,
+                                std::span<const std::uint8_t> data) override {
+        keep({wire::Operation::Control, platform::usb::kVendorOut, request, value, index,
+              static_cast<std::uint32_t>(data.size())},
+             data, 0);
+        return m_link.controlOut(request, value, index, data);
+    }
+    platform::Status bulkRead(std::span<std::uint8_t> buffer) override {
+        keep({wire::Operation::BulkRead, 0, 0, 0, 0, static_cast<std::uint32_t>(buffer.size())}, {},
+             buffer.size());
+        return m_link.bulkRead(buffer);
+    }
+    platform::Status bulkWrite(std::span<const std::uint8_t> buffer) override {
+        keep({wire::Operation::BulkWrite, 0, 0, 0, 0, static_cast<std::uint32_t>(buffer.size())}, buffer, 0);
+        return m_link.bulkWrite(buffer);
+    }
+
+    std::vector<Transfer> transfers;
+
+private:
+    void keep(const wire::RequestHead& head, std::span<const std::uint8_t> payload, std::size_t answer) {
+        transfers.push_back({head, {payload.begin(), payload.end()}, answer});
+    }
+    platform::usb::UsbLink& m_link;
+};
+
+// Bytes a download's transfers move over the link, both ways.
+double bytesMoved(const std::vector<Transfer>& transfers) {
+    double bytes = 0;
+    for (const Transfer& t : transfers) bytes += static_cast<double>(t.payload.size() + t.answerLength);
+    return bytes;
+}
+
+// The transfers replayed through a link into a reused buffer; false when one fails.
+bool replayThroughLink(platform::usb::UsbLink& link, const std::vector<Transfer>& transfers,
+                       std::vector<std::uint8_t>& buffer) {
+    if (!link.isOpen() && !link.open()) return false;
+    for (const Transfer& t : transfers) {
+        buffer.resize(std::max(buffer.size(), t.answerLength));
+        const std::span<std::uint8_t> answer(buffer.data(), t.answerLength);
+        platform::Status st;
+        switch (t.head.operation) {
+        case wire::Operation::Control:
+            st = t.head.requestType == platform::usb::kVendorIn
+                     ? link.controlIn(t.head.request, t.head.value, t.head.index, answer)
+                     : link.controlOut(t.head.request, t.head.value, t.head.index, t.payload);
+            break;
+        case wire::Operation::BulkRead: st = link.bulkRead(answer); break;
+        case wire::Operation::BulkWrite: st = link.bulkWrite(t.payload); break;
+        case wire::Operation::Describe: break;
+        }
+        if (!st) return false;
+    }
+    return true;
+}
+
+// The transfers' request frames written to the emulator socket and each answer read whole into
+// a reused buffer with plain system calls; false when the socket fails or an answer is refused.
+bool replayOverSocket(int fd, const std::vector<std::vector<std::uint8_t>>& frames,
+                      std::vector<std::uint8_t>& buffer) {
+    const auto moveAll = [fd](std::uint8_t* p, std::size_t n, bool reading) {
+        while (n > 0) {
+            const ssize_t done = reading ? ::read(fd, p, n) : ::write(fd, p, n);
+            if (done <= 0) return false;
+            p += done;
+            n -= static_cast<std::size_t>(done);
+        }
+        return true;
+    };
+    for (const auto& frame : frames) {
+        if (!moveAll(const_cast<std::uint8_t*>(frame.data()), frame.size(), false)) return false;
+        std::array<std::uint8_t, wire::kAnswerHeadSize> head{};
+        if (!moveAll(head.data(), head.size(), true) || head[0] != 0) return false;
+        const std::uint32_t length = platform::loadLittle<std::uint32_t>(head.data() + 1);
+        if (buffer.size() < length) buffer.resize(length);
+        if (!moveAll(buffer.data(), length, true)) return false;
+    }
+    return true;
+}
+
 struct Bench {
     Bench() {
         fs::create_directories(dir / "Data");
@@ -53,22 +168,48 @@ struct Bench {
         logger.logOuting(600000);  // long enough to wrap every region
     }
 
-    void run(benchmark::State& state, logpull::CUsbDevice& device) {
+    // One download; its file's size, or -1 when it failed.
+    std::int64_t download(logpull::CUsbDevice& device) {
         SilentPrompts prompts;
         NoProgress progress;
         shared::CarConfig car{};
         std::string path;
-        std::int64_t bytes = 0;
+        device.Poll();
+        if (!logpull::DownloadOuting(device, prompts, progress, *store, car, path, {0})) return -1;
+        const auto bytes = static_cast<std::int64_t>(fs::file_size(path));
+        fs::remove(path);
+        return bytes;
+    }
+
+    // The transfers of one download through `link`, recorded.
+    std::vector<Transfer> record(platform::usb::UsbLink& link) {
+        auto recording = std::make_unique<RecordingLink>(link);
+        RecordingLink& kept = *recording;
+        logpull::CUsbDevice device(std::move(recording));
+        if (download(device) < 0) return {};
+        return kept.transfers;
+    }
+
+    // Rounds of the download beside `floor`; the counters of both and of the link limit.
+    template <class Floor>
+    void run(benchmark::State& state, logpull::CUsbDevice& device, const std::vector<Transfer>& transfers,
+             Floor floor) {
+        if (transfers.empty()) return state.SkipWithError("no download to replay");
+        PairedTiming timing;
+        std::int64_t fileBytes = 0;
+        bool failed = false;
         for (auto _ : state) {
-            device.Poll();
-            if (!logpull::DownloadOuting(device, prompts, progress, *store, car, path, {0})) {
-                state.SkipWithError("download failed");
-                return;
-            }
-            bytes += static_cast<std::int64_t>(fs::file_size(path));
-            fs::remove(path);
+            timing.round({{"path", [&] { failed |= (fileBytes = download(device)) < 0; }},
+                          {"floor_replay", [&] { failed |= !floor(); }}});
+            if (failed) return state.SkipWithError("download or replay failed");
         }
-        state.SetBytesProcessed(bytes);
+        timing.report(state);
+        const double moved = bytesMoved(transfers);
+        benchsupport::reportBeside(state, timing, "usb_full_speed",
+                                   moved / kUsbFullSpeedBytesPerSecond * 1e6);
+        state.counters["file_MB"] = static_cast<double>(fileBytes) / 1e6;
+        state.counters["moved_MB"] = moved / 1e6;
+        state.counters["transfers"] = static_cast<double>(transfers.size());
     }
 
     test_support::ScratchDir scratch;
@@ -78,21 +219,37 @@ struct Bench {
 };
 
 void BM_DownloadInProcess(benchmark::State& state) {
+    state.SetLabel("download of a full 1 MiB logger (16 channels) into a data file, in-process link");
     Bench bench;
+    loggersim::InProcessLink replayLink(bench.logger);
+    const auto transfers = bench.record(replayLink);
     logpull::CUsbDevice device(std::make_unique<loggersim::InProcessLink>(bench.logger));
-    bench.run(state, device);
+    std::vector<std::uint8_t> buffer;
+    bench.run(state, device, transfers, [&] { return replayThroughLink(replayLink, transfers, buffer); });
 }
 BENCHMARK(BM_DownloadInProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DownloadOverEmulatorSocket(benchmark::State& state) {
+    state.SetLabel(
+        "download of a full 1 MiB logger (16 channels) into a data file, over the emulator socket");
     Bench bench;
     auto server = loggersim::SocketServer::start(bench.logger, (bench.dir / "logger.sock").string());
-    if (!server) {
-        state.SkipWithError("no socket");
-        return;
-    }
-    logpull::CUsbDevice device(std::make_unique<platform::usb::EmulatorLink>(server.value()->path()));
-    bench.run(state, device);
+    if (!server) return state.SkipWithError("no socket");
+    const std::string path = server.value()->path();
+    platform::usb::EmulatorLink recordLink(path);
+    const auto transfers = bench.record(recordLink);
+    recordLink.close();
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (const Transfer& t : transfers) frames.push_back(wire::encodeRequest(t.head, t.payload));
+    // The emulator serves one client at a time: the plain loop has a server of its own on the
+    // same logger, used only in its turns.
+    auto floorServer = loggersim::SocketServer::start(bench.logger, (bench.dir / "floor.sock").string());
+    if (!floorServer) return state.SkipWithError("no socket");
+    auto plain = platform::usb::connectLocal(floorServer.value()->path());
+    if (!plain) return state.SkipWithError("no plain connection");
+    logpull::CUsbDevice device(std::make_unique<platform::usb::EmulatorLink>(path));
+    std::vector<std::uint8_t> buffer;
+    bench.run(state, device, transfers, [&] { return replayOverSocket(plain->get(), frames, buffer); });
 }
 BENCHMARK(BM_DownloadOverEmulatorSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,11 +1,12 @@
 // Link throughput over loopback: messages sent one by one, as a client sends them. The
 // listener is timed beside a receiver that reads whatever waits into a 64 KB buffer and cuts the
-// messages from it, and beside a raw TCP pair; each prints its ratio.
+// messages from it, and beside a raw TCP pair; each prints its ratio. Every socket keeps the
+// options the system gives it, as the data sender's and the listener's do (neither sets any),
+// so the raw pair moves the same segments as the path.
 
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,22 +107,14 @@ public:
 
 private:
     void run() {
+        // The accepted socket keeps the options the system gives it, as the listener's does.
         platform::UniqueFd client = m_server.accept();
         if (!client) return;
-        // No delay on the receiver's socket, and every read acknowledged at once: without it the
-        // kernel holds acknowledgements back for up to 40 ms while the sender waits for one.
-        const int on = 1;
-        ::setsockopt(client.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        const auto acknowledgeAtOnce = [&] {
-            ::setsockopt(client.get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-        };
-        acknowledgeAtOnce();
         std::vector<std::uint8_t> buffer(65536);
         std::size_t start = 0, end = 0;
         for (;;) {
             const ssize_t n = ::recv(client.get(), buffer.data() + end, buffer.size() - end, 0);
             if (n <= 0) return;
-            acknowledgeAtOnce();  // the kernel drops back to delayed acknowledgements on its own
             end += static_cast<std::size_t>(n);
             if (!m_cut) {
                 counter.add(n);
@@ -166,6 +159,9 @@ ComPtr<IZaqDataSender> connectedSender(std::uint16_t port) {
 // to the buffered raw receiver, and a raw socket sending the encoded messages to a raw receiver
 // that only counts their bytes (the raw TCP pair).
 void listenerReceive(benchmark::State& state) {
+    state.SetLabel(state.range(0) == 256
+                       ? "2,000 link messages of 256 bytes sent one by one over loopback to the listener"
+                       : "2,000 link messages of 4,096 bytes sent one by one over loopback to the listener");
     const auto size = static_cast<std::size_t>(state.range(0));
     const std::vector<std::uint8_t> data(size, 0x5A);
     const auto encoded = encodeLinkMessage("bench", data);
@@ -176,8 +172,7 @@ void listenerReceive(benchmark::State& state) {
     auto toBuffered = connectedSender(buffered.port());
     platform::UniqueFd toPair = test_support::connectTcp(pair.port());
     if (!toListener || !toBuffered || !toPair) return state.SkipWithError("no connection");
-    const int on = 1;
-    ::setsockopt(toPair.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // the raw pair's own sender
+    // The raw pair's sender keeps the options the system gives it, as the data sender's does.
 
     bool failed = false;
     const auto sendRound = [&](IZaqDataSender* sender, Counter& counter) {

@@ -1,5 +1,8 @@
 // Frame-to-event latency: from a radio frame written into the serial line to the
-// OnChannelData event of a telemetry receiver, through the radio server over loopback.
+// OnChannelData event of a telemetry receiver, through the radio server over loopback. Beside
+// it, in the same rounds, its floor: the same frame written into a pseudo-terminal, read by a
+// plain loop and sent on undecoded as one datagram, received on a plain UDP socket (see
+// beamhub/bench/bench_fixture.h). And the radio link's own time for the frame at 19,200 baud.
 
 #include <benchmark/benchmark.h>
 
@@ -7,11 +10,13 @@
 #include <mutex>
 
 #include "beamhub/bench/bench_fixture.h"
+#include "tools/benchsupport/paired_timing.h"
 #include "skyfeed/telem_receiver.h"
 
 namespace {
 
 void BM_FrameToEventLatency(benchmark::State& state) {
+    state.SetLabel("one radio frame from the serial line to a receiver's channel data event");
     std::mutex mutex;
     std::condition_variable cv;
     std::uint64_t events = 0;
@@ -51,21 +56,30 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         }
     }
     std::array<std::uint8_t, 16> payload{};
+    beamhub::bench::PlainRelay relay;
+    bool failed = false;
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        std::unique_lock lock(mutex);
-        const auto before = events;
-        const auto start = std::chrono::steady_clock::now();
-        (void)folder.radio().write(shared::EncodeRadioFrame(0, payload));
-        if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return events > before; })) {
-            state.SkipWithError("no event");
-            return;
-        }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        timing.round({{"path",
+                       [&] {
+                           std::unique_lock lock(mutex);
+                           const auto before = events;
+                           (void)folder.radio().write(shared::EncodeRadioFrame(0, payload));
+                           failed |=
+                               !cv.wait_for(lock, std::chrono::seconds(5), [&] { return events > before; });
+                       }},
+                      {"floor_pty_to_udp", [&] {
+                           (void)relay.radio().write(shared::EncodeRadioFrame(0, payload));
+                           failed |= !relay.receive(1);
+                       }}});
+        if (failed) return state.SkipWithError("no event");
         ++payload[0];
     }
+    timing.report(state);
+    benchsupport::reportBeside(state, timing, "radio_19200_baud",
+                               beamhub::bench::radioLinkUs(shared::kFrameSize));
 }
-BENCHMARK(BM_FrameToEventLatency)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_FrameToEventLatency)->UseRealTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

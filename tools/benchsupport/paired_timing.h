@@ -1,18 +1,28 @@
 #pragma once
 // Times a measured path and its plain references in turns within one benchmark run, so both
 // see the same machine load, and reports each median (µs) and the path's ratio to each
-// reference as counters: "<name>_us" and "path_per_<name>" (below 1 means the path is faster).
+// reference as counters: "<name>_us" and "path_per_<name>" (below 1 means the path is faster),
+// and the load they were measured at, "load_1min". scripts/bench_table.py makes the table of
+// figures from these counters.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace benchsupport {
+
+/// The machine's one-minute load average as the counter "load_1min": the load a figure was
+/// measured at.
+inline void reportLoad(benchmark::State& state) {
+    double load[1] = {0.0};
+    if (getloadavg(load, 1) == 1) state.counters["load_1min"] = load[0];
+}
 
 class PairedTiming {
 public:
@@ -45,6 +55,7 @@ public:
     }
 
     void report(benchmark::State& state) const {
+        reportLoad(state);
         const double path = medianUs("path");
         for (const auto& [name, samples] : m_samples) {
             const double us = medianUs(name);
@@ -57,5 +68,16 @@ private:
     std::map<std::string, std::vector<double>> m_samples;
     std::size_t m_rounds = 0;
 };
+
+/// Reports a time the path is measured against that is not run (an aim, a link's limit), in
+/// µs, as the references are: "<name>_us" and "path_per_<name>".
+inline void reportBeside(benchmark::State& state, const PairedTiming& timing, const std::string& name,
+                         double us) {
+    state.counters[name + "_us"] = us;
+    state.counters["path_per_" + name] = timing.medianUs("path") / us;
+}
+
+/// The aim of a cursor move, which no plain loop does the work of, in µs.
+inline constexpr double kCursorMoveAimUs = 1000.0;
 
 }  // namespace benchsupport

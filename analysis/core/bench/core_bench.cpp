@@ -171,6 +171,9 @@ std::vector<float> lapSamples() {
 // The open beside reading the file's header; argument 1: the outing whose channel 0 is its
 // distance, so the open also reads the distance at each beacon.
 void BM_OpenOuting(benchmark::State& state) {
+    state.SetLabel(state.range(0) != 0
+                       ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel"
+                       : "open of a 66.8 MB outing (128 channels, 40 laps) without a Distance channel");
     auto& b = bench();
     const bool distance = state.range(0) != 0;
     AnalysisSession& session = distance ? *b.distanceSession : *b.session;
@@ -196,6 +199,7 @@ BENCHMARK(BM_OpenOuting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The 200-tap low-pass over one lap of the 1 kHz channel, beside the plain convolution and the
 // block loop as it was, in the plain release build and in the fastest build that keeps its bits.
 void BM_FilterLap(benchmark::State& state) {
+    state.SetLabel("200-tap low-pass over one lap of a 1 kHz channel (30,700 samples)");
     const auto x = lapSamples();
     const auto settings = lapFilter();
     const auto h = DesignLowPassKernel(kCutoff, 1.0f, kKernelLength, 0);
@@ -236,6 +240,7 @@ BENCHMARK(BM_FilterLap)->Unit(benchmark::kMicrosecond);
 
 // A million raw values through the channel's linear calibration, beside float(b x + c).
 void BM_CalibrateSamples(benchmark::State& state) {
+    state.SetLabel("linear calibration of 1,048,576 raw values");
     auto& b = bench();
     std::vector<double> raw(1 << 20);
     std::iota(raw.begin(), raw.end(), -1000.0);
@@ -267,6 +272,9 @@ std::vector<analysis::core::bench::ShownWindow> windowOf(const OutingRecord& out
 // samples read and decoded by a plain loop (and put through the same filter, into a reused
 // array).
 void BM_ServeLapAfterCacheClear(benchmark::State& state) {
+    state.SetLabel(state.range(0) != 0
+                       ? "first serve of one filtered lap of a 1 kHz channel after a cache clear"
+                       : "first serve of one lap of a 1 kHz channel after a cache clear");
     auto& b = bench();
     const bool filtered = state.range(0) != 0;
     const auto x = lapSamples();
@@ -302,6 +310,7 @@ BENCHMARK(BM_ServeLapAfterCacheClear)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosec
 // The Entire Outing window's first serve after a cache clear, beside the floor: its samples read
 // and decoded by a plain loop.
 void BM_ServeEntireOutingAfterCacheClear(benchmark::State& state) {
+    state.SetLabel("first serve of the Entire Outing of a 1 kHz channel (1.2 M samples) after a cache clear");
     auto& b = bench();
     b.folder().LapsDisplayed = kEntireOuting;
     auto& record = b.outing().Laps[0].Channels[kFastChannel];
@@ -324,6 +333,7 @@ BENCHMARK(BM_ServeEntireOutingAfterCacheClear)->Unit(benchmark::kMillisecond);
 
 // Statistics of a 10-second zoom of one lap, beside a plain pass over the same samples.
 void BM_RangeStatisticsZoomed(benchmark::State& state) {
+    state.SetLabel("statistics of a 10 s zoom of one lap (10,001 samples)");
     auto& b = bench();
     const auto x = lapSamples();
     GetChannelData(b.folder(), 0, kLap, kFastChannel);

@@ -87,6 +87,8 @@ double heapInUse() {
 
 // The first fetch of every shown window after the caches were cleared, beside the floor.
 void BM_FirstFetchOfShownTraces(benchmark::State& state) {
+    state.SetLabel(state.range(0) == 1 ? "first fetch of 320 shown lap windows: 16 opens of one 144 MB outing"
+                                       : "first fetch of 320 shown lap windows: 16 files of 144 MB");
     Folder f(static_cast<int>(state.range(0)));
     ReadDecodeFloor floor = f.floor();
     PairedTiming timing;
@@ -110,6 +112,7 @@ BENCHMARK(BM_FirstFetchOfShownTraces)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMil
 // Sixteen outings opened from sixteen files and their shown windows served, from nothing: the
 // memory the folder then holds beside the values it shows.
 void BM_OpenSixteenFilesAndFetch(benchmark::State& state) {
+    state.SetLabel("memory held after opening 16 files of 144 MB and fetching 320 lap windows");
     double held = 0;
     double shown = 0;
     for (auto _ : state) {
@@ -125,6 +128,7 @@ void BM_OpenSixteenFilesAndFetch(benchmark::State& state) {
     state.counters["held_MB"] = held / 1e6;
     state.counters["shown_MB"] = shown / 1e6;
     state.counters["held_per_shown"] = shown > 0 ? held / shown : 0;
+    benchsupport::reportLoad(state);
 }
 BENCHMARK(BM_OpenSixteenFilesAndFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 

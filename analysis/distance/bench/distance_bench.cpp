@@ -1,13 +1,12 @@
 // Redrawing a distance graph of many traces and moving its cursor. A folder of 16 outings, one
 // lap of 90 s shown in each, with 20 channels at 200 samples a second placed by a distance
 // channel at the same rate (50 m/s, 4,500 m a lap): 320 traces, each thinned to some 2,000
-// steps, their samples already fetched. References: the same number of polylines of the same
-// sizes drawn straight with QPainter, and the 320 values at the cursor read in a plain loop.
+// steps, their samples already fetched. Reference of the redraw: the graph's own polylines drawn
+// straight with QPainter; a cursor move is timed beside its aim.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include "platform/ui/image_surface.h"
 #include "shared/palette.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/benchsupport/recorded_polylines.h"
 
 namespace {
 
@@ -81,72 +81,51 @@ Folder& folder() {
     return f;
 }
 
+// The cached redraw beside the graph's own polylines (as a recording of the same redraw gives
+// them) drawn straight with QPainter.
 void BM_CachedRedraw(benchmark::State& state) {
+    state.SetLabel("distance graph redraw of 320 fetched traces (16 outings x 20 channels)");
     Folder& f = folder();
     f.graph.DrawLineGraphs();
-    // The reference draws polylines of the same sizes as the traces, straight from points.
-    std::vector<std::vector<QPoint>> lines(core::kOutingSlots * kChannels, std::vector<QPoint>(2001));
-    for (std::size_t t = 0; t < lines.size(); ++t) {
-        for (std::size_t i = 0; i < lines[t].size(); ++i) {
-            lines[t][i] =
-                QPoint(50 + static_cast<int>(i * 1300 / 2001), 30 + static_cast<int>((i * 7 + t * 13) % 600));
-        }
-    }
+    const auto lines =
+        benchsupport::recordPolylines(kWidthPx, kHeightPx, [&](platform::ui::DrawSurface& recorder) {
+            distance::DistanceGraph graph(f.context, recorder, {});
+            graph.DrawLineGraphs();
+        });
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           f.graph.DrawLineGraphs();
-                           benchmark::DoNotOptimize(f.picture.image().constBits());
-                       }},
-                      {"straight_polylines", [&] {
-                           QPainter p(&reference);
-                           p.fillRect(reference.rect(), Qt::white);
-                           p.setPen(QColor(0, 0, 255));
-                           for (const auto& line : lines)
-                               p.drawPolyline(line.data(), static_cast<int>(line.size()));
-                       }}});
+        timing.round(
+            {{"path",
+              [&] {
+                  f.graph.DrawLineGraphs();
+                  benchmark::DoNotOptimize(f.picture.image().constBits());
+              }},
+             {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
+    state.counters["polylines"] = static_cast<double>(lines.size());
+    state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A cursor move: the cross, the read-outs of the 320 traces (each lap's time at the cursor
+// distance, then its values there) and the numerics redrawn over the kept picture. No plain loop
+// does that work, so the time stands beside the aim of a move rather than beside a reference.
 void BM_CursorMove(benchmark::State& state) {
+    state.SetLabel("distance graph cursor move over 320 traces");
     Folder& f = folder();
     f.graph.DrawLineGraphs();
-    core::FolderRecord& folder = f.session.Folders[0];
-    std::vector<float> values(core::kOutingSlots * kChannels);
     double x = 4000;
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           x = x >= 15000 ? 4000 : x + 15;
-                           f.graph.MouseMove(0, 0, x, 2000);
-                       }},
-                      {"plain_interpolation", [&] {
-                           // Each lap's time at the cursor distance, then its 20 values there.
-                           std::size_t k = 0;
-                           const float d = folder.CursorDistance;
-                           for (const auto& outing : folder.Outings) {
-                               const auto& lap = outing.Laps[0];
-                               const auto& places = lap.Channels[kDistance].Samples;
-                               std::size_t j = 1;
-                               while (j < places.size() && places[j] < d) ++j;
-                               const double p = static_cast<double>(j) - 1 +
-                                                (d - places[j - 1]) / (places[j] - places[j - 1]);
-                               const auto i = static_cast<std::size_t>(p);
-                               for (int c = 0; c < kChannels; ++c) {
-                                   const auto& s = lap.Channels[static_cast<std::size_t>(c)].Samples;
-                                   values[k++] =
-                                       static_cast<float>(s[i] + (s[i + 1] - s[i]) * (p - std::floor(p)));
-                               }
-                           }
-                           benchmark::DoNotOptimize(values.data());
-                       }}});
+        timing.time("path", [&] {
+            x = x >= 15000 ? 4000 : x + 15;
+            f.graph.MouseMove(0, 0, x, 2000);
+        });
     }
     timing.report(state);
+    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

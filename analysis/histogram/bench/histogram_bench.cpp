@@ -3,9 +3,23 @@
 // window of 125 s: 320 lap channels of 125,001 samples each, fetched beforehand. The path is the
 // window's whole redraw (every trace counted, then its bars and axes drawn on the window's
 // picture). Beside it: a plain counting loop over the same stepped samples (the bin found by
-// division), the path's counting alone, and a plain count of every sample of the windows.
+// division), the same plain count followed by the redraw's own bars filled straight with QPainter
+// (the redraw's work without its machinery), the path's counting alone, and a plain count of
+// every sample of the windows. All are built with the same flags.
+//
+// Where the redraw's time goes: almost all of it is the counting (drawing the bars, axes and
+// texts is a few per cent). The counts read at most 2,000 steps of a trace, each step 62 samples
+// from the last, so each read lands on a cache line of its own: 640,000 reads that wait on
+// memory, in the path and in the plain loop alike. The plain loop keeps more of those reads in
+// flight at once: its step is a truncation and its bin one multiplication, where the path
+// rounds each step halves-to-even through a call (spilling its registers around it) and finds
+// the bin by walking the bins' rounded edges. A profile of the path puts some 85% of its counting
+// on the instruction that waits for the sample; reading the steps into a buffer first and
+// binning them after did not shorten that wait.
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +34,7 @@
 #include "platform/ui/image_surface.h"
 #include "shared/palette.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/benchsupport/recorded_polylines.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -29,6 +44,8 @@ using benchsupport::PairedTiming;
 
 constexpr int kShownLaps = 16;
 constexpr std::int32_t kWindowMs = 125000;
+constexpr int kWidthPx = 1400;
+constexpr int kHeightPx = 700;
 
 struct Folder {
     test_support::ScratchDir scratch;
@@ -36,7 +53,8 @@ struct Folder {
     plot::PlotGlobals globals;
     shared::Palette palette = shared::DefaultPalette();
     plot::PlotContext context{*session, globals, palette};
-    platform::ui::ImageSurface picture{1400, 700};
+    platform::ui::ImageSurface picture{kWidthPx, kHeightPx};
+    histogram::HistogramCalls calls;
     std::unique_ptr<histogram::HistogramGraph> graph;
 
     Folder() {
@@ -55,7 +73,6 @@ struct Folder {
             for (std::size_t c = 0; c < channels.size(); ++c)
                 channels[c].Shown = shown && c < core::bench::kChannels ? core::kTrue : core::kFalse;
         }
-        histogram::HistogramCalls calls;
         calls.getChannelData = [this](std::int16_t s, std::int16_t l, std::int16_t c) {
             core::GetChannelData(folder(), s, l, c);
         };
@@ -108,6 +125,7 @@ std::int64_t plainFullCount(core::FolderRecord& f, std::vector<std::int32_t>& co
 }
 
 void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
+    state.SetLabel("histogram redraw: 320 lap channels of 125,001 samples, fetched");
     Folder folder;
     std::int64_t traces = 0;
     plot::forEachShownTrace(folder.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
@@ -115,6 +133,13 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
         if (t.Record.Samples.size() < kWindowMs + 1) std::abort();  // the window is held whole
     });
     std::vector<std::int32_t> counts;
+    // The bars the redraw fills, as a recording of the same redraw gives them.
+    const auto bars =
+        benchsupport::recordFilledBoxes(kWidthPx, kHeightPx, [&](platform::ui::DrawSurface& recorder) {
+            histogram::HistogramGraph graph(folder.context, recorder, folder.calls);
+            (void)graph.DrawHistograms();
+        });
+    QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({
@@ -128,10 +153,17 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
             {"plain_stepped", [&] { benchmark::DoNotOptimize(plainSteppedCount(folder.folder(), counts)); }},
             {"plain_every_sample",
              [&] { benchmark::DoNotOptimize(plainFullCount(folder.folder(), counts)); }},
+            {"plain_stepped_and_bars",
+             [&] {
+                 benchmark::DoNotOptimize(plainSteppedCount(folder.folder(), counts));
+                 reference.fill(Qt::white);
+                 benchsupport::fillBoxesStraight(reference, bars);
+             }},
         });
     }
     timing.report(state);
     state.counters["traces"] = static_cast<double>(traces);
+    state.counters["bars"] = static_cast<double>(bars.size());
 }
 BENCHMARK(BM_HistogramOfSixteenLapsOfTwentyChannels)->Unit(benchmark::kMillisecond)->Iterations(40);
 

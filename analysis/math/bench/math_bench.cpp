@@ -159,6 +159,9 @@ void pathBesidePlain(benchmark::State& state, Outing& o, int k, Plain plain) {
 }
 
 void BM_Formula(benchmark::State& state) {
+    state.SetLabel(state.range(0) == kLap
+                       ? "four-channel formula, compiled and computed: one 125,000-sample lap"
+                       : "four-channel formula, compiled and computed: 2.4 M-sample Entire Outing");
     Outing o(static_cast<std::int32_t>(state.range(0)));
     pathBesidePlain(state, o, 0, [&] {
         return plainFormula(o.samples(0), o.samples(1), o.samples(2), o.samples(3), o.n);
@@ -166,11 +169,17 @@ void BM_Formula(benchmark::State& state) {
 }
 
 void BM_LapWide(benchmark::State& state) {
+    state.SetLabel(state.range(0) == kLap
+                       ? "lap-wide average, compiled and computed: one 125,000-sample lap"
+                       : "lap-wide average, compiled and computed: 2.4 M-sample Entire Outing");
     Outing o(static_cast<std::int32_t>(state.range(0)));
     pathBesidePlain(state, o, 1, [&] { return plainAverage(o.samples(0), o.n); });
 }
 
 void BM_Delta(benchmark::State& state) {
+    state.SetLabel(state.range(0) == kLap
+                       ? "Delta of the elapsed time, compiled and computed: one 125,000-sample lap"
+                       : "Delta of the elapsed time, compiled and computed: 2.4 M-sample Entire Outing");
     Outing o(static_cast<std::int32_t>(state.range(0)));
     pathBesidePlain(state, o, 2, [&] { return plainDeltaTime(o.samples(4), o.n); });
 }

@@ -1,18 +1,31 @@
 // The spectrum of 16,384 samples (the longest transform, tables built for the call) beside
-// FFTW's single-precision complex transform of the same length: once with a plan made ahead
-// (the transform alone) and once planned for each call as the program builds its tables.
+// FFTW's single-precision transforms of the same samples into the same magnitudes, in the same
+// rounds: the complex transform (the work the program does: N complex points) and the
+// real-input transform (half that work), each with a plan made ahead (the transform alone) and
+// planned for each call (as the program builds its tables for each call).
+//
+// What bit-exactness costs: the program's transform keeps the single-precision order of its
+// definition, every butterfly of every stage rounded to floats in turn on N complex points, so
+// that its magnitudes are the same bits on every machine. That order rules out the real-input
+// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds; the ratio to
+// "fftw_complex_ahead" is what the program's own loops cost beside the fastest transform of the
+// same kind, and the ratio to "fftw_real_ahead" adds what keeping that order costs.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "analysis/spectrum/spectrum.h"
+#include "tools/benchsupport/paired_timing.h"
 
 namespace {
+
+using benchsupport::PairedTiming;
 
 constexpr int kLength = 16384;
 
@@ -26,62 +39,93 @@ std::vector<float> signal() {
     return x;
 }
 
-void BM_Spectrum(benchmark::State& state) {
-    const std::vector<float> x = signal();
-    std::vector<float> out(kLength / 2 + 1);
-    for (auto _ : state) {
-        analysis::spectrum::amplitudeSpectrum(x, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-}
-BENCHMARK(BM_Spectrum)->Unit(benchmark::kMicrosecond);
-
-// The same magnitudes from FFTW: load, transform, |X(k + 1)| / N.
-void fftwSpectrum(fftwf_plan plan, const std::vector<float>& x, fftwf_complex* in, fftwf_complex* spectrum,
-                  std::vector<float>& out) {
-    for (int n = 0; n < kLength; ++n) {
-        in[n][0] = x[static_cast<std::size_t>(n)];
-        in[n][1] = 0;
-    }
-    fftwf_execute(plan);
+// |X(k + 1)| / N for k below N/2 from FFTW's output, and 0 at N/2.
+void magnitudes(const fftwf_complex* spectrum, std::vector<float>& out) {
     for (int k = 0; k < kLength / 2; ++k) {
         const float re = spectrum[k + 1][0] / kLength;
         const float im = spectrum[k + 1][1] / kLength;
         out[static_cast<std::size_t>(k)] = std::sqrt(re * re + im * im);
     }
+    out[kLength / 2] = 0.0f;
 }
 
-void BM_FftwPlannedAhead(benchmark::State& state) {
-    const std::vector<float> x = signal();
-    std::vector<float> out(kLength / 2 + 1);
-    auto* in = fftwf_alloc_complex(kLength);
-    auto* spectrum = fftwf_alloc_complex(kLength);
-    fftwf_plan plan = fftwf_plan_dft_1d(kLength, in, spectrum, FFTW_FORWARD, FFTW_MEASURE);
-    for (auto _ : state) {
-        fftwSpectrum(plan, x, in, spectrum, out);
-        benchmark::DoNotOptimize(out.data());
+// FFTW's arrays and a plan of one kind of transform.
+class FftwSpectrum {
+public:
+    explicit FftwSpectrum(bool realInput)
+        : m_real(realInput), m_in(fftwf_alloc_real(2 * kLength)), m_spectrum(fftwf_alloc_complex(kLength)) {}
+    ~FftwSpectrum() {
+        if (m_plan) fftwf_destroy_plan(m_plan);
+        fftwf_free(m_in);
+        fftwf_free(m_spectrum);
     }
-    fftwf_destroy_plan(plan);
-    fftwf_free(in);
-    fftwf_free(spectrum);
-}
-BENCHMARK(BM_FftwPlannedAhead)->Unit(benchmark::kMicrosecond);
+    FftwSpectrum(const FftwSpectrum&) = delete;
+    FftwSpectrum& operator=(const FftwSpectrum&) = delete;
 
-void BM_FftwPlannedEachCall(benchmark::State& state) {
+    /// Plans once, measuring (the input is written at each run).
+    void planAhead() { m_plan = plan(FFTW_MEASURE); }
+    /// Load, transform, magnitudes; planned for this call when no plan was made ahead.
+    void run(const std::vector<float>& x, std::vector<float>& out) {
+        const bool each = m_plan == nullptr;
+        fftwf_plan p = each ? plan(FFTW_ESTIMATE) : m_plan;
+        if (m_real) {
+            std::copy(x.begin(), x.end(), m_in);
+        } else {
+            for (int n = 0; n < kLength; ++n) {
+                m_in[2 * n] = x[static_cast<std::size_t>(n)];
+                m_in[2 * n + 1] = 0;
+            }
+        }
+        fftwf_execute(p);
+        magnitudes(m_spectrum, out);
+        if (each) fftwf_destroy_plan(p);
+    }
+
+private:
+    fftwf_plan plan(unsigned flags) {
+        return m_real ? fftwf_plan_dft_r2c_1d(kLength, m_in, m_spectrum, flags)
+                      : fftwf_plan_dft_1d(kLength, reinterpret_cast<fftwf_complex*>(m_in), m_spectrum,
+                                          FFTW_FORWARD, flags);
+    }
+
+    bool m_real;
+    float* m_in;
+    fftwf_complex* m_spectrum;
+    fftwf_plan m_plan = nullptr;
+};
+
+void BM_Spectrum(benchmark::State& state) {
+    state.SetLabel("amplitude spectrum of 16,384 samples, tables built for the call");
     const std::vector<float> x = signal();
     std::vector<float> out(kLength / 2 + 1);
-    auto* in = fftwf_alloc_complex(kLength);
-    auto* spectrum = fftwf_alloc_complex(kLength);
+    std::vector<float> reference(kLength / 2 + 1);
+    FftwSpectrum complexAhead(false), realAhead(true), complexEach(false), realEach(true);
+    complexAhead.planAhead();
+    realAhead.planAhead();
+    PairedTiming timing;
     for (auto _ : state) {
-        fftwf_plan plan = fftwf_plan_dft_1d(kLength, in, spectrum, FFTW_FORWARD, FFTW_ESTIMATE);
-        fftwSpectrum(plan, x, in, spectrum, out);
-        fftwf_destroy_plan(plan);
-        benchmark::DoNotOptimize(out.data());
+        timing.round({{"path",
+                       [&] {
+                           analysis::spectrum::amplitudeSpectrum(x, out);
+                           benchmark::DoNotOptimize(out.data());
+                       }},
+                      {"fftw_complex_ahead", [&] { complexAhead.run(x, reference); }},
+                      {"fftw_real_ahead", [&] { realAhead.run(x, reference); }},
+                      {"fftw_complex_each_call", [&] { complexEach.run(x, reference); }},
+                      {"fftw_real_each_call", [&] { realEach.run(x, reference); }}});
+        benchmark::DoNotOptimize(reference.data());
     }
-    fftwf_free(in);
-    fftwf_free(spectrum);
+    timing.report(state);
+    // The same magnitudes: the largest difference from FFTW's, relative to the largest magnitude.
+    realAhead.run(x, reference);
+    float largest = 0.0f, difference = 0.0f;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        largest = std::max(largest, reference[k]);
+        difference = std::max(difference, std::abs(out[k] - reference[k]));
+    }
+    state.counters["difference_from_fftw"] = largest > 0 ? difference / largest : 0.0;
 }
-BENCHMARK(BM_FftwPlannedEachCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Spectrum)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,13 +3,12 @@
 // of every outing shown: 320 traces, each thinned to some 2,000 steps. Argument 1: the 16 slots
 // hold 16 opens of one file; argument 16: sixteen files, one per slot. References: the samples
 // fetched without drawing, the floor of one positioned read and a plain decode of each shown
-// window, the path's own polylines drawn straight with QPainter, the same first redraw with its
-// polylines drawn by QPainter, and the 320 interpolations of the cursor values in a plain loop.
+// window, the path's own polylines drawn straight with QPainter, and the same first redraw with
+// its polylines drawn by QPainter. A cursor move is timed beside its aim.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <unistd.h>
 
@@ -28,12 +27,10 @@
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/timegraph/time_graph.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/image_surface.h"
-#include "platform/ui/recording_surface.h"
-#include "platform/ui/twips.h"
 #include "shared/palette.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/benchsupport/recorded_polylines.h"
 #include "tools/testsupport/painter_polylines.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -131,37 +128,17 @@ Folder& folderOfOneFile() {
 
 // The polylines the graph draws, with their pens, as a recording of one redraw of the same
 // folder at the same size gives them.
-struct PathPolyline {
-    QPen pen;
-    std::vector<QPoint> points;
-};
-
-std::vector<PathPolyline> pathPolylines(Folder& f) {
-    platform::ui::RecordingSurface recorder(kWidthPx * platform::ui::kTwipsPerPixel,
-                                            kHeightPx * platform::ui::kTwipsPerPixel);
-    timegraph::TimeGraph graph(f.context, recorder, {});
-    graph.DrawLineGraphs();
-    std::vector<PathPolyline> lines;
-    for (const auto& item : recorder.itemsOf(platform::ui::DrawnItem::Kind::Polyline)) {
-        PathPolyline line;
-        line.pen = QPen(platform::ui::toQColor(item.pen.colour), item.pen.widthPixels);
-        for (const auto& p : item.points) line.points.emplace_back(p.x, p.y);
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-// The polylines drawn straight with QPainter on an image of the picture's size.
-void drawPolylinesStraight(QImage& image, const std::vector<PathPolyline>& lines) {
-    QPainter p(&image);
-    p.fillRect(image.rect(), Qt::white);
-    for (const auto& line : lines) {
-        p.setPen(line.pen);
-        p.drawPolyline(line.points.data(), static_cast<int>(line.points.size()));
-    }
+std::vector<benchsupport::RecordedPolyline> pathPolylines(Folder& f) {
+    return benchsupport::recordPolylines(kWidthPx, kHeightPx, [&](platform::ui::DrawSurface& recorder) {
+        timegraph::TimeGraph graph(f.context, recorder, {});
+        graph.DrawLineGraphs();
+    });
 }
 
 void BM_FirstRedraw(benchmark::State& state) {
+    state.SetLabel(state.range(0) == 1
+                       ? "time graph first redraw: 320 traces, 16 opens of one 144 MB outing, caches cleared"
+                       : "time graph first redraw: 320 traces, 16 files of 144 MB, caches cleared");
     std::unique_ptr<Folder> owned;
     if (state.range(0) != 1) owned = std::make_unique<Folder>(static_cast<int>(state.range(0)));
     Folder& f = owned ? *owned : folderOfOneFile();
@@ -196,80 +173,64 @@ void BM_FirstRedraw(benchmark::State& state) {
     }
     timing.report(state);
     state.counters["shown_MB"] = floor.shownMegabytes();
-    std::size_t points = 0;
-    const std::vector<PathPolyline> lines = pathPolylines(f);
-    for (const auto& line : lines) points += line.points.size();
+    const auto lines = pathPolylines(f);
     state.counters["polylines"] = static_cast<double>(lines.size());
-    state.counters["points"] = static_cast<double>(points);
+    state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
 }
 BENCHMARK(BM_FirstRedraw)->Arg(1)->Arg(kFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CachedRedraw(benchmark::State& state) {
+    state.SetLabel("time graph redraw of 320 fetched traces");
     Folder& f = folderOfOneFile();
     f.graph.DrawLineGraphs();
-    const std::vector<PathPolyline> lines = pathPolylines(f);
+    const auto lines = pathPolylines(f);
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
     PairedTiming timing;
     long allocations = 0;
     long redraws = 0;
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           const long before = g_allocations.load();
-                           f.graph.DrawLineGraphs();
-                           (void)f.picture.image();
-                           allocations += g_allocations.load() - before;
-                           ++redraws;
-                       }},
-                      {"straight_polylines", [&] { drawPolylinesStraight(reference, lines); }}});
+        timing.round(
+            {{"path",
+              [&] {
+                  const long before = g_allocations.load();
+                  f.graph.DrawLineGraphs();
+                  (void)f.picture.image();
+                  allocations += g_allocations.load() - before;
+                  ++redraws;
+              }},
+             {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, lines); }}});
     }
     timing.report(state);
-    std::size_t points = 0;
-    for (const auto& line : lines) points += line.points.size();
     state.counters["polylines"] = static_cast<double>(lines.size());
-    state.counters["points"] = static_cast<double>(points);
+    state.counters["points"] = static_cast<double>(benchsupport::pointsOf(lines));
     state.counters["allocations_per_redraw"] =
         redraws ? static_cast<double>(allocations) / static_cast<double>(redraws) : 0;
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A cursor move: the cross, the read-outs of the 320 traces and the numerics redrawn over the
+// kept picture. No plain loop does that work, so the time stands beside the aim of a move
+// (under a millisecond) rather than beside a reference.
 void BM_CursorMove(benchmark::State& state) {
+    state.SetLabel("time graph cursor move over 320 traces");
     Folder& f = folderOfOneFile();
     f.graph.DrawLineGraphs();
     f.graph.MouseMove(0, 0, 4000, 2000);
-    core::FolderRecord& folder = f.folder();
-    std::vector<float> values(320);
     double x = 4000;
     long allocations = 0;
     long moves = 0;
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           x = x >= 15000 ? 4000 : x + 15;
-                           const long before = g_allocations.load();
-                           f.graph.MouseMove(0, 0, x, 2000);
-                           allocations += g_allocations.load() - before;
-                           ++moves;
-                       }},
-                      {"plain_interpolation", [&] {
-                           std::size_t k = 0;
-                           const float t = folder.CursorTime;
-                           for (auto& outing : folder.Outings) {
-                               const auto& lap = outing.Laps[static_cast<std::size_t>(outing.CurrentLap)];
-                               for (const auto& c : lap.Channels) {
-                                   const double p = t * 1.0;
-                                   const auto i = static_cast<std::size_t>(p);
-                                   if (k < values.size() && i + 1 < c.Samples.size())
-                                       values[k++] = static_cast<float>(c.Samples[i] +
-                                                                        (c.Samples[i + 1] - c.Samples[i]) *
-                                                                            (p - static_cast<double>(i)));
-                               }
-                           }
-                           benchmark::DoNotOptimize(values.data());
-                       }}});
+        timing.time("path", [&] {
+            x = x >= 15000 ? 4000 : x + 15;
+            const long before = g_allocations.load();
+            f.graph.MouseMove(0, 0, x, 2000);
+            allocations += g_allocations.load() - before;
+            ++moves;
+        });
     }
     timing.report(state);
+    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
     state.counters["allocations_per_move"] =
         moves ? static_cast<double>(allocations) / static_cast<double>(moves) : 0;
 }

@@ -14,6 +14,7 @@
 #include "analysis/track/lap_sampling.h"
 #include "analysis/track/track_construction.h"
 #include "tools/testdata/circuit_lap_writer.h"
+#include "tools/benchsupport/paired_timing.h"
 
 namespace {
 
@@ -49,38 +50,44 @@ Outing& outing() {
     return o;
 }
 
+// The track built from a lap's lateral acceleration and distance after the caches were cleared,
+// beside its floor in the same rounds: the same two channels of the lap read alone.
 void BM_BuildTrackFromLateralG(benchmark::State& state) {
-    Outing& o = outing();
-    track::BuildSamples rows;
-    for (auto _ : state) {
-        core::ClearAllChannelCaches(o.folder());
-        if (track::ProcessTrack(o.folder(), 0, 1, 0, false, rows) != track::SamplingOutcome::Done) {
-            state.SkipWithError("the lap did not sample");
-            return;
-        }
-        core::TrackState t;
-        std::int16_t turnState = 0;
-        const auto built = track::CalculateTrack(rows, {}, true, 1, turnState, t);
-        benchmark::DoNotOptimize(built);
-        track::SaveSegmentData(t, rows.Samples[static_cast<std::size_t>(rows.LastBuildSample)].Distance);
-        benchmark::DoNotOptimize(t.TrackSegmentCount);
-    }
-}
-BENCHMARK(BM_BuildTrackFromLateralG)->Unit(benchmark::kMillisecond);
-
-void BM_ReadTheLapsSamplesAlone(benchmark::State& state) {
+    state.SetLabel("track map built from one lap's lateral acceleration and distance, caches cleared");
     Outing& o = outing();
     const core::OutingRecord& record = o.folder().Outings[0];
     const auto lateral = record.specialChannel(core::ChannelType::LateralG);
     const auto distance = record.specialChannel(core::ChannelType::Distance);
+    track::BuildSamples rows;
+    bool sampled = true;
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        core::ClearAllChannelCaches(o.folder());
-        core::GetChannelData(o.folder(), 0, 1, lateral);
-        core::GetChannelData(o.folder(), 0, 1, distance);
-        benchmark::DoNotOptimize(record.Laps[1].Channels[static_cast<std::size_t>(distance)].Samples.data());
+        timing.round({{"path",
+                       [&] {
+                           core::ClearAllChannelCaches(o.folder());
+                           sampled = track::ProcessTrack(o.folder(), 0, 1, 0, false, rows) ==
+                                     track::SamplingOutcome::Done;
+                           if (!sampled) return;
+                           core::TrackState t;
+                           std::int16_t turnState = 0;
+                           const auto built = track::CalculateTrack(rows, {}, true, 1, turnState, t);
+                           benchmark::DoNotOptimize(built);
+                           track::SaveSegmentData(
+                               t, rows.Samples[static_cast<std::size_t>(rows.LastBuildSample)].Distance);
+                           benchmark::DoNotOptimize(t.TrackSegmentCount);
+                       }},
+                      {"read_samples_alone", [&] {
+                           core::ClearAllChannelCaches(o.folder());
+                           core::GetChannelData(o.folder(), 0, 1, lateral);
+                           core::GetChannelData(o.folder(), 0, 1, distance);
+                           benchmark::DoNotOptimize(
+                               record.Laps[1].Channels[static_cast<std::size_t>(distance)].Samples.data());
+                       }}});
+        if (!sampled) return state.SkipWithError("the lap did not sample");
     }
+    timing.report(state);
 }
-BENCHMARK(BM_ReadTheLapsSamplesAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTrackFromLateralG)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

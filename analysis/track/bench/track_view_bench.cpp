@@ -1,5 +1,5 @@
-// Redrawing the track map and moving its cursor cross, beside drawing the same outline as one
-// straight polyline on the same picture.
+// Redrawing the track map beside drawing the same outline as one straight polyline on a picture
+// of the same size, and moving its cursor cross beside the aim of a move.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include "analysis/track/track_map_view.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "platform/ui/image_surface.h"
+#include "tools/benchsupport/paired_timing.h"
 
 namespace {
 
@@ -25,29 +26,30 @@ struct MapFixture {
     }
 };
 
+// A cursor move: the cross restored and drawn at the next place. No plain loop does that work,
+// so the time stands beside the aim of a move rather than beside a reference.
 void BM_TrackCursorMove(benchmark::State& state) {
+    state.SetLabel("track map cursor move");
     MapFixture f;
     float t = 0;
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        t = t >= 99000 ? 100 : t + 137;
-        f.ctx.session.currentFolder().CursorTime = t;
-        f.view.DoTrackCursor(f.ctx.context(), f.track);
-        benchmark::DoNotOptimize(f.view.CursorLastX);
+        timing.time("path", [&] {
+            t = t >= 99000 ? 100 : t + 137;
+            f.ctx.session.currentFolder().CursorTime = t;
+            f.view.DoTrackCursor(f.ctx.context(), f.track);
+            benchmark::DoNotOptimize(f.view.CursorLastX);
+        });
     }
+    timing.report(state);
+    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
 }
-BENCHMARK(BM_TrackCursorMove);
+BENCHMARK(BM_TrackCursorMove)->Unit(benchmark::kMicrosecond);
 
+// The map's redraw beside its floor in the same rounds: the same points drawn as one polyline
+// in one colour.
 void BM_TrackMapRedraw(benchmark::State& state) {
-    MapFixture f;
-    for (auto _ : state) {
-        (void)f.view.DrawTrack(f.track, {});
-        benchmark::DoNotOptimize(f.view.ViewScale);
-    }
-}
-BENCHMARK(BM_TrackMapRedraw);
-
-// The floor: the same points drawn as one polyline in one colour.
-void BM_StraightPolyline(benchmark::State& state) {
+    state.SetLabel("track map redraw of a 3 km circuit with 6 laps of an outing");
     MapFixture f;
     std::vector<platform::ui::PixelPoint> points;
     const track::TrackFit fit = f.view.view();
@@ -55,13 +57,24 @@ void BM_StraightPolyline(benchmark::State& state) {
         const auto p = track::surfacePoint(fit, f.track.TrackPoints[static_cast<std::size_t>(i)]);
         points.push_back({track::devicePixel(p.X), track::devicePixel(p.Y)});
     }
+    platform::ui::ImageSurface straight{900, 700};
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        f.picture.Cls();
-        f.picture.setDrawWidth(4);
-        f.picture.Polyline(points);
-        benchmark::DoNotOptimize(f.picture.Width());
+        timing.round({{"path",
+                       [&] {
+                           (void)f.view.DrawTrack(f.track, {});
+                           benchmark::DoNotOptimize(f.view.ViewScale);
+                       }},
+                      {"straight_polyline", [&] {
+                           straight.Cls();
+                           straight.setDrawWidth(4);
+                           straight.Polyline(points);
+                           benchmark::DoNotOptimize(straight.Width());
+                       }}});
     }
+    timing.report(state);
+    state.counters["points"] = static_cast<double>(points.size());
 }
-BENCHMARK(BM_StraightPolyline);
+BENCHMARK(BM_TrackMapRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,13 +1,13 @@
 // Redrawing an XY plot of many laps and moving its cursor. One outing of 16 laps of 125 s shown,
 // the engine speed against the road speed at 1,000 samples a second: 16 traces of 125,000
 // pairs, each thinned to some 2,000 points, their samples already fetched, the line fit over
-// the current lap. References: the same thinned polylines drawn straight with QPainter, and every
-// one of the 2,000,000 pairs drawn straight without thinning.
+// the current lap. References of the redraw: the plot's own polylines drawn straight with
+// QPainter, and every one of the 2,000,000 pairs drawn straight without thinning; a cursor move
+// is timed beside its aim.
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +20,7 @@
 #include "platform/ui/image_surface.h"
 #include "shared/palette.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/benchsupport/recorded_polylines.h"
 
 namespace {
 
@@ -74,63 +75,60 @@ Folder& folder() {
     return f;
 }
 
+// The cached redraw beside the plot's own polylines (as a recording of the same redraw gives
+// them) drawn straight with QPainter, and beside every pair of the 16 laps drawn straight.
 void BM_CachedRedraw(benchmark::State& state) {
+    state.SetLabel("XY plot redraw of 16 laps of 125,000 fetched pairs");
     Folder& f = folder();
     f.plot.DrawXYPlots();
-    // The references draw the traces' own points: thinned as the plot draws them, and all.
+    const auto thinned =
+        benchsupport::recordPolylines(kWidthPx, kHeightPx, [&](platform::ui::DrawSurface& recorder) {
+            xy3d::XYPlot plot(f.context, recorder, {});
+            plot.DrawXYPlots();
+        });
     const core::OutingRecord& outing = f.session.Folders[0].Outings[0];
-    std::vector<std::vector<QPoint>> thinned(kLaps);
-    std::vector<std::vector<QPoint>> all(kLaps);
+    std::vector<benchsupport::RecordedPolyline> all(kLaps);
     for (std::size_t k = 0; k < kLaps; ++k) {
         const auto& x = outing.Laps[k].Channels[0].Samples;
         const auto& y = outing.Laps[k].Channels[1].Samples;
-        for (std::size_t i = 0; i < kSamples; ++i) {
-            const QPoint p(50 + static_cast<int>(x[i] * 4.5f), 600 - static_cast<int>(y[i] / 20));
-            all[k].push_back(p);
-            if (i % 62 == 0) thinned[k].push_back(p);
-        }
+        all[k].pen = QPen(QColor(0, 0, 255));
+        for (std::size_t i = 0; i < kSamples; ++i)
+            all[k].points.emplace_back(50 + static_cast<int>(x[i] * 4.5f), 600 - static_cast<int>(y[i] / 20));
     }
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
-    const auto draw = [&reference](const std::vector<std::vector<QPoint>>& lines) {
-        QPainter p(&reference);
-        p.fillRect(reference.rect(), Qt::white);
-        p.setPen(QColor(0, 0, 255));
-        for (const auto& line : lines) p.drawPolyline(line.data(), static_cast<int>(line.size()));
-    };
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           f.plot.DrawXYPlots();
-                           benchmark::DoNotOptimize(f.picture.image().constBits());
-                       }},
-                      {"straight_thinned", [&] { draw(thinned); }},
-                      {"straight_all_points", [&] { draw(all); }}});
+        timing.round(
+            {{"path",
+              [&] {
+                  f.plot.DrawXYPlots();
+                  benchmark::DoNotOptimize(f.picture.image().constBits());
+              }},
+             {"straight_polylines", [&] { benchsupport::drawPolylinesStraight(reference, thinned); }},
+             {"straight_all_points", [&] { benchsupport::drawPolylinesStraight(reference, all); }}});
     }
     timing.report(state);
+    state.counters["polylines"] = static_cast<double>(thinned.size());
+    state.counters["points"] = static_cast<double>(benchsupport::pointsOf(thinned));
 }
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A cursor move: the cross and the six read-outs redrawn over the kept picture. No plain loop
+// does that work, so the time stands beside the aim of a move rather than beside a reference.
 void BM_CursorMove(benchmark::State& state) {
+    state.SetLabel("XY plot cursor move");
     Folder& f = folder();
     f.plot.DrawXYPlots();
     double x = 2000;
-    std::vector<float> values(6);
     PairedTiming timing;
     for (auto _ : state) {
-        timing.round({{"path",
-                       [&] {
-                           x = x >= 15000 ? 2000 : x + 15;
-                           f.plot.MouseMove(0, 0, x, 4000);
-                       }},
-                      {"plain_values", [&] {
-                           // The six values by the same conversions, without text or drawing.
-                           for (std::size_t i = 0; i < values.size(); ++i)
-                               values[i] = static_cast<float>(x * 0.01 + static_cast<double>(i));
-                           benchmark::DoNotOptimize(values.data());
-                       }}});
+        timing.time("path", [&] {
+            x = x >= 15000 ? 2000 : x + 15;
+            f.plot.MouseMove(0, 0, x, 4000);
+        });
     }
     timing.report(state);
+    benchsupport::reportBeside(state, timing, "aim", benchsupport::kCursorMoveAimUs);
 }
 BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

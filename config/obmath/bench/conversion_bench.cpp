@@ -1,5 +1,5 @@
-// Converting a 100 MB ASCII data file, beside the floor: reading the same file and splitting it
-// into numbers with a plain loop.
+// Converting a 100 MB ASCII data file (12 columns at 1 kHz) into a data file, beside its floor
+// in the same rounds: reading the same file and splitting it into numbers with a plain loop.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -14,6 +14,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
+#include "tools/benchsupport/paired_timing.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -55,32 +56,30 @@ BigFile& bigFile() {
     return file;
 }
 
-void BM_PlainReadAndSplit(benchmark::State& state) {
-    BigFile& file = bigFile();
-    for (auto _ : state) {
-        auto bytes = platform::readFile(file.path);
-        const char* p = reinterpret_cast<const char*>(bytes->data());
-        const char* end = p + bytes->size();
-        std::vector<float> values;
-        values.reserve(file.rows * kColumns);
-        while (p < end) {
-            double v = 0.0;
-            const auto r = std::from_chars(p, end, v);
-            if (r.ec == std::errc()) values.push_back(static_cast<float>(v));
-            p = r.ptr;
-            while (p < end && (*p == ',' || *p == '\r' || *p == '\n')) ++p;
-            if (r.ec != std::errc()) {
-                while (p < end && *p != ',' && *p != '\n') ++p;
-            }
+// The floor: the file read whole and split into numbers by a plain loop.
+std::size_t plainReadAndSplit(const BigFile& file, std::vector<float>& values) {
+    auto bytes = platform::readFile(file.path);
+    if (!bytes) return 0;
+    const char* p = reinterpret_cast<const char*>(bytes->data());
+    const char* end = p + bytes->size();
+    values.clear();
+    values.reserve(file.rows * kColumns);
+    while (p < end) {
+        double v = 0.0;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec == std::errc()) values.push_back(static_cast<float>(v));
+        p = r.ptr;
+        while (p < end && (*p == ',' || *p == '\r' || *p == '\n')) ++p;
+        if (r.ec != std::errc()) {
+            while (p < end && *p != ',' && *p != '\n') ++p;
         }
-        benchmark::DoNotOptimize(values.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(std::filesystem::file_size(file.path)));
+    return values.size();
 }
-BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMillisecond);
 
+// The conversion of the file into a data file beside the floor, in turns.
 void BM_ConvertAsciiFile(benchmark::State& state) {
+    state.SetLabel("conversion of a 100 MB ASCII file (12 columns at 1 kHz) into a data file");
     BigFile& file = bigFile();
     auto store = platform::SettingsStore::open((file.dir.path() / "settings.db").string());
     auto& settings = *store.value();
@@ -95,20 +94,30 @@ void BM_ConvertAsciiFile(benchmark::State& state) {
                                             0.01f);
     }
     int progressCalls = 0;
+    bool failed = false;
+    std::vector<float> values;
+    benchsupport::PairedTiming timing;
     for (auto _ : state) {
-        config::ConversionServices services{
-            settings, table, file.dir.str(), "8.1.0", {}, [&](const std::string&, int) {
-                ++progressCalls;
-                return true;
-            }};
-        const auto outcome = config::ConvertAsciiFile(file.path, services);
-        if (!outcome.written) state.SkipWithError("conversion failed");
+        timing.round({{"path",
+                       [&] {
+                           config::ConversionServices services{
+                               settings, table, file.dir.str(), "8.1.0", {}, [&](const std::string&, int) {
+                                   ++progressCalls;
+                                   return true;
+                               }};
+                           failed |= !config::ConvertAsciiFile(file.path, services).written;
+                       }},
+                      {"floor_read_split", [&] { failed |= plainReadAndSplit(file, values) == 0; }}});
+        if (failed) return state.SkipWithError("conversion failed");
     }
-    state.counters["progress_calls"] = progressCalls;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(std::filesystem::file_size(file.path)));
+    timing.report(state);
+    const double megabytes = static_cast<double>(std::filesystem::file_size(file.path)) / 1e6;
+    state.counters["file_MB"] = megabytes;
+    state.counters["path_MB_per_s"] = megabytes / (timing.medianUs("path") * 1e-6);
+    state.counters["progress_calls_per_conversion"] =
+        static_cast<double>(progressCalls) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_ConvertAsciiFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertAsciiFile)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -104,6 +104,7 @@ void drawStraight(QImage& image, const Plot& p, std::size_t step) {
 }
 
 void BM_CachedRedraw(benchmark::State& state) {
+    state.SetLabel("3D plot redraw of 100,000 fetched points");
     Plot& p = thePlot();
     p.plot.Draw3DPlot();
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
@@ -122,6 +123,7 @@ void BM_CachedRedraw(benchmark::State& state) {
 BENCHMARK(BM_CachedRedraw)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_SliceStep(benchmark::State& state) {
+    state.SetLabel("3D plot turned a step");
     Plot& p = thePlot();
     p.plot.Draw3DPlot();
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
