@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks and writes their one table of figures, analysis/BENCHMARKS.md.
+
+Every figure in the table comes from the benchmarks' own JSON output: each benchmark's label
+says what it measures, its counters "<name>_us" and "path_per_<name>" give the path's median,
+each reference's median and the ratio, and "load_1min" the machine's load when it was measured.
+
+  scripts/bench_table.py run    [--build BUILD] [--results DIR] [--filter REGEX] [BENCH...]
+  scripts/bench_table.py table  [--results DIR] [--out FILE]
+  scripts/bench_table.py        (both: run every benchmark, then write the table)
+
+The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON. They run under `nice -n -5` where
+that is allowed; run them on a machine as quiet as can be had, the load is in the table.
+"""
+
+import argparse
+import json
+import os
+import platform
+import subprocess
+import sys
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent.parent
+
+# Every benchmark program, in the order of the table.
+BENCHMARKS = [
+    "analysis_core_bench",
+    "analysis_timegraph_bench",
+    "analysis_distance_bench",
+    "analysis_xy3d_bench",
+    "analysis_plot3d_bench",
+    "analysis_histogram_bench",
+    "analysis_math_bench",
+    "analysis_spectrum_bench",
+    "analysis_track_bench",
+    "analysis_track_view_bench",
+    "config_obmath_bench",
+    "logpull_bench",
+    "pipewell_bench",
+    "beamhub_bench",
+    "skyfeed_bench",
+]
+
+
+def nice_prefix():
+    """`nice -n -5` where the user may raise the priority, else nothing."""
+    try:
+        if os.geteuid() == 0:
+            return ["nice", "-n", "-5"]
+    except AttributeError:
+        pass
+    return []
+
+
+def run(build, results, names, bench_filter):
+    results.mkdir(parents=True, exist_ok=True)
+    failed = []
+    for name in names:
+        program = build / "bin" / name
+        if not program.exists():
+            print(f"{name}: not built (configure with -DQUORVANE_BUILD_BENCH=ON)", file=sys.stderr)
+            failed.append(name)
+            continue
+        out = results / f"{name}.json"
+        fresh = results / f"{name}.run.json"
+        command = nice_prefix() + [str(program), "--benchmark_out_format=json", f"--benchmark_out={fresh}"]
+        if bench_filter:
+            command.append(f"--benchmark_filter={bench_filter}")
+        print("+", " ".join(command), flush=True)
+        if subprocess.run(command).returncode != 0 or not fresh.exists():
+            failed.append(name)
+            continue
+        merge(fresh, out)
+    return failed
+
+
+def merge(fresh, out):
+    """The new run's benchmarks replace their namesakes in the program's results; the others stay."""
+    report = json.loads(fresh.read_text())
+    if out.exists():
+        new_names = {b.get("name") for b in report.get("benchmarks", [])}
+        kept = [b for b in json.loads(out.read_text()).get("benchmarks", []) if b.get("name") not in new_names]
+        report["benchmarks"] = kept + report.get("benchmarks", [])
+    out.write_text(json.dumps(report, indent=1))
+    fresh.unlink()
+
+
+def time_text(us):
+    if us >= 1e6:
+        return f"{us / 1e6:.2f} s"
+    if us >= 1e3:
+        return f"{us / 1e3:.2f} ms"
+    return f"{us:.1f} µs"
+
+
+def other_figures(counters):
+    """The counters that are neither times nor ratios nor the load, compactly."""
+    skip = ("_us", "path_per_")
+    parts = []
+    for key, value in counters.items():
+        if key.endswith(skip[0]) or key.startswith(skip[1]) or key == "load_1min":
+            continue
+        if isinstance(value, dict):
+            value = value.get("value", 0)
+        text = f"{value:.0f}" if abs(value) >= 100 or float(value).is_integer() else f"{value:.3g}"
+        parts.append(f"{key} {text}")
+    return ", ".join(parts)
+
+
+def rows_of(program, report):
+    """Table rows of one program's JSON: one per reference of each benchmark."""
+    rows = []
+    context_load = (report.get("context", {}).get("load_avg") or [None])[0]
+    for bench in report.get("benchmarks", []):
+        if bench.get("run_type") == "aggregate":
+            continue
+        name = bench.get("run_name", bench.get("name", ""))
+        label = bench.get("label", "")
+        if bench.get("error_occurred"):
+            rows.append([program, name, label, "error: " + bench.get("error_message", ""), "", "", "", "", ""])
+            continue
+        counters = {k: v for k, v in bench.items() if isinstance(v, (int, float)) and k not in (
+            "family_index", "per_family_instance_index", "repetitions", "repetition_index", "threads",
+            "iterations", "real_time", "cpu_time", "bytes_per_second", "items_per_second")}
+        load = counters.get("load_1min", context_load)
+        load_text = f"{load:.2f}" if load is not None else ""
+        path_us = counters.get("path_us")
+        path_text = time_text(path_us) if path_us is not None else time_text(bench["real_time"]) + " (mean)"
+        references = sorted(k[len("path_per_"):] for k in counters if k.startswith("path_per_"))
+        figures = other_figures(counters)
+        if not references:
+            rows.append([program, name, label, path_text, "none", "", "", load_text, figures])
+        for ref in references:
+            rows.append([program, name, label, path_text, ref.replace("_", " "),
+                         time_text(counters.get(ref + "_us", 0.0)), f"{counters['path_per_' + ref]:.2f}",
+                         load_text, figures])
+            path_text, label, figures = "″", "″", ""
+    return rows
+
+
+def table(results, out):
+    header = ["Program", "Benchmark", "What it measures", "Path (median)", "Reference", "Reference (median)",
+              "Path / reference", "Load (1 min)", "Other figures"]
+    rows = []
+    machine = None
+    for name in BENCHMARKS:
+        path = results / f"{name}.json"
+        if not path.exists():
+            continue
+        report = json.loads(path.read_text())
+        context = report.get("context", {})
+        machine = machine or f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz"
+        rows += rows_of(name, report)
+    lines = [
+        "# Benchmark figures",
+        "",
+        "Generated by `scripts/bench_table.py` from the benchmarks' own JSON output; do not edit by hand.",
+        "Each path is timed in turns with its references in the same process and rounds",
+        "(`tools/benchsupport/paired_timing.h`); the figures are medians, a ratio above 1 means the path",
+        "is slower than its reference. A reference that is not run (an aim, a link's limit) is a time",
+        "the path is held against. The load is the machine's one-minute load average when the benchmark",
+        f"ended. Machine: {machine or 'unknown'}, {platform.system()} {platform.release()}.",
+        "",
+        "| " + " | ".join(header) + " |",
+        "|" + "|".join("---" for _ in header) + "|",
+    ]
+    for row in rows:
+        lines.append("| " + " | ".join(str(c).replace("|", "/") for c in row) + " |")
+    out.write_text("\n".join(lines) + "\n")
+    print(f"wrote {out} ({len(rows)} rows)")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("action", nargs="?", choices=["run", "table", "all"], default="all")
+    parser.add_argument("benchmarks", nargs="*", help="programs to run (default: all)")
+    parser.add_argument("--build", type=Path, default=Path(os.environ.get("QUORVANE_BUILD", HERE / "build")))
+    parser.add_argument("--results", type=Path, default=None, help="JSON folder (default: BUILD/bench-results)")
+    parser.add_argument("--out", type=Path, default=HERE / "analysis" / "BENCHMARKS.md")
+    parser.add_argument("--filter", default="", help="--benchmark_filter for every program")
+    args = parser.parse_args()
+    results = args.results or args.build / "bench-results"
+    failed = []
+    if args.action in ("run", "all"):
+        failed = run(args.build, results, args.benchmarks or BENCHMARKS, args.filter)
+    if args.action in ("table", "all"):
+        table(results, args.out)
+    if failed:
+        print("failed: " + ", ".join(failed), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
