@@ -94,6 +94,10 @@ def time_text(us):
     return f"{us:.1f} µs"
 
 
+def ratio_text(ratio):
+    return f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
+
+
 def other_figures(counters):
     """The counters that are neither times nor ratios nor the load, compactly."""
     skip = ("_us", "path_per_")
@@ -126,14 +130,18 @@ def rows_of(program, report):
         load = counters.get("load_1min", context_load)
         load_text = f"{load:.2f}" if load is not None else ""
         path_us = counters.get("path_us")
-        path_text = time_text(path_us) if path_us is not None else time_text(bench["real_time"]) + " (mean)"
+        if path_us is not None:
+            path_text = time_text(path_us)
+        else:
+            scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}.get(bench.get("time_unit", "ns"), 1e-3)
+            path_text = time_text(bench["real_time"] * scale) + " (mean)"
         references = sorted(k[len("path_per_"):] for k in counters if k.startswith("path_per_"))
         figures = other_figures(counters)
         if not references:
             rows.append([program, name, label, path_text, "none", "", "", load_text, figures])
         for ref in references:
             rows.append([program, name, label, path_text, ref.replace("_", " "),
-                         time_text(counters.get(ref + "_us", 0.0)), f"{counters['path_per_' + ref]:.2f}",
+                         time_text(counters.get(ref + "_us", 0.0)), ratio_text(counters["path_per_" + ref]),
                          load_text, figures])
             path_text, label, figures = "″", "″", ""
     return rows

@@ -199,7 +199,7 @@ BENCHMARK(BM_OpenOuting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The 200-tap low-pass over one lap of the 1 kHz channel, beside the plain convolution and the
 // block loop as it was, in the plain release build and in the fastest build that keeps its bits.
 void BM_FilterLap(benchmark::State& state) {
-    state.SetLabel("200-tap low-pass over one lap of a 1 kHz channel (30,700 samples)");
+    state.SetLabel("200-tap low-pass over one lap of a 1 kHz channel");
     const auto x = lapSamples();
     const auto settings = lapFilter();
     const auto h = DesignLowPassKernel(kCutoff, 1.0f, kKernelLength, 0);
