@@ -254,11 +254,12 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
     EXPECT_EQ(platform::fetchText(got.Track), "Sample Circuit");
     EXPECT_EQ(platform::fetchText(got.Car), "Car 1");
     EXPECT_EQ(got.LoggerSerial, sampledata::kSampleLoggerSerial);
-    EXPECT_EQ(got.LapCount, 3);
+    EXPECT_EQ(got.LapCount, sampledata::SampleRun::kLaps);
     ASSERT_EQ(got.LoggedChannelCount, want.LoggedChannelCount);
     ASSERT_EQ(got.ChannelCount, want.ChannelCount);
 
-    const std::vector<std::string> names{"Throttle", "Brake Press", "RPM", "System Speed"};
+    const std::vector<std::string> names{"Lateral G", "Throttle",     "Brake Press", "Gyro",
+                                         "RPM",       "System Speed", "Distance"};
     for (std::size_t k = 0; k < static_cast<std::size_t>(got.ChannelCount); ++k) {
         SCOPED_TRACE(platform::fetchText(want.Channels[k].ChannelName));
         if (k < names.size()) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/reports/report_definitions.h"
 #include "config/features/telemetry_setup.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"
@@ -191,6 +192,61 @@ testdata::LoggerDataWriter sampleOutingWriter(const sampledata::SampleRun& run,
     return writer;
 }
 
+// The report definitions: a lap report of each lap's speeds, engine, pedals and grip, and a
+// graphic track report of the speeds into, through and out of each corner.
+struct SampleReportEntry {
+    const char* channel;
+    std::int16_t statistic;
+    std::int16_t segment;
+};
+struct SampleReport {
+    const char* name;
+    std::int16_t kind;
+    std::vector<SampleReportEntry> entries;
+};
+
+std::vector<SampleReport> sampleReports() {
+    using namespace analysis::reports;
+    return {
+        {"Lap Summary",
+         kLapReport,
+         {{"System Speed", kStatMax, kNoSegment},
+          {"System Speed", kStatMin, kNoSegment},
+          {"System Speed", kStatAvg, kNoSegment},
+          {"RPM", kStatMax, kNoSegment},
+          {"Throttle", kStatAvg, kNoSegment},
+          {"Brake Press", kStatMax, kNoSegment},
+          {"Lateral G", kStatMax, kNoSegment}}},
+        {"Corner Speeds",
+         kTrackReport,
+         {{"System Speed", kStatEntry, kCorners},
+          {"System Speed", kStatMin, kCorners},
+          {"System Speed", kStatExit, kCorners}}},
+    };
+}
+
+platform::Status writeSampleReports(const fs::path& folder) {
+    const analysis::reports::ReportFileSite site{folder.string(), "8.1.0"};
+    if (fs::exists(analysis::reports::ReportDefinitionPath(site))) return {};
+    const auto reports = sampleReports();
+    analysis::reports::ReportDefinitionTable table;
+    table.rebuild(static_cast<std::int16_t>(reports.size()));
+    table.ReportCount = static_cast<std::int16_t>(reports.size());
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+        auto& definition = table.Definitions[k];
+        definition = analysis::reports::ReportDefinition::fresh();
+        definition.setName(reports[k].name);
+        definition.ReportKind = reports[k].kind;
+        for (std::size_t e = 0; e < reports[k].entries.size(); ++e) {
+            auto& entry = definition.ChannelEntries[e];
+            entry.setChannelName(reports[k].entries[e].channel);
+            entry.StatisticKind = reports[k].entries[e].statistic;
+            entry.SegmentKind = reports[k].entries[e].segment;
+        }
+    }
+    return analysis::reports::WriteReportDefinitions(table, site);
+}
+
 platform::Status fail(const fs::path& what, const std::string& why) {
     return platform::Status::fail(platform::ErrorCode::Io, what.string() + ": " + why);
 }
@@ -276,6 +332,8 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = writer.write(outing); !s) return fail(outing, s.message());
     }
 
+    if (auto s = writeSampleReports(root / "Reports"); !s) return fail(root / "Reports", s.message());
+
     // The map is built from the outing as Track > Create New Map builds one.
     return writeSampleTrack(root);
 }
@@ -320,15 +378,15 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
         if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,004,005,"); !st) return st;
     }
     // The outing tree down the left, the time graph beside it and the track map below the
-    // graph, in twips of the main window's client area.
+    // graph, in twips of the main window's client area as it first opens.
     struct Tile {
         const char* section;
         int left, top, width, height;
     };
     const Tile tiles[] = {
-        {"Analysis\\Channels", 0, 0, 4200, 12900},
-        {"Analysis\\Graph\\F0", 4200, 0, 19500, 7500},
-        {"Analysis\\TrackMap\\F0", 4200, 7500, 7500, 5400},
+        {"Analysis\\Channels", 0, 0, 4200, 9300},
+        {"Analysis\\Graph\\F0", 4200, 0, 10700, 5400},
+        {"Analysis\\TrackMap\\F0", 4200, 5400, 10700, 3900},
     };
     for (const auto& t : tiles) {
         if (store.find(t.section, "Active")) continue;

@@ -21,9 +21,10 @@ namespace sampledata {
 
 inline constexpr const char* kSampleOutingFile = "SAMPLE01.DAT";
 
-/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, Data/SAMPLE01.DAT and the
-/// sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there already
-/// is kept as it is.
+/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, Data/SAMPLE01.DAT, the report
+/// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of corner speeds)
+/// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
+/// already is kept as it is.
 platform::Status writeSampleInstall(const std::filesystem::path& root);
 
 /// The serial number of the sample car's logger: the logger emulator of the run command, and

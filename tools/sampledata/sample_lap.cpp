@@ -9,7 +9,8 @@ namespace sampledata {
 namespace {
 
 constexpr double kG = 9.8065;
-constexpr double kStepM = 0.25;  // the distance grid the car is driven on
+constexpr double kStepM = 0.25;     // the distance grid the car is driven on
+constexpr double kEasementM = 6.0;  // the line eases into a corner over twice this
 
 // The car: mass, drag (N per (m/s)²), the wheel's rolling circumference and the gearbox
 // (engine turns per wheel turn in each gear, final drive included).
@@ -100,6 +101,20 @@ SampleRun::SampleRun() {
         }
         m_curvature[i] = radius > 0.0 ? 1.0 / radius : 0.0;
         limit[i] = radius > 0.0 ? std::sqrt(conditions[i]->grip * kG * radius) : 1e9;
+    }
+    // The line the car drives eases into and out of each corner: its curvature is the
+    // circuit's averaged over a few metres either side.
+    {
+        constexpr std::size_t kEase = static_cast<std::size_t>(kEasementM / kStepM);
+        std::vector<double> sum(steps + 2, 0.0);
+        for (std::size_t i = 0; i <= steps; ++i) sum[i + 1] = sum[i] + m_curvature[i];
+        std::vector<double> eased(steps + 1);
+        for (std::size_t i = 0; i <= steps; ++i) {
+            const std::size_t from = i > kEase ? i - kEase : 0;
+            const std::size_t to = std::min(i + kEase, steps);
+            eased[i] = (sum[to + 1] - sum[from]) / static_cast<double>(to + 1 - from);
+        }
+        m_curvature = std::move(eased);
     }
 
     // Forward: as fast as traction and power allow from a standstill, never above a corner's

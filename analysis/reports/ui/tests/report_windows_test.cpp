@@ -363,5 +363,70 @@ TEST_F(ReportWindowsTest, ADefinitionDeletedInSetupIsNotRunAgain) {
     EXPECT_TRUE(global.cells().empty());
 }
 
+// The sample install ships its own definitions: "&Excel Reports" lists them, its lap report
+// has each lap's values and its graphic track report the speeds at each corner of the map.
+class SampleReportsTest : public analysis::test::SampleMainWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
+        ASSERT_NO_FATAL_FAILURE(makeMain());
+        refreshAsTheTreeDoes();
+        track = track::ui::registerTrackWindows(*main);
+        reports = registerReports(*main, track);
+        ASSERT_NO_FATAL_FAILURE(startMain());
+        ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+        main->session().currentFolder().Outings[0].CurrentLap = 2;
+    }
+    std::shared_ptr<ReportDefinition> track;
+    ReportCommands* reports = nullptr;
+    platform::ui::ScopedMessageHandler messages;
+};
+
+TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues) {
+    QStringList listed;
+    auto open = [&](const QString& name) {
+        reports->runOpenReports = [&, name](frmOpenReports& dialog) {
+            listed.clear();
+            for (int i = 0; i < dialog.lvwReports->topLevelItemCount(); ++i)
+                listed << dialog.lvwReports->topLevelItem(i)->text(1).trimmed();
+            QTreeWidgetItem* item = itemNamed(dialog.lvwReports, name, 1);
+            ASSERT_NE(item, nullptr) << name.toStdString();
+            emit dialog.lvwReports->itemClicked(item, 0);
+            dialog.cmdOpen->click();
+        };
+        QAction* entry = menuEntry("&Reports", "&Excel Reports");
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+    };
+    ASSERT_NO_FATAL_FAILURE(open("Lap Summary"));
+    EXPECT_EQ(listed, (QStringList{"Lap Summary", "Corner Speeds"}));
+    ASSERT_NE(reports->workbookWindow(), nullptr);
+    // A lap report sheet whose cells hold the laps' top speeds (about 150 mph).
+    int topSpeeds = 0;
+    for (std::size_t k = 0; reports->output().workbook()->sheet(k); ++k) {
+        for (const auto& [place, cell] : reports->output().workbook()->sheet(k)->cells()) {
+            bool number = false;
+            const double v = QString::fromStdString(cell.Text).toDouble(&number);
+            topSpeeds += number && v > 140.0 && v < 160.0;
+        }
+    }
+    EXPECT_GE(topSpeeds, 4);
+
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/" + sampledata::kSampleTrackFile));
+    ASSERT_NO_FATAL_FAILURE(open("Corner Speeds"));
+    auto* window =
+        dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(window, nullptr);
+    // Entry, lowest and exit speed at each of the four corners, each a speed in mph.
+    int speeds = 0;
+    for (const auto& label : window->labels().Labels) {
+        bool number = false;
+        const double v = QString::fromStdString(label.Caption).trimmed().toDouble(&number);
+        speeds += number && v > 30.0 && v < 160.0;
+    }
+    EXPECT_GE(speeds, 12);
+}
+
 }  // namespace
 }  // namespace analysis::reports::ui
