@@ -282,12 +282,12 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
             ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
         }
     }
-    // Engine speed as the sample car turns it, 5,000 to 10,000 rpm.
-    analysis::core::GetChannelData(downloaded->folder(), 0, 1, 2);
-    const auto rpm = downloaded->outing().Laps[1].Channels[2].Samples.view();
+    // Engine speed as the sample car turns it on a flying lap, about 8,000 to 11,800 rpm.
+    analysis::core::GetChannelData(downloaded->folder(), 0, 1, 4);
+    const auto rpm = downloaded->outing().Laps[1].Channels[4].Samples.view();
     const auto [lo, hi] = std::minmax_element(rpm.begin(), rpm.end());
-    EXPECT_GE(*lo, 5000.0f);
-    EXPECT_LE(*hi, 10000.0f);
+    EXPECT_GE(*lo, 7500.0f);
+    EXPECT_LE(*hi, 12000.0f);
 }
 
 }  // namespace
