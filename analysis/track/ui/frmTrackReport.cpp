@@ -138,7 +138,7 @@ void frmTrackReport::DrawDataLabels() {
     }
     double x = 75;
     double y = platform::roundHalfEven(picture.Height() - 375);
-    for (const reports::ChannelEntry& row : m_definition.ChannelEntries) {
+    for (const reports::ChannelEntry& row : m_definition.graphicReportRows()) {
         if (row.isUnused()) continue;
         const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         if (c == -1) continue;
