@@ -57,7 +57,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     page.setCurrentY(area.Top + 100);
     page.Print(window.Definition.name() + " : " + outing->OutingLabel + " - " + trimmed(outing->Driver) +
                " - " + trimmed(outing->Track) + " - " + std::string(platform::trimRight(outing->DateText)) +
-               " : Lap (" + platform::Format(outing->LapNumber + lap, "000") + ")" +
+               " : Lap (" + platform::Format(outing->CountedLaps + lap, "000") + ")" +
                (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
                plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime));
     printGrid(page, area);

@@ -106,7 +106,7 @@ void frmTrackReport::DrawDataLabels() {
     };
     std::string title = std::string(platform::trimRight(outing->DateText)) + " : " + outing->OutingLabel +
                         " - " + trim(outing->Driver) + " - " + trim(outing->Track) + " : Lap (" +
-                        platform::Format(lap + outing->LapNumber, "000") + ")" +
+                        platform::Format(outing->CountedLaps + lap, "000") + ")" +
                         (session.Track.TrackLapTimeOption != 0 ? " - Speed : " : " - Time : ") +
                         plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime);
     picture.setCurrentX(100);
