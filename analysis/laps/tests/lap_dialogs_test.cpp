@@ -129,8 +129,10 @@ TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheLapsUntilTheyAreReadFromTheF
     });
     EXPECT_EQ(starts(), moved);
 
+    // "&Restore" is hidden in the menu's design; its command reads the laps from the file.
     QAction* restore = menuEntry({"&Track", "Edit &Beacons", "&Restore"});
     ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->isVisible());
     restore->trigger();
     EXPECT_EQ(starts(), opened) << "the beacons restored are the file's";
     run<frmShiftBeacon>(shift, [](frmShiftBeacon& d) {
