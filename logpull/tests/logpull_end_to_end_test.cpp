@@ -258,8 +258,8 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
     ASSERT_EQ(got.LoggedChannelCount, want.LoggedChannelCount);
     ASSERT_EQ(got.ChannelCount, want.ChannelCount);
 
-    const std::vector<std::string> names{"Lateral G", "Throttle",     "Brake Press", "Gyro",
-                                         "RPM",       "System Speed", "Distance"};
+    const std::vector<std::string> names{"Throttle", "Brake Press", "RPM", "System Speed",
+                                         "Distance", "Lateral G",   "Gyro"};
     for (std::size_t k = 0; k < static_cast<std::size_t>(got.ChannelCount); ++k) {
         SCOPED_TRACE(platform::fetchText(want.Channels[k].ChannelName));
         if (k < names.size()) {
@@ -283,8 +283,8 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
         }
     }
     // Engine speed as the sample car turns it on a flying lap, about 8,000 to 11,800 rpm.
-    analysis::core::GetChannelData(downloaded->folder(), 0, 1, 4);
-    const auto rpm = downloaded->outing().Laps[1].Channels[4].Samples.view();
+    analysis::core::GetChannelData(downloaded->folder(), 0, 1, 2);
+    const auto rpm = downloaded->outing().Laps[1].Channels[2].Samples.view();
     const auto [lo, hi] = std::minmax_element(rpm.begin(), rpm.end());
     EXPECT_GE(*lo, 7500.0f);
     EXPECT_LE(*hi, 12000.0f);

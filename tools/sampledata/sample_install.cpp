@@ -47,20 +47,25 @@ struct SampleChannel {
     bool telemetry;  // sent by radio
 };
 
-// The logging table in id order, as the configuration program keeps it: analog inputs 1, 3, 4
-// and 5, digital input 1 as engine speed, digital input 2 as road speed, and the logger's own
-// distance; each available at the configuration program's default system level. The
-// analysis program knows the special channels by these names; it reads the road speed in
-// miles an hour and the distance in feet, the units of an imperial outing.
+// The logging table in id order, as the configuration program keeps it: analog inputs 3 and
+// 4, digital input 1 as engine speed, digital input 2 as road speed, the logger's own
+// distance, and the engine control unit's first two channels, its accelerometer and yaw rate
+// sensor; each available at the configuration program's default system level. The analysis
+// program knows the special channels by these names; it reads the road speed in miles an
+// hour and the distance in feet, the units of an imperial outing.
 const SampleChannel kChannels[] = {
-    {1, kRateCode100, 2, "Lateral G", "g", -3.0f, 3.0f, 2, 7, sampledata::lateralGCounts, false},
     {3, kRateCode100, 2, "Throttle", "%", 0.0f, 100.0f, 0, 2, sampledata::throttleCounts, true},
     {4, kRateCode100, 2, "Brake Press", "bar", 0.0f, 120.0f, 0, 3, sampledata::brakeCounts, true},
-    {5, kRateCode100, 2, "Gyro", "deg/s", -60.0f, 60.0f, 1, 8, sampledata::yawRateCounts, false},
     {64, kRateCode100, 2, "RPM", "rpm", 0.0f, 12000.0f, 0, 1, sampledata::engineSpeedRaw, true},
     {65, kRateCode100, 2, "System Speed", "mph", 0.0f, 180.0f, 1, 0, sampledata::roadSpeedRaw, false},
     {70, kRateCode10, 4, "Distance", "ft", 0.0f, 50000.0f, 0, 9, sampledata::distanceRaw, false},
+    {128, kRateCode100, 2, "Lateral G", "g", -3.0f, 3.0f, 2, 7, sampledata::lateralGRaw, false},
+    {129, kRateCode100, 2, "Gyro", "deg/s", -60.0f, 60.0f, 1, 8, sampledata::yawRateRaw, false},
 };
+
+// The engine control unit's channels: raw words scaled to their units, logged, at up to 100
+// samples a second (the rate option "100Hz").
+constexpr std::int16_t kEcuRate100 = 7;
 
 // Digital inputs 0 and 1: the system engine speed (4 pulses a turn) and the system road speed
 // (one pulse a turn of a 1,950 mm tyre), both counted on the rising edge.
@@ -95,11 +100,10 @@ std::vector<std::uint8_t> block(const SampleChannel& c, const sampledata::Sample
 
 // Analog calibrations of the sample car: a two-point table from the 12-bit counts the
 // samples hold to the channel's units, so every reader shows engineering values.
-shared::AnalogCalibration twoPointTable(float engZero, std::int16_t rawFull, float engFull) {
+shared::AnalogCalibration twoPointTable(std::int16_t rawFull, float engFull) {
     shared::AnalogCalibration cal;
     cal.CalMethod = 0;
     cal.PointCount = 1;
-    cal.EngPoints[0] = engZero;
     cal.RawPoints[1] = rawFull;
     cal.EngPoints[1] = engFull;
     return cal;
@@ -140,12 +144,10 @@ void sampleCarSettings(shared::CarConfig& c) {
     c.UnitsFlags = 0;  // imperial: miles an hour and feet
     c.TrackLength =
         static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1609.344 * 1000.0));
-    c.AnalogCalibrations[1] = twoPointTable(-static_cast<float>(sampledata::kLateralGRange), 4095,
-                                            static_cast<float>(sampledata::kLateralGRange));
-    c.AnalogCalibrations[3] = twoPointTable(0.0f, 4095, 100.0f);  // 40.95 counts a percent
-    c.AnalogCalibrations[4] = twoPointTable(0.0f, 4080, 120.0f);  // 34 counts a bar
-    c.AnalogCalibrations[5] = twoPointTable(-static_cast<float>(sampledata::kYawRateRange), 4095,
-                                            static_cast<float>(sampledata::kYawRateRange));
+    c.AnalogCalibrations[3] = twoPointTable(4095, 100.0f);  // 40.95 counts a percent
+    c.AnalogCalibrations[4] = twoPointTable(4080, 120.0f);  // 34 counts a bar
+    c.EcuCalibrations[0] = {static_cast<float>(sampledata::kLateralGScale), 0.0f, 1, kEcuRate100, {}};
+    c.EcuCalibrations[1] = {static_cast<float>(sampledata::kYawRateScale), 0.0f, 1, kEcuRate100, {}};
     c.DigitalChannels[0] = {4, 0, kSystemRpmType | kRisingEdge};
     c.DigitalChannels[1] = {1, 1950, kSystemSpeedType | kRisingEdge};
     shared::TelemetryPacketTable packets;
@@ -375,7 +377,7 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
             !st)
             return st;
         // The first flying lap with its lateral G, throttle, brake pressure, engine and road speed.
-        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,004,005,"); !st) return st;
+        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,005,"); !st) return st;
     }
     // The outing tree down the left, the time graph beside it and the track map below the
     // graph, in twips of the main window's client area as it first opens.

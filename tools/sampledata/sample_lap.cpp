@@ -46,10 +46,6 @@ double rpmIn(int gear, double speed) {
     return speed / kWheelCircumferenceM * 60.0 * kGearRatios[static_cast<std::size_t>(gear - 1)];
 }
 
-int counts12(double value, double range) {
-    return std::clamp(static_cast<int>(std::lround((value / range + 1.0) * 2047.5)), 0, 4095);
-}
-
 void putU16(std::array<std::uint8_t, shared::kPayloadSize>& p, std::size_t at, int value) {
     p[at] = static_cast<std::uint8_t>(value & 0xFF);
     p[at + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
@@ -209,8 +205,8 @@ int SampleRun::fastestLapMs() const {
 
 int throttleCounts(const CarState& s) { return static_cast<int>(s.throttle * 40.95); }
 int brakeCounts(const CarState& s) { return std::min(static_cast<int>(s.brake * 34.0), 4095); }
-int lateralGCounts(const CarState& s) { return counts12(s.lateralG, kLateralGRange); }
-int yawRateCounts(const CarState& s) { return counts12(s.yawRate, kYawRateRange); }
+int lateralGRaw(const CarState& s) { return static_cast<int>(std::lround(s.lateralG / kLateralGScale)); }
+int yawRateRaw(const CarState& s) { return static_cast<int>(std::lround(s.yawRate / kYawRateScale)); }
 int engineSpeedRaw(const CarState& s) { return static_cast<int>(std::lround(s.rpm)); }
 int roadSpeedRaw(const CarState& s) {
     return static_cast<int>(std::lround(s.speed * kMphPerMetrePerSecond * 10.0));

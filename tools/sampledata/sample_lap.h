@@ -78,21 +78,21 @@ private:
 };
 
 /// Raw counts of the sample car's analog channels (12-bit): throttle 40.95 a percent, brake
-/// pressure 34 a bar, lateral acceleration and yaw rate centred on 2,048.
+/// pressure 34 a bar.
 int throttleCounts(const CarState& s);
 int brakeCounts(const CarState& s);
-int lateralGCounts(const CarState& s);
-int yawRateCounts(const CarState& s);
+/// The engine control unit's words: lateral acceleration and yaw rate in steps of their scales.
+int lateralGRaw(const CarState& s);
+int yawRateRaw(const CarState& s);
 /// The digital inputs: engine speed in rpm, road speed in tenths of a mile an hour.
 int engineSpeedRaw(const CarState& s);
 int roadSpeedRaw(const CarState& s);
 /// The logger's distance in feet from the start of the outing.
 int distanceRaw(const CarState& s);
 
-/// The calibrations of the analog counts: full scale of lateral acceleration (g) and yaw
-/// rate (degrees a second) either side of zero.
-inline constexpr double kLateralGRange = 3.0;
-inline constexpr double kYawRateRange = 150.0;
+/// The engine control unit's scales: g and degrees a second a step.
+inline constexpr double kLateralGScale = 0.001;
+inline constexpr double kYawRateScale = 0.1;
 
 /// The payload of the sample car's telemetry frame 0 at `ms` into the run, the fastest lap
 /// played over and over: throttle counts, brake counts and engine speed, two bytes each,

@@ -27,7 +27,10 @@
 #include "shared/folder_paths.h"
 #include "analysis/track/track_build_save.h"
 #include "analysis/track/track_build_session.h"
+#include "analysis/track/track_cursor.h"
 #include "analysis/track/track_file.h"
+#include "analysis/plot/plot_context.h"
+#include "shared/palette.h"
 #include "config/channels/channel_state.h"
 #include "config/features/logging_table.h"
 #include "config/features/telemetry_setup.h"
@@ -149,7 +152,7 @@ TEST_F(SampleInstallTest, FlyingLapsFollowTheCircuit) {
     const auto speed = sample.lap(lapIndex, sample.channel(ChannelType::SystemSpeed));
     const auto throttle = sample.lap(lapIndex, sample.channel(ChannelType::Throttle));
     const auto rpm = sample.lap(lapIndex, sample.channel(ChannelType::Rpm));
-    const auto brake = sample.lap(lapIndex, 2);
+    const auto brake = sample.lap(lapIndex, 1);
     const auto lateral = sample.lap(lapIndex, sample.channel(ChannelType::LateralG));
     const auto yaw = sample.lap(lapIndex, sample.channel(ChannelType::Gyro));
     ASSERT_EQ(speed.size(), throttle.size());
@@ -230,6 +233,38 @@ TEST_F(SampleInstallTest, ATrackBuiltFromTheSampleDataIsTheSampleMap) {
               60.0);
 }
 
+// The map's cross follows the time cursor on the sample: at each moment of a flying lap it
+// stands on the map point as far into the lap as the car has come.
+TEST_F(SampleInstallTest, TheMapsCrossFollowsTheCursorAroundTheLap) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    ASSERT_FALSE(analysis::track::LoadTrackFile(sample.session,
+                                                (m_root / "Track" / sampledata::kSampleTrackFile).string()));
+    sample.session.CurrentOuting = 0;
+    sample.outing().CurrentLap = 2;
+    analysis::plot::PlotGlobals globals;
+    const shared::Palette palette{};
+    const analysis::plot::PlotContext context(sample.session, globals, palette);
+    const auto calcDistance = static_cast<std::int16_t>(sample.outing().LoggedChannelCount + 1);
+    const auto along = sample.lap(2, calcDistance);  // 100 a second
+    std::int32_t previous = 0;
+    for (int ms = 1000; ms < sample.lapMs(2) - 500; ms += 4000) {
+        SCOPED_TRACE(testing::Message() << ms << " ms into the lap");
+        sample.folder().CursorTime = ms;
+        const auto distance = analysis::track::trackCursorDistance(context, sample.session.Track,
+                                                                   analysis::track::CursorSample::MapWindow);
+        ASSERT_TRUE(distance);
+        EXPECT_NEAR(*distance, along[static_cast<std::size_t>(ms / 10)], 60.0);
+        EXPECT_GT(*distance, previous);
+        previous = *distance;
+        const auto point = analysis::track::trackCursorPoint(sample.session.Track, *distance);
+        ASSERT_TRUE(point);
+        EXPECT_NEAR(sample.session.Track.TrackPoints[static_cast<std::size_t>(*point)].PointDistance,
+                    *distance, 25.0);
+    }
+}
+
 // Every channel the sample car logs, as the configuration program sees the car: available
 // and visible at its default system level, the descriptor's data length the bytes the
 // logging table logs, the logging table kept as it is by the window's OK; and the telemetry
@@ -253,9 +288,9 @@ TEST_F(SampleInstallTest, TheConfigurationProgramSeesTheSampleCarAsItLogsAndSend
         std::int16_t bytes;
         bool sent;
     } logged[] = {
-        {1, "Lateral G", 3, 2, false}, {3, "Throttle", 3, 2, true}, {4, "Brake Press", 3, 2, true},
-        {5, "Gyro", 3, 2, false},      {64, "RPM", 3, 2, true},     {65, "System Speed", 3, 2, false},
-        {70, "Distance", 6, 4, false},
+        {3, "Throttle", 3, 2, true},       {4, "Brake Press", 3, 2, true}, {64, "RPM", 3, 2, true},
+        {65, "System Speed", 3, 2, false}, {70, "Distance", 6, 4, false},  {128, "Lateral G", 3, 2, false},
+        {129, "Gyro", 3, 2, false},
     };
     const auto rates = config::features::loggingRatesFromRecord(record, car);
     for (std::size_t k = 0; k < std::size(logged); ++k) {
@@ -322,11 +357,15 @@ TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     EXPECT_EQ(car.TrackLength,
               static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1.609344)));
     EXPECT_EQ(platform::fetchText(car.EngineName), "Sample V8");
-    for (const std::size_t analog : {1, 3, 4, 5}) {
+    for (const std::size_t analog : {3, 4}) {
         EXPECT_EQ(car.AnalogCalibrations[analog].RawPoints, outing.AnalogCalibrations[analog].RawPoints);
         EXPECT_EQ(car.AnalogCalibrations[analog].EngPoints, outing.AnalogCalibrations[analog].EngPoints);
     }
     EXPECT_EQ(car.DigitalChannels[1].DigitalType & 0x7F, 2);  // "System Speed"
+    for (const std::size_t ecu : {0, 1}) {
+        EXPECT_EQ(car.EcuCalibrations[ecu].Scale, outing.EcuCalibrations[ecu].Scale);
+        EXPECT_EQ(car.EcuCalibrations[ecu].LogEnable, 1);
+    }
 }
 
 // The sample outing carries the time it was downloaded and the engine log book, as a
@@ -375,8 +414,8 @@ TEST_F(SampleInstallTest, SpeedAndEngineSpeedAreTheOutingsSpecialChannels) {
     const struct {
         ChannelType type;
         std::int16_t index;
-    } special[] = {{ChannelType::LateralG, 0}, {ChannelType::Throttle, 1},    {ChannelType::Gyro, 3},
-                   {ChannelType::Rpm, 4},      {ChannelType::SystemSpeed, 5}, {ChannelType::Distance, 6}};
+    } special[] = {{ChannelType::Throttle, 0}, {ChannelType::Rpm, 2},      {ChannelType::SystemSpeed, 3},
+                   {ChannelType::Distance, 4}, {ChannelType::LateralG, 5}, {ChannelType::Gyro, 6}};
     for (const auto& s : special) EXPECT_EQ(sample.channel(s.type), s.index);
 
     const std::int16_t longG = sample.outing().calculatedLongGChannel();
@@ -399,8 +438,8 @@ TEST_F(SampleInstallTest, AnalogChannelsReadInTheirUnits) {
         std::uint32_t raw;
         double value;
     } cases[] = {
-        {3, 4095, 100.0}, {3, 0, 0.0},    {4, 2040, 60.0},   {4, 4080, 120.0},
-        {1, 0, -3.0},     {1, 4095, 3.0}, {65, 1234, 123.4},
+        {3, 4095, 100.0},  {3, 0, 0.0},      {4, 2040, 60.0},  {4, 4080, 120.0},
+        {65, 1234, 123.4}, {128, 1500, 1.5}, {129, 425, 42.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.id << " raw " << c.raw);
@@ -414,7 +453,7 @@ TEST_F(SampleInstallTest, AnalogChannelsReadInTheirUnits) {
     const struct {
         std::int16_t channel;
         float lowest, highest, within;
-    } ranges[] = {{1, 0.0f, 100.0f, 1.0f}, {2, 0.0f, 88.0f, 6.0f}, {4, 8500.0f, 11500.0f, 700.0f}};
+    } ranges[] = {{0, 0.0f, 100.0f, 1.0f}, {1, 0.0f, 88.0f, 6.0f}, {2, 8500.0f, 11500.0f, 700.0f}};
     for (const auto& r : ranges) {
         SCOPED_TRACE(testing::Message() << "channel " << r.channel);
         const auto view = sample.lap(1, r.channel);
