@@ -57,7 +57,7 @@ const SampleChannel kChannels[] = {
     {3, kRateCode100, 2, "Throttle", "%", 0.0f, 100.0f, 0, 2, sampledata::throttleCounts, true},
     {4, kRateCode100, 2, "Brake Press", "bar", 0.0f, 120.0f, 0, 3, sampledata::brakeCounts, true},
     {64, kRateCode100, 2, "RPM", "rpm", 0.0f, 12000.0f, 0, 1, sampledata::engineSpeedRaw, true},
-    {65, kRateCode100, 2, "System Speed", "mph", 0.0f, 180.0f, 1, 0, sampledata::roadSpeedRaw, false},
+    {65, kRateCode100, 2, "System Speed", "mph", 0.0f, 200.0f, 1, 0, sampledata::roadSpeedRaw, false},
     {70, kRateCode10, 4, "Distance", "ft", 0.0f, 50000.0f, 0, 9, sampledata::distanceRaw, false},
     {128, kRateCode100, 2, "Lateral G", "g", -3.0f, 3.0f, 2, 7, sampledata::lateralGRaw, false},
     {129, kRateCode100, 2, "Gyro", "deg/s", -60.0f, 60.0f, 1, 8, sampledata::yawRateRaw, false},
