@@ -41,6 +41,8 @@ frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent)
     connect(cmdOpen, &QPushButton::clicked, this, &frmOpenReports::cmdOpen_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOpenReports::cmdCancel_Click);
     m_selectedReport = -1;
+    // Open waits for a definition to be chosen: without one it would only close the dialog.
+    cmdOpen->setEnabled(false);
     LoadAllReports();
 }
 
@@ -61,7 +63,9 @@ void frmOpenReports::LoadAllReports() {
 }
 
 void frmOpenReports::lvwReports_ItemClick(QTreeWidgetItem* item) {
-    if (item) m_selectedReport = itemTag(item);
+    if (!item) return;
+    m_selectedReport = itemTag(item);
+    cmdOpen->setEnabled(true);
 }
 
 void frmOpenReports::cmdOpen_Click() {
