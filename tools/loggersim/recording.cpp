@@ -22,8 +22,8 @@ Recording::Recording(const shared::CarConfig& header, std::span<const std::vecto
 }
 
 const Recording::Channel* Recording::find(std::uint16_t channelId) const {
-    const auto it =
-        std::find_if(m_channels.begin(), m_channels.end(), [&](const Channel& c) { return c.Id == channelId; });
+    const auto it = std::find_if(m_channels.begin(), m_channels.end(),
+                                 [&](const Channel& c) { return c.Id == channelId; });
     return it == m_channels.end() ? nullptr : &*it;
 }
 
