@@ -1,6 +1,7 @@
 #include "analysis/reports/ui/frmOpenReports.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -43,7 +44,27 @@ frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent)
     m_selectedReport = -1;
     // Open waits for a definition to be chosen: without one it would only close the dialog.
     cmdOpen->setEnabled(false);
+    for (QWidget* control : {static_cast<QWidget*>(lvwReports), static_cast<QWidget*>(cmdOpen),
+                             static_cast<QWidget*>(cmdCancel)})
+        control->installEventFilter(this);
     LoadAllReports();
+}
+
+bool frmOpenReports::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::string frmOpenReports::CurrentType(std::int16_t kind) {

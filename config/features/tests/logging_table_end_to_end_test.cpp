@@ -107,9 +107,9 @@ TEST(LoggingTableEndToEnd, AChannelAddedInConfigIsInTheNextDownloadAtItsRate) {
         ADD_FAILURE() << "config said " << m.title.toStdString() << ": " << m.text.toStdString();
     ASSERT_GE(added, 0) << "no analog channel to add at 200 a second";
     const shared::CarConfig changed = carOne(home / "Setup");
-    const auto* entry = std::find_if(changed.LoggingTable.begin(),
-                                     changed.LoggingTable.begin() + changed.LoggingTableCount,
-                                     [&](const shared::LoggingTableEntry& e) { return e.ChannelId == added; });
+    const auto* entry =
+        std::find_if(changed.LoggingTable.begin(), changed.LoggingTable.begin() + changed.LoggingTableCount,
+                     [&](const shared::LoggingTableEntry& e) { return e.ChannelId == added; });
     ASSERT_NE(entry, changed.LoggingTable.begin() + changed.LoggingTableCount) << "the car file holds it";
     EXPECT_EQ(entry->RateCode, kRate200);
 

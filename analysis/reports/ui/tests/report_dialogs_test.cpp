@@ -81,6 +81,11 @@ TEST_F(ReportDialogsTest, OpenMarksOneDefinitionOfAKindAndCancelMarksNothing) {
         // silently with nothing chosen.
         frmOpenReports dialog(table);
         EXPECT_FALSE(dialog.cmdOpen->isEnabled());
+        // The arrow keys choose nothing either.
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return})
+            QTest::keyClick(dialog.lvwReports, key);
+        EXPECT_TRUE(dialog.lvwReports->selectedItems().isEmpty());
+        EXPECT_FALSE(dialog.cmdOpen->isEnabled());
         dialog.cmdOpen->click();
         EXPECT_FALSE(dialog.dialogOK());
         EXPECT_TRUE(table.Definitions[0].OpenFlag);
