@@ -104,6 +104,11 @@ void TraceGraph::UpdateCursorValues() {
     DrawNumerics();
 }
 
+void TraceGraph::redrawTitles() {
+    DrawGraphTitles(m_context, m_picture,
+                    m_axis == XAxisKind::Distance ? GraphKind::Distance : GraphKind::Time, m_titles);
+}
+
 void TraceGraph::LoadDataLabels() {
     m_numerics.TileHeadings.assign(
         static_cast<std::size_t>(std::max<std::int16_t>(m_context.globals.TileCount, 0)), std::string());

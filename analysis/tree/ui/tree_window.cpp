@@ -143,7 +143,13 @@ TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow
         return dialog.exec() == QDialog::Accepted;
     };
     s.RedrawFolderWindows = [&main] { main.RedrawFolderWindows(); };
-    s.RedrawAxisLabels = [&main] { main.RedrawFolderWindows(); };
+    s.RedrawAxisLabels = [&main] { main.RedrawAxisLabels(); };
+    s.RedrawHistogram = [&main] {
+        using mainwindow::WindowKind;
+        if (!main.windows().isOpen(WindowKind::Histo)) return;
+        if (auto* window = dynamic_cast<mainwindow::ui::FolderWindow*>(main.folderWindow(WindowKind::Histo)))
+            window->Redraw();
+    };
     s.CloseOpenWindows = [mdi, treeWindow] {
         for (QMdiSubWindow* w : mdi->subWindowList()) {
             if (w != *treeWindow) w->close();
