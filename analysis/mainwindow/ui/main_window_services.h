@@ -120,6 +120,9 @@ public:
     std::function<void(const std::string& path)> loadNewOuting;
     /// Loads a folder's track file, setting the session's track state (the track maps).
     std::function<void(int folder)> loadTrackFile;
+    /// The track data dialog and what follows it, whether or not a track is loaded (the track
+    /// maps).
+    std::function<void()> editTrackData;
     /// Reads the math definitions and global constants at start-up (the math channels).
     std::function<void()> loadMathChannels;
     /// Messages that compiling an opened outing's math channels left, shown after the
