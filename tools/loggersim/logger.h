@@ -105,8 +105,8 @@ public:
     /// as a configuration sent to the logger would.
     void configureTable(std::span<const std::array<std::uint16_t, 3>> entries);
     /// Logs `durationMs` of every entry of the logging table at its rate: what `source` holds
-    /// of the entry's channel in its width (see Recording::resampled), else a counting
-    /// pattern; returns what each entry logged, in table order.
+    /// of the entry's channel (see Recording::resampled), else a counting pattern; returns
+    /// what each entry logged, in table order.
     std::vector<std::vector<std::uint8_t>> logOuting(std::uint32_t durationMs,
                                                      const Recording* source = nullptr);
     /// Holds a logged outing: the outing's header from byte 64 on (the configuration as it

@@ -40,14 +40,24 @@ std::optional<std::uint32_t> Recording::sampleAt(std::uint16_t channelId, std::u
 std::optional<std::vector<std::uint8_t>> Recording::resampled(std::uint16_t channelId, std::uint32_t rateHz,
                                                               std::size_t width, std::uint64_t count) const {
     const Channel* c = find(channelId);
-    if (!c || c->Width != width || rateHz == 0) return std::nullopt;
+    if (!c || rateHz == 0 || width == 0) return std::nullopt;
     std::vector<std::uint8_t> bytes;
     bytes.reserve(static_cast<std::size_t>(count) * width);
     for (std::uint64_t n = 0; n < count; ++n) {
         // The sample logged at the moment of the new sample n, the outing played round.
         const std::size_t i = static_cast<std::size_t>(n * c->RateHz / rateHz % c->samples());
-        const auto from = c->Bytes.begin() + static_cast<std::ptrdiff_t>(i * width);
-        bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(width));
+        const auto from = c->Bytes.begin() + static_cast<std::ptrdiff_t>(i * c->Width);
+        if (width == c->Width) {
+            bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(width));
+            continue;
+        }
+        // Another width: the same whole number, sign extended from the logged width.
+        std::uint64_t value = 0;
+        for (std::size_t b = 0; b < c->Width && b < 8; ++b)
+            value |= static_cast<std::uint64_t>(from[static_cast<std::ptrdiff_t>(b)]) << (8 * b);
+        if (c->Width < 8 && (value >> (8 * c->Width - 1)) & 1) value |= ~std::uint64_t{0} << (8 * c->Width);
+        for (std::size_t b = 0; b < width; ++b)
+            bytes.push_back(static_cast<std::uint8_t>(b < 8 ? value >> (8 * b) : value >> 63 ? 0xFF : 0));
     }
     return bytes;
 }

@@ -29,7 +29,8 @@ public:
     /// least significant first, in the low bytes. Nothing when the outing lacks the channel.
     std::optional<std::uint32_t> sampleAt(std::uint16_t channelId, std::uint64_t ms) const;
     /// `count` samples of a channel at `rateHz`, `width` bytes each, taken at the same moments
-    /// of the outing. Nothing when the outing lacks the channel or logged it in another width.
+    /// of the outing: the logged bytes when the width is the same, else the logged whole number
+    /// in the new width. Nothing when the outing lacks the channel.
     std::optional<std::vector<std::uint8_t>> resampled(std::uint16_t channelId, std::uint32_t rateHz,
                                                        std::size_t width, std::uint64_t count) const;
 

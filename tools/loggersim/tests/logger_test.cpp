@@ -239,6 +239,16 @@ TEST(LoggerEmulator, EachConfigurationReceivedIsFollowedByTheNextOutingLoggedOnI
         // The new channel is logged too (30 samples in 3 s), with a pattern of its own.
         ASSERT_TRUE(next.resampled(5, 10, 2, 30).has_value());
         EXPECT_FALSE(first.sampleAt(5, 0).has_value());
+        // In another width a channel keeps its whole numbers, negative ones too.
+        const auto narrow = first.resampled(3, 100, 2, 300);
+        const auto wide = first.resampled(3, 100, 4, 300);
+        ASSERT_TRUE(narrow && wide);
+        for (std::size_t i = 0; i < 300; ++i) {
+            const auto value = static_cast<std::int16_t>(u16At(*narrow, 2 * i));
+            const auto widened = static_cast<std::int32_t>(
+                u16At(*wide, 4 * i) | static_cast<std::uint32_t>(u16At(*wide, 4 * i + 2)) << 16);
+            ASSERT_EQ(widened, value) << i;
+        }
     }
 }
 
