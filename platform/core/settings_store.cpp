@@ -347,8 +347,10 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
         (*fresh)->m_untold.insert(
             (*fresh)->m_untold.begin(),
             "The settings file " + path + " was damaged (" + detail + "). It was put aside as " + *aside +
-                "; " + std::to_string(values.size()) +
-                " values could still be read from it, the others start from their defaults.");
+                (values.empty()
+                     ? "; nothing could be read from it, so the settings start from their defaults."
+                     : "; " + std::to_string(values.size()) +
+                           " values could still be read from it, the others start from their defaults."));
         return fresh;
     }
 }

@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr const char* kFolders[] = {"HexDirectory",  "DataDirectory", "SetupDirectory", "TrackDirectory",
-                                    "ReportDirectory", "MapDirectory", "LibsDirectory",  "PathDirectory",
-                                    "MathDirectory", "TelemDirectory"};
+constexpr const char* kFolders[] = {"HexDirectory",    "DataDirectory", "SetupDirectory", "TrackDirectory",
+                                    "ReportDirectory", "MapDirectory",  "LibsDirectory",  "PathDirectory",
+                                    "MathDirectory",   "TelemDirectory"};
 
 // Both programs started on one store; the folder chooser behind the "..." of Register LCU(s)
 // picks another folder in config, which closes first; analysis, closing later, leaves it.
@@ -58,22 +58,24 @@ TEST(SharedSettingsStore, AFolderChosenInConfigStandsWhenAnalysisClosesLater) {
     test_support::ProgramProcess analysis(ANALYSIS_PROGRAM, home, settingsPath);
     ASSERT_TRUE(analysis.start());
     // Its start-up is done once it has written the default channel groups.
-    ASSERT_TRUE(test_support::waitUntil([&] { return store.getAllSettings("Analysis\\Groups").size() == 8u; },
-                                        20000))
+    ASSERT_TRUE(
+        test_support::waitUntil([&] { return store.getAllSettings("Analysis\\Groups").size() == 8u; }, 20000))
         << analysis.errorText();
 
     {
-        auto registration = test_support::onNextDialog<shared::ui::frmLCUPaths>([&](shared::ui::frmLCUPaths& form) {
-            auto chooser = test_support::onNextDialog<config::frmSetPath>([&](config::frmSetPath& picker) {
-                auto* list = picker.findChild<QTreeView*>("Dir1");
-                auto* model = qobject_cast<QFileSystemModel*>(list->model());
-                list->setCurrentIndex(model->index(QString::fromStdString(chosen)));
-                QTest::mouseClick(picker.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        auto registration =
+            test_support::onNextDialog<shared::ui::frmLCUPaths>([&](shared::ui::frmLCUPaths& form) {
+                auto chooser =
+                    test_support::onNextDialog<config::frmSetPath>([&](config::frmSetPath& picker) {
+                        auto* list = picker.findChild<QTreeView*>("Dir1");
+                        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+                        list->setCurrentIndex(model->index(QString::fromStdString(chosen)));
+                        QTest::mouseClick(picker.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+                    });
+                QTest::mouseClick(form.findChild<QPushButton*>("cmdBrowse"), Qt::LeftButton);
+                EXPECT_TRUE(chooser.wait());
+                QTest::mouseClick(form.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
             });
-            QTest::mouseClick(form.findChild<QPushButton*>("cmdBrowse"), Qt::LeftButton);
-            EXPECT_TRUE(chooser.wait());
-            QTest::mouseClick(form.findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
-        });
         config.findChild<QAction*>("mnuRegister")->trigger();
         ASSERT_TRUE(registration.wait());
     }
