@@ -106,7 +106,7 @@ void frmTrackReport::DrawDataLabels() {
     };
     std::string title = std::string(platform::trimRight(outing->DateText)) + " : " + outing->OutingLabel +
                         " - " + trim(outing->Driver) + " - " + trim(outing->Track) + " : Lap (" +
-                        platform::Format(lap + outing->LapNumber, "000") + ")" +
+                        platform::Format(outing->CountedLaps + lap, "000") + ")" +
                         (session.Track.TrackLapTimeOption != 0 ? " - Speed : " : " - Time : ") +
                         plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime);
     picture.setCurrentX(100);
@@ -138,7 +138,7 @@ void frmTrackReport::DrawDataLabels() {
     }
     double x = 75;
     double y = platform::roundHalfEven(picture.Height() - 375);
-    for (const reports::ChannelEntry& row : m_definition.ChannelEntries) {
+    for (const reports::ChannelEntry& row : m_definition.graphicReportRows()) {
         if (row.isUnused()) continue;
         const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         if (c == -1) continue;
