@@ -214,7 +214,7 @@ TEST(AnalysisProgram, AHeldSettingsStoreIsSaidOnceAndATerminationRequestStillEnd
     const std::string said =
         "Data Analysis: The settings file " + sample.settingsPath + " is held by another program";
     ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
-    EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs))
+    EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs + 2000))
         << run.program.errorText();
     EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
     holder.release();

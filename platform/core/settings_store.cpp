@@ -121,14 +121,23 @@ private:
     int m_rc = SQLITE_OK;
 };
 
+// A Boolean stored as a word: "True" or "False", or "Yes" or "No" (the telemetry settings'
+// words), in any case, trailing blanks allowed.
+std::optional<bool> boolWord(std::string_view text) {
+    const std::string folded = foldCase(trimRight(text));
+    if (folded == "true" || folded == "yes") return true;
+    if (folded == "false" || folded == "no") return false;
+    return std::nullopt;
+}
+
 // Two stored texts that mean the same value: the same text, the same number, or the same
 // Boolean word ("TRUE" as the download program writes it, "True" as the others do).
 bool sameValue(std::string_view a, std::string_view b) {
     if (a == b) return true;
     const auto na = parseNumberSetting(a), nb = parseNumberSetting(b);
     if (na && nb) return *na == *nb;
-    const std::string fa = foldCase(trimRight(a)), fb = foldCase(trimRight(b));
-    return (fa == "true" || fa == "false") && fa == fb;
+    const auto wa = boolWord(a), wb = boolWord(b);
+    return wa && wb && *wa == *wb;
 }
 
 // The first finding of a quick check, without the heading it puts above its findings.
@@ -436,9 +445,7 @@ std::optional<double> parseNumberSetting(std::string_view text) {
 }
 
 std::optional<bool> parseBoolSetting(std::string_view text) {
-    const std::string folded = foldCase(trimRight(text));
-    if (folded == "true" || folded == "yes") return true;
-    if (folded == "false" || folded == "no") return false;
+    if (auto word = boolWord(text)) return word;
     if (auto n = parseNumberSetting(text)) return *n != 0;
     return std::nullopt;
 }
