@@ -221,6 +221,27 @@ TEST(AnalysisProgram, AHeldSettingsStoreIsSaidOnceAndATerminationRequestStillEnd
     EXPECT_EQ(test_support::settingsIntegrity(sample.settingsPath), "ok");
 }
 
+// Held by another program once the program runs: the close's first write would wait for the
+// store, but a termination request ends that wait at once, and with it the program.
+TEST(AnalysisProgram, ATerminationRequestEndsTheWaitForAHeldSettingsStore) {
+    SampleStore sample;
+    UnattendedRun run(sample);
+    ASSERT_TRUE(run.program.start());
+    auto store = platform::SettingsStore::open(sample.settingsPath);
+    ASSERT_TRUE(store.ok());
+    // Its start-up is done once it has written the default channel groups.
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return (*store)->getAllSettings("Analysis\\Groups").size() == 8u; }, 20000))
+        << run.program.errorText();
+    test_support::SettingsHolder holder(sample.settingsPath);
+    ASSERT_TRUE(holder.held());
+    EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs - 500))
+        << run.program.errorText();
+    EXPECT_EQ(loggedMessages(run.log), "");
+    holder.release();
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+}
+
 // A damaged settings file is said at start, named, and kept beside the new one; a file that
 // cannot be written is said once, however much the program then fails to save; either way the
 // program runs and ends normally.
