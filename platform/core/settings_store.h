@@ -19,7 +19,6 @@
 // store's own mutex. The problem handler is called on the thread whose call met the problem,
 // holding no lock of the store.
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +36,8 @@
 struct sqlite3;
 
 namespace platform {
+
+struct SettingsWait;
 
 /// The text a Boolean is stored as: "True" or "False".
 std::string_view boolSettingText(bool value);
@@ -158,7 +159,7 @@ private:
 
     // Guarded by m_callMutex, which every call holds while it uses the database.
     mutable std::mutex m_callMutex;
-    mutable struct SettingsWait* m_wait = nullptr;  // the running call's, which the busy handler reads
+    mutable SettingsWait* m_wait = nullptr;  // the running call's, which the busy handler reads
     std::function<bool()> m_stopWaiting;
     // A wait of a read, or of a write, ran out, and no such call has got through since.
     mutable bool m_readsUnavailable = false;
