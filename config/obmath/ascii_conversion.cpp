@@ -170,6 +170,11 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         return fail(convertError("Rows 1 and 2 give no row interval: their times are " +
                                  seconds(times->first) + " and " + seconds(times->second))
                         .message);
+    if (!(span > 0.0)) {
+        return fail(convertError("The end time (" + seconds(header->endTime) +
+                                 ") is not after the start time (" + seconds(header->startTime) + ")")
+                        .message);
+    }
     const auto expected = roundedCount(span, interval);
     if (!expected || *expected < 1) {
         return fail(convertError("The start and end times (" + seconds(header->startTime) + " and " +
@@ -229,7 +234,7 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         if (!count) return fail(std::string(kConvertErrorText));
         samples += *count;
     }
-    if (samples > (shared::kMemoryPageSize * 0x10000 - shared::kMemoryPageSize) / 4) {
+    if (samples > (shared::kMemoryPageSize * 0x10000 - shared::kMemoryPageSize - 1) / 4) {
         return fail(convertError("The converted samples would not fit a data file: " +
                                  std::to_string(samples) + " samples")
                         .message);
@@ -240,6 +245,7 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         if (!m.converted) continue;
         const std::uint64_t count = *roundedCount(duration, m.period);
         const float ratio = m.period / static_cast<float>(interval);
+        if (!(ratio > 0.0f) || !std::isfinite(ratio)) return fail(std::string(kConvertErrorText));
         ConvertedColumn out{m.name, m.descriptorIndex, m.period, {}};
         out.samples.resize(static_cast<std::size_t>(count));
         const std::vector<float>& in = input[c];

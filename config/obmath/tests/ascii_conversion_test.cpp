@@ -181,7 +181,8 @@ TEST_F(ConversionTest, RefusalsAndFailures) {
          "Cannot convert data without Elapsed Time channel"},
         {"fewer rows than the times say", header("5.0") + "Time,Engine,\r\nx\r\n" + rows(),
          "Error converting file"},
-        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(), "Error converting file"},
+        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(),
+         "Error converting file\nThe end time (-1 s) is not after the start time (0 s)"},
         // Times far beyond what milliseconds in 32 bits hold: refused, with the reason.
         {"a huge end time", header("0.17e17") + "Time,Engine,\r\nx\r\n" + rows(),
          "Error converting file\nThe start and end times (0 s and 1.7e+16 s) with a row every 0.01 s give no "
