@@ -35,15 +35,10 @@ constexpr std::array<char, 256> kUpperCp1252 = [] {
 
 Status saveError(const Status& cause) { return Status::fail(cause.code(), "Error : " + cause.message()); }
 
-std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
-    std::vector<std::uint8_t> out;
-    writeRecord(out, 0, d);
-    return out;
-}
-
-// Holds the lock that serialises writers of the descriptor file, across programs.
+// Holds the lock that serialises writers of the descriptor file, across programs. The file
+// itself is replaced by every write, so the lock is kept on a file of its own beside it.
 platform::Result<platform::FileLock> lockDescriptorFile(const std::string& path) {
-    return platform::FileLock::acquire(path, std::chrono::milliseconds(10000));
+    return platform::FileLock::acquire(path + ".lock", std::chrono::milliseconds(10000));
 }
 
 platform::Result<std::uint64_t> fileLength(const std::string& path) {
@@ -65,19 +60,20 @@ platform::Result<std::int64_t> appendIndex(const std::string& path) {
     return n;
 }
 
-Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
-    return platform::writeFileAt(path, descriptorOffset(index), descriptorBytes(d));
+// Lays descriptors over the file's bytes at their indexes (extending it behind its end) and
+// replaces the file whole: a failure at any point leaves it exactly as it was, and a link put
+// at its path is replaced, never written through.
+Status writeDescriptorsAt(const std::string& path, std::vector<std::uint8_t> bytes,
+                          std::span<const std::pair<ChannelDescriptor, std::int64_t>> records) {
+    for (const auto& [d, index] : records) writeRecord(bytes, descriptorOffset(index), d);
+    return platform::writeFileAtomically(path, bytes);
 }
 
-// Writes a descriptor behind the file's end. A write that fails part way is cut off again: a
-// record written in part would read as a descriptor.
-Status appendDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
-    std::error_code ec;
-    const auto length = std::filesystem::file_size(path, ec);
-    if (ec) return Status::fail(ErrorCode::Io, "Cannot read the length of " + path + ": " + ec.message());
-    auto written = writeDescriptorAt(path, d, index);
-    if (!written) std::filesystem::resize_file(path, length, ec);
-    return written;
+Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
+    const std::pair<ChannelDescriptor, std::int64_t> record{d, index};
+    return writeDescriptorsAt(path, std::move(*bytes), std::span(&record, 1));
 }
 
 // Writes car channel table entries at their descriptor indexes under the lock, then reads
@@ -91,14 +87,18 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
     const std::string path = ChannelDescriptorPath(setupDirectory);
     auto lock = lockDescriptorFile(path);
     if (!lock) return saveError(lock.error());
+    std::vector<std::pair<ChannelDescriptor, std::int64_t>> records;
     for (std::int16_t id = firstId; id <= lastId; ++id) {
         const auto& entry = car.Entries[static_cast<std::size_t>(id)];
         if (entry.DescriptorIndex < 0 || entry.DescriptorIndex > table.DescriptorCount())
             return Status::fail(ErrorCode::OutOfRange, "Error : Bad descriptor index " +
                                                            std::to_string(entry.DescriptorIndex) +
                                                            " of channel " + std::to_string(id));
-        if (auto s = writeDescriptorAt(path, entry, entry.DescriptorIndex); !s) return saveError(s);
+        records.emplace_back(entry, entry.DescriptorIndex);
     }
+    auto bytes = platform::readFile(path);
+    if (!bytes) return saveError(bytes.error());
+    if (auto s = writeDescriptorsAt(path, std::move(*bytes), records); !s) return saveError(s);
     if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return s;
     return {};
 }
@@ -268,7 +268,7 @@ Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescript
     const std::string path = ChannelDescriptorPath(setupDirectory);
     auto lock = lockDescriptorFile(path);
     if (!lock) return saveError(lock.error());
-    if (auto s = platform::writeFileAt(path, 0, bytes); !s) return saveError(s);
+    if (auto s = platform::updateFileAtomically(path, {{0, bytes}}); !s) return saveError(s);
     return {};
 }
 
@@ -304,7 +304,7 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     if (!index) return saveError(index.error());
     auto& entry = car.Entries[static_cast<std::size_t>(id)];
     entry.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (auto s = appendDescriptorAt(path, entry, *index); !s) return saveError(s);
+    if (auto s = writeDescriptorAt(path, entry, *index); !s) return saveError(s);
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
@@ -326,7 +326,7 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     if (!index) return failure(index.code());
     record = static_cast<int>(*index);
     buffer.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (auto s = appendDescriptorAt(path, buffer, *index); !s) return failure(s.code());
+    if (auto s = writeDescriptorAt(path, buffer, *index); !s) return failure(s.code());
     if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code());
     return {};
 }
@@ -355,7 +355,9 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     ChannelDescriptor written = descriptor;
     written.Available = stored.Available;
     written.SpareText = stored.SpareText;
-    if (auto s = writeDescriptorAt(path, written, index); !s) return Status::fail(s.code(), record);
+    const std::pair<ChannelDescriptor, std::int64_t> rewritten{written, index};
+    if (auto s = writeDescriptorsAt(path, std::move(*bytes), std::span(&rewritten, 1)); !s)
+        return Status::fail(s.code(), record);
     return ReadChannelDescriptors(setupDirectory, table);
 }
 

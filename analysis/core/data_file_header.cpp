@@ -1,8 +1,10 @@
 #include "analysis/core/data_file_header.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/core/file_util.h"
+#include "shared/car_convert.h"
 
 namespace analysis::core {
 namespace {
@@ -103,6 +105,27 @@ DataFileMark MarkOf(const shared::CarConfig& header, std::uint64_t heldLength) {
                              header.LoggingTable.begin() + static_cast<long>(count));
     mark.HeldLength = heldLength;
     return mark;
+}
+
+std::optional<DataFileMark> OutingMarkOf(const shared::CarConfig& asRead, std::uint64_t heldLength) {
+    if (!shared::isOldLayout(asRead)) return MarkOf(asRead, heldLength);
+    auto converted = shared::ConvertOldCarFile(asRead.toBytes());
+    if (!converted) return std::nullopt;
+    converted->FileMagic = asRead.FileMagic;
+    return MarkOf(*converted, heldLength);
+}
+
+HeaderProblem CheckOutingMark(const std::string& path, const shared::CarConfig& header,
+                              const DataFileMark& mark) {
+    const auto marked = OutingMarkOf(header, 0);
+    if (!marked || !sameFile(*marked, mark))
+        return notTheOuting(path, "another logger, download or logging table");
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return problem(HeaderFault::Unreadable, ErrorCode::Io, "Cannot read " + path + ": " + ec.message());
+    if (size < mark.HeldLength) return notTheOuting(path, "it holds fewer bytes than the outing's samples");
+    return {};
 }
 
 HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::array<char, 16>>& magic,

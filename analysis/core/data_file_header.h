@@ -63,6 +63,17 @@ struct DataFileMark {
 /// samples (a truncated file holds fewer than its logging table lays out).
 DataFileMark MarkOf(const shared::CarConfig& header, std::uint64_t heldLength);
 
+/// The mark an outing opened from a file with this header carries: that of the header itself,
+/// or for an older-layout header that of the header converted as the open converts it (none
+/// when it cannot be).
+std::optional<DataFileMark> OutingMarkOf(const shared::CarConfig& asRead, std::uint64_t heldLength);
+
+/// Whether a header read from the file at `path` (in either layout) marks it as the outing's own
+/// data file, holding at least the bytes the outing held: an older-layout header is taken as
+/// the outing's open took it, converted. NotTheOuting when not.
+HeaderProblem CheckOutingMark(const std::string& path, const shared::CarConfig& header,
+                              const DataFileMark& mark);
+
 /// Reads the header of a data file. With `magic`, a header carrying another magic is refused;
 /// with HeaderLayout::Current, a header of the older layout is refused.
 HeaderRead ReadDataFileHeader(const std::string& path, const std::optional<std::array<char, 16>>& magic,

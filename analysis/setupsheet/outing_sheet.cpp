@@ -96,7 +96,7 @@ std::string sheetError(const std::string& path, const core::HeaderProblem& probl
 
 }  // namespace
 
-platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path) {
+platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path, const core::DataFileMark& mark) {
     auto read = core::ReadDataFileHeader(path, std::nullopt, core::HeaderLayout::Any);
     if (!read.ok()) {
         const auto code = read.Problem.Fault == core::HeaderFault::Unreadable ? read.Problem.Error.code
@@ -106,15 +106,22 @@ platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path) {
     if (!shared::hasLoggerMagic(read.Header)) {
         return platform::Error{ErrorCode::BadFormat, sheetError(path, {core::HeaderFault::WrongMagic, {}})};
     }
+    if (auto problem = core::CheckOutingMark(path, read.Header, mark)) {
+        const auto code =
+            problem.Fault == core::HeaderFault::Unreadable ? problem.Error.code : ErrorCode::BadFormat;
+        return platform::Error{code, sheetError(path, problem)};
+    }
     return read.Header;
 }
 
-platform::Status WriteSheetHeader(const std::string& path, const shared::CarConfig& header) {
+platform::Status WriteSheetHeader(const std::string& path, const core::DataFileMark& mark,
+                                  const shared::CarConfig& header) {
     const auto unable = [&path](const std::string& reason) {
         return platform::Status::fail(ErrorCode::Io, "Unable to write file " + path + "\n" + reason);
     };
     if (!shared::hasLoggerMagic(header)) return unable("The header is not a logger data file header");
-    if (auto problem = core::WriteDataFileHeader(path, header)) return unable(sheetError(path, problem));
+    if (auto problem = core::WriteDataFileHeader(path, mark, header))
+        return unable(sheetError(path, problem));
     return {};
 }
 

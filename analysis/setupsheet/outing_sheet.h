@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/core/data_file_header.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/setup_sheet.h"
@@ -32,16 +33,18 @@ shared::SheetProperties UpdateProperties2(const shared::CarConfig& header);
 /// their field as it was.
 void SaveProperties2(const std::vector<std::string>& values, shared::CarConfig& header);
 
-/// The header of a data file as the sheet edits it. Fails with "Unable to open file" and the
-/// path for a file that cannot be read, and with "Error processing data file header" for a
-/// file shorter than a header or one without a logger's magic.
-platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path);
+/// The header of an outing's data file as the sheet edits it. Fails with "Unable to open file"
+/// and the path for a file that cannot be read, and with "Error processing data file header"
+/// for a file shorter than a header, one without a logger's magic, and one that does not carry
+/// the outing's mark (another outing or a car file put at its path).
+platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path, const core::DataFileMark& mark);
 
-/// Writes the header over the first 16,384 bytes of the data file, checked and read back;
-/// only over a file that still starts with a whole header with a logger's magic in the current
-/// layout (it is never created), and only a header with that magic. Every byte behind the header stays; on a
+/// Writes the header over the first 16,384 bytes of the outing's data file, checked and read
+/// back; only over a file that still carries the outing's mark in the current layout (it is
+/// never created), and only a header with a logger's magic. Every byte behind the header stays; on a
 /// failure the file keeps the header it held. Fails with "Unable to write file", the path and
 /// the reason.
-platform::Status WriteSheetHeader(const std::string& path, const shared::CarConfig& header);
+platform::Status WriteSheetHeader(const std::string& path, const core::DataFileMark& mark,
+                                  const shared::CarConfig& header);
 
 }  // namespace analysis::setupsheet

@@ -1,6 +1,10 @@
 #include "analysis/track/track_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
@@ -11,11 +15,27 @@
 namespace analysis::track {
 namespace {
 
-// The largest file read: a header and points of every index a 32-bit count can take is far
-// beyond any circuit; this is a hundred times the longest lap at one point a metre.
-constexpr std::size_t kLargestTrackFile = core::kTrackHeaderSize + kTrackPointSize * 5'000'000;
+// The most points a map may hold: a map keeps at most one point a metre (or foot) of its lap,
+// or one a row of a lap's GPS data, so a million is already ten times the longest circuit in
+// feet, and a lap of 16 minutes logged at 1,000 rows a second. Anything longer is no track map.
+constexpr std::size_t kMostTrackPoints = 1'000'000;
 
 platform::Error badFile(std::string text) { return {platform::ErrorCode::BadFormat, std::move(text)}; }
+
+// The points a file of `length` bytes holds in its layout, counted before any of them is read.
+std::size_t pointsHeld(std::uint64_t length, bool current) {
+    const std::size_t header = current ? core::kTrackHeaderSize : kOldTrackHeaderSize;
+    const std::size_t size = current ? kTrackPointSize : kOldTrackPointSize;
+    return length < header ? 0 : static_cast<std::size_t>((length - header) / size);
+}
+
+platform::Status checkPointCount(std::uint64_t length, bool current) {
+    const std::size_t held = pointsHeld(length, current);
+    if (held <= kMostTrackPoints) return {};
+    return badFile("The file holds " + platform::Format(static_cast<double>(held), "#,##0") +
+                   " track points; a track map holds at most " +
+                   platform::Format(static_cast<double>(kMostTrackPoints), "#,##0") + ".");
+}
 
 void writePoint(platform::ByteWriter& w, const core::TrackPoint& p) {
     w.f32(p.PointX);          // 0
@@ -73,6 +93,10 @@ platform::Result<core::TrackState> parseCurrent(std::span<const std::uint8_t> by
     t.TrackMinY = h.TrackMinY;
     t.TrackMaxX = h.TrackMaxX;
     t.TrackMaxY = h.TrackMaxY;
+    // A map is drawn to fit its extent: one that is no number draws nothing at all.
+    for (float bound : {h.TrackMinX, h.TrackMinY, h.TrackMaxX, h.TrackMaxY}) {
+        if (!std::isfinite(bound)) return badFile("The extent of the track is not a number");
+    }
     t.TrackStartsInTurn = h.TrackStartsInTurn;
     t.TrackSegmentCount = h.TrackSegmentCount;
     if (!copyTable(h.TrackSegmentCount, kTrackTableEntries, h.TrackSegmentBounds, t.TrackSegmentBounds))
@@ -202,12 +226,24 @@ bool hasTrackMagic(std::span<const std::uint8_t> bytes) {
 
 platform::Result<core::TrackState> ParseTrackFile(std::span<const std::uint8_t> bytes,
                                                   const core::TrackState& previous) {
-    if (bytes.size() > kLargestTrackFile) return badFile("The file is too large for a track map");
-    return hasTrackMagic(bytes) ? parseCurrent(bytes, previous) : parseOld(bytes, previous);
+    const bool current = hasTrackMagic(bytes);
+    if (auto fits = checkPointCount(bytes.size(), current); !fits) return fits.error();
+    return current ? parseCurrent(bytes, previous) : parseOld(bytes, previous);
 }
 
 platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const core::TrackState& previous) {
-    auto bytes = platform::readFile(path);
+    // The size is checked against the points it would hold before the file is read.
+    auto file = platform::openForReading(path);
+    if (!file) return file.error();
+    auto start = platform::readFileAt(*file, path, 0, 32, platform::ShortRead::Keep);
+    if (!start) return start.error();
+    struct stat info {};
+    if (::fstat(file->get(), &info) != 0)
+        return platform::Error{platform::ErrorCode::Io, "Cannot read " + path};
+    const auto length = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (auto fits = checkPointCount(length, hasTrackMagic(*start)); !fits) return fits.error();
+    auto bytes =
+        platform::readFileAt(*file, path, 0, static_cast<std::size_t>(length), platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
     return ParseTrackFile(*bytes, previous);
 }
@@ -234,14 +270,20 @@ std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, c
 
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, int folder,
                                                const std::string& path) {
-    if (!shared::FileExists(path)) {
+    // Something other than a file at the path is refused below with its reason, not taken
+    // for a missing file.
+    std::error_code ec;
+    const bool present = std::filesystem::exists(platform::resolveExisting(path), ec);
+    if (!shared::FileExists(path) && !present) {
         if (folder >= 0 && folder < core::kFolderCount)
             session.Folders[static_cast<std::size_t>(folder)].TrackFile.clear();
         session.Track.Loaded = core::kFalse;
         return core::UserMessage{kLoadTrackTitle, "Can't open file: " + path};
     }
     auto fresh = ReadTrackFile(platform::resolveExisting(path), session.Track);
-    if (!fresh) return core::UserMessage{kLoadTrackTitle, kLoadTrackErrorText};
+    if (!fresh)
+        return core::UserMessage{kLoadTrackTitle,
+                                 std::string(kLoadTrackErrorText) + "\n\n" + fresh.message()};
     session.Track = std::move(*fresh);
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "shared/logger_memory.h"
 
 namespace config {
 
@@ -58,8 +60,22 @@ ColumnMapping SetConvertColumn(const shared::ChannelDescriptorTable& table, std:
     return m;
 }
 
-std::int64_t roundedCount(float span, float step) {
-    return static_cast<std::int64_t>(platform::roundHalfEven(static_cast<double>(span / step)));
+// The longest a converted file's session can be: its times are 32-bit milliseconds.
+constexpr double kLongestSessionS = 2147483.647;
+// Past this many rows or samples a count stands for no file that can be read or written.
+constexpr double kMostCount = 1e15;
+
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g s", value);
+    return text;
+}
+
+// A number of steps of `step` in `span`, rounded half to even; none when it is no count.
+std::optional<std::uint64_t> roundedCount(double span, double step) {
+    const double count = platform::roundHalfEven(span / step);
+    if (!(count >= 0.0 && count <= kMostCount)) return std::nullopt;
+    return static_cast<std::uint64_t>(count);
 }
 
 }  // namespace
@@ -95,14 +111,13 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         outcome.messages.push_back(std::move(text));
         return outcome;
     };
-    auto bytes = platform::readFile(path);
-    if (!bytes) return fail(std::string(kConvertErrorText));
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    AsciiReader reader(text);
+    auto file = platform::openForReading(path);
+    if (!file) return fail(convertError(file.message()).message);
+    AsciiReader reader(std::move(*file), path);
     auto header = reader.readHeader();
-    if (!header) return fail(std::string(kConvertErrorText));
+    if (!header) return fail(header.message());
     auto names = reader.readColumnNames();
-    if (!names) return fail(std::string(kConvertErrorText));
+    if (!names) return fail(names.message());
 
     // Map every column; answers for unknown columns go into the map at once.
     std::vector<ColumnMapping> mappings;
@@ -145,11 +160,29 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     if (elapsed == mappings.end()) return fail(std::string(kNoElapsedTimeText));
     const std::size_t elapsedColumn = static_cast<std::size_t>(elapsed - mappings.begin());
 
-    const float span = header->endTime - header->startTime;
-    const float interval = reader.rowInterval(elapsedColumn, mappings.size());
-    if (!(interval != 0.0f)) return fail(std::string(kConvertErrorText));
-    const std::int64_t rows = roundedCount(span, interval);
-    if (rows < 1) return fail(std::string(kConvertErrorText));
+    // Times are worked out in double precision: rows 1 and 2 of a file that starts far from 0
+    // differ by a row interval that single precision would not hold exactly.
+    const double span = header->endTime - header->startTime;
+    const auto times = reader.firstTwoTimes(elapsedColumn, mappings.size());
+    if (!times) return fail(times.message());
+    const double interval = times->second - times->first;
+    if (!(interval != 0.0) || !std::isfinite(interval))
+        return fail(convertError("Rows 1 and 2 give no row interval: their times are " +
+                                 seconds(times->first) + " and " + seconds(times->second))
+                        .message);
+    if (!(span > 0.0)) {
+        return fail(convertError("The end time (" + seconds(header->endTime) +
+                                 ") is not after the start time (" + seconds(header->startTime) + ")")
+                        .message);
+    }
+    const auto expected = roundedCount(span, interval);
+    if (!expected || *expected < 1) {
+        return fail(convertError("The start and end times (" + seconds(header->startTime) + " and " +
+                                 seconds(header->endTime) + ") with a row every " + seconds(interval) +
+                                 " give no count of rows")
+                        .message);
+    }
+    const auto rows = *expected;
 
     // Read the rows; only the columns that are used are kept.
     std::vector<std::vector<float>> input(mappings.size());
@@ -172,22 +205,51 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         step);
     if (!read) {
         if (read.code() == platform::ErrorCode::Refused) return outcome;
-        return fail(std::string(kConvertErrorText));
+        return fail(read.message());
+    }
+    if (*read < rows) {
+        return fail(convertError("The file holds " + std::to_string(*read) +
+                                 " rows; its start and end times (" + seconds(header->startTime) + " and " +
+                                 seconds(header->endTime) + ", a row every " + seconds(interval) +
+                                 ") call for " + std::to_string(rows))
+                        .message);
+    }
+    // Rows past the end time the header gives are converted too: the data runs on to the end
+    // of its last row.
+    const double duration = *read > rows ? static_cast<double>(*read) * interval : span;
+    if (!(duration * 1000.0 <= kLongestSessionS * 1000.0)) {
+        return fail(convertError("The file's rows run for " + seconds(duration) + ", longer than the " +
+                                 seconds(kLongestSessionS) + " a converted file's times can hold")
+                        .message);
     }
     if (services.progress && !services.progress("Converting data format", -1)) return outcome;
 
-    // Resample each converted column from the row interval to its period.
+    // Resample each converted column from the row interval to its period. Every sample is
+    // counted first: the samples of one file are addressed in 16,384-byte pages of a 16-bit
+    // page number.
+    std::uint64_t samples = 0;
+    for (const ColumnMapping& m : mappings) {
+        if (!m.converted) continue;
+        const auto count = roundedCount(duration, m.period);
+        if (!count) return fail(std::string(kConvertErrorText));
+        samples += *count;
+    }
+    if (samples > (shared::kMemoryPageSize * 0x10000 - shared::kMemoryPageSize - 1) / 4) {
+        return fail(convertError("The converted samples would not fit a data file: " +
+                                 std::to_string(samples) + " samples")
+                        .message);
+    }
     std::vector<ConvertedColumn> columns;
     for (std::size_t c = 0; c < mappings.size(); ++c) {
         const ColumnMapping& m = mappings[c];
         if (!m.converted) continue;
-        const std::int64_t count = roundedCount(span, m.period);
-        if (count < 0) return fail(std::string(kConvertErrorText));
-        const float ratio = m.period / interval;
+        const std::uint64_t count = *roundedCount(duration, m.period);
+        const float ratio = m.period / static_cast<float>(interval);
+        if (!(ratio > 0.0f) || !std::isfinite(ratio)) return fail(std::string(kConvertErrorText));
         ConvertedColumn out{m.name, m.descriptorIndex, m.period, {}};
         out.samples.resize(static_cast<std::size_t>(count));
         const std::vector<float>& in = input[c];
-        for (std::int64_t j = 0; j < count; ++j) {
+        for (std::uint64_t j = 0; j < count; ++j) {
             const double at = std::floor(static_cast<double>(j) * static_cast<double>(ratio));
             if (at < 0 || at >= static_cast<double>(in.size())) return fail(std::string(kConvertErrorText));
             out.samples[static_cast<std::size_t>(j)] = in[static_cast<std::size_t>(at)];
@@ -197,8 +259,8 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     }
 
     std::vector<std::string> refused;
-    auto record =
-        WriteConvertedHeader(*header, input[elapsedColumn], columns, services.programVersion, refused);
+    auto record = WriteConvertedHeader(*header, input[elapsedColumn], {interval, duration}, columns,
+                                       services.programVersion, refused);
     if (!record) return fail(std::string(kHeaderErrorText));
     if (!refused.empty()) {
         std::string list;

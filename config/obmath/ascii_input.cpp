@@ -1,7 +1,12 @@
 #include "config/obmath/ascii_input.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "platform/core/cp1252.h"
@@ -9,13 +14,19 @@
 
 namespace config {
 
+platform::Error convertError(const std::string& reason) {
+    std::string text(kConvertErrorText);
+    if (!reason.empty()) text += "\n" + reason;
+    return {platform::ErrorCode::BadFormat, std::move(text)};
+}
+
 namespace {
 
 constexpr char kPlusMinus = '\xB1';  // in the file's code page
 
-platform::Status convertError() {
-    return platform::Status::fail(platform::ErrorCode::BadFormat, std::string(kConvertErrorText));
-}
+// Room for two of the longest lines (the row interval looks at two rows ahead) and a read.
+constexpr std::size_t kReadSize = std::size_t{1} << 20;
+constexpr std::size_t kBufferSize = 2 * (kLongestAsciiLine + 2) + kReadSize;
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -47,66 +58,164 @@ double fieldValue(std::string_view field) {
     return platform::Val(field);
 }
 
-std::string_view AsciiReader::line() {
-    const std::size_t start = m_pos;
-    while (m_pos < m_text.size() && !isLineEnd(m_text[m_pos])) ++m_pos;
-    const std::string_view text = m_text.substr(start, m_pos - start);
-    if (m_pos < m_text.size() && m_text[m_pos] == '\r') ++m_pos;
-    if (m_pos < m_text.size() && m_text[m_pos] == '\n') ++m_pos;
-    return text;
+AsciiReader::AsciiReader(platform::UniqueFd file, std::string path)
+    : m_file(std::move(file)), m_path(std::move(path)), m_buffer(kBufferSize) {
+    struct stat info {};
+    if (::fstat(m_file.get(), &info) == 0 && info.st_size > 0)
+        m_fileSize = static_cast<std::uint64_t>(info.st_size);
 }
 
-void AsciiReader::skipLine() { (void)line(); }
+AsciiReader::AsciiReader(std::string_view bytes)
+    : m_buffer(bytes.begin(), bytes.end()), m_end(bytes.size()), m_fileSize(bytes.size()),
+      m_fileRead(bytes.size()), m_eof(true) {}
 
-AsciiReader::Field AsciiReader::field() {
-    const std::size_t n = m_text.size();
-    while (m_pos < n && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t')) ++m_pos;
-    Field f;
-    std::size_t start = m_pos;
-    std::size_t end;
-    if (m_pos < n && m_text[m_pos] == '"') {
-        start = ++m_pos;
-        while (m_pos < n && m_text[m_pos] != '"') ++m_pos;
-        end = m_pos;
-        while (m_pos < n && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) ++m_pos;
-    } else {
-        while (m_pos < n && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) ++m_pos;
-        end = m_pos;
-        while (end > start && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t')) --end;
+std::uint64_t AsciiReader::bytesLeft() const {
+    return (m_fileSize > m_fileRead ? m_fileSize - m_fileRead : 0) + (m_end - m_pos);
+}
+
+platform::Error AsciiReader::tooLong() const {
+    return convertError("Line " + std::to_string(m_lineNumber) + " is longer than " +
+                        platform::Format(static_cast<double>(kLongestAsciiLine), "#,##0") +
+                        " characters, more than a data file's line can be");
+}
+
+platform::Result<bool> AsciiReader::more(std::size_t& keep) {
+    if (m_eof) return false;
+    std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(keep),
+              m_buffer.begin() + static_cast<std::ptrdiff_t>(m_end), m_buffer.begin());
+    m_end -= keep;
+    m_pos -= keep;
+    keep = 0;
+    if (m_end == m_buffer.size()) return tooLong();
+    for (;;) {
+        const ssize_t n = ::read(m_file.get(), m_buffer.data() + m_end, m_buffer.size() - m_end);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return convertError("Cannot read " + m_path + ": " + std::strerror(errno));
+        if (n == 0) {
+            m_eof = true;
+            return false;
+        }
+        m_end += static_cast<std::size_t>(n);
+        m_fileRead += static_cast<std::uint64_t>(n);
+        return true;
     }
-    f.text = m_text.substr(start, end - start);
-    if (m_pos < n && m_text[m_pos] == ',') {
+}
+
+platform::Result<bool> AsciiReader::hasMore() {
+    if (m_pos < m_end) return true;
+    std::size_t keep = m_pos;
+    return more(keep);
+}
+
+platform::Result<bool> AsciiReader::scanWhile(bool (*inside)(char), std::size_t& keep) {
+    for (;;) {
+        while (m_pos < m_end && inside(m_buffer[m_pos])) ++m_pos;
+        if (m_lineUsed + (m_pos - keep) > kLongestAsciiLine) return tooLong();
+        if (m_pos < m_end) return true;
+        auto got = more(keep);
+        if (!got) return got.error();
+        if (!*got) return false;
+    }
+}
+
+platform::Status AsciiReader::endLine(std::size_t& keep) {
+    if (m_pos < m_end && m_buffer[m_pos] == '\r') {
         ++m_pos;
+        if (m_pos == m_end) {
+            auto got = more(keep);
+            if (!got) return got.error();
+        }
+    }
+    if (m_pos < m_end && m_buffer[m_pos] == '\n') ++m_pos;
+    m_lineUsed = 0;
+    ++m_lineNumber;
+    return {};
+}
+
+platform::Result<std::string_view> AsciiReader::line() {
+    std::size_t start = m_pos;
+    if (auto st = scanWhile([](char c) { return !isLineEnd(c); }, start); !st) return st.error();
+    const std::size_t length = m_pos - start;
+    if (auto st = endLine(start); !st) return st.error();
+    return std::string_view(m_buffer.data() + start, length);
+}
+
+platform::Result<AsciiReader::Field> AsciiReader::field() {
+    // Everything from `begin` on stays in the buffer until the field is taken.
+    std::size_t begin = m_pos;
+    std::size_t start = 0;  // the text, counted from `begin`
+    std::size_t end = 0;
+    const auto notDelimiter = [](char c) { return c != ',' && !isLineEnd(c); };
+    if (auto st = scanWhile([](char c) { return c == ' ' || c == '\t'; }, begin); !st) return st.error();
+    if (m_pos < m_end && m_buffer[m_pos] == '"') {
+        ++m_pos;
+        start = m_pos - begin;
+        if (auto st = scanWhile([](char c) { return c != '"'; }, begin); !st) return st.error();
+        end = m_pos - begin;
+        if (auto st = scanWhile(notDelimiter, begin); !st) return st.error();
+    } else {
+        start = m_pos - begin;
+        if (auto st = scanWhile(notDelimiter, begin); !st) return st.error();
+        end = m_pos - begin;
+        while (end > start && (m_buffer[begin + end - 1] == ' ' || m_buffer[begin + end - 1] == '\t')) --end;
+    }
+    Field f;
+    if (m_pos < m_end && m_buffer[m_pos] == ',') {
+        ++m_pos;
+        m_lineUsed += m_pos - begin;
     } else {
         f.lineEnded = true;
-        if (m_pos < n && m_text[m_pos] == '\r') ++m_pos;
-        if (m_pos < n && m_text[m_pos] == '\n') ++m_pos;
+        if (auto st = endLine(begin); !st) return st.error();
     }
+    f.text = std::string_view(m_buffer.data() + begin + start, end - start);
     return f;
 }
 
+platform::Result<bool> AsciiReader::skipBlankLines() {
+    for (;;) {
+        while (m_pos < m_end) {
+            const char c = m_buffer[m_pos];
+            if (c != ' ' && c != '\t' && !isLineEnd(c)) return true;
+            if (c == '\n' || (c == '\r' && (m_pos + 1 >= m_end || m_buffer[m_pos + 1] != '\n'))) {
+                m_lineUsed = 0;
+                ++m_lineNumber;
+            } else if (!isLineEnd(c) && ++m_lineUsed > kLongestAsciiLine) {
+                return tooLong();
+            }
+            ++m_pos;
+        }
+        std::size_t keep = m_pos;
+        auto got = more(keep);
+        if (!got) return got.error();
+        if (!*got) return false;
+    }
+}
+
 platform::Result<AsciiHeader> AsciiReader::readHeader() {
-    std::string_view lines[8];
+    std::string lines[8];
     for (int i = 0; i < 8; ++i) {
-        if (m_pos >= m_text.size()) return convertError().error();
-        const std::string_view text = line();
-        const std::size_t comma = text.find(',');
-        if (comma == std::string_view::npos && i != 2) return convertError().error();
-        lines[i] = text.substr(0, comma);
+        auto held = hasMore();
+        if (!held) return held.error();
+        if (!*held) return convertError();
+        auto text = line();
+        if (!text) return text.error();
+        const std::size_t comma = text->find(',');
+        if (comma == std::string_view::npos && i != 2) return convertError();
+        lines[i] = std::string(text->substr(0, comma));
     }
     AsciiHeader header;
     const auto session = headerNumber(lines[0]);
     const auto outing = headerNumber(lines[1]);
     const auto start = headerNumber(lines[3]);
     const auto end = headerNumber(lines[4]);
-    if (!session || !outing || !start || !end) return convertError().error();
+    if (!session || !outing || !start || !end) return convertError();
     const auto sessionWord = platform::cint(*session);
     const auto outingWord = platform::cint(*outing);
-    if (!sessionWord || !outingWord) return convertError().error();
+    if (!sessionWord || !outingWord) return convertError();
     header.session = *sessionWord;
     header.outing = *outingWord;
-    header.startTime = static_cast<float>(*start);
-    header.endTime = static_cast<float>(*end);
+    header.startTime = *start;
+    header.endTime = *end;
     header.comment = cut(lines[5], 32);
     header.car = cut(lines[6], 8);
     header.track = cut(lines[7], 16);
@@ -116,23 +225,51 @@ platform::Result<AsciiHeader> AsciiReader::readHeader() {
 platform::Result<std::vector<std::string>> AsciiReader::readColumnNames() {
     std::vector<std::string> names;
     for (;;) {
-        if (m_pos >= m_text.size()) return convertError().error();
-        const Field f = field();
-        if (f.text.empty() || f.text.find(kPlusMinus) != std::string_view::npos) {
+        auto held = hasMore();
+        if (!held) return held.error();
+        if (!*held) return convertError();
+        auto f = field();
+        if (!f) return f.error();
+        if (f->text.empty() || f->text.find(kPlusMinus) != std::string_view::npos) {
             // The rest of its line, or the next line when the field closed its own.
-            skipLine();
+            if (auto rest = line(); !rest) return rest.error();
             return names;
         }
-        if (names.size() == kMaxAsciiColumns) return convertError().error();
-        names.push_back(platform::toUtf8(f.text));
+        if (names.size() == kMaxAsciiColumns) return convertError();
+        names.push_back(platform::toUtf8(f->text));
     }
 }
 
-float AsciiReader::rowInterval(std::size_t column, std::size_t columnCount) const {
-    AsciiReader copy = *this;
-    float times[2] = {0.0f, 0.0f};
-    for (float& t : times) {
-        const std::string_view text = copy.line();
+platform::Result<std::pair<double, double>> AsciiReader::firstTwoTimes(std::size_t column,
+                                                                       std::size_t columnCount) {
+    // Two whole lines into the buffer: both line ends seen, or the end of the file.
+    for (;;) {
+        int ends = 0;
+        bool open = false;  // a CR at the end of what is held may have its LF still to come
+        for (std::size_t i = m_pos; i < m_end && ends < 2; ++i) {
+            if (m_buffer[i] == '\n' || (m_buffer[i] == '\r' && i + 1 < m_end && m_buffer[i + 1] != '\n')) {
+                ++ends;
+            } else if (m_buffer[i] == '\r' && i + 1 == m_end) {
+                open = true;
+            }
+        }
+        if ((ends >= 2 && !open) || m_eof) break;
+        if (m_end - m_pos > 2 * (kLongestAsciiLine + 2)) return tooLong();
+        std::size_t keep = m_pos;
+        auto got = more(keep);
+        if (!got) return got.error();
+    }
+    const std::string_view held(m_buffer.data() + m_pos, m_end - m_pos);
+    std::size_t at = 0;
+    double times[2] = {0.0, 0.0};
+    for (double& t : times) {
+        std::size_t stop = at;
+        while (stop < held.size() && !isLineEnd(held[stop])) ++stop;
+        const std::string_view text = held.substr(at, stop - at);
+        if (stop < held.size() && held[stop] == '\r') ++stop;
+        if (stop < held.size() && held[stop] == '\n') ++stop;
+        at = stop;
+        if (text.size() > kLongestAsciiLine) return tooLong();
         std::size_t start = 0;
         for (std::size_t c = 0; c < column && start != std::string_view::npos; ++c) {
             const std::size_t comma = text.find(',', start);
@@ -141,27 +278,52 @@ float AsciiReader::rowInterval(std::size_t column, std::size_t columnCount) cons
         if (start == std::string_view::npos) continue;
         std::string_view value = text.substr(start);
         if (column + 1 < columnCount) value = value.substr(0, value.find(','));
-        t = static_cast<float>(fieldValue(value));
+        t = fieldValue(value);
     }
-    return times[1] - times[0];
+    return std::pair{times[0], times[1]};
 }
 
-platform::Status AsciiReader::readRows(std::size_t rows, const std::vector<std::vector<float>*>& columns,
-                                       const std::function<bool(std::size_t row)>& progress,
-                                       std::size_t step) {
+platform::Result<std::size_t> AsciiReader::readRows(std::size_t expected,
+                                                    const std::vector<std::vector<float>*>& columns,
+                                                    const std::function<bool(std::size_t row)>& progress,
+                                                    std::size_t step) {
+    // Every row holds a byte for each of its fields at least, so the rest of the file bounds
+    // the room made for the rows the times promise.
+    const std::uint64_t fit = bytesLeft() / std::max<std::size_t>(1, columns.size()) + 1;
+    const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(expected, fit));
     for (auto* c : columns) {
-        if (c) c->resize(rows);
-    }
-    for (std::size_t r = 0; r < rows; ++r) {
-        for (auto* c : columns) {
-            if (m_pos >= m_text.size()) return convertError();
-            const std::string_view text = field().text;
-            if (c) (*c)[r] = static_cast<float>(fieldValue(text));
+        if (c) {
+            c->clear();
+            c->reserve(room);
         }
-        if (progress && step > 0 && r % step == 0 && !progress(r))
-            return platform::Status::fail(platform::ErrorCode::Refused, "Cancelled");
     }
-    return {};
+    std::size_t rows = 0;
+    for (;; ++rows) {
+        // The rows the times promise are read as they stand; after them, only what is more
+        // than blank lines is a row.
+        if (rows >= expected) {
+            auto more = skipBlankLines();
+            if (!more) return more.error();
+            if (!*more) break;
+        } else {
+            auto held = hasMore();
+            if (!held) return held.error();
+            if (!*held) break;
+        }
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0) {
+                auto held = hasMore();
+                if (!held) return held.error();
+                if (!*held) return convertError("The file ends within row " + std::to_string(rows + 1));
+            }
+            auto f = field();
+            if (!f) return f.error();
+            if (columns[c]) columns[c]->push_back(static_cast<float>(fieldValue(f->text)));
+        }
+        if (progress && step > 0 && rows % step == 0 && !progress(rows))
+            return platform::Error{platform::ErrorCode::Refused, "Cancelled"};
+    }
+    return rows;
 }
 
 }  // namespace config

@@ -4,6 +4,9 @@
 // track), then the column names as delimited fields up to the first empty field or one
 // holding the plus-minus sign, then the data rows: one field per column, fields ending at a
 // comma or a line end, each read as the number it starts with (0 when none).
+//
+// The file is read front to back through a window of bounded size: no line may be longer
+// than kLongestAsciiLine, so a file of any size is read without holding more than a few lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,27 +15,36 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_util.h"
 #include "platform/core/result.h"
 
 namespace config {
 
 inline constexpr std::size_t kMaxAsciiColumns = 1024;
+/// The longest line read: 1,024 columns of up to 128 characters each.
+inline constexpr std::size_t kLongestAsciiLine = kMaxAsciiColumns * 128;
 inline constexpr std::string_view kConvertErrorText = "Error converting file";
+
+/// "Error converting file", and the reason on the next line.
+platform::Error convertError(const std::string& reason = {});
 
 struct AsciiHeader {
     std::int16_t session = 0;
     std::int16_t outing = 0;
-    float startTime = 0.0f;  // seconds
-    float endTime = 0.0f;
+    double startTime = 0.0;  // seconds
+    double endTime = 0.0;
     std::string comment;  // UTF-8, at most 32 characters of the file
     std::string car;      // 8
     std::string track;    // 16
 };
 
-/// Reads the file held in `bytes` (which must outlive the reader) front to back.
+/// Reads an ASCII data file front to back.
 class AsciiReader {
 public:
-    explicit AsciiReader(std::string_view bytes) : m_text(bytes) {}
+    /// Reads the file open in `file`; `path` names it in errors.
+    AsciiReader(platform::UniqueFd file, std::string path);
+    /// Reads text held in memory.
+    explicit AsciiReader(std::string_view bytes);
 
     /// Header lines 1 to 8; a line (other than 3) without a comma, or a number that does not
     /// read, fails.
@@ -40,28 +52,52 @@ public:
     /// The column names (UTF-8, quotes dropped), and past the line that ends them; fails past
     /// kMaxAsciiColumns names or when the file ends first.
     platform::Result<std::vector<std::string>> readColumnNames();
-    /// The row interval: the difference of the values of column `column` of the next two
-    /// lines (single precision), read without moving on.
-    float rowInterval(std::size_t column, std::size_t columnCount) const;
-    /// Reads `rows` rows of `columns.size()` fields each; the values of column c go to
-    /// columns[c] (sized to `rows`), or nowhere when it is null. `progress(row)` is called
-    /// every `step` rows and stops the reading when it answers false (Refused). Fails when
-    /// the file ends before the last row.
-    platform::Status readRows(std::size_t rows, const std::vector<std::vector<float>*>& columns,
-                              const std::function<bool(std::size_t row)>& progress, std::size_t step);
+    /// The times (seconds) of column `column` of the next two lines, read without moving on.
+    platform::Result<std::pair<double, double>> firstTwoTimes(std::size_t column, std::size_t columnCount);
+    /// Reads the rows to the end of the file, `columns.size()` fields each; the values of
+    /// column c go to columns[c], or nowhere when it is null. Blank lines after the last row
+    /// end the rows. `progress(row)` is called every `step` rows and stops the reading when it
+    /// answers false (Refused). `expected` rows (the count the header's times give) are room
+    /// made up front, as far as the rest of the file can hold them. The number of rows read.
+    platform::Result<std::size_t> readRows(std::size_t expected,
+                                           const std::vector<std::vector<float>*>& columns,
+                                           const std::function<bool(std::size_t row)>& progress,
+                                           std::size_t step);
 
 private:
-    std::string_view line();
-    // One field: its text (quotes dropped) and whether a line end closed it.
+    // One field: its text (quotes dropped; valid until the next read) and whether a line end
+    // closed it.
     struct Field {
         std::string_view text;
         bool lineEnded = false;
     };
-    Field field();
-    void skipLine();
+    platform::Result<Field> field();
+    platform::Result<std::string_view> line();
+    // Moves the unread bytes from `keep` on to the front and reads more behind them; false at
+    // the end of the file. `keep` moves with the bytes.
+    platform::Result<bool> more(std::size_t& keep);
+    // Moves m_pos on while `inside` holds, reading more as needed and keeping the bytes from
+    // `keep` on; false at the end of the file. A line grown past kLongestAsciiLine fails.
+    platform::Result<bool> scanWhile(bool (*inside)(char), std::size_t& keep);
+    // Passes over the line end (CR, LF or CR LF) at m_pos; a new line begins.
+    platform::Status endLine(std::size_t& keep);
+    platform::Error tooLong() const;
+    // Whether a byte is left to read (reading more when none is held).
+    platform::Result<bool> hasMore();
+    // Skips blanks and line ends; false when the file ends first.
+    platform::Result<bool> skipBlankLines();
+    std::uint64_t bytesLeft() const;
 
-    std::string_view m_text;
-    std::size_t m_pos = 0;
+    platform::UniqueFd m_file;
+    std::string m_path;
+    std::vector<char> m_buffer;
+    std::size_t m_pos = 0;       // next byte to read
+    std::size_t m_end = 0;       // bytes held
+    std::size_t m_lineUsed = 0;  // characters read of the current line before m_pos's token
+    std::uint64_t m_lineNumber = 1;
+    std::uint64_t m_fileSize = 0;
+    std::uint64_t m_fileRead = 0;  // bytes of the file read into the buffer so far
+    bool m_eof = false;
 };
 
 /// The number at the start of a field: blanks skipped, then the number rule of the suite; 0

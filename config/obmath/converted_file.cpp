@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <optional>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -22,7 +24,13 @@ constexpr std::size_t kMaxConvertedChannels = 127;
 
 platform::Error headerError() { return {platform::ErrorCode::OutOfRange, std::string(kHeaderErrorText)}; }
 
-std::int32_t roundMs(double ms) { return static_cast<std::int32_t>(platform::roundHalfEven(ms)); }
+// Seconds as 32-bit milliseconds, rounded half to even; none when they do not fit.
+std::optional<std::int32_t> milliseconds(double seconds) {
+    const double ms = platform::roundHalfEven(seconds * 1000.0);
+    if (!(ms >= 0.0 && ms <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+        return std::nullopt;
+    return static_cast<std::int32_t>(ms);
+}
 
 }  // namespace
 
@@ -44,7 +52,7 @@ std::string convertedPath(std::string_view inputPath) {
 }
 
 platform::Result<shared::CarConfig> WriteConvertedHeader(const AsciiHeader& ascii,
-                                                         std::span<const float> elapsed,
+                                                         std::span<const float> elapsed, RowTimes times,
                                                          std::vector<ConvertedColumn>& columns,
                                                          std::string_view programVersion,
                                                          std::vector<std::string>& refused) {
@@ -61,27 +69,25 @@ platform::Result<shared::CarConfig> WriteConvertedHeader(const AsciiHeader& asci
     platform::storeText(h.Comment1, ascii.comment);
     platform::storeText(h.Comment2, "Tesmar converted file");
 
-    // Each fall of the time within the lap closes a lap at the running total.
+    // Each fall of the time within the lap closes a lap where the falling row begins: the lap
+    // ends there, not at its last row, so no time falls between two laps.
     float previous = 0.0f;
     std::size_t k = 0;
-    for (float t : elapsed) {
+    for (std::size_t row = 0; row < elapsed.size(); ++row) {
+        const float t = elapsed[row];
         if (t < previous) {
             if (k == h.BeaconTimes.size() - 1) return headerError();
-            const float lapMs = previous * 1000.0f;
-            h.BeaconTimes[k] = k == 0 ? roundMs(lapMs) : roundMs(double(h.BeaconTimes[k - 1]) + lapMs);
-            ++k;
+            const auto end = milliseconds(static_cast<double>(row) * times.interval);
+            if (!end) return headerError();
+            h.BeaconTimes[k++] = *end;
         }
         previous = t;
     }
-    if (k > 0) {
-        h.BeaconCount = static_cast<std::int16_t>(k);
-        h.BeaconTimes[k] = roundMs(double(h.BeaconTimes[k - 1]) + previous * 1000.0f);
-        h.LoggedTime = h.BeaconTimes[k];
-    } else {
-        h.BeaconCount = 1;
-        h.BeaconTimes[0] = roundMs((ascii.endTime - ascii.startTime) * 1000.0f);
-        h.LoggedTime = h.BeaconTimes[0];
-    }
+    const auto end = milliseconds(times.duration);
+    if (!end) return headerError();
+    h.BeaconCount = static_cast<std::int16_t>(std::max<std::size_t>(k, 1));
+    h.BeaconTimes[k] = *end;
+    h.LoggedTime = *end;
 
     // Channel ids, and the analog names under which the reader finds the descriptors.
     std::int16_t nextAnalog = kFirstFreeAnalogId;

@@ -36,14 +36,21 @@ float PeriodOfRateCode(int rateCode);
 /// The output of an input path: the same name beside it, with the extension "CNV".
 std::string convertedPath(std::string_view inputPath);
 
+/// The times of the rows: the seconds between two rows, and the seconds the data covers.
+struct RowTimes {
+    double interval = 0.0;
+    double duration = 0.0;
+};
+
 /// The header of the converted file. Laps come from the falls of the Elapsed Time values
-/// (seconds within the lap): each fall closes a lap at the running total in milliseconds, and
-/// the end of the data closes the last. Descriptors 0..2 and 64..256 keep their channel ids;
-/// every other column takes the next free analog id 3..63 and names it. Columns for which no
-/// analog id is left are taken out of `columns` and named in `refused`. More than 255 laps,
-/// or more than 127 channels, fail with kHeaderErrorText.
+/// (seconds within the lap, one a row): each fall closes a lap where the row that falls
+/// begins, the next lap's first (so laps join without a gap), and the end of the data closes
+/// the last. Times that do not fit 32-bit milliseconds fail with kHeaderErrorText. Descriptors 0..2
+/// and 64..256 keep their channel ids; every other column takes the next free analog id 3..63 and names it.
+/// Columns for which no analog id is left are taken out of `columns` and named in `refused`. More than 255
+/// laps, or more than 127 channels, fail with kHeaderErrorText.
 platform::Result<shared::CarConfig> WriteConvertedHeader(const AsciiHeader& ascii,
-                                                         std::span<const float> elapsed,
+                                                         std::span<const float> elapsed, RowTimes times,
                                                          std::vector<ConvertedColumn>& columns,
                                                          std::string_view programVersion,
                                                          std::vector<std::string>& refused);

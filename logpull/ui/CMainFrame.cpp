@@ -11,8 +11,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "logpull/lcu_config.h"
 #include "logpull/live_values.h"
@@ -24,6 +22,7 @@
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
+#include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
@@ -355,14 +354,12 @@ void CMainFrame::OnLoadHexFile() {
                                                       QString::fromStdString(platform::installRoot()),
                                                       QStringLiteral("Hex Files (*.hex)"));
     if (path.isEmpty()) return;
-    std::ifstream in(path.toStdString());
-    if (!in) {
-        m_app.prompts().message("Failed to open hex file");
+    const auto bytes = platform::readFile(path.toStdString());
+    if (!bytes) {
+        m_app.prompts().message("Failed to open hex file\n" + bytes.message());
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto image = ParseHexFile(text.str());
+    auto image = ParseHexFile(std::string(bytes->begin(), bytes->end()));
     if (!image) {
         m_app.prompts().message(image.message());
         return;

@@ -54,6 +54,23 @@ Status syncFolder(const std::string& path) {
     return Status::success();
 }
 
+Result<UniqueFd> openRegularFile(const std::string& path, int flags) {
+    UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd) {
+        const int err = errno;
+        if (err == ELOOP && (flags & O_NOFOLLOW))
+            return Error{ErrorCode::Refused, path + " is a symbolic link, not the file itself"};
+        return ioError("Cannot open", path, err);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path, errno);
+    if (!S_ISREG(info.st_mode)) return Error{ErrorCode::Refused, path + " is not a regular file"};
+    const int current = ::fcntl(fd.get(), F_GETFL);
+    if (current < 0 || ::fcntl(fd.get(), F_SETFL, current & ~O_NONBLOCK) != 0)
+        return ioError("Cannot open", path, errno);
+    return fd;
+}
+
 Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
                              std::span<std::uint8_t> out) {
     std::size_t have = 0;
@@ -89,8 +106,9 @@ void UniqueFd::reset(int fd) {
 }
 
 Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return ioError("Cannot open", path);
+    auto opened = openForReading(path);
+    if (!opened) return opened.error();
+    const UniqueFd& fd = *opened;
     // Read straight into the result, sized by the file's length; a file that grows meanwhile
     // is read on to its end.
     constexpr std::size_t kChunk = 65536;
@@ -114,11 +132,7 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
     return out;
 }
 
-Result<UniqueFd> openForReading(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return ioError("Cannot open", path);
-    return fd;
-}
+Result<UniqueFd> openForReading(const std::string& path) { return internal::openRegularFile(path, O_RDONLY); }
 
 Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
                                              std::size_t length, ShortRead shortRead) {

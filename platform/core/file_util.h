@@ -39,7 +39,9 @@ private:
     int m_fd = -1;
 };
 
-/// The whole contents of a file.
+/// The whole contents of a file. Every read of a file goes to regular files only: a FIFO, a
+/// device or a folder at the path is refused (Refused, "... is not a regular file") without
+/// waiting on it.
 Result<std::vector<std::uint8_t>> readFile(const std::string& path);
 
 /// What a positioned read does when the file ends before the bytes asked for.
@@ -61,7 +63,7 @@ Result<std::vector<std::uint8_t>> readFileAt(const UniqueFd& file, const std::st
 /// its end is a BadFormat error.
 Status readFileInto(const UniqueFd& file, const std::string& path, std::uint64_t offset,
                     std::span<std::uint8_t> out);
-/// A file opened for reading.
+/// A regular file opened for reading (as readFile).
 Result<UniqueFd> openForReading(const std::string& path);
 
 /// Writes bytes at a byte offset of a file opened for read-write (created when missing,

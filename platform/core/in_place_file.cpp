@@ -17,20 +17,9 @@ using internal::writeAll;
 
 Result<InPlaceFile> InPlaceFile::open(const std::string& path, Access access) {
     const int mode = access == Access::ReadWrite ? O_RDWR : O_RDONLY;
-    // O_NONBLOCK: a FIFO put at the path must not hang the open; it is refused below.
-    UniqueFd fd(::open(path.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd) {
-        const int err = errno;
-        if (err == ELOOP) return Error{ErrorCode::Refused, path + " is a symbolic link, not the file itself"};
-        return ioError("Cannot open", path, err);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path, errno);
-    if (!S_ISREG(info.st_mode)) return Error{ErrorCode::Refused, path + " is not a regular file"};
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return ioError("Cannot open", path, errno);
-    return InPlaceFile(std::move(fd), path);
+    auto fd = internal::openRegularFile(path, mode | O_NOFOLLOW);
+    if (!fd) return fd.error();
+    return InPlaceFile(std::move(*fd), path);
 }
 
 Result<std::uint64_t> InPlaceFile::size() const {

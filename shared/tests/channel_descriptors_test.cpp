@@ -545,4 +545,63 @@ TEST_F(ChannelDescriptorsTest, TheCacheReadsAFileRewrittenInPlaceAgain) {
     }
 }
 
+// Every write replaces the file whole through a temporary file: a link put at its path is
+// replaced, never written through, and the cache, whose stamp holds the file's identity, reads
+// the new file at once.
+TEST_F(ChannelDescriptorsTest, WritesReplaceTheFileWholeAndNeverWriteThroughALink) {
+    shared::CarChannelTable car;
+    const struct {
+        const char* what;
+        std::function<platform::Status(shared::ChannelDescriptorTable&)> write;
+    } cases[] = {
+        {"group names",
+         [this](shared::ChannelDescriptorTable& table) {
+             table.GroupNames[2] = "Brakes";
+             return shared::WriteChannelGroups(setup(), table);
+         }},
+        {"a car channel entry",
+         [this, &car](shared::ChannelDescriptorTable& table) {
+             car.Entries[3] = table.Descriptors[3];
+             car.Entries[3].UpperScale = 42.0f;
+             return shared::WriteChannelDescriptor(setup(), table, car, 3);
+         }},
+        {"a new descriptor",
+         [this](shared::ChannelDescriptorTable& table) {
+             shared::ChannelDescriptor buffer;
+             platform::storeText(buffer.ChannelName, "Brake Temp FL");
+             return shared::AddDefaultChannelDescriptor(setup(), table, buffer);
+         }},
+        {"an update",
+         [this](shared::ChannelDescriptorTable& table) {
+             auto d = table.Descriptors[5];
+             d.LowerScale = -7.0f;
+             return shared::UpdateChannelDescriptor(setup(), table, d);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path target = m_setup / "ELSEWHERE.DSC";
+        ASSERT_TRUE(DescriptorFileWriter().fillTo(40).write(target).ok());
+        const auto targetBytes = *platform::readFile(target.string());
+        fs::remove(dsc());
+        fs::create_symlink(target, dsc());
+
+        shared::ChannelDescriptorCache cache;
+        shared::ChannelDescriptorTable table;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+        ASSERT_TRUE(c.write(table).ok());
+        EXPECT_EQ(*platform::readFile(target.string()), targetBytes) << "the link's target is not written";
+        EXPECT_FALSE(fs::is_symlink(dsc()));
+        EXPECT_NE(fileBytes(), targetBytes);
+
+        shared::ChannelDescriptorTable cached;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), cached, cache).ok());
+        EXPECT_EQ(cached.GroupNames, read().GroupNames);
+        EXPECT_EQ(cached.Descriptors, read().Descriptors);
+        EXPECT_EQ(cached.Descriptors, table.Descriptors);
+    }
+    EXPECT_EQ(read().DescriptorCount(), 40);
+    EXPECT_EQ(read().Descriptors[5].LowerScale, -7.0f);
+}
+
 }  // namespace

@@ -18,11 +18,12 @@ CarPresence carFilesPresent(const std::string& setupDirectory) {
     return present;
 }
 
-std::optional<CarConfig> readCarRecord(const std::string& setupDirectory, int car) {
-    auto bytes = platform::readFile(carFilePath(setupDirectory, car).string());
-    if (!bytes) return std::nullopt;
+platform::Result<CarConfig> readCarRecord(const std::string& setupDirectory, int car) {
+    const std::string path = carFilePath(setupDirectory, car).string();
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
     auto record = parseCarFile(*bytes);
-    if (!record) return std::nullopt;
+    if (!record) return platform::Error{record.code(), record.message() + " in " + path};
     return std::move(record.value());
 }
 

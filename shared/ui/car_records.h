@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/car_tree_logic.h"
 
@@ -11,8 +12,9 @@ namespace shared::ui {
 
 /// Which of the car files 1..10 exist in the setup folder.
 CarPresence carFilesPresent(const std::string& setupDirectory);
-/// The record of car n's file, nothing when it is missing or cannot be read.
-std::optional<CarConfig> readCarRecord(const std::string& setupDirectory, int car);
+/// The record of car n's file; a missing file is NotFound, one that cannot be read or is no
+/// car file an error that names the file and says why.
+platform::Result<CarConfig> readCarRecord(const std::string& setupDirectory, int car);
 /// "Car 03 - <car name> - <driver>" of a record.
 std::string carEntryOf(int car, const CarConfig& record);
 

@@ -118,13 +118,24 @@ std::int16_t frmCfgTree::GetCurrentCar() const { return shared::GetCurrentCar(ca
 void frmCfgTree::LoadCarData() {
     cboCar->clear();
     int remembered = -1;
+    // A car file that is there but cannot be loaded is named with the reason, not left out
+    // of the list without a word.
+    std::string unreadable;
     for (int car = 1; car <= kCarCount; ++car) {
         auto record = readCarRecord(m_host.setupDirectory(), car);
-        if (!record) continue;
+        if (!record) {
+            if (record.code() != platform::ErrorCode::NotFound) unreadable += record.message() + "\n";
+            continue;
+        }
         cboCar->addItem(qs(carEntryOf(car, *record)), car - 1);
         if (car == m_host.currentCar()) remembered = cboCar->count() - 1;
     }
     cboCar->setCurrentIndex(remembered);
+    if (!unreadable.empty()) {
+        unreadable.pop_back();
+        platform::ui::msgBox(qs("Unable to load car file:\n" + unreadable), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "File Open");
+    }
     if (remembered < 0) {
         // The current car has no file: nothing is loaded, the tree shows its branches only.
         LoadTreeData();

@@ -1,9 +1,8 @@
 #include "shared/workbook/workbook.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 
 namespace shared::workbook {
@@ -77,15 +76,15 @@ Sheet parseCsv(std::string_view text, std::string name) {
 }
 
 platform::Result<Workbook> readCsvWorkbook(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return platform::Result<Workbook>::fail(platform::ErrorCode::Io, "Unable to read file " + path);
+    auto bytes = platform::readFile(path);
+    if (!bytes) {
+        if (bytes.code() == platform::ErrorCode::NotFound)
+            return platform::Result<Workbook>::fail(bytes.code(), "Unable to open file " + path);
+        return platform::Result<Workbook>::fail(bytes.code(),
+                                                "Unable to read file " + path + "\n" + bytes.message());
+    }
     Workbook book;
-    book.Sheets.push_back(parseCsv(text.str()));
+    book.Sheets.push_back(parseCsv(std::string(bytes->begin(), bytes->end())));
     return book;
 }
 

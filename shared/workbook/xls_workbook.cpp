@@ -16,6 +16,9 @@ struct XlsCloser {
 };
 using XlsHandle = std::unique_ptr<const void, XlsCloser>;
 
+constexpr unsigned int kMostXlsRows = 65536;
+constexpr unsigned short kMostXlsColumns = 256;
+
 platform::Result<Workbook> fail(const std::string& path, int code) {
     return platform::Result<Workbook>::fail(
         platform::ErrorCode::BadFormat,
@@ -42,8 +45,13 @@ platform::Result<Workbook> readXlsWorkbook(const std::string& path) {
     // FreeXL reads what an impossible compound file names from memory it never filled: such a
     // file is refused first.
     const auto bytes = platform::readFile(path);
-    if (!bytes)
-        return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
+    if (!bytes) {
+        if (bytes.code() == platform::ErrorCode::NotFound)
+            return platform::Result<Workbook>::fail(platform::ErrorCode::NotFound,
+                                                    "Unable to open file " + path);
+        return platform::Result<Workbook>::fail(bytes.code(),
+                                                "Unable to read workbook " + path + "\n" + bytes.message());
+    }
     if (!possibleCompoundFile(*bytes)) return fail(path, FREEXL_INVALID_CFBF_HEADER);
     const void* raw = nullptr;
     int rc = freexl_open(path.c_str(), &raw);
@@ -66,6 +74,14 @@ platform::Result<Workbook> readXlsWorkbook(const std::string& path) {
         unsigned short columns = 0;
         rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns);
         if (rc != FREEXL_OK) return fail(path, rc);
+        // A damaged dimension record can claim billions of rows, each of which would be
+        // visited: no sheet of the format holds more than 65,536 rows of 256 columns.
+        if (rows > kMostXlsRows || columns > kMostXlsColumns) {
+            return platform::Result<Workbook>::fail(
+                platform::ErrorCode::BadFormat,
+                "Unable to read workbook " + path + ": sheet " + std::to_string(s + 1) + " claims " +
+                    std::to_string(rows) + " rows and " + std::to_string(columns) + " columns");
+        }
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;

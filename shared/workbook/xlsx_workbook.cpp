@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
 
 namespace shared::workbook {
@@ -185,14 +186,17 @@ Sheet readSheet(const QByteArray& xml, const std::vector<std::string>& shared, s
 }  // namespace
 
 Read readXlsxWorkbook(const std::string& path) {
-    int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(path.c_str(), ZIP_RDONLY, &error));
-    if (!archive) {
-        if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN) {
+    // Opened as a regular file first: the archive reader would wait on a FIFO at the path.
+    auto file = platform::openForReading(path);
+    if (!file) {
+        if (file.code() == ErrorCode::NotFound)
             return Read::fail(ErrorCode::NotFound, "Unable to open file " + path);
-        }
-        return Read::fail(ErrorCode::BadFormat, "Unable to read workbook " + path);
+        return Read::fail(file.code(), "Unable to read workbook " + path + "\n" + file.message());
     }
+    int error = 0;
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_fdopen(file->get(), 0, &error));
+    if (!archive) return Read::fail(ErrorCode::BadFormat, "Unable to read workbook " + path);
+    (void)file->release();  // the archive closes it
     const auto bad = [&] { return Read::fail(ErrorCode::BadFormat, "Unable to read workbook " + path); };
 
     std::string workbookPart = "xl/workbook.xml";

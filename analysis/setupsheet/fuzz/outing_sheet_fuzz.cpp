@@ -36,9 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace analysis::setupsheet;
     const std::span<const std::uint8_t> bytes(data, size);
     const std::string path = fuzzing::writeScratchFile("RUN.DAT", bytes).string();
-    auto header = ReadSheetHeader(path);
+    // The outing opened from these bytes carries their own mark.
     const auto image = shared::CarConfig::fromBytes(bytes);
-    if (header.ok() != (image.ok() && shared::hasLoggerMagic(*image))) __builtin_trap();
+    const auto mark = image ? analysis::core::OutingMarkOf(*image, size) : std::nullopt;
+    auto header = ReadSheetHeader(path, mark.value_or(analysis::core::DataFileMark{}));
+    if (header.ok() != (image.ok() && shared::hasLoggerMagic(*image) && mark.has_value())) __builtin_trap();
     if (!header) return 0;
 
     const auto before = header->toBytes();
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool olderLayout = analysis::core::ReadDataFileHeader(path, std::nullopt).Problem.Fault ==
                              analysis::core::HeaderFault::OlderLayout;
-    const auto wrote = WriteSheetHeader(path, *header);
+    const auto wrote = WriteSheetHeader(path, *mark, *header);
     if (wrote.ok() == olderLayout) __builtin_trap();
     const auto written = platform::readFile(path);
     if (olderLayout) {

@@ -42,6 +42,7 @@ protected:
         path = dir.file("RUN.DAT");
         ASSERT_TRUE(runSheetOuting().write(path).ok());
         outing.DataFilePath = path;
+        outing.FileMark = core::MarkOf(runSheetOuting().header(), fileBytes(path).size());
         platform::storeText(outing.DataVersion, "8.1.0");
         outing.Loaded = core::kTrue;
     }
@@ -162,8 +163,9 @@ TEST_F(SetupSheetWindow, OkWithoutEditsWritesBackTheHeaderAsItWas) {
     EXPECT_EQ(fileBytes(path), before);
 }
 
-// A header read short, or one of another kind of file, never lets OK write: the sheet does not
-// open, and neither the session's header (another outing's) nor anything else reaches the file.
+// A header read short, one of another kind of file, or another outing's put at the path never
+// lets OK write: the sheet does not open, and neither the session's header (another outing's) nor anything
+// else reaches the file.
 TEST_F(SetupSheetWindow, AHeaderNotReadWholeWithALoggersMagicIsNeverWritten) {
     const struct {
         const char* name;
@@ -172,6 +174,7 @@ TEST_F(SetupSheetWindow, AHeaderNotReadWholeWithALoggersMagicIsNeverWritten) {
         {"truncated", [](std::vector<std::uint8_t>& b) { b.resize(shared::CarConfig::kSize - 384); }},
         {"wrong magic",
          [](std::vector<std::uint8_t>& b) { std::copy_n("ZAQ Track Header", 16, b.begin() + 0x100); }},
+        {"another outing", [](std::vector<std::uint8_t>& b) { b[0x04] ^= 0x01; }},  // its logger serial
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,12 +139,22 @@ protected:
         EXPECT_TRUE(runSheetOuting().write(path).ok());
         return path;
     }
+    /// The mark the outing of a file got when it was opened.
+    static analysis::core::DataFileMark markOf(const std::string& path) {
+        namespace core = analysis::core;
+        const auto read = core::ReadDataFileHeader(path, std::nullopt, core::HeaderLayout::Any);
+        EXPECT_TRUE(read.ok());
+        return core::OutingMarkOf(read.Header, fileBytes(path).size()).value_or(core::DataFileMark{});
+    }
     test_support::ScratchDir dir;
 };
 
-TEST_F(SheetFiles, ReadTakesOnlyAWholeHeaderWithALoggersMagic) {
+// Only the outing's own file is shown: a file cut short, one of another kind, another outing
+// or a car file (the same magic) put at the outing's path is refused.
+TEST_F(SheetFiles, ReadTakesOnlyAWholeHeaderWithALoggersMagicThatMarksTheOutingsOwnFile) {
     const std::string good = outing();
-    ASSERT_TRUE(ReadSheetHeader(good).ok());
+    const auto mark = markOf(good);
+    ASSERT_TRUE(ReadSheetHeader(good, mark).ok());
 
     const std::string cut = outing("CUT.DAT");
     std::filesystem::resize_file(cut, shared::CarConfig::kSize - 1);
@@ -152,18 +162,28 @@ TEST_F(SheetFiles, ReadTakesOnlyAWholeHeaderWithALoggersMagic) {
     auto bytes = fileBytes(foreign);
     std::copy_n("ZAQ V8.0 DEF", 12, bytes.begin() + 0x100);
     ASSERT_TRUE(platform::writeFileAtomically(foreign, bytes).ok());
+    const std::string another = dir.file("ANOTHER.DAT");
+    ASSERT_TRUE(
+        runSheetOuting().edit([](shared::CarConfig& h) { h.DownloadTime[0] += 1; }).write(another).ok());
+    const std::string car = dir.file("CAR01.CFG");
+    shared::CarConfig carFile{};
+    platform::storeText(carFile.FileMagic, "ZAQ LCU");
+    platform::storeText(carFile.FileVersion, "8.1.0");
+    ASSERT_TRUE(platform::writeFileAtomically(car, carFile.toBytes()).ok());
+    const std::string shorter = outing("SHORTER.DAT");
+    std::filesystem::resize_file(shorter, fileBytes(shorter).size() - 2);
 
     const struct {
         std::string path;
         const char* text;
     } cases[] = {
-        {cut, "Error processing data file header"},
-        {foreign, "Error processing data file header"},
-        {dir.file("NONE.DAT"), "Unable to open file "},
+        {cut, "Error processing data file header"},     {foreign, "Error processing data file header"},
+        {another, "Error processing data file header"}, {car, "Error processing data file header"},
+        {shorter, "Error processing data file header"}, {dir.file("NONE.DAT"), "Unable to open file "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto read = ReadSheetHeader(c.path);
+        const auto read = ReadSheetHeader(c.path, mark);
         ASSERT_FALSE(read.ok());
         EXPECT_EQ(read.message().rfind(c.text, 0), 0u) << read.message();
     }
@@ -172,11 +192,12 @@ TEST_F(SheetFiles, ReadTakesOnlyAWholeHeaderWithALoggersMagic) {
 TEST_F(SheetFiles, WriteReplacesTheHeaderAndKeepsTheSamplesBehindIt) {
     const std::string path = outing();
     const auto before = fileBytes(path);
-    auto header = ReadSheetHeader(path).value();
+    const auto mark = markOf(path);
+    auto header = ReadSheetHeader(path, mark).value();
     auto values = valuesOf(UpdateProperties2(header));
     values[13] = "18";
     SaveProperties2(values, header);
-    ASSERT_TRUE(WriteSheetHeader(path, header).ok());
+    ASSERT_TRUE(WriteSheetHeader(path, mark, header).ok());
 
     const auto after = fileBytes(path);
     ASSERT_EQ(after.size(), before.size());
@@ -189,18 +210,19 @@ TEST_F(SheetFiles, WriteReplacesTheHeaderAndKeepsTheSamplesBehindIt) {
 
 TEST_F(SheetFiles, WriteRefusesAFileThatNoLongerHoldsAHeaderOrMayNotBeWritten) {
     const std::string path = outing();
-    auto header = ReadSheetHeader(path).value();
+    const auto mark = markOf(path);
+    auto header = ReadSheetHeader(path, mark).value();
     header.SetupConditions.Temperature = 1800;
 
     // The file was cut short, or became another kind of file, since the sheet read it.
     std::filesystem::resize_file(path, 100);
     auto cut = fileBytes(path);
-    EXPECT_FALSE(WriteSheetHeader(path, header).ok());
+    EXPECT_FALSE(WriteSheetHeader(path, mark, header).ok());
     EXPECT_EQ(fileBytes(path), cut);
 
     // It is never created.
     const std::string gone = dir.file("GONE.DAT");
-    const auto missing = WriteSheetHeader(gone, header);
+    const auto missing = WriteSheetHeader(gone, mark, header);
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.message().rfind("Unable to write file " + gone, 0), 0u) << missing.message();
     EXPECT_FALSE(std::filesystem::exists(gone));
@@ -210,29 +232,30 @@ TEST_F(SheetFiles, WriteRefusesAFileThatNoLongerHoldsAHeaderOrMayNotBeWritten) {
     const auto otherBefore = fileBytes(other);
     auto foreign = header;
     platform::storeText(foreign.FileMagic, "ZAQ Track Header");
-    EXPECT_FALSE(WriteSheetHeader(other, foreign).ok());
+    EXPECT_FALSE(WriteSheetHeader(other, mark, foreign).ok());
     EXPECT_EQ(fileBytes(other), otherBefore);
 
     // A file still in the older layout keeps other fields where the sheet's fields lie.
     const std::string old = outing("OLD.DAT");
     auto oldBytes = fileBytes(old);
-    auto oldImage = ReadSheetHeader(old).value();
+    auto oldImage = ReadSheetHeader(old, mark).value();
     platform::storeText(oldImage.FileVersion, "7.2.0");
     const auto oldImageBytes = oldImage.toBytes();
     std::copy(oldImageBytes.begin(), oldImageBytes.end(), oldBytes.begin());
     ASSERT_TRUE(platform::writeFileAtomically(old, oldBytes).ok());
-    const auto oldHeader = ReadSheetHeader(old);
-    ASSERT_TRUE(oldHeader.ok());
+    const auto oldMark = markOf(old);
+    const auto oldHeader = ReadSheetHeader(old, oldMark);
+    ASSERT_TRUE(oldHeader.ok()) << oldHeader.message();
     auto oldEdited = *oldHeader;
     oldEdited.SetupConditions.Temperature = 1800;
-    const auto oldWrite = WriteSheetHeader(old, oldEdited);
+    const auto oldWrite = WriteSheetHeader(old, oldMark, oldEdited);
     EXPECT_FALSE(oldWrite.ok());
     EXPECT_EQ(oldWrite.message().rfind("Unable to write file " + old, 0), 0u) << oldWrite.message();
     EXPECT_EQ(fileBytes(old), oldBytes);
 
     const test_support::ReadOnlyFile locked(other);
     if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
-    const auto refused = WriteSheetHeader(other, header);
+    const auto refused = WriteSheetHeader(other, mark, header);
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(fileBytes(other), otherBefore);
 }

@@ -10,11 +10,12 @@
 namespace analysis::setupsheet::ui {
 
 frmSetup::frmSetup(const core::OutingRecord& outing, double printTopTwips, QWidget* parent)
-    : SetupSheetWindow(sheetRows(), EditorBlank::After, parent), m_path(outing.DataFilePath) {
+    : SetupSheetWindow(sheetRows(), EditorBlank::After, parent), m_path(outing.DataFilePath),
+      m_mark(outing.FileMark) {
     setWindowTitle(kSetupSheetTitle);
     showFileInfo(m_path, platform::fetchText(outing.DataVersion));
     setPrintout(printTopTwips, {}, "Setup Sheet.pdf");
-    auto header = ReadSheetHeader(m_path);
+    auto header = ReadSheetHeader(m_path, m_mark);
     m_headerRead = header.ok();
     if (m_headerRead) {
         m_header = *header;
@@ -31,7 +32,7 @@ void frmSetup::cmdOK_Click() {
     commitEdit();
     shared::CarConfig changed = m_header;
     SaveProperties2(columnValues(), changed);
-    if (auto written = WriteSheetHeader(m_path, changed); !written) {
+    if (auto written = WriteSheetHeader(m_path, m_mark, changed); !written) {
         platform::ui::msgBox(shared::ui::qs(written.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kSetupSheetTitle);
         return;

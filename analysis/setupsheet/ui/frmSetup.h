@@ -30,6 +30,7 @@ public:
 
 private:
     std::string m_path;
+    core::DataFileMark m_mark;
     shared::CarConfig m_header;
     bool m_headerRead = false;
     std::string m_readError;

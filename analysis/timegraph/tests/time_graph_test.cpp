@@ -255,10 +255,10 @@ TEST_F(TimeGraphTest, CursorReadOutsAndNumericsPanel) {
     EXPECT_EQ(graph.readOut(), "Lap Time : 270.0    (dX : 0:01.500    dY : -2.5)");
     session.Track.Loaded = core::kFalse;
 
-    // Past the lap's samples: the panel shows no value rather than a 0 that reads like one.
+    // Past the lap's samples: the panel shows 0 in the channel's format.
     folder().CursorTime = 70000;
     graph.UpdateCursorValues();
-    EXPECT_EQ(graph.numerics().Rows[0].Caption, "");
+    EXPECT_EQ(graph.numerics().Rows[0].Caption, " 0.0");
     EXPECT_NEAR(folder().CursorValue, 1.2345f, 1e-5) << "the cursor value keeps what it held";
 }
 

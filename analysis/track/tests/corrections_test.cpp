@@ -120,7 +120,7 @@ TEST_F(SetCurrentTrackTest, OnlyAFileThatLoadedBecomesTheFoldersTrack) {
     // An unreadable file: its message, and the folder keeps the track that is still loaded.
     choose(mapFile("BAD.MAP", 1500, 200));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].Text, "Error loading track map");
+    EXPECT_TRUE(shown[0].Text.starts_with("Error loading track map\n")) << shown[0].Text;
     EXPECT_EQ(session.currentFolder().TrackFile, good);
     EXPECT_EQ(session.Track.TrackLength, 1010);
 

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <bit>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -239,35 +243,55 @@ TEST_F(TrackFileRead, ALoadReplacesTheTrackOnlyWhenTheWholeFileWasRead) {
     auto badHeader = sampleHeader();
     platform::storeText(badHeader.TrackName, "Other");
     badHeader.TrackLength = 99;
+    const auto nanExtent = [&](float TrackHeaderRecord::*bound) {
+        auto h = badHeader;
+        h.*bound = std::nanf("");
+        return TrackFileBytes(h, std::vector<core::TrackPoint>{point(1, 2, 0)});
+    };
     struct Case {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        const char* reason;
     } cases[] = {
+        {"minimum x not a number", nanExtent(&TrackHeaderRecord::TrackMinX), "not a number"},
+        {"maximum y not a number", nanExtent(&TrackHeaderRecord::TrackMaxY), "not a number"},
+        {"maximum x infinite",
+         [&] {
+             auto h = badHeader;
+             h.TrackMaxX = std::numeric_limits<float>::infinity();
+             return TrackFileBytes(h, {});
+         }(),
+         "not a number"},
         {"segment count 128",
          [&] {
              auto h = badHeader;
              h.TrackSegmentCount = 128;
              return TrackFileBytes(h, {});
-         }()},
+         }(),
+         "segment count"},
         {"split count -1",
          [&] {
              auto h = badHeader;
              h.TrackSplitCount = -1;
              return TrackFileBytes(h, {});
-         }()},
+         }(),
+         "split count"},
         {"cut inside the header",
          [&] {
              auto b = TrackFileBytes(badHeader, {});
              b.resize(4000);
              return b;
-         }()},
+         }(),
+         "shorter than a track header"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.currentFolder().TrackFile = good;
         const auto message = LoadTrackFile(session, write("BAD.MAP", c.bytes));
         ASSERT_TRUE(message);
-        EXPECT_EQ(*message, (core::UserMessage{"Load Track", "Error loading track map"}));
+        EXPECT_EQ(message->Title, "Load Track");
+        EXPECT_TRUE(message->Text.starts_with("Error loading track map\n\n")) << message->Text;
+        EXPECT_NE(message->Text.find(c.reason), std::string::npos) << message->Text;
         EXPECT_EQ(session.Track.Loaded, core::kTrue);
         EXPECT_EQ(session.Track.TrackLength, before.TrackLength);
         EXPECT_EQ(session.Track.TrackName, before.TrackName);
@@ -277,6 +301,35 @@ TEST_F(TrackFileRead, ALoadReplacesTheTrackOnlyWhenTheWholeFileWasRead) {
     // A fresh load keeps the drawing scale.
     EXPECT_FALSE(LoadTrackFile(session, good));
     EXPECT_EQ(session.Track.TrackScale, 2.5f);
+}
+
+// A map's size says how many points it holds before any is read: one larger than any track
+// map can be is refused with the limit and never read (a sparse file of that size costs
+// nothing on disk); the largest map taken loads. A FIFO at the path is refused at once.
+TEST_F(TrackFileRead, AMapTooLargeOrNoRegularFileIsRefusedBeforeItIsRead) {
+    const auto sized = [&](const char* name, std::size_t points, bool current) {
+        const auto path =
+            write(name, current ? TrackFileBytes(sampleHeader(), {}) : std::vector<std::uint8_t>(1024));
+        std::filesystem::resize_file(path, (current ? 4096 : 1024) + points * (current ? 30 : 18));
+        return path;
+    };
+    for (bool current : {true, false}) {
+        SCOPED_TRACE(current ? "current layout" : "older layout");
+        auto largest = ReadTrackFile(sized("LARGEST.MAP", 1'000'000, current), {});
+        ASSERT_TRUE(largest.ok()) << largest.message();
+        EXPECT_EQ(largest->TrackPointCount, current ? 1'000'000 : 50'000);
+        auto larger = ReadTrackFile(sized("LARGER.MAP", 1'000'001, current), {});
+        ASSERT_FALSE(larger.ok());
+        EXPECT_NE(larger.message().find("1,000,001 track points"), std::string::npos) << larger.message();
+        EXPECT_NE(larger.message().find("at most 1,000,000"), std::string::npos) << larger.message();
+    }
+
+    core::AnalysisSession session;
+    const auto fifo = (m_dir.path() / "PIPE.MAP").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto message = LoadTrackFile(session, fifo);  // would wait for a writer if opened as a file
+    ASSERT_TRUE(message);
+    EXPECT_NE(message->Text.find("not a regular file"), std::string::npos) << message->Text;
 }
 
 TEST_F(TrackFileRead, AMissingFileUnloadsTheTrackAndForgetsTheFolderPath) {

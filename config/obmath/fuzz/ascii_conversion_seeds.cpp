@@ -1,6 +1,7 @@
 // Seeds of the ASCII conversion target: a file that converts (laps, two channels at their own
 // rates), one without an Elapsed Time column, one with fewer rows than its times promise, one
-// whose names never end, quoted names with the plus-minus sign, and an empty file.
+// whose names never end, quoted names with the plus-minus sign, an empty file, times too large
+// for milliseconds, and rows running past the end time.
 #include <cstdio>
 #include <string>
 
@@ -33,6 +34,14 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("endless-names.asc", header("1.0") + "Time,Speed,Dist");
     corpus.add("quoted.asc", header("1.0") + "\"Time\",\"Speed\",\"\xB1\"\r\n" + rows(100));
     corpus.add("empty.asc", std::string());
+    // Times beyond 32-bit milliseconds: in a row (once rounded past the range of an int) and
+    // as the end time.
+    corpus.add(
+        "huge-time.asc",
+        header("1.0") + "Time,Speed,Dist,\r\ns,km/h,m\r\n0,1,2\r\n0.17e17,3,4\r\n0.01,5,6\r\n" + rows(100));
+    corpus.add("huge-end-time.asc", header("0.17e17") + "Time,Speed,Dist,\r\ns,km/h,m\r\n" + rows(100));
+    corpus.add("rows-past-end.asc",
+               header("0.5") + "Time,Speed,Dist,\r\ns,km/h,m\r\n" + rows(100) + "\r\n\r\n");
 }
 
 }  // namespace fuzzing

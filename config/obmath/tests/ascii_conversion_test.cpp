@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -115,9 +116,9 @@ TEST_F(ConversionTest, ConvertedFileOpensInTheOutingCoreWithTheSameValues) {
     EXPECT_EQ(h->SessionNumber, 12);
     EXPECT_EQ(h->OutingNumber, 3);
     EXPECT_EQ(h->BeaconCount, 1);
-    EXPECT_EQ(h->BeaconTimes[0], 990);  // the last time of lap 1
-    EXPECT_EQ(h->BeaconTimes[1], 1980);
-    EXPECT_EQ(h->LoggedTime, 1980);
+    EXPECT_EQ(h->BeaconTimes[0], 1000);  // where lap 2's first row begins
+    EXPECT_EQ(h->BeaconTimes[1], 2000);
+    EXPECT_EQ(h->LoggedTime, 2000);
     EXPECT_EQ(std::string(h->FileMagic.data(), 16), "ZAQ LCU         ");
     EXPECT_EQ(std::string(h->CarName.data(), 8), "Car 7   ");
     EXPECT_EQ(std::string(h->Comment2.data(), 21), "Tesmar converted file");
@@ -145,7 +146,7 @@ TEST_F(ConversionTest, ConvertedFileOpensInTheOutingCoreWithTheSameValues) {
     auto& folder = session->Folders[0];
     auto& outing = folder.Outings[0];
     EXPECT_EQ(outing.LapCount, 2);
-    EXPECT_EQ(outing.Laps[1].BeaconTime, 990);
+    EXPECT_EQ(outing.Laps[1].BeaconTime, 1000);
     const auto channelIndex = [&](std::int16_t id) {
         for (std::size_t i = 0; i < outing.Channels.size(); ++i)
             if (outing.Channels[i].ChannelId == id) return static_cast<std::int16_t>(i);
@@ -180,7 +181,19 @@ TEST_F(ConversionTest, RefusalsAndFailures) {
          "Cannot convert data without Elapsed Time channel"},
         {"fewer rows than the times say", header("5.0") + "Time,Engine,\r\nx\r\n" + rows(),
          "Error converting file"},
-        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(), "Error converting file"},
+        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(),
+         "Error converting file\nThe end time (-1 s) is not after the start time (0 s)"},
+        // Times far beyond what milliseconds in 32 bits hold: refused, with the reason.
+        {"a huge end time", header("0.17e17") + "Time,Engine,\r\nx\r\n" + rows(),
+         "Error converting file\nThe start and end times (0 s and 1.7e+16 s) with a row every 0.01 s give no "
+         "count of rows"},
+        {"a huge row interval", header("0.34e17") + "Time,Engine,\r\nx\r\n0,1\r\n0.17e17,2\r\n0.34e17,3\r\n",
+         "Error converting file\nThe file's rows run for 5.1e+16 s, longer than the 2147483.647 s"},
+        {"a row longer than a line can be",
+         header() + "Time,Engine,\r\nx\r\n" + rows().substr(0, 100) + std::string(200'000, '7') + "\r\n",
+         "Error converting file\nLine 16 is longer than 131,072 characters"},
+        {"a names line longer than a line can be", header() + std::string(200'000, 'N') + ",\r\n" + rows(),
+         "Error converting file\nLine 9 is longer than 131,072 characters"},
     };
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
@@ -189,9 +202,126 @@ TEST_F(ConversionTest, RefusalsAndFailures) {
         const auto outcome = convert(writeInput("BAD.ASC", c.text));
         EXPECT_FALSE(outcome.written);
         ASSERT_EQ(outcome.messages.size(), 1u);
-        EXPECT_EQ(outcome.messages[0], c.message);
+        EXPECT_TRUE(outcome.messages[0].starts_with(c.message)) << outcome.messages[0];
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.CNV"));
     }
+}
+
+// The samples of the converted file, channel by channel in logging-table order.
+std::vector<std::vector<float>> convertedSamples(const std::string& path) {
+    std::vector<std::vector<float>> out;
+    auto bytes = platform::readFile(path);
+    if (!bytes) return out;
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    if (!h) return out;
+    std::size_t at = 16384;
+    for (int i = 0; i < h->LoggingTableCount; ++i) {
+        const auto& e = h->LoggingTable[static_cast<std::size_t>(i)];
+        const std::size_t end = (e.EndPage * 16384u) + (e.EndOffset - 0x8000u);
+        std::vector<float> samples;
+        for (; at + 4 <= end && at + 4 <= bytes->size(); at += 4) {
+            const std::uint32_t bits = (*bytes)[at] | ((*bytes)[at + 1] << 8) | ((*bytes)[at + 2] << 16) |
+                                       (static_cast<std::uint32_t>((*bytes)[at + 3]) << 24);
+            samples.push_back(std::bit_cast<float>(bits));
+        }
+        out.push_back(std::move(samples));
+    }
+    return out;
+}
+
+// Rows whose times start far from 0: the row interval is worked out in double precision, so
+// every row is read and each sample stands at its own row's time.
+TEST_F(ConversionTest, RowsStartingFarFromZeroAreAllReadAtTheirTimes) {
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
+    for (double first : {37.216, 12.345}) {
+        SCOPED_TRACE(first);
+        std::string text = "12,\r\n3,\r\nx\r\n" + std::to_string(first) + ",\r\n" +
+                           std::to_string(first + 80.0) +
+                           ",\r\nc,\r\ncar,\r\ntrack,\r\nTime,Engine,\r\nx\r\n";
+        for (int i = 0; i < 8000; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.3f,%d\r\n", first + i * 0.01, i);
+            text += line;
+        }
+        const auto outcome = convert(writeInput("FAR.ASC", text));
+        ASSERT_TRUE(outcome.written) << outcome.messages.at(0);
+        const auto samples = convertedSamples(outcome.outputPath);
+        ASSERT_EQ(samples.size(), 1u);
+        ASSERT_EQ(samples[0].size(), 8000u);
+        for (std::size_t j = 0; j < samples[0].size(); ++j)
+            ASSERT_EQ(samples[0][j], static_cast<float>(j)) << j;
+    }
+}
+
+// A file many times the size of the reader's window: rows, fields and line ends cut at every
+// place by the window's edge read as they would whole.
+TEST_F(ConversionTest, AFileLargerThanTheReadWindowConvertsEveryRow) {
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.001f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.001f).ok());
+    constexpr int kRows = 300'000;
+    std::string text = header("300.0") + "\"Time\",\"Engine\",\r\nx\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.3f , %d%s", (i % 60'000) * 0.001, i, i % 3 == 0 ? "\n" : "\r\n");
+        text += line;
+    }
+    const auto outcome = convert(writeInput("BIG.ASC", text));
+    ASSERT_TRUE(outcome.written) << outcome.messages.at(0);
+    const auto samples = convertedSamples(outcome.outputPath);
+    ASSERT_EQ(samples.size(), 1u);
+    ASSERT_EQ(samples[0].size(), static_cast<std::size_t>(kRows));
+    for (std::size_t j = 0; j < samples[0].size(); ++j) ASSERT_EQ(samples[0][j], static_cast<float>(j)) << j;
+}
+
+// A long outing: 100 ms rows, 90 s laps and a last lap of 6.6 s, with rows running 50 s past
+// the end time the header gives. Every row is converted, the laps join without a gap, and the
+// last lap holds the last 6.6 s of the data.
+TEST_F(ConversionTest, ALongOutingKeepsEveryRowAndItsLastLap) {
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.1f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.1f).ok());
+    constexpr int kRows = 10 * 900 + 66;  // 906.6 s
+    std::string text = header("856.6") + "Time,Engine,\r\nx\r\n";
+    for (int i = 0; i < kRows; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.1f,%d\r\n", (i % 900) * 0.1, i);
+        text += line;
+    }
+    const auto outcome = convert(writeInput("LONG.ASC", text + "\r\n"));
+    ASSERT_TRUE(outcome.written) << outcome.messages.at(0);
+    auto bytes = platform::readFile(outcome.outputPath);
+    ASSERT_TRUE(bytes.ok());
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    ASSERT_TRUE(h.ok());
+    ASSERT_EQ(h->BeaconCount, 10);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(h->BeaconTimes[static_cast<std::size_t>(k)], 90000 * (k + 1)) << k;
+    EXPECT_EQ(h->BeaconTimes[10], 906600);
+    EXPECT_EQ(h->LoggedTime, 906600);
+    const auto samples = convertedSamples(outcome.outputPath);
+    ASSERT_EQ(samples.size(), 1u);
+    ASSERT_EQ(samples[0].size(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(samples[0].back(), static_cast<float>(kRows - 1));
+
+    auto session = std::make_unique<analysis::core::AnalysisSession>();
+    session->SetupDirectory = dir.str();
+    analysis::core::OutingOpenServices services;
+    ASSERT_TRUE(analysis::core::OpenOutingFile(*session, outcome.outputPath, services).Opened);
+    auto& folder = session->Folders[0];
+    auto& outing = folder.Outings[0];
+    ASSERT_EQ(outing.LapCount, 11);
+    const std::int16_t engine = [&] {
+        for (std::size_t i = 0; i < outing.Channels.size(); ++i)
+            if (outing.Channels[i].ChannelId == kEngine) return static_cast<std::int16_t>(i);
+        return std::int16_t{-1};
+    }();
+    ASSERT_GE(engine, 0);
+    analysis::core::GetChannelData(folder, 0, 10, engine);
+    EXPECT_EQ(outing.Laps[10].BeaconTime, 900000);
+    const auto& last = outing.Laps[10].Channels[static_cast<std::size_t>(engine)].Samples;
+    bool lastRowInLastLap = false;
+    for (std::size_t j = 0; j < last.size(); ++j)
+        lastRowInLastLap |= last[j] == static_cast<float>(kRows - 1);
+    EXPECT_TRUE(lastRowInLastLap);
 }
 
 TEST_F(ConversionTest, CancelAtALaterColumnKeepsEarlierAnswersAndWritesNothing) {
@@ -236,7 +366,7 @@ TEST(ConvertedHeader, ColumnsBeyondTheAnalogIdsAreRefusedNotStacked) {
     const std::vector<float> elapsed = {0.0f, 0.1f};
     config::AsciiHeader ascii;
     ascii.endTime = 2.0f;
-    auto h = config::WriteConvertedHeader(ascii, elapsed, columns, "8.1.0", refused);
+    auto h = config::WriteConvertedHeader(ascii, elapsed, {0.1, 2.0}, columns, "8.1.0", refused);
     ASSERT_TRUE(h.ok());
     EXPECT_EQ(refused, (std::vector<std::string>{"Col61", "Col62"}));
     ASSERT_EQ(h->LoggingTableCount, 62);
@@ -246,21 +376,25 @@ TEST(ConvertedHeader, ColumnsBeyondTheAnalogIdsAreRefusedNotStacked) {
     EXPECT_EQ(columns.size(), 62u);
 }
 
+// A lap ends where the row that falls begins, so laps join without a gap and add up to the
+// data's duration; the last, unfinished lap ends with the data.
 TEST(ConvertedHeader, LapsFromTheFallsOfTheElapsedTime) {
     struct Case {
         std::vector<float> elapsed;
+        config::RowTimes times;
         std::int16_t count;
         std::vector<std::int32_t> beacons;
     } cases[] = {
-        {{0.0f, 0.5f, 1.0f}, 1, {2000}},  // never falls: the whole duration
-        {{0.0f, 1.5f, 0.0f, 2.25f, 0.5f, 0.75f}, 2, {1500, 3750, 4500}},
+        {{0.0f, 0.5f, 1.0f}, {0.5, 2.0}, 1, {2000}},  // never falls: the whole duration
+        {{0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 0.0f, 0.5f}, {0.5, 3.5}, 2, {1500, 2500, 3500}},
+        {{0.25f, 0.5f, 0.0f, 0.25f}, {0.25, 1.0}, 1, {500, 1000}},  // the data starts within a lap
     };
     for (const auto& c : cases) {
         std::vector<config::ConvertedColumn> columns;
         std::vector<std::string> refused;
         config::AsciiHeader ascii;
-        ascii.endTime = 2.0f;
-        auto h = config::WriteConvertedHeader(ascii, c.elapsed, columns, "8.1.0", refused);
+        ascii.endTime = c.times.duration;
+        auto h = config::WriteConvertedHeader(ascii, c.elapsed, c.times, columns, "8.1.0", refused);
         ASSERT_TRUE(h.ok());
         EXPECT_EQ(h->BeaconCount, c.count);
         for (std::size_t k = 0; k < c.beacons.size(); ++k) EXPECT_EQ(h->BeaconTimes[k], c.beacons[k]);
@@ -271,8 +405,11 @@ TEST(ConvertedHeader, LapsFromTheFallsOfTheElapsedTime) {
     for (int i = 0; i < 257; ++i) falls.insert(falls.end(), {1.0f, 0.0f});
     std::vector<config::ConvertedColumn> columns;
     std::vector<std::string> refused;
-    auto h = config::WriteConvertedHeader({}, falls, columns, "8.1.0", refused);
+    auto h = config::WriteConvertedHeader({}, falls, {0.1, 51.4}, columns, "8.1.0", refused);
     EXPECT_EQ(h.message(), "Error creating file header");
+    // Times beyond 32-bit milliseconds never reach the header.
+    auto huge = config::WriteConvertedHeader({}, falls, {1e16, 5e18}, columns, "8.1.0", refused);
+    EXPECT_EQ(huge.message(), "Error creating file header");
 }
 
 TEST(AsciiInput, NamesEndAtAnEmptyOrPlusMinusField) {
@@ -294,7 +431,9 @@ TEST(AsciiInput, NamesEndAtAnEmptyOrPlusMinusField) {
         ASSERT_TRUE(names.ok());
         EXPECT_EQ(*names, c.expected);
         std::vector<float> first;
-        ASSERT_TRUE(reader.readRows(1, {&first, nullptr, nullptr}, {}, 1).ok());
+        auto read = reader.readRows(1, {&first, nullptr, nullptr}, {}, 1);
+        ASSERT_TRUE(read.ok()) << read.message();
+        EXPECT_EQ(*read, 1u);
         EXPECT_EQ(first[0], std::stof(c.firstRow));
     }
 }

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,27 @@ TEST_F(FileUtilTest, ReadingAMissingFileIsNotFound) {
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.code(), platform::ErrorCode::NotFound);
     EXPECT_NE(read.message().find("absent.dat"), std::string::npos);
+}
+
+// A FIFO put at a file's path would hold a reader in its open until someone writes to it; a
+// device or a folder is no file either. Each is refused at once.
+TEST_F(FileUtilTest, ReadersTakeRegularFilesOnlyAndNeverWaitOnAFifo) {
+    const std::string fifo = path("TRACK.MAP");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {fifo, std::string("/dev/null"), m_dir.string()}) {
+        SCOPED_TRACE(p);
+        auto reading = std::async(std::launch::async, [&p] { return platform::readFile(p); });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            // Free the reader held in its open, so the test ends.
+            platform::UniqueFd writer(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+            ADD_FAILURE() << "the read waits on the FIFO";
+        }
+        const auto read = reading.get();
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(read.message().find(p + " is not a regular file"), std::string::npos) << read.message();
+        EXPECT_EQ(platform::openForReading(p).code(), platform::ErrorCode::Refused);
+    }
 }
 
 TEST_F(FileUtilTest, UniqueFdClosesWhatItOwns) {

@@ -74,6 +74,24 @@ TEST_F(CarTreeFixture, MissingCurrentCarShowsOnlyTheBranches) {
     EXPECT_EQ(root->child(0)->text(0), "Support");
 }
 
+// A car file that cannot be loaded (here a logging-table count of 1000) is left out of the
+// list, and the user is told which file and why.
+TEST_F(CarTreeFixture, ACarFileThatCannotBeLoadedIsNamedWithItsReason) {
+    cars({1, 2});
+    const auto bad = carFilePath(dir.str(), 1).string();
+    const std::uint8_t count[] = {0xE8, 0x03};  // 0x0900 logging-table count 1000
+    ASSERT_TRUE(platform::writeFileAt(bad, 0x0900, count).ok());
+    ui::frmCfgTree tree(host);
+    platform::ui::ScopedMessageHandler messages;
+    tree.LoadCarData();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "File Open");
+    EXPECT_TRUE(messages.requests()[0].text.contains(
+        QString::fromStdString("Invalid logging table count 1000 in " + bad)))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_EQ(tree.findChild<QComboBox*>("cboCar")->count(), 1);
+}
+
 TEST_F(CarTreeFixture, DeletingCars) {
     cars({1, 2, 4});
     host.m_current = 4;

@@ -1,6 +1,10 @@
 // Seeds of the workbook target: a small library sheet written as ".xls", ".xlsx" and ".csv",
 // and each file cut short; and the ".xls" whose directory starts at the free-sector mark, which
-// once had FreeXL read its directory from memory it never filled.
+// once had FreeXL read its directory from memory it never filled, and one whose dimension claims
+// billions of rows.
+#include <algorithm>
+#include <iterator>
+
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "tools/fuzzing/seed_corpus.h"
@@ -31,6 +35,15 @@ void writeSeeds(SeedCorpus& corpus) {
     auto freeDirectory = testdata::xlsWorkbookBytes({sheet});
     platform::ByteWriter(freeDirectory, 0x30).u32(0xFFFFFFFF);
     corpus.add("directory-free-sector.xls", freeDirectory);
+    // A dimension record claiming billions of rows, which the reader once visited one by one.
+    auto tall = testdata::xlsWorkbookBytes({sheet});
+    const unsigned char dimension[] = {0x00, 0x02, 0x0E, 0x00};
+    const auto at = std::search(tall.begin(), tall.end(), std::begin(dimension), std::end(dimension));
+    if (at != tall.end()) {
+        platform::ByteWriter(tall, static_cast<std::size_t>(at - tall.begin()) + 4).u32(3759263696u);
+        platform::ByteWriter(tall, static_cast<std::size_t>(at - tall.begin()) + 8).u32(3776623009u);
+        corpus.add("dimension-billions-of-rows.xls", tall);
+    }
     add("library.xlsx", testdata::writeXlsxWorkbook(dir.file("library.xlsx"), {sheet}));
     add("library.csv", testdata::writeCsvWorkbook(dir.file("library.csv"), sheet));
 }

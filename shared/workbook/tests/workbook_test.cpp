@@ -1,9 +1,14 @@
 // The three workbook formats read from files the tests write: the same sheets must come back
 // cell for cell, in sheet order.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +98,41 @@ TEST(WorkbookFiles, MissingForeignAndGarbledFilesAreRefused) {
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     EXPECT_FALSE(shared::workbook::readWorkbook(dir.file("cut.xls")).ok());
+}
+
+// A sheet whose dimension record claims more rows than the format holds (a damaged one may claim
+// billions, each visited in turn) is refused; and no reader waits on a FIFO at a workbook's path.
+TEST(WorkbookFiles, ImpossibleSheetSizesAndFifosAreRefusedAtOnce) {
+    test_support::ScratchDir dir;
+    auto bytes = testdata::xlsWorkbookBytes(librarySheets());
+    const unsigned char dimension[] = {0x00, 0x02, 0x0E, 0x00};  // record 0x0200, 14 bytes
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(dimension), std::end(dimension));
+    ASSERT_NE(at, bytes.end());
+    platform::ByteWriter(bytes, static_cast<std::size_t>(at - bytes.begin()) + 8).u32(70'000);  // last row
+    const std::string path = dir.file("tall.xls");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto book = shared::workbook::readWorkbook(path);
+    ASSERT_FALSE(book.ok());
+    EXPECT_EQ(book.code(), platform::ErrorCode::BadFormat);
+    EXPECT_NE(book.message().find("claims 70000 rows"), std::string::npos) << book.message();
+
+    for (const char* name : {"pipe.xls", "pipe.xlsx", "pipe.csv"}) {
+        SCOPED_TRACE(name);
+        const std::string fifo = dir.file(name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        auto reading =
+            std::async(std::launch::async, [&fifo] { return shared::workbook::readWorkbook(fifo); });
+        if (reading.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            std::ofstream release(fifo);  // frees the reader held in its open
+            ADD_FAILURE() << "the read waits on the FIFO";
+        }
+        const auto read = reading.get();
+        ASSERT_FALSE(read.ok());
+        EXPECT_NE(read.message().find("not a regular file"), std::string::npos) << read.message();
+    }
 }
 
 // A compound file whose structure no compound file can have (a sector size its version does not
