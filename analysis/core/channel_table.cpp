@@ -117,6 +117,13 @@ constexpr SpecialName kSpecialNames[] = {
     {"GPS_ALT", ChannelType::GpsAlt},
 };
 
+// Bit n is set when a special name is n characters long.
+constexpr std::uint32_t kSpecialNameLengths = [] {
+    std::uint32_t lengths = 0;
+    for (const auto& special : kSpecialNames) lengths |= 1u << special.name.size();
+    return lengths;
+}();
+
 void ecuStep(ChannelRecord& r, const shared::EcuCalibration& e) {
     r.CoefficientB = e.Scale;
     r.CoefficientC = e.Offset;
@@ -228,12 +235,14 @@ void FindSpecialChannels(OutingRecord& outing) {
     const int logged = std::min<int>(outing.LoggedChannelCount, static_cast<int>(outing.Channels.size()));
     for (int k = 0; k < logged; ++k) {
         ChannelRecord& r = outing.Channels[static_cast<std::size_t>(k)];
+        r.ChannelType = static_cast<std::int16_t>(ChannelType::Standard);
+        // Only a name as long as a special name can be one: the others are not upper-cased.
+        const std::size_t length = trimmedLength(r.ChannelName);
+        if (length >= 32 || (kSpecialNameLengths & (1u << length)) == 0) continue;
         // The name upper-cased in place of a string made for each channel.
         decltype(r.ChannelName) upper{};
-        const std::size_t length = trimmedLength(r.ChannelName);
         for (std::size_t i = 0; i < length; ++i) upper[i] = platform::upperCp1252(r.ChannelName[i]);
         const std::string_view name(upper.data(), length);
-        r.ChannelType = static_cast<std::int16_t>(ChannelType::Standard);
         for (const auto& special : kSpecialNames) {
             if (name == special.name) {
                 r.ChannelType = static_cast<std::int16_t>(special.type);
