@@ -28,7 +28,8 @@ QString readPage(const QString& path) {
 }
 
 QString titleOf(const QString& html, const QString& fallback) {
-    static const QRegularExpression title("<title>([^<]*)</title>", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression title("<title>([^<]*)</title>",
+                                          QRegularExpression::CaseInsensitiveOption);
     const auto match = title.match(html);
     return match.hasMatch() ? match.captured(1) : fallback;
 }

@@ -36,7 +36,8 @@ std::string entriesOf(std::span<const ActionRow> rows, std::string_view menu) {
 // "View > Time Plot": the menu path of an entry.
 std::string pathOf(std::span<const ActionRow> rows, const ActionRow& entry) {
     std::string path = menuCaption(entry.Caption);
-    for (const ActionRow* parent = rowNamed(rows, entry.Parent); parent; parent = rowNamed(rows, parent->Parent))
+    for (const ActionRow* parent = rowNamed(rows, entry.Parent); parent;
+         parent = rowNamed(rows, parent->Parent))
         path = menuCaption(parent->Caption) + " &gt; " + path;
     return path;
 }
@@ -69,7 +70,8 @@ std::string menuBarSection(std::span<const ActionRow> rows) {
     std::string html = "<ul>\n";
     for (const ActionRow& r : rows) {
         if (r.Kind != ActionKind::Menu || !r.Parent.empty() || !shown(r)) continue;
-        html += "<li><b>" + menuCaption(r.Caption) + "</b>\n<ul>\n" + entriesOf(rows, r.Name) + "</ul></li>\n";
+        html +=
+            "<li><b>" + menuCaption(r.Caption) + "</b>\n<ul>\n" + entriesOf(rows, r.Name) + "</ul></li>\n";
     }
     return html + "</ul>\n";
 }
@@ -81,7 +83,8 @@ std::string popupMenuSection(std::span<const ActionRow> rows, std::string_view m
 std::string toolbarSection(std::span<const ActionRow> rows, std::string_view toolbar) {
     std::vector<std::string> tips;
     for (const ActionRow& r : rows)
-        if (r.Kind == ActionKind::Button && r.Parent == toolbar && shown(r)) tips.push_back(menuCaption(r.Caption));
+        if (r.Kind == ActionKind::Button && r.Parent == toolbar && shown(r))
+            tips.push_back(menuCaption(r.Caption));
     std::string html = "<p>The toolbar's buttons, left to right (their tips): ";
     for (std::size_t i = 0; i < tips.size(); ++i) html += (i ? ", " : "") + tips[i];
     return html + ".</p>\n";
@@ -99,7 +102,8 @@ std::string shortcutSection(std::span<const ActionRow> rows) {
             top = p;
         }
         if (!onMenuBar || !top) continue;
-        html += "<tr><td><kbd>" + std::string(r.Shortcut) + "</kbd></td><td>" + pathOf(rows, r) + "</td></tr>\n";
+        html +=
+            "<tr><td><kbd>" + std::string(r.Shortcut) + "</kbd></td><td>" + pathOf(rows, r) + "</td></tr>\n";
     }
     return html + "</table>\n";
 }

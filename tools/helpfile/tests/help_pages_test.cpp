@@ -79,7 +79,8 @@ TEST(HelpPages, TheContentsReachEveryPageAndNoLinkIsDead) {
     const std::regex link("href=\"([^\"#:]+)\"");
     for (const auto& [name, html] : pages) {
         SCOPED_TRACE(name);
-        for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator(); ++it)
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), link); it != std::sregex_iterator();
+             ++it)
             EXPECT_TRUE(pages.count((*it)[1].str())) << (*it)[1].str();
         if (!name.ends_with(".html") || name == "index.html") continue;
         EXPECT_NE(pages.at("index.html").find("href=\"" + name + "\""), std::string::npos);
