@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -202,6 +203,22 @@ TEST_F(TrackWindowsTest, SplitEditorAddsASplitAtTheCursorAndSaveWritesItIntoTheF
     EXPECT_EQ(splitEntries(*saved), expected);
     EXPECT_EQ(saved->TrackPointCount, circle.TrackPointCount);
     EXPECT_TRUE(messages.requests().empty());
+}
+
+// Window > Window List names every open window: the track map, which shows no caption, by its
+// kind, the time graph by its caption.
+TEST_F(TrackWindowsTest, WindowListNamesTheCaptionlessTrackMapByItsKind) {
+    menuEntry("mnuShowTrack")->trigger();
+    ASSERT_NE(trackWindow(), nullptr);
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    QMenu* list = main->popupMenu("mnuWindowList");
+    ASSERT_NE(list, nullptr);
+    emit list->aboutToShow();
+    QStringList names;
+    for (QAction* a : list->actions()) names << a->text();
+    EXPECT_TRUE(names.contains("Track Map")) << names.join("|").toStdString();
+    EXPECT_FALSE(names.contains(QString())) << names.join("|").toStdString();
+    EXPECT_GE(names.size(), 2);
 }
 
 // Pixels of a drawing that differ from the colour at its middle (the background inside the circle).
