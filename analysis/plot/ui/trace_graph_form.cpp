@@ -125,7 +125,10 @@ void TraceGraphForm::DrawLineGraphs() {
     showNumerics();
 }
 
-void TraceGraphForm::showNumerics() { m_numericsLabels->show(m_engine->numerics()); }
+void TraceGraphForm::showNumerics() {
+    m_numericsLabels->show(m_engine->numerics());
+    m_panes->setNumericMinimum(m_numericsLabels->neededWidth() * kTwipsPerPixel);
+}
 
 PointerPlacement TraceGraphForm::pointerPlacement() const {
     // The outer placements only, as the commands have always used them: the graph window in
