@@ -242,8 +242,9 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             unitsX = labelX;
         }
         // The inner axes (2 and 3) label their ticks inside the plot. Where the plot is so
-        // narrow that a column of labels would take more than a sixth of it, the labels would
-        // lie over the traces: they are left out, the ticks and the units kept.
+        // narrow that a column of labels would take more than a sixth of it, the labels (and the
+        // units above them) would lie over the traces and each other: they are left out, the
+        // ticks kept.
         bool labelled = true;
         if (k != 1) {
             double widest = 0;
@@ -266,7 +267,7 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
         }
         picture.setCurrentX(unitsX);
         picture.setCurrentY(y - 100);
-        picture.Print(platform::trimRight(platform::Utf8Field(record->Units).view()));
+        if (labelled) picture.Print(platform::trimRight(platform::Utf8Field(record->Units).view()));
         if (k == 1) picture.Line(W - R, kPlotTop, W - R, H - kPlotBottomMargin, colour);
         if (k == 3) picture.setForeColor(platform::ui::kBlack);
     }

@@ -191,6 +191,61 @@ std::vector<Topic> topics() {
              suitehelp::popupMenuSection(c, "mnuSetupS", "On a setup")});
 
     t.push_back(
+        {"calibration.html", "config: the calibration window",
+         "calibrations|calibrating a channel|calibration points|live values",
+         "<p>Channels &gt; Edit Calibration (Ctrl+C) opens the calibration of one analog channel: the "
+         "calibration points (input in bits, the value it stands for) in the list on the left, the curve "
+         "through them on the graph, the kind of fit under the graph and, in the status bar, the "
+         "channel's id, the live input in bits and millivolts, its offset, the fit and whether a logger "
+         "is connected.</p>\n"
+         "<h2>Common tasks</h2>\n"
+         "<p><b>Choose the channel</b> with the \"...\" button beside its name or Channel &gt; Select "
+         "Channel (Ctrl+L); Next Channel (Ctrl+N) and Previous Channel (Ctrl+B) step through the "
+         "available analog channels.</p>\n"
+         "<p><b>Calibrate.</b> Calibrate &gt; Insert Value (Ctrl+Ins, or Space or Insert in the list) "
+         "adds a point: it asks for the value in units, then takes the logger's live input where a "
+         "logger is connected, or asks for the input in bits. Enter (or Ctrl+E) edits the chosen point "
+         "and Delete removes it. Calibrate &gt; Calibration Type chooses interpolation between the "
+         "points, a straight line or a curve fitted to them, a table with hold, or scale and "
+         "offset.</p>\n"
+         "<p><b>Reuse calibrations.</b> File &gt; Copy Calibration and Paste Calibration move points "
+         "between channels or from a spreadsheet; File &gt; Import reads them from a calibration "
+         "library. File &gt; Save Changes (Ctrl+S) writes them into the car file.</p>"});
+
+    t.push_back(
+        {"loggingtable.html", "config: the logging table",
+         "logging table|sample rates|logging conditions|channels, logging",
+         "<p>Logger &gt; Logging Table (Ctrl+L) sets what the car's logger records. The Channels tab "
+         "lists each channel with its sample rate and id; give a channel a rate to log it. The Setup "
+         "frame beside the list counts the channels on and shows the memory they take and the minutes "
+         "of logging that fit.</p>\n"
+         "<p>The Enable tab sets when logging starts (RPM above, or speed above, a value) and stops (RPM "
+         "and speed below), a switch that starts it, the pit stop beacon and cyclic logging.</p>\n"
+         "<p>OK saves the table into the car file; Logpull's Logger &gt; Send Config then gives it to "
+         "the logger.</p>"});
+
+    t.push_back(
+        {"channeldata.html", "config: channel data",
+         "channel data|channel names|units|groups|channel descriptors|setting up channels",
+         "<p>Channels &gt; Channel Data lists the channels the suite knows (the channel descriptor file "
+         "<code>CHANNEL.DSC</code>) with their names, units, scales, filters, colours and ids. "
+         "Double-click a channel, or choose Edit Channel from the list's menu, to change its name, units "
+         "and display settings; the menu also renames the channel groups and prints the "
+         "definitions.</p>\n"
+         "<h2>Common tasks</h2>\n"
+         "<p><b>Set up channels.</b> Name the channel and give its units here, calibrate it in the "
+         "<a href=\"calibration.html\">calibration window</a>, then switch it on at a rate in the "
+         "<a href=\"loggingtable.html\">logging table</a>.</p>"});
+
+    t.push_back(
+        {"monitor.html", "Logpull: the monitor window", "monitor|live values|active channels|zero channels",
+         "<p>Window &gt; New Window (Ctrl+N) opens a monitor of the connected logger's live channel "
+         "values, calibrated with the car file's calibrations. Right-click the window for its menu: "
+         "Window Name, Set Font, Edit Channels (the Active Channels dialog, where the channels to "
+         "watch are ticked), Zero All Channels and Close. File &gt; Save keeps the monitor windows in a "
+         "workspace file that File &gt; Open brings back.</p>"});
+
+    t.push_back(
         {"logpull.html", "Logpull: the logger download program",
          "download|logger|USB|firmware|monitor|downloading a logger|Logpull",
          "<p>Logpull talks to the logger over USB.</p>\n"

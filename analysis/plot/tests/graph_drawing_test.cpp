@@ -194,7 +194,7 @@ TEST_F(GraphDrawingTest, RightInnerAxisLeavesRoomForItsWidestLabel) {
     EXPECT_NE(picture.findText(" 9000.00"), nullptr);
 }
 
-// In a narrow window the inner axes keep their ticks and units but leave out the labels that
+// In a narrow window the inner axes keep their ticks but leave out the labels and units that
 // would lie over the traces; the outer axis right of the plot keeps its labels.
 TEST_F(GraphDrawingTest, InnerAxesOfANarrowPlotLeaveOutTheirLabels) {
     outing(0, {0, 60000, 120000}, 4);
@@ -209,8 +209,9 @@ TEST_F(GraphDrawingTest, InnerAxesOfANarrowPlotLeaveOutTheirLabels) {
     struct Case {
         double width;
         int labelsInPlot;
+        int units;
     };
-    for (const Case c : {Case{9000, 20}, Case{3000, 0}}) {
+    for (const Case c : {Case{9000, 20, 3}, Case{3000, 0, 1}}) {
         SCOPED_TRACE(c.width);
         picture.resize(c.width, 7050);
         picture.Cls();
@@ -220,7 +221,7 @@ TEST_F(GraphDrawingTest, InnerAxesOfANarrowPlotLeaveOutTheirLabels) {
         int unitsTexts = 0;
         for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text))
             unitsTexts += item.text.rfind("u", 0) == 0;
-        EXPECT_EQ(unitsTexts, 3);
+        EXPECT_EQ(unitsTexts, c.units);
         EXPECT_EQ(picture.texts().size() - static_cast<std::size_t>(unitsTexts),
                   static_cast<std::size_t>(10 + c.labelsInPlot))
             << "the outer axis keeps its ten labels";
