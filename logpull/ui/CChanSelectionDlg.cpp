@@ -31,10 +31,11 @@ CChanSelectionDlg::CChanSelectionDlg(const CLogpullApp& app, const std::vector<s
         const bool checked = std::find(channels.begin(), channels.end(), id) != channels.end();
         item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
-    // As many columns as a dozen rows each need, every one wide enough for the longest name,
-    // so no column is cut at the dialog's edge.
-    constexpr int kRows = 12;
-    const int columns = std::max(1, (m_list->count() + kRows - 1) / kRows);
+    // Up to four columns of sixteen rows in sight, each wide enough for the longest name, so no
+    // column is cut at the dialog's edge; further columns scroll into sight whole.
+    constexpr int kRows = 16;
+    constexpr int kShownColumns = 4;
+    const int columns = std::clamp((m_list->count() + kRows - 1) / kRows, 1, kShownColumns);
     platform::ui::showInColumns(*m_list, columns);
     m_list->setMinimumSize(
         platform::ui::widthForColumns(*m_list, columns),
