@@ -31,7 +31,7 @@ platform::Result<MulticastSettings> ReadMulticastSettings(const platform::Settin
         return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound,
                                                          "no multicast settings");
     }
-    s.GroupMode = beginsWith(readLimited(store, kDefaultValue, 4), 'Y');
+    s.GroupMode = shared::readMulticastGroupMode(store).value_or(false);
     s.SourceFlag = !beginsWith(readLimited(store, kSourceValue, 7), 'E');
     auto port = readLimited(store, kPortValue, 10);
     if (!port)

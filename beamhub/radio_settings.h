@@ -19,7 +19,6 @@ inline constexpr std::string_view kBaudValue = shared::kTelemetryBaudName;
 inline constexpr std::string_view kBaudDefault = shared::kTelemetryBaudDefault;
 
 inline constexpr std::string_view kMulticastSection = shared::kMulticastSection;
-inline constexpr std::string_view kDefaultValue = shared::kMulticastDefaultName;
 inline constexpr std::string_view kSourceValue = shared::kMulticastSourceName;
 inline constexpr std::string_view kAddressValue = shared::kMulticastAddressName;
 

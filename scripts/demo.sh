@@ -80,14 +80,17 @@ if [ -x "$build/bin/config" ]; then
 fi
 
 # Logpull against the logger emulator: car 1's logger (registered for car 1 in the sample
-# settings) holding the sample car's outing, three laps of its four channels with their names,
-# driver and track, served on a local socket that Logpull reaches in place of USB.
+# settings) holding the sample car's outing with its channels' names, driver and track, served
+# on a local socket that Logpull reaches in place of USB. Its monitor windows show the sample
+# lap played live; after each configuration Logpull sends (also the one that follows a
+# download) the emulator logs its next outing on it, so a logging table changed in config
+# shows its channels and rates in the next download.
 if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
     socket="$QUORVANE_HOME/logger.sock"
     where="Logger > Download fetches the outing into the data folder: Sample until config has saved"
     where+=" its folder settings (when config closes), Data from then on"
     if [ $display -eq 1 ]; then
-        "$build/bin/loggersim" --socket "$socket" --clock 600 --sample-outing --quiet &
+        "$build/bin/loggersim" --socket "$socket" --clock 600 --sample-outing --log-after-config --quiet &
         helpers+=($!)
         echo "Logger emulator serving on $socket"
         echo "Starting Logpull on $QUORVANE_HOME ($where)"
@@ -95,7 +98,7 @@ if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
         started+=($!)
     else
         echo "No display: start the logger emulator and Logpull with"
-        echo "  $build/bin/loggersim --socket $socket --clock 600 --sample-outing &"
+        echo "  $build/bin/loggersim --socket $socket --clock 600 --sample-outing --log-after-config &"
         echo "  QUORVANE_HOME=$QUORVANE_HOME QUORVANE_SETTINGS=$QUORVANE_SETTINGS" \
              "QUORVANE_LOGGER_EMULATOR=$socket xvfb-run -a $build/bin/Logpull"
         echo "  ($where)"

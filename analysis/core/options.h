@@ -86,10 +86,12 @@ struct UserOptions {
     std::array<std::int16_t, 8> xSelect{-1, 0, 0, 0, 0, 0, 0, 0};
     std::int32_t ColorOfTurns = 0x0000FF;
     std::int32_t ColorOfStraights = 0xFF0000;
-    std::string Template = "C:\\Quorvane\\Reports\\Report.xls";
+    /// The report template workbook; empty for none, when the reports start a new workbook.
+    std::string Template;
     /// The spreadsheet program a report opens in: a program path started directly with the
-    /// workbook as its one argument, never through a shell.
-    std::string AppPath = "C:\\Program Files\\Microsoft Office\\Office\\Excel.exe";
+    /// workbook as its one argument, never through a shell; empty for the desktop's program
+    /// for ".xlsx" files.
+    std::string AppPath;
 };
 
 }  // namespace analysis::core

@@ -11,6 +11,11 @@
 namespace analysis::exports {
 
 namespace {
+
+/// Laps of fewer samples than this have their points spread over them rather than one rounded
+/// step apart: from here on the step covers the lap.
+constexpr std::int64_t kSpreadBelow = 96;
+
 platform::Error failure(platform::ErrorCode code, std::string text) {
     return platform::Error{code, std::move(text)};
 }
@@ -40,12 +45,18 @@ platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::
     const float perSecond = rate * 1000.0f;
 
     // One step between points, the lap's samples over 64 rounded to even; positions are
-    // whole 32-bit numbers, so a long lap's last points stay where the step puts them.
+    // whole 32-bit numbers, so a long lap's last points stay where the step puts them. Below
+    // kSpreadBelow samples that step would cover only part of the lap (or be 0), so the points
+    // are spread over it instead.
     const auto step = static_cast<std::int32_t>(
         platform::roundHalfEven(static_cast<double>(n) / static_cast<double>(kReferenceLapPoints)));
+    const auto position = [&](std::int64_t i) {
+        if (n >= 0 && n < kSpreadBelow) return i * n / kReferenceLapPoints;  // rounded down
+        return i * step;
+    };
     std::string text = "[Export Reference Lap]\r\n";
     for (std::int32_t i = 0; i < kReferenceLapPoints; ++i) {
-        const std::int64_t k = static_cast<std::int64_t>(i) * step;
+        const std::int64_t k = position(i);
         if (k < 0 || k >= static_cast<std::int64_t>(samples.size()))
             return failure(platform::ErrorCode::OutOfRange,
                            "The lap's distance samples end before point " + std::to_string(i) + ".");

@@ -17,9 +17,10 @@ inline constexpr int kReferenceLapPoints = 64;
 /// The text of the reference lap file of the current lap of outing slot `slot`: the heading
 /// line and 64 lines "distance, time", each ended by CR LF. Point i lies at sample i x step,
 /// the step being the lap's n samples over 64 rounded to the nearest whole number (halves to
-/// even). Fails, and the command ends without a file, when the slot holds no outing, the
-/// outing has no distance channel, the lap is the last lap record or its samples run short.
-/// Not const: the distance channel's samples of the lap are made ready first.
+/// even); on a lap of fewer than 96 samples at sample i x n / 64 rounded down. Fails, and the command ends
+/// without a file, when the slot holds no outing, the outing has no distance channel, the lap is the last lap
+/// record or its samples run short. Not const: the distance channel's samples of the lap are made ready
+/// first.
 platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::int16_t slot);
 
 /// Writes a reference lap file's text to `path`, whole or not at all.

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "analysis/core/channel_data.h"
-#include "analysis/core/laps.h"
-#include "analysis/core/logger_data_file.h"
 #include "analysis/core/record_access.h"
 #include "analysis/laps/lap_lines.h"
 #include "platform/core/number_rules.h"
@@ -18,11 +15,14 @@ namespace {
 
 using platform::ErrorCode;
 
-std::vector<std::int32_t> lapStarts(const core::OutingRecord& outing) {
-    std::vector<std::int32_t> starts;
-    for (std::int16_t k = 0; k <= outing.LapCount && static_cast<std::size_t>(k) < outing.Laps.size(); ++k)
-        starts.push_back(outing.Laps[static_cast<std::size_t>(k)].BeaconTime);
-    return starts;
+// The beacons of the outing's lap records as they are, the closing record last.
+BeaconShift unshifted(const core::OutingRecord& outing) {
+    BeaconShift shift;
+    for (std::int16_t k = 0; k <= outing.LapCount && static_cast<std::size_t>(k) < outing.Laps.size(); ++k) {
+        shift.Starts.push_back(outing.Laps[static_cast<std::size_t>(k)].BeaconTime);
+        shift.Distances.push_back(outing.Laps[static_cast<std::size_t>(k)].BeaconDistance);
+    }
+    return shift;
 }
 
 // A new opening time, refused when it leaves the 32-bit range.
@@ -45,8 +45,7 @@ platform::Result<BeaconShift> checked(BeaconShift shift) {
 }  // namespace
 
 platform::Result<BeaconShift> ShiftTime(const core::OutingRecord& outing, float seconds) {
-    BeaconShift shift;
-    shift.Starts = lapStarts(outing);
+    BeaconShift shift = unshifted(outing);
     const float shiftMs = seconds * 1000.0f;
     for (std::int16_t i = 1; i <= outing.LapCount - 2; ++i) {
         const auto t = moved(shift.Starts[static_cast<std::size_t>(i)], shiftMs);
@@ -60,8 +59,7 @@ platform::Result<BeaconShift> ShiftDistance(core::FolderRecord& folder, std::int
     using R = platform::Result<BeaconShift>;
     core::OutingRecord* o = core::outingAt(folder, slot);
     if (!o) return R::fail(ErrorCode::Internal, kShiftErrorText);
-    BeaconShift shift;
-    shift.Starts = lapStarts(*o);
+    BeaconShift shift = unshifted(*o);
     const std::int16_t channel = o->specialChannel(core::ChannelType::Distance);
     if (channel < 0) return shift;
     shift.ByDistance = true;
@@ -99,39 +97,20 @@ platform::Result<BeaconShift> ShiftDistance(core::FolderRecord& folder, std::int
         const auto t = moved(shift.Starts[static_cast<std::size_t>(i)], *offset);
         if (!t) return R::fail(ErrorCode::OutOfRange, kShiftErrorText);
         shift.Starts[static_cast<std::size_t>(i)] = *t;
+        shift.Distances[static_cast<std::size_t>(i)] = target;
     }
     return checked(std::move(shift));
 }
 
-platform::Status ApplyBeaconShift(core::AnalysisSession& session, const BeaconShift& shift) {
-    core::FolderRecord& folder = session.currentFolder();
-    const std::int16_t slot = session.CurrentOuting;
-    core::OutingRecord* o = core::outingAt(folder, slot);
-    if (!o) return platform::Status::fail(ErrorCode::Internal, kShiftErrorText);
-    if (shift.Starts != lapStarts(*o)) {
-        if (shift.Starts.size() != o->Laps.size())
-            return platform::Status::fail(ErrorCode::Internal, kShiftErrorText);
-        if (auto written =
-                core::WriteBeaconTable(o->DataFilePath, o->FileMark, std::span(shift.Starts).subspan(1));
-            !written) {
-            return written;
-        }
-        // The laps only moved: each keeps what was shown of it and how.
-        std::vector<core::LapRecord> kept = o->Laps;
-        core::LapRebuild how;
-        how.CurrentLap = o->CurrentLap;
-        how.Held = core::HeldLaps::KeepNumber;
-        core::RebuildLaps(folder, slot, shift.Starts, session.Track, how);
-        for (std::size_t k = 0; k < kept.size() && k < o->Laps.size(); ++k) {
-            core::LapRecord& lap = o->Laps[k];
-            lap.Shown = kept[k].Shown;
-            lap.Hidden = kept[k].Hidden;
-            lap.LapColourIndex = kept[k].LapColourIndex;
-            for (std::size_t c = 0; c < lap.Channels.size() && c < kept[k].Channels.size(); ++c) {
-                lap.Channels[c].Shown = kept[k].Channels[c].Shown;
-                lap.Channels[c].ColourIndex = kept[k].Channels[c].ColourIndex;
-            }
-        }
+platform::Status ApplyBeaconShift(core::OutingRecord& outing, const BeaconShift& shift) {
+    const std::size_t records = shift.Starts.size();
+    if (records != shift.Distances.size() || records != static_cast<std::size_t>(outing.LapCount) + 1 ||
+        records > outing.Laps.size()) {
+        return platform::Status::fail(ErrorCode::Internal, kShiftErrorText);
+    }
+    for (std::size_t k = 0; k < records; ++k) {
+        outing.Laps[k].BeaconTime = shift.Starts[k];
+        outing.Laps[k].BeaconDistance = shift.Distances[k];
     }
     return {};
 }

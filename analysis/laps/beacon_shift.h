@@ -1,9 +1,10 @@
 #pragma once
 // Shifting the beacons of an outing, all by the same time or the same distance along its
 // Distance channel. The new lap openings are worked out on a copy first; only a shift that
-// every lap's search could place is written into the beacon table of the outing's data file
-// and then taken into the lap records, so a failure leaves the outing and its file as they
-// were. The beacon that opens the in lap, the start of the data and the closing time stay.
+// every lap's search could place is taken into the lap records, so a failure leaves the outing
+// as it was. A shift lives in the lap records only: the data file is never written, and the
+// laps read from it again (opening the outing again, or restoring its beacons) are those it
+// had before. The beacon that opens the in lap, the start of the data and the closing time stay.
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,8 @@ struct BeaconOffsets {
 struct BeaconShift {
     /// Opening time of every lap record, the closing record last (ms).
     std::vector<std::int32_t> Starts;
+    /// Beacon distance of every lap record, in the same order.
+    std::vector<float> Distances;
     /// Laps whose Distance channel never reached the target: their beacons did not move.
     std::vector<std::int16_t> UnmovedLaps;
     /// A shift by distance, and that distance (the outing's beacon offset once applied).
@@ -39,21 +42,21 @@ struct BeaconShift {
 };
 
 /// Moves lap records 1 to lap count - 2 by `seconds` (a 32-bit float), to the nearest ms with
-/// halves to even.
+/// halves to even; their beacon distances stay.
 platform::Result<BeaconShift> ShiftTime(const core::OutingRecord& outing, float seconds);
 
 /// Moves each of lap records 1 to lap count - 2 of outing `slot` to where its Distance channel
 /// first reaches the lap's beacon distance plus `distance` within the lap's shown span,
-/// interpolated between the two samples around it. Without a Distance channel nothing moves.
+/// interpolated between the two samples around it, and adds `distance` to its beacon distance.
+/// Without a Distance channel nothing moves.
 /// Fails with kShiftErrorText when a lap's samples cannot be made ready or the moved beacons
 /// would no longer follow each other.
 platform::Result<BeaconShift> ShiftDistance(core::FolderRecord& folder, std::int16_t slot, float distance);
 
-/// Writes the shifted openings into the data file of the current outing of the current folder
-/// and rebuilds its lap records from them; each lap keeps its shown and hidden marks, colours
-/// and channels, and the current lap stays. A shift that moves nothing writes nothing. When the file cannot
-/// be written the outing and the file stay as they were and the failure is returned.
-platform::Status ApplyBeaconShift(core::AnalysisSession& session, const BeaconShift& shift);
+/// Takes the shifted beacon times and distances into the lap records of `outing`; everything
+/// else of the outing stays (its cached lap values are cleared by the caller). Fails, changing
+/// nothing, when the outing's laps are no longer those the shift was worked out on.
+platform::Status ApplyBeaconShift(core::OutingRecord& outing, const BeaconShift& shift);
 
 /// The message naming the laps a distance shift left where they were; empty when none.
 std::string unmovedLapsText(const core::OutingRecord& outing, const BeaconShift& shift);

@@ -70,6 +70,11 @@ inline constexpr std::array<WindowKind, 11> kRedrawOrder{
     WindowKind::XYPlot,   WindowKind::Contour,   WindowKind::TrackReport, WindowKind::Plot3D,
     WindowKind::TrackMap, WindowKind::Indicator, WindowKind::Numeric};
 
+/// The kinds whose axis labels follow a change of the axis channel, in the order they are drawn.
+inline constexpr std::array<WindowKind, 6> kAxisLabelOrder{WindowKind::Graph,     WindowKind::Distance,
+                                                           WindowKind::XYPlot,    WindowKind::Histo,
+                                                           WindowKind::Frequency, WindowKind::Contour};
+
 /// The kinds a window macro records, in the order of its subsections.
 inline constexpr std::array<WindowKind, 10> kMacroKinds{
     WindowKind::Graph,     WindowKind::Distance, WindowKind::XYPlot,      WindowKind::Histo,

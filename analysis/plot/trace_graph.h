@@ -132,6 +132,9 @@ public:
     void endTraces();
     /// Draws and sets the datum point at the cursor while the measure cursor is on.
     void DrawDatumPoint();
+    /// The titles alone, after the folder's axis channel changed: its scale in the left margin,
+    /// the caption and the band handles' place; the traces stay.
+    void redrawTitles();
     /// Cursor value, read-out strip and numerics panel at the folder's cursor.
     void UpdateCursorValues();
     void LoadDataLabels();

@@ -59,10 +59,12 @@ void TraceGraph::KeyDown(GraphKey key, int shift) {
     const std::int16_t slot = m_context.session.CurrentOuting;
     const core::ChannelRecord* channel = channelOf(m_context, slot, folder.CurrentChannel);
     const float rate = channel ? channel->SampleRate : 0.0f;
+    // The slot and lap as they stand now: an axis step may have moved them to another outing.
     const auto timeAtCursorDistance = [&] {
-        const core::OutingRecord* outing = m_context.outing(slot);
+        const std::int16_t now = m_context.session.CurrentOuting;
+        const core::OutingRecord* outing = m_context.outing(now);
         folder.CursorTime =
-            outing ? core::GetTimeAtDistance(folder, slot, outing->CurrentLap, folder.CursorDistance) : 0.0f;
+            outing ? core::GetTimeAtDistance(folder, now, outing->CurrentLap, folder.CursorDistance) : 0.0f;
     };
     switch (key) {
     case GraphKey::Left:

@@ -144,6 +144,11 @@ void TraceGraph::UpdateCursorValues() {
     DrawNumerics();
 }
 
+void TraceGraph::redrawTitles() {
+    DrawGraphTitles(m_context, m_picture,
+                    m_axis == XAxisKind::Distance ? GraphKind::Distance : GraphKind::Time, m_titles);
+}
+
 void TraceGraph::LoadDataLabels() {
     m_numerics.TileHeadings.assign(
         static_cast<std::size_t>(std::max<std::int16_t>(m_context.globals.TileCount, 0)), std::string());
@@ -184,10 +189,8 @@ void TraceGraph::DrawNumerics() {
             valueAt(trace.Record.Samples,
                     trace.Outing.Channels[static_cast<std::size_t>(trace.Channel)].SampleRate, t, m_axis);
         NumericRow& target = m_numerics.Rows[row];
-        // A trace without a sample under the cursor shows nothing rather than a 0 that reads
-        // like a measurement.
-        target.Caption =
-            value ? FormatChannelValue(m_context, trace.Slot, trace.Channel, *value) : std::string();
+        // A trace without a sample under the cursor reads 0.
+        target.Caption = FormatChannelValue(m_context, trace.Slot, trace.Channel, value.value_or(0.0f));
         target.TextColor = GetTraceColor(m_context, trace.Slot, trace.Lap, trace.Channel);
         const bool current = trace.Slot == currentSlot && trace.Lap == trace.Outing.CurrentLap &&
                              trace.Channel == folder.CurrentChannel;

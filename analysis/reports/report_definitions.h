@@ -49,6 +49,8 @@ std::string StatisticName(std::int16_t kind);
 std::string SegmentKindName(std::int16_t kind);
 
 inline constexpr int kChannelEntries = 32;
+/// Channel entries the graphic track report computes and lists: entries 0 to 15.
+inline constexpr int kGraphicReportRows = 16;
 /// Data labels of the track report window a definition can keep positions for.
 inline constexpr int kSavedLabelPositions = 946;
 /// The channel name that marks a free channel entry (anywhere in the name, exact case).
@@ -96,6 +98,10 @@ struct ReportDefinition {
     void setName(std::string_view utf8);
     /// The entries in use as the reports count them: every entry whose name lacks "empty".
     int listedEntryCount() const;
+    /// The entries the graphic track report computes and lists; the others never give labels.
+    std::span<const ChannelEntry> graphicReportRows() const {
+        return std::span(ChannelEntries).first<kGraphicReportRows>();
+    }
 };
 
 /// The report definition table: definitions at positions 0 to ReportCount - 1, and after a

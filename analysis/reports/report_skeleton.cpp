@@ -100,9 +100,12 @@ void writeEntryHeadings(SheetWriter& sheet, std::int32_t& row, const std::vector
 }
 
 std::vector<const ChannelEntry*> listedEntries(const ReportDefinition& definition) {
+    // The editor keeps the used entries first, so the count of names without "empty" is where
+    // they end; an entry before that point is used whatever its name.
+    const auto count = static_cast<std::size_t>(definition.listedEntryCount());
     std::vector<const ChannelEntry*> entries;
-    for (const ChannelEntry& entry : definition.ChannelEntries)
-        if (!entry.isUnused()) entries.push_back(&entry);
+    for (std::size_t i = 0; i < count && i < definition.ChannelEntries.size(); ++i)
+        entries.push_back(&definition.ChannelEntries[i]);
     return entries;
 }
 

@@ -69,7 +69,8 @@ void writeOutingBlocks(ReportRun& run, SheetWriter& sheet, std::int32_t& row,
 void writeEntryHeadings(SheetWriter& sheet, std::int32_t& row, const std::vector<std::string_view>& leading,
                         const std::vector<const ChannelEntry*>& entries);
 
-/// The channel entries the report uses: every entry whose name lacks "empty", in order.
+/// The channel entries the report uses: as many of the first entries, in order, as there are
+/// entries whose name lacks "empty".
 std::vector<const ChannelEntry*> listedEntries(const ReportDefinition& definition);
 /// Whether a lap is listed: shown, and the fast lap when only fast laps are asked for.
 bool isListedLap(const core::OutingRecord& outing, std::int16_t lap, bool onlyFastLaps);

@@ -126,10 +126,9 @@ void contourStrokes(const core::FolderRecord& folder, core::OutingRecord& outing
     const float rd = distanceRecord->SampleRate;
     const float ratio = plotted->SampleRate / rd;
     const float lengthFactor = maxStroke / plotted->ScaleMaximum;
-    // Zero rates or a scale maximum of 0 or below give no stroke that could be drawn: the band
-    // is skipped.
-    if (!(rd > 0) || !std::isfinite(ratio) || !(plotted->ScaleMaximum > 0) || !std::isfinite(lengthFactor))
-        return;
+    // Zero rates or a scale maximum of 0 give no stroke that could be drawn: the band is skipped.
+    // A negative maximum turns the values to the other side of the track.
+    if (!(rd > 0) || !std::isfinite(ratio) || !std::isfinite(lengthFactor)) return;
     const double first = platform::roundHalfEven(static_cast<double>(rd) * folder.TimeZoomRange.Start);
     const double last = platform::roundHalfEven(static_cast<double>(rd) * folder.TimeZoomRange.End - 1);
     const auto d = distances->Samples.view();
@@ -148,8 +147,11 @@ void contourStrokes(const core::FolderRecord& folder, core::OutingRecord& outing
         if (travelled > static_cast<float>(track.TrackLength)) break;
         const double j = platform::roundHalfEven(i * static_cast<double>(ratio));
         if (j < 0 || j >= static_cast<double>(v.size())) break;
-        const float stroke = std::clamp(v[static_cast<std::size_t>(j)] * lengthFactor, -maxStroke, maxStroke);
+        // Strokes longer than the longest are cut; those below 0 keep their length.
+        const float stroke = std::min(v[static_cast<std::size_t>(j)] * lengthFactor, maxStroke);
         if (!std::isfinite(stroke)) continue;
+        // A stroke that no 32-bit whole number measures ends the band.
+        if (!(stroke > -2.0e9f)) return;
         if (travelled == lastDistance) continue;
         // A distance past the third-last point keeps the previous place: the point two further
         // on would lie past the track's end.

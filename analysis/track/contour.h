@@ -37,10 +37,11 @@ void forEachContourBand(
 /// zoom, each distance sample placed at the first track point (from the previous one's on, at
 /// most the third-last) that reaches the distance travelled in the lap, by the outing's own
 /// distance channel, and directed along the track from that point to the one two further on.
-/// A value of the channel's scale maximum gives `maxStroke`, and no stroke is longer on either
-/// side. Nothing for an outing without a distance channel, a scale maximum of 0 or below or
-/// sample rates that give no finite ratio; the band ends where the lap passes the track length
-/// or its samples end. A sample before any track point was reached draws nothing.
+/// A value of the channel's scale maximum gives `maxStroke` and larger ones are cut to it;
+/// strokes to the other side of the track (below 0) keep their length. Nothing for an outing
+/// without a distance channel, a scale maximum of 0 or sample rates that give no finite ratio;
+/// the band ends where the lap passes the track length or its samples end, or at a stroke too
+/// long to measure. A sample before any track point was reached draws nothing.
 void contourStrokes(const core::FolderRecord& folder, core::OutingRecord& outing, std::int16_t lap,
                     std::int16_t channel, const core::TrackState& track, const TrackFit& fit, float maxStroke,
                     const std::function<void(const ContourStroke&)>& draw);

@@ -23,9 +23,9 @@ std::optional<std::int32_t> trackCursorDistance(const plot::PlotContext& context
     if (track.Loaded == 0 || track.TrackPointCount < 1 ||
         static_cast<std::size_t>(track.TrackPointCount) > track.TrackPoints.size())
         return std::nullopt;
+    // The time cursor, whichever graph moved it: the distance graph sets it at its own cursor's
+    // distance, which may lie several laps on.
     core::FolderRecord& folder = context.folder();
-    // While the distance graph holds the cursor, its distance from the lap start is the place.
-    if (context.globals.ActiveWindowType == plot::kDistanceGraph) return whole(folder.CursorDistance);
     core::OutingRecord* outing = context.currentOuting();
     if (!outing) return std::nullopt;
     const std::int16_t distance = outing->specialChannel(core::ChannelType::Distance);

@@ -1,8 +1,8 @@
 #pragma once
 // Where the folder's cursor lies along the loaded track: the distance into the lap, from the
-// distance channel at the time cursor (or the distance cursor, while the distance graph has it),
-// walked on to the lap that holds it when the shown span covers several laps; and the track
-// point the cursor cross snaps to.
+// distance channel at the time cursor (which the distance graph sets too), walked on to the lap
+// that holds it when the shown span covers several laps; and the track point the cursor cross
+// snaps to.
 
 #include <cstdint>
 #include <optional>

@@ -41,7 +41,7 @@ struct Walk {
     bool segment(int seg, std::int32_t s0, std::int32_t s1) {
         core::FolderRecord& folder = context.folder();
         std::int16_t rank = 0;
-        for (const reports::ChannelEntry& row : definition.ChannelEntries) {
+        for (const reports::ChannelEntry& row : definition.graphicReportRows()) {
             if (row.isUnused()) continue;
             const std::int16_t c = plot::FindChannel(outing, row.channelName());
             if (c == -1) continue;

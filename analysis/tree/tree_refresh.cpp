@@ -312,6 +312,8 @@ void OutingTree::NodeClick(const std::string& tag) {
     default: break;
     }
     if (m_services.RedrawAxisLabels) m_services.RedrawAxisLabels();
+    // The combined histogram sums the axis channel: its bars follow the new one.
+    if (m_context.options.HistoTotal != 0 && m_services.RedrawHistogram) m_services.RedrawHistogram();
     if (m_services.RefreshPage) m_services.RefreshPage();
 }
 

@@ -53,6 +53,8 @@ struct TreeServices {
     /// The main window's redraw of the current folder's windows, and of their axis labels.
     std::function<void()> RedrawFolderWindows;
     std::function<void()> RedrawAxisLabels;
+    /// Redraws the current folder's histogram window when it is open.
+    std::function<void()> RedrawHistogram;
     /// Closes every window but the main window and the outing tree.
     std::function<void()> CloseOpenWindows;
     /// Fills the folder's engine log book window from the current outing when one is open.

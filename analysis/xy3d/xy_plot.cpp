@@ -64,6 +64,16 @@ void XYPlot::DrawXYPlots() {
     CursorX = -1000;
 }
 
+void XYPlot::redrawAxisLabels() {
+    const std::int16_t current = m_context.session.CurrentOuting;
+    if (current >= 0 && current < core::kOutingSlots)
+        XChannelIndex = XYXChannel[static_cast<std::size_t>(current)];
+    plot::DrawGraphTitles(m_context, m_picture, plot::GraphKind::XY, m_titles, XChannelIndex);
+    LinearRegression();
+    PolynomialRegression();
+    DrawBottomAxis();
+}
+
 void XYPlot::DrawOneXY(std::int16_t outing, std::int16_t lap, std::int16_t channel) {
     core::ChannelRecord* xRecord = plot::channelOf(m_context, outing, XChannelIndex);
     core::ChannelRecord* yRecord = plot::channelOf(m_context, outing, channel);

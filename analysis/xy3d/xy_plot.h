@@ -55,6 +55,9 @@ public:
     /// One Y channel of one lap against the X channel `XChannelIndex`, as a line or crosses.
     void DrawOneXY(std::int16_t outing, std::int16_t lap, std::int16_t channel);
     void DrawBottomAxis();
+    /// After the folder's axis channel changed: the titles (with the fits) and the bottom axis
+    /// of the current outing's X channel; the points stay.
+    void redrawAxisLabels();
     void LinearRegression();
     void PolynomialRegression();
     /// The grabbed end of the line released at (x, y): the moved line's equation.

@@ -24,7 +24,8 @@ shared::ChannelDescription describe(std::int16_t id, const char* label, const ch
     return d;
 }
 
-TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
+// "Default" is a stored Boolean of at most three characters; "Source" is read by its first letter.
+TEST(MulticastSettings, ReadsTheDestinationAndSource) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, const char*>> values;
@@ -36,7 +37,7 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
     };
     const Case cases[] = {
         {"group",
-         {{"Default", "Y"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
+         {{"Default", "Yes"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
          true,
          true,
          true,
@@ -48,6 +49,13 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
          true,
          true,
          0x7F000001u,
+         9090},
+        {"Y is no Boolean",
+         {{"Default", "Y"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
+         true,
+         false,
+         true,
+         0xFFFFFFFFu,
          9090},
         {"four letters do not fit",
          {{"Default", "Yess"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
@@ -67,15 +75,15 @@ TEST(MulticastSettings, ReadsTheDestinationAndSourceByTheirFirstLetters) {
          1},
         {"source too long", {{"Source", "ECUfile"}, {"Port", "1"}}, true, false, true, 0xFFFFFFFFu, 1},
         {"bad address",
-         {{"Default", "Y"}, {"Address", "no.where"}, {"Port", "5"}},
+         {{"Default", "yes"}, {"Address", "no.where"}, {"Port", "5"}},
          true,
          true,
          true,
          0xFFFFFFFFu,
          5},
         {"port no number", {{"Default", "N"}, {"Port", "abc"}}, true, false, true, 0xFFFFFFFFu, 0},
-        {"no port", {{"Default", "Y"}, {"Address", "235.0.0.1"}}, false, false, false, 0, 0},
-        {"group without address", {{"Default", "Y"}, {"Port", "9090"}}, false, false, false, 0, 0},
+        {"no port", {{"Default", "Yes"}, {"Address", "235.0.0.1"}}, false, false, false, 0, 0},
+        {"group without address", {{"Default", "Yes"}, {"Port", "9090"}}, false, false, false, 0, 0},
         {"no key", {}, false, false, false, 0, 0},
     };
     for (const auto& c : cases) {

@@ -94,8 +94,15 @@ void offsetCells(LampGrid& grid, const CellRange& range, float offset) {
 
 std::optional<Refusal> storeShiftLamps(const LampGrid& grid, ShiftLampTable& thresholds) {
     static const char* const gears[kGears] = {"1st", "2nd", "3rd", "4th", "5th", "6th", "7th"};
+    // A cell that still shows its stored word (as a signed number) keeps it, whatever it is;
+    // only a value changed in the grid must fit the RPM range.
+    const LampGrid stored = loadShiftLamps(thresholds);
+    const auto changed = [&](std::size_t gear, std::size_t lamp) {
+        return grid[gear][lamp] != stored[gear][lamp];
+    };
     for (std::size_t gear = 0; gear < kGears; ++gear) {
         for (std::size_t lamp = 0; lamp < kLamps; ++lamp) {
+            if (!changed(gear, lamp)) continue;
             const double v = platform::roundHalfEven(platform::Val(grid[gear][lamp]));
             if (v < 0 || v > 32767) {
                 return Refusal{"Shift Lamps", "RPM " + std::to_string(lamp + 1) + " of the " + gears[gear] +
@@ -104,8 +111,10 @@ std::optional<Refusal> storeShiftLamps(const LampGrid& grid, ShiftLampTable& thr
         }
     }
     for (std::size_t gear = 0; gear < kGears; ++gear) {
-        for (std::size_t lamp = 0; lamp < kLamps; ++lamp)
-            thresholds[lamp][gear] = shared::UnsignedToWord(platform::Val(grid[gear][lamp]));
+        for (std::size_t lamp = 0; lamp < kLamps; ++lamp) {
+            if (changed(gear, lamp))
+                thresholds[lamp][gear] = shared::UnsignedToWord(platform::Val(grid[gear][lamp]));
+        }
     }
     return std::nullopt;
 }

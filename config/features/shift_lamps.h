@@ -39,8 +39,8 @@ void pasteCells(LampGrid& grid, const CellRange& range, std::string_view text);
 void fillCells(LampGrid& grid, const CellRange& range, float value);
 /// Every cell of the range takes its own value plus the offset.
 void offsetCells(LampGrid& grid, const CellRange& range, float offset);
-/// OK: the thresholds stored. A value outside 0..32767 RPM (the stored word's range) is
-/// refused before anything is stored.
+/// OK: the thresholds stored. A cell left as loaded keeps its stored word; a value changed in
+/// the grid outside 0..32767 RPM (the stored word's range) is refused before anything is stored.
 std::optional<Refusal> storeShiftLamps(const LampGrid& grid, ShiftLampTable& thresholds);
 
 }  // namespace config::features

@@ -14,7 +14,6 @@ namespace {
 constexpr std::string_view kParityName = "Parity";
 constexpr std::string_view kDataBitsName = "DataBits";
 constexpr std::string_view kStopBitsName = "StopBits";
-constexpr std::string_view kDefaultYes = "Yes";
 constexpr std::string_view kDefaultAddress = "235.0.0.1";
 constexpr std::string_view kDefaultPort = "9090";
 constexpr int kNineHundredAndSixty = 2;  // "9600"
@@ -68,19 +67,23 @@ std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view 
 
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {
     NetworkChoice c;
-    c.Multicast = settings.getString(shared::kMulticastSection, shared::kMulticastDefaultName, kDefaultYes) ==
-                  kDefaultYes;
+    // Nothing stored: the dialog proposes the group.
+    c.Multicast = shared::readMulticastGroupMode(settings).value_or(true);
     c.Address = settings.getString(shared::kMulticastSection, shared::kMulticastAddressName, kDefaultAddress);
     c.Port = settings.getString(shared::kMulticastSection, shared::kMulticastPortName, kDefaultPort);
     return c;
 }
 
 std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice) {
-    std::uint32_t address = 0;
-    if (!platform::net::ParseIpv4(choice.Address, address))
-        return Refusal{kSetServerTitle, "Enter the address as an IPv4 address, such as 235.0.0.1"};
-    if (choice.Multicast && (address >> 28) != 0xE)
-        return Refusal{kSetServerTitle, "A multicast group lies between 224.0.0.0 and 239.255.255.255"};
+    // Broadcasting, the radio server reads no address (and the box is disabled): it is stored
+    // as it stands.
+    if (choice.Multicast) {
+        std::uint32_t address = 0;
+        if (!platform::net::ParseIpv4(choice.Address, address))
+            return Refusal{kSetServerTitle, "Enter the address as an IPv4 address, such as 235.0.0.1"};
+        if ((address >> 28) != 0xE)
+            return Refusal{kSetServerTitle, "A multicast group lies between 224.0.0.0 and 239.255.255.255"};
+    }
     const std::string port = trimmedPort(choice.Port);
     if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
         std::stol(port) < 1 || std::stol(port) > 65535)

@@ -50,8 +50,8 @@ struct NetworkChoice {
     std::string Port;
 };
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
-/// The refusal of an address that is not IPv4 (or, sending to the group, not a multicast
-/// group) and of a port outside 1..65535; nothing when the choice can be stored.
+/// Sending to the group, the refusal of an address that is not an IPv4 multicast group; the
+/// refusal of a port outside 1..65535; nothing when the choice can be stored.
 std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice);
 /// OK: checked, then written; the refusal leaves the settings as they were.
 std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice);

@@ -7,14 +7,21 @@
 #include <QStyle>
 #include <QTest>
 
-#include <array>
+#include <QListWidget>
 
+#include <array>
+#include <cmath>
+#include <set>
+
+#include "analysis/core/outing_open.h"
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CAddressView.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
+#include "platform/core/cp1252.h"
 #include "shared/car_config.h"
+#include "tools/sampledata/sample_install.h"
 
 namespace logpull::ui {
 namespace {
@@ -241,6 +248,101 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
     EXPECT_EQ(messages.requests().back().text, "Could not write calibration file");
     EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "FALSE");
     EXPECT_TRUE(requestsOf('F').empty());
+}
+
+// The run command's monitor: on the sample install, against the sample car's logger playing
+// its outing live, a monitor of the car's logged channels names each as the analysis program
+// names it in the sample outing, shows values that move through the lap, and opens at a size
+// that shows its columns and rows.
+TEST(SampleMonitor, NamesTheCarsChannelsShowsTheLapPlayingAndOpensLargeEnoughToRead) {
+    test_support::guiApp();
+    platform::ui::ScopedMessageHandler messages;
+    test_support::ScratchDir scratch;
+    const fs::path home = scratch.path() / "home";
+    ASSERT_TRUE(sampledata::writeSampleInstall(home).ok());
+    auto store = platform::SettingsStore::open((scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(sampledata::writeSampleSettings(*store.value(), "").ok());
+    ASSERT_TRUE(store.value()->saveString(s::kPaths, s::kSetupDirectory, (home / "Setup").string()));
+
+    const sampledata::SampleOuting outing = sampledata::sampleOuting();
+    loggersim::Logger logger(sampledata::kSampleLoggerSerial, 2);
+    logger.holdOuting(outing.header, outing.blocks);
+    logger.playLive(logger.heldOuting());
+    CLogpullApp app(std::move(store.value()),
+                    std::make_unique<CUsbDevice>(std::make_unique<loggersim::InProcessLink>(logger)));
+    CMainFrame frame(app);
+    frame.resize(900, 700);
+    frame.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    frame.onTimer();
+    frame.onTimer();
+    ASSERT_EQ(app.definitions().generation, 1u)
+        << (messages.requests().empty() ? std::string() : messages.requests().back().text.toStdString());
+
+    // The names the analysis program gives the sample outing's channels, by channel id.
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (home / "Setup").string();
+    analysis::core::OutingOpenServices services;
+    ASSERT_TRUE(
+        analysis::core::OpenOutingFile(session, (home / "Data" / "SAMPLE01.DAT").string(), services).Opened);
+    const analysis::core::OutingRecord& opened = session.Folders[0].Outings[0];
+    std::map<std::uint16_t, std::string> names;
+    for (std::int16_t c = 0; c < opened.LoggedChannelCount; ++c) {
+        const auto& channel = opened.Channels[static_cast<std::size_t>(c)];
+        names[static_cast<std::uint16_t>(channel.ChannelId)] = platform::fetchText(channel.ChannelName);
+    }
+    // The channels the car logs that the monitor offers, checked in "Active Channels".
+    std::set<std::uint16_t> wanted;
+    for (std::int16_t k = 0; k < outing.header.LoggingTableCount; ++k) {
+        const auto id =
+            static_cast<std::uint32_t>(outing.header.LoggingTable[static_cast<std::size_t>(k)].ChannelId);
+        const auto& offered = app.availableChannels();
+        if (std::find(offered.begin(), offered.end(), id) != offered.end())
+            wanted.insert(static_cast<std::uint16_t>(id));
+    }
+    ASSERT_GE(wanted.size(), 3u);
+
+    CChildFrame* window = frame.openMonitor();
+    auto* view = qobject_cast<CMonitorView*>(window->view());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int columns = 0;
+    for (int c = 0; c < 5; ++c) columns += view->columnWidth(c);
+    EXPECT_GE(view->viewport()->width(), columns) << "the five columns whole";
+    withNextDialog([&wanted](QDialog* dialog) {
+        auto* list = dialog->findChild<QListWidget*>("lst1044");
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->count(); ++i) {
+            const auto id = static_cast<std::uint16_t>(list->item(i)->data(Qt::UserRole).toUInt());
+            if (wanted.count(id)) list->item(i)->setCheckState(Qt::Checked);
+        }
+        dialog->accept();
+    });
+    view->OnEditChannels();
+    ASSERT_EQ(view->topLevelItemCount(), static_cast<int>(wanted.size()));
+    QTest::qWait(20);
+    const QRect last = view->visualItemRect(view->topLevelItem(view->topLevelItemCount() - 1));
+    EXPECT_LE(last.bottom(), view->viewport()->height()) << "every row shows";
+
+    std::map<int, std::set<QString>> seen;
+    for (int moment = 0; moment < 40; ++moment) {
+        logger.tick(1700);
+        view->refresh();
+        for (int row = 0; row < view->topLevelItemCount(); ++row)
+            seen[row].insert(view->topLevelItem(row)->text(2));
+    }
+    for (int row = 0; row < view->topLevelItemCount(); ++row) {
+        const auto id = static_cast<std::uint16_t>(view->topLevelItem(row)->text(0).toUInt());
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(names.count(id));
+        EXPECT_EQ(view->topLevelItem(row)->text(1).toStdString(), names[id]);
+        EXPECT_GT(seen[row].size(), 1u) << "the value moves through the lap";
+        const bool allZero = std::all_of(seen[row].begin(), seen[row].end(),
+                                         [](const QString& v) { return v.toDouble() == 0.0; });
+        EXPECT_FALSE(allZero);
+    }
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -170,9 +173,30 @@ void CMonitorView::OnEditChannels() {
     m_channels = dlg.channelList();
     if (!m_channels.empty()) {
         ShowChannels();
+        growToShowChannels();
     } else {
         clear();
     }
+}
+
+QSize CMonitorView::sizeHint() const {
+    constexpr int kFewestRows = 8;
+    constexpr int kMostRows = 24;
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < columnCount(); ++c) width += columnWidth(c);
+    const int rows = std::clamp(topLevelItemCount(), kFewestRows, kMostRows);
+    const int rowHeight = topLevelItemCount() > 0 ? sizeHintForRow(0)
+                                                  : std::max(fontMetrics().height(), iconSize().height()) + 4;
+    const int height = 2 * frameWidth() + header()->sizeHint().height() + rows * rowHeight;
+    return {width, height};
+}
+
+void CMonitorView::growToShowChannels() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || frame->isMaximized() || frame->isMinimized()) return;
+    QSize wanted = frame->size().expandedTo(frame->sizeHint());
+    if (QMdiArea* area = frame->mdiArea()) wanted = wanted.boundedTo(area->viewport()->size());
+    frame->resize(wanted.expandedTo(frame->size()));
 }
 
 void CMonitorView::OnSetFont() {

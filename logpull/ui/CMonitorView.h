@@ -37,6 +37,10 @@ public:
     /// Zeroes the selected rows; 0 when no row is selected.
     int ZeroSelectedChannels();
 
+    /// Room for the five columns whole and for the rows (at least eight, at most 24 without
+    /// scrolling), so a monitor opens at a size that shows its channels.
+    QSize sizeHint() const override;
+
 public slots:
     void refresh();
     void OnZeroAllChannels();
@@ -51,6 +55,8 @@ private:
     void rebuildRows();
     void zeroRows(const std::vector<int>& rows);
     void showContextMenu(const QPoint& globalPos);
+    /// Grows the monitor's window to show its channels, within the main window's area.
+    void growToShowChannels();
 
     CLogpullApp& m_app;
     std::uint32_t m_generationSeen = 0;

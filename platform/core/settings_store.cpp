@@ -180,8 +180,8 @@ std::optional<double> parseNumberSetting(std::string_view text) {
 
 std::optional<bool> parseBoolSetting(std::string_view text) {
     const std::string folded = foldCase(trimRight(text));
-    if (folded == "true") return true;
-    if (folded == "false") return false;
+    if (folded == "true" || folded == "yes") return true;
+    if (folded == "false" || folded == "no") return false;
     if (auto n = parseNumberSetting(text)) return *n != 0;
     return std::nullopt;
 }

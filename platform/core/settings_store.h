@@ -27,8 +27,8 @@ namespace platform {
 
 /// The text a Boolean is stored as: "True" or "False".
 std::string_view boolSettingText(bool value);
-/// A stored Boolean: "True" or "False" in any case (trailing blanks allowed), or a number
-/// (non-zero is true); nothing for any other text.
+/// A stored Boolean: "True" or "False", or "Yes" or "No" (the telemetry settings' words), in
+/// any case (trailing blanks allowed), or a number (non-zero is true); nothing for any other text.
 std::optional<bool> parseBoolSetting(std::string_view text);
 /// A stored number: the whole text, surrounding blanks allowed; nothing when any other
 /// character stands in it, so "12abc" is not taken for 12.

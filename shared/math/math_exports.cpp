@@ -6,12 +6,20 @@
 
 namespace shared::math {
 
-std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text) {
+namespace {
+
+bool acceptsHeading(std::string_view first, MathExportReader reader) {
+    const auto holds = [first](std::string_view text) { return first.find(text) != std::string_view::npos; };
+    if (reader == MathExportReader::Onboard) return holds("Export Math");
+    return holds("Math Channel Definitions") || holds("Export Math Channels");
+}
+
+}  // namespace
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text,
+                                                                                MathExportReader reader) {
     const auto [first, rest] = SplitFirstLine(text);
-    if (first.find("Math Channel Definitions") == std::string_view::npos &&
-        first.find("Export Math Channels") == std::string_view::npos) {
-        return std::nullopt;
-    }
+    if (!acceptsHeading(first, reader)) return std::nullopt;
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const std::string& item : shared::SplitInputItems(rest)) {
         const std::size_t equals = item.find('=');

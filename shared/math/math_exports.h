@@ -12,9 +12,19 @@
 
 namespace shared::math {
 
-/// Name and expression pairs of a math export text; nothing when its first line holds
-/// neither "Math Channel Definitions" nor "Export Math Channels".
-std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text);
+/// Which program reads a math export file: each accepts its own first lines.
+enum class MathExportReader {
+    /// The analysis program: a first line holding "Export Math Channels" or "Math Channel
+    /// Definitions".
+    Analysis,
+    /// The on-board math editor of the configuration program: a first line holding "Export Math".
+    Onboard,
+};
+
+/// Name and expression pairs of a math export text; nothing when the reader does not accept its
+/// first line.
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseMathExport(std::string_view text,
+                                                                                MathExportReader reader);
 
 /// Name and value pairs of a constant export text; nothing when its first line lacks
 /// "Export Constants".

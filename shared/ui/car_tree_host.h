@@ -49,13 +49,10 @@ public:
     /// Opens the editor of a setup item or a support item, modally.
     virtual void openSetupItem(SetupItem item) = 0;
     virtual void openSupportItem(SupportItem item) = 0;
-    /// Whether an editor opens for the item; the tree shows the others disabled.
-    virtual bool opensSetupItem(SetupItem item) const = 0;
-    virtual bool opensSupportItem(SupportItem item) const = 0;
 
-    /// Pops up "Setups" with "&Copy" enabled and "&Open" and "&Paste" as given; the choice
+    /// Pops up "Setups" with "&Open" and "&Copy" enabled and "&Paste" as given; the choice
     /// made: -1 none, 0 "&Open", 1 "&Copy", 2 "&Paste".
-    virtual int popupSetupsMenu(const QPoint& globalPos, bool openEnabled, bool pasteEnabled) = 0;
+    virtual int popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) = 0;
     /// Pops up "Cars", its "&Delete" entry enabled as given.
     virtual void popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) = 0;
 

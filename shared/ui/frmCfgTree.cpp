@@ -51,10 +51,6 @@ QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, const std
     return item;
 }
 
-// An item whose editor is not there is shown greyed and cannot be chosen, rather than doing
-// nothing when opened.
-void disable(QTreeWidgetItem* item) { item->setFlags(item->flags() & ~Qt::ItemIsEnabled); }
-
 }  // namespace
 
 frmCfgTree::frmCfgTree(CarTreeHost& host, QWidget* parent) : QWidget(parent), m_host(host) {
@@ -163,18 +159,16 @@ void frmCfgTree::LoadTreeData() {
     if (auto record = readCarRecord(m_host.setupDirectory(), car)) {
         auto* carNode = addNode(root, qs(carEntryOf(car, *record)), std::string(kCarTag), imageOf(this, 2));
         for (int item = 0; item < kSetupItemCount; ++item) {
-            auto* node = addNode(carNode, qs(SetupItemNames[static_cast<std::size_t>(item)]),
-                                 itemNodeTag(kCarTag, item), imageOf(this, GetImageIndex(item)));
-            if (!m_host.opensSetupItem(static_cast<SetupItem>(item))) disable(node);
+            addNode(carNode, qs(SetupItemNames[static_cast<std::size_t>(item)]), itemNodeTag(kCarTag, item),
+                    imageOf(this, GetImageIndex(item)));
         }
         carNode->setExpanded(true);
     }
     auto* support = addNode(root, "Support", std::string(kSupportTag), imageOf(this, 3));
     const auto names = supportItemNames();
     for (int item = 0; item < kSupportItemCount; ++item) {
-        auto* node = addNode(support, qs(names[static_cast<std::size_t>(item)]),
-                             itemNodeTag(kSupportTag, item), imageOf(this, 21 + item));
-        if (!m_host.opensSupportItem(static_cast<SupportItem>(item))) disable(node);
+        addNode(support, qs(names[static_cast<std::size_t>(item)]), itemNodeTag(kSupportTag, item),
+                imageOf(this, 21 + item));
     }
     support->setExpanded(true);
     UpdateDetails();
@@ -240,8 +234,7 @@ void frmCfgTree::tvwChannels_DblClick() {
 
 void frmCfgTree::OpenSelectedSetup() {
     if (SelectedItemType < 0 || SelectedItemType >= kSetupItemCount) return;
-    const auto item = static_cast<SetupItem>(SelectedItemType);
-    if (m_host.opensSetupItem(item)) m_host.openSetupItem(item);
+    m_host.openSetupItem(static_cast<SetupItem>(SelectedItemType));
 }
 
 void frmCfgTree::OpenSupportSetup() {
@@ -255,10 +248,8 @@ void frmCfgTree::rightButtonUp(const QPoint& globalPos) {
         m_host.popupCarsMenu(globalPos, carDeletable(m_host.currentCar()));
         return;
     }
-    const bool opens =
-        SelectedItemType < kSetupItemCount && m_host.opensSetupItem(static_cast<SetupItem>(SelectedItemType));
-    const int choice = m_host.popupSetupsMenu(globalPos, opens,
-                                              pasteAllowed(m_clipboard.ClipboardItemType, SelectedItemType));
+    const int choice =
+        m_host.popupSetupsMenu(globalPos, pasteAllowed(m_clipboard.ClipboardItemType, SelectedItemType));
     runMenuChoice(choice);
 }
 

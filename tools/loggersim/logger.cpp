@@ -18,12 +18,31 @@ constexpr std::uint16_t kStatusRegister = 0xFE36;
 constexpr std::uint16_t kStartRegister = 0xF752;
 constexpr std::uint16_t kLiveRequestRegister = 0xF710;
 constexpr std::uint16_t kFirmwareBase = 0x2000;
+constexpr std::size_t kMemoryStatusOffset = 10;
 
 constexpr std::array<std::uint32_t, 10> kRateHz{1000, 500, 200, 100, 50, 20, 10, 5, 2, 1};
 
 std::size_t toPosition(std::uint16_t offsetWord, std::uint16_t page) {
     return static_cast<std::size_t>(page) * kPageSize +
            static_cast<std::uint16_t>(offsetWord - shared::kOffsetBit);
+}
+
+// Entry k's region of data memory: where it starts, where its data ends and where the next
+// entry's region starts; nothing when the table has no entry k + 1 or the places disagree.
+struct Region {
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    std::size_t Next = 0;
+};
+std::optional<Region> regionOf(const shared::CarConfig& h, std::size_t k, std::size_t memorySize) {
+    const auto current = h.loggingEntry(k);
+    const auto following = h.loggingEntry(k + 1);
+    if (!current || !following) return std::nullopt;
+    const Region r{toPosition(current->StartOffset, current->StartPage),
+                   toPosition(current->EndOffset, current->EndPage),
+                   toPosition(following->StartOffset, following->StartPage)};
+    if (r.Next <= r.Start || r.Next > memorySize || r.End < r.Start || r.End >= r.Next) return std::nullopt;
+    return r;
 }
 
 void placeAt(shared::LoggingTableEntry& e, bool start, std::size_t position) {
@@ -76,7 +95,26 @@ void Logger::clearRequests() {
 }
 
 Answer Logger::handle(const RequestHead& head, std::span<const std::uint8_t> payload) {
-    std::lock_guard lock(m_mutex);
+    std::optional<Recording> next;
+    Answer given;
+    {
+        std::lock_guard lock(m_mutex);
+        given = respond(head, payload);
+        if (m_configurationReceived) {
+            m_configurationReceived = false;
+            next = m_nextOuting;
+            // The memory status of the emptied regions; the rest stays as it was sent.
+            const std::uint16_t status = memoryStatus(headerRecord());
+            m_data[kMemoryStatusOffset] = static_cast<std::uint8_t>(status & 0xFF);
+            m_data[kMemoryStatusOffset + 1] = static_cast<std::uint8_t>(status >> 8);
+        }
+    }
+    // The configuration's answer comes once the next outing is logged on it.
+    if (next) logNextOuting(*next);
+    return given;
+}
+
+Answer Logger::respond(const RequestHead& head, std::span<const std::uint8_t> payload) {
     ++m_requestCount;
     m_log.push_back({head.operation, head.requestType, static_cast<char>(head.request), head.value,
                      head.index, head.length});
@@ -134,7 +172,8 @@ Answer Logger::control(const RequestHead& head, std::span<const std::uint8_t> pa
         std::vector<std::uint8_t> out;
         platform::ByteWriter w(out);
         for (std::uint16_t id : m_liveIds) {
-            w.u32(id < m_live.size() ? m_live[id] : 0);
+            std::optional<std::uint32_t> played = m_live ? m_live->sampleAt(id, m_timeMs) : std::nullopt;
+            w.u32(played ? *played : id < m_liveValues.size() ? m_liveValues[id] : 0);
         }
         out.resize(head.length, 0);
         answer.data = std::move(out);
@@ -209,6 +248,10 @@ Answer Logger::bulkWrite(std::span<const std::uint8_t> payload) {
     case WriteTarget::Data:
     case WriteTarget::Code: {
         std::vector<std::uint8_t>& target = m_writeTarget == WriteTarget::Data ? m_data : m_code;
+        // A configuration is the whole header behind the logger's state block.
+        m_configurationReceived = m_writeTarget == WriteTarget::Data &&
+                                  m_writePosition == shared::CarConfig::kLoggerHeadSize &&
+                                  payload.size() == kPageSize - shared::CarConfig::kLoggerHeadSize;
         for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
             target[m_writePosition + i] = payload[i];
         }
@@ -277,14 +320,26 @@ bool Logger::logging() const {
 
 void Logger::setLiveValue(std::uint16_t channelId, std::uint32_t sample) {
     std::lock_guard lock(m_mutex);
-    if (channelId < m_live.size()) m_live[channelId] = sample;
+    if (channelId < m_liveValues.size()) m_liveValues[channelId] = sample;
 }
 
 shared::CarConfig Logger::headerRecord() const {
     return shared::CarConfig::fromBytes(std::span(m_data).first(kPageSize)).value();
 }
 
-void Logger::storeHeader(const shared::CarConfig& header) {
+std::uint16_t Logger::memoryStatus(const shared::CarConfig& header) const {
+    std::size_t used = 0;
+    const auto counted = header.checkedLoggingTableCount();
+    for (std::size_t k = 0; k < (counted ? counted.value() : 0); ++k) {
+        if (const auto r = regionOf(header, k, m_data.size()))
+            used += header.WrapCount != 0 ? r->Next - r->Start : r->End - r->Start;
+    }
+    const std::size_t samples = m_data.size() - kPageSize;
+    return static_cast<std::uint16_t>(std::min<std::size_t>(used * 400 / samples, 400));
+}
+
+void Logger::storeHeader(shared::CarConfig header) {
+    header.HeadWords0A[0] = memoryStatus(header);
     const std::vector<std::uint8_t> bytes = header.toBytes();
     std::copy(bytes.begin(), bytes.end(), m_data.begin());
 }
@@ -297,14 +352,12 @@ shared::CarConfig Logger::headerCopy() const {
 void Logger::logBytes(std::size_t entry, std::span<const std::uint8_t> bytes) {
     std::lock_guard lock(m_mutex);
     shared::CarConfig h = headerRecord();
-    auto current = h.loggingEntry(entry);
-    auto following = h.loggingEntry(entry + 1);
-    if (!current || !following) return;
-    shared::LoggingTableEntry e = current.value();
-    const std::size_t start = toPosition(e.StartOffset, e.StartPage);
-    const std::size_t next = toPosition(following->StartOffset, following->StartPage);
-    std::size_t end = toPosition(e.EndOffset, e.EndPage);
-    if (next <= start || next > m_data.size() || end < start || end >= next) return;
+    const auto r = regionOf(h, entry, m_data.size());
+    if (!r) return;
+    shared::LoggingTableEntry e = h.loggingEntry(entry).value();
+    const std::size_t start = r->Start;
+    const std::size_t next = r->Next;
+    std::size_t end = r->End;
     for (std::uint8_t b : bytes) {
         m_data[end++] = b;
         if (end == next) {
@@ -366,7 +419,7 @@ void Logger::setLoggedTime(std::uint32_t ms) {
     storeHeader(h);
 }
 
-std::vector<std::vector<std::uint8_t>> Logger::logOuting(std::uint32_t durationMs) {
+std::vector<std::vector<std::uint8_t>> Logger::logOuting(std::uint32_t durationMs, const Recording* source) {
     std::vector<std::vector<std::uint8_t>> logged;
     const shared::CarConfig h = headerCopy();
     const auto counted = h.checkedLoggingTableCount();
@@ -376,12 +429,18 @@ std::vector<std::vector<std::uint8_t>> Logger::logOuting(std::uint32_t durationM
         const std::uint8_t width = h.LoggingTable[k].SampleBytes;
         const std::uint64_t hz = rate < kRateHz.size() ? kRateHz[rate] : 0;
         const std::uint64_t samples = hz * durationMs / 1000;
+        const auto id = static_cast<std::uint16_t>(h.LoggingTable[k].ChannelId);
         std::vector<std::uint8_t> bytes;
-        bytes.reserve(samples * width);
-        for (std::uint64_t i = 0; i < samples; ++i) {
-            const std::uint64_t v = (k + 1) * 1000003u + i * 7u;
-            for (std::uint8_t b = 0; b < width; ++b)
-                bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (b % 8))));
+        if (auto taken = source ? source->resampled(id, static_cast<std::uint32_t>(hz), width, samples)
+                                : std::nullopt) {
+            bytes = std::move(*taken);
+        } else {
+            bytes.reserve(samples * width);
+            for (std::uint64_t i = 0; i < samples; ++i) {
+                const std::uint64_t v = (k + 1) * 1000003u + i * 7u;
+                for (std::uint8_t b = 0; b < width; ++b)
+                    bytes.push_back(static_cast<std::uint8_t>(v >> (8 * (b % 8))));
+            }
         }
         logBytes(k, bytes);
         logged.push_back(std::move(bytes));
@@ -405,6 +464,54 @@ void Logger::holdOuting(const shared::CarConfig& outing, std::span<const std::ve
         storeHeader(h);
     }
     for (std::size_t k = 0; k < count; ++k) logBytes(k, blocks[k]);
+}
+
+Recording Logger::heldOuting() const {
+    std::lock_guard lock(m_mutex);
+    const shared::CarConfig h = headerRecord();
+    const auto counted = h.checkedLoggingTableCount();
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (std::size_t k = 0; k < (counted ? counted.value() : 0); ++k) {
+        std::vector<std::uint8_t> bytes;
+        if (const auto r = regionOf(h, k, m_data.size())) {
+            const auto at = [this](std::size_t p) { return m_data.begin() + static_cast<std::ptrdiff_t>(p); };
+            // A wrapped region is a ring: its oldest bytes follow the end position.
+            if (h.WrapCount != 0) bytes.assign(at(r->End), at(r->Next));
+            bytes.insert(bytes.end(), at(r->Start), at(r->End));
+        }
+        blocks.push_back(std::move(bytes));
+    }
+    return Recording(h, blocks);
+}
+
+void Logger::tick(std::uint32_t ms) {
+    std::lock_guard lock(m_mutex);
+    m_timeMs += ms;
+    m_clockCarryMs += ms;
+    if (m_clockCarryMs < 1000) return;
+    shared::CarConfig h = headerRecord();
+    h.LoggerClock = static_cast<std::uint16_t>(h.LoggerClock + m_clockCarryMs / 1000);
+    m_clockCarryMs %= 1000;
+    storeHeader(h);
+}
+
+void Logger::playLive(Recording outing) {
+    std::lock_guard lock(m_mutex);
+    m_live = std::move(outing);
+}
+
+void Logger::logOnEachConfiguration(Recording outing) {
+    std::lock_guard lock(m_mutex);
+    m_nextOuting = std::move(outing);
+}
+
+void Logger::logNextOuting(const Recording& outing) {
+    logOuting(outing.durationMs(), &outing);
+    for (std::uint32_t beacon : outing.beacons()) addBeacon(beacon);
+    std::lock_guard lock(m_mutex);
+    shared::CarConfig h = headerRecord();
+    h.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
+    storeHeader(h);
 }
 
 }  // namespace loggersim

@@ -1,12 +1,17 @@
 #pragma once
 // The logger emulator: a logger's memory image that answers the download program's vendor
 // requests as a logger does, can simulate an outing being logged, logs every request it is
-// given and can be told to fail one.
+// given and can be told to fail one. Its clock runs as time is given to it (tick), its state
+// block reports the share of memory the held outing uses, it can play an outing as live
+// values, and it can log its next outing on each configuration it receives.
 //
 // Address space seen by request 'A' and 'D' (16-bit addresses):
 //   0x0000-0x7FFF  code memory (firmware image at 0x2000-0x7FFF, checksum word at 0x7FFE)
 //   0x8000-0xBFFF  data memory page 0, the header
 //   0xC000-0xFFFF  registers: 0xFE36 status (bit 0 set while logging), 0xF752 start/stop
+// The state block's memory status word (offset 10) holds the share of sample memory that the
+// logged data fills, in quarters of a percent (0 empty, 400 full), so the download program's
+// "MEM:" shows the percent used.
 // Data memory (requests 'E' and 'F' with value 0x8000 + offset, index page) is the memory
 // size code x 524,288 bytes in 16,384-byte pages.
 //
@@ -23,6 +28,7 @@
 #include "platform/usb/emulator_wire.h"
 #include "platform/usb/usb_link.h"
 #include "shared/car_config.h"
+#include "tools/loggersim/recording.h"
 
 namespace loggersim {
 
@@ -98,14 +104,29 @@ public:
     /// equal regions over the sample memory, with the magic and version of a configuration,
     /// as a configuration sent to the logger would.
     void configureTable(std::span<const std::array<std::uint16_t, 3>> entries);
-    /// Logs `durationMs` of every entry of the logging table at its rate with a counting
-    /// pattern; returns what each entry logged, in table order.
-    std::vector<std::vector<std::uint8_t>> logOuting(std::uint32_t durationMs);
+    /// Logs `durationMs` of every entry of the logging table at its rate: what `source` holds
+    /// of the entry's channel (see Recording::resampled), else a counting pattern; returns
+    /// what each entry logged, in table order.
+    std::vector<std::vector<std::uint8_t>> logOuting(std::uint32_t durationMs,
+                                                     const Recording* source = nullptr);
     /// Holds a logged outing: the outing's header from byte 64 on (the configuration as it
     /// was sent, with its logging state: logged time and beacons) under the logger's own
     /// state block, its logging table laid out over the memory as `configureTable` does, and
     /// each entry's bytes logged into its region.
     void holdOuting(const shared::CarConfig& outing, std::span<const std::vector<std::uint8_t>> blocks);
+    /// The outing data memory holds now: the header with each entry's logged bytes, oldest
+    /// first.
+    Recording heldOuting() const;
+
+    /// The logger's time passing: the clock counts each whole second, the live values play on.
+    void tick(std::uint32_t ms);
+    /// Live value requests are answered from the outing, played round on the logger's time;
+    /// channels it lacks answer what setLiveValue set.
+    void playLive(Recording outing);
+    /// After each configuration it receives the logger logs its next outing on it, as though
+    /// the car had run again: the outing given here logged through the new logging table,
+    /// with its logged time and beacons, and the outing number counted on.
+    void logOnEachConfiguration(Recording outing);
 
 private:
     struct Cursor {
@@ -114,13 +135,18 @@ private:
     };
     enum class WriteTarget { None, Data, Code, LiveRequest };
 
+    Answer respond(const platform::usb::wire::RequestHead& head, std::span<const std::uint8_t> payload);
     Answer control(const platform::usb::wire::RequestHead& head, std::span<const std::uint8_t> payload);
     Answer bulkRead(std::uint32_t length);
     Answer bulkWrite(std::span<const std::uint8_t> payload);
     std::uint8_t readAddress(std::uint32_t address) const;
     void writeAddress(std::uint16_t address, std::uint8_t byte);
     shared::CarConfig headerRecord() const;
-    void storeHeader(const shared::CarConfig& header);
+    /// The memory status word of what the header's logging table holds.
+    std::uint16_t memoryStatus(const shared::CarConfig& header) const;
+    /// Stores the header with the memory status word of what its logging table holds.
+    void storeHeader(shared::CarConfig header);
+    void logNextOuting(const Recording& outing);
     /// Equal regions for the first `count` entries and the closing entry behind them.
     void layOutRegions(shared::CarConfig& header, std::size_t count) const;
 
@@ -128,7 +154,7 @@ private:
     std::vector<std::uint8_t> m_data;
     std::vector<std::uint8_t> m_code;
     std::vector<std::uint8_t> m_registers;
-    std::array<std::uint32_t, 1024> m_live{};
+    std::array<std::uint32_t, 1024> m_liveValues{};
     std::array<std::uint16_t, 16> m_liveIds{};
     std::optional<Cursor> m_readCursor;
     WriteTarget m_writeTarget = WriteTarget::None;
@@ -138,6 +164,11 @@ private:
     std::uint64_t m_requestCount = 0;
     std::vector<std::pair<std::uint64_t, Outcome>> m_faults;
     std::vector<LoggedRequest> m_log;
+    bool m_configurationReceived = false;
+    std::uint64_t m_timeMs = 0;
+    std::uint32_t m_clockCarryMs = 0;
+    std::optional<Recording> m_live;
+    std::optional<Recording> m_nextOuting;
 };
 
 }  // namespace loggersim

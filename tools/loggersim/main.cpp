@@ -2,17 +2,21 @@
 //
 //   loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]
 //             [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,MS,...] | [--sample-outing]
-//             [--live ID=VALUE,...] [--logging] [--fault KIND (--at N | --fail-data-from B)]
-//             [--quiet]
+//             [--live ID=VALUE,...] [--logging] [--log-after-config]
+//             [--fault KIND (--at N | --fail-data-from B)] [--quiet]
 //
 // --table logs a counting pattern for --log-ms; --sample-outing holds the sample car's logged
-// outing instead (its names, calibrations and three laps), as the logger of the sample car,
-// whose serial number it takes unless --serial is given.
+// outing instead (its names, calibrations and laps), as the logger of the sample car, whose
+// serial number it takes unless --serial is given, and plays that outing as the live values.
+// With --log-after-config, each configuration the logger receives is followed by its next
+// outing logged on it: the outing held at the start, through the new logging table.
+// The logger's clock runs from --clock seconds.
 // KIND is refuse, short, stall or disconnect; N counts requests from the start; with
 // --fail-data-from every read of sample memory reaching byte B fails so. Every
 // request is printed to standard error unless --quiet is given. Runs until SIGINT/SIGTERM.
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +52,7 @@ unsigned long number(const std::string& text) { return std::strtoul(text.c_str()
 int usage() {
     std::cerr << "usage: loggersim --socket PATH [--serial N] [--memory CODE] [--clock S]\n"
                  "       [--table ID:RATE:BYTES,...] [--log-ms MS] [--beacons MS,...] | [--sample-outing]\n"
-                 "       [--live ID=VALUE,...] [--logging]\n"
+                 "       [--live ID=VALUE,...] [--logging] [--log-after-config]\n"
                  "       [--fault refuse|short|stall|disconnect (--at N | --fail-data-from BYTES)]\n"
                  "       [--quiet]\n";
     return 2;
@@ -71,6 +75,7 @@ int main(int argc, char** argv) {
     bool logging = false;
     bool quiet = false;
     bool sampleOuting = false;
+    bool logAfterConfig = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -102,6 +107,8 @@ int main(int argc, char** argv) {
             quiet = true;
         else if (arg == "--sample-outing")
             sampleOuting = true;
+        else if (arg == "--log-after-config")
+            logAfterConfig = true;
         else
             return usage();
     }
@@ -125,6 +132,8 @@ int main(int argc, char** argv) {
         logger.holdOuting(outing.header, outing.blocks);
     }
     for (const auto& b : splitList(beacons, ',')) logger.addBeacon(static_cast<std::uint32_t>(number(b)));
+    if (sampleOuting) logger.playLive(logger.heldOuting());
+    if (logAfterConfig) logger.logOnEachConfiguration(logger.heldOuting());
     for (const auto& item : splitList(live, ',')) {
         const auto parts = splitList(item, '=');
         if (parts.size() != 2) return usage();
@@ -152,8 +161,13 @@ int main(int argc, char** argv) {
     }
     std::cout << "loggersim: serving logger " << serial << " on " << socketPath << std::endl;
     std::size_t printed = 0;
+    auto last = std::chrono::steady_clock::now();
     while (!g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto now = std::chrono::steady_clock::now();
+        logger.tick(static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count()));
+        last = now;
         if (quiet) continue;
         const auto log = logger.requests();
         for (; printed < log.size(); ++printed) {

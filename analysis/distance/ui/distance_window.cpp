@@ -20,6 +20,7 @@ public:
         : frmDistance(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawLineGraphs(); }
+    void RedrawAxisLabels() override { frmDistance::RedrawAxisLabels(); }
     bool redrawsAtItsShownSize() const override { return true; }
     void CursorMoved() override {
         graph().followFolderCursor();

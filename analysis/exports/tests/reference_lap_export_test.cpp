@@ -34,17 +34,18 @@ protected:
     }
 };
 
-// The points lie one step apart, the step being the lap's n samples over 64 rounded to the
-// nearest whole number, halves to even; a step of 0 repeats the first sample.
-TEST_F(ReferenceLapTest, PointsLieOneRoundedStepApart) {
+// From 96 samples on the points lie one step apart, the step being the lap's n samples over
+// 64 rounded to the nearest whole number, halves to even. A shorter lap, whose step would
+// cover only part of it (or be 0), has point i at sample i x n / 64 rounded down.
+TEST_F(ReferenceLapTest, PointsSpanAShortLapAndLieOneRoundedStepApartOnLongerOnes) {
     ASSERT_EQ(outing().Laps[1].BeaconTime, 1000);
     struct Case {
         std::int32_t lapMs;  // n = lapMs x 0.2 - 1 samples
         std::int64_t n;
-        std::int64_t step;
+        std::int64_t step;  // 0: spread over the lap
     };
-    for (const Case c :
-         {Case{1000, 199, 3}, Case{165, 32, 0}, Case{485, 96, 2}, Case{805, 160, 2}, Case{15, 2, 0}}) {
+    for (const Case c : {Case{1000, 199, 3}, Case{485, 96, 2}, Case{805, 160, 2}, Case{480, 95, 0},
+                         Case{320, 63, 0}, Case{165, 32, 0}, Case{15, 2, 0}}) {
         SCOPED_TRACE(c.n);
         outing().Laps[2].BeaconTime = 1000 + c.lapMs;
         ASSERT_TRUE(platform::writeFileAtomically(target, std::vector<std::uint8_t>(5000, 'x')));
@@ -53,7 +54,8 @@ TEST_F(ReferenceLapTest, PointsLieOneRoundedStepApart) {
         ASSERT_EQ(lines.size(), 65u);
         EXPECT_EQ(lines[0], "[Export Reference Lap]");
         for (std::int64_t i = 0; i < 64; ++i)
-            ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)], line(i * c.step)) << i;
+            ASSERT_EQ(lines[static_cast<std::size_t>(1 + i)], line(c.step > 0 ? i * c.step : i * c.n / 64))
+                << i;
     }
     EXPECT_EQ(line(195), "1952.0, 0.98");
 }

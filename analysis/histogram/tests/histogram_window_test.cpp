@@ -309,6 +309,39 @@ TEST_F(HistogramWindowTest, TimeAndCombinedOutingsAreSwitchedWithTheirCheckMarks
     EXPECT_EQ(folder().HistoTotalCount, 2000.0f);
 }
 
+// A step of the axis channel relabels the folder's windows and redraws none of them: the time
+// graph keeps its traces, and the combined histogram its totals of the old channel until the
+// next full redraw; the bottom axis and the captions name the new channel.
+TEST_F(HistogramWindowTest, AnAxisStepRelabelsTheWindowsAndKeepsTheCombinedTotals) {
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    auto* graph = dynamic_cast<timegraph::frmGraph*>(main->folderWindow(WindowKind::Graph));
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    frmHisto* window = openHistogram();
+    ASSERT_NE(window, nullptr);
+    QAction* combine = popupEntry(QStringLiteral("&Combine Outings"));
+    ASSERT_NE(combine, nullptr);
+    combine->trigger();
+    ASSERT_EQ(main->session().Options.HistoTotal, core::kTrue);
+    main->RedrawFolderWindows();
+    const std::vector<float> throttleTotals = folder().HistoTotalBins;
+    const std::uint64_t graphRedraws = graph->graph().fullRedraws();
+    ASSERT_EQ(graph->windowTitle(), QStringLiteral("Throttle vs Time"));
+
+    QAction* next = popupEntry(QStringLiteral("&Next Channel"));
+    ASSERT_NE(next, nullptr);
+    next->trigger();
+    ASSERT_EQ(folder().CurrentChannel, 3);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("System Speed - Histogram"));
+    EXPECT_EQ(graph->windowTitle(), QStringLiteral("System Speed vs Time"));
+    EXPECT_EQ(folder().HistoTotalBins, throttleTotals) << "the totals of the last full redraw";
+    EXPECT_EQ(graph->graph().fullRedraws(), graphRedraws) << "the traces are not drawn again";
+
+    main->RedrawFolderWindows();
+    EXPECT_NE(folder().HistoTotalBins, throttleTotals) << "the speed summed at the next full redraw";
+    EXPECT_GT(graph->graph().fullRedraws(), graphRedraws);
+}
+
 TEST_F(HistogramWindowTest, TheRightButtonShowsTheHistogramMenuWithBinsInBold) {
     frmHisto* window = openHistogram();
     ASSERT_NE(window, nullptr);

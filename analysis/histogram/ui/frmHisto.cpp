@@ -94,6 +94,12 @@ void frmHisto::DrawHistograms() {
     picGraph->update();
 }
 
+void frmHisto::RedrawAxisLabels() {
+    (void)m_graph->DrawBottomAxis();
+    if (!m_graph->caption().empty()) setWindowTitle(QString::fromStdString(m_graph->caption()));
+    picGraph->update();
+}
+
 void frmHisto::showReadouts() {
     picGraph->update();
     lblData[0]->setText(QString::fromStdString(m_graph->readouts().Value));

@@ -24,6 +24,9 @@ public:
     HistogramGraph& graph() { return *m_graph; }
     /// The full redraw, with the hourglass pointer, then the caption.
     void DrawHistograms();
+    /// After the folder's axis channel changed: the bottom axis and the caption; the bars and
+    /// the left scale stay.
+    void RedrawAxisLabels();
     /// The second read-out pair below the first.
     void LoadDataLabels();
     float hDivider() const { return m_panes->hDivider(); }

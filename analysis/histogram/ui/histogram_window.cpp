@@ -30,6 +30,7 @@ public:
         : frmHisto(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawHistograms(); }
+    void RedrawAxisLabels() override { frmHisto::RedrawAxisLabels(); }
 };
 
 constexpr std::int16_t flag(bool on) { return on ? core::kTrue : core::kFalse; }

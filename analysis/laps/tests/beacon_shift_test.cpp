@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/core/channel_caches.h"
 #include "analysis/core/outing_open.h"
-#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "analysis/laps/tests/outing_file_fixture.h"
@@ -35,37 +35,44 @@ protected:
         EXPECT_TRUE(w.write(file()).ok());
         return reopen();
     }
-    // The file as it should be: the old bytes with only the beacon count and table replaced.
-    std::vector<std::uint8_t> expectedFile(const std::vector<std::uint8_t>& before,
-                                           const std::vector<std::int32_t>& table) {
-        auto header = *shared::CarConfig::fromBytes(before);
-        header.BeaconCount = static_cast<std::int16_t>(table.size());
-        for (std::size_t i = 0; i < table.size(); ++i) header.BeaconTimes[i] = table[i];
-        std::vector<std::uint8_t> bytes = before;
-        const auto h = header.toBytes();
-        std::copy(h.begin(), h.end(), bytes.begin());
-        return bytes;
+    // The beacon distance of every lap record, the closing record last.
+    static std::vector<float> distances(const core::OutingRecord& o) {
+        std::vector<float> d;
+        for (std::int16_t k = 0; k <= o.LapCount; ++k)
+            d.push_back(o.Laps[static_cast<std::size_t>(k)].BeaconDistance);
+        return d;
+    }
+    // Takes a shift into the laps as the main window does: the laps' cached values go with it.
+    void apply(const BeaconShift& shift) {
+        ASSERT_TRUE(ApplyBeaconShift(session.Folders[0].Outings[0], shift).ok());
+        core::ClearOutingCache(session.Folders[0], 0);
     }
 };
 
-TEST_F(BeaconShiftTest, ATimeShiftMovesTheBeaconsBetweenOutAndInLapInTheFileAndTheLaps) {
+TEST_F(BeaconShiftTest, ATimeShiftMovesTheBeaconsBetweenOutAndInLapInTheLapsOnly) {
     core::OutingRecord& o = open();
     o.Laps[2].Shown = core::kTrue;
     o.Laps[1].Hidden = core::kTrue;
-    const auto before = *platform::readFile(file());
-    const float distanceAt2 = o.Laps[2].BeaconDistance;
+    const auto bytes = *platform::readFile(file());
+    const auto opened = starts(o);
+    const auto distancesBefore = distances(o);
     const auto shift = ShiftTime(o, 0.5f);
     ASSERT_TRUE(shift.ok());
-    ASSERT_TRUE(ApplyBeaconShift(session, *shift).ok());
+    apply(*shift);
 
-    const std::vector<std::int32_t> expected{0, 20500, 40500, 60000, 79500};
-    EXPECT_EQ(starts(o), expected) << "the in lap's beacon and the closing time stay";
-    EXPECT_EQ(*platform::readFile(file()), expectedFile(before, {20500, 40500, 60000, 79500}))
-        << "only the beacon count and table of the header change";
+    EXPECT_EQ(starts(o), (std::vector<std::int32_t>{0, 20500, 40500, 60000, 79500}))
+        << "the in lap's beacon and the closing time stay";
+    EXPECT_EQ(distances(o), distancesBefore) << "a time shift leaves the beacon distances";
     EXPECT_EQ(o.Laps[2].Shown, core::kTrue) << "a shift keeps the laps shown";
     EXPECT_EQ(o.Laps[1].Hidden, core::kTrue) << "and their hidden marks";
-    EXPECT_FLOAT_EQ(o.Laps[2].BeaconDistance, distanceAt2 + 25.0f) << "the distance read at the moved beacon";
-    EXPECT_EQ(starts(reopen()), expected) << "the outing opened again has the shifted laps";
+    EXPECT_EQ(*platform::readFile(file()), bytes) << "the data file is not touched";
+
+    const auto again = ShiftTime(o, 0.5f);
+    ASSERT_TRUE(again.ok());
+    apply(*again);
+    EXPECT_EQ(starts(o), (std::vector<std::int32_t>{0, 21000, 41000, 60000, 79500}))
+        << "a second shift starts from the first one's beacons";
+    EXPECT_EQ(starts(reopen()), opened) << "the outing opened again has the file's laps";
 }
 
 TEST_F(BeaconShiftTest, TimeShiftsRoundHalfMillisecondsToEven) {
@@ -82,16 +89,38 @@ TEST_F(BeaconShiftTest, ADistanceShiftFindsWhereTheDistanceIsReachedBetweenSampl
     } cases[] = {{10.0f, 200}, {10.25f, 205}, {0.0f, 0}, {-5.0f, -100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.distance);
-        open();
+        core::OutingRecord& o = open();
+        const auto bytes = *platform::readFile(file());
+        const auto opened = starts(o);
+        auto expectedDistances = distances(o);
+        expectedDistances[1] += c.distance;
+        expectedDistances[2] += c.distance;
         const auto shift = ShiftDistance(session.Folders[0], 0, c.distance);
         ASSERT_TRUE(shift.ok());
         EXPECT_TRUE(shift->ByDistance);
         EXPECT_TRUE(shift->UnmovedLaps.empty());
-        EXPECT_EQ(shift->Starts,
+        apply(*shift);
+        EXPECT_EQ(starts(o),
                   (std::vector<std::int32_t>{0, 20000 + c.movedMs, 40000 + c.movedMs, 60000, 79500}));
-        ASSERT_TRUE(ApplyBeaconShift(session, *shift).ok());
-        EXPECT_EQ(starts(reopen()), shift->Starts);
+        EXPECT_EQ(distances(o), expectedDistances);
+        EXPECT_EQ(*platform::readFile(file()), bytes) << "the data file is not touched";
+        EXPECT_EQ(starts(reopen()), opened);
     }
+}
+
+TEST_F(BeaconShiftTest, ASecondDistanceShiftSearchesFromTheBeaconsTheFirstLeft) {
+    core::OutingRecord& o = open();
+    const auto opened = distances(o);
+    const auto first = ShiftDistance(session.Folders[0], 0, 10.0f);
+    ASSERT_TRUE(first.ok());
+    apply(*first);
+    const auto second = ShiftDistance(session.Folders[0], 0, 5.0f);
+    ASSERT_TRUE(second.ok());
+    apply(*second);
+    EXPECT_EQ(starts(o), (std::vector<std::int32_t>{0, 20300, 40300, 60000, 79500}));
+    EXPECT_FLOAT_EQ(o.Laps[1].BeaconDistance, opened[1] + 15.0f);
+    EXPECT_FLOAT_EQ(o.Laps[2].BeaconDistance, opened[2] + 15.0f);
+    EXPECT_FLOAT_EQ(second->Distance, 5.0f) << "the offset shown next is the last shift's";
 }
 
 TEST_F(BeaconShiftTest, ALapWhoseDistanceIsNeverReachedStaysAndIsNamed) {
@@ -105,10 +134,12 @@ TEST_F(BeaconShiftTest, ALapWhoseDistanceIsNeverReachedStaysAndIsNamed) {
     EXPECT_EQ(shift->Starts, (std::vector<std::int32_t>{0, 20200, 40000, 60000, 79500}))
         << "lap 2 is not moved by the offset of lap 1";
     EXPECT_EQ(shift->UnmovedLaps, (std::vector<std::int16_t>{2}));
+    EXPECT_EQ(shift->Distances[2], o.Laps[2].BeaconDistance)
+        << "its beacon stays where the distance was read";
     EXPECT_NE(unmovedLapsText(o, *shift).find(std::to_string(o.CountedLaps + 2)), std::string::npos);
 }
 
-TEST_F(BeaconShiftTest, AFailurePartWayOrAFileThatCannotBeWrittenChangesNothing) {
+TEST_F(BeaconShiftTest, AFailurePartWayOrLapsThatChangedSinceChangeNothing) {
     core::OutingRecord& o = open();
     const auto laps = starts(o);
     // Lap 2 has lost its lap channel records: lap 1 was already searched when this fails.
@@ -120,25 +151,22 @@ TEST_F(BeaconShiftTest, AFailurePartWayOrAFileThatCannotBeWrittenChangesNothing)
     EXPECT_EQ(starts(o), laps);
     o.Laps[2].Channels = std::move(kept);
 
+    // A shift worked out on four laps is not taken into an outing that has five by now.
     const auto shift = ShiftTime(o, 1.0f);
     ASSERT_TRUE(shift.ok());
-    testdata::LoggerDataWriter other;
-    other.loggedTime(60000).beacons({1000}).edit(
-        [](shared::CarConfig& h) { platform::storeText(h.FileMagic, "ZAQ ECU"); });
-    ASSERT_TRUE(other.write(file()).ok());
-    const auto bytes = *platform::readFile(file());
-    EXPECT_FALSE(ApplyBeaconShift(session, *shift).ok());
-    EXPECT_EQ(starts(o), laps);
-    EXPECT_EQ(*platform::readFile(file()), bytes);
+    core::OutingRecord& five = open({}, {20000, 40000, 50000, 60000});
+    const auto fiveLaps = starts(five);
+    EXPECT_FALSE(ApplyBeaconShift(five, *shift).ok());
+    EXPECT_EQ(starts(five), fiveLaps);
 }
 
-TEST_F(BeaconShiftTest, ShiftsThatMoveNothingOrPastANeighbourWriteNothing) {
+TEST_F(BeaconShiftTest, ShiftsThatMoveNothingOrPastANeighbour) {
     core::OutingRecord& o = open({}, {40000});  // laps 0, 1 and the closing record: no beacon moves
-    const auto bytes = *platform::readFile(file());
+    const auto laps = starts(o);
     const auto none = ShiftTime(o, 3.0f);
     ASSERT_TRUE(none.ok());
-    ASSERT_TRUE(ApplyBeaconShift(session, *none).ok());
-    EXPECT_EQ(*platform::readFile(file()), bytes);
+    apply(*none);
+    EXPECT_EQ(starts(o), laps);
 
     core::OutingRecord& four = open();
     EXPECT_FALSE(ShiftTime(four, 25.0f).ok()) << "lap 2's beacon would pass the in lap's";

@@ -18,6 +18,8 @@
 #include "analysis/laps/ui/frmShiftBeacon.h"
 #include "analysis/laps/ui/frmUserSplits.h"
 #include "analysis/laps/tests/lap_window_fixture.h"
+#include "analysis/core/channel_data.h"
+#include "analysis/mainwindow/tests/form_doubles.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
@@ -86,8 +88,23 @@ protected:
     }
 };
 
-TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheBeaconsInTheFileAndTheTree) {
+TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheLapsUntilTheyAreReadFromTheFileAgain) {
+    mainwindow::test::CountingWindow* graph = nullptr;
+    form->registerWindowKind(mainwindow::WindowKind::Graph, [&graph](mainwindow::FolderHost&, int) {
+        graph = new mainwindow::test::CountingWindow;
+        return graph;
+    });
     openOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_NE(graph, nullptr);
+    QApplication::processEvents();  // the window's own redraw once it is laid out
+    const auto bytes = *platform::readFile(file());
+    const auto opened = starts();
+    const std::int16_t fastLap = outing().FastLap;
+    core::GetChannelData(form->session().Folders[0], 0, 1, 0);
+    ASSERT_NE(outing().Laps[1].Channels[0].SamplesValid, core::kFalse);
+    const int drawn = graph->redraws;
+
     QAction* shift = menuEntry({"&Track", "Edit &Beacons", "&Shift ..."});
     run<frmShiftBeacon>(shift, [](frmShiftBeacon& d) {
         EXPECT_EQ(d.findChild<QLabel*>("lblUnits")->text(), "(secs)") << "the dialog opens on a time shift";
@@ -98,7 +115,12 @@ TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheBeaconsInTheFileAndTheTree) 
     });
     const std::vector<std::int32_t> moved{0, 20200, 40200, 60000, 79500};
     EXPECT_EQ(starts(), moved);
-    EXPECT_EQ(treeLoads, 1);
+    EXPECT_EQ(outing().Laps[1].Channels[0].SamplesValid, core::kFalse)
+        << "the laps' cached values are cleared";
+    EXPECT_EQ(graph->redraws, drawn + 1) << "and the folder's windows redrawn";
+    EXPECT_EQ(treeLoads, 0) << "the tree is not rebuilt";
+    EXPECT_EQ(outing().FastLap, fastLap);
+    EXPECT_EQ(*platform::readFile(file()), bytes) << "the data file is not touched";
     // The next opening shows the distance shifted last; its close box after an OK shifts nothing.
     run<frmShiftBeacon>(shift, [](frmShiftBeacon& d) {
         EXPECT_EQ(d.findChild<QLineEdit*>("txtOffset")->text(), "10.00");
@@ -106,10 +128,20 @@ TEST_F(LapDialogsTest, ShiftFromTheTrackMenuMovesTheBeaconsInTheFileAndTheTree) 
         d.close();
     });
     EXPECT_EQ(starts(), moved);
-    EXPECT_EQ(treeLoads, 1);
-    core::OutingOpenServices services;
-    ASSERT_TRUE(core::OpenOutingFile(form->session(), file(), services).Opened);
-    EXPECT_EQ(starts(), moved) << "the data file holds the shifted beacons";
+
+    // "&Restore" is hidden in the menu's design; its command reads the laps from the file.
+    QAction* restore = menuEntry({"&Track", "Edit &Beacons", "&Restore"});
+    ASSERT_NE(restore, nullptr);
+    EXPECT_FALSE(restore->isVisible());
+    restore->trigger();
+    EXPECT_EQ(starts(), opened) << "the beacons restored are the file's";
+    run<frmShiftBeacon>(shift, [](frmShiftBeacon& d) {
+        d.findChild<QLineEdit*>("txtShift")->setText("0.5");
+        d.findChild<QPushButton*>("cmdOK")->click();
+    });
+    EXPECT_EQ(starts(), (std::vector<std::int32_t>{0, 20500, 40500, 60000, 79500}));
+    ASSERT_TRUE(form->OpenOutingFile(file()));
+    EXPECT_EQ(starts(), opened) << "the outing opened again has the file's laps";
 }
 
 TEST_F(LapDialogsTest, GroupLapsFromTheDataMenuEntersEntireOuting) {

@@ -99,11 +99,11 @@ void frmShiftBeacon::cmdOK_Click() {
 }
 
 void frmShiftBeacon::ShiftTime() {
-    const core::OutingRecord* o = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
+    core::OutingRecord* o = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
     if (!o) return warn(kShiftErrorText);
     const auto shift = laps::ShiftTime(*o, static_cast<float>(platform::Val(ss(txtShift->text()))));
     if (!shift) return warn(shift.message());
-    if (auto applied = ApplyBeaconShift(m_session, *shift); !applied) return warn(applied.message());
+    if (auto applied = ApplyBeaconShift(*o, *shift); !applied) return warn(applied.message());
     accept();
 }
 
@@ -111,11 +111,11 @@ void frmShiftBeacon::ShiftDistance() {
     const float distance = static_cast<float>(platform::Val(ss(txtShift->text())));
     const auto shift = laps::ShiftDistance(m_session.currentFolder(), m_session.CurrentOuting, distance);
     if (!shift) return warn(shift.message());
-    if (auto applied = ApplyBeaconShift(m_session, *shift); !applied) return warn(applied.message());
+    core::OutingRecord* o = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting);
+    if (!o) return warn(kShiftErrorText);
+    if (auto applied = ApplyBeaconShift(*o, *shift); !applied) return warn(applied.message());
     if (shift->ByDistance) m_beaconOffset = shift->Distance;
-    if (const auto* o = core::outingAt(m_session.currentFolder(), m_session.CurrentOuting)) {
-        if (const std::string unmoved = unmovedLapsText(*o, *shift); !unmoved.empty()) warn(unmoved);
-    }
+    if (const std::string unmoved = unmovedLapsText(*o, *shift); !unmoved.empty()) warn(unmoved);
     accept();
 }
 

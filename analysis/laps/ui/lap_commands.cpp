@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "analysis/core/channel_caches.h"
 #include "analysis/laps/beacon_edit.h"
 #include "analysis/laps/beacon_shift.h"
 #include "analysis/laps/ui/frmGroupLaps.h"
@@ -49,10 +50,11 @@ void OpenShiftBeacon(mainwindow::ui::MainWindowServices& main, BeaconOffsets& of
     core::AnalysisSession& s = main.session();
     if (const auto refusal = beaconEditRefusal(s)) return refuse(*refusal, kEditBeaconsTitle);
     frmShiftBeacon dialog(s, offsets.at(s.CurrentFolder, s.CurrentOuting), main.mainWidget());
-    // Accepted only once the shifted laps were written and rebuilt: their times changed in the
-    // tree too.
+    // The shift moved the beacons in the lap records only: the laps' cached values go and the
+    // windows cut the laps anew. The tree and the fast lap stay as they were.
     if (dialog.exec() != QDialog::Accepted) return;
-    main.LoadTreeData();
+    core::ClearOutingCache(s.currentFolder(), s.CurrentOuting);
+    main.RedrawFolderWindows();
 }
 
 void OpenLapHide(mainwindow::ui::MainWindowServices& main) {

@@ -32,7 +32,9 @@ TEST_F(OptionsIoTest, AFirstRunGivesEveryFolderAndUserOptionItsDefault) {
     EXPECT_EQ(o.PrintLegendCount, 4);
     EXPECT_EQ(o.BandColor[3], 0xFF0000);
     EXPECT_EQ(o.xSelect[0], -1);
-    EXPECT_EQ(o.AppPath, "C:\\Program Files\\Microsoft Office\\Office\\Excel.exe");
+    // No report template and the desktop's spreadsheet program.
+    EXPECT_EQ(o.Template, "");
+    EXPECT_EQ(o.AppPath, "");
     EXPECT_TRUE(session.ProcessBeacon);
     EXPECT_FALSE(session.AlwaysConvert);
     const core::FolderRecord& f = session.Folders[15];
@@ -44,6 +46,17 @@ TEST_F(OptionsIoTest, AFirstRunGivesEveryFolderAndUserOptionItsDefault) {
     EXPECT_EQ(f.Options.AxisZ3DChannel, "Lateral G       ");
     EXPECT_EQ(f.Options.Indicators[7].Name, "Bit 7           ");
     EXPECT_EQ(f.Options.Indicators[7].OffColor, 0x005500);
+}
+
+TEST_F(OptionsIoTest, AFirstRunsCloseWritesNoWindowsPathsForTheReports) {
+    core::AnalysisSession session;
+    readUserOptions(*store, session);
+    ASSERT_TRUE(saveUserOptions(*store, session));
+    // Whatever the close writes of the report settings is empty.
+    for (const auto& [name, value] : store->getAllSettings("Analysis\\Reports")) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(value, "") << "no template, and the desktop's spreadsheet program";
+    }
 }
 
 TEST_F(OptionsIoTest, LapsDisplayedFollowsTheStoredGroupLapsWhenAbsent) {

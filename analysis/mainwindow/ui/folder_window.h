@@ -10,7 +10,8 @@
 // The main window then enables the kind's menu entries, creates the folder's window the first
 // time it is needed, wraps it in an MDI child placed from the kind's window layout (twips),
 // keeps the layout's Active flag as the window opens and closes, and calls Redraw() from
-// RedrawFolderWindows and CursorMoved() from the cursor hand-over. A window sets
+// RedrawFolderWindows, RedrawAxisLabels() from the step of the axis channel and CursorMoved()
+// from the cursor hand-over. A window sets
 // session().ActiveWindowType to its kind's type code on mouse movement. A kind that prints
 // also registers its print entry (registerPrintEntry), which draws the window on a printer page.
 
@@ -30,6 +31,9 @@ public:
     virtual void Redraw() = 0;
     /// The folder's time or distance cursor moved.
     virtual void CursorMoved() {}
+    /// The folder's axis channel changed: what names or scales it is drawn again, the traces
+    /// stay as they are.
+    virtual void RedrawAxisLabels() {}
     /// Moves the cursor to the minimum (false) or maximum (true) of the axis channel.
     virtual void ManualMinMaxMove(bool /*toMaximum*/) {}
     /// Moves the cursor to a place on the window's axis (a time in ms, a distance), as the

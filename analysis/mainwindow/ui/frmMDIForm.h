@@ -80,6 +80,7 @@ public:
     shared::FolderPaths& folderPaths() override { return m_paths; }
     plot::FolderWindowCalls folderWindowCalls() override;
     plot::AxisStepCalls axisStepCalls() override;
+    void RedrawAxisLabels() override;
     void ToggleEntireOuting() override;
     int folderTabCount() const override;
     void addFolderTab(int folder) override;

@@ -1,6 +1,7 @@
 // The "&Zoom" menu's commands and the toolbar's zoom buttons, each acting on the window of the
 // graph the mouse last moved over (the plot services decide by the window type) and ending with
-// the redraw of the current folder's windows; Entire Outing; the axis pop-up's channel steps; and
+// the redraw of the current folder's windows; Entire Outing; the axis pop-up's channel steps and
+// the redraw of the axis labels that follows every step; and
 // "&Insert Beacon", which splits the current lap at the graph cursor.
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -48,11 +49,19 @@ void frmMDIForm::bindZoomCommands() {
 
 plot::AxisStepCalls frmMDIForm::axisStepCalls() {
     plot::AxisStepCalls calls;
-    calls.redrawAxisLabels = [this] { RedrawFolderWindows(); };
+    calls.redrawAxisLabels = [this] { RedrawAxisLabels(); };
     calls.showCurrentNode = [this] {
         if (showCurrentNode) showCurrentNode();
     };
     return calls;
+}
+
+void frmMDIForm::RedrawAxisLabels() {
+    if (!m_windows.isShown(m_session.CurrentFolder)) return;
+    for (WindowKind k : kAxisLabelOrder) {
+        if (!m_windows.isOpen(k)) continue;
+        if (auto* window = dynamic_cast<FolderWindow*>(folderWindow(k))) window->RedrawAxisLabels();
+    }
 }
 
 void frmMDIForm::mnuInsertBeacon_Click() {

@@ -92,9 +92,12 @@ public:
 
     /// What the plot services call for the current folder's windows (redraw, reports, cursor).
     virtual plot::FolderWindowCalls folderWindowCalls() = 0;
-    /// What follows a step of the axis channel: the folder's windows redrawn, then the tree's
-    /// node of the new axis channel selected.
+    /// What follows a step of the axis channel: the folder's axis labels redrawn, then the
+    /// tree's node of the new axis channel selected.
     virtual plot::AxisStepCalls axisStepCalls() = 0;
+    /// Draws again, in every open window of the current folder, what names or scales the axis
+    /// channel (titles, bottom or left axis, the contour's current band); not the traces.
+    virtual void RedrawAxisLabels() = 0;
     /// Switches the current folder into or out of Entire Outing, rebuilds the tree and checks
     /// "Entire &Outing".
     virtual void ToggleEntireOuting() = 0;
@@ -117,6 +120,9 @@ public:
     std::function<void(const std::string& path)> loadNewOuting;
     /// Loads a folder's track file, setting the session's track state (the track maps).
     std::function<void(int folder)> loadTrackFile;
+    /// The track data dialog and what follows it, whether or not a track is loaded (the track
+    /// maps).
+    std::function<void()> editTrackData;
     /// Reads the math definitions and global constants at start-up (the math channels).
     std::function<void()> loadMathChannels;
     /// Messages that compiling an opened outing's math channels left, shown after the

@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shared::math::ConstantLinks links;
     (void)CompileOutingMath(outing, load.Table, links);
     SetMathChannelRates(outing);
-    (void)shared::math::ParseMathExport(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    (void)shared::math::ParseMathExport(text, shared::math::MathExportReader::Analysis);
+    (void)shared::math::ParseMathExport(text, shared::math::MathExportReader::Onboard);
     return 0;
 }

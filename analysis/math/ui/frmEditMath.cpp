@@ -377,7 +377,7 @@ void frmEditMath::importMath() {
     if (path.isEmpty()) return;
     auto text = shared::math::ReadTextFile(ss(path));
     if (!text) return showMessage({std::string(kImportMathTitle), "Unable to read the file " + ss(path)});
-    const auto pairs = shared::math::ParseMathExport(*text);
+    const auto pairs = shared::math::ParseMathExport(*text, shared::math::MathExportReader::Analysis);
     if (!pairs) return showMessage({std::string(kImportMathTitle), "Invalid math definitions file"});
     std::vector<std::string> names;
     for (const auto& p : *pairs) names.push_back(p.first);

@@ -40,6 +40,15 @@ struct DistanceGraphTest : test::PlotFixture, ::testing::Test {
     TraceGraph distanceGraph{XAxisKind::Distance, context, picture, {}};
     TraceGraph timeGraph{XAxisKind::TimeMs, context, picture, {}};
 
+    /// A second outing like the first at half the speed, 25 m/s.
+    void addSlowOuting() {
+        core::OutingRecord& slow = outing(1, {0, 60000}, 2, 0.1f);
+        slow.setSpecialChannel(core::ChannelType::Distance, 1);
+        samples(1, 0, 0, ramp(6001, 0, 0.01f));
+        samples(1, 0, 1, ramp(6001, 0, 0.25f));
+        GetTileCount(context);
+    }
+
     std::vector<PixelPoint> drawnPoints(TraceGraph& graph) {
         picture.Cls();
         graph.PlotTrace(0, 0, 0);
@@ -127,13 +136,23 @@ TEST_F(DistanceGraphTest, CursorFollowsTheMouseAndTheKeysAlongTheDistance) {
     EXPECT_NEAR(folder().CursorTime, 220, 10) << "the time follows the distance";
 }
 
+// Down steps the axis channel into the next outing: the cursor time is that outing's time at
+// the cursor distance, 1,000 m at 25 m/s, not the first outing's at 50 m/s.
+TEST_F(DistanceGraphTest, UpAndDownTakeTheCursorTimeFromTheOutingSteppedInto) {
+    addSlowOuting();
+    session.CurrentOuting = 0;
+    folder().CurrentChannel = 1;
+    folder().CursorDistance = 1000;
+    distanceGraph.KeyDown(GraphKey::Down, 0);
+    ASSERT_EQ(session.CurrentOuting, 1);
+    ASSERT_EQ(folder().CurrentChannel, 0);
+    EXPECT_FLOAT_EQ(folder().CursorTime, 40000);
+    EXPECT_FLOAT_EQ(folder().CursorDistance, 1000) << "the cursor stays where it was on the axis";
+}
+
 TEST_F(DistanceGraphTest, NumericsReadEachLapAtItsOwnTimeForTheCursorDistance) {
     // A second outing at half the speed is at 200 m after 8 s, where its channel 0 reads 8.
-    core::OutingRecord& slow = outing(1, {0, 60000}, 2, 0.1f);
-    slow.setSpecialChannel(core::ChannelType::Distance, 1);
-    samples(1, 0, 0, ramp(6001, 0, 0.01f));
-    samples(1, 0, 1, ramp(6001, 0, 0.25f));
-    GetTileCount(context);
+    addSlowOuting();
     options.VerticalCursor = core::kFalse;
     distanceGraph.LoadDataLabels();
     distanceGraph.MouseMove(0, 0, 750 + 15 * 200, 1000);
@@ -143,6 +162,22 @@ TEST_F(DistanceGraphTest, NumericsReadEachLapAtItsOwnTimeForTheCursorDistance) {
     EXPECT_EQ(rows[1].Caption, " 8.0");
     EXPECT_EQ(rows[2].Caption, " 200.0") << "the distance channel at 200 m in the first outing";
     EXPECT_EQ(rows[3].Caption, " 200.0") << "and in the second";
+}
+
+// Channel 0 ends after 1 s (50 m): at the cursor, 4 s and 200 m, its row reads 0 in its own
+// format on both axes, beside the distance channel's value.
+TEST_F(DistanceGraphTest, ARowPastItsTracesLastSampleReadsZero) {
+    samples(0, 0, 0, ramp(101, 0, 0.01f));
+    options.VerticalCursor = core::kFalse;
+    for (TraceGraph* graph : {&distanceGraph, &timeGraph}) {
+        SCOPED_TRACE(graph == &timeGraph ? "time" : "distance");
+        graph->LoadDataLabels();
+        graph->MouseMove(0, 0, graph == &timeGraph ? 750 + 0.75 * 4000 : 750 + 15 * 200, 1000);
+        const auto& rows = graph->numerics().Rows;
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].Caption, " 0.0");
+        EXPECT_EQ(rows[1].Caption, " 200.0");
+    }
 }
 
 TEST_F(DistanceGraphTest, DragToTheRightZoomsTheDistanceWindowWithUndo) {

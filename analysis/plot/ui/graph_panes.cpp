@@ -123,6 +123,11 @@ void GraphPanes::placeBars() {
         if (m_bandBars[i]) place(*m_bandBars[i], m_bars.picAxis[i], m_bars.AxisDark[i]);
 }
 
+void GraphPanes::showTitles(const GraphTitles& titles) {
+    if (titles.Caption) m_window.setWindowTitle(QString::fromStdString(*titles.Caption));
+    if (titles.Handles) placeHandles(*titles.Handles);
+}
+
 void GraphPanes::placeHandles(const std::array<BandHandle, 2>& handles) {
     if (m_bars.AxisDragY != kNoDrag) return;
     m_bars.placeHandles(handles);

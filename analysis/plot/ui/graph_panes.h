@@ -57,6 +57,8 @@ public:
 
     /// The band bars at the handles a redraw gave, unless one is being dragged.
     void placeHandles(const std::array<BandHandle, 2>& handles);
+    /// The window's caption and its band bars as the titles of a redraw give them.
+    void showTitles(const GraphTitles& titles);
 
 private:
     void placeBars();

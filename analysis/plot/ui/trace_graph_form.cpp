@@ -120,9 +120,16 @@ void TraceGraphForm::DrawLineGraphs() {
     m_drawPending = false;
     platform::ui::BusyCursor busy;
     drawTraces();
-    if (m_engine->titles().Caption) setWindowTitle(QString::fromStdString(*m_engine->titles().Caption));
-    if (m_engine->titles().Handles) m_panes->placeHandles(*m_engine->titles().Handles);
+    m_panes->showTitles(m_engine->titles());
     showNumerics();
+}
+
+void TraceGraphForm::RedrawAxisLabels() {
+    // A window out of sight draws whole when it is next painted.
+    if (!picGraph->isVisible()) return;
+    m_engine->redrawTitles();
+    m_panes->showTitles(m_engine->titles());
+    picGraph->update();
 }
 
 void TraceGraphForm::showNumerics() {

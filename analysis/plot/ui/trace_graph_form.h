@@ -26,6 +26,8 @@ public:
     /// The full redraw, with the hourglass pointer, then the caption and the panel. A window
     /// out of sight draws when it is next painted, at the size it is shown at.
     void DrawLineGraphs();
+    /// After the folder's axis channel changed: the titles, caption and band handles alone.
+    void RedrawAxisLabels();
     /// The graph's share of the window's width (the layout's divider).
     float hDivider() const { return m_panes->hDivider(); }
     void setHDivider(float divider);

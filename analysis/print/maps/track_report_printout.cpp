@@ -57,7 +57,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     page.setCurrentY(area.Top + 100);
     page.Print(window.Definition.name() + " : " + outing->OutingLabel + " - " + trimmed(outing->Driver) +
                " - " + trimmed(outing->Track) + " - " + std::string(platform::trimRight(outing->DateText)) +
-               " : Lap (" + platform::Format(outing->LapNumber + lap, "000") + ")" +
+               " : Lap (" + platform::Format(outing->CountedLaps + lap, "000") + ")" +
                (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
                plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime));
     printGrid(page, area);
@@ -125,8 +125,7 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
     core::OutingRecord* outing = context.currentOuting();
     if (!outing) return;
     int column = 5;
-    for (std::size_t i = 0; i < 16 && i < window.Definition.ChannelEntries.size(); ++i) {
-        const reports::ChannelEntry& row = window.Definition.ChannelEntries[i];
+    for (const reports::ChannelEntry& row : window.Definition.graphicReportRows()) {
         if (row.isUnused()) continue;
         const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         const core::ChannelRecord* channel = c >= 0 ? core::channelAt(*outing, c) : nullptr;

@@ -120,14 +120,16 @@ TEST_F(GlobalReportTest, ARefreshClearsTheSheetAndWritesTheSameCells) {
     EXPECT_EQ(sheet(2).cells(), cells);
 }
 
-TEST_F(GlobalReportTest, CountsOnlyEntriesWhoseNameLacksEmpty) {
+TEST_F(GlobalReportTest, UsesAsManyOfTheFirstEntriesAsHaveNamesWithoutEmpty) {
     openTwoOutings();
     // "Tank empty" is an entry in use by its place, but its name marks it free: the report
     // uses one entry fewer and leaves out the last used one.
     const std::int16_t report =
         define(kGlobalReport, {{"BRAKE P", kStatMax}, {"Tank empty", kStatMin}, {"OIL T", kStatMax}});
     ASSERT_TRUE(RunGlobalReport(*run, report).Completed);
-    EXPECT_EQ(rowTexts(2, 10, 5), (Row{"Lap", "Time", "BRAKE P", "OIL T", ""}));
+    EXPECT_EQ(rowTexts(2, 10, 5), (Row{"Lap", "Time", "BRAKE P", "Tank empty", ""}));
+    EXPECT_EQ(rowTexts(2, 11, 4), (Row{"", "", "Max", "Min"}));
+    EXPECT_EQ(rowTexts(2, 13, 4)[3], " --- ") << "the outing has no such channel";
 }
 
 TEST_F(GlobalReportTest, AFolderWithoutOutingsGivesTheTitleAlone) {

@@ -56,6 +56,17 @@ TEST_F(LapEventReportTest, TheLapReportWritesARowPerSection) {
     EXPECT_EQ(output.RowCounters.Lap, 27);  // the row after the two empty rows
 }
 
+TEST_F(LapEventReportTest, TheLapReportUsesAsManyOfTheFirstEntriesAsHaveNamesWithoutEmpty) {
+    openOuting();
+    loadSplits({0, 100, 200});
+    // Two names lack "empty": entries 0 and 1, and "OIL T" after them is left out.
+    const std::int16_t report =
+        define(kLapReport, {{"BRAKE P", kStatMax}, {"Tank empty", kStatMin}, {"OIL T", kStatEntry}});
+    ASSERT_TRUE(RunLapReport(*run, report).Completed);
+    EXPECT_EQ(rowTexts(1, 10, 6), (Row{"Lap", "Split", "Time", "BRAKE P", "Tank empty", ""}));
+    EXPECT_EQ(rowTexts(1, 13, 6), (Row{"001", "S0", "    0:03.318", " 2.00", " --- ", ""}));
+}
+
 TEST_F(LapEventReportTest, ALapThatNeverReachesASplitPointKeepsOnlyItsNumber) {
     openOuting();
     loadSplits({0, 100, 5000});

@@ -1,6 +1,7 @@
 #include "analysis/reports/ui/frmOpenReports.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -41,7 +42,29 @@ frmOpenReports::frmOpenReports(ReportDefinitionTable& table, QWidget* parent)
     connect(cmdOpen, &QPushButton::clicked, this, &frmOpenReports::cmdOpen_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmOpenReports::cmdCancel_Click);
     m_selectedReport = -1;
+    // Open waits for a definition to be chosen: without one it would only close the dialog.
+    cmdOpen->setEnabled(false);
+    for (QWidget* control : {static_cast<QWidget*>(lvwReports), static_cast<QWidget*>(cmdOpen),
+                             static_cast<QWidget*>(cmdCancel)})
+        control->installEventFilter(this);
     LoadAllReports();
+}
+
+bool frmOpenReports::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return true;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::string frmOpenReports::CurrentType(std::int16_t kind) {
@@ -61,7 +84,9 @@ void frmOpenReports::LoadAllReports() {
 }
 
 void frmOpenReports::lvwReports_ItemClick(QTreeWidgetItem* item) {
-    if (item) m_selectedReport = itemTag(item);
+    if (!item) return;
+    m_selectedReport = itemTag(item);
+    cmdOpen->setEnabled(true);
 }
 
 void frmOpenReports::cmdOpen_Click() {

@@ -35,6 +35,10 @@ public:
     QPushButton* cmdOpen;
     QPushButton* cmdCancel;
 
+protected:
+    /// The arrow keys, Tab and Enter do nothing: a definition is chosen by a click only.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void lvwReports_ItemClick(QTreeWidgetItem* item);
 

@@ -102,10 +102,6 @@ void ReportCommands::OpenReportWorkbook() {
     const workbook::OpenOutcome outcome =
         m_output.open(m_main.session().Options.Template, shared::workbook::readWorkbook);
     switch (outcome.Step) {
-    case workbook::OpenStep::NoTemplate:
-        platform::ui::msgBox("Error : Report Template not found", platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, kOpenReports);
-        return;
     case workbook::OpenStep::AlreadyOpen: return;
     case workbook::OpenStep::Failed:
         if (!m_output.AlertsOff) {

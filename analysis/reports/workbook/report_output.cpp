@@ -34,11 +34,13 @@ void SortFolderOutings(const core::FolderRecord& folder, OutingDisplayOrder& ord
 }
 
 OpenOutcome ReportOutput::open(std::string_view templatePath, const TemplateReader& read) {
-    if (templatePath.empty()) return {OpenStep::NoTemplate, {}};
     if (m_open) return {OpenStep::AlreadyOpen, {}};
-    const std::string path = platform::resolveExisting(platform::mapWindowsPath(templatePath));
+    // No template set, or none at the path: a new workbook.
+    const std::string path = templatePath.empty()
+                                 ? std::string()
+                                 : platform::resolveExisting(platform::mapWindowsPath(templatePath));
     std::unique_ptr<ReportWorkbook> book;
-    if (shared::FileExists(path)) {
+    if (!path.empty() && shared::FileExists(path)) {
         auto source = read(path);
         if (!source) return {OpenStep::Failed, source.error()};
         book = std::make_unique<ReportWorkbook>(ReportWorkbook::fromTemplate(*source));

@@ -52,9 +52,8 @@ using TemplateReader = std::function<platform::Result<shared::workbook::Workbook
 
 /// How OpenReportWorkbook ended.
 enum class OpenStep {
-    NoTemplate,   // the template setting is empty: "Error : Report Template not found"
     AlreadyOpen,  // the open workbook is used again
-    Opened,       // from the template, or new when no template file exists
+    Opened,       // from the template, or new when none is set or no file is at its path
     Failed,       // the template could not be read; `error` says why
 };
 
@@ -71,10 +70,10 @@ public:
     ReportWorkbook* workbook() { return m_open ? m_book.get() : nullptr; }
     const ReportWorkbook* workbook() const { return m_open ? m_book.get() : nullptr; }
 
-    /// OpenReportWorkbook's work: an empty template path refuses; an open workbook is kept;
-    /// else the template (a path as written on Windows or here) pre-fills a new workbook, or
-    /// the workbook starts blank when no file is at the path. A template that cannot be read
-    /// leaves the workbook closed.
+    /// OpenReportWorkbook's work: an open workbook is kept; else the template (a path as
+    /// written on Windows or here) pre-fills a new workbook, or the workbook starts blank when
+    /// no template is set or no file is at its path. A template that cannot be read leaves the
+    /// workbook closed.
     OpenOutcome open(std::string_view templatePath, const TemplateReader& read);
     /// CloseReportWorkbook: the workbook dropped, the open flag cleared; nothing when closed.
     void close();

@@ -19,6 +19,7 @@ public:
         : frmFrequency(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawFreqGraphs(); }
+    void RedrawAxisLabels() override { frmFrequency::RedrawAxisLabels(); }
     void CursorMoved() override { frmFrequency::CursorMoved(); }
 };
 

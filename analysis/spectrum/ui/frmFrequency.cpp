@@ -73,6 +73,12 @@ void frmFrequency::DrawFreqGraphs() {
     showNumerics();
 }
 
+void frmFrequency::RedrawAxisLabels() {
+    m_graph->DrawLeftAxis();
+    if (!m_graph->caption().empty()) setWindowTitle(QString::fromStdString(m_graph->caption()));
+    picGraph->update();
+}
+
 void frmFrequency::CursorMoved() {
     m_graph->CursorMoved();
     showNumerics();

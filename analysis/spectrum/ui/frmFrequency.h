@@ -24,6 +24,8 @@ public:
     FrequencyGraph& graph() { return *m_graph; }
     /// The full redraw, with the hourglass pointer, then the caption and the panel.
     void DrawFreqGraphs();
+    /// After the folder's axis channel changed: the spectrum axis and the caption.
+    void RedrawAxisLabels();
     /// The folder's cursor moved in another window.
     void CursorMoved();
     float hDivider() const { return m_panes->hDivider(); }

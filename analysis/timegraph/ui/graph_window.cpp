@@ -19,6 +19,7 @@ public:
         : frmGraph(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawLineGraphs(); }
+    void RedrawAxisLabels() override { frmGraph::RedrawAxisLabels(); }
     bool redrawsAtItsShownSize() const override { return true; }
     void ManualMinMaxMove(bool toMaximum) override { frmGraph::ManualMinMaxMove(toMaximum); }
     void ManualMove(std::int32_t timeMs) override { frmGraph::ManualMove(timeMs); }

@@ -81,6 +81,34 @@ TEST_F(ContourTest, EachOutingIsPlacedByItsOwnDistanceChannelAndOneWithoutIsLeft
     EXPECT_EQ(picture.texts().size(), 4u) << "legend entries of outings 0 and 1 only";
 }
 
+TEST_F(ContourTest, TheScaleMaximumSetsTheLengthsAndOnlyValuesAboveItAreCut) {
+    // Sample 300 of the first straight (toward +x) reads 30; the last reads 199.95.
+    struct Case {
+        float maximum;
+        int pixelsDown;     // of sample 300's stroke; negative: up, the other side of the track
+        double lastLength;  // pixels
+    } cases[] = {
+        {200, 2, 275.0 / 15},  // 30 x 275 / 200 = 41.25 twips
+        {100, 5, 275.0 / 15},  // 82.5 twips; the last value is cut to 275 twips
+        // A negative maximum turns every value to the other side, and values below 0 are not cut:
+        // the last stroke is 199.95 x 2.75 = 550 twips long.
+        {-100, -5, 550.0 / 15},
+    };
+    auto& channel = ctx.session.currentFolder().Outings[0].Channels[1];
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        channel.ScaleMaximum = c.maximum;
+        ASSERT_FALSE(plot.DrawContourTrack());
+        const auto bands = strokes(0x0000FF);
+        ASSERT_EQ(bands.size(), 1999u);
+        EXPECT_EQ(bands[299].points[1].x, bands[299].points[0].x);
+        EXPECT_EQ(bands[299].points[1].y - bands[299].points[0].y, c.pixelsDown);
+        const auto& last = bands.back();
+        EXPECT_NEAR(std::hypot(last.points[1].x - last.points[0].x, last.points[1].y - last.points[0].y),
+                    c.lastLength, 1.5);
+    }
+}
+
 TEST_F(ContourTest, ZeroScaleMaximumOrRatesSkipTheBandAndNoDistanceChannelRefusesTheDrawing) {
     auto& folder = ctx.session.currentFolder();
     folder.Outings[0].Channels[1].ScaleMaximum = 0;

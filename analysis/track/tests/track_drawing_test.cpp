@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+#include "analysis/core/channel_data.h"
+#include "analysis/core/reference_lap.h"
+#include "analysis/track/track_cursor.h"
 #include "analysis/track/track_map_view.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "platform/ui/recording_surface.h"
@@ -170,12 +173,60 @@ TEST_F(TrackCursorTest, CrossFollowsTheTimeCursorErasingTheOldOneAndWalksOnToThe
     EXPECT_EQ(view.CursorLastX, 0);
 }
 
-TEST_F(TrackCursorTest, DistanceGraphCursorPlacesTheCrossByDistanceAndClicksFindTheNearestEarlierPoint) {
-    ctx.globals.ActiveWindowType = plot::kDistanceGraph;
-    ctx.session.currentFolder().CursorDistance = 700.4f;
-    view.DoTrackCursor(ctx.context(), track);
-    EXPECT_EQ(view.CursorLastY, placeOf(700).Y);
+TEST_F(TrackCursorTest, EitherGraphsCursorBringsTheCrossOntoTheLapThatHoldsIt) {
+    // Laps of 20 s and 2,000 samples; the cursor stands 600 samples (6 s) into lap 0 or lap 1.
+    struct Case {
+        std::int16_t active;  // the graph that moved the cursor
+        std::int16_t lapsDisplayed;
+        std::int16_t cursorLap;
+    };
+    const std::int16_t views[] = {1, 2, core::kEntireOuting};
+    std::vector<Case> cases;
+    for (std::int16_t active : {plot::kTimeGraph, plot::kDistanceGraph}) {
+        for (std::int16_t shown : views) {
+            for (std::int16_t lap : {0, 1}) cases.push_back({active, shown, lap});
+        }
+    }
+    core::FolderRecord& folder = ctx.session.currentFolder();
+    core::OutingRecord& outing = folder.Outings[0];
+    const double perSample = track.TrackLength / 2000.0;
+    const auto expected = static_cast<std::int32_t>(std::lround(600 * perSample));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.active == plot::kTimeGraph ? "time graph" : "distance graph") << ", laps shown "
+                     << c.lapsDisplayed << ", cursor in lap " << c.cursorLap);
+        // One lap shown: the lap that holds the cursor is the current one. Else the span starts at
+        // lap 0 and runs on over lap 1.
+        const std::int16_t current = c.lapsDisplayed == 1 ? c.cursorLap : std::int16_t{0};
+        folder.LapsDisplayed = c.lapsDisplayed;
+        outing.CurrentLap = current;
+        for (std::size_t k = 0; k < outing.Laps.size(); ++k)
+            outing.Laps[k].Shown = k == static_cast<std::size_t>(current) ? core::kTrue : core::kFalse;
+        core::ChooseReferenceLap(folder);
+        ctx.globals.ActiveWindowType = c.active;
+        const int lapsOn = c.cursorLap - current;
+        if (c.active == plot::kTimeGraph) {
+            folder.CursorTime = static_cast<float>(lapsOn * 20000 + 6000);
+            folder.CursorDistance = core::GetDistanceAtTime(folder, 0, folder.CursorTime);
+        } else {
+            // As the distance graph's cursor sets the time cursor.
+            folder.CursorDistance = static_cast<float>(lapsOn * track.TrackLength + 600 * perSample);
+            folder.CursorTime = core::GetTimeAtDistance(folder, 0, current, folder.CursorDistance);
+        }
+        for (CursorSample sample : {CursorSample::MapWindow, CursorSample::Contour}) {
+            const auto distance = trackCursorDistance(ctx.context(), track, sample);
+            ASSERT_TRUE(distance);
+            EXPECT_NEAR(*distance, expected, 1) << (sample == CursorSample::MapWindow ? "map" : "contour");
+        }
+        ASSERT_TRUE(view.DrawTrack(track, {}));
+        view.DoTrackCursor(ctx.context(), track);
+        const SurfacePoint at = placeOf(*trackCursorDistance(ctx.context(), track, CursorSample::MapWindow));
+        EXPECT_EQ(view.CursorLastX, std::lround(at.X)) << "the cross is drawn there";
+        EXPECT_EQ(view.CursorLastY, at.Y);
+    }
+}
 
+TEST_F(TrackCursorTest, ClicksFindTheNearestEarlierPoint) {
     const SurfacePoint p = placeOf(1000);
     const auto hit = view.pointAt(track, p.X + 10, p.Y - 10);
     ASSERT_TRUE(hit);

@@ -80,6 +80,33 @@ TEST_F(TrackReportTest, EverySegmentGetsItsMaximumAndEveryStraightItsEntryValue)
     }
 }
 
+TEST_F(TrackReportTest, OnlyRowsZeroToFifteenGiveLabels) {
+    // Eight segments; every row below a Segments row of an outing channel.
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> rows;
+        std::size_t labelCount;  // label 0 always exists
+    } cases[] = {
+        {"row 15 is the last that counts", {15}, 8},
+        {"row 20 alone gives none", {20}, 1},
+        {"rows 16 to 31 never give labels", {16, 17, 24, 31}, 1},
+        // Fifteen rows fill the label table to its last entry but one; row 20 would overflow it.
+        {"fifteen rows and row 20", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 20}, 8 * 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        definition = reports::ReportDefinition::fresh();
+        for (std::size_t row : c.rows) entry(row, "Speed", reports::kStatMax, reports::kSegments);
+        labels = {};
+        (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+        EXPECT_TRUE(labels.LabelsPlaced);
+        EXPECT_EQ(labels.Labels.size(), c.labelCount);
+        labels.LabelPos[0].LabelX = 12345;  // dragged
+        (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+        EXPECT_EQ(labels.LabelPos[0].LabelX, 12345) << "a later run keeps the labels where they are";
+    }
+}
+
 TEST_F(TrackReportTest, LaterRunsRefreshValuesOnlyAndASavedLayoutWins) {
     (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
     labels.LabelPos[2].LabelX = 12345;  // dragged

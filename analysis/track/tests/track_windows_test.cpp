@@ -317,5 +317,49 @@ TEST_F(TrackWindowsTest, TrackReportWindowLabelsTheSegmentsAndHidesALabelFromIts
     EXPECT_EQ(report->lblData[2]->pos(), home);
 }
 
+TEST_F(TrackWindowsTest, TrackReportWithoutDistanceSaysSoOnceAndShowsItInThePicture) {
+    folder().Outings[0].setSpecialChannel(core::ChannelType::Distance, -1);
+    main->openFolderWindow(WindowKind::TrackReport);
+    auto* report = dynamic_cast<frmTrackReport*>(main->folderWindow(WindowKind::TrackReport));
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(report));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.requests().empty(); }));
+    EXPECT_EQ(messages.requests()[0].text, QStringLiteral("No distance data"));
+    EXPECT_EQ(messages.requests()[0].title, QStringLiteral("Track Report"));
+    EXPECT_EQ(messages.requests()[0].icon, platform::ui::Icon::Exclamation);
+
+    // Resizes, zooms and redraws say nothing more.
+    QWidget* frame = report->parentWidget();
+    for (int step = 1; step <= 3; ++step) {
+        frame->resize(frame->width() + 40, frame->height() + 20);
+        QTest::qWait(20);
+    }
+    ASSERT_TRUE(main->actions().trigger("mnuRefreshWindows"));
+    report->DrawTrackReport();
+    QTest::qWait(50);
+    EXPECT_EQ(messages.requests().size(), 1u);
+
+    // The picture says it in its middle, inside the circuit.
+    const QImage& image = report->picTrack->surface().image();
+    const QColor background = image.pixelColor(2, 2);
+    int inked = 0;
+    for (int y = image.height() / 2; y < image.height() / 2 + 15; ++y) {
+        for (int x = image.width() / 3; x < image.width() * 2 / 3; ++x)
+            inked += image.pixelColor(x, y) != background;
+    }
+    EXPECT_GT(inked, 20);
+
+    // Once the outing has distance data again the report computes; losing it is said anew.
+    folder().Outings[0].setSpecialChannel(core::ChannelType::Distance, 0);
+    fillDistance();
+    report->DrawTrackReport();
+    folder().Outings[0].setSpecialChannel(core::ChannelType::Distance, -1);
+    report->DrawTrackReport();
+    report->DrawTrackReport();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return messages.requests().size() == 2u; }));
+    QTest::qWait(50);
+    EXPECT_EQ(messages.requests().size(), 2u);
+}
+
 }  // namespace
 }  // namespace analysis::track::ui

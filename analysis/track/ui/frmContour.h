@@ -26,6 +26,7 @@ public:
     void DrawCurrentPlot();
     void DoTrackCursor();
     void Redraw() override { DrawContourTrack(); }
+    void RedrawAxisLabels() override { DrawCurrentPlot(); }
     void CursorMoved() override { DoTrackCursor(); }
 
     platform::ui::SurfaceView* picTrack;

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -106,7 +107,7 @@ void frmTrackReport::DrawDataLabels() {
     };
     std::string title = std::string(platform::trimRight(outing->DateText)) + " : " + outing->OutingLabel +
                         " - " + trim(outing->Driver) + " - " + trim(outing->Track) + " : Lap (" +
-                        platform::Format(lap + outing->LapNumber, "000") + ")" +
+                        platform::Format(outing->CountedLaps + lap, "000") + ")" +
                         (session.Track.TrackLapTimeOption != 0 ? " - Speed : " : " - Time : ") +
                         plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime);
     picture.setCurrentX(100);
@@ -138,7 +139,7 @@ void frmTrackReport::DrawDataLabels() {
     }
     double x = 75;
     double y = platform::roundHalfEven(picture.Height() - 375);
-    for (const reports::ChannelEntry& row : m_definition.ChannelEntries) {
+    for (const reports::ChannelEntry& row : m_definition.graphicReportRows()) {
         if (row.isUnused()) continue;
         const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         if (c == -1) continue;
@@ -169,9 +170,25 @@ void frmTrackReport::DoTrackReport() {
     setWindowTitle(QString::fromStdString(outcome.Caption));
     if (parentWidget()) parentWidget()->setWindowTitle(windowTitle());
     syncLabels();
-    if (outcome.Message)
-        platform::ui::msgBox(QString::fromStdString(*outcome.Message), platform::ui::Buttons::OkOnly,
-                             platform::ui::Icon::Exclamation, "Track Report");
+    if (!outcome.Message) {
+        m_saidMessage.clear();
+        return;
+    }
+    // The picture says it at every redraw; the box only when it is new, not at each resize
+    // and zoom. It comes after the redraw, from the event loop, since redraws run inside
+    // resizes and paints.
+    auto& picture = picTrack->surface();
+    picture.setForeColor(platform::ui::kBlack);
+    picture.setCurrentX(platform::roundHalfEven((picture.Width() - picture.TextWidth(*outcome.Message)) / 2));
+    picture.setCurrentY(platform::roundHalfEven(picture.Height() / 2));
+    picture.Print(*outcome.Message);
+    if (m_saidMessage == *outcome.Message) return;
+    m_saidMessage = *outcome.Message;
+    QTimer::singleShot(0, this, [this, text = QString::fromStdString(*outcome.Message)] {
+        mainwindow::ReentryGuard::Scope busy(m_main.guard());
+        platform::ui::msgBox(text, platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             "Track Report");
+    });
 }
 
 void frmTrackReport::syncLabels() {

@@ -59,6 +59,8 @@ private:
     TrackFit m_fit;
     QPoint m_grab;
     int m_dragging = -1;
+    /// The computation's message last said in a box; empty once the report computes again.
+    std::string m_saidMessage;
 };
 
 }  // namespace analysis::track::ui

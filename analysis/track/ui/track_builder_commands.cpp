@@ -185,6 +185,7 @@ TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {
     main.actions().bind("mnuNewMap", [commands] { commands->NewMap(); });
     main.actions().bind("mnuUnloadTrack", [commands] { commands->UnloadTrack(); });
     main.actions().bind("mnuTrackData", [commands] { commands->EditTrackData(); });
+    main.editTrackData = [commands] { commands->EditTrackData(); };
     main.loadTrackFile = [commands](int folder) { commands->LoadFolderTrack(folder); };
     return commands;
 }

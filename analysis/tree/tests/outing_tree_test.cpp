@@ -208,6 +208,15 @@ TEST_F(Selection, ANodeClickSetsTheSelectionFromItsTag) {
     session.CurrentOuting = 0;
     tree.NodeClick("000:D");
     EXPECT_EQ(session.CurrentOuting, 2);
+    // Every click relabels the axis channel and redraws no window; the combined histogram, which
+    // sums the axis channel, is drawn again.
+    EXPECT_EQ(labelRedraws, 4);
+    EXPECT_EQ(redraws, 0);
+    EXPECT_EQ(histogramRedraws, 0);
+    session.Options.HistoTotal = core::kTrue;
+    tree.NodeClick("000:002:004:001");
+    EXPECT_EQ(labelRedraws, 5);
+    EXPECT_EQ(histogramRedraws, 1);
 }
 
 TEST_F(Selection, TheDispatchersActByTheKindOfTheSelectedNode) {

@@ -28,6 +28,7 @@
 #include "analysis/testsupport/sample_main_window.h"
 #include "analysis/timegraph/ui/frmGraph.h"
 #include "analysis/timegraph/ui/graph_window.h"
+#include "analysis/track/ui/track_builder_commands.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
@@ -421,10 +422,16 @@ TEST_F(OutingTreeWindowTest, ASupportItemDoubleClickedOpensItsEditor) {
     EXPECT_EQ(node("TRAK")->text(0).toStdString(), "(Empty)");
 
     openTwoOutings();
+    track::ui::registerTrackBuilder(*main);
+    // The Track menu opened with no track loaded disables its "&Track Data"; the track item
+    // opens the track data dialog all the same.
+    ASSERT_TRUE(main->actions().trigger("mnuTrack"));
+    ASSERT_FALSE(main->actions().isEnabled("mnuTrackData"));
     const std::pair<const char*, const char*> cases[] = {
         {"CNST", "frmConstants"},
         {"MATH", "frmEditMath"},
         {"CDEF", "frmChlData"},
+        {"TRAK", "frmTrackData"},
     };
     for (const auto& [tag, editor] : cases) {
         SCOPED_TRACE(tag);

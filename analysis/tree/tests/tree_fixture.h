@@ -158,6 +158,8 @@ protected:
             return true;
         };
         s.RedrawFolderWindows = [this] { ++redraws; };
+        s.RedrawAxisLabels = [this] { ++labelRedraws; };
+        s.RedrawHistogram = [this] { ++histogramRedraws; };
         s.CloseOpenWindows = [this] { ++windowCloses; };
         s.TreeRebuilt = [this] { ++rebuilds; };
         return s;
@@ -188,6 +190,8 @@ protected:
     bool datumAnswer = false;
     bool answerYes = true;
     int redraws = 0;
+    int labelRedraws = 0;
+    int histogramRedraws = 0;
     int rebuilds = 0;
     int windowCloses = 0;
 

@@ -143,7 +143,13 @@ TreeServices makeServices(MainWindowServices& main, QMdiArea* mdi, QMdiSubWindow
         return dialog.exec() == QDialog::Accepted;
     };
     s.RedrawFolderWindows = [&main] { main.RedrawFolderWindows(); };
-    s.RedrawAxisLabels = [&main] { main.RedrawFolderWindows(); };
+    s.RedrawAxisLabels = [&main] { main.RedrawAxisLabels(); };
+    s.RedrawHistogram = [&main] {
+        using mainwindow::WindowKind;
+        if (!main.windows().isOpen(WindowKind::Histo)) return;
+        if (auto* window = dynamic_cast<mainwindow::ui::FolderWindow*>(main.folderWindow(WindowKind::Histo)))
+            window->Redraw();
+    };
     s.CloseOpenWindows = [mdi, treeWindow] {
         for (QMdiSubWindow* w : mdi->subWindowList()) {
             if (w != *treeWindow) w->close();
@@ -289,9 +295,8 @@ void showNodeMenu(MainWindowServices& main, OutingTree& t, std::int16_t kind) {
     if (kind == kOutingNode) runOutingChoice(main, t);
 }
 
-/// The entry a double click on a support item runs: its editor.
+/// The entry a double click on a support item other than the track runs: its editor.
 const char* supportItemEntry(const std::string& tag) {
-    if (tag == "TRAK") return "mnuTrackData";
     if (tag == "MATH") return "mnuDefineMath";
     if (tag == "CNST") return "mnuDefineConst";
     return "mnuChlData";
@@ -312,7 +317,13 @@ frmChlTree* registerOutingTree(MainWindowServices& main) {
     if (mdi) mdi->addSubWindow(sub);
     window->showNodeMenu = [&main, window](std::int16_t kind) { showNodeMenu(main, window->tree(), kind); };
     window->openSupportItem = [&main](const std::string& tag) {
-        main.actions().trigger(supportItemEntry(tag));
+        // The track data dialog opens whether or not a track is loaded, which the Track menu's
+        // entry is not.
+        if (tag != "TRAK") {
+            main.actions().trigger(supportItemEntry(tag));
+        } else if (main.editTrackData) {
+            main.editTrackData();
+        }
     };
     main.loadTreeData = [window] { window->LoadTreeData(); };
     main.showCurrentNode = [window] { window->ShowCurrentNode(); };

@@ -132,10 +132,16 @@ void frmXYPlot::DrawXYPlots() {
     m_drawPending = false;
     platform::ui::BusyCursor busy;
     m_plot->DrawXYPlots();
-    const plot::GraphTitles& titles = m_plot->titles();
-    if (titles.Caption) setWindowTitle(QString::fromStdString(*titles.Caption));
-    if (titles.Handles) m_panes->placeHandles(*titles.Handles);
+    m_panes->showTitles(m_plot->titles());
     showReadOuts();
+}
+
+void frmXYPlot::RedrawAxisLabels() {
+    // A window out of sight draws whole when it is next painted.
+    if (!picGraph->isVisible()) return;
+    m_plot->redrawAxisLabels();
+    m_panes->showTitles(m_plot->titles());
+    picGraph->update();
 }
 
 void frmXYPlot::showReadOuts() {

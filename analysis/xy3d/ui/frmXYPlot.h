@@ -26,6 +26,8 @@ public:
     /// The full redraw, with the hourglass pointer, then the caption, bars and read-outs. A
     /// window out of sight draws when it is next painted, at the size it is shown at.
     void DrawXYPlots();
+    /// After the folder's axis channel changed: titles and bottom axis, then the caption and bars.
+    void RedrawAxisLabels();
     float hDivider() const { return m_panes->hDivider(); }
     void setHDivider(float divider);
     /// Told the new share after the splitter was dropped (the layout record keeps it).

@@ -22,6 +22,7 @@ public:
     XYWindow(MainWindowServices& main, XYPlotCalls calls) : frmXYPlot(main.plotContext(), std::move(calls)) {}
 
     void Redraw() override { DrawXYPlots(); }
+    void RedrawAxisLabels() override { frmXYPlot::RedrawAxisLabels(); }
 };
 
 // The holder of the plot pop-up menus, once the program has made it.

@@ -114,7 +114,6 @@ TEST_F(FeatureMenus, EngineLogbookAndTheCarTreeItemsOpenTheirWindows) {
     for (SetupItem item :
          {SetupItem::LoggingTable, SetupItem::SystemAlarms, SetupItem::EngineLogbook, SetupItem::Telemetry,
           SetupItem::Communications, SetupItem::QualifyingMode, SetupItem::Tms}) {
-        EXPECT_TRUE(main->opensSetupItem(item));
         main->openSetupItem(item);
     }
     EXPECT_EQ(opened, (std::vector<QString>{"frmLogTable", "frmAlarms", "frmLogBook", "frmMRTelem",

@@ -32,19 +32,40 @@ TEST(ShiftLamps, ThresholdsAreStoredRoundedHalfToEven) {
     EXPECT_EQ(loadShiftLamps(record.ShiftLamps)[2][1], "8000");
 }
 
-TEST(ShiftLamps, ThresholdsBeyondTheWordAreRefusedNotWrapped) {
-    for (const char* typed : {"32768", "70000", "-1"}) {
-        SCOPED_TRACE(typed);
+// The standard dash stores a typed 70000 as the word 0xFFFF, which the table shows as -1 and
+// saves back as it is; a value typed in the table must fit 0 to 32767 RPM.
+TEST(ShiftLamps, StoredWordsRoundTripAndOnlyTypedValuesAreChecked) {
+    struct Case {
+        const char* name;
+        std::int16_t stored;  // the word of lamp 4, 6th gear
+        const char* typed;    // typed into that cell; null: left as loaded
+        bool refused;
+        std::int16_t after;
+    };
+    const Case cases[] = {
+        {"0xFFFF left as loaded", -1, nullptr, false, -1},
+        {"0x8000 left as loaded", -32768, nullptr, false, -32768},
+        {"0xFFFF typed again as shown", -1, "-1", false, -1},
+        {"typed 32768", 9000, "32768", true, 9000},
+        {"typed 70000", 9000, "70000", true, 9000},
+        {"typed -1", 9000, "-1", true, 9000},
+        {"typed 32767", -1, "32767", false, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         shared::CarConfig record;
-        record.ShiftLamps[3][5] = 9000;
+        record.ShiftLamps[3][5] = c.stored;
         LampGrid grid = loadShiftLamps(record.ShiftLamps);
-        grid[5][3] = typed;
+        EXPECT_EQ(grid[5][3], std::to_string(c.stored)) << "stored words show as signed numbers";
+        if (c.typed) grid[5][3] = c.typed;
         grid[0][0] = "100";
         const auto refused = storeShiftLamps(grid, record.ShiftLamps);
-        ASSERT_TRUE(refused);
-        EXPECT_NE(refused->Text.find("6th"), std::string::npos);
-        EXPECT_EQ(record.ShiftLamps[3][5], 9000);
-        EXPECT_EQ(record.ShiftLamps[0][0], 0);
+        ASSERT_EQ(refused.has_value(), c.refused);
+        if (refused) {
+            EXPECT_NE(refused->Text.find("6th"), std::string::npos);
+        }
+        EXPECT_EQ(record.ShiftLamps[3][5], c.after);
+        EXPECT_EQ(record.ShiftLamps[0][0], c.refused ? 0 : 100);
     }
 }
 

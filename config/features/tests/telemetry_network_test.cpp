@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "beamhub/multicast_settings.h"
 #include "platform/core/settings_store.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -71,8 +72,27 @@ TEST_F(TelemetryNetworkTest, ServerSettingsStartFromTheProposedGroup) {
     EXPECT_TRUE(c.Multicast);
     EXPECT_EQ(c.Address, "235.0.0.1");
     EXPECT_EQ(c.Port, "9090");
-    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", "yes").ok());
-    EXPECT_FALSE(loadNetworkChoice(*m_store).Multicast);
+}
+
+// "Default" reads as the radio server reads it: a stored Boolean within three characters sends
+// to the group when true; anything else broadcasts.
+TEST_F(TelemetryNetworkTest, DefaultReadsAsTheRadioServerReadsIt) {
+    struct Case {
+        const char* stored;
+        bool multicast;
+    };
+    const Case cases[] = {{"Yes", true}, {"yes", true}, {"YES", true},   {"1", true}, {"No", false},
+                          {"no", false}, {"Y", false},  {"Yess", false}, {"", false}, {"True", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", c.stored).ok());
+        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Port", "9090").ok());
+        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.1").ok());
+        EXPECT_EQ(loadNetworkChoice(*m_store).Multicast, c.multicast);
+        const auto server = beamhub::ReadMulticastSettings(*m_store);
+        ASSERT_TRUE(server.ok());
+        EXPECT_EQ(server->GroupMode, c.multicast);
+    }
 }
 
 TEST_F(TelemetryNetworkTest, OnlyAnAddressAndPortTheRadioServerCanUseAreStored) {
@@ -83,13 +103,22 @@ TEST_F(TelemetryNetworkTest, OnlyAnAddressAndPortTheRadioServerCanUseAreStored) 
         bool accepted;
     };
     const Case cases[] = {
-        {true, "235.0.0.1", "9090", true},     {true, "239.255.255.255", "1", true},
-        {true, "224.0.0.1", "65535", true},    {false, "192.168.1.255", "9090", true},
-        {true, "hello", "9090", false},        {true, "10.0.0.1", "9090", false},
-        {true, "240.0.0.1", "9090", false},    {false, "235.0.0", "9090", false},
-        {true, "235.0.0.1", "0", false},       {true, "235.0.0.1", "65536", false},
-        {true, "235.0.0.1", "90 90", false},   {true, "235.0.0.1", "", false},
-        {true, "235.0.0.1", "9090abc", false}, {true, " 235.0.0.1", "9090", false},
+        {true, "235.0.0.1", "9090", true},
+        {true, "239.255.255.255", "1", true},
+        {true, "224.0.0.1", "65535", true},
+        {false, "192.168.1.255", "9090", true},
+        {true, "hello", "9090", false},
+        {true, "10.0.0.1", "9090", false},
+        {true, "240.0.0.1", "9090", false},
+        {false, "235.0.0", "9090", true},
+        {false, "", "9091", true},
+        {false, "hello", "0", false},
+        {true, "235.0.0.1", "0", false},
+        {true, "235.0.0.1", "65536", false},
+        {true, "235.0.0.1", "90 90", false},
+        {true, "235.0.0.1", "", false},
+        {true, "235.0.0.1", "9090abc", false},
+        {true, " 235.0.0.1", "9090", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " port " + c.port);

@@ -283,44 +283,34 @@ TEST_F(MainWindow, WindowMenuTilesSideBySideAndListsTheWindows) {
     EXPECT_EQ(area->activeSubWindow(), windows[0]);
 }
 
-TEST_F(MainWindow, CarTreeOffersOnlyTheItemsWhoseEditorsOpen) {
+// Every item of the car tree opens its editor: the sixteen setup items and the three support
+// items can all be chosen.
+TEST_F(MainWindow, CarTreeOffersEveryItem) {
     auto main = start();
     auto* view = main->carTree()->findChild<QTreeWidget*>("tvwChannels");
     ASSERT_NE(view, nullptr);
-    auto enabledChildren = [](QTreeWidgetItem* node) {
-        std::vector<int> enabled;
+    auto disabledChildren = [](QTreeWidgetItem* node) {
+        std::vector<int> disabled;
         for (int i = 0; i < node->childCount(); ++i) {
-            if (!node->child(i)->isDisabled()) enabled.push_back(i);
+            if (node->child(i)->isDisabled()) disabled.push_back(i);
         }
-        return enabled;
+        return disabled;
     };
     QTreeWidgetItem* root = view->topLevelItem(0);
     ASSERT_EQ(root->childCount(), 2);
-    using shared::SetupItem;
-    std::vector<int> setups;
-    for (SetupItem item : {SetupItem::OutingData, SetupItem::LoggingTable, SetupItem::SystemAlarms,
-                           SetupItem::DashSetup, SetupItem::TellTales, SetupItem::QualifyingMode,
-                           SetupItem::EngineLogbook, SetupItem::FuelCalibration, SetupItem::AnalogCals,
-                           SetupItem::EcuCalibrations, SetupItem::DigitalChannels, SetupItem::Telemetry,
-                           SetupItem::Communications, SetupItem::Power, SetupItem::Tms}) {
-        setups.push_back(static_cast<int>(item));
-    }
-    EXPECT_EQ(enabledChildren(root->child(0)), setups);
-    EXPECT_EQ(enabledChildren(root->child(1)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(root->child(0)->childCount(), 16);
+    EXPECT_EQ(root->child(1)->childCount(), 3);
+    EXPECT_EQ(disabledChildren(root->child(0)), std::vector<int>{});
+    EXPECT_EQ(disabledChildren(root->child(1)), std::vector<int>{});
 }
 
-// A right click on a setup item pops up "Setups": "&Open" is there for every item, enabled
-// only where the item's editor opens.
-TEST_F(MainWindow, SetupsMenuEnablesOpenOnlyForItemsWhoseEditorsOpen) {
+// A right click on a setup item pops up "Setups" with "&Open" enabled, whatever the item.
+TEST_F(MainWindow, SetupsMenuEnablesOpenForEveryItem) {
     auto main = start();
     using shared::SetupItem;
-    struct Case {
-        SetupItem item;
-        bool opens;
-    };
-    for (const Case& c : {Case{SetupItem::OutingData, true}, Case{SetupItem::LoggingTable, true},
-                          Case{SetupItem::AnalogCals, true}, Case{SetupItem::Constants, false}}) {
-        SCOPED_TRACE(static_cast<int>(c.item));
+    for (SetupItem item : {SetupItem::OutingData, SetupItem::LoggingTable, SetupItem::AnalogCals,
+                           SetupItem::Tms, SetupItem::Constants}) {
+        SCOPED_TRACE(static_cast<int>(item));
         bool popped = false;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -328,15 +318,48 @@ TEST_F(MainWindow, SetupsMenuEnablesOpenOnlyForItemsWhoseEditorsOpen) {
             popped = true;
             EXPECT_EQ(menu->objectName(), "mnuSetupS");
             EXPECT_EQ(menu->actions().at(0)->text(), "&Open");
-            EXPECT_EQ(menu->actions().at(0)->isEnabled(), c.opens);
+            EXPECT_TRUE(menu->actions().at(0)->isEnabled());
             menu->close();
         });
         char tag[16];
-        std::snprintf(tag, sizeof(tag), "CAR:%03d", static_cast<int>(c.item));
+        std::snprintf(tag, sizeof(tag), "CAR:%03d", static_cast<int>(item));
         main->carTree()->nodeClick(tag);
         main->carTree()->rightButtonUp(main->mapToGlobal(QPoint(10, 10)));
         EXPECT_TRUE(popped);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// The basic edition hides "&Onboard Math" and "&Constants": the car tree's "Onboard Math"
+// (under "Support") and "Constants" (under the car) open their editors, by a double click and
+// by Enter on the tree the user sees.
+TEST_F(MainWindow, CarTreeOpensTheOnboardMathAndConstantsEditors) {
+    auto main = start();
+    main->show();
+    auto* view = main->carTree()->findChild<QTreeWidget*>("tvwChannels");
+    ASSERT_NE(view, nullptr);
+    QTreeWidgetItem* root = view->topLevelItem(0);
+    struct Case {
+        QTreeWidgetItem* node;
+        const char* text;
+        const char* editor;
+    };
+    const Case cases[] = {{root->child(1)->child(0), "Onboard Math", "frmOBMath"},
+                          {root->child(0)->child(15), "Constants", "frmOBConstants"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_EQ(c.node->text(0), c.text);
+        std::vector<QString> opened;
+        main->runDialog = [&](QDialog& dialog) { return opened.push_back(dialog.objectName()), 0; };
+        view->scrollToItem(c.node);
+        const QPoint at = view->visualItemRect(c.node).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(opened, std::vector<QString>{c.editor}) << "double click";
+        opened.clear();
+        view->setCurrentItem(c.node);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(opened, std::vector<QString>{c.editor}) << "Enter";
     }
 }
 

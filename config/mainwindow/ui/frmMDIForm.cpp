@@ -344,7 +344,7 @@ namespace {
 
 using Editor = void (frmMDIForm::*)();
 
-// The editor of each car tree item; the others come with the logger features.
+// The editor of each car tree item.
 Editor setupEditor(shared::SetupItem item) {
     switch (item) {
     case shared::SetupItem::OutingData: return &frmMDIForm::TrackData;
@@ -362,12 +362,14 @@ Editor setupEditor(shared::SetupItem item) {
     case shared::SetupItem::Communications: return &frmMDIForm::LcuTxChannels;
     case shared::SetupItem::QualifyingMode: return &frmMDIForm::QualifyingMode;
     case shared::SetupItem::Tms: return &frmMDIForm::TmsRegistration;
+    case shared::SetupItem::Constants: return &frmMDIForm::OpenConstantsWindow;
     default: return nullptr;
     }
 }
 
 Editor supportEditor(shared::SupportItem item) {
     switch (item) {
+    case shared::SupportItem::OnboardMath: return &frmMDIForm::OpenOnBoardMathWindow;
     case shared::SupportItem::LcuRegistration: return &frmMDIForm::RegisterLcus;
     case shared::SupportItem::ChannelDefinitions: return &frmMDIForm::OpenChannelDataWindow;
     default: return nullptr;
@@ -384,12 +386,8 @@ void frmMDIForm::openSupportItem(shared::SupportItem item) {
     if (Editor editor = supportEditor(item)) (this->*editor)();
 }
 
-bool frmMDIForm::opensSetupItem(shared::SetupItem item) const { return setupEditor(item) != nullptr; }
-
-bool frmMDIForm::opensSupportItem(shared::SupportItem item) const { return supportEditor(item) != nullptr; }
-
-int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool openEnabled, bool pasteEnabled) {
-    m_actions.setEnabled("mnuOpen", openEnabled);
+int frmMDIForm::popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) {
+    m_actions.setEnabled("mnuOpen", true);
     m_actions.setEnabled("mnuCopy", true);
     m_actions.setEnabled("mnuPaste", pasteEnabled);
     m_session.PopupCode = -1;

@@ -197,9 +197,7 @@ public:
     void setStatusPane(int pane, const QString& text) override;
     void openSetupItem(shared::SetupItem item) override;
     void openSupportItem(shared::SupportItem item) override;
-    bool opensSetupItem(shared::SetupItem item) const override;
-    bool opensSupportItem(shared::SupportItem item) const override;
-    int popupSetupsMenu(const QPoint& globalPos, bool openEnabled, bool pasteEnabled) override;
+    int popupSetupsMenu(const QPoint& globalPos, bool pasteEnabled) override;
     void popupCarsMenu(const QPoint& globalPos, bool deleteEnabled) override;
     bool closing() const override { return m_closing; }
 

@@ -390,9 +390,7 @@ void frmOBMath::ImportMath() {
         msgBox("Unable to open file " + path, Buttons::OkOnly, Icon::Exclamation, "Import Math");
         return;
     }
-    const auto [heading, rest] = shared::math::SplitFirstLine(*text);
-    auto items = heading.find("Export Math") == std::string_view::npos ? std::nullopt
-                                                                       : shared::math::ParseMathExport(*text);
+    auto items = shared::math::ParseMathExport(*text, shared::math::MathExportReader::Onboard);
     if (!items) {
         msgBox("Invalid math definitions file", Buttons::OkOnly, Icon::Exclamation, "Import Math");
         return;

@@ -123,16 +123,18 @@ TEST_F(SettingsStoreTest, IntegersAndTextReadEitherWay) {
 }
 
 // One reading of a stored Boolean for every program: "True" or "False" in any case ("TRUE" as
-// the download program writes it), any number with non-zero true, any other text the default.
+// the download program writes it), "Yes" or "No" in any case, any number with non-zero true,
+// any other text the default.
 TEST_F(SettingsStoreTest, BooleansReadOneWayAndWriteTrueOrFalse) {
     struct Case {
         const char* text;
         std::optional<bool> read;
     };
     const Case cases[] = {
-        {"True", true}, {"TRUE", true}, {"true  ", true}, {"False", false}, {"FALSE", false},
-        {"-1", true},   {"1", true},    {" 2 ", true},    {"0", false},     {"0.0", false},
-        {"maybe", {}},  {"", {}},       {"1x", {}},       {" True", {}},
+        {"True", true}, {"TRUE", true}, {"true  ", true}, {"False", false}, {"FALSE", false}, {"-1", true},
+        {"1", true},    {" 2 ", true},  {"0", false},     {"0.0", false},   {"Yes", true},    {"yes", true},
+        {"YES ", true}, {"No", false},  {"no", false},    {"maybe", {}},    {"", {}},         {"1x", {}},
+        {" True", {}},  {"Y", {}},      {"Yess", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -133,53 +133,24 @@ TEST_F(CarTreeFixture, CopyAndPasteThroughTheSetupsMenu) {
     EXPECT_EQ(host.opened, 7);
 }
 
-// The "Setups" pop-up offers "&Open" only for an item whose editor opens; choosing it on
-// any other item opens nothing.
-TEST_F(CarTreeFixture, SetupsMenuOffersOpenOnlyForItemsWithAnEditor) {
+// After a click on "Outing Data", the highlight moves by keys to "Logging Table": Enter opens
+// that one. Every setup item can be chosen.
+TEST_F(CarTreeFixture, EnterOpensTheHighlightedItem) {
     cars({1});
-    host.withoutEditor = {static_cast<int>(SetupItem::LoggingTable), static_cast<int>(SetupItem::Tms)};
-    ui::frmCfgTree tree(host);
-    tree.LoadCarData();
-    struct Case {
-        const char* tag;
-        bool opens;
-    };
-    for (const Case& c :
-         {Case{"CAR:000", true}, Case{"CAR:001", false}, Case{"CAR:014", false}, Case{"CAR:015", true}}) {
-        SCOPED_TRACE(c.tag);
-        host.opened = -1;
-        host.menuChoice = 0;  // "&Open", as a default action would be taken
-        tree.nodeClick(c.tag);
-        tree.rightButtonUp({});
-        EXPECT_EQ(host.lastOpenEnabled, c.opens);
-        EXPECT_EQ(host.opened, c.opens ? std::stoi(std::string(c.tag).substr(4)) : -1);
-    }
-}
-
-// After a click on "Outing Data", the highlight moves by keys over the disabled item
-// without an editor ("Logging Table") to "System Alarms": Enter opens that one.
-TEST_F(CarTreeFixture, EnterOpensTheHighlightedItemAndItemsWithoutAnEditorAreDisabled) {
-    cars({1});
-    host.withoutEditor = {static_cast<int>(SetupItem::LoggingTable), static_cast<int>(SetupItem::Tms)};
     ui::frmCfgTree tree(host);
     tree.show();
     tree.LoadCarData();
     auto* view = tree.findChild<QTreeWidget*>("tvwChannels");
     QTreeWidgetItem* carNode = view->topLevelItem(0)->child(0);
     ASSERT_EQ(carNode->childCount(), 16);
-    for (int item = 0; item < carNode->childCount(); ++item) {
-        SCOPED_TRACE(item);
-        const bool disabled =
-            item == static_cast<int>(SetupItem::LoggingTable) || item == static_cast<int>(SetupItem::Tms);
-        EXPECT_EQ(carNode->child(item)->isDisabled(), disabled);
-    }
+    for (int item = 0; item < carNode->childCount(); ++item) EXPECT_FALSE(carNode->child(item)->isDisabled());
     // A click on "Outing Data".
     view->setCurrentItem(carNode->child(0));
     tree.nodeClick("CAR:000");
     QTest::keyClick(view, Qt::Key_Down);
-    ASSERT_EQ(view->currentItem(), carNode->child(2));
+    ASSERT_EQ(view->currentItem(), carNode->child(1));
     QTest::keyClick(view, Qt::Key_Return);
-    EXPECT_EQ(host.opened, static_cast<int>(SetupItem::SystemAlarms));
+    EXPECT_EQ(host.opened, static_cast<int>(SetupItem::LoggingTable));
 }
 
 TEST_F(CarTreeFixture, CreateCarCopiesTheCurrentCarAsTemplate) {

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -44,12 +43,7 @@ public:
     void setStatusPane(int pane, const QString& text) override { panes[pane] = text; }
     void openSetupItem(shared::SetupItem item) override { opened = static_cast<int>(item); }
     void openSupportItem(shared::SupportItem) override {}
-    bool opensSetupItem(shared::SetupItem item) const override {
-        return withoutEditor.count(static_cast<int>(item)) == 0;
-    }
-    bool opensSupportItem(shared::SupportItem) const override { return true; }
-    int popupSetupsMenu(const QPoint&, bool openEnabled, bool pasteEnabled) override {
-        lastOpenEnabled = openEnabled;
+    int popupSetupsMenu(const QPoint&, bool pasteEnabled) override {
         lastPasteEnabled = pasteEnabled;
         return menuChoice;
     }
@@ -58,9 +52,7 @@ public:
 
     std::map<int, QString> panes;
     int opened = -1;
-    std::set<int> withoutEditor;  // setup items shown disabled
     int menuChoice = -1;
-    bool lastOpenEnabled = false;
     bool lastPasteEnabled = false;
     int m_current = 1;
 

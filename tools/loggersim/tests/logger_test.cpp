@@ -138,5 +138,119 @@ TEST(LoggerEmulator, FirmwareNeedsTheGuardValue) {
     EXPECT_EQ(code[0x7FFF], 0xAB);
 }
 
+// Asks the logger for the live values of up to 16 channels and returns the 32-bit samples.
+std::vector<std::uint32_t> liveValues(InProcessLink& link, std::initializer_list<std::uint16_t> ids) {
+    std::array<std::uint8_t, 64> request{};
+    std::size_t at = 0;
+    for (std::uint16_t id : ids) {
+        request[at++] = static_cast<std::uint8_t>(id & 0xFF);
+        request[at++] = static_cast<std::uint8_t>(id >> 8);
+    }
+    std::vector<std::uint32_t> values;
+    std::array<std::uint8_t, 64> answer{};
+    if (!link.controlOut('F', 0xF710, 0, {}) || !link.bulkWrite(request) ||
+        !link.controlIn('G', 0, 0, answer))
+        return values;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        values.push_back(u16At({answer.begin(), answer.end()}, 4 * i) |
+                         static_cast<std::uint32_t>(u16At({answer.begin(), answer.end()}, 4 * i + 2)) << 16);
+    return values;
+}
+
+// Throttle (analog 3) at 100 a second in two bytes, an on-board math float at 50 a second.
+const std::array<std::array<std::uint16_t, 3>, 2> kTwoChannels{{{3, 3, 2}, {200, 4, 4}}};
+
+TEST(LoggerEmulator, ItsClockRunsItsMemoryStatusCountsTheOutingAndItPlaysTheOutingLive) {
+    Logger logger(1, 2);
+    logger.setClock(600);
+    logger.configureTable(kTwoChannels);
+    EXPECT_EQ(logger.headerCopy().HeadWords0A[0], 0) << "an empty memory";
+    const auto logged = logger.logOuting(600000);
+    // Ten minutes: 120,000 bytes of each channel, in quarters of a percent of sample memory.
+    EXPECT_EQ(logger.headerCopy().HeadWords0A[0], 240000u * 400 / (2 * kMemoryUnit - kPageSize));
+
+    logger.tick(999);
+    EXPECT_EQ(logger.headerCopy().LoggerClock, 600);
+    logger.tick(1);
+    EXPECT_EQ(logger.headerCopy().LoggerClock, 601);
+    logger.tick(2500);
+    EXPECT_EQ(logger.headerCopy().LoggerClock, 603);
+
+    // 3.5 s into the outing: throttle sample 350, math sample 175; a channel the outing does
+    // not hold answers its set value.
+    logger.setLiveValue(5, 77);
+    logger.playLive(logger.heldOuting());
+    InProcessLink link(logger);
+    ASSERT_TRUE(link.open());
+    const std::vector<std::uint32_t> expected{
+        u16At(logged[0], 2 * 350),
+        u16At(logged[1], 4 * 175) | static_cast<std::uint32_t>(u16At(logged[1], 4 * 175 + 2)) << 16, 77};
+    EXPECT_EQ(liveValues(link, {3, 200, 5}), expected);
+    logger.tick(600000);  // once round the outing: the same moment again
+    EXPECT_EQ(liveValues(link, {3, 200, 5}), expected);
+    logger.tick(10);
+    EXPECT_NE(liveValues(link, {3, 200, 5}), expected);
+}
+
+TEST(LoggerEmulator, EachConfigurationReceivedIsFollowedByTheNextOutingLoggedOnIt) {
+    for (const bool logOnConfiguration : {false, true}) {
+        SCOPED_TRACE(logOnConfiguration ? "logging on each configuration" : "holding what was sent");
+        Logger logger(1, 2);
+        logger.configureTable(kTwoChannels);
+        (void)logger.logOuting(3000);
+        logger.addBeacon(1000);
+        logger.addBeacon(2000);
+        const Recording first = logger.heldOuting();
+        EXPECT_EQ(first.durationMs(), 3000u);
+        EXPECT_EQ(first.beacons(), (std::vector<std::uint32_t>{1000, 2000}));
+        if (logOnConfiguration) logger.logOnEachConfiguration(first);
+        const std::int16_t outing = logger.headerCopy().OutingNumber;
+
+        // The configuration the download program sends: throttle now at 200 a second and a new
+        // channel 5 at 10 a second, with the regions laid out and the logging state cleared.
+        Logger layout(1, 2);
+        const std::array<std::array<std::uint16_t, 3>, 3> table{{{3, 2, 2}, {5, 6, 2}, {200, 4, 4}}};
+        layout.configureTable(table);
+        const std::vector<std::uint8_t> sent = layout.dataMemory(64, kPageSize - 64);
+        InProcessLink link(logger);
+        ASSERT_TRUE(link.open());
+        ASSERT_TRUE(link.controlOut('F', 0x8040, 0, {}));
+        ASSERT_TRUE(link.bulkWrite(sent));
+
+        const shared::CarConfig h = logger.headerCopy();
+        EXPECT_EQ(h.LoggingTableCount, 3);
+        if (!logOnConfiguration) {
+            EXPECT_EQ(h.LoggedTime, 0);
+            EXPECT_EQ(h.HeadWords0A[0], 0) << "the memory emptied by the configuration";
+            EXPECT_TRUE(std::equal(sent.begin(), sent.end(), logger.header().begin() + 64));
+            continue;
+        }
+        EXPECT_EQ(h.LoggedTime, 3000);
+        EXPECT_EQ(h.BeaconCount, 2);
+        EXPECT_EQ(h.BeaconTimes[1], 2000);
+        EXPECT_EQ(h.OutingNumber, outing + 1);
+        const Recording next = logger.heldOuting();
+        // Throttle at its new rate holds the first outing's values at the same moments.
+        for (std::uint64_t ms : {0u, 5u, 1234u, 2995u}) {
+            EXPECT_EQ(next.sampleAt(3, ms), first.sampleAt(3, ms)) << ms;
+            EXPECT_EQ(next.sampleAt(200, ms), first.sampleAt(200, ms)) << ms;
+        }
+        EXPECT_EQ(next.resampled(3, 200, 2, 600)->size(), 1200u);
+        // The new channel is logged too (30 samples in 3 s), with a pattern of its own.
+        ASSERT_TRUE(next.resampled(5, 10, 2, 30).has_value());
+        EXPECT_FALSE(first.sampleAt(5, 0).has_value());
+        // In another width a channel keeps its whole numbers, negative ones too.
+        const auto narrow = first.resampled(3, 100, 2, 300);
+        const auto wide = first.resampled(3, 100, 4, 300);
+        ASSERT_TRUE(narrow && wide);
+        for (std::size_t i = 0; i < 300; ++i) {
+            const auto value = static_cast<std::int16_t>(u16At(*narrow, 2 * i));
+            const auto widened = static_cast<std::int32_t>(
+                u16At(*wide, 4 * i) | static_cast<std::uint32_t>(u16At(*wide, 4 * i + 2)) << 16);
+            ASSERT_EQ(widened, value) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace loggersim

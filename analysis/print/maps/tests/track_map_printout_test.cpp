@@ -158,32 +158,43 @@ TEST_F(TrackMapPrintoutTest, BandsNeedATrackAndTheCurrentOutingsDistanceChannel)
     }
 }
 
-// A scale maximum of 0 or below has no finite or sensible tick factor: the band is left out,
-// and the rest of the page is printed.
-TEST_F(TrackMapPrintoutTest, ScaleMaximumOfZeroOrBelowLeavesTheBandOut) {
-    for (const float maximum : {0.0f, -50.0f}) {
-        SCOPED_TRACE(maximum);
-        ctx.session.currentFolder().Outings[0].Channels[1].ScaleMaximum = maximum;
+// A scale maximum of 0 has no finite tick factor: the band is left out, and the rest of the
+// page is printed. A negative one turns the ticks to the other side of the track.
+TEST_F(TrackMapPrintoutTest, ScaleMaximumOfZeroLeavesTheBandOutAndANegativeOneTurnsIt) {
+    struct Case {
+        float maximum;
+        bool band;
+    } cases[] = {{0.0f, false}, {-50.0f, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        ctx.session.currentFolder().Outings[0].Channels[1].ScaleMaximum = c.maximum;
         page.Cls();
         print();
-        EXPECT_TRUE(ticks(kSpeedColour).empty());
+        const auto bands = ticks(kSpeedColour);
+        EXPECT_EQ(!bands.empty(), c.band);
+        // On the first straight (toward +x) a positive value ticks down the page; over a
+        // negative maximum it ticks up, as a negative value does.
+        if (c.band) {
+            EXPECT_LT(bands[10].y2 - bands[10].y1, 0);
+        }
         EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(),
                   static_cast<std::size_t>(ctx.session.Track.TrackPointCount));
         EXPECT_TRUE(headerPrinted());
     }
 }
 
-// Negative values tick on the other side of the track, no longer than positive ones.
-TEST_F(TrackMapPrintoutTest, NegativeValuesTickOnTheLeftAndNoLongerThan300Twips) {
+// Negative values tick on the other side of the track, and are not cut to the longest tick.
+TEST_F(TrackMapPrintoutTest, NegativeValuesTickOnTheLeftWhateverTheirLength) {
     auto& lap = ctx.session.currentFolder().Outings[0].Laps[0];
     std::vector<float> values(lap.Channels[1].Samples.view().size(), -1000.0f);
     lap.Channels[1].Samples = core::SampleArray(std::move(values));
     print();
     const auto bands = ticks(kSpeedColour);
     ASSERT_FALSE(bands.empty());
-    for (const auto& t : bands) ASSERT_NEAR(length(t), 300.0, 1.0);
+    // -1000 x 300 / 200.
+    for (const auto& t : bands) ASSERT_NEAR(length(t), 1500.0, 1.0);
     // On the first straight (toward +x) the left-hand side is up the page.
-    EXPECT_EQ(bands[10].y2 - bands[10].y1, -300);
+    EXPECT_EQ(bands[10].y2 - bands[10].y1, -1500);
 }
 
 // Distances beyond the third-last point find no point whose successor but one exists: the

@@ -24,11 +24,14 @@ protected:
         auto& folder = ctx.session.currentFolder();
         test::addOuting(folder, 0, ctx.session.Track.TrackLength, 3, 20000, 100);
         auto& outing = folder.Outings[0];
-        outing.OutingLabel = "[004.002.003]";
+        outing.OutingLabel = "[004.002.005]";
         platform::storeText(outing.Driver, "J. Smith");
         platform::storeText(outing.Track, "Oulton");
         outing.DateText = "14/12/2026  10:15:00 ";
-        outing.LapNumber = 1;
+        // The header's lap 4 with two pace laps: lap 0 is shown as lap 3.
+        outing.LapNumber = 5;
+        outing.PaceLaps = 2;
+        outing.CountedLaps = 3;
         outing.CurrentLap = 2;
         outing.Channels[0].ColourIndex = 7;
         ctx.palette[7] = 0x00FF00;
@@ -74,7 +77,8 @@ TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(
         texts[0],
-        "Corner speeds : [004.002.003] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (003) - Time 0:20.000");
+        "Corner speeds : [004.002.005] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (005) - Time 0:20.000")
+        << "the lap numbered as the outing tree numbers it";
     const auto* title = page.findText(texts[0]);
     EXPECT_EQ(title->x1, 850);
     EXPECT_EQ(title->y1, 600);

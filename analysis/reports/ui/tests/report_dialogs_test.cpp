@@ -77,7 +77,15 @@ TEST_F(ReportDialogsTest, OpenMarksOneDefinitionOfAKindAndCancelMarksNothing) {
     table.Definitions[0].OpenFlag = true;
     table.Definitions[1].OpenFlag = true;
     {
-        frmOpenReports dialog(table);  // Open without a click marks nothing
+        // Open stays disabled until a definition is clicked: it cannot close the dialog
+        // silently with nothing chosen.
+        frmOpenReports dialog(table);
+        EXPECT_FALSE(dialog.cmdOpen->isEnabled());
+        // The arrow keys choose nothing either.
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return})
+            QTest::keyClick(dialog.lvwReports, key);
+        EXPECT_TRUE(dialog.lvwReports->selectedItems().isEmpty());
+        EXPECT_FALSE(dialog.cmdOpen->isEnabled());
         dialog.cmdOpen->click();
         EXPECT_FALSE(dialog.dialogOK());
         EXPECT_TRUE(table.Definitions[0].OpenFlag);
@@ -85,6 +93,7 @@ TEST_F(ReportDialogsTest, OpenMarksOneDefinitionOfAKindAndCancelMarksNothing) {
     {
         frmOpenReports dialog(table);
         clickItem(dialog.lvwReports, 2);
+        EXPECT_TRUE(dialog.cmdOpen->isEnabled());
         dialog.cmdOpen->click();
         EXPECT_TRUE(dialog.dialogOK());
         EXPECT_FALSE(table.Definitions[0].OpenFlag);
@@ -113,6 +122,7 @@ TEST_F(ReportDialogsTest, OpenMarksOneDefinitionOfAKindAndCancelMarksNothing) {
     ReportDefinitionTable empty;
     frmOpenReports none(empty);
     EXPECT_EQ(none.lvwReports->topLevelItemCount(), 0);
+    EXPECT_FALSE(none.cmdOpen->isEnabled());
     none.cmdOpen->click();
     EXPECT_FALSE(none.dialogOK());
 }

@@ -189,12 +189,21 @@ TEST_F(ReportWindowsTest, TheTemplateSettingDecidesHowTheWorkbookOpens) {
     ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
     core::UserOptions& options = main->session().Options;
 
-    options.Template = "";
+    // Out of the box no template is set: a new workbook, and "Open in spreadsheet" hands it to
+    // the desktop's program for ".xlsx" files.
+    EXPECT_EQ(options.Template, "");
+    EXPECT_EQ(options.AppPath, "");
     openReport("Speeds");
-    ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].title, "Open Reports");
-    EXPECT_EQ(messages.requests()[0].text, "Error : Report Template not found");
-    EXPECT_FALSE(reports->output().isOpen());
+    ASSERT_TRUE(reports->output().isOpen());
+    EXPECT_EQ(reports->output().workbook()->sheetCount(), workbook::ReportWorkbook::kNewSheets);
+    {
+        platform::ui::ScopedUrlOpener desktop;
+        reports->workbookWindow()->cmdOpenSpreadsheet->click();
+        ASSERT_EQ(desktop.urls().size(), 1);
+        EXPECT_TRUE(desktop.urls()[0].toLocalFile().endsWith(".xlsx"));
+    }
+    EXPECT_TRUE(messages.requests().empty());
+    reports->CloseReportWorkbook();
 
     // A template that cannot be read: the alert, until the user ticks it off.
     const std::string broken = home + "/Reports/Broken.xlsx";

@@ -23,10 +23,14 @@ platform::Result<Workbook> noRead(const std::string&) {
 
 TEST(ReportOutput, OpensBlankWithoutTemplateFileAndKeepsAnOpenWorkbook) {
     test_support::ScratchDir dir;
+    // No template set: a new workbook, as with a template path where no file is.
+    for (const std::string& path : {std::string(), dir.file("missing.xlsx")}) {
+        ReportOutput out;
+        EXPECT_EQ(out.open(path, noRead).Step, OpenStep::Opened) << path;
+        ASSERT_TRUE(out.isOpen());
+        EXPECT_EQ(out.workbook()->sheetCount(), ReportWorkbook::kNewSheets);
+    }
     ReportOutput out;
-    EXPECT_EQ(out.open("", noRead).Step, OpenStep::NoTemplate);
-    EXPECT_FALSE(out.isOpen());
-
     EXPECT_EQ(out.open(dir.file("missing.xlsx"), noRead).Step, OpenStep::Opened);
     ASSERT_TRUE(out.isOpen());
     ASSERT_EQ(out.workbook()->sheetCount(), ReportWorkbook::kNewSheets);

@@ -115,6 +115,40 @@ private slots:
         QVERIFY(target.SaveMathChanges());
         QCOMPARE(saved.lines, (std::vector<std::string>{"Boost[000] = Map * 1.5", "Ratio[001] = Speed / 2"}));
     }
+
+    // The editor reads any file whose first line holds "Export Math"; one without it is refused.
+    void importTakesAnyFirstLineHoldingExportMath() {
+        test_support::ScratchDir dir;
+        const QString file = QString::fromStdString(dir.file("MATH.TXT"));
+        const struct {
+            const char* heading;
+            bool read;
+        } cases[] = {
+            {"[Export Math]", true}, {"[Export Math Channels]", true}, {"Math Channel Definitions", false}};
+        for (const auto& c : cases) {
+            std::ofstream(dir.file("MATH.TXT"), std::ios::binary) << c.heading << "\r\nBoost = Map * 2\r\n";
+            config::frmOBMath editor({}, {}, {}, {}, [](const config::OnboardMathDefinitions&) {
+                return platform::Status::success();
+            });
+            editor.runDialog = [](QDialog& dialog) {
+                dialog.findChild<QListWidget*>("lstChannels")->selectAll();
+                dialog.findChild<QPushButton*>("cmdOK")->click();
+                return 0;
+            };
+            editor.chooseFile = [&](const QString&, const QString&, bool) { return file; };
+            platform::ui::ScopedMessageHandler messages;
+            editor.ImportMath();
+            QVERIFY2(editor.editor().working.size() == (c.read ? 1u : 0u), c.heading);
+            if (c.read) {
+                QCOMPARE(editor.findChild<QPlainTextEdit*>("txtMath")->toPlainText(), QString("Map * 2"));
+                QVERIFY(messages.requests().empty());
+            } else {
+                QCOMPARE(messages.requests().size(), std::size_t{1});
+                QCOMPARE(messages.requests()[0].text, QString("Invalid math definitions file"));
+                QCOMPARE(messages.requests()[0].title, QString("Import Math"));
+            }
+        }
+    }
 };
 
 }  // namespace
