@@ -208,10 +208,7 @@ TEST_F(AnalysisFormsFit, EveryFormShowsItsTextsWhole) {
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
         std::unique_ptr<QWidget> widget = form.make();
-        // The folder list shows the disk's own folder names (here the scratch folders beside
-        // the test's), whatever their length.
-        QStringList faults = test_support::textFitFaults(*widget);
-        faults.removeIf([](const QString& fault) { return fault.startsWith("Dir1: "); });
+        const QStringList faults = test_support::textFitFaults(*widget);
         EXPECT_TRUE(faults.isEmpty()) << form.name << ":\n  " << faults.join("\n  ").toStdString();
         widget->close();
     }

@@ -86,7 +86,7 @@ HelpWindow::HelpWindow(const QString& pagesFolder, QWidget* parent)
     split->addWidget(m_contents);
     split->addWidget(m_page);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 680});
+    split->setSizes({270, 630});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);

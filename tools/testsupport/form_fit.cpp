@@ -222,8 +222,11 @@ void checkCells(QAbstractItemView& view, QSet<QString>& faults) {
 }
 
 void checkViews(QWidget& form, QSet<QString>& faults) {
-    for (QAbstractItemView* view : form.findChildren<QAbstractItemView*>())
+    for (QAbstractItemView* view : form.findChildren<QAbstractItemView*>()) {
+        // The folder list shows the disk's own folder names, whatever their length.
+        if (view->objectName() == QLatin1String("Dir1")) continue;
         if (view->isVisibleTo(&form)) checkCells(*view, faults);
+    }
 }
 
 void settle() {
