@@ -9,6 +9,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
+#include "platform/ui/settings_problems.h"
 #include "platform/ui/unattended_messages.h"
 #include "shared/ui/form_util.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     }
     // Unattended runs (the end-to-end tests) log and answer each message box.
     const auto unattended = platform::ui::unattendedMessageLog();
+    (*settings)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
+    platform::ui::showSettingsProblems(**settings, "Data Analysis");
 
     analysis::AnalysisProgram program(std::move(*settings));
     if (!program.start(watch)) return watch.requested() ? 0 : 1;

@@ -39,9 +39,12 @@ int main(int argc, char* argv[]) {
 
     auto store = platform::SettingsStore::open();
     if (!store) {
+        report(store.message());
         report(beamhub::kSetupMulticastFailed);
         return 0;
     }
+    (*store)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
+    (*store)->setProblemHandler([report](const std::string& text) { report(text); });
     auto server = beamhub::RadioServer::Start(**store, report);
     if (!server || watch.requested()) return 0;
     (*server)->startReceiving();

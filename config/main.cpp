@@ -11,6 +11,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
+#include "platform/ui/settings_problems.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmSplash.h"
 
@@ -31,6 +32,8 @@ int main(int argc, char* argv[]) {
     // A second instance ends at once, without a message.
     const auto instance = platform::acquireInstanceLock("config");
     if (!instance) return 0;
+    (*settings)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
+    platform::ui::showSettingsProblems(**settings, shared::ui::qs(config::kProgramTitle));
 
     {
         shared::ui::frmSplash splash(config::kProgramTitle, config::versionText());

@@ -9,7 +9,9 @@
 #include "logpull/ui/CMainFrame.h"
 #include "platform/core/instance_lock.h"
 #include "platform/ui/termination_watch.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/program_font.h"
+#include "platform/ui/settings_problems.h"
 #include "platform/ui/unattended_messages.h"
 #include "platform/usb/usb_link.h"
 
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     platform::ui::TerminationWatch watch;
     auto store = platform::SettingsStore::open();
     if (!store) {
+        platform::ui::msgBox(QString::fromStdString(store.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, QStringLiteral("Logpull"));
         return 1;
     }
     // A second instance ends at once, without a message.
@@ -31,6 +35,8 @@ int main(int argc, char** argv) {
     if (!instance) return 0;
     // Unattended runs (the end-to-end tests) log and answer each message box.
     const auto unattended = platform::ui::unattendedMessageLog();
+    (*store)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
+    platform::ui::showSettingsProblems(**store, QStringLiteral("Logpull"));
     logpull::ui::CLogpullApp app(std::move(store.value()),
                                  std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));
     logpull::ui::CMainFrame frame(app);

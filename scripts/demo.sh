@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the suite's programs on a sample install folder made from the bundled sample data
 # (tools/sampledata): a channel descriptor file, car 1 with the calibrations of its analog
-# channels and a telemetry frame, one logged outing, and telemetry settings that send to the
-# loopback address only. Beside the programs run a logger emulator holding an outing of the
+# channels and its radio set-up, one logged outing of six laps of the sample circuit with its
+# track map, two report definitions, and telemetry settings that send to the loopback address
+# only. Beside the programs run a logger emulator holding an outing of the
 # same car for the download program, and the radio feeder, which feeds beamhub radio frames
 # through a pseudo-terminal; the telemetry beamhub sends is shown in this terminal, as a client
 # of the receiver component libSkyfeed.so sees it.

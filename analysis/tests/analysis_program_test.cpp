@@ -11,7 +11,9 @@
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/program_process.h"
+#include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
 
 namespace {
 
@@ -22,6 +24,27 @@ QProcessEnvironment programEnvironment(const std::string& home, const std::strin
     env.insert("QUORVANE_SETTINGS", QString::fromStdString(settings));
     return env;
 }
+
+// How often a text stands in another.
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A sample install whose settings store holds one value.
+struct SampleStore {
+    SampleStore() {
+        EXPECT_TRUE(sampledata::writeSampleInstall(home));
+        std::ofstream(home + "/Vantrel2.chm") << "help";  // no help warning to answer
+        auto store = platform::SettingsStore::open(settingsPath);
+        EXPECT_TRUE(store.ok());
+        EXPECT_TRUE((*store)->saveString("Analysis\\UserOptions", "ZoomPercent", "75"));
+    }
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+};
 
 TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesCleanly) {
     test_support::ScratchDir dir;
@@ -156,6 +179,97 @@ TEST(AnalysisProgram, TheHelpInstalledWithTheProgramsIsFoundFromAHomeWithoutOne)
         EXPECT_EQ(messages.find("Load Help: Warning : No HTML Help file found") != std::string::npos, c.warns)
             << messages;
         EXPECT_NE(messages.find("Channel descriptor file not found"), std::string::npos) << messages;
+    }
+}
+
+// The message boxes an unattended program logged (QUORVANE_MESSAGE_LOG), as "title: text".
+std::string loggedMessages(const std::string& log) {
+    std::ifstream in(log);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program on a sample install, unattended: its boxes are logged and answered.
+struct UnattendedRun {
+    explicit UnattendedRun(const SampleStore& sample)
+        : log(sample.dir.file("messages.log")), program(ANALYSIS_PROGRAM, sample.home, sample.settingsPath) {
+        program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+    }
+    bool waitForMessage(const std::string& text) {
+        return test_support::waitUntil([&] { return loggedMessages(log).find(text) != std::string::npos; },
+                                       20000);
+    }
+    std::string log;
+    test_support::ProgramProcess program;
+};
+
+// Started while another program holds the settings store in an exclusive transaction: its
+// first write fails after the wait and says so once, naming the file; the program goes on, and
+// a termination request ends it at once, although its close finds the store still held.
+TEST(AnalysisProgram, AHeldSettingsStoreIsSaidOnceAndATerminationRequestStillEndsIt) {
+    SampleStore sample;
+    test_support::SettingsHolder holder(sample.settingsPath);
+    ASSERT_TRUE(holder.held());
+    UnattendedRun run(sample);
+    ASSERT_TRUE(run.program.start());
+    const std::string said =
+        "Data Analysis: The settings file " + sample.settingsPath + " is held by another program";
+    ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
+    EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs + 2000))
+        << run.program.errorText();
+    EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+    holder.release();
+    EXPECT_EQ(test_support::settingsIntegrity(sample.settingsPath), "ok");
+}
+
+// Held by another program once the program runs: the close's first write would wait for the
+// store, but a termination request ends that wait at once, and with it the program.
+TEST(AnalysisProgram, ATerminationRequestEndsTheWaitForAHeldSettingsStore) {
+    SampleStore sample;
+    UnattendedRun run(sample);
+    ASSERT_TRUE(run.program.start());
+    auto store = platform::SettingsStore::open(sample.settingsPath);
+    ASSERT_TRUE(store.ok());
+    // Its start-up is done once it has written the default channel groups.
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return (*store)->getAllSettings("Analysis\\Groups").size() == 8u; }, 20000))
+        << run.program.errorText();
+    test_support::SettingsHolder holder(sample.settingsPath);
+    ASSERT_TRUE(holder.held());
+    EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs - 500))
+        << run.program.errorText();
+    EXPECT_EQ(loggedMessages(run.log), "");
+    holder.release();
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+}
+
+// A damaged settings file is said at start, named, and kept beside the new one; a file that
+// cannot be written is said once, however much the program then fails to save; either way the
+// program runs and ends normally.
+TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
+    {
+        SampleStore sample;
+        std::ofstream(sample.settingsPath, std::ios::trunc) << "no database";
+        UnattendedRun run(sample);
+        ASSERT_TRUE(run.program.start());
+        ASSERT_TRUE(run.waitForMessage("Data Analysis: The settings file " + sample.settingsPath +
+                                       " was damaged (file is not a database). It was put aside as " +
+                                       sample.settingsPath + ".damaged"))
+            << loggedMessages(run.log) << run.program.errorText();
+        EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
+        EXPECT_TRUE(std::filesystem::exists(sample.settingsPath + ".damaged"));
+        EXPECT_EQ(test_support::settingsIntegrity(sample.settingsPath), "ok");
+    }
+    {
+        SampleStore sample;
+        test_support::ReadOnlyFile readOnly(sample.settingsPath);
+        if (!readOnly.refuses()) GTEST_SKIP() << "writing cannot be refused here";
+        UnattendedRun run(sample);
+        ASSERT_TRUE(run.program.start());
+        const std::string said = "Data Analysis: Settings cannot be saved: the settings file " +
+                                 sample.settingsPath + " is read-only.";
+        ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
+        EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
+        EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
     }
 }
 

@@ -254,11 +254,12 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
     EXPECT_EQ(platform::fetchText(got.Track), "Sample Circuit");
     EXPECT_EQ(platform::fetchText(got.Car), "Car 1");
     EXPECT_EQ(got.LoggerSerial, sampledata::kSampleLoggerSerial);
-    EXPECT_EQ(got.LapCount, 3);
+    EXPECT_EQ(got.LapCount, sampledata::SampleRun::kLaps);
     ASSERT_EQ(got.LoggedChannelCount, want.LoggedChannelCount);
     ASSERT_EQ(got.ChannelCount, want.ChannelCount);
 
-    const std::vector<std::string> names{"Throttle", "Brake Press", "RPM", "System Speed"};
+    const std::vector<std::string> names{"Throttle", "Brake Press", "RPM", "System Speed",
+                                         "Distance", "Lateral G",   "Gyro"};
     for (std::size_t k = 0; k < static_cast<std::size_t>(got.ChannelCount); ++k) {
         SCOPED_TRACE(platform::fetchText(want.Channels[k].ChannelName));
         if (k < names.size()) {
@@ -281,12 +282,12 @@ TEST_F(LogpullEndToEnd, TheSampleLoggersDownloadIsTheSampleOuting) {
             ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
         }
     }
-    // Engine speed as the sample car turns it, 5,000 to 10,000 rpm.
+    // Engine speed as the sample car turns it on a flying lap, about 8,000 to 11,800 rpm.
     analysis::core::GetChannelData(downloaded->folder(), 0, 1, 2);
     const auto rpm = downloaded->outing().Laps[1].Channels[2].Samples.view();
     const auto [lo, hi] = std::minmax_element(rpm.begin(), rpm.end());
-    EXPECT_GE(*lo, 5000.0f);
-    EXPECT_LE(*hi, 10000.0f);
+    EXPECT_GE(*lo, 7500.0f);
+    EXPECT_LE(*hi, 12000.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/settings_store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <chrono>
@@ -11,12 +12,31 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/settings_repair.h"
 #include "platform/core/sqlite_ofd_vfs.h"
 
 namespace platform {
-namespace {
 
-constexpr int kBusyTimeoutMs = 2000;
+// The wait of one call: until when it may wait for a database another program holds, and
+// whether a termination request cut it short.
+struct SettingsWait {
+    std::chrono::steady_clock::time_point until;
+    const std::function<bool()>* stop = nullptr;
+    bool stopped = false;
+
+    // Waits a little and answers whether to try again.
+    bool again() {
+        if (stop && *stop && (*stop)()) {
+            stopped = true;
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    }
+};
+
+namespace {
 
 std::string foldCase(std::string_view s) {
     std::string out(s);
@@ -38,35 +58,50 @@ std::string normaliseSection(std::string_view section) {
     return out;
 }
 
-// One prepared statement, finalised when it goes out of scope.
+// The key a value is known by: section key, a separator no section holds, name key.
+std::string valueKey(std::string_view sectionKey, std::string_view nameKey) {
+    std::string key(sectionKey);
+    key += '\0';
+    key += nameKey;
+    return key;
+}
+
+bool isBusy(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool isDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// One prepared statement, finalised when it goes out of scope. A database held by another
+// program is retried for as long as the call's wait allows.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) {
-        while (true) {
-            int rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    Statement(sqlite3* db, const char* sql, SettingsWait& wait) : m_wait(wait) {
+        while (isBusy(m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr)) && m_wait.again()) {}
     }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     bool valid() const { return m_stmt != nullptr; }
+    // The outcome of preparing it, when that failed.
+    int prepared() const { return m_rc; }
     void bind(int i, std::string_view text) {
         sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     void bind(int i, std::int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
     void bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
 
-    // Steps once, retrying while another process holds the database.
+    // Steps once; SQLite's busy handler waits within the step, and a busy answer it gives
+    // without waiting (a reader that cannot become a writer) is retried here.
     int step() {
-        while (true) {
-            int rc = sqlite3_step(m_stmt);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) return rc;
-            sqlite3_reset(m_stmt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        int rc;
+        while (isBusy(rc = sqlite3_step(m_stmt)) && m_wait.again()) sqlite3_reset(m_stmt);
+        return rc;
     }
     std::string text(int col) const {
         const auto* p = sqlite3_column_text(m_stmt, col);
@@ -76,17 +111,40 @@ public:
     }
     int type(int col) const { return sqlite3_column_type(m_stmt, col); }
     std::int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
+    std::string value(int col) const {
+        return type(col) == SQLITE_INTEGER ? std::to_string(integer(col)) : text(col);
+    }
 
 private:
+    SettingsWait& m_wait;
     sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
 };
 
-Status exec(sqlite3* db, const char* sql) {
-    Statement st(db, sql);
-    if (!st.valid()) return Status::fail(ErrorCode::Io, sqlite3_errmsg(db));
-    int rc = st.step();
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return Status::fail(ErrorCode::Io, sqlite3_errmsg(db));
-    return {};
+// A Boolean stored as a word: "True" or "False", or "Yes" or "No" (the telemetry settings'
+// words), in any case, trailing blanks allowed.
+std::optional<bool> boolWord(std::string_view text) {
+    const std::string folded = foldCase(trimRight(text));
+    if (folded == "true" || folded == "yes") return true;
+    if (folded == "false" || folded == "no") return false;
+    return std::nullopt;
+}
+
+// Two stored texts that mean the same value: the same text, the same number, or the same
+// Boolean word ("TRUE" as the download program writes it, "True" as the others do).
+bool sameValue(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    const auto na = parseNumberSetting(a), nb = parseNumberSetting(b);
+    if (na && nb) return *na == *nb;
+    const auto wa = boolWord(a), wb = boolWord(b);
+    return wa && wb && *wa == *wb;
+}
+
+// The first finding of a quick check, without the heading it puts above its findings.
+std::string oneLine(std::string text) {
+    constexpr std::string_view kHeading = "*** in database main ***\n";
+    if (text.compare(0, kHeading.size(), kHeading) == 0) text.erase(0, kHeading.size());
+    return text.substr(0, text.find('\n'));
 }
 
 std::int32_t scanInt(const std::string& text, std::int32_t def) {
@@ -108,11 +166,93 @@ std::string SettingsStore::defaultPath() {
     return (std::filesystem::path(userConfigFolder()) / "settings.db").string();
 }
 
-Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pathIn) {
-    std::string path = pathIn.empty() ? defaultPath() : pathIn;
-    std::error_code ec;
-    auto parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+// One call on the database: it holds the store's mutex, sets the wait the busy handler reads,
+// judges the outcome, and says a new problem once it has let go of the mutex.
+class SettingsStore::Call {
+public:
+    Call(const SettingsStore& store, bool writing)
+        : m_store(store), m_lock(store.m_callMutex), m_writing(writing) {
+        // Once a wait has run out, the calls after it try once and do not wait again until one
+        // gets through: a program that reads or writes many values is not held up by each.
+        const bool unavailable = writing ? store.m_writesUnavailable : store.m_readsUnavailable;
+        m_wait.until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(unavailable ? 0 : kBusyTimeoutMs);
+        m_wait.stop = &store.m_stopWaiting;
+        store.m_wait = &m_wait;
+    }
+    ~Call() {
+        m_store.m_wait = nullptr;
+        m_lock.unlock();
+        if (!m_problem.empty()) m_store.tell(m_problem);
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    SettingsWait& wait() { return m_wait; }
+
+    void succeeded() {
+        // A writer of another program keeps out writes only: a read getting through says
+        // nothing of writes.
+        m_store.m_readsUnavailable = false;
+        if (m_writing) m_store.m_writesUnavailable = false;
+        if (!m_store.m_writesUnavailable) m_store.m_reported[static_cast<int>(Problem::Busy)] = false;
+    }
+
+    // The failure of the call, named by the last SQLite result; a new kind of problem is said
+    // to the user.
+    Status failed(int rc) {
+        const bool writing = m_writing;
+        const std::string detail = sqlite3_errmsg(m_store.m_db);
+        const std::string& path = m_store.m_path;
+        Problem kind;
+        std::string text;
+        if (isBusy(rc)) {
+            kind = Problem::Busy;
+            text = "The settings file " + path +
+                   " is held by another program: settings are neither read nor saved until it is free.";
+            if (!m_wait.stopped) {
+                m_store.m_writesUnavailable = true;
+                if (!writing) m_store.m_readsUnavailable = true;
+            }
+        } else if ((rc & 0xff) == SQLITE_READONLY) {
+            kind = Problem::ReadOnly;
+            text = readOnlyText(path);
+        } else if (isDamage(rc)) {
+            kind = Problem::Damaged;
+            text = "The settings file " + path + " is damaged (" + detail +
+                   "). It is put aside when a program of the suite next opens it.";
+        } else {
+            kind = writing ? Problem::WriteFailed : Problem::ReadFailed;
+            text = (writing ? "Unable to save settings to " : "Unable to read settings from ") + path + ": " +
+                   detail;
+        }
+        // A wait cut short by a termination request is no news to the user.
+        bool& reported = m_store.m_reported[static_cast<int>(kind)];
+        if (!reported && !m_wait.stopped) {
+            reported = true;
+            m_problem = text;
+        }
+        return Status::fail(kind == Problem::Busy ? ErrorCode::Busy : ErrorCode::Io, text);
+    }
+
+    static std::string readOnlyText(const std::string& path) {
+        return "Settings cannot be saved: the settings file " + path + " is read-only.";
+    }
+
+private:
+    const SettingsStore& m_store;
+    std::unique_lock<std::mutex> m_lock;
+    bool m_writing;
+    SettingsWait m_wait;
+    std::string m_problem;
+};
+
+int SettingsStore::onBusy(void* store, int /*count*/) {
+    SettingsWait* wait = static_cast<const SettingsStore*>(store)->m_wait;
+    return wait != nullptr && wait->again() ? 1 : 0;
+}
+
+Result<std::unique_ptr<SettingsStore>> SettingsStore::connect(const std::string& path) {
     // Locks on the store's own descriptor: nothing else in the program that opens and closes
     // the file can release them (see sqlite_ofd_vfs.h).
     sqlite3* db = nullptr;
@@ -125,33 +265,159 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
         return Result<std::unique_ptr<SettingsStore>>::fail(ErrorCode::Io,
                                                             "Unable to open settings " + path + ": " + msg);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, path));
-    // WAL lets readers go on while another program writes; a reader sees only whole commits.
-    if (auto s = exec(db, "PRAGMA journal_mode=WAL"); !s) return s.error();
-    if (auto s = exec(db, "PRAGMA synchronous=NORMAL"); !s) return s.error();
-    auto s = exec(db,
-                  "CREATE TABLE IF NOT EXISTS settings ("
-                  " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-                  " section_key TEXT NOT NULL, name_key TEXT NOT NULL,"
-                  " section TEXT NOT NULL, name TEXT NOT NULL,"
-                  " value, UNIQUE(section_key, name_key))");
-    if (!s) return s.error();
+    sqlite3_busy_handler(db, &SettingsStore::onBusy, store.get());
     return store;
+}
+
+Status SettingsStore::setUp(bool& damaged) {
+    damaged = false;
+    // WAL lets readers go on while another program writes; a reader sees only whole commits.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                            "CREATE TABLE IF NOT EXISTS settings ("
+                            " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                            " section_key TEXT NOT NULL, name_key TEXT NOT NULL,"
+                            " section TEXT NOT NULL, name TEXT NOT NULL,"
+                            " value, UNIQUE(section_key, name_key))"}) {
+        Call call(*this, false);
+        Statement st(m_db, sql, call.wait());
+        const int rc = st.valid() ? st.step() : st.prepared();
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            damaged = isDamage(rc);
+            return Status::fail(ErrorCode::Io,
+                                "Unable to open settings " + m_path + ": " + sqlite3_errmsg(m_db));
+        }
+    }
+    {
+        Call call(*this, false);
+        Statement st(m_db, "PRAGMA quick_check", call.wait());
+        const int rc = st.valid() ? st.step() : st.prepared();
+        if (rc != SQLITE_ROW || st.text(0) != "ok") {
+            damaged = rc == SQLITE_ROW || isDamage(rc);
+            const std::string detail =
+                rc == SQLITE_ROW ? oneLine(st.text(0)) : std::string(sqlite3_errmsg(m_db));
+            return Status::fail(ErrorCode::Io, "Unable to open settings " + m_path + ": " + detail);
+        }
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1) {
+        m_reported[static_cast<int>(Problem::ReadOnly)] = true;
+        m_untold.push_back(Call::readOnlyText(m_path));
+    }
+    return {};
+}
+
+Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pathIn) {
+    using Opened = Result<std::unique_ptr<SettingsStore>>;
+    const std::string path = pathIn.empty() ? defaultPath() : pathIn;
+    std::error_code ec;
+    auto parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return Opened::fail(ErrorCode::Io, "Unable to open settings " + path + ": not a regular file");
+    }
+    for (int attempt = 0;; ++attempt) {
+        auto store = connect(path);
+        if (!store) return store;
+        bool damaged = false;
+        auto ready = (*store)->setUp(damaged);
+        if (!damaged || attempt > 0) {
+            if (!ready) return ready.error();
+            return store;
+        }
+        // Damaged: one program at a time puts it aside; another one that found it damaged too
+        // then opens the file that took its place.
+        struct stat checked {};
+        if (::stat(path.c_str(), &checked) != 0) continue;
+        const settings_repair::RepairLock lock(path, kBusyTimeoutMs);
+        if (!lock.held()) return ready.error();
+        if (lock.replaced(path, checked.st_dev, checked.st_ino)) continue;
+        const std::string detail = ready.message().substr(("Unable to open settings " + path + ": ").size());
+        const auto values = settings_repair::salvage((*store)->m_db);
+        store->reset();
+        auto aside = settings_repair::putAside(path);
+        auto fresh = connect(path);
+        if (!fresh) return fresh;
+        bool stillDamaged = false;
+        if (auto st = (*fresh)->setUp(stillDamaged); !st && (aside || !stillDamaged)) return st.error();
+        if (!aside) {
+            // Left where it is: the program goes on with what can be read of it.
+            (*fresh)->m_untold.push_back("The settings file " + path + " is damaged (" + detail +
+                                         ") and could not be put aside: " + aside.message());
+            return fresh;
+        }
+        {
+            Transaction change(**fresh);
+            for (const auto& v : values) {
+                (void)(*fresh)->upsert(v.section, v.name, v.isNumber ? nullptr : &v.text, v.number);
+            }
+            (void)change.commit();
+        }
+        (*fresh)->m_untold.insert(
+            (*fresh)->m_untold.begin(),
+            "The settings file " + path + " was damaged (" + detail + "). It was put aside as " + *aside +
+                (values.empty()
+                     ? "; nothing could be read from it, so the settings start from their defaults."
+                     : "; " + std::to_string(values.size()) +
+                           " values could still be read from it, the others start from their defaults."));
+        return fresh;
+    }
 }
 
 SettingsStore::SettingsStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
 SettingsStore::~SettingsStore() { sqlite3_close_v2(m_db); }
 
+void SettingsStore::tell(const std::string& text) const {
+    ProblemHandler handler;
+    {
+        std::lock_guard lock(m_handlerMutex);
+        if (!m_handler) {
+            m_untold.push_back(text);
+            return;
+        }
+        handler = m_handler;
+    }
+    handler(text);
+}
+
+void SettingsStore::setProblemHandler(ProblemHandler handler) {
+    std::vector<std::string> untold;
+    {
+        std::lock_guard lock(m_handlerMutex);
+        m_handler = handler;
+        if (m_handler) untold.swap(m_untold);
+    }
+    for (const auto& text : untold) handler(text);
+}
+
+void SettingsStore::stopWaitingWhen(std::function<bool()> stop) {
+    std::lock_guard lock(m_callMutex);
+    m_stopWaiting = std::move(stop);
+}
+
 std::optional<std::string> SettingsStore::find(std::string_view section, std::string_view name) const {
-    Statement st(m_db, "SELECT value FROM settings WHERE section_key=?1 AND name_key=?2");
-    if (!st.valid()) return std::nullopt;
-    st.bind(1, foldCase(normaliseSection(section)));
-    st.bind(2, foldCase(name));
-    if (st.step() != SQLITE_ROW) return std::nullopt;
-    if (st.type(0) == SQLITE_INTEGER) return std::to_string(st.integer(0));
-    return st.text(0);
+    Call call(*this, false);
+    const std::string sectionKey = foldCase(normaliseSection(section));
+    const std::string key = foldCase(name);
+    Statement st(m_db, "SELECT value FROM settings WHERE section_key=?1 AND name_key=?2", call.wait());
+    int rc = st.prepared();
+    if (st.valid()) {
+        st.bind(1, sectionKey);
+        st.bind(2, key);
+        rc = st.step();
+    }
+    std::optional<std::string> value;
+    if (rc == SQLITE_ROW) {
+        value = st.value(0);
+    } else if (rc != SQLITE_DONE) {
+        (void)call.failed(rc);
+        m_seen.try_emplace(valueKey(sectionKey, key), std::nullopt);
+        return std::nullopt;
+    }
+    call.succeeded();
+    m_seen.try_emplace(valueKey(sectionKey, key), value);
+    return value;
 }
 
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
@@ -179,9 +445,7 @@ std::optional<double> parseNumberSetting(std::string_view text) {
 }
 
 std::optional<bool> parseBoolSetting(std::string_view text) {
-    const std::string folded = foldCase(trimRight(text));
-    if (folded == "true" || folded == "yes") return true;
-    if (folded == "false" || folded == "no") return false;
+    if (auto word = boolWord(text)) return word;
     if (auto n = parseNumberSetting(text)) return *n != 0;
     return std::nullopt;
 }
@@ -192,35 +456,54 @@ bool SettingsStore::getBool(std::string_view section, std::string_view name, boo
     return parseBoolSetting(*v).value_or(def);
 }
 
-namespace {
-Status upsert(sqlite3* db, std::string_view section, std::string_view name, const std::string* text,
-              std::int64_t number) {
-    Statement st(db,
-                 "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
-                 " ON CONFLICT(section_key, name_key) DO UPDATE SET value=excluded.value");
-    if (!st.valid()) return Status::fail(ErrorCode::Io, sqlite3_errmsg(db));
-    std::string sec = normaliseSection(section);
-    st.bind(1, foldCase(sec));
-    st.bind(2, foldCase(name));
-    st.bind(3, sec);
-    st.bind(4, name);
-    if (text) {
-        st.bind(5, *text);
-    } else {
-        st.bind(5, number);
+Status SettingsStore::upsert(std::string_view section, std::string_view name, const std::string* text,
+                             std::int64_t number) {
+    Call call(*this, true);
+    const std::string sec = normaliseSection(section);
+    const std::string key = valueKey(foldCase(sec), foldCase(name));
+    const std::string written = text ? *text : std::to_string(number);
+    const char* sql =
+        "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
+        " ON CONFLICT(section_key, name_key) DO UPDATE SET value=excluded.value";
+    if (m_changesOnlyThread == std::this_thread::get_id()) {
+        if (auto seen = m_seen.find(key); seen != m_seen.end()) {
+            // Not changed by this program: what is stored stands, also another program's change.
+            if (seen->second && sameValue(*seen->second, written)) return {};
+            // Found absent (or unreadable): written only where no other program wrote it since.
+            if (!seen->second) {
+                sql =
+                    "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
+                    " ON CONFLICT(section_key, name_key) DO NOTHING";
+            }
+        }
     }
-    if (st.step() != SQLITE_DONE) return Status::fail(ErrorCode::Io, sqlite3_errmsg(db));
+    Statement st(m_db, sql, call.wait());
+    int rc = st.prepared();
+    if (st.valid()) {
+        st.bind(1, foldCase(sec));
+        st.bind(2, foldCase(name));
+        st.bind(3, sec);
+        st.bind(4, name);
+        if (text) {
+            st.bind(5, *text);
+        } else {
+            st.bind(5, number);
+        }
+        rc = st.step();
+    }
+    if (rc != SQLITE_DONE) return call.failed(rc);
+    call.succeeded();
+    if (sqlite3_changes(m_db) > 0) m_seen[key] = written;
     return {};
 }
-}  // namespace
 
 Status SettingsStore::saveString(std::string_view section, std::string_view name, std::string_view value) {
     std::string v(value);
-    return upsert(m_db, section, name, &v, 0);
+    return upsert(section, name, &v, 0);
 }
 
 Status SettingsStore::saveInt(std::string_view section, std::string_view name, std::int32_t value) {
-    return upsert(m_db, section, name, nullptr, value);
+    return upsert(section, name, nullptr, value);
 }
 
 Status SettingsStore::saveBool(std::string_view section, std::string_view name, bool value) {
@@ -228,49 +511,94 @@ Status SettingsStore::saveBool(std::string_view section, std::string_view name, 
 }
 
 Status SettingsStore::deleteValue(std::string_view section, std::string_view name) {
-    Statement st(m_db, "DELETE FROM settings WHERE section_key=?1 AND name_key=?2");
-    if (!st.valid()) return Status::fail(ErrorCode::Io, sqlite3_errmsg(m_db));
-    st.bind(1, foldCase(normaliseSection(section)));
-    st.bind(2, foldCase(name));
-    if (st.step() != SQLITE_DONE) return Status::fail(ErrorCode::Io, sqlite3_errmsg(m_db));
+    Call call(*this, true);
+    const std::string sectionKey = foldCase(normaliseSection(section));
+    Statement st(m_db, "DELETE FROM settings WHERE section_key=?1 AND name_key=?2", call.wait());
+    int rc = st.prepared();
+    if (st.valid()) {
+        st.bind(1, sectionKey);
+        st.bind(2, foldCase(name));
+        rc = st.step();
+    }
+    if (rc != SQLITE_DONE) return call.failed(rc);
+    call.succeeded();
+    m_seen[valueKey(sectionKey, foldCase(name))] = std::nullopt;
     return {};
 }
 
 Status SettingsStore::deleteSection(std::string_view section) {
+    Call call(*this, true);
+    const std::string sectionKey = foldCase(normaliseSection(section));
     Statement st(m_db,
                  "DELETE FROM settings WHERE section_key=?1"
-                 " OR substr(section_key, 1, length(?1) + 1) = ?1 || '\\'");
-    if (!st.valid()) return Status::fail(ErrorCode::Io, sqlite3_errmsg(m_db));
-    st.bind(1, foldCase(normaliseSection(section)));
-    if (st.step() != SQLITE_DONE) return Status::fail(ErrorCode::Io, sqlite3_errmsg(m_db));
+                 " OR substr(section_key, 1, length(?1) + 1) = ?1 || '\\'",
+                 call.wait());
+    int rc = st.prepared();
+    if (st.valid()) {
+        st.bind(1, sectionKey);
+        rc = st.step();
+    }
+    if (rc != SQLITE_DONE) return call.failed(rc);
+    call.succeeded();
+    const std::string own = valueKey(sectionKey, "");
+    const std::string under = sectionKey + "\\";
+    for (auto& [key, value] : m_seen) {
+        if (key.compare(0, own.size(), own) == 0 || key.compare(0, under.size(), under) == 0) value.reset();
+    }
     return {};
 }
 
 std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
     std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> out;
-    Statement st(m_db, "SELECT name, value FROM settings WHERE section_key=?1 ORDER BY seq");
-    if (!st.valid()) return out;
-    st.bind(1, foldCase(normaliseSection(section)));
-    while (st.step() == SQLITE_ROW) {
-        std::string v = st.type(1) == SQLITE_INTEGER ? std::to_string(st.integer(1)) : st.text(1);
-        out.emplace_back(st.text(0), std::move(v));
+    Call call(*this, false);
+    const std::string sectionKey = foldCase(normaliseSection(section));
+    Statement st(m_db, "SELECT name, value FROM settings WHERE section_key=?1 ORDER BY seq", call.wait());
+    int rc = st.prepared();
+    if (st.valid()) {
+        st.bind(1, sectionKey);
+        while ((rc = st.step()) == SQLITE_ROW) out.emplace_back(st.text(0), st.value(1));
     }
+    if (rc != SQLITE_DONE) {
+        (void)call.failed(rc);
+        return {};
+    }
+    call.succeeded();
+    for (const auto& [name, value] : out) m_seen.try_emplace(valueKey(sectionKey, foldCase(name)), value);
     return out;
 }
 
+Status SettingsStore::exec(const char* sql) {
+    Call call(*this, true);
+    Statement st(m_db, sql, call.wait());
+    const int rc = st.valid() ? st.step() : st.prepared();
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return call.failed(rc);
+    call.succeeded();
+    return {};
+}
+
+SettingsStore::ChangesOnly::ChangesOnly(SettingsStore& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_callMutex);
+    m_store.m_changesOnlyThread = std::this_thread::get_id();
+}
+
+SettingsStore::ChangesOnly::~ChangesOnly() {
+    std::lock_guard lock(m_store.m_callMutex);
+    m_store.m_changesOnlyThread = std::thread::id();
+}
+
 SettingsStore::Transaction::Transaction(SettingsStore& store) : m_store(store) {
-    m_started = exec(m_store.m_db, "BEGIN IMMEDIATE");
+    m_started = m_store.exec("BEGIN IMMEDIATE");
     m_open = m_started.ok();
 }
 
 SettingsStore::Transaction::~Transaction() {
-    if (m_open) (void)exec(m_store.m_db, "ROLLBACK");
+    if (m_open) (void)m_store.exec("ROLLBACK");
 }
 
 Status SettingsStore::Transaction::commit() {
     if (!m_open) return m_started.ok() ? Status::fail(ErrorCode::Io, "change already ended") : m_started;
-    auto st = exec(m_store.m_db, "COMMIT");
+    auto st = m_store.exec("COMMIT");
     if (st) m_open = false;
     return st;
 }

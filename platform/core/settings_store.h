@@ -6,16 +6,28 @@
 //
 // Section paths ("Logpull\Download") and value names compare without regard to case and keep
 // the case they were first written with. A section's values list in the order they were
-// first written. A busy database is retried, never reported.
+// first written.
+//
+// A database another program holds is waited for at most kBusyTimeoutMs (a write of another
+// program takes milliseconds); then that read gives its default and that write fails, and the
+// calls after it do not wait again until one gets through, so the program stays usable. A file
+// that is damaged when the store opens it is put aside beside it and the store goes on with
+// what could still be read from it. What goes wrong is said through the problem handler, once
+// for each kind of problem, naming the file.
 //
 // Thread safety: one store may be used from several threads; calls are serialised on the
-// connection's own mutex.
+// store's own mutex. The problem handler is called on the thread whose call met the problem,
+// holding no lock of the store.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,6 +36,8 @@
 struct sqlite3;
 
 namespace platform {
+
+struct SettingsWait;
 
 /// The text a Boolean is stored as: "True" or "False".
 std::string_view boolSettingText(bool value);
@@ -36,6 +50,12 @@ std::optional<double> parseNumberSetting(std::string_view text);
 
 class SettingsStore {
 public:
+    /// The longest a call waits for a database that another program holds.
+    static constexpr int kBusyTimeoutMs = 3000;
+
+    /// Says one problem of the store to the user; the text names the settings file.
+    using ProblemHandler = std::function<void(const std::string& text)>;
+
     /// The database path: $QUORVANE_SETTINGS, else $XDG_CONFIG_HOME/Quorvane/settings.db,
     /// else ~/.config/Quorvane/settings.db.
     static std::string defaultPath();
@@ -43,7 +63,11 @@ public:
     /// (the letters A to Z compare without regard to case).
     static std::string nameKey(std::string_view name);
 
-    /// Opens (creating when missing) the store at a path, or at defaultPath() when empty.
+    /// Opens (creating when missing) the store at a path, or at defaultPath() when empty. A
+    /// damaged file (its quick check fails, or it is no database) is renamed aside and replaced
+    /// by a new store holding the values that could still be read; the problem handler hears of
+    /// it. Fails, naming the file, when the file cannot be opened or another program holds it
+    /// longer than kBusyTimeoutMs.
     static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {});
 
     ~SettingsStore();
@@ -51,6 +75,13 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     const std::string& path() const { return m_path; }
+
+    /// Where problems are said from now on; the problems met while opening (a damaged file put
+    /// aside, a read-only file) are said to it at once. Without a handler they wait for one.
+    void setProblemHandler(ProblemHandler handler);
+    /// A wait for a database held by another program ends at once while `stop` answers true
+    /// (a termination request arrived); `stop` is asked from any thread that uses the store.
+    void stopWaitingWhen(std::function<bool()> stop);
 
     /// The value as text (a number is given as its decimal text), or the default.
     std::string getString(std::string_view section, std::string_view name, std::string_view def = {}) const;
@@ -75,6 +106,22 @@ public:
     /// The section's values (name, text) in the order they were first written.
     std::vector<std::pair<std::string, std::string>> getAllSettings(std::string_view section) const;
 
+    /// While it lives, the saves made on the thread that made it write only what this program
+    /// changed: a value equal to what the program first read of it (or last wrote) is left as
+    /// stored, so that a change another program made meanwhile stands; a value that the
+    /// program found absent (or could not read) is written only when it is still absent. A
+    /// program writes back its settings at close under one. One at a time per store.
+    class ChangesOnly {
+    public:
+        explicit ChangesOnly(SettingsStore& store);
+        ~ChangesOnly();
+        ChangesOnly(const ChangesOnly&) = delete;
+        ChangesOnly& operator=(const ChangesOnly&) = delete;
+
+    private:
+        SettingsStore& m_store;
+    };
+
     /// Writes made while it lives form one change: other programs see all of it once
     /// committed, or none of it when it is dropped without a commit (or the program dies).
     /// One at a time per store.
@@ -95,10 +142,38 @@ public:
     };
 
 private:
+    class Call;
+    enum class Problem { Busy, ReadOnly, Damaged, ReadFailed, WriteFailed, Count };
+
     SettingsStore(sqlite3* db, std::string path);
+    static Result<std::unique_ptr<SettingsStore>> connect(const std::string& path);
+    static int onBusy(void* store, int count);
+    Status setUp(bool& damaged);
+    Status exec(const char* sql);
+    Status upsert(std::string_view section, std::string_view name, const std::string* text,
+                  std::int64_t number);
+    void tell(const std::string& text) const;
 
     sqlite3* m_db;
     std::string m_path;
+
+    // Guarded by m_callMutex, which every call holds while it uses the database.
+    mutable std::mutex m_callMutex;
+    mutable SettingsWait* m_wait = nullptr;  // the running call's, which the busy handler reads
+    std::function<bool()> m_stopWaiting;
+    // A wait of a read, or of a write, ran out, and no such call has got through since.
+    mutable bool m_readsUnavailable = false;
+    mutable bool m_writesUnavailable = false;
+    mutable bool m_reported[static_cast<int>(Problem::Count)] = {};
+    // What this program first read of each value (nothing: absent or unreadable) or last wrote,
+    // by section and name key.
+    mutable std::unordered_map<std::string, std::optional<std::string>> m_seen;
+    std::thread::id m_changesOnlyThread;
+
+    // Guarded by m_handlerMutex.
+    mutable std::mutex m_handlerMutex;
+    ProblemHandler m_handler;
+    mutable std::vector<std::string> m_untold;  // said before a handler was set
 };
 
 }  // namespace platform

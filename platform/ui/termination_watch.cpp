@@ -84,6 +84,8 @@ TerminationWatch::~TerminationWatch() {
     if (m_requested) qApp->removeEventFilter(this);
 }
 
+bool TerminationWatch::signalArrived() const { return m_readEnd >= 0 && g_pending.load(); }
+
 void TerminationWatch::onSignal() {
     char bytes[16];
     while (::read(m_readEnd, bytes, sizeof bytes) > 0) {}

@@ -29,6 +29,10 @@ public:
 
     /// True once a termination request has arrived.
     bool requested() const { return m_requested; }
+    /// True from the moment a termination signal arrives, before the GUI thread has taken it
+    /// up (requested()): work that waits, on any thread, stops waiting (see
+    /// SettingsStore::stopWaitingWhen).
+    bool signalArrived() const;
 
 signals:
     /// Once, on the GUI thread, after the open dialogs were answered and before the event

@@ -5,7 +5,7 @@
 //               [--garble PERCENT] [--drop PERCENT] [--split] [--seed S] [--sample-lap]
 //
 // Frames carry a counter and a byte pattern, or with --sample-lap the sample car's throttle,
-// brake pressure and engine speed as they are at that moment of its lap.
+// brake pressure and engine speed as they are at that moment of its fastest lap, played over.
 // With --pty the slave path is printed on the first line of standard output.
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -87,7 +88,9 @@ int main(int argc, char* argv[]) {
     if (usePty == !device.empty()) return usage();
     if (sampleLap) {
         const auto step = static_cast<std::uint64_t>(std::max(intervalMs, 1L));
-        options.PayloadFor = [step](std::uint64_t n) { return sampledata::sampleTelemetryPayload(n * step); };
+        options.PayloadFor = [step, run = std::make_shared<const sampledata::SampleRun>()](std::uint64_t n) {
+            return sampledata::sampleTelemetryPayload(*run, n * step);
+        };
     }
 
     std::optional<platform::PseudoTerminal> pty;

@@ -1,9 +1,15 @@
 #include "tools/sampledata/sample_install.h"
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "analysis/reports/report_definitions.h"
+#include "config/features/telemetry_setup.h"
+#include "shared/channel_descriptors.h"
+#include "shared/channel_ids.h"
+#include "shared/telemetry_packets.h"
 #include "shared/car_features.h"
 #include "shared/engine_logbook.h"
 #include "shared/telemetry_settings.h"
@@ -23,39 +29,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLapMs = sampledata::kSampleLapMs;
-constexpr int kLaps = 3;
-constexpr int kOutingMs = kLapMs * kLaps;
-constexpr int kRateHz = 100;  // rate code 3
-constexpr std::uint8_t kRateCode = 3;
+constexpr std::uint8_t kRateCode100 = 3;  // 100 samples a second
+constexpr std::uint8_t kRateCode10 = 6;   // 10 a second: the logger's distance always logs so
+constexpr std::uint8_t kTelemetryRateCode = 6;
 
 struct SampleChannel {
     std::int16_t id;
+    std::uint8_t rateCode;
     std::uint8_t sampleBytes;
     const char* name;
     const char* units;
-    std::int16_t channelType;
+    float lower;
     float upper;
-    std::int16_t colourIndex;  // palette: 0 purple, 1 blue, 2 green, 3 red
+    std::int16_t decimals;
+    std::int16_t colourIndex;
+    int (*raw)(const sampledata::CarState&);
+    bool telemetry;  // sent by radio
 };
 
-// Analog 3 and 4, digital input 0 as engine speed, on-board math 200 as road speed. The
-// analysis program finds the engine and road speed by these names, and reads the road speed
-// in miles an hour for its calculated longitudinal G.
+// The logging table in id order, as the configuration program keeps it: analog inputs 3 and
+// 4, digital input 1 as engine speed, digital input 2 as road speed, the logger's own
+// distance, and the engine control unit's first two channels, its accelerometer and yaw rate
+// sensor; each available at the configuration program's default system level. The analysis
+// program knows the special channels by these names; it reads the road speed in miles an
+// hour and the distance in feet, the units of an imperial outing.
 const SampleChannel kChannels[] = {
-    {3, 2, "Throttle", "%", 13, 100.0f, 2},
-    {4, 2, "Brake Press", "bar", 0, 120.0f, 3},
-    {64, 4, "RPM", "rpm", 10, 12000.0f, 1},
-    {200, 4, "System Speed", "mph", 5, 200.0f, 0},
+    {3, kRateCode100, 2, "Throttle", "%", 0.0f, 100.0f, 0, 2, sampledata::throttleCounts, true},
+    {4, kRateCode100, 2, "Brake Press", "bar", 0.0f, 120.0f, 0, 3, sampledata::brakeCounts, true},
+    {64, kRateCode100, 2, "RPM", "rpm", 0.0f, 12000.0f, 0, 1, sampledata::engineSpeedRaw, true},
+    {65, kRateCode100, 2, "System Speed", "mph", 0.0f, 200.0f, 1, 0, sampledata::roadSpeedRaw, false},
+    {70, kRateCode10, 4, "Distance", "ft", 0.0f, 50000.0f, 0, 9, sampledata::distanceRaw, false},
+    {128, kRateCode100, 2, "Lateral G", "g", -3.0f, 3.0f, 2, 7, sampledata::lateralGRaw, false},
+    {129, kRateCode100, 2, "Gyro", "deg/s", -60.0f, 60.0f, 1, 8, sampledata::yawRateRaw, false},
 };
-constexpr double kKmPerMile = 1.609344;
+
+// The engine control unit's channels: raw words scaled to their units, logged, at up to 100
+// samples a second (the rate option "100Hz").
+constexpr std::int16_t kEcuRate100 = 7;
+
+// Digital inputs 0 and 1: the system engine speed (4 pulses a turn) and the system road speed
+// (one pulse a turn of a 1,950 mm tyre), both counted on the rising edge.
+constexpr std::int16_t kRisingEdge = 256;
+constexpr std::int16_t kSystemRpmType = 1;
+constexpr std::int16_t kSystemSpeedType = 2;
 
 // The analysis program adds three calculated channels (ids 1024 to 1026) to every outing and
 // takes their names from these descriptors; channels are matched across outings by name, so
-// each needs its own.
+// each needs its own. The calculated distance is in the Distance channel's feet.
 const testdata::DescriptorSpec kCalculatedChannels[] = {
-    {.name = "Elapsed Time", .units = "secs", .upperScale = 30.0f, .decimals = 2, .colourIndex = 4},
-    {.name = "Calc Distance", .units = "m", .upperScale = 5000.0f, .decimals = 0, .colourIndex = 5},
+    {.name = "Elapsed Time", .units = "secs", .upperScale = 60.0f, .decimals = 2, .colourIndex = 4},
+    {.name = "Calc Distance", .units = "ft", .upperScale = 7000.0f, .decimals = 0, .colourIndex = 5},
     {.name = "Calc Long G",
      .units = "g",
      .lowerScale = -3.0f,
@@ -65,25 +88,14 @@ const testdata::DescriptorSpec kCalculatedChannels[] = {
 };
 constexpr std::size_t kFirstCalculatedId = 1024;
 
-std::vector<std::uint8_t> block(const SampleChannel& c) {
-    const int n = kOutingMs * kRateHz / 1000;
-    std::vector<int> ints;
-    std::vector<float> floats;
-    for (int i = 0; i < n; ++i) {
-        const int ms = i * 1000 / kRateHz;
-        switch (c.id) {
-        case 3: ints.push_back(sampledata::throttleCounts(ms)); break;  // 12-bit counts
-        case 4: ints.push_back(sampledata::brakeCounts(ms)); break;
-        case 64: ints.push_back(static_cast<int>(sampledata::sampleEngineSpeed(ms))); break;
-        default: floats.push_back(static_cast<float>(sampledata::sampleSpeed(ms) / kKmPerMile)); break;
-        }
-    }
-    if (c.id == 200) return testdata::samplesF32(floats);
-    if (c.sampleBytes == 4) {
-        std::vector<std::int32_t> wide(ints.begin(), ints.end());
-        return testdata::samplesI32(wide);
-    }
-    return testdata::samplesI16(ints);
+std::vector<std::uint8_t> block(const SampleChannel& c, const sampledata::SampleRun& run) {
+    const int hz = static_cast<int>(shared::RateHz(c.rateCode));
+    const int n = static_cast<int>(static_cast<std::int64_t>(run.durationMs()) * hz / 1000);
+    std::vector<std::int32_t> samples;
+    samples.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) samples.push_back(c.raw(run.at(static_cast<double>(i) * 1000.0 / hz)));
+    if (c.sampleBytes == 4) return testdata::samplesI32(samples);
+    return testdata::samplesI16(std::vector<int>(samples.begin(), samples.end()));
 }
 
 // Analog calibrations of the sample car: a two-point table from the 12-bit counts the
@@ -97,20 +109,49 @@ shared::AnalogCalibration twoPointTable(std::int16_t rawFull, float engFull) {
     return cal;
 }
 
-// Names, calibrations and the radio's telemetry frame 0 (throttle, brake pressure and engine
-// speed, two bytes each): the same in the car file and in the header of the logged outing.
+// The car channel table as far as the telemetry packing reads it: each logged channel's bytes.
+shared::CarChannelTable sampleChannelSizes() {
+    shared::CarChannelTable table;
+    for (const auto& c : kChannels) {
+        auto& entry = table.Entries[static_cast<std::size_t>(c.id)];
+        entry.DataLength = c.sampleBytes;
+        entry.Available = -1;
+    }
+    return table;
+}
+
+// The radio set-up as the telemetry window stores it: throttle, brake pressure and engine speed
+// at 10 a second, packed into the frames, with the packet table that lists them.
+void sampleTelemetry(shared::CarConfig& c, shared::TelemetryPacketTable& packets) {
+    const shared::CarChannelTable sizes = sampleChannelSizes();
+    config::features::RateTable rates(shared::kChannelIdCount, config::features::kRateOff);
+    for (const auto& ch : kChannels) {
+        if (ch.telemetry) rates[static_cast<std::size_t>(ch.id)] = kTelemetryRateCode;
+    }
+    const auto packing = config::features::packTelemetry(rates, sizes);
+    config::features::storeTelemetry(rates, packing.Slots, sizes, c, packets);
+}
+
+// What the car file and the header of the logged outing share: names, the logger, the engine,
+// the units and the track's length, calibrations, digital inputs and the radio set-up.
 void sampleCarSettings(shared::CarConfig& c) {
     platform::storeText(c.DriverName, "Sample Driver");
     platform::storeText(c.TrackName, "Sample Circuit");
     platform::storeText(c.CarName, "Car 1");
+    c.LoggerSerial = sampledata::kSampleLoggerSerial;
+    platform::storeText(c.EngineName, "Sample V8");
+    c.EngineNumber = 42;
+    c.UnitsFlags = 0;  // imperial: miles an hour and feet
+    c.TrackLength =
+        static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1609.344 * 1000.0));
     c.AnalogCalibrations[3] = twoPointTable(4095, 100.0f);  // 40.95 counts a percent
     c.AnalogCalibrations[4] = twoPointTable(4080, 120.0f);  // 34 counts a bar
-    constexpr std::uint16_t kTwoBytes = 0x0800;             // field size in bits 10-12
-    for (auto& layout : c.TelemetryFrames) layout.fill(shared::kEmptyTelemetrySlot);
-    c.TelemetryFrames[0][0] = 3 | kTwoBytes;
-    c.TelemetryFrames[0][1] = 4 | kTwoBytes;
-    c.TelemetryFrames[0][2] = 64 | kTwoBytes;
-    c.TelemetryChannelCount = 3;
+    c.EcuCalibrations[0] = {static_cast<float>(sampledata::kLateralGScale), 0.0f, 1, kEcuRate100, {}};
+    c.EcuCalibrations[1] = {static_cast<float>(sampledata::kYawRateScale), 0.0f, 1, kEcuRate100, {}};
+    c.DigitalChannels[0] = {4, 0, kSystemRpmType | kRisingEdge};
+    c.DigitalChannels[1] = {1, 1950, kSystemSpeedType | kRisingEdge};
+    shared::TelemetryPacketTable packets;
+    sampleTelemetry(c, packets);
 }
 
 void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_t& high) {
@@ -120,12 +161,9 @@ void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_
 }
 
 // What the logger adds to the header of a downloaded outing: when it was downloaded, and the
-// engine fitted with the log book it keeps (run since 1 March, 90 minutes, 30 under full load).
+// log book it keeps of the engine (run since 1 March, 90 minutes, 30 under full load).
 void sampleOutingSettings(shared::CarConfig& c) {
-    c.LoggerSerial = sampledata::kSampleLoggerSerial;
     putFileTime({2026, 6, 14, 15, 42, 0, 0}, c.DownloadTime[0], c.DownloadTime[1]);
-    platform::storeText(c.EngineName, "Sample V8");
-    c.EngineNumber = 42;
     using Total = shared::EngineLogbookTotal;
     auto& totals = c.EngineLogbookTotals;
     totals[Total::kRunTimeS] = 5400;
@@ -135,12 +173,80 @@ void sampleOutingSettings(shared::CarConfig& c) {
     c.EngineLogbookWord = 10000;
 }
 
-testdata::LoggerDataWriter sampleOutingWriter() {
-    testdata::LoggerDataWriter writer;
-    for (const auto& c : kChannels) writer.channel(c.id, kRateCode, c.sampleBytes, block(c));
-    writer.loggedTime(kOutingMs).beacons({kLapMs, 2 * kLapMs}).tagId(3, "Throttle").tagId(4, "Brake Press");
-    writer.edit(sampleCarSettings).edit(sampleOutingSettings);
+template <class Writer>
+Writer& nameAnalogChannels(Writer& writer) {
+    for (const auto& c : kChannels) {
+        if (shared::ChannelClass(c.id) == 1) writer.tagId(static_cast<std::size_t>(c.id), c.name);
+    }
     return writer;
+}
+
+testdata::LoggerDataWriter sampleOutingWriter(const sampledata::SampleRun& run,
+                                              std::vector<std::vector<std::uint8_t>>& blocks) {
+    testdata::LoggerDataWriter writer;
+    for (const auto& c : kChannels) {
+        blocks.push_back(block(c, run));
+        writer.channel(c.id, c.rateCode, c.sampleBytes, blocks.back());
+    }
+    writer.loggedTime(run.durationMs())
+        .beacons(std::vector<std::int32_t>(run.beaconsMs().begin(), run.beaconsMs().end()));
+    nameAnalogChannels(writer).edit(sampleCarSettings).edit(sampleOutingSettings);
+    return writer;
+}
+
+// The report definitions: a lap report of each lap's speeds, engine, pedals and grip, and a
+// graphic track report of the speeds into, through and out of each corner.
+struct SampleReportEntry {
+    const char* channel;
+    std::int16_t statistic;
+    std::int16_t segment;
+};
+struct SampleReport {
+    const char* name;
+    std::int16_t kind;
+    std::vector<SampleReportEntry> entries;
+};
+
+std::vector<SampleReport> sampleReports() {
+    using namespace analysis::reports;
+    return {
+        {"Lap Summary",
+         kLapReport,
+         {{"System Speed", kStatMax, kNoSegment},
+          {"System Speed", kStatMin, kNoSegment},
+          {"System Speed", kStatAvg, kNoSegment},
+          {"RPM", kStatMax, kNoSegment},
+          {"Throttle", kStatAvg, kNoSegment},
+          {"Brake Press", kStatMax, kNoSegment},
+          {"Lateral G", kStatMax, kNoSegment}}},
+        {"Corner Speeds",
+         kTrackReport,
+         {{"System Speed", kStatEntry, kCorners},
+          {"System Speed", kStatMin, kCorners},
+          {"System Speed", kStatExit, kCorners}}},
+    };
+}
+
+platform::Status writeSampleReports(const fs::path& folder) {
+    const analysis::reports::ReportFileSite site{folder.string(), "8.1.0"};
+    if (fs::exists(analysis::reports::ReportDefinitionPath(site))) return {};
+    const auto reports = sampleReports();
+    analysis::reports::ReportDefinitionTable table;
+    table.rebuild(static_cast<std::int16_t>(reports.size()));
+    table.ReportCount = static_cast<std::int16_t>(reports.size());
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+        auto& definition = table.Definitions[k];
+        definition = analysis::reports::ReportDefinition::fresh();
+        definition.setName(reports[k].name);
+        definition.ReportKind = reports[k].kind;
+        for (std::size_t e = 0; e < reports[k].entries.size(); ++e) {
+            auto& entry = definition.ChannelEntries[e];
+            entry.setChannelName(reports[k].entries[e].channel);
+            entry.StatisticKind = reports[k].entries[e].statistic;
+            entry.SegmentKind = reports[k].entries[e].segment;
+        }
+    }
+    return analysis::reports::WriteReportDefinitions(table, site);
 }
 
 platform::Status fail(const fs::path& what, const std::string& why) {
@@ -152,9 +258,17 @@ platform::Status fail(const fs::path& what, const std::string& why) {
 namespace sampledata {
 
 SampleOuting sampleOuting() {
-    SampleOuting outing{sampleOutingWriter().header(), {}};
-    for (const auto& c : kChannels) outing.blocks.push_back(block(c));
+    const SampleRun run;
+    SampleOuting outing;
+    outing.header = sampleOutingWriter(run, outing.blocks).header();
     return outing;
+}
+
+std::optional<std::int32_t> sampleChannelRaw(std::int16_t channelId, const CarState& state) {
+    for (const auto& c : kChannels) {
+        if (c.id == channelId) return c.raw(state);
+    }
+    return std::nullopt;
 }
 
 platform::Status writeSampleInstall(const fs::path& root) {
@@ -175,9 +289,12 @@ platform::Status writeSampleInstall(const fs::path& root) {
             testdata::DescriptorSpec settings;
             settings.name = c.name;
             settings.units = c.units;
-            settings.channelType = c.channelType;
+            settings.channelType = shared::ChannelTypeOfName(c.name);
+            settings.lowerScale = c.lower;
             settings.upperScale = c.upper;
+            settings.decimals = c.decimals;
             settings.colourIndex = c.colourIndex;
+            settings.dataLength = c.sampleBytes;
             descriptors.replace(static_cast<std::size_t>(c.id), settings);
         }
         if (auto s = descriptors.write(dsc); !s) return fail(dsc, s.message());
@@ -186,24 +303,41 @@ platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path car = shared::carFilePath(setup, 1);
     if (!fs::exists(car)) {
         testdata::CarFileWriter writer;
-        for (const auto& c : kChannels) writer.channel({c.id, kRateCode, c.sampleBytes, 0});
-        writer.tagId(3, "Throttle").tagId(4, "Brake Press").edit(sampleCarSettings);
+        for (const auto& c : kChannels) writer.channel({c.id, c.rateCode, c.sampleBytes, 0});
+        nameAnalogChannels(writer).edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
 
-    if (auto s = writeSampleTrack(root); !s) return s;
+    // The telemetry packet table of car 1, the list the telemetry window starts from.
+    const std::string packetFile = shared::TelemetryPacketPath(setup.string());
+    if (!fs::exists(packetFile)) {
+        shared::ChannelDescriptorTable descriptors;
+        if (auto s = shared::ReadChannelDescriptors(setup.string(), descriptors); !s)
+            return fail(dsc, s.message());
+        shared::CarConfig record{};
+        shared::TelemetryPacketTable packets;
+        sampleTelemetry(record, packets);
+        if (auto s = shared::WriteTelemetryPackets(setup.string(), 1, packets, descriptors); !s)
+            return fail(packetFile, s.message());
+    }
 
     // The suite's help as it is installed with the programs (the help file and its HTML pages),
     // written afresh so an older sample install gets the pages too.
     if (auto s = suitehelp::WriteSuiteHelp(root); !s)
         return fail(root / suitehelp::kHelpFileName, s.message());
 
-    const fs::path outing = data / "SAMPLE01.DAT";
+    const fs::path outing = data / kSampleOutingFile;
     if (!fs::exists(outing)) {
-        const testdata::LoggerDataWriter writer = sampleOutingWriter();
+        const SampleRun run;
+        std::vector<std::vector<std::uint8_t>> blocks;
+        const testdata::LoggerDataWriter writer = sampleOutingWriter(run, blocks);
         if (auto s = writer.write(outing); !s) return fail(outing, s.message());
     }
-    return {};
+
+    if (auto s = writeSampleReports(root / "Reports"); !s) return fail(root / "Reports", s.message());
+
+    // The map is built from the outing as Track > Create New Map builds one.
+    return writeSampleTrack(root);
 }
 
 platform::Status writeSampleSettings(platform::SettingsStore& store, const std::string& radioPort,
@@ -239,22 +373,37 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const fs::path& root) {
     constexpr const char* kOuting = "Analysis\\LastState\\F0\\Outing0";
     if (!store.find(kOuting, "FileName")) {
-        if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / "SAMPLE01.DAT").string()); !st)
+        if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / kSampleOutingFile).string());
+            !st)
             return st;
-        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,"); !st) return st;
+        // The first flying lap with its lateral G, throttle, brake pressure, engine and road speed.
+        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,005,"); !st) return st;
     }
-    // The time graph of folder 0 comes back open, filling the main window.
-    constexpr const char* kGraph = "Analysis\\Graph\\F0";
-    if (!store.find(kGraph, "Active")) {
-        if (auto st = store.saveBool(kGraph, "Active", true); !st) return st;
-        if (auto st = store.saveString(kGraph, "State", "2"); !st) return st;
+    // The outing tree down the left, the time graph beside it and the track map below the
+    // graph, in twips of the main window's client area as it first opens.
+    struct Tile {
+        const char* section;
+        int left, top, width, height;
+    };
+    const Tile tiles[] = {
+        {"Analysis\\Channels", 0, 0, 4200, 9300},
+        {"Analysis\\Graph\\F0", 4200, 0, 10700, 5400},
+        {"Analysis\\TrackMap\\F0", 4200, 5400, 10700, 3900},
+    };
+    for (const auto& t : tiles) {
+        if (store.find(t.section, "Active")) continue;
+        const std::pair<const char*, int> values[] = {
+            {"Left", t.left}, {"Top", t.top}, {"Width", t.width}, {"Height", t.height}, {"State", 0}};
+        if (auto st = store.saveBool(t.section, "Active", true); !st) return st;
+        for (const auto& [name, value] : values) {
+            if (auto st = store.saveString(t.section, name, std::to_string(value)); !st) return st;
+        }
     }
-    // Folder 0's track is the sample circuit's map, shown in its track window.
+    // Folder 0's track is the sample circuit's map.
     constexpr const char* kTrack = "Analysis\\Track\\F0";
     if (!store.find(kTrack, "CurrentTrack")) {
         const std::string map = (root / "Track" / kSampleTrackFile).string();
         if (auto st = store.saveString(kTrack, "CurrentTrack", map); !st) return st;
-        if (auto st = store.saveBool("Analysis\\TrackMap\\F0", "Active", true); !st) return st;
     }
     constexpr const char* kFolder = "Analysis\\UserOptions\\F0";
     if (!store.find(kFolder, "UpdateOnNewData")) return store.saveBool(kFolder, "UpdateOnNewData", true);

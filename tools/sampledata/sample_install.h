@@ -1,30 +1,37 @@
 #pragma once
 // The sample install folder of the README's run command: a channel descriptor file, car 1
-// (with the calibrations of its analog channels and a telemetry frame for the radio) and one
-// logged outing of three laps, all made by code from their documented layouts, and the
-// telemetry settings the radio server starts on. The car logs the same four channels as the
-// logger emulator the run command starts.
+// (with the calibrations of its analog channels and its radio set-up), its telemetry packet
+// table, one logged outing of six laps of the sample circuit and the circuit's track map, all
+// made by code from their documented layouts, and the telemetry settings the radio server
+// starts on. The car file and the outing's header share one set of car settings, and the
+// logger emulator the run command starts holds the same outing.
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "tools/sampledata/sample_lap.h"
 
 namespace sampledata {
 
-/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Data/SAMPLE01.DAT and the sample circuit's track
-/// map Track/SAMPLE.MAP below the folder; a file that is there already is kept as it is.
+inline constexpr const char* kSampleOutingFile = "SAMPLE01.DAT";
+
+/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, Data/SAMPLE01.DAT, the report
+/// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of corner speeds)
+/// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
+/// already is kept as it is.
 platform::Status writeSampleInstall(const std::filesystem::path& root);
 
 /// The serial number of the sample car's logger: the logger emulator of the run command, and
 /// the logger registered for car 1.
 inline constexpr std::uint16_t kSampleLoggerSerial = 1;
 
-/// The sample car's logged outing of three laps: the header as the logger holds it once the
+/// The sample car's logged outing of six laps: the header as the logger holds it once the
 /// outing is logged (car 1's configuration, names and calibrations, with the logged time and
 /// the beacons), and the bytes each logging-table entry logged, in table order. The sample
 /// outing Data/SAMPLE01.DAT and the logger emulator's memory both hold it.
@@ -33,6 +40,10 @@ struct SampleOuting {
     std::vector<std::vector<std::uint8_t>> blocks;
 };
 SampleOuting sampleOuting();
+
+/// The raw sample the sample car's logger holds for a logged channel with the car in a state
+/// (what it logs, and what it reads live); nothing for a channel the car does not log.
+std::optional<std::int32_t> sampleChannelRaw(std::int16_t channelId, const CarState& state);
 
 /// The UDP port the sample settings send telemetry to.
 inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
@@ -45,9 +56,10 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
                                      std::uint16_t telemetryPort = kSampleTelemetryPort);
 
 /// Makes the analysis program open the sample outing at its next start: a last state of
-/// folder 0 holding Data/SAMPLE01.DAT with its second lap and four channels shown in its time
-/// graph (open, maximised), the sample circuit's map as its track, shown in its track window,
-/// and folder 0 taking new downloads. Stored values are kept as they are.
+/// folder 0 holding Data/SAMPLE01.DAT with its first flying lap and five channels shown in its
+/// time graph, the outing tree, the time graph and the track window tiled, the sample
+/// circuit's map as its track, and folder 0 taking new downloads. Stored values are kept as
+/// they are.
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const std::filesystem::path& root);
 
 }  // namespace sampledata

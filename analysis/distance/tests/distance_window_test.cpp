@@ -166,8 +166,9 @@ TEST_F(DistanceWindowTest, DistancePlotShowsTwoLapsAndFollowsTheTimeGraphsCursor
 }
 
 TEST_F(DistanceWindowTest, AnOutingWithoutDistanceIsSaidOnceNotAtEveryResize) {
-    // The sample outing logs no "Distance" channel.
-    ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+    // An outing that logs no "Distance" channel.
+    ASSERT_TRUE(
+        main->OpenOutingFile(analysis::test::writeThreeChannelOuting(m_scratch.path() / "NODIST.DAT", 1)));
     ASSERT_EQ(folder().Outings[0].specialChannel(core::ChannelType::Distance), -1);
     main->findChild<QAction*>(QStringLiteral("mnuDistance"))->trigger();
     frmDistance* window = distanceWindow();

@@ -302,6 +302,8 @@ void frmMDIForm::SaveRegistryData() {
 void frmMDIForm::MDIForm_QueryUnload() {
     // Closed before its start-up finished: it writes back nothing, since it did not load it all.
     if (!m_startedUp) return;
+    // What this run did not change stays as stored: another program may have changed it since.
+    platform::SettingsStore::ChangesOnly changesOnly(*m_settings);
     SaveRegistryData();
     SaveLastState();
     (void)shared::SaveDirectorySettings(*m_settings, m_paths);

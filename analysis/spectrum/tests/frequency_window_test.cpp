@@ -27,8 +27,8 @@ namespace {
 
 using mainwindow::WindowKind;
 
-// The program on the sample install with the sample outing (three laps of 20 s; channel 3 the
-// speed at 100 samples a second) in folder 0, lap 1 of channel 3 shown.
+// The program on the sample install with the sample outing (channel 3 the speed at 100 samples
+// a second) in folder 0, lap 1 of channel 3 shown, its first 20 s in view.
 class FrequencyWindowTest : public analysis::test::SampleMainWindow {
 protected:
     void SetUp() override {
@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
         showOnly(1, {3});
         main->LoadTreeData();
-        folder().TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder()))};
+        folder().TimeZoomRange = {0, 20000};
     }
     core::FolderRecord& folder() { return main->session().currentFolder(); }
     frmFrequency* frequencyWindow() const {

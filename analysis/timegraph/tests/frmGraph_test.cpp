@@ -28,7 +28,9 @@
 namespace analysis::timegraph {
 namespace {
 
-// The sample outing (three laps of 20 s; channel 3 the speed at 100 a second) with laps 0 and 1
+constexpr std::int32_t kFirstMs = 20000;
+
+// The sample outing (channel 3 the speed at 100 a second, laps of 40 s and more) with laps 0 and 1
 // and channels 2 and 3 shown, the way the outing tree leaves a folder.
 class FrmGraphTest : public ::testing::Test {
 protected:
@@ -52,7 +54,7 @@ protected:
         outing.CurrentLap = 1;
         folder.CurrentChannel = 3;
         core::ChooseReferenceLap(folder);
-        folder.TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder))};
+        folder.TimeZoomRange = {0, kFirstMs};  // the laps' first 20 s in view
         plot::GetTileCount(context);
         plot::GetEventCount(context);
     }

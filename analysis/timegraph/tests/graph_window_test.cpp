@@ -20,10 +20,12 @@
 namespace analysis::timegraph {
 namespace {
 
+constexpr std::int32_t kFirstMsInView = 20000;
+
 using mainwindow::WindowKind;
 using mainwindow::ui::frmMDIForm;
 
-// The program on the sample install, with the sample outing (three laps of 20 s; channel 3
+// The program on the sample install, with the sample outing (laps of 40 s and more; channel 3
 // the speed at 100 a second) opened into folder 0 and laps 0 and 1 of channels 2 and 3 shown.
 class GraphWindowTest : public analysis::test::SampleMainWindow {
 protected:
@@ -55,7 +57,7 @@ protected:
         outing.CurrentLap = 1;
         folder.CurrentChannel = 3;
         main->LoadTreeData();
-        folder.TimeZoomRange = {0, static_cast<std::int32_t>(core::GetReferenceLapTime(folder))};
+        folder.TimeZoomRange = {0, kFirstMsInView};  // the laps' first 20 s in view
     }
     frmGraph* graphWindow() const { return dynamic_cast<frmGraph*>(main->folderWindow(WindowKind::Graph)); }
     QString data(int row) const {

@@ -129,8 +129,8 @@ TEST_F(XYWindowTest, OpensFromItsMenuEntryAndItsReadOutsFollowTheMouse) {
         x.TimeScaleMinimum + (middle.x() * 15.0 - 750) *
                                  (static_cast<double>(x.TimeScaleMaximum) - x.TimeScaleMinimum) /
                                  (picture->width() * 15.0 - 1500);
-    EXPECT_NEAR(label(window, QStringLiteral("lblData_5")).toDouble(), intercept + slope * xAtMouse, 0.1)
-        << "the fitted value at the cursor";
+    EXPECT_NEAR(label(window, QStringLiteral("lblData_5")).toDouble(), intercept + slope * xAtMouse, 0.5)
+        << "the fitted value at the cursor, in whole revolutions as the engine speed shows";
     // Moving on moves the cursor line with the mouse.
     QTest::mouseMove(picture, middle + QPoint(20, 0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->plot().CursorX == (middle.x() + 20) * 15.0; }));

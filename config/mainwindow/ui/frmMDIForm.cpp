@@ -468,6 +468,8 @@ void frmMDIForm::MDIForm_Unload() {
     Timer1->stop();
     // Closed before its start-up finished: it writes back nothing, since it did not load it all.
     if (!m_loaded) return;
+    // What this run did not change stays as stored: another program may have changed it since.
+    platform::SettingsStore::ChangesOnly changesOnly(*m_settings);
     if (m_tree) {
         m_tree->storePlacement();
         m_mdi->closeAllSubWindows();

@@ -7,14 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
+#include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
 
 using platform::SettingsStore;
 
@@ -65,6 +72,28 @@ std::vector<std::string> deletedFilesHeldUnder(const std::filesystem::path& dir)
     }
     return held;
 }
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+// What a store says to the user.
+struct Problems {
+    void listen(SettingsStore& store) {
+        store.setProblemHandler([this](const std::string& text) {
+            std::lock_guard lock(mutex);
+            said.push_back(text);
+        });
+    }
+    std::vector<std::string> texts() {
+        std::lock_guard lock(mutex);
+        return said;
+    }
+    std::mutex mutex;
+    std::vector<std::string> said;
+};
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -242,6 +271,227 @@ TEST_F(SettingsStoreTest, StaysSharedWhenTheProgramOpensAndClosesItsFiles) {
         EXPECT_EQ(m_store->getString("Logpull\\Download", "File"), "/data/" + serial);
         EXPECT_EQ(deletedFilesHeldUnder(m_dir), std::vector<std::string>{});
     }
+}
+
+// Another program holds the store in an exclusive transaction: a write fails within the wait,
+// and the user hears of it once, with the file named; reads go on, and the writes after the
+// first fail without waiting again. Once the store is free, writes get through.
+TEST_F(SettingsStoreTest, AStoreHeldByAnotherProgramFailsWritesWithinTheWait) {
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
+    Problems problems;
+    problems.listen(*m_store);
+    test_support::SettingsHolder holder(m_path);
+    ASSERT_TRUE(holder.held());
+    const auto bound = std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs + 2000);
+
+    struct Outcome {
+        platform::Status written, writtenAgain;
+        std::string read;
+        std::chrono::milliseconds took[3]{};
+    };
+    // In a thread of its own, so that a call that never returns fails the test.
+    auto calls = std::async(std::launch::async, [this] {
+        Outcome out;
+        auto start = Clock::now();
+        out.written = m_store->saveString("Paths", "DataDirectory", "/new");
+        out.took[0] = since(start);
+        start = Clock::now();
+        out.read = m_store->getString("Paths", "DataDirectory", "default");
+        out.took[1] = since(start);
+        start = Clock::now();
+        out.writtenAgain = m_store->saveString("Paths", "TrackDirectory", "/new");
+        out.took[2] = since(start);
+        return out;
+    });
+    const bool returned = calls.wait_for(2 * bound) == std::future_status::ready;
+    holder.release();
+    ASSERT_TRUE(returned) << "the calls waited for as long as the store was held";
+    const Outcome out = calls.get();
+    EXPECT_LE(out.took[0], bound);
+    EXPECT_LT(out.took[1], std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs));
+    EXPECT_LT(out.took[2], std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs));
+    for (const platform::Status& written : {out.written, out.writtenAgain}) {
+        EXPECT_FALSE(written.ok());
+        EXPECT_NE(written.message().find(m_path), std::string::npos) << written.message();
+    }
+    EXPECT_EQ(out.read, "/kept");
+    const auto said = problems.texts();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(m_path), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("held by another program"), std::string::npos) << said[0];
+
+    EXPECT_TRUE(m_store->saveString("Paths", "DataDirectory", "/new"));
+    EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/new");
+}
+
+// A termination request ends the wait at once, with nothing said.
+TEST_F(SettingsStoreTest, AWaitForAHeldStoreEndsWhenTheProgramIsAskedToEnd) {
+    Problems problems;
+    problems.listen(*m_store);
+    std::atomic<bool> terminating{false};
+    m_store->stopWaitingWhen([&terminating] { return terminating.load(); });
+    test_support::SettingsHolder holder(m_path);
+    ASSERT_TRUE(holder.held());
+    std::thread request([&terminating] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        terminating = true;
+    });
+    const auto start = Clock::now();
+    EXPECT_FALSE(m_store->saveString("Paths", "DataDirectory", "/new").ok());
+    const auto took = since(start);
+    request.join();
+    EXPECT_LT(took, std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs / 2));
+    EXPECT_TRUE(problems.texts().empty());
+}
+
+// A store held against readers too (by a program alone with it) keeps another program from
+// opening it: it fails, with the file named, within the wait.
+TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersFailsWithinTheWait) {
+    m_store.reset();
+    test_support::SettingsHolder holder(m_path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto opening = std::async(std::launch::async, [this] { return SettingsStore::open(m_path); });
+    const bool returned =
+        opening.wait_for(std::chrono::milliseconds(2 * SettingsStore::kBusyTimeoutMs + 4000)) ==
+        std::future_status::ready;
+    holder.release();
+    ASSERT_TRUE(returned);
+    const auto opened = opening.get();
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.message().find(m_path), std::string::npos) << opened.message();
+}
+
+// 8 KB overwritten in the middle of a store of 2,000 values: the store opening it says so with
+// the file named, keeps the damaged file beside it under a new name, and goes on with every
+// value still readable, each as it was. A second damage never replaces the first copy.
+TEST_F(SettingsStoreTest, ADamagedFileIsPutAsideAndWhatCanBeReadIsKept) {
+    constexpr int kValues = 2000;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            SettingsStore::Transaction change(*m_store);
+            for (int i = 0; i < kValues; ++i) {
+                ASSERT_TRUE(m_store->saveString("Bulk\\S" + std::to_string(i % 20), "V" + std::to_string(i),
+                                                "value " + std::to_string(i) + std::string(40, 'x')));
+            }
+            ASSERT_TRUE(change.commit());
+        }
+        m_store.reset();
+        const auto size = std::filesystem::file_size(m_path);
+        {
+            std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(size / 2));
+            const std::string garbage(8192, '\xA5');
+            file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+        }
+        auto opened = SettingsStore::open(m_path);
+        ASSERT_TRUE(opened.ok()) << opened.message();
+        m_store = std::move(*opened);
+        Problems problems;
+        problems.listen(*m_store);
+        const std::string aside = m_path + (round == 1 ? ".damaged" : ".damaged-2");
+        const auto said = problems.texts();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(m_path), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(aside), std::string::npos) << said[0];
+        EXPECT_EQ(std::filesystem::file_size(aside), size);
+        int kept = 0;
+        for (int i = 0; i < kValues; ++i) {
+            auto v = m_store->find("Bulk\\S" + std::to_string(i % 20), "V" + std::to_string(i));
+            if (!v) continue;
+            ++kept;
+            EXPECT_EQ(*v, "value " + std::to_string(i) + std::string(40, 'x'));
+        }
+        EXPECT_GT(kept, kValues * 9 / 10);
+        // The second time, the value saved below was among them.
+        EXPECT_NE(said[0].find("; " + std::to_string(kept + round - 1) + " values"), std::string::npos)
+            << said[0];
+        EXPECT_TRUE(m_store->saveString("Paths", "DataDirectory", "/saved"));
+        EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/saved");
+    }
+}
+
+// A file that is no database at all: set aside whole, and the store starts empty.
+TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsNamedAndPutAside) {
+    m_store.reset();
+    std::filesystem::remove(m_path + "-wal");
+    std::filesystem::remove(m_path + "-shm");
+    const std::string text(5000, 'q');
+    std::ofstream(m_path, std::ios::binary | std::ios::trunc) << text;
+    auto opened = SettingsStore::open(m_path);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    Problems problems;
+    problems.listen(**opened);
+    const auto said = problems.texts();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(m_path + " was damaged (file is not a database)"), std::string::npos) << said[0];
+    std::ifstream in(m_path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
+    EXPECT_FALSE((*opened)->find("Paths", "DataDirectory"));
+    EXPECT_TRUE((*opened)->saveString("Paths", "DataDirectory", "/saved"));
+}
+
+// A settings file the program may not write: said once, with the file named, as the store
+// opens and however many saves then fail; reads go on.
+TEST_F(SettingsStoreTest, AReadOnlyFileIsSaidOnce) {
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
+    m_store.reset();
+    test_support::ReadOnlyFile readOnly(m_path);
+    if (!readOnly.refuses()) GTEST_SKIP() << "writing cannot be refused here";
+    auto opened = SettingsStore::open(m_path);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    Problems problems;
+    problems.listen(**opened);
+    const std::vector<std::string> said{"Settings cannot be saved: the settings file " + m_path +
+                                        " is read-only."};
+    EXPECT_EQ(problems.texts(), said);
+    EXPECT_EQ((*opened)->getString("Paths", "DataDirectory"), "/kept");
+    EXPECT_FALSE((*opened)->saveString("Paths", "DataDirectory", "/new").ok());
+    EXPECT_FALSE((*opened)->saveInt("Analysis", "Zoom", 5).ok());
+    EXPECT_EQ(problems.texts(), said);
+}
+
+// Writing back at close: what this program did not change is left as stored, so another
+// program's change made meanwhile stands; what it changed is written.
+TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
+    ASSERT_TRUE(m_store->saveString("Paths", "PathDirectory", "/start"));
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/start"));
+    ASSERT_TRUE(m_store->saveString("Logpull", "New", "TRUE"));
+    auto reopened = SettingsStore::open(m_path);  // this program, started on the store
+    ASSERT_TRUE(reopened.ok());
+    SettingsStore& program = **reopened;
+    const std::string pathDirectory = program.getString("Paths", "PathDirectory");
+    const std::string dataDirectory = program.getString("Paths", "DataDirectory");
+    const std::string telemDirectory = program.getString("Paths", "TelemDirectory", "/default");
+    const std::string mapDirectory = program.getString("Paths", "MapDirectory", "/default");
+    const bool isNew = program.getBool("Logpull", "New", false);
+    // Another program changes values meanwhile.
+    ASSERT_TRUE(m_store->saveString("Paths", "PathDirectory", "/other"));
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/other"));
+    ASSERT_TRUE(m_store->saveString("Paths", "TelemDirectory", "/other"));
+    ASSERT_TRUE(m_store->saveString("Logpull", "New", "FALSE"));
+    {
+        SettingsStore::ChangesOnly changesOnly(program);
+        ASSERT_TRUE(program.saveString("Paths", "PathDirectory", pathDirectory));    // unchanged
+        ASSERT_TRUE(program.saveString("Paths", "DataDirectory", "/mine"));          // changed here
+        ASSERT_TRUE(program.saveString("Paths", "TelemDirectory", telemDirectory));  // was absent
+        ASSERT_TRUE(program.saveString("Paths", "MapDirectory", mapDirectory));      // still absent
+        ASSERT_TRUE(program.saveBool("Logpull", "New", isNew));                      // "True"
+        ASSERT_TRUE(program.saveString("Analysis", "Never read", "written"));
+        ASSERT_TRUE(program.saveString("Analysis", "Twice", "first"));
+        ASSERT_TRUE(m_store->saveString("Analysis", "Twice", "other"));
+        ASSERT_TRUE(program.saveString("Analysis", "Twice", "first"));  // as last written here
+    }
+    EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), "/other");
+    EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/mine");
+    EXPECT_EQ(m_store->getString("Paths", "TelemDirectory"), "/other");
+    EXPECT_EQ(m_store->getString("Paths", "MapDirectory"), "/default");
+    EXPECT_EQ(m_store->getString("Logpull", "New"), "FALSE");
+    EXPECT_EQ(m_store->getString("Analysis", "Never read"), "written");
+    EXPECT_EQ(m_store->getString("Analysis", "Twice"), "other");
+    // Outside it, a save writes whatever is stored.
+    ASSERT_TRUE(program.saveString("Paths", "PathDirectory", pathDirectory));
+    EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), "/start");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <numbers>
+#include <numeric>
 
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
@@ -22,7 +25,18 @@
 #include "shared/car_registration.h"
 #include "shared/car_tree_settings.h"
 #include "shared/folder_paths.h"
+#include "analysis/track/track_build_save.h"
+#include "analysis/track/track_build_session.h"
+#include "analysis/track/track_cursor.h"
 #include "analysis/track/track_file.h"
+#include "analysis/plot/plot_context.h"
+#include "shared/palette.h"
+#include "config/channels/channel_state.h"
+#include "config/features/logging_table.h"
+#include "config/features/telemetry_setup.h"
+#include "shared/channel_lists.h"
+#include "shared/setup_sheet.h"
+#include "shared/telemetry_packets.h"
 #include "tools/sampledata/sample_lap.h"
 #include "tools/sampledata/sample_track.h"
 #include "tools/testsupport/loopback.h"
@@ -39,45 +53,328 @@ protected:
     fs::path m_root = m_scratch.path() / "install";
 };
 
+// Opens the sample outing into folder 0 of a session, as the analysis program does.
+struct OpenedSample {
+    analysis::core::AnalysisSession session;
+    bool opened = false;
+
+    explicit OpenedSample(const fs::path& root) {
+        session.SetupDirectory = (root / "Setup").string();
+        analysis::core::OutingOpenServices services;
+        opened = analysis::core::OpenOutingFile(session, (root / "Data" / "SAMPLE01.DAT").string(), services)
+                     .Opened;
+    }
+    analysis::core::FolderRecord& folder() { return session.Folders[0]; }
+    analysis::core::OutingRecord& outing() { return session.Folders[0].Outings[0]; }
+    std::int16_t channel(analysis::core::ChannelType type) { return outing().specialChannel(type); }
+    // The samples of one lap of a channel, up to the lap's closing beacon.
+    std::vector<float> lap(std::int16_t lapIndex, std::int16_t channel) {
+        analysis::core::GetChannelData(folder(), 0, lapIndex, channel);
+        auto& o = outing();
+        const auto& record = o.Laps[static_cast<std::size_t>(lapIndex)];
+        const auto view = record.Channels[static_cast<std::size_t>(channel)].Samples.view();
+        const double ms = o.Laps[static_cast<std::size_t>(lapIndex) + 1].BeaconTime - record.BeaconTime;
+        const auto n =
+            static_cast<std::size_t>(ms * o.Channels[static_cast<std::size_t>(channel)].SampleRate);
+        return std::vector<float>(view.begin(),
+                                  view.begin() + static_cast<std::ptrdiff_t>(std::min(n, view.size())));
+    }
+    int lapMs(std::int16_t lapIndex) {
+        const auto& laps = outing().Laps;
+        return laps[static_cast<std::size_t>(lapIndex) + 1].BeaconTime -
+               laps[static_cast<std::size_t>(lapIndex)].BeaconTime;
+    }
+};
+
 // The run command starts the programs on this folder: its car loads and its outing opens
-// into three laps whose samples the outing data core serves.
-TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoThreeLaps) {
+// into an out lap, four flying laps and an in lap, each flying lap a little apart from the
+// others, the out and in laps slower.
+TEST_F(SampleInstallTest, CarLoadsAndOutingOpensIntoAnOutLapFlyingLapsAndAnInLap) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
 
     shared::CarStore cars("8.1.0");
     ASSERT_TRUE(cars.LoadCarFile(m_root / "Setup", 1).ok());
 
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::core::OutingOpenServices services;
-    const auto opened =
-        analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services);
-    ASSERT_TRUE(opened.Opened) << (opened.Messages.empty() ? "" : opened.Messages[0].Text);
-    auto& outing = session.Folders[0].Outings[0];
-    EXPECT_EQ(outing.LoggedChannelCount, 4);
-    EXPECT_EQ(outing.LapCount, 3);
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    EXPECT_EQ(sample.outing().LoggedChannelCount, 7);
+    ASSERT_EQ(sample.outing().LapCount, sampledata::SampleRun::kLaps);
+    std::vector<int> flying;
+    for (std::int16_t k = 1; k <= 4; ++k) flying.push_back(sample.lapMs(k));
+    const auto [fastest, slowest] = std::minmax_element(flying.begin(), flying.end());
+    EXPECT_GT(*slowest - *fastest, 100) << "flying laps alike";
+    EXPECT_LT(*slowest - *fastest, *fastest / 25) << "flying laps far apart";
+    EXPECT_EQ(std::adjacent_find(flying.begin(), flying.end()), flying.end());
+    EXPECT_GT(sample.lapMs(0), *slowest + 3000);
+    const int inLapMs = sample.outing().Laps[6].BeaconTime - sample.outing().Laps[5].BeaconTime;
+    EXPECT_GT(inLapMs, *slowest + 3000);
+}
 
-    // Channel 3 is the speed channel, logged as floats at 100 a second: 70 to 250 km/h in mph.
-    analysis::core::GetChannelData(session.Folders[0], 0, 1, 3);
-    const auto& lap = outing.Laps[1].Channels[3];
-    ASSERT_EQ(lap.SamplesValid, analysis::core::kTrue);
-    ASSERT_EQ(lap.Samples.size(), 2501u);  // (20,000 + 5,000) x 0.1 + 1
-    const auto view = lap.Samples.view();
-    const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
-    EXPECT_GE(*lo, 43.0f);
-    EXPECT_LE(*hi, 156.0f);
+// The lap texts are average speeds from the track's length in the outing's units (miles), so
+// each lap reads as the mean of its speed trace, and the distance the Distance channel covers
+// in a lap is the track's length in feet.
+TEST_F(SampleInstallTest, LapSpeedsAndDistancesAgreeWithTheTraces) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    auto track =
+        analysis::track::ReadTrackFile((m_root / "Track" / sampledata::kSampleTrackFile).string(), {});
+    ASSERT_TRUE(track.ok()) << track.message();
+    EXPECT_NEAR(track->TrackLengthDisplay, track->TrackLength / 5280.0, 1e-4);
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    using analysis::core::ChannelType;
+    const std::int16_t speed = sample.channel(ChannelType::SystemSpeed);
+    ASSERT_GT(speed, 0);
+    ASSERT_NE(sample.channel(ChannelType::Distance), -1);
+    const auto calcDistance = static_cast<std::int16_t>(sample.outing().LoggedChannelCount + 1);
+    for (std::int16_t k = 1; k <= 4; ++k) {
+        SCOPED_TRACE(testing::Message() << "lap " << k);
+        const auto v = sample.lap(k, speed);
+        const double mean = std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+        const double lapSpeed = track->TrackLengthDisplay * 3600000.0 / sample.lapMs(k);
+        EXPECT_NEAR(lapSpeed, mean, mean * 0.01);
+        EXPECT_GT(*std::max_element(v.begin(), v.end()), lapSpeed * 1.3);
+        const auto d = sample.lap(k, calcDistance);
+        ASSERT_FALSE(d.empty());
+        EXPECT_NEAR(d.back(), track->TrackLength, 30.0);
+    }
+}
+
+// The laps are driven by a vehicle model round the circuit's four corners: the speed falls to
+// a minimum at each corner, the throttle is full only while the speed rises and the brakes
+// are on only while it falls, the engine speed is the road speed through one of six gears,
+// and the lateral acceleration and the yaw rate are those of the speed on the corners' radii.
+TEST_F(SampleInstallTest, FlyingLapsFollowTheCircuit) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    using analysis::core::ChannelType;
+    const std::int16_t lapIndex = 2;
+    const auto speed = sample.lap(lapIndex, sample.channel(ChannelType::SystemSpeed));
+    const auto throttle = sample.lap(lapIndex, sample.channel(ChannelType::Throttle));
+    const auto rpm = sample.lap(lapIndex, sample.channel(ChannelType::Rpm));
+    const auto brake = sample.lap(lapIndex, 1);
+    const auto lateral = sample.lap(lapIndex, sample.channel(ChannelType::LateralG));
+    const auto yaw = sample.lap(lapIndex, sample.channel(ChannelType::Gyro));
+    ASSERT_EQ(speed.size(), throttle.size());
+    ASSERT_EQ(speed.size(), brake.size());
+
+    int minima = 0;
+    std::vector<double> ratios;
+    int fullRising = 0, fullFalling = 0, brakingRising = 0, brakingFalling = 0, shifts = 0;
+    constexpr std::size_t kSpan = 1;
+    for (std::size_t i = kSpan; i + kSpan < speed.size(); ++i) {
+        const bool rising = speed[i + kSpan] > speed[i - kSpan] + 0.2f;
+        const bool falling = speed[i + kSpan] < speed[i - kSpan] - 0.2f;
+        if (speed[i] < speed[i - kSpan] && speed[i] <= speed[i + kSpan] && speed[i - 1] > speed[i]) ++minima;
+        if (throttle[i] > 99.0f) (rising ? fullRising : fullFalling) += rising || falling ? 1 : 0;
+        if (brake[i] > 5.0f) (falling ? brakingFalling : brakingRising) += rising || falling ? 1 : 0;
+        const double ratio = rpm[i] / speed[i];
+        if (std::abs(ratio - rpm[i - 1] / speed[i - 1]) > 5.0) ++shifts;
+        if (std::none_of(ratios.begin(), ratios.end(), [&](double r) { return std::abs(r - ratio) < 2.0; }))
+            ratios.push_back(ratio);
+        // Left-hand corners: lateral G and yaw rate agree on the radius, v² / r and v / r.
+        if (lateral[i] > 0.5f) {
+            const double v = speed[i] * 0.44704;
+            const double radius = v * v / (lateral[i] * 9.8065);
+            const double fromYaw = v / (yaw[i] * std::numbers::pi / 180.0);
+            EXPECT_NEAR(radius, fromYaw, radius * 0.05) << "sample " << i;
+        }
+    }
+    EXPECT_EQ(minima, 4);
+    EXPECT_GT(fullRising, 300);
+    EXPECT_LE(fullFalling, 4);  // at most the sample where the driver lifts for a corner
+    EXPECT_GT(brakingFalling, 100);
+    EXPECT_LE(brakingRising, 4);
+    EXPECT_GE(shifts, 8);
+    EXPECT_EQ(ratios.size(), 6u) << "one engine-to-road speed ratio a gear";
+    EXPECT_GT(*std::max_element(rpm.begin(), rpm.end()), 11000.0f);
+    EXPECT_LT(*std::max_element(rpm.begin(), rpm.end()), 12000.0f);
+    EXPECT_GT(*std::max_element(lateral.begin(), lateral.end()), 1.6f);
+    EXPECT_LT(*std::max_element(lateral.begin(), lateral.end()), 1.8f);
+}
+
+// Track > Create New Map's engine on the sample outing's own data builds the sample map: the
+// same points and corners; its length is the circuit's in feet and it closes.
+TEST_F(SampleInstallTest, ATrackBuiltFromTheSampleDataIsTheSampleMap) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    auto map = analysis::track::ReadTrackFile((m_root / "Track" / sampledata::kSampleTrackFile).string(), {});
+    ASSERT_TRUE(map.ok()) << map.message();
+    EXPECT_NEAR(map->TrackLength, sampledata::sampleCircuitLength() * sampledata::kFeetPerMetre, 40.0);
+    EXPECT_EQ(map->TrackSegmentCount, 9);  // four corners between straights, the line mid-straight
+    EXPECT_EQ(map->TrackLapTimeOption, -1);
+
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    sample.session.CurrentOuting = 0;
+    sample.outing().CurrentLap = sampledata::kSampleMapLap;
+    analysis::track::TrackBuildSession build(sample.session);
+    build.unloadTrack();
+    EXPECT_FALSE(build.CreateTrack());
+    ASSERT_TRUE(build.built());
+    const auto& built = sample.session.Track;
+    EXPECT_EQ(built.TrackLength, map->TrackLength);
+    EXPECT_EQ(built.TrackSegmentCount, map->TrackSegmentCount);
+    for (int k = 0; k <= built.TrackSegmentCount; ++k)
+        EXPECT_EQ(built.TrackSegmentBounds[static_cast<std::size_t>(k)],
+                  map->TrackSegmentBounds[static_cast<std::size_t>(k)]);
+    const auto thinned = analysis::track::thinnedPoints(built);
+    ASSERT_EQ(static_cast<std::int32_t>(thinned.size()), map->TrackPointCount);
+    double farthest = 0.0;
+    for (std::size_t i = 0; i < thinned.size(); ++i) {
+        farthest =
+            std::max({farthest, std::abs(static_cast<double>(thinned[i].PointX - map->TrackPoints[i].PointX)),
+                      std::abs(static_cast<double>(thinned[i].PointY - map->TrackPoints[i].PointY))});
+    }
+    EXPECT_LT(farthest, 1.0);
+    const auto& first = map->TrackPoints.front();
+    const auto& last = map->TrackPoints[static_cast<std::size_t>(map->TrackPointCount) - 1];
+    EXPECT_LT(std::hypot(static_cast<double>(last.PointX - first.PointX),
+                         static_cast<double>(last.PointY - first.PointY)),
+              60.0);
+}
+
+// The map's cross follows the time cursor on the sample: at each moment of a flying lap it
+// stands on the map point as far into the lap as the car has come.
+TEST_F(SampleInstallTest, TheMapsCrossFollowsTheCursorAroundTheLap) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    ASSERT_FALSE(analysis::track::LoadTrackFile(sample.session,
+                                                (m_root / "Track" / sampledata::kSampleTrackFile).string()));
+    sample.session.CurrentOuting = 0;
+    sample.outing().CurrentLap = 2;
+    analysis::plot::PlotGlobals globals;
+    const shared::Palette palette{};
+    const analysis::plot::PlotContext context(sample.session, globals, palette);
+    const auto calcDistance = static_cast<std::int16_t>(sample.outing().LoggedChannelCount + 1);
+    const auto along = sample.lap(2, calcDistance);  // 100 a second
+    std::int32_t previous = 0;
+    for (int ms = 1000; ms < sample.lapMs(2) - 500; ms += 4000) {
+        SCOPED_TRACE(testing::Message() << ms << " ms into the lap");
+        sample.folder().CursorTime = ms;
+        const auto distance = analysis::track::trackCursorDistance(context, sample.session.Track,
+                                                                   analysis::track::CursorSample::MapWindow);
+        ASSERT_TRUE(distance);
+        EXPECT_NEAR(*distance, along[static_cast<std::size_t>(ms / 10)], 60.0);
+        EXPECT_GT(*distance, previous);
+        previous = *distance;
+        const auto point = analysis::track::trackCursorPoint(sample.session.Track, *distance);
+        ASSERT_TRUE(point);
+        EXPECT_NEAR(sample.session.Track.TrackPoints[static_cast<std::size_t>(*point)].PointDistance,
+                    *distance, 25.0);
+    }
+}
+
+// Every channel the sample car logs, as the configuration program sees the car: available
+// and visible at its default system level, the descriptor's data length the bytes the
+// logging table logs, the logging table kept as it is by the window's OK; and the telemetry
+// packet table the telemetry window starts from packs into the frame layouts the car sends.
+TEST_F(SampleInstallTest, TheConfigurationProgramSeesTheSampleCarAsItLogsAndSends) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    const std::string setup = (m_root / "Setup").string();
+    shared::CarStore cars("8.1.0");
+    ASSERT_TRUE(cars.LoadCarFile(setup, 1).ok());
+    const shared::CarConfig& record = cars.record();
+    config::ChannelState channels;
+    ASSERT_TRUE(channels.read(setup).ok());
+    ASSERT_TRUE(channels.buildCarChannels(setup, record.TagIds, {}, shared::AvailabilityOptions{}).ok());
+    const auto& car = channels.carChannels();
+
+    const sampledata::SampleOuting outing = sampledata::sampleOuting();
+    const struct {
+        std::int16_t id;
+        const char* name;
+        std::uint8_t rate;
+        std::int16_t bytes;
+        bool sent;
+    } logged[] = {
+        {3, "Throttle", 3, 2, true},       {4, "Brake Press", 3, 2, true}, {64, "RPM", 3, 2, true},
+        {65, "System Speed", 3, 2, false}, {70, "Distance", 6, 4, false},  {128, "Lateral G", 3, 2, false},
+        {129, "Gyro", 3, 2, false},
+    };
+    const auto rates = config::features::loggingRatesFromRecord(record, car);
+    for (std::size_t k = 0; k < std::size(logged); ++k) {
+        const auto& c = logged[k];
+        SCOPED_TRACE(c.name);
+        const auto& entry = record.LoggingTable[k];
+        EXPECT_EQ(entry.ChannelId, c.id);
+        EXPECT_EQ(entry.RateCode, c.rate);
+        EXPECT_EQ(entry.SampleBytes, c.bytes);
+        EXPECT_EQ(outing.header.LoggingTable[k].ChannelId, c.id);
+        EXPECT_EQ(outing.header.LoggingTable[k].SampleBytes, c.bytes);
+        const auto& descriptor = car.Entries[static_cast<std::size_t>(c.id)];
+        EXPECT_TRUE(channels.available(c.id));
+        EXPECT_TRUE(shared::IsChannelVisible(record, c.id, 0));
+        EXPECT_EQ(shared::trimmedName(descriptor), c.name);
+        EXPECT_EQ(descriptor.DataLength, c.bytes);
+        EXPECT_EQ(rates[static_cast<std::size_t>(c.id)], c.rate);
+    }
+    EXPECT_EQ(config::features::loggingFigures(rates, car, record.MemorySizeCode).ChannelsText, "007");
+    shared::CarConfig stored = record;
+    ASSERT_FALSE(config::features::storeLoggingTable(rates, config::features::loadLoggingConditions(record),
+                                                     car, stored));
+    for (std::size_t k = 0; k <= std::size(logged); ++k) {
+        EXPECT_EQ(stored.LoggingTable[k].ChannelId, record.LoggingTable[k].ChannelId);
+        EXPECT_EQ(stored.LoggingTable[k].RateCode, record.LoggingTable[k].RateCode);
+        EXPECT_EQ(stored.LoggingTable[k].SampleBytes, record.LoggingTable[k].SampleBytes);
+    }
+
+    shared::TelemetryPacketTable packets;
+    auto read = shared::ReadTelemetryPackets(setup, 1, packets);
+    ASSERT_TRUE(read.ok()) << read.message();
+    ASSERT_EQ(record.TelemetryChannelCount, 3);
+    auto telemetry = shared::TelemetryRatesFromPackets(packets, record.TelemetryChannelCount, car);
+    for (const auto& c : logged) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(telemetry[static_cast<std::size_t>(c.id)] < 10, c.sent);
+    }
+    const auto packing = config::features::packTelemetry(telemetry, car);
+    EXPECT_TRUE(packing.AllPlaced);
+    EXPECT_EQ(config::features::telemetryLayouts(packing.Slots, car), record.TelemetryFrames);
+    EXPECT_EQ(config::features::telemetryFigures(telemetry, packing.Slots, car).ChannelsText, "03");
+    EXPECT_EQ(outing.header.TelemetryFrames, record.TelemetryFrames);
+    EXPECT_EQ(outing.header.TelemetryCheck, record.TelemetryCheck);
+}
+
+// The car file and the outing's header are one set of car settings: the setup sheet of either
+// shows the sample logger, the circuit's length in miles, the engine and its number.
+TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    shared::CarStore cars("8.1.0");
+    ASSERT_TRUE(cars.LoadCarFile(m_root / "Setup", 1).ok());
+    shared::CarConfig car = cars.record();
+    shared::CarConfig outing = sampledata::sampleOuting().header;
+    namespace rows = shared::sheet_rows;
+    const shared::SheetRow sheet[] = {rows::kTrack,       rows::kTrackLength, rows::kDriver,
+                                      rows::kChassis,     rows::kLcuNumber,   rows::kEngine,
+                                      rows::kEngineNumber};
+    const auto ofCar = shared::sheetProperties(sheet, car);
+    const auto ofOuting = shared::sheetProperties(sheet, outing);
+    EXPECT_EQ(ofCar.values, ofOuting.values);
+    EXPECT_EQ(ofCar.values[1], shared::formatScaled(car.TrackLength, 1000));
+    EXPECT_EQ(ofCar.values[4], "1");
+    EXPECT_EQ(car.LoggerSerial, sampledata::kSampleLoggerSerial);
+    EXPECT_EQ(car.TrackLength,
+              static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1.609344)));
+    EXPECT_EQ(platform::fetchText(car.EngineName), "Sample V8");
+    for (const std::size_t analog : {3, 4}) {
+        EXPECT_EQ(car.AnalogCalibrations[analog].RawPoints, outing.AnalogCalibrations[analog].RawPoints);
+        EXPECT_EQ(car.AnalogCalibrations[analog].EngPoints, outing.AnalogCalibrations[analog].EngPoints);
+    }
+    EXPECT_EQ(car.DigitalChannels[1].DigitalType & 0x7F, 2);  // "System Speed"
+    for (const std::size_t ecu : {0, 1}) {
+        EXPECT_EQ(car.EcuCalibrations[ecu].Scale, outing.EcuCalibrations[ecu].Scale);
+        EXPECT_EQ(car.EcuCalibrations[ecu].LogEnable, 1);
+    }
 }
 
 // The sample outing carries the time it was downloaded and the engine log book, as a
 // downloaded outing does, so its date and the log book window show real values.
 TEST_F(SampleInstallTest, OutingHasItsDownloadTimeAndEngineLogBook) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::core::OutingOpenServices services;
-    ASSERT_TRUE(analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services)
-                    .Opened);
-    const auto& outing = session.Folders[0].Outings[0];
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    const auto& outing = sample.outing();
     EXPECT_EQ(outing.DateText, "14/06/2026  03:42:00 PM");
     EXPECT_EQ(platform::fetchText(outing.EngineName), "Sample V8");
     EXPECT_EQ(outing.EngineSerial, 42);
@@ -88,18 +385,15 @@ TEST_F(SampleInstallTest, OutingHasItsDownloadTimeAndEngineLogBook) {
 // names from the descriptor file: each its own, since outings match channels by name.
 TEST_F(SampleInstallTest, CalculatedChannelsHaveTheirOwnNames) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::core::OutingOpenServices services;
-    ASSERT_TRUE(analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services)
-                    .Opened);
-    const auto& outing = session.Folders[0].Outings[0];
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    const auto& outing = sample.outing();
     const struct {
         std::int16_t id;
         const char* name;
         const char* units;
     } calculated[] = {
-        {1024, "Elapsed Time", "secs"}, {1025, "Calc Distance", "m"}, {1026, "Calc Long G", "g"}};
+        {1024, "Elapsed Time", "secs"}, {1025, "Calc Distance", "ft"}, {1026, "Calc Long G", "g"}};
     for (std::size_t k = 0; k < std::size(calculated); ++k) {
         SCOPED_TRACE(calculated[k].name);
         const auto& channel = outing.Channels.at(static_cast<std::size_t>(outing.LoggedChannelCount) + k);
@@ -111,29 +405,26 @@ TEST_F(SampleInstallTest, CalculatedChannelsHaveTheirOwnNames) {
 }
 
 // The road speed and the engine speed carry the names the outing data core recognises, so the
-// calculated longitudinal G has a speed to work from.
+// calculated longitudinal G has a speed to work from: the car's braking and acceleration.
 TEST_F(SampleInstallTest, SpeedAndEngineSpeedAreTheOutingsSpecialChannels) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::core::OutingOpenServices services;
-    ASSERT_TRUE(analysis::core::OpenOutingFile(session, (m_root / "Data" / "SAMPLE01.DAT").string(), services)
-                    .Opened);
-    auto& folder = session.Folders[0];
-    const auto& outing = folder.Outings[0];
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
     using analysis::core::ChannelType;
-    EXPECT_EQ(outing.specialChannel(ChannelType::SystemSpeed), 3);
-    EXPECT_EQ(outing.specialChannel(ChannelType::Rpm), 2);
+    const struct {
+        ChannelType type;
+        std::int16_t index;
+    } special[] = {{ChannelType::Throttle, 0}, {ChannelType::Rpm, 2},      {ChannelType::SystemSpeed, 3},
+                   {ChannelType::Distance, 4}, {ChannelType::LateralG, 5}, {ChannelType::Gyro, 6}};
+    for (const auto& s : special) EXPECT_EQ(sample.channel(s.type), s.index);
 
-    const std::int16_t longG = outing.calculatedLongGChannel();
-    analysis::core::GetChannelData(folder, 0, 1, longG);
-    const auto view = folder.Outings[0].Laps[1].Channels[static_cast<std::size_t>(longG)].Samples.view();
+    const std::int16_t longG = sample.outing().calculatedLongGChannel();
+    const auto view = sample.lap(1, longG);
     ASSERT_GT(view.size(), 100u);
     const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
-    // The speed swings by 90 km/h about 160 once a 20 s lap: about 0.8 g at its steepest.
-    EXPECT_LT(*lo, -0.5f);
+    EXPECT_LT(*lo, -1.5f);
     EXPECT_GT(*hi, 0.5f);
-    EXPECT_GT(*lo, -1.5f);
+    EXPECT_GT(*lo, -2.6f);
     EXPECT_LT(*hi, 1.5f);
 }
 
@@ -147,36 +438,29 @@ TEST_F(SampleInstallTest, AnalogChannelsReadInTheirUnits) {
         std::uint32_t raw;
         double value;
     } cases[] = {
-        {3, 4095, 100.0},
-        {3, 0, 0.0},
-        {4, 2040, 60.0},
-        {4, 4080, 120.0},
+        {3, 4095, 100.0},  {3, 0, 0.0},      {4, 2040, 60.0},  {4, 4080, 120.0},
+        {65, 1234, 123.4}, {128, 1500, 1.5}, {129, 425, 42.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.id << " raw " << c.raw);
         EXPECT_NEAR(logpull::ConvertChannelValue(cars.record(), c.raw, c.id), c.value, 1e-3);
     }
 
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::core::OutingOpenServices services;
-    const auto file = (m_root / "Data" / "SAMPLE01.DAT").string();
-    ASSERT_TRUE(analysis::core::OpenOutingFile(session, file, services).Opened);
-    auto& folder = session.Folders[0];
-    // Throttle up to 100 %, brake pressure up to 80 bar, engine speed 5,000 to 10,000 rpm.
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    // A flying lap: throttle 0 to 100 %, brake pressure up to about 90 bar, the engine
+    // between about 8,000 and 11,800 rpm.
     const struct {
         std::int16_t channel;
-        float lowest, highest;
-    } ranges[] = {{0, 0.0f, 100.0f}, {1, 0.0f, 80.0f}, {2, 5000.0f, 10000.0f}};
+        float lowest, highest, within;
+    } ranges[] = {{0, 0.0f, 100.0f, 1.0f}, {1, 0.0f, 88.0f, 6.0f}, {2, 8500.0f, 11500.0f, 700.0f}};
     for (const auto& r : ranges) {
         SCOPED_TRACE(testing::Message() << "channel " << r.channel);
-        analysis::core::GetChannelData(folder, 0, 1, r.channel);
-        const auto& lap = folder.Outings[0].Laps[1];
-        const auto view = lap.Channels[static_cast<std::size_t>(r.channel)].Samples.view();
+        const auto view = sample.lap(1, r.channel);
         ASSERT_FALSE(view.empty());
         const auto [lo, hi] = std::minmax_element(view.begin(), view.end());
-        EXPECT_NEAR(*lo, r.lowest, 1.0f);
-        EXPECT_NEAR(*hi, r.highest, 1.0f);
+        EXPECT_NEAR(*lo, r.lowest, r.within);
+        EXPECT_NEAR(*hi, r.highest, r.within);
     }
 }
 
@@ -212,16 +496,26 @@ TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry)
     EXPECT_EQ(shared::ReadChannelValue(*values, 0), 100.0f);
     EXPECT_EQ(shared::ReadChannelValue(*values, 1), 60.0f);
 
-    // The run command's feeder sends the sample lap: 8 s in, the car brakes hardest, off the
-    // throttle, the engine between 5,000 and 10,000 rpm.
-    ASSERT_TRUE(pty->write(shared::EncodeRadioFrame(0, sampledata::sampleTelemetryPayload(8000))).ok());
+    // The run command's feeder sends the sample's fastest lap: where the car brakes hardest
+    // for the first corner it is off the throttle, the engine near the top of a gear.
+    const sampledata::SampleRun run;
+    int hardest = 0;
+    for (int ms = 0; ms < run.fastestLapMs() / 4; ms += 10) {
+        if (run.at(run.fastestLapStartMs() + ms).brake > run.at(run.fastestLapStartMs() + hardest).brake)
+            hardest = ms;
+    }
+    const sampledata::CarState state = run.at(run.fastestLapStartMs() + hardest);
+    ASSERT_TRUE(pty->write(shared::EncodeRadioFrame(0, sampledata::sampleTelemetryPayload(
+                                                           run, static_cast<std::uint64_t>(hardest))))
+                    .ok());
     const auto braking = listener.next();
     ASSERT_TRUE(braking);
     EXPECT_EQ(shared::ReadChannelValue(*braking, 0), 0.0f);
-    EXPECT_NEAR(shared::ReadChannelValue(*braking, 1), 80.0f, 0.1f);
-    EXPECT_NEAR(shared::ReadChannelValue(*braking, 2), sampledata::sampleEngineSpeed(8000), 1.0f);
-    EXPECT_GE(shared::ReadChannelValue(*braking, 2), 5000.0f);
-    EXPECT_LT(shared::ReadChannelValue(*braking, 2), 10000.0f);
+    EXPECT_NEAR(shared::ReadChannelValue(*braking, 1), state.brake, 0.1f);
+    EXPECT_GT(shared::ReadChannelValue(*braking, 1), 80.0f);
+    EXPECT_NEAR(shared::ReadChannelValue(*braking, 2), state.rpm, 1.0f);
+    EXPECT_GE(shared::ReadChannelValue(*braking, 2), 8000.0f);
+    EXPECT_LT(shared::ReadChannelValue(*braking, 2), 12000.0f);
     (*server)->stop();
 }
 
@@ -342,28 +636,38 @@ TEST_F(SampleInstallTest, HelpFileIsFoundAndHoldsTheSuitesPages) {
     }
 }
 
-// The analysis program starts with the sample circuit's map as folder 0's track: a closed
-// outline as long as the distance the sample lap's speed covers, its laps shown as speeds.
-TEST_F(SampleInstallTest, TheSampleCircuitsTrackMapIsFolderZerosTrack) {
+// The analysis program starts with the sample outing open and the sample circuit's map as
+// folder 0's track: the outing tree, the time graph and the track map tiled side by side.
+TEST_F(SampleInstallTest, TheLastStateOpensTheSampleWithItsWindowsTiled) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
-    const fs::path map = m_root / "Track" / sampledata::kSampleTrackFile;
-    auto track = analysis::track::ReadTrackFile(map.string(), {});
-    ASSERT_TRUE(track.ok()) << track.message();
-    double covered = 0.0;
-    for (int ms = 0; ms < sampledata::kSampleLapMs; ms += 100) covered += sampledata::sampleSpeed(ms) / 36.0;
-    EXPECT_NEAR(track->TrackLength, covered, 10.0);
-    EXPECT_EQ(track->TrackPointCount, track->TrackLength);
-    EXPECT_EQ(track->TrackLapTimeOption, -1);
-    EXPECT_FLOAT_EQ(track->TrackLengthDisplay, static_cast<float>(track->TrackLength / 1000.0));
-    EXPECT_GE(track->TrackSegmentCount, 8);  // four corners between straights
-    const auto& last = track->TrackPoints[static_cast<std::size_t>(track->TrackPointCount) - 1];
-    EXPECT_NEAR(last.PointX, 0.0, 1.0);
-    EXPECT_NEAR(last.PointY, 0.0, 1.0);
-
     auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
     ASSERT_TRUE(store.ok());
     ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, m_root).ok());
-    EXPECT_EQ((*store)->getString("Analysis\\Track\\F0", "CurrentTrack"), map.string());
+    platform::SettingsStore& s = **store;
+    EXPECT_EQ(s.getString("Analysis\\Track\\F0", "CurrentTrack"),
+              (m_root / "Track" / sampledata::kSampleTrackFile).string());
+    EXPECT_EQ(s.getString("Analysis\\LastState\\F0\\Outing0", "FileName"),
+              (m_root / "Data" / "SAMPLE01.DAT").string());
+    struct Box {
+        int left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (const char* section : {"Analysis\\Channels", "Analysis\\Graph\\F0", "Analysis\\TrackMap\\F0"}) {
+        SCOPED_TRACE(section);
+        EXPECT_EQ(s.getString(section, "Active"), s.getString("Analysis\\Graph\\F0", "Active"));
+        EXPECT_EQ(s.getString(section, "State"), "0");  // neither maximised nor minimised
+        const int left = std::stoi(s.getString(section, "Left"));
+        const int top = std::stoi(s.getString(section, "Top"));
+        boxes.push_back({left, top, left + std::stoi(s.getString(section, "Width")),
+                         top + std::stoi(s.getString(section, "Height"))});
+    }
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+            const bool apart = boxes[a].right <= boxes[b].left || boxes[b].right <= boxes[a].left ||
+                               boxes[a].bottom <= boxes[b].top || boxes[b].bottom <= boxes[a].top;
+            EXPECT_TRUE(apart) << a << " overlaps " << b;
+        }
+    }
 }
 
 TEST_F(SampleInstallTest, FilesThatAreThereAlreadyAreKept) {

@@ -120,7 +120,7 @@ TEST_F(GraphPrintoutsTest, PrintingTheTimeGraphWritesItsPage) {
     const QString text = pdfText();
     for (const char* expected : {"File :", "Date :", "Driver :", "Car",
                                  "Avg Speed :", "Channel :", "Units :", "Filter :", "Rate :", "secs",
-                                 "Sample Driver", "System Speed", "RPM", "mph", "100", "2.5", "5.0"})
+                                 "Sample Driver", "System Speed", "RPM", "mph", "100", "5.0", "10.0"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     // The sample track shows laps as average speeds. Four traces (two laps of two channels):
     // four lines under the labels.

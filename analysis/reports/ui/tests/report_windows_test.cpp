@@ -52,17 +52,10 @@ int countIn(const workbook::ReportSheet& sheet, int column, const std::string& t
     return n;
 }
 
-class ReportWindowsTest : public analysis::test::SampleMainWindow {
+// The main window on the sample install with the track windows and the reports joined to it.
+class ReportsOnTheSample : public analysis::test::SampleMainWindow {
 protected:
-    void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
-        ReportDefinitionTable table;
-        table.rebuild(4);
-        table.Definitions[0] = definitionOf("Speeds", kGlobalReport, {"RPM", "System Speed"});
-        table.Definitions[1] = definitionOf("Braking", kEventReport, {"Brake Press"});
-        table.Definitions[2] = definitionOf("Circuit", kTrackReport, {"Throttle"});
-        table.Definitions[3] = definitionOf("Engine", kGlobalReport, {"RPM"});
-        ASSERT_TRUE(WriteReportDefinitions(table, {home + "/Reports", "6.2.0"}));
+    void startWithReports() {
         ASSERT_NO_FATAL_FAILURE(makeMain());
         refreshAsTheTreeDoes();
         track = track::ui::registerTrackWindows(*main);
@@ -70,9 +63,15 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startMain());
     }
 
-    /// "&Excel Reports" from the Reports menu, the definition named `name` opened in the list.
-    void openReport(const QString& name) {
-        reports->runOpenReports = [name](frmOpenReports& dialog) {
+    /// "&Excel Reports" from the Reports menu, the definition named `name` opened in the list;
+    /// the names the list showed go into `listed` when given.
+    void openReport(const QString& name, QStringList* listed = nullptr) {
+        reports->runOpenReports = [name, listed](frmOpenReports& dialog) {
+            if (listed) {
+                listed->clear();
+                for (int i = 0; i < dialog.lvwReports->topLevelItemCount(); ++i)
+                    *listed << dialog.lvwReports->topLevelItem(i)->text(1).trimmed();
+            }
             QTreeWidgetItem* item = itemNamed(dialog.lvwReports, name, 1);
             ASSERT_NE(item, nullptr) << name.toStdString();
             emit dialog.lvwReports->itemClicked(item, 0);
@@ -94,6 +93,21 @@ protected:
     std::shared_ptr<ReportDefinition> track;
     ReportCommands* reports = nullptr;
     platform::ui::ScopedMessageHandler messages;
+};
+
+class ReportWindowsTest : public ReportsOnTheSample {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
+        ReportDefinitionTable table;
+        table.rebuild(4);
+        table.Definitions[0] = definitionOf("Speeds", kGlobalReport, {"RPM", "System Speed"});
+        table.Definitions[1] = definitionOf("Braking", kEventReport, {"Brake Press"});
+        table.Definitions[2] = definitionOf("Circuit", kTrackReport, {"Throttle"});
+        table.Definitions[3] = definitionOf("Engine", kGlobalReport, {"RPM"});
+        ASSERT_TRUE(WriteReportDefinitions(table, {home + "/Reports", "6.2.0"}));
+        ASSERT_NO_FATAL_FAILURE(startWithReports());
+    }
 };
 
 TEST_F(ReportWindowsTest, ExcelReportsWritesTheChosenReportIntoTheWorkbookWindow) {
@@ -370,6 +384,49 @@ TEST_F(ReportWindowsTest, ADefinitionDeletedInSetupIsNotRunAgain) {
     main->session().currentFolder().ReportsOutOfDate = core::kTrue;
     main->LoadTreeData();
     EXPECT_TRUE(global.cells().empty());
+}
+
+// The sample install ships its own definitions: "&Excel Reports" lists them, its lap report
+// has each lap's values and its graphic track report the speeds at each corner of the map.
+class SampleReportsTest : public ReportsOnTheSample {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
+        ASSERT_NO_FATAL_FAILURE(startWithReports());
+        ASSERT_TRUE(main->OpenOutingFile(home + "/Data/SAMPLE01.DAT"));
+        main->session().currentFolder().Outings[0].CurrentLap = 2;
+    }
+};
+
+TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues) {
+    QStringList listed;
+    ASSERT_NO_FATAL_FAILURE(openReport("Lap Summary", &listed));
+    EXPECT_EQ(listed, (QStringList{"Lap Summary", "Corner Speeds"}));
+    ASSERT_NE(reports->workbookWindow(), nullptr);
+    // A lap report sheet whose cells hold the laps' top speeds (about 150 mph).
+    int topSpeeds = 0;
+    for (const auto& sheet : reports->output().workbook()->sheets()) {
+        for (const auto& [place, cell] : sheet.cells()) {
+            bool number = false;
+            const double v = QString::fromStdString(cell.Text).toDouble(&number);
+            topSpeeds += number && v > 140.0 && v < 160.0;
+        }
+    }
+    EXPECT_GE(topSpeeds, 4);
+
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/" + sampledata::kSampleTrackFile));
+    ASSERT_NO_FATAL_FAILURE(openReport("Corner Speeds"));
+    auto* window =
+        dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(window, nullptr);
+    // Entry, lowest and exit speed at each of the four corners, each a speed in mph.
+    int speeds = 0;
+    for (const auto& label : window->labels().Labels) {
+        bool number = false;
+        const double v = QString::fromStdString(label.Caption).trimmed().toDouble(&number);
+        speeds += number && v > 30.0 && v < 160.0;
+    }
+    EXPECT_GE(speeds, 12);
 }
 
 }  // namespace

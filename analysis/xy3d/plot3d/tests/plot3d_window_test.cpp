@@ -39,11 +39,12 @@ using mainwindow::ui::frmPopupMenus;
 using test_support::child;
 using test_support::onNextDialog;
 
-// The sample outing's channels: Throttle, Brake Press, RPM and System Speed, at a hundred
-// samples a second, three laps of 20 s.
+// The sample outing's channels: Throttle, Brake Press, RPM, System Speed, Distance, Lateral G
+// and Gyro, the others at a hundred samples a second.
 constexpr std::int16_t kThrottle = 0;
 constexpr std::int16_t kRpm = 2;
 constexpr std::int16_t kSpeed = 3;
+constexpr std::int16_t kLateralG = 5;
 
 // The program on the sample install with the sample outing in folder 0, lap 1 current, its
 // throttle, engine and road speed shown in the time graph (which sets their scales).
@@ -131,9 +132,9 @@ TEST_F(Plot3DWindowTest, OpensOnTheSampleOutingTakesItsZChannelFromThePopUpAndTu
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(main->windows().isOpen(WindowKind::Plot3D));
     EXPECT_EQ(window->property("Tag").toString(), QStringLiteral("16"));
-    // The sample has no "Lateral G", the default Z channel.
-    EXPECT_EQ(window->windowTitle(), QString::fromLatin1(kChannelsNotFound));
-    EXPECT_EQ(window->plot().ZChannel, -1);
+    // The sample's "Lateral G" is the default Z channel.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("RPM vs System Speed vs Lateral G"));
+    EXPECT_EQ(window->plot().ZChannel, kLateralG);
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblChannel_2"))->text(), QStringLiteral("Z - Data"));
     EXPECT_FLOAT_EQ(window->plot().SliceValue, 100.0f) << "the middle of System Speed's 0 .. 200";
 
