@@ -214,6 +214,22 @@ TEST_F(DistanceGraphFixture, TheReadOutShowsTheLapTimeWithTheMeasureOrTheStatist
         EXPECT_FLOAT_EQ(folder().CursorValue, 4.0f);
     }
 
+    // A narrow picture shows the statistics from nearer its left edge, closer together, and
+    // only the items that fit whole: none is cut at the edge. The read-out itself stays whole.
+    picture.resize(4000, 5050);
+    globals.MeasureCursor = core::kFalse;
+    options.ShowStatistics = core::kTrue;
+    s.Minimum = 11;
+    graph.UpdateCursorValues();
+    EXPECT_EQ(graph.readOut().substr(0, 30), "Lap Time : 1:00.000    Min :  ");
+    const auto strip = picture.itemsOf(DrawnItem::Kind::Text);
+    ASSERT_FALSE(strip.empty());
+    const DrawnItem& shown = strip.back();
+    EXPECT_EQ(shown.y1, 100);
+    EXPECT_LE(shown.x2, 4000);
+    EXPECT_EQ(shown.text, "Lap Time : 1:00.000  Min :  11.00");
+    picture.resize(9000, 5050);
+
     // With the datum point set, dX and dY are the way from it.
     graph.DatumPointX = 150;
     graph.DatumPointValue = 3.5f;
