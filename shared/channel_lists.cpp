@@ -1,5 +1,7 @@
 #include "shared/channel_lists.h"
 
+#include <string>
+
 #include "shared/calibration_library.h"
 #include "platform/core/cp1252.h"
 #include "shared/channel_ids.h"
@@ -24,7 +26,9 @@ void addAvailable(std::vector<PickItem>& items, const shared::CarChannelTable& c
         if (e.Available == 0) continue;
         const std::string name = trimmedName(e);
         if (!shared::matchesFilter(name, filter)) continue;
-        items.push_back({name, static_cast<std::int16_t>(id)});
+        // A channel without a name is listed by its id rather than as a blank line.
+        items.push_back(
+            {name.empty() ? "Channel " + std::to_string(id) : name, static_cast<std::int16_t>(id)});
     }
 }
 

@@ -23,7 +23,7 @@ std::string onOff(std::int16_t flag) { return flag ? "On" : "--"; }
 
 std::vector<ChannelTableColumn> channelTableColumns(std::int16_t accessLevel) {
     std::vector<ChannelTableColumn> c{
-        {"Name", 2000},  {"Units", 650},  {"Group", 1000}, {"Lower", 750}, {"Upper", 750},
+        {"Name", 2000},  {"Units", 650},  {"Group", 1250}, {"Lower", 750}, {"Upper", 750},
         {"Filter", 850}, {"DPS", 550},    {"Auto", 550},   {"Event", 600}, {"Min %", 750},
         {"Max %", 750},  {"Color", 1500}, {"ID", 750},
     };

@@ -1,5 +1,7 @@
 #include "analysis/distance/distance_axis.h"
 
+#include <string>
+
 #include "analysis/distance/distance_ticks.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -22,13 +24,21 @@ void drawDistanceAxis(platform::ui::DrawSurface& picture, const DistanceAxisPlac
     }
     const auto scale = static_cast<float>((place.Right - place.Left) / width);
     const double labelLimit = place.Right - picture.TextWidth("00000") - 250;
+    // In a narrow window the labels of neighbouring major ticks would run into each other: a
+    // label is left out (its tick kept) where it would start before the last one printed ends.
+    const double labelGap = picture.TextWidth(" ");
+    double labelFreeFrom = place.Left - picture.TextWidth("00000");
     for (const DistanceTick& tick : distanceTicks(zoomStart, zoomEnd)) {
         const auto x = static_cast<float>((tick.Distance - zoomStart) * scale + place.Left);
         picture.setCurrentX(x);
         picture.setCurrentY(labelRow);
         if (tick.Major) {
-            if (x < labelLimit)
-                picture.Print(platform::trimLeft(shared::FormatValue(static_cast<float>(tick.Distance))));
+            const std::string value = shared::FormatValue(static_cast<float>(tick.Distance));
+            const std::string label(platform::trimLeft(value));
+            if (x < labelLimit && x >= labelFreeFrom) {
+                picture.Print(label);
+                labelFreeFrom = x + picture.TextWidth(label) + labelGap;
+            }
             picture.Line(x, place.Base + 150, x, place.Base, colour);
         } else {
             picture.Line(x, place.Base + 75, x, place.Base, colour);

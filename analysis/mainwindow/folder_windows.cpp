@@ -9,18 +9,18 @@ namespace {
 constexpr std::int16_t kNumericPrintCode = 18;
 
 constexpr std::array<WindowKindInfo, kWindowKinds> kKinds{{
-    {WindowKind::Graph, "frmGraph", LayoutKind::Graph, 0, 0},
-    {WindowKind::Distance, "frmDistance", LayoutKind::Distance, 1, 1},
-    {WindowKind::XYPlot, "frmXYPlot", LayoutKind::XYPlot, 2, 2},
-    {WindowKind::Histo, "frmHisto", LayoutKind::Histo, 3, 3},
-    {WindowKind::Frequency, "frmFrequency", LayoutKind::Frequency, 4, 4},
-    {WindowKind::Contour, "frmContour", LayoutKind::Contour, 5, 5},
-    {WindowKind::TrackReport, "frmTrackReport", LayoutKind::TrackReport, 12, 12},
-    {WindowKind::Logbook, "frmLogbook", LayoutKind::Logbook, 15, 15},
-    {WindowKind::Plot3D, "frmPlot3D", LayoutKind::Plot3D, 16, 16},
-    {WindowKind::TrackMap, "frmViewTrack", LayoutKind::TrackMap, 7, 7},
-    {WindowKind::Indicator, "frmBitIndicator", LayoutKind::Indicator, 17, 17},
-    {WindowKind::Numeric, "frmDataDisplay", LayoutKind::Numeric, 5, kNumericPrintCode},
+    {WindowKind::Graph, "frmGraph", LayoutKind::Graph, 0, 0, "Time Graph"},
+    {WindowKind::Distance, "frmDistance", LayoutKind::Distance, 1, 1, "Distance Graph"},
+    {WindowKind::XYPlot, "frmXYPlot", LayoutKind::XYPlot, 2, 2, "XY Plot"},
+    {WindowKind::Histo, "frmHisto", LayoutKind::Histo, 3, 3, "Histogram"},
+    {WindowKind::Frequency, "frmFrequency", LayoutKind::Frequency, 4, 4, "Frequency Plot"},
+    {WindowKind::Contour, "frmContour", LayoutKind::Contour, 5, 5, "Contour Map"},
+    {WindowKind::TrackReport, "frmTrackReport", LayoutKind::TrackReport, 12, 12, "Track Report"},
+    {WindowKind::Logbook, "frmLogbook", LayoutKind::Logbook, 15, 15, "Log Book"},
+    {WindowKind::Plot3D, "frmPlot3D", LayoutKind::Plot3D, 16, 16, "3D Plot"},
+    {WindowKind::TrackMap, "frmViewTrack", LayoutKind::TrackMap, 7, 7, "Track Map"},
+    {WindowKind::Indicator, "frmBitIndicator", LayoutKind::Indicator, 17, 17, "Bit Indicator"},
+    {WindowKind::Numeric, "frmDataDisplay", LayoutKind::Numeric, 5, kNumericPrintCode, "Numeric Data"},
 }};
 
 constexpr std::array<LayoutKind, 5> kFixedLayouts{LayoutKind::Channels, LayoutKind::Properties,

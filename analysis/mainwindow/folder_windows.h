@@ -46,6 +46,7 @@ struct WindowKindInfo {
     /// The code printing dispatches on: the type code, but the numeric display's own, since it
     /// shares type code 5 with the contour map and has no printout of its own.
     std::int16_t PrintCode;
+    std::string_view ListName;  // names a window without a caption in the Window List
 };
 const WindowKindInfo& windowKindInfo(WindowKind kind);
 /// The kind whose windows print by this code.

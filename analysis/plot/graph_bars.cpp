@@ -16,10 +16,17 @@ std::int32_t wholeTwips(double value) { return static_cast<std::int32_t>(platfor
 
 }  // namespace
 
-GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double windowHeight) {
+GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double windowHeight,
+                                    double numericMinimum) {
     GraphWindowLayout layout;
     // Whole twips: a divider of 0.85 (a Single) keeps a graph of 8,500 in a window of 10,000.
     layout.GraphWidth = platform::roundHalfEven(static_cast<double>(hDivider) * windowWidth);
+    // A narrow window gives the numerics panel what its labels need, from the graph, as long as
+    // the graph keeps half the window.
+    const double roomForLabels = windowWidth - 125 - numericMinimum;
+    if (layout.GraphWidth > roomForLabels)
+        layout.GraphWidth = std::max(platform::roundHalfEven(roomForLabels),
+                                     std::min(layout.GraphWidth, platform::roundHalfEven(windowWidth / 2)));
     layout.NumericLeft = layout.GraphWidth + 125;
     layout.NumericWidth = std::max(0.0, windowWidth - layout.GraphWidth - 125);
     layout.Split = {layout.GraphWidth, 25, 30, std::max(0.0, windowHeight - 50)};

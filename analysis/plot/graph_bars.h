@@ -33,7 +33,10 @@ struct GraphWindowLayout {
     double NumericWidth = 0;
     BarPlace Split;
 };
-GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double windowHeight);
+/// The graph takes `hDivider` of the window, the numerics panel the rest, but no less than
+/// `numericMinimum` (the width its labels need) while the graph keeps half the window.
+GraphWindowLayout layOutGraphWindow(float hDivider, double windowWidth, double windowHeight,
+                                    double numericMinimum = 0);
 
 /// The graph's share of the window after the splitter is dropped at `left` in a window
 /// `windowWidth` wide: left / width when 750 < left < width - 250, else the share kept.

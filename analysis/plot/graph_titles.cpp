@@ -181,6 +181,9 @@ std::int16_t FindFirstTrace(const PlotContext& context, const std::array<std::in
     return found;
 }
 
+// An inner axis labels its ticks only in a plot at least this many times as wide as the labels.
+constexpr double kInnerLabelShare = 6;
+
 void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& picture, bool distance) {
     const double H = picture.Height();
     const double W = picture.Width();
@@ -238,13 +241,23 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             minorEnd = W - R - 75;
             unitsX = labelX;
         }
+        // The inner axes (2 and 3) label their ticks inside the plot. Where the plot is so
+        // narrow that a column of labels would take more than a sixth of it, the labels (and the
+        // units above them) would lie over the traces and each other: they are left out, the
+        // ticks kept.
+        bool labelled = true;
+        if (k != 1) {
+            double widest = 0;
+            for (int i = 0; i < 50; i += 5) widest = std::max(widest, picture.TextWidth(labelOf(i)));
+            labelled = (widest + 200) * kInnerLabelShare <= W - R - kPlotLeft;
+        }
         std::int32_t y = 0;
         for (int i = 0; i < 50; ++i) {
             y = rounded(H - kPlotBottomMargin - *offset - static_cast<double>(i) * tickStep);
             picture.setCurrentY(y - picture.TextHeight("0"));
             picture.setCurrentX(labelX);
             if (i % 5 == 0) {
-                picture.Print(labelOf(i));
+                if (labelled) picture.Print(labelOf(i));
                 picture.Line(tickFrom, y, majorEnd, y, colour);
             } else if (k == 2) {
                 picture.Line(825, y, minorEnd, y, colour);
@@ -254,7 +267,7 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
         }
         picture.setCurrentX(unitsX);
         picture.setCurrentY(y - 100);
-        picture.Print(platform::trimRight(platform::Utf8Field(record->Units).view()));
+        if (labelled) picture.Print(platform::trimRight(platform::Utf8Field(record->Units).view()));
         if (k == 1) picture.Line(W - R, kPlotTop, W - R, H - kPlotBottomMargin, colour);
         if (k == 3) picture.setForeColor(platform::ui::kBlack);
     }

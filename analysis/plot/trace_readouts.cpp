@@ -1,6 +1,10 @@
 #include "analysis/plot/trace_graph.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "analysis/core/channel_data.h"
 #include "analysis/plot/tiles.h"
@@ -29,6 +33,41 @@ std::optional<float> valueAt(const core::SampleArray& samples, float rate, doubl
         return step + samples[k];
     }
     return static_cast<float>(samples[k] + (static_cast<double>(samples[k + 1]) - samples[k]) * (p - i));
+}
+
+constexpr double kReadOutLeft = 1250;
+constexpr double kReadOutNarrowLeft = 120;
+constexpr double kReadOutRightMargin = 120;
+
+struct FittedReadOut {
+    double Left = kReadOutLeft;
+    std::optional<std::string> Text;  // nothing: the read-out as it stands
+};
+
+// The read-out as it fits across a narrow picture: from nearer the left edge, its items closer
+// together and without the last ones that do not fit, so no item is cut at the edge. The items
+// are separated by four blanks; the measure's "(dX ... dY ...)" is one item.
+FittedReadOut fitReadOut(const platform::ui::DrawSurface& picture, const std::string& text) {
+    const double width = picture.Width();
+    if (picture.TextWidth(text) <= width - kReadOutLeft - kReadOutRightMargin) return {};
+    const double room = width - kReadOutNarrowLeft - kReadOutRightMargin;
+    const std::string_view gap = "    ";
+    const std::size_t measure = text.find('(');
+    std::vector<std::string_view> items;
+    const std::string_view all(text);
+    std::size_t from = 0;
+    for (std::size_t at; (at = all.find(gap, from)) != std::string_view::npos && at < measure;
+         from = at + gap.size())
+        items.push_back(all.substr(from, at - from));
+    items.push_back(all.substr(from));
+    FittedReadOut fitted{kReadOutNarrowLeft, std::string(items.front())};
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        std::string longer = *fitted.Text + "  ";
+        longer.append(items[i]);
+        if (picture.TextWidth(longer) > room) break;
+        *fitted.Text = std::move(longer);
+    }
+    return fitted;
 }
 
 }  // namespace
@@ -94,9 +133,10 @@ void TraceGraph::UpdateCursorValues() {
         if (!unchanged) {
             m_picture.Box(0, 0, m_picture.Width(), 315, m_picture.BackColor(), true);
             m_picture.setForeColor(colour);
-            m_picture.setCurrentX(1250);
+            const FittedReadOut fitted = fitReadOut(m_picture, m_readOut);
+            m_picture.setCurrentX(fitted.Left);
             m_picture.setCurrentY(100);
-            m_picture.Print(m_readOut);
+            m_picture.Print(fitted.Text ? *fitted.Text : m_readOut);
             m_readOutShown = true;
             m_readOutColour = colour;
         }

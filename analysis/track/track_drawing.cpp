@@ -95,37 +95,73 @@ void drawTrackSquares(platform::ui::DrawSurface& picture, const core::TrackState
     }
 }
 
+namespace {
+
+// The direction from the track line out of the turn at a point: away from the middle of the
+// chord between the points a few places before and after it (the inside of the bend), or, on a
+// line too straight to tell, away from the middle of the drawing. Length 1.
+struct Direction {
+    double X = 0;
+    double Y = 1;
+};
+
+Direction outwardAt(const core::TrackState& track, const TrackFit& fit, std::int32_t point) {
+    const std::int32_t count = track.TrackPointCount;
+    const std::int32_t reach = std::clamp<std::int32_t>(count / 40, 1, 12);
+    const auto at = [&](std::int32_t i) {
+        return surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(((i % count) + count) % count)]);
+    };
+    const SurfacePoint p = at(point);
+    const SurfacePoint before = at(point - reach);
+    const SurfacePoint after = at(point + reach);
+    double dx = p.X - (before.X + after.X) / 2;
+    double dy = p.Y - (before.Y + after.Y) / 2;
+    const double chord = std::hypot(after.X - before.X, after.Y - before.Y);
+    if (std::hypot(dx, dy) <= chord * 0.02) {
+        double cx = 0;
+        double cy = 0;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const SurfacePoint q = at(i);
+            cx += q.X;
+            cy += q.Y;
+        }
+        dx = p.X - cx / count;
+        dy = p.Y - cy / count;
+    }
+    const double length = std::hypot(dx, dy);
+    if (length <= 0) return {};
+    return {dx / length, dy / length};
+}
+
+}  // namespace
+
 void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                     int lastSegment, double textDx, double textDy) {
+                     int lastSegment, double clearance) {
     const auto& bounds = track.TrackSegmentBounds;
     picture.setForeColor(platform::ui::kBlack);
+    if (track.TrackPointCount <= 0 ||
+        static_cast<std::size_t>(track.TrackPointCount) > track.TrackPoints.size())
+        return;
     std::int32_t from = 0;
-    double textX = 0;
-    double textY = 0;
-    if (track.TrackPointCount > 0 &&
-        static_cast<std::size_t>(track.TrackPointCount) <= track.TrackPoints.size()) {
-        const SurfacePoint last =
-            surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(track.TrackPointCount - 1)]);
-        textX = last.X + textDx;
-        textY = last.Y + textDy;
-    }
+    std::int32_t placedAt = track.TrackPointCount - 1;
     for (int k = 0; k <= lastSegment && static_cast<std::size_t>(k + 1) < bounds.size(); ++k) {
         const double mid =
             platform::roundHalfEven(bounds[static_cast<std::size_t>(k)] +
                                     (static_cast<double>(bounds[static_cast<std::size_t>(k + 1)]) -
                                      bounds[static_cast<std::size_t>(k)]) /
                                         2);
-        if (const auto point = firstPointAtDistance(track, mid, from)) {
-            from = *point;
-            const SurfacePoint p = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(*point)]);
-            textX = p.X + textDx;
-            textY = p.Y + textDy;
-        }
-        if (k % 2 == 1) {
-            picture.setCurrentX(textX);
-            picture.setCurrentY(textY);
-            picture.Print(platform::strNumber((k + 1) / 2));
-        }
+        if (const auto point = firstPointAtDistance(track, mid, from)) from = placedAt = *point;
+        if (k % 2 == 0) continue;
+        // The number's box sits outside the bend, its nearest edge `clearance` from the point.
+        const std::string number = platform::strNumber((k + 1) / 2);
+        const double width = picture.TextWidth(number);
+        const double height = picture.TextHeight(number);
+        const SurfacePoint p = surfacePoint(fit, track.TrackPoints[static_cast<std::size_t>(placedAt)]);
+        const Direction out = outwardAt(track, fit, placedAt);
+        const double reach = clearance + (std::abs(out.X) * width + std::abs(out.Y) * height) / 2;
+        picture.setCurrentX(p.X + out.X * reach - width / 2);
+        picture.setCurrentY(p.Y + out.Y * reach - height / 2);
+        picture.Print(number);
     }
 }
 

@@ -35,11 +35,12 @@ void drawStartLine(platform::ui::DrawSurface& picture, const core::TrackState& t
 void drawTrackSquares(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
                       double side, const TrackColours& colours,
                       std::optional<platform::ui::ColorValue> single = std::nullopt);
-/// The turn numbers of segments 0 .. `lastSegment` (odd segments only), each `textDx` right of
-/// and `textDy` below the first point, searching on from the previous segment's, that reaches
-/// the segment's middle; a segment no point reaches takes the place used last.
+/// The turn numbers of segments 0 .. `lastSegment` (odd segments only), each beside the first
+/// point, searching on from the previous segment's, that reaches the segment's middle (a segment
+/// no point reaches takes the place used last): outside the bend, the number's nearest edge
+/// `clearance` twips from the point, so it never lies on the line.
 void drawTurnNumbers(platform::ui::DrawSurface& picture, const core::TrackState& track, const TrackFit& fit,
-                     int lastSegment, double textDx = 50, double textDy = 25);
+                     int lastSegment, double clearance = 75);
 /// A black cross of +-`half` twips at the first point reaching each split entry `firstEntry` ..
 /// split count (the last entry is the lap end), when the split count is at least
 /// `minimumCount`; an entry no point reaches has no cross.

@@ -4,6 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include <QListWidget>
+#include <QTest>
+
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CAddressView.h"
 #include "logpull/ui/CChanSelectionDlg.h"
@@ -44,6 +47,34 @@ TEST_F(MainFrameTest, EveryFormShowsItsTextsWhole) {
     onLineMonitor({1, 2});
     const QStringList faults = test_support::textFitFaults(*frame);
     EXPECT_TRUE(faults.isEmpty()) << "CMainFrame:\n  " << faults.join("\n  ").toStdString();
+}
+
+// The Active Channels dialog shows its first columns whole, each as wide as the longest name:
+// none is cut at the dialog's edge, whatever the count of channels.
+TEST_F(MainFrameTest, TheActiveChannelsDialogShowsWholeColumns) {
+    ASSERT_TRUE(app->settings().saveString(s::kHardware, s::kLevel, "3"));
+    app->BuildAvailableChannels();
+    frame->onTimer();  // on line: the channel names loaded
+    frame->onTimer();
+    CChanSelectionDlg dialog(*app, std::vector<std::uint16_t>{1, 2});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* list = dialog.findChild<QListWidget*>("lst1044");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 16);
+    const QRect seen = list->viewport()->rect();
+    int whole = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect cell = list->visualItemRect(list->item(i));
+        if (cell.left() > seen.right() - 4) continue;  // beyond the edge: scrolled into sight whole
+        EXPECT_LE(cell.right(), seen.right())
+            << list->item(i)->text().toStdString() << " is cut: " << cell.left() << ".." << cell.right()
+            << " in " << seen.width();
+        whole += cell.right() <= seen.right();
+    }
+    EXPECT_GE(whole, 16);
+    const QStringList faults = test_support::textFitFaults(dialog);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n  ").toStdString();
 }
 
 }  // namespace

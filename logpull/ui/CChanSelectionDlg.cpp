@@ -10,6 +10,7 @@
 #include "logpull/channel_definitions.h"
 #include "logpull/ui/CLogpullApp.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/list_columns.h"
 
 namespace logpull::ui {
 
@@ -21,9 +22,6 @@ CChanSelectionDlg::CChanSelectionDlg(const CLogpullApp& app, const std::vector<s
     layout->addWidget(new QLabel(QStringLiteral("Available Channels:"), this));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lst1044"));
-    m_list->setViewMode(QListView::ListMode);
-    m_list->setFlow(QListView::TopToBottom);
-    m_list->setWrapping(true);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (std::uint32_t id : app.availableChannels()) {
         auto* item =
@@ -33,6 +31,15 @@ CChanSelectionDlg::CChanSelectionDlg(const CLogpullApp& app, const std::vector<s
         const bool checked = std::find(channels.begin(), channels.end(), id) != channels.end();
         item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
+    // Up to four columns of sixteen rows in sight, each wide enough for the longest name, so no
+    // column is cut at the dialog's edge; further columns scroll into sight whole.
+    constexpr int kRows = 16;
+    constexpr int kShownColumns = 4;
+    const int columns = std::clamp((m_list->count() + kRows - 1) / kRows, 1, kShownColumns);
+    platform::ui::showInColumns(*m_list, columns);
+    m_list->setMinimumSize(
+        platform::ui::widthForColumns(*m_list, columns),
+        platform::ui::heightForRows(*m_list, std::min(kRows, std::max(m_list->count(), 1))));
     layout->addWidget(m_list);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QInputDialog>
 #include <QLoggingCategory>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace platform::ui {
 namespace {
@@ -64,6 +67,21 @@ Answer defaultAnswer(Buttons buttons, DefaultButton which) {
     return answers[std::min(index, answers.size() - 1)];
 }
 
+// A title bar holds the window's icon and its three buttons beside the title: pixels kept for
+// them, at the title bar heights desktops use.
+constexpr int kTitleBarExtras = 4 * 24 + 24;
+
+// A box no narrower than its title needs: the window manager would cut the title otherwise
+// ("Dis...lot"). A message box sizes itself as it shows, from its layout's minimum, so the width
+// goes in as a spacer across its layout.
+void fitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    grid->addItem(
+        new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+        grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 Answer showMessageBox(const MessageRequest& r) {
     QMessageBox box(standardIcon(r.icon), titleOr(r.title), r.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
@@ -72,6 +90,7 @@ Answer showMessageBox(const MessageRequest& r) {
     box.setStandardButtons(set);
     box.setDefaultButton(standardButton(defaultAnswer(r.buttons, r.defaultButton)));
     box.setEscapeButton(standardButton(escapeAnswer(r.buttons)));
+    fitTitle(box);
     qCInfo(lcMessageBox).noquote() << "shown:" << box.windowTitle() << "-" << r.text.simplified();
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (Answer a : answersOf(r.buttons)) {
@@ -83,13 +102,23 @@ Answer showMessageBox(const MessageRequest& r) {
 std::optional<QString> showInputBox(const MessageRequest& r) {
     bool ok = false;
     qCInfo(lcMessageBox).noquote() << "input shown:" << titleOr(r.title) << "-" << r.text.simplified();
-    QString text = QInputDialog::getText(QApplication::activeWindow(), titleOr(r.title), r.text,
-                                         QLineEdit::Normal, r.defaultText, &ok);
+    QInputDialog box(QApplication::activeWindow());
+    box.setWindowTitle(titleOr(r.title));
+    box.setLabelText(r.text);
+    box.setTextValue(r.defaultText);
+    box.setMinimumWidth(titleBarWidth(box.windowTitle()));
+    ok = box.exec() == QDialog::Accepted;
     if (!ok) return std::nullopt;
-    return text;
+    return box.textValue();
 }
 
 }  // namespace
+
+int titleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarExtras;
+}
 
 std::vector<Answer> answersOf(Buttons buttons) {
     switch (buttons) {

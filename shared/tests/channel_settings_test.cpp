@@ -142,4 +142,16 @@ TEST(ChannelLists, PickersFilterAndNotSelected) {
     EXPECT_EQ(shared::definitionPickItems(table, "O")[0].Text, "1 - Oil");
 }
 
+// A channel without a name is listed by its id, not as a blank line; typing filters names only.
+TEST(ChannelLists, UnnamedChannelsShowTheirId) {
+    auto car = namedTable();
+    platform::storeText(car.Entries[12].ChannelName, "");
+    const auto items = shared::analogPickItems(car, "");
+    ASSERT_EQ(items.size(), 64u);
+    EXPECT_EQ(items[12].Text, "Channel 12");
+    EXPECT_EQ(items[12].Data, 12);
+    EXPECT_EQ(shared::channelPickItems(car, "")[13].Text, "Channel 12");
+    for (const auto& item : shared::analogPickItems(car, "C")) EXPECT_NE(item.Data, 12);
+}
+
 }  // namespace

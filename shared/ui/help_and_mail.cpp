@@ -1,5 +1,6 @@
 #include "shared/ui/help_and_mail.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "platform/ui/url_opener.h"
 #include "shared/folder_paths.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/help_window.h"
 
 namespace shared::ui {
 
@@ -39,11 +41,14 @@ bool OpenHelpPage(const QString& helpFile, HelpTopic topic) {
         msgBox("Unable to find the help page " + page, Buttons::OkOnly, Icon::Exclamation, kHelpTitle);
         return false;
     }
-    if (!platform::ui::openUrl(QUrl::fromLocalFile(page))) {
-        msgBox("Unable to open the help page " + page + "\nNo web browser is set up on this desktop.",
-               Buttons::OkOnly, Icon::Exclamation, kHelpTitle);
-        return false;
-    }
+    if (platform::ui::openUrl(QUrl::fromLocalFile(page))) return true;
+    // No browser on this desktop: the same pages in the program's own help window.
+    const QFileInfo file(page);
+    HelpWindow* window = HelpWindow::forFolder(file.absolutePath());
+    if (topic == HelpTopic::Search)
+        window->showSearch();
+    else
+        window->showPage(file.fileName());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's help and the support mail link, opened through the desktop. The help file keeps
-// its name; the help entries open the same pages as HTML beside it in the desktop's browser.
+// its name; the help entries open the same pages as HTML beside it in the desktop's browser,
+// or in the program's own help window where the desktop has none.
 
 #include <optional>
 
@@ -29,9 +30,9 @@ inline constexpr const char* kSupportEmailTitle = "E-mail Support";
 /// Help" and gives nothing; the program goes on without help.
 std::optional<QString> SetHelpFile(const QString& programTitle);
 
-/// Opens the help at a topic: its HTML page beside the help file, in the desktop's browser.
-/// When the page is missing or nothing on this desktop opens it, says so (title "Help");
-/// false then.
+/// Opens the help at a topic: its HTML page beside the help file, in the desktop's browser, or
+/// where no browser is set up, in the program's own help window. When the page is missing,
+/// says so (title "Help"); false then.
 bool OpenHelpPage(const QString& helpFile, HelpTopic topic);
 
 /// Opens a new mail to the support address with the subject "support files". When nothing on

@@ -2,7 +2,8 @@
 // The suite's help in its two forms, from one set of pages: the help file "Vantrel2.chm" that
 // the configuration and analysis programs look for (a compiled HTML help file), and beside it
 // the folder "Vantrel2" with the same pages as HTML, which the programs' help entries open in
-// the desktop's browser: "index.html" (contents), "keywords.html" (index), "search.html".
+// the desktop's browser or their own help window: "index.html" (contents), "keywords.html"
+// (index), "search.html", and a page per window.
 //
 // Compiled HTML help layout written here (little-endian; only the uncompressed content
 // section is used, which readers take when a file has no compressed section):
@@ -29,8 +30,9 @@ struct HelpPage {
     std::string text;
 };
 
-/// The suite's help pages: contents, one page per program and component, the index and the
-/// search page, and the compiled help's table of contents (a sitemap, "/toc.hhc").
+/// The suite's help pages: contents, a page per window (its menus and keys written from the
+/// programs' action tables), the components' page, the index and the search page, and the
+/// compiled help's table of contents (a sitemap, "/toc.hhc").
 std::vector<HelpPage> SuiteHelpPages();
 
 /// The bytes of a compiled HTML help file holding the pages, with `defaultTopic` shown first.

@@ -1,14 +1,19 @@
 #include "tools/testsupport/form_fit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -169,6 +174,61 @@ void checkShown(QWidget& form, QSet<QString>& faults) {
     }
 }
 
+// The cells of a list, tree or table: each shown cell's text whole beside its check box and
+// picture. The views elide a text that does not fit ("System Spe..."), which a user cannot widen
+// in a list or a fixed column.
+void checkCells(QAbstractItemView& view, QSet<QString>& faults) {
+    QAbstractItemModel* model = view.model();
+    if (!model || !view.isVisible()) return;
+    QStyle* style = view.style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1);
+    const QRect seen = view.viewport()->rect();
+    std::vector<QModelIndex> parents{QModelIndex()};
+    int checked = 0;
+    while (!parents.empty() && checked < 2000) {
+        const QModelIndex parent = parents.back();
+        parents.pop_back();
+        for (int row = 0; row < model->rowCount(parent) && checked < 2000; ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column, ++checked) {
+                const QModelIndex index = model->index(row, column, parent);
+                if (column == 0 && model->hasChildren(index)) parents.push_back(index);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QRect cell = view.visualRect(index);
+                if (text.isEmpty() || cell.isEmpty() || !cell.intersects(seen)) continue;
+                // A list of columns shows its first columns whole: none ends past its right edge.
+                auto* list = qobject_cast<QListView*>(&view);
+                if (list && list->isWrapping() && list->flow() == QListView::TopToBottom &&
+                    view.horizontalScrollBar()->value() == 0 && cell.right() > seen.right() &&
+                    cell.left() < seen.right() - cell.width() / 2) {
+                    faults.insert(QStringLiteral("%1: the column of '%2' is cut by the edge of the list")
+                                      .arg(nameOf(view), text));
+                }
+                const QVariant fontData = index.data(Qt::FontRole);
+                const QFontMetrics metrics(fontData.isValid() ? fontData.value<QFont>() : view.font());
+                int needed = widestLine(metrics, text) + margins;
+                if (index.data(Qt::CheckStateRole).isValid())
+                    needed += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view) + margins;
+                if (!index.data(Qt::DecorationRole).isNull()) needed += view.iconSize().width() + margins;
+                if (needed > cell.width()) {
+                    faults.insert(QStringLiteral("%1: '%2' in column %3 needs %4 px, has %5 px")
+                                      .arg(nameOf(view), text)
+                                      .arg(column + 1)
+                                      .arg(needed)
+                                      .arg(cell.width()));
+                }
+            }
+        }
+    }
+}
+
+void checkViews(QWidget& form, QSet<QString>& faults) {
+    for (QAbstractItemView* view : form.findChildren<QAbstractItemView*>()) {
+        // The folder list shows the disk's own folder names, whatever their length.
+        if (view->objectName() == QLatin1String("Dir1")) continue;
+        if (view->isVisibleTo(&form)) checkCells(*view, faults);
+    }
+}
+
 void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QCoreApplication::processEvents();
@@ -181,12 +241,14 @@ QStringList textFitFaults(QWidget& form) {
     settle();
     QSet<QString> faults;
     checkShown(form, faults);
+    checkViews(form, faults);
     for (QTabWidget* tabs : form.findChildren<QTabWidget*>()) {
         const int current = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             settle();
             checkShown(form, faults);
+            checkViews(form, faults);
         }
         tabs->setCurrentIndex(current);
     }
@@ -197,6 +259,7 @@ QStringList textFitFaults(QWidget& form) {
             stack->setCurrentIndex(i);
             settle();
             checkShown(form, faults);
+            checkViews(form, faults);
         }
         stack->setCurrentIndex(current);
     }

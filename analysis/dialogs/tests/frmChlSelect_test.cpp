@@ -10,8 +10,10 @@
 
 #include "analysis/dialogs/ui/frmChlSelect.h"
 #include "dialog_fixture.h"
+#include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 
@@ -69,6 +71,20 @@ TEST_F(ChannelPickDialog, OpensWithTheFirstChannelSelectedAndTypingNarrowsTheLis
     EXPECT_EQ(selectedRows(d), std::vector<int>{1});
     d.findChild<QListWidget*>("lstGroup")->setCurrentRow(0);
     EXPECT_EQ(selectedRows(d), (std::vector<int>{0, 2}));
+}
+
+// The two columns of the list are as wide as half the list, so a name shorter than that shows
+// whole, however short the first name is.
+TEST_F(ChannelPickDialog, TheListShowsEveryNameWhole) {
+    platform::storeText(outing().Channels[0].ChannelName, "RPM");
+    platform::storeText(outing().Channels[2].ChannelName, "Rear Left Ride Height");
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QStringList faults = test_support::textFitFaults(d);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    auto* list = d.findChild<QListWidget*>("lstChannel");
+    EXPECT_GE(list->visualItemRect(list->item(2)).width(), list->viewport()->width() / 2 - 4);
 }
 
 TEST_F(ChannelPickDialog, OkHandsBackTheShortNamesAndStoresTheGroups) {

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 
 #include "shared/ui/list_keys.h"
+#include "platform/ui/list_columns.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/form_util.h"
 
@@ -30,10 +31,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, const c
 QListWidget* twoColumnList(QWidget* parent, const char* name) {
     auto* l = new QListWidget(parent);
     l->setObjectName(name);
-    l->setFlow(QListView::TopToBottom);
-    l->setWrapping(true);
-    l->setResizeMode(QListView::Adjust);
     l->setUniformItemSizes(true);
+    platform::ui::showInColumns(*l, 2);
     return l;
 }
 

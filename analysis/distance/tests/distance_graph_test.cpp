@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "analysis/core/channel_data.h"
+#include "analysis/distance/distance_axis.h"
 #include "analysis/core/reference_lap.h"
 #include "analysis/plot/axis_channel.h"
 #include "analysis/plot/tests/plot_fixture.h"
@@ -148,6 +149,20 @@ TEST_F(DistanceGraphFixture, TheAxisLabelsItsMajorTicksFromTheLapStart) {
 
     first().UnitsFlag = 0;
     EXPECT_EQ(labels(0, 3000).back(), "feet") << "the reference outing decides";
+
+    // A narrow window: a label that would start before the last one printed ends is left
+    // out; every major tick keeps its line.
+    picture.Cls();
+    analysis::distance::drawDistanceAxis(picture, {750, 2750, 4400, 0}, 0, 6000, false);
+    const auto narrow = picture.itemsOf(DrawnItem::Kind::Text);
+    ASSERT_GE(narrow.size(), 3u);
+    for (std::size_t i = 1; i + 1 < narrow.size(); ++i)
+        EXPECT_GE(narrow[i].x1, narrow[i - 1].x2) << narrow[i - 1].text << " runs into " << narrow[i].text;
+    EXPECT_EQ(narrow.front().text, "0.000");
+    std::size_t majorTicks = 0;
+    for (const DrawnItem& line : picture.itemsOf(DrawnItem::Kind::Line))
+        if (line.y1 == 4400 + 150) ++majorTicks;
+    EXPECT_GT(majorTicks, narrow.size() - 1) << "ticks stay where their labels were left out";
 }
 
 TEST_F(DistanceGraphFixture, TheSampleStepKeepsATraceUnderThreeThousandPoints) {
@@ -213,6 +228,22 @@ TEST_F(DistanceGraphFixture, TheReadOutShowsTheLapTimeWithTheMeasureOrTheStatist
         EXPECT_EQ(graph.readOut(), c.readOut);
         EXPECT_FLOAT_EQ(folder().CursorValue, 4.0f);
     }
+
+    // A narrow picture shows the statistics from nearer its left edge, closer together, and
+    // only the items that fit whole: none is cut at the edge. The read-out itself stays whole.
+    picture.resize(4000, 5050);
+    globals.MeasureCursor = core::kFalse;
+    options.ShowStatistics = core::kTrue;
+    s.Minimum = 11;
+    graph.UpdateCursorValues();
+    EXPECT_EQ(graph.readOut().substr(0, 30), "Lap Time : 1:00.000    Min :  ");
+    const auto strip = picture.itemsOf(DrawnItem::Kind::Text);
+    ASSERT_FALSE(strip.empty());
+    const DrawnItem& shown = strip.back();
+    EXPECT_EQ(shown.y1, 100);
+    EXPECT_LE(shown.x2, 4000);
+    EXPECT_EQ(shown.text, "Lap Time : 1:00.000  Min :  11.00");
+    picture.resize(9000, 5050);
 
     // With the datum point set, dX and dY are the way from it.
     graph.DatumPointX = 150;

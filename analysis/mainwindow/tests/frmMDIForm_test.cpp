@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,6 +34,7 @@
 #include "platform/ui/url_opener.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
+#include "shared/ui/help_window.h"
 #include "shared/ui/print_job.h"
 #include "session_fixture.h"
 #include "tools/helpfile/help_file.h"
@@ -502,8 +504,8 @@ QAction* helpEntry(QMainWindow& window, const QString& caption) {
 }
 
 // The help entries open the help's HTML pages (contents, index, search) in the desktop's
-// browser, and "E-mail Support" a mail link; when nothing on the desktop opens them, a message
-// says so instead of nothing happening.
+// browser (or, where there is none, in the program's own help window), and "E-mail Support" a
+// mail link; when nothing on the desktop opens that, a message says so.
 TEST_F(MainWindowTest, TheHelpEntriesOpenTheHelpPagesAndSayWhenNothingOpensThem) {
     test_support::ScratchDir install;
     const std::string previousHome = platform::installRoot();
@@ -537,13 +539,19 @@ TEST_F(MainWindowTest, TheHelpEntriesOpenTheHelpPagesAndSayWhenNothingOpensThem)
     EXPECT_EQ(desktop.urls().back().path(), "support@quorvane.com");
     EXPECT_EQ(messages().size(), before);
 
+    // No browser: the program's own help window shows the page.
     desktop.setOpens(false);
     helpEntry(*form, "Contents ..")->trigger();
-    ASSERT_EQ(messages().size(), before + 1);
-    EXPECT_EQ(messages().back().title, "Help");
-    EXPECT_TRUE(messages().back().text.contains("Vantrel2/index.html"));
+    EXPECT_EQ(messages().size(), before);
+    shared::ui::HelpWindow* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<shared::ui::HelpWindow*>(w); h && h->isVisible()) help = h;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->findChild<QTextBrowser*>("txtPage")->source().toLocalFile().toStdString(),
+              (install.path() / "Vantrel2" / "index.html").string());
+    help->close();
     mail->trigger();
-    ASSERT_EQ(messages().size(), before + 2);
+    ASSERT_EQ(messages().size(), before + 1);
     EXPECT_EQ(messages().back().title, "E-mail Support");
     EXPECT_TRUE(messages().back().text.contains("support@quorvane.com"));
 }

@@ -41,6 +41,7 @@ namespace analysis::mainwindow::ui {
 using platform::ui::Buttons;
 using platform::ui::Icon;
 using shared::ui::qs;
+using shared::ui::ss;
 
 namespace {
 
@@ -141,7 +142,13 @@ void frmMDIForm::buildMenus() {
             list->clear();
             for (QMdiSubWindow* w : m_mdi->subWindowList()) {
                 if (!w->isVisible()) continue;
-                list->addAction(w->windowTitle(), this, [this, w] { m_mdi->setActiveSubWindow(w); });
+                // The track map and the graphs show no caption: the list names them by kind.
+                QString name = w->windowTitle();
+                if (name.isEmpty() && w->widget()) {
+                    if (const auto kind = windowKindOfClass(ss(w->widget()->objectName())))
+                        name = qs(windowKindInfo(*kind).ListName);
+                }
+                list->addAction(name, this, [this, w] { m_mdi->setActiveSubWindow(w); });
             }
         });
     }

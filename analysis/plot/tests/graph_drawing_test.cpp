@@ -194,6 +194,41 @@ TEST_F(GraphDrawingTest, RightInnerAxisLeavesRoomForItsWidestLabel) {
     EXPECT_NE(picture.findText(" 9000.00"), nullptr);
 }
 
+// In a narrow window the inner axes keep their ticks but leave out the labels and units that
+// would lie over the traces; the outer axis right of the plot keeps its labels.
+TEST_F(GraphDrawingTest, InnerAxesOfANarrowPlotLeaveOutTheirLabels) {
+    outing(0, {0, 60000, 120000}, 4);
+    folder().CurrentChannel = 0;
+    for (auto& c : folder().Outings[0].Channels) c.TimeScaleMaximum = 10000;
+    const auto labelsInside = [this](double right) {
+        int inside = 0;
+        for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text))
+            if (item.x1 > 750 && item.x1 < right && item.text.rfind("u", 0) != 0) ++inside;
+        return inside;
+    };
+    struct Case {
+        double width;
+        int labelsInPlot;
+        int units;
+    };
+    for (const Case c : {Case{9000, 20, 3}, Case{3000, 0, 1}}) {
+        SCOPED_TRACE(c.width);
+        picture.resize(c.width, 7050);
+        picture.Cls();
+        DrawValueAxis(context, picture, false);
+        const double right = c.width - globals.GraphRightMargin;
+        EXPECT_EQ(labelsInside(right), c.labelsInPlot);
+        int unitsTexts = 0;
+        for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text))
+            unitsTexts += item.text.rfind("u", 0) == 0;
+        EXPECT_EQ(unitsTexts, c.units);
+        EXPECT_EQ(picture.texts().size() - static_cast<std::size_t>(unitsTexts),
+                  static_cast<std::size_t>(10 + c.labelsInPlot))
+            << "the outer axis keeps its ten labels";
+        EXPECT_GE(lines().size(), 150u) << "every axis keeps its 50 ticks";
+    }
+}
+
 TEST_F(GraphDrawingTest, AxisLabelsOverATinyRangeDifferFromEachOther) {
     // Autoscaled constant data get a span of 0.125: label steps finer than the last digit the
     // value format shows.

@@ -94,13 +94,19 @@ bool GraphPanes::setHDivider(float divider) {
 }
 
 void GraphPanes::layOut() {
-    const GraphWindowLayout layout =
-        layOutGraphWindow(m_hDivider, m_window.width() * kTwipsPerPixel, m_window.height() * kTwipsPerPixel);
+    const GraphWindowLayout layout = layOutGraphWindow(m_hDivider, m_window.width() * kTwipsPerPixel,
+                                                       m_window.height() * kTwipsPerPixel, m_numericMinimum);
     m_graph.setGeometry(0, 0, twipsToPixels(layout.GraphWidth), m_window.height());
     m_numeric.setGeometry(twipsToPixels(layout.NumericLeft), 0, twipsToPixels(layout.NumericWidth),
                           m_window.height());
     m_bars.placeSplit(layout);
     placeBars();
+}
+
+void GraphPanes::setNumericMinimum(double twips) {
+    if (twips == m_numericMinimum) return;
+    m_numericMinimum = twips;
+    layOut();
 }
 
 void GraphPanes::placeBars() {

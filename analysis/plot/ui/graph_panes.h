@@ -44,6 +44,9 @@ public:
     bool setHDivider(float divider);
     /// Sizes the graph and the numerics panel from the divider and places the splitter.
     void layOut();
+    /// The width the numerics panel's labels need (twips); the window is laid out again when
+    /// it changed.
+    void setNumericMinimum(double twips);
     /// A mouse event of the splitter (any other event: None). Released: the drag ended, the
     /// divider may have changed and the window has been laid out again; its full redraw is due.
     BarStep splitterEvent(QEvent* event);
@@ -66,6 +69,7 @@ private:
     QWidget& m_split;
     std::array<QWidget*, 2> m_bandBars{};
     float m_hDivider = 0.85f;
+    double m_numericMinimum = 0;
     GraphBars m_bars;
 };
 

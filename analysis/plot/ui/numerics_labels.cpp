@@ -1,5 +1,7 @@
 #include "analysis/plot/ui/numerics_labels.h"
 
+#include <algorithm>
+
 #include <QFont>
 
 #include "analysis/plot/ui/graph_panes.h"
@@ -15,13 +17,23 @@ using platform::ui::kTwipsPerPixel;
 constexpr int kRowStep = 260;
 
 // A label of the panel at a height in twips: a heading, or a value row.
+constexpr int kRowWidth = 1275;      // twips
+constexpr int kHeadingWidth = 2400;  // twips
+
 QLabel* makeLabel(QWidget* parent, const QString& name, int topTwips, bool row) {
-    return makePanelLabel(parent, name, topTwips, row ? 1275 : 2400, row ? 240 : 210);
+    return makePanelLabel(parent, name, topTwips, row ? kRowWidth : kHeadingWidth, row ? 240 : 210);
 }
 
 QString colourSheet(platform::ui::ColorValue text, platform::ui::ColorValue back) {
     return QStringLiteral("color: %1; background-color: %2; border: 1px solid gray;")
         .arg(platform::ui::toQColor(text).name(), platform::ui::toQColor(back).name());
+}
+
+// A label as wide as its design, or as its text where that is wider.
+void fitToText(QLabel* label, int designWidth) {
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
+    const int width = std::max(designWidth, needed);
+    if (width != label->width()) label->resize(width, label->height());
 }
 
 }  // namespace
@@ -58,6 +70,7 @@ void NumericsLabels::show(const NumericsPanel& numerics) {
     }
     for (std::size_t t = 0; t < numerics.TileHeadings.size(); ++t) {
         lblChannel[t + 1]->setText(QString::fromStdString(numerics.TileHeadings[t]));
+        fitToText(lblChannel[t + 1], kHeadingWidth / kTwipsPerPixel);
     }
     // A cursor move changes the values; the colours seldom, and a style sheet is dear to apply.
     m_rowColours.resize(numerics.Rows.size());
@@ -65,13 +78,27 @@ void NumericsLabels::show(const NumericsPanel& numerics) {
         const NumericRow& row = numerics.Rows[k];
         QLabel* label = lblData[k + 1];
         const QString caption = QString::fromStdString(row.Caption);
-        if (label->text() != caption) label->setText(caption);
+        if (label->text() != caption) {
+            label->setText(caption);
+            fitToText(label, kRowWidth / kTwipsPerPixel);
+        }
         const std::pair colours{row.TextColor, row.BackColor};
         if (m_rowColours[k] != colours || label->styleSheet().isEmpty()) {
             label->setStyleSheet(colourSheet(row.TextColor, row.BackColor));
             m_rowColours[k] = colours;
         }
     }
+}
+
+int NumericsLabels::neededWidth() const {
+    int needed = 0;
+    for (const auto* labels : {&lblChannel, &lblData})
+        for (const QLabel* label : *labels) {
+            const int text =
+                label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
+            needed = std::max(needed, label->x() + (label->text().isEmpty() ? 0 : text) + 4);
+        }
+    return needed;
 }
 
 }  // namespace analysis::plot::ui

@@ -22,6 +22,8 @@ public:
     /// Shows the engine's panel. Rows are made when their count changes (on a redraw) and only
     /// filled otherwise (on cursor moves).
     void show(const NumericsPanel& numerics);
+    /// The width in pixels the panel needs for every label to show its text whole.
+    int neededWidth() const;
 
 private:
     QWidget* m_panel;

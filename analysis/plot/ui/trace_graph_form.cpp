@@ -132,7 +132,10 @@ void TraceGraphForm::RedrawAxisLabels() {
     picGraph->update();
 }
 
-void TraceGraphForm::showNumerics() { m_numericsLabels->show(m_engine->numerics()); }
+void TraceGraphForm::showNumerics() {
+    m_numericsLabels->show(m_engine->numerics());
+    m_panes->setNumericMinimum(m_numericsLabels->neededWidth() * kTwipsPerPixel);
+}
 
 PointerPlacement TraceGraphForm::pointerPlacement() const {
     // The outer placements only, as the commands have always used them: the graph window in

@@ -43,7 +43,7 @@ void PrintTrackMap(platform::ui::DrawSurface& page, const plot::PlotContext& con
     if (fit) {
         track::drawTrackSquares(page, track, *fit, kPointSquare, {}, kBlack);
         page.setForeColor(kBlack);
-        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kPointSquare, kPointSquare);
+        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
         printHeadingMark(page, track, *fit);
     }
     page.setDrawWidth(2);

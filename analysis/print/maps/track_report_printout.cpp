@@ -93,7 +93,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
                                        });
     }
     page.setForeColor(kBlack);
-    track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kPointSquare, kPointSquare);
+    track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
     page.setDrawWidth(2);
     if (lastSquare) track::drawStartLine(page, track, lastSquare->X, lastSquare->Y);
 

@@ -29,7 +29,7 @@ platform::Status PrintTrackSplits(platform::ui::DrawSurface& page, core::Analysi
                             {session.Options.ColorOfTurns, session.Options.ColorOfStraights});
     page.setForeColor(kBlack);
     if (track.TrackSegmentCount >= 2)
-        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, kPointSquare, kPointSquare);
+        track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
     printHeadingMark(page, track, *fit);
     // Every split entry, the lap start and the lap end included, at the first point whose
     // distance reaches it, as the split editor and the track map window place them.

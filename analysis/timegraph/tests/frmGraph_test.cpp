@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "shared/palette.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/allocation_count.h"
+#include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/painter_polylines.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -119,6 +121,25 @@ TEST_F(FrmGraphTest, TwoLapsOfTwoChannelsZoomedAndReadAtTheCursorByKey) {
     EXPECT_NE(data(4), speedBefore);
     EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("lblData_4"))->styleSheet().indexOf("#f0f0f0"), -1)
         << "the current trace's row stands out";
+}
+
+// In a narrow window (the windows tiled) the numerics panel keeps the width its headings and
+// values need, the graph taking the rest: no label of the panel is cut.
+TEST_F(FrmGraphTest, ANarrowWindowKeepsTheNumericsLabelsWhole) {
+    window = std::make_unique<frmGraph>(context, TimeGraphCalls{});
+    window->resize(320, 400);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return data(4) != "(none)"; }));
+    const QStringList faults = test_support::textFitFaults(*window);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    auto* picGraph = window->findChild<platform::ui::SurfaceView*>(QStringLiteral("picGraph"));
+    EXPECT_GE(picGraph->width(), window->width() / 2) << "the graph keeps half the window";
+
+    // A wide window keeps the graph's share as the divider sets it.
+    window->resize(1200, 400);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(picGraph->width(), 1200 * 0.85, 2);
 }
 
 TEST_F(FrmGraphTest, BandBarDraggedOverTheGraphSetsTheCurrentChannelsBand) {

@@ -61,12 +61,40 @@ TEST(TrackDrawingTest, RoundedRectangleIsDrawnInTheColoursOfItsStraightsAndTurns
     EXPECT_NEAR(lines[0].x1, track.TrackOffsetX, 1e-3);
     EXPECT_NEAR(std::hypot(lines[0].x2 - lines[0].x1, lines[0].y2 - lines[0].y1), 250, 1e-9);
     EXPECT_EQ(lines[1].x2 - lines[1].x1, 160);
-    // The four turns are numbered, each beside the point at the turn's middle.
+    // The four turns are numbered beside the point at the turn's middle, each outside the bend:
+    // its box clear of the 4-pixel line everywhere and farther from the track's middle than
+    // that point (whichever way the bend turns on the picture).
     EXPECT_EQ(picture.texts(), (std::vector<std::string>{" 1", " 2", " 3", " 4"}));
-    const auto middle =
-        track.TrackSegmentBounds[1] + (track.TrackSegmentBounds[2] - track.TrackSegmentBounds[1]) / 2;
-    const auto& p = track.TrackPoints[static_cast<std::size_t>(middle)];
-    EXPECT_NEAR(picture.findText(" 1")->x1, p.PointX * track.TrackScale + track.TrackOffsetX + 50, 1);
+    const auto placeOf = [&](const core::TrackPoint& q) {
+        return std::pair{q.PointX * track.TrackScale + track.TrackOffsetX,
+                         q.PointY * track.TrackScale + track.TrackOffsetY};
+    };
+    double middleX = 0;
+    double middleY = 0;
+    for (std::int32_t i = 0; i < track.TrackPointCount; ++i) {
+        const auto [x, y] = placeOf(track.TrackPoints[static_cast<std::size_t>(i)]);
+        middleX += x / track.TrackPointCount;
+        middleY += y / track.TrackPointCount;
+    }
+    for (int turn = 1; turn <= 4; ++turn) {
+        SCOPED_TRACE(turn);
+        const auto* number = picture.findText(" " + std::to_string(turn));
+        ASSERT_NE(number, nullptr);
+        const auto k = static_cast<std::size_t>(2 * turn - 1);
+        const auto middle =
+            track.TrackSegmentBounds[k] + (track.TrackSegmentBounds[k + 1] - track.TrackSegmentBounds[k]) / 2;
+        const auto [px, py] = placeOf(track.TrackPoints[static_cast<std::size_t>(middle)]);
+        const double cx = (number->x1 + number->x2) / 2;
+        const double cy = (number->y1 + number->y2) / 2;
+        EXPECT_GT(std::hypot(cx - middleX, cy - middleY), std::hypot(px - middleX, py - middleY));
+        EXPECT_LT(std::hypot(cx - px, cy - py), 400) << "beside its turn";
+        for (std::int32_t i = 0; i < track.TrackPointCount; ++i) {
+            const auto [x, y] = placeOf(track.TrackPoints[static_cast<std::size_t>(i)]);
+            const double dx = std::max({number->x1 - x, 0.0, x - number->x2});
+            const double dy = std::max({number->y1 - y, 0.0, y - number->y2});
+            ASSERT_GT(std::hypot(dx, dy), 30) << "on the line at point " << i;
+        }
+    }
 }
 
 TEST(TrackDrawingTest, MapWindowMarksSplitsOnlyForTwoSectorsOrMoreAndNoNumbersForOneSegment) {

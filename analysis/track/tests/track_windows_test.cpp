@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,6 +29,7 @@
 #include "analysis/track/ui/frmViewTrack.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
 #include "tools/testsupport/next_dialog.h"
 
 namespace analysis::track::ui {
@@ -199,6 +203,63 @@ TEST_F(TrackWindowsTest, SplitEditorAddsASplitAtTheCursorAndSaveWritesItIntoTheF
     EXPECT_EQ(splitEntries(*saved), expected);
     EXPECT_EQ(saved->TrackPointCount, circle.TrackPointCount);
     EXPECT_TRUE(messages.requests().empty());
+}
+
+// Window > Window List names every open window: the track map, which shows no caption, by its
+// kind, the time graph by its caption.
+TEST_F(TrackWindowsTest, WindowListNamesTheCaptionlessTrackMapByItsKind) {
+    menuEntry("mnuShowTrack")->trigger();
+    ASSERT_NE(trackWindow(), nullptr);
+    ASSERT_TRUE(main->actions().trigger("mnuGraph"));
+    QMenu* list = main->popupMenu("mnuWindowList");
+    ASSERT_NE(list, nullptr);
+    emit list->aboutToShow();
+    QStringList names;
+    for (QAction* a : list->actions()) names << a->text();
+    EXPECT_TRUE(names.contains("Track Map")) << names.join("|").toStdString();
+    EXPECT_FALSE(names.contains(QString())) << names.join("|").toStdString();
+    EXPECT_GE(names.size(), 2);
+}
+
+// Pixels of a drawing that differ from the colour at its middle (the background inside the circle).
+int drawnPixels(const QImage& image) {
+    int drawn = 0;
+    const QRgb background = image.pixel(image.width() / 2, image.height() / 2);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) drawn += image.pixel(x, y) != background;
+    return drawn;
+}
+
+// The editor draws its map as it first shows, not only after a resize; its buttons stay on the
+// bottom row, Save and Cancel at the right edge however wide the window is, under the map.
+TEST_F(TrackWindowsTest, SplitEditorDrawsAtOnceAndKeepsItsButtonsAlongTheBottom) {
+    auto watch = test_support::onNextDialog<QWidget>([](QWidget& w) {
+        auto* editor = dynamic_cast<frmTrackSplits*>(&w);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        const auto check = [editor](const char* when) {
+            SCOPED_TRACE(when);
+            QCoreApplication::processEvents();
+            const QImage drawing = editor->picTrackSplits->surface().image();
+            EXPECT_EQ(drawing.size(), editor->picTrackSplits->size());
+            EXPECT_GT(drawnPixels(drawing), 100);
+            const int right = editor->width();
+            EXPECT_LE(editor->cmdCancel->geometry().right(), right);
+            EXPECT_GE(editor->cmdCancel->geometry().right(), right - platform::ui::twipsToPixels(300));
+            EXPECT_LT(editor->cmdSave->geometry().right(), editor->cmdCancel->x());
+            EXPECT_GT(editor->cmdSave->x(), editor->cmdRestore->geometry().right());
+            for (QPushButton* b : {editor->cmdAdd, editor->cmdSave, editor->cmdCancel}) {
+                EXPECT_GE(b->y(), editor->picTrackSplits->geometry().bottom());
+                EXPECT_LE(b->geometry().bottom(), editor->height());
+            }
+        };
+        check("as opened");
+        editor->resize(editor->width() + 300, editor->height() + 120);
+        check("widened");
+        editor->reject();
+    });
+    EditSplits(*main);
+    EXPECT_TRUE(watch.wait());
 }
 
 TEST_F(TrackWindowsTest, ContourWindowBandsTheShownChannelAlongTheTrackAndItsCrossFollowsTheCursor) {

@@ -23,6 +23,9 @@ namespace {
 
 using platform::ui::twipsToPixels;
 
+constexpr int kDesignWidth = 8400;  // twips
+constexpr int kCancelLeft = 7200;   // twips, in the designed width
+
 QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip, int left) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
@@ -56,7 +59,7 @@ frmTrackSplits::frmTrackSplits(core::AnalysisSession& session, QWidget* parent)
     cmdClear = button(this, "cmdClear", "Clear All", "Clear All", 1200);
     cmdRestore = button(this, "cmdRestore", "Restore", "Restore Splits", 2280);
     cmdSave = button(this, "cmdSave", "Save", "Save Splits", 6120);
-    cmdCancel = button(this, "cmdCancel", "Cancel", "Exit", 7200);
+    cmdCancel = button(this, "cmdCancel", "Cancel", "Exit", kCancelLeft);
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddNewSplit(); });
     connect(cmdClear, &QPushButton::clicked, this, [this] { ClearAllSplits(); });
     connect(cmdRestore, &QPushButton::clicked, this, [this] { RestoreAllSplits(); });
@@ -101,6 +104,12 @@ frmTrackSplits::frmTrackSplits(core::AnalysisSession& session, QWidget* parent)
     mnuSplits->addSeparator();
     mnuSplits->addAction("&Delete", this, [this] { DeletePickedSplit(); });
 
+    // The drawing takes its size only as the window first shows (and at each resize after):
+    // the map is drawn again at that size, or the window would open blank.
+    connect(picTrackSplits, &platform::ui::SurfaceView::resized, this, [this] {
+        redrawAll();
+        DrawSplitCursor(SplitCursorPoint);
+    });
     connect(picTrackSplits, &platform::ui::SurfaceView::mouseUp, this,
             [this](int b, int, double x, double y) { pick(b, x, y); });
     connect(picTrackSplits, &platform::ui::SurfaceView::keyDown, this,
@@ -111,7 +120,7 @@ frmTrackSplits::frmTrackSplits(core::AnalysisSession& session, QWidget* parent)
     // The cursor starts on point 250, or on the last point of a shorter track.
     SplitCursorPoint =
         std::min<std::int32_t>(250, std::max<std::int32_t>(m_session.Track.TrackPointCount - 1, 0));
-    resize(twipsToPixels(8400), twipsToPixels(6600));
+    resize(twipsToPixels(kDesignWidth), twipsToPixels(6600));
 }
 
 void frmTrackSplits::resizeEvent(QResizeEvent* event) {
@@ -126,9 +135,15 @@ void frmTrackSplits::EnableButtons() {
     const bool hidden = m_session.Options.HideTrackButtons != 0;
     const int bottom = hidden ? 0 : twipsToPixels(375 + 240);
     picTrackSplits->setGeometry(0, m_menu->height(), std::max(w, 1), std::max(h - bottom, 1));
+    // Add, Clear All and Restore keep their places on the left; Save and Cancel stay at the
+    // right edge, as far from it as the designed window had them.
+    const int rightGap = twipsToPixels(kDesignWidth - kCancelLeft);
     for (QPushButton* b : {cmdAdd, cmdClear, cmdRestore, cmdSave, cmdCancel}) {
         b->setVisible(!hidden);
-        b->move(b->x(), height() - b->height() - twipsToPixels(120));
+        const int left = b == cmdSave     ? w - rightGap - twipsToPixels(1080)
+                         : b == cmdCancel ? w - rightGap
+                                          : b->x();
+        b->move(left, height() - b->height() - twipsToPixels(120));
     }
     redrawAll();
     DrawSplitCursor(SplitCursorPoint);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/core/cp1252.h"
+#include "platform/ui/list_columns.h"
 #include "platform/ui/twips.h"
 
 namespace analysis::xy3d::ui {
@@ -34,11 +35,8 @@ frmChlXYAxis::frmChlXYAxis(const core::AnalysisSession& session, const std::stri
     lstChannel->setGeometry(twipsToPixels(120), twipsToPixels(400), twipsToPixels(5160), twipsToPixels(3000));
     lblChannels->setBuddy(lstChannel);
     // Two columns: the items run down the first, then the second, then on sideways.
-    lstChannel->setFlow(QListView::TopToBottom);
-    lstChannel->setWrapping(true);
-    lstChannel->setResizeMode(QListView::Adjust);
+    platform::ui::showInColumns(*lstChannel, 2);
     lstChannel->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstChannel->setGridSize(QSize(lstChannel->width() / 2 - 4, lstChannel->fontMetrics().height() + 2));
     lstChannel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

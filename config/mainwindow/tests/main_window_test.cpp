@@ -27,11 +27,13 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
 #include "shared/ui/frmCalibration.h"
+#include "shared/ui/help_window.h"
 #include "config/channels/ui/frmChlData.h"
 #include "config/features/ui/feature_list.h"
 #include "config/features/ui/frmAlarmEdit.h"
@@ -189,8 +191,8 @@ TEST_F(MainWindow, ClosedDuringStartUpWritesNothingBack) {
 }
 
 // The Help menu's entries open the help's HTML pages (contents, index, search) in the desktop's
-// browser, and "&E-mail Support" a mail link; when nothing on the desktop opens them, a message
-// says so instead of nothing happening.
+// browser (or, where there is none, in the program's own help window), and "&E-mail Support" a
+// mail link; when nothing on the desktop opens that, a message says so.
 TEST_F(MainWindow, TheHelpEntriesOpenTheHelpPagesAndSayWhenNothingOpensThem) {
     const std::string previousHome = platform::installRoot();
     ::setenv("QUORVANE_HOME", dir.str().c_str(), 1);
@@ -215,10 +217,17 @@ TEST_F(MainWindow, TheHelpEntriesOpenTheHelpPagesAndSayWhenNothingOpensThem) {
     EXPECT_EQ(desktop.urls().back().scheme(), "mailto");
     EXPECT_TRUE(messagesTitled("Help").empty());
 
+    // No browser: the program's own help window, at its search.
     desktop.setOpens(false);
     action(*main, "mnuSearch")->trigger();
-    ASSERT_EQ(messagesTitled("Help").size(), 1u);
-    EXPECT_TRUE(messagesTitled("Help")[0].text.contains("Vantrel2/search.html"));
+    EXPECT_TRUE(messagesTitled("Help").empty());
+    shared::ui::HelpWindow* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* h = qobject_cast<shared::ui::HelpWindow*>(w); h && h->isVisible()) help = h;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->pagesFolder(), q(dir.file("Vantrel2")));
+    EXPECT_TRUE(help->findChild<QTextBrowser*>("txtPage")->toPlainText().contains("Search"));
+    help->close();
     action(*main, "mnuEmail")->trigger();
     EXPECT_EQ(messagesTitled("E-mail Support").size(), 1u);
 }

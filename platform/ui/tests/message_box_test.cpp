@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -126,6 +128,25 @@ TEST_F(MessageBoxTest, EscapeOnARealBoxAnswersCancelOrTheLastButton) {
         SCOPED_TRACE(static_cast<int>(c.buttons));
         whenBoxShows([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
         EXPECT_EQ(msgBox("text", c.buttons, Icon::Information, "Escape"), c.expected);
+    }
+}
+
+// A short message under a longer title: the box is wide enough for the desktop's title bar to
+// show the whole title in bold beside its icon and buttons.
+TEST_F(MessageBoxTest, RealBoxesAreWideEnoughForTheirTitles) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (const char* title :
+         {"Distance Plot", "Track Report", "Unable to read the track map of this folder"}) {
+        SCOPED_TRACE(title);
+        const int needed = QFontMetrics(bold).horizontalAdvance(title) + 100;
+        int width = 0;
+        whenBoxShows([&](QMessageBox& box) {
+            width = box.width();
+            box.button(QMessageBox::Ok)->click();
+        });
+        msgBox("No data", Buttons::OkOnly, Icon::Exclamation, title);
+        EXPECT_GE(width, needed);
     }
 }
 

@@ -9,6 +9,11 @@
 #include <QPrinter>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +21,7 @@
 #include "platform/ui/url_opener.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/help_and_mail.h"
+#include "shared/ui/help_window.h"
 #include "shared/ui/name_check.h"
 #include "shared/ui/printer_setup.h"
 #include "tools/helpfile/help_file.h"
@@ -66,20 +72,71 @@ TEST_F(HelpFileTest, TheHelpOpensAtItsPagesOrSaysWhyNot) {
     }
     EXPECT_TRUE(messages.requests().empty());
 
-    desktop.setOpens(false);
-    EXPECT_FALSE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Search));
-    ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].title, "Help");
-    EXPECT_TRUE(messages.requests()[0].text.startsWith("Unable to open the help page "));
-
     desktop.setOpens(true);
     std::filesystem::remove_all(home.file("Vantrel2"));
     const auto asked = desktop.urls().size();
     EXPECT_FALSE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Contents));
     EXPECT_EQ(desktop.urls().size(), asked);
-    ASSERT_EQ(messages.requests().size(), 2u);
-    EXPECT_EQ(messages.requests()[1].text,
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text,
               "Unable to find the help page " + QString::fromStdString(home.file("Vantrel2/index.html")));
+}
+
+shared::ui::HelpWindow* shownHelpWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* help = qobject_cast<shared::ui::HelpWindow*>(w);
+        if (help && help->isVisible()) return help;
+    }
+    return nullptr;
+}
+
+// Where no browser is set up, the help opens in the program's own window over the same pages:
+// contents, links with Back and Forward, and the search over every page's words.
+TEST_F(HelpFileTest, WithoutABrowserTheHelpOpensInItsOwnWindow) {
+    ASSERT_TRUE(suitehelp::WriteSuiteHelp(home.path()));
+    auto help = shared::ui::SetHelpFile("Data Analysis");
+    ASSERT_TRUE(help.has_value());
+    platform::ui::ScopedUrlOpener desktop(false);
+
+    EXPECT_TRUE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Contents));
+    EXPECT_TRUE(messages.requests().empty());
+    shared::ui::HelpWindow* window = shownHelpWindow();
+    ASSERT_NE(window, nullptr);
+    auto* page = window->findChild<QTextBrowser*>("txtPage");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->source().toLocalFile().toStdString(), home.file("Vantrel2/index.html"));
+    EXPECT_EQ(page->documentTitle(), "Quorvane help");
+
+    // The contents list holds the pages that the contents page links to; choosing one shows it.
+    auto* contents = window->findChild<QListWidget*>("lstContents");
+    ASSERT_NE(contents, nullptr);
+    const auto titled = contents->findItems("analysis", Qt::MatchStartsWith);
+    ASSERT_FALSE(titled.isEmpty());
+    contents->setCurrentItem(titled[0]);
+    emit contents->itemActivated(titled[0]);
+    EXPECT_EQ(page->source().fileName(), "analysis.html");
+    auto* back = window->findChild<QToolButton*>("cmdBack");
+    auto* forward = window->findChild<QToolButton*>("cmdForward");
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(page->source().fileName(), "index.html");
+    ASSERT_TRUE(forward->isEnabled());
+    forward->click();
+    EXPECT_EQ(page->source().fileName(), "analysis.html");
+
+    // Index opens in the same window; Search lists the pages holding the words typed.
+    EXPECT_TRUE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Index));
+    EXPECT_EQ(shownHelpWindow(), window);
+    EXPECT_EQ(page->source().fileName(), "keywords.html");
+    EXPECT_TRUE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Search));
+    auto* words = window->findChild<QLineEdit*>("txtSearch");
+    ASSERT_NE(words, nullptr);
+    words->setText("multicast");
+    QTest::keyClick(words, Qt::Key_Return);
+    EXPECT_TRUE(page->toPlainText().contains("beamhub")) << page->toPlainText().toStdString();
+    EXPECT_FALSE(page->toPlainText().contains("Logpull")) << page->toPlainText().toStdString();
+    EXPECT_TRUE(messages.requests().empty());
+    window->close();
 }
 
 TEST(SupportEmail, OpensAMailWithTheSubjectOrSaysWhyNot) {

@@ -80,7 +80,7 @@ TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderL
     EXPECT_NEAR(squares[0].x1, track.TrackOffsetX + 750, 1e-3);
     EXPECT_EQ(squares[0].y1, track.TrackOffsetY + 500);
 
-    // The four turns are numbered 75 twips right of and below the point reaching their middle;
+    // The four turns are numbered beside the point reaching their middle, off the printed line;
     // the page header comes last, 500 twips below the frame.
     auto texts = page.texts();
     ASSERT_GT(texts.size(), 4u);
@@ -91,7 +91,11 @@ TEST_F(TrackMapPrintoutTest, PrintsFrameBandsTrackPointsTurnNumbersAndTheHeaderL
     const auto* one = page.findText(" 1");
     const auto& middle = track.TrackPoints[static_cast<std::size_t>(
         std::nearbyint((track.TrackSegmentBounds[1] + track.TrackSegmentBounds[2]) / 2.0))];
-    EXPECT_NEAR(one->x1, middle.PointX * track.TrackScale + track.TrackOffsetX + 750 + 75, 1e-2);
+    const double middleX = middle.PointX * track.TrackScale + track.TrackOffsetX + 750;
+    EXPECT_LT(std::abs((one->x1 + one->x2) / 2 - middleX), 500);
+    for (const auto& s : squares)
+        ASSERT_TRUE(one->x2 < s.x1 || s.x2 < one->x1 || one->y2 < s.y1 || s.y2 < one->y1)
+            << "the number lies on the square at " << s.x1 << "," << s.y1;
     // The heading mark: 250 twips at width 2 through the last point, the last line drawn.
     const auto lines = page.itemsOf(DrawnItem::Kind::Line);
     ASSERT_FALSE(lines.empty());
