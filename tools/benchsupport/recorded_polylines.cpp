@@ -39,7 +39,8 @@ std::vector<RecordedBox> recordFilledBoxes(int widthPx, int heightPx,
     std::vector<RecordedBox> boxes;
     for (const auto& item : recorder.items()) {
         if (!item.filled) continue;
-        const QRectF rect(QPointF(item.x1 / kTwips, item.y1 / kTwips), QPointF(item.x2 / kTwips, item.y2 / kTwips));
+        const QRectF rect(QPointF(item.x1 / kTwips, item.y1 / kTwips),
+                          QPointF(item.x2 / kTwips, item.y2 / kTwips));
         boxes.push_back({rect.normalized(), platform::ui::toQColor(item.fillColor)});
     }
     return boxes;
