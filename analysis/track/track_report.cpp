@@ -171,4 +171,27 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
     return outcome;
 }
 
+std::vector<LegendPlace> legendPlaces(const std::vector<double>& textWidths, double pictureWidth,
+                                      double bottomRow) {
+    constexpr double kColumn = 2200;
+    constexpr double kGap = 100;
+    std::vector<LegendPlace> places;
+    places.reserve(textWidths.size());
+    double x = 75;
+    double y = bottomRow;
+    for (const double width : textWidths) {
+        if (x > 75 && x + width > pictureWidth) {  // a wide entry that would pass the edge
+            x = 75;
+            y -= 225;
+        }
+        places.push_back({x, y});
+        x += kColumn * std::max(1.0, std::ceil((width + kGap) / kColumn));
+        if (x + kColumn > pictureWidth) {
+            x = 75;
+            y -= 225;
+        }
+    }
+    return places;
+}
+
 }  // namespace analysis::track

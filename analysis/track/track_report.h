@@ -61,4 +61,15 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
                                  TrackReportDefinition& definition, TrackReportLabels& labels,
                                  int folderNumber);
 
+/// Where the report's channel legend stands at the foot of a picture `pictureWidth` wide
+/// whose last legend row starts at `bottomRow`: entries from the left on a grid of 2,200
+/// twips, a wider entry taking as many grid columns as its text needs, a new row above when
+/// the next column would pass the picture's right edge. One place for each text width given.
+struct LegendPlace {
+    double X = 0;
+    double Y = 0;
+};
+std::vector<LegendPlace> legendPlaces(const std::vector<double>& textWidths, double pictureWidth,
+                                      double bottomRow);
+
 }  // namespace analysis::track

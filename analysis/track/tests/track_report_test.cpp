@@ -135,5 +135,29 @@ TEST_F(TrackReportTest, OutingWithoutDistanceChannelSaysSoAndCountsItsLabelsPlac
     EXPECT_TRUE(labels.LabelsPlaced);
 }
 
+TEST(TrackReportLegend, EntriesKeepTheGridWhereTheyFitAndNeverRunIntoEachOther) {
+    const struct {
+        std::vector<double> widths;
+        double pictureWidth;
+        std::vector<LegendPlace> places;
+    } cases[] = {
+        // Short texts: one grid column each, a new row above once the next column would pass
+        // the right edge.
+        {{1000, 1000, 1000, 1000}, 7000, {{75, 5000}, {2275, 5000}, {4475, 5000}, {75, 4775}}},
+        // A text wider than a column takes two; the one after it starts behind it.
+        {{2400, 1000, 1000}, 9000, {{75, 5000}, {4475, 5000}, {6675, 5000}}},
+        // A wide text that would pass the right edge starts the next row instead.
+        {{1000, 1000, 3000}, 6000, {{75, 5000}, {2275, 5000}, {75, 4775}}},
+    };
+    for (const auto& c : cases) {
+        const auto places = legendPlaces(c.widths, c.pictureWidth, 5000);
+        ASSERT_EQ(places.size(), c.places.size());
+        for (std::size_t i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].X, c.places[i].X) << "entry " << i << " of a picture " << c.pictureWidth;
+            EXPECT_EQ(places[i].Y, c.places[i].Y) << "entry " << i << " of a picture " << c.pictureWidth;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace analysis::track

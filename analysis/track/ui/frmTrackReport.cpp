@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "analysis/histogram/ui/frmEditBands.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
@@ -137,25 +139,31 @@ void frmTrackReport::DrawDataLabels() {
         lblData[n]->show();
         leaderLine(n, platform::ui::kBlack, platform::ui::DrawStyle::Dot);
     }
-    double x = 75;
-    double y = platform::roundHalfEven(picture.Height() - 375);
+    struct LegendEntry {
+        std::string Text;
+        platform::ui::ColorValue Colour;
+    };
+    std::vector<LegendEntry> legend;
+    std::vector<double> widths;
     for (const reports::ChannelEntry& row : m_definition.graphicReportRows()) {
         if (row.isUnused()) continue;
         const std::int16_t c = plot::FindChannel(*outing, row.channelName());
         if (c == -1) continue;
         const core::ChannelRecord& channel = outing->Channels[static_cast<std::size_t>(c)];
         const auto index = channel.ColourIndex;
-        picture.setForeColor(index >= 0 && index < 20 ? context.palette[static_cast<std::size_t>(index)]
-                                                      : platform::ui::kBlack);
-        picture.setCurrentX(x);
-        picture.setCurrentY(y);
-        picture.Print(trim(channel.ChannelName) + " - " + reports::StatisticName(row.StatisticKind) + " (" +
-                      reports::SegmentKindName(row.SegmentKind) + ")");
-        x += 2200;
-        if (x + 2200 > picture.Width()) {
-            x = 75;
-            y -= 225;
-        }
+        legend.push_back({trim(channel.ChannelName) + " - " + reports::StatisticName(row.StatisticKind) +
+                              " (" + reports::SegmentKindName(row.SegmentKind) + ")",
+                          index >= 0 && index < 20 ? context.palette[static_cast<std::size_t>(index)]
+                                                   : platform::ui::kBlack});
+        widths.push_back(picture.TextWidth(legend.back().Text));
+    }
+    const auto places =
+        track::legendPlaces(widths, picture.Width(), platform::roundHalfEven(picture.Height() - 375));
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+        picture.setForeColor(legend[i].Colour);
+        picture.setCurrentX(places[i].X);
+        picture.setCurrentY(places[i].Y);
+        picture.Print(legend[i].Text);
     }
 }
 
