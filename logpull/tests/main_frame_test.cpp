@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
+#include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
@@ -122,6 +125,72 @@ TEST_F(MainFrameTest, ArrangeIconsMovesOnlyMinimisedWindows) {
     const QWidget* area = frame->findChild<QMdiArea*>("mdiArea")->viewport();
     EXPECT_EQ(icon->geometry().left(), 0);
     EXPECT_EQ(icon->geometry().bottom() + 1, area->height());
+}
+
+// One line per menu and entry as the user sees it: caption, shortcut, check mark, disabled.
+QString entryLine(const QString& caption, const QString& shortcut, bool checkable, bool enabled) {
+    QString line = "  " + caption;
+    if (!shortcut.isEmpty()) line += "\t" + shortcut;
+    if (checkable) line += " [check]";
+    if (!enabled) line += " [disabled]";
+    return line;
+}
+
+// The menu bar holds exactly the rows of the window's action table, in their order, so the help
+// page written from the table lists what the window shows.
+TEST_F(MainFrameTest, TheMenuBarShowsExactlyTheRowsOfItsActionTable) {
+    QStringList expected;
+    for (const platform::ActionRow& r : logpull::mainFrameRows()) {
+        const QString caption = QString::fromUtf8(r.Caption.data(), static_cast<qsizetype>(r.Caption.size()));
+        const QString keys = QString::fromUtf8(r.Shortcut.data(), static_cast<qsizetype>(r.Shortcut.size()));
+        if (r.Kind == platform::ActionKind::Menu) {
+            ASSERT_TRUE(r.Parent.empty());
+            expected << caption;
+        } else if (r.Kind == platform::ActionKind::Separator) {
+            expected << "  ---";
+        } else {
+            expected << entryLine(caption, keys, r.Checkable, !r.DesignDisabled);
+        }
+    }
+    QStringList shown;
+    for (QAction* top : frame->menuBar()->actions()) {
+        ASSERT_NE(top->menu(), nullptr);
+        shown << top->text();
+        for (QAction* a : top->menu()->actions()) {
+            if (a->isSeparator()) {
+                shown << "  ---";
+                continue;
+            }
+            EXPECT_EQ(a->menu(), nullptr) << a->text().toStdString();
+            shown << entryLine(a->text(), a->shortcut().toString(), a->isCheckable(), a->isEnabled());
+        }
+    }
+    EXPECT_EQ(shown.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_GT(expected.size(), 40);
+    // The status bar's prompts stay with their entries.
+    EXPECT_EQ(menuAction(*frame, "&Download")->statusTip(), "Download data from logger");
+    EXPECT_EQ(menuAction(*frame, "&Protect Data")->statusTip(), "Preserve Data after Download");
+}
+
+// The setting entries show their setting's state and a click turns it over, mark and setting.
+TEST_F(MainFrameTest, TheSettingEntriesShowTheirSettingAndAClickTurnsItOver) {
+    struct Case {
+        const char* caption;
+        const char* setting;
+    };
+    for (const Case& c : {Case{"&Auto Download", s::kAutoDownload}, Case{"&Protect Data", s::kPreserveBuffer},
+                          Case{"&Preserve QMT data", s::kPreserveQmt}}) {
+        SCOPED_TRACE(c.caption);
+        QAction* entry = menuAction(*frame, c.caption);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_FALSE(entry->isChecked());
+        entry->trigger();
+        EXPECT_TRUE(entry->isChecked());
+        EXPECT_EQ(app->settings().getInt(s::kSettings, c.setting, 0), 1);
+        entry->trigger();
+        EXPECT_FALSE(entry->isChecked());
+        EXPECT_EQ(app->settings().getInt(s::kSettings, c.setting, 1), 0);
+    }
 }
 
 TEST_F(MainFrameTest, AboutShowsTheVersionAndTheLegalWarning) {

@@ -11,8 +11,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include "logpull/lcu_config.h"
+#include "logpull/main_frame_rows.h"
 #include "logpull/live_values.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/maintenance.h"
@@ -25,6 +27,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
+#include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_menu.h"
 
@@ -34,13 +37,40 @@ namespace s = logpull::settings;
 
 namespace {
 
+// The status-bar prompt of each menu entry that has one.
+constexpr std::pair<const char*, const char*> kPrompts[] = {
+    {"lcuConfiguration", "Display LCU Configuration"},
+    {"initializeLcu", "Initialize LCU/logger"},
+    {"password", "Enter password"},
+    {"resetLogbook", "Reset Engine Logbook"},
+    {"download", "Download data from logger"},
+    {"stopDownload", "Interrupt download"},
+    {"autoDownload", "Auto download data on connect"},
+    {"sendConfig", "Send configuration file to logger"},
+    {"extractSetup", "Extract setup file from the logger"},
+    {"sessionData", "View/Edit Session Data"},
+    {"preserveQmt", "Preserve QMT data"},
+    {"loadHexFile", "Load new hex file"},
+    {"readHexFile", "Read binary file"},
+    {"readWriteData", "Edit data"},
+    {"refreshCalibration", "Refresh Calibration"},
+    {"protectData", "Preserve Data after Download"},
+    {"startLogger", "Start Manual Logging"},
+    {"newWindow", "Open new monitor window"},
+    {"cascade", "Arrange windows so they overlap"},
+    {"tile", "Arrange windows as non-overlapping tiles"},
+    {"arrangeIcons", "Arrange icons at the bottom of the window"},
+    {"about", "Display program information, version number and copyright"},
+};
+
 constexpr const char* kLegalWarning =
     "Warning: this program is protected by copyright law. Copying or passing on this program, "
     "or any part of it, without permission is not allowed.";
 
 }  // namespace
 
-CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent) : QMainWindow(parent), m_app(app) {
+CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
+    : QMainWindow(parent), m_app(app), m_actions(mainFrameRows()) {
     setObjectName(QStringLiteral("CMainFrame"));
     m_app.setMainFrame(this);
     setWindowTitle(CLogpullApp::programTitle());
@@ -95,103 +125,74 @@ void CMainFrame::start() {
 }
 
 void CMainFrame::buildMenus() {
-    auto add = [this](QMenu* menu, const QString& text, const QString& prompt, auto slot) {
-        QAction* a = menu->addAction(text.section('\t', 0, 0));
-        const QString keys = text.section('\t', 1, 1);
-        if (!keys.isEmpty()) a->setShortcut(QKeySequence(keys));
-        if (!prompt.isEmpty()) a->setStatusTip(prompt);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
+    m_menus = new platform::ui::ActionMenus(m_actions, *this);
+    m_menus->buildMenus(menuBar(), [](const platform::ActionRow&) { return true; });
+    for (const auto& [name, prompt] : kPrompts)
+        m_menus->action(name)->setStatusTip(QString::fromUtf8(prompt));
+    platform::ui::attachWindowList(*m_menus->menu("window"), *m_mdi);
+    bindCommands();
+    m_actions.setChecked("autoDownload", m_app.autoDownload());
+    m_actions.setChecked("protectData", m_app.preserveBuffer());
+    m_actions.setChecked("preserveQmt", m_app.preserveQmt());
+}
+
+void CMainFrame::bindCommands() {
+    platform::ActionTable& a = m_actions;
+    using Command = void (CMainFrame::*)();
+    const std::pair<const char*, Command> commands[] = {
+        {"open", &CMainFrame::OnOpenWorkspace},
+        {"close", &CMainFrame::OnCloseWorkspace},
+        {"save", &CMainFrame::OnSaveWorkspace},
+        {"saveAs", &CMainFrame::OnSaveWorkspaceAs},
+        {"lcuConfiguration", &CMainFrame::OnLcuConfiguration},
+        {"initializeLcu", &CMainFrame::OnInitializeLcu},
+        {"password", &CMainFrame::OnPassword},
+        {"resetLogbook", &CMainFrame::OnResetLogbook},
+        {"extractSetup", &CMainFrame::OnExtractSetup},
+        {"sessionData", &CMainFrame::OnSessionData},
+        {"loadHexFile", &CMainFrame::OnLoadHexFile},
+        {"readHexFile", &CMainFrame::OnReadHexFile},
+        {"startLogger", &CMainFrame::OnStartLogger},
     };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("&Open"), {}, &CMainFrame::OnOpenWorkspace);
-    add(file, QStringLiteral("&Close"), {}, &CMainFrame::OnCloseWorkspace);
-    add(file, QStringLiteral("&Save\tCtrl+S"), {}, &CMainFrame::OnSaveWorkspace);
-    add(file, QStringLiteral("Save &As ..."), {}, &CMainFrame::OnSaveWorkspaceAs);
-    file->addSeparator();
-    add(file, QStringLiteral("&LCU Configuration\tCtrl+L"), QStringLiteral("Display LCU Configuration"),
-        &CMainFrame::OnLcuConfiguration);
-    m_initialize = add(file, QStringLiteral("&Initialize LCU\tCtrl+I"),
-                       QStringLiteral("Initialize LCU/logger"), &CMainFrame::OnInitializeLcu);
-    m_initialize->setEnabled(false);
-    file->addSeparator();
-    add(file, QStringLiteral("&Password\tCtrl+P"), QStringLiteral("Enter password"), &CMainFrame::OnPassword);
-    add(file, QStringLiteral("&Reset Logbook\tCtrl+B"), QStringLiteral("Reset Engine Logbook"),
-        &CMainFrame::OnResetLogbook);
-    file->addSeparator();
-    add(file, QStringLiteral("E&xit\tCtrl+X"), {}, &QWidget::close);
-
-    QMenu* logger = menuBar()->addMenu(QStringLiteral("&Logger"));
-    add(logger, QStringLiteral("&Download\tCtrl+D"), QStringLiteral("Download data from logger"),
-        [this] { m_app.DownloadOuting(); });
-    add(logger, QStringLiteral("&Stop Download"), QStringLiteral("Interrupt download"),
-        [this] { m_app.setStopFlag(); });
-    m_autoDownload = add(logger, QStringLiteral("&Auto Download\tCtrl+A"),
-                         QStringLiteral("Auto download data on connect"), [this] {
-                             m_app.toggleAutoDownload();
-                             m_autoDownload->setChecked(m_app.autoDownload());
-                         });
-    logger->addSeparator();
-    add(logger, QStringLiteral("Send &Config\tCtrl+C"), QStringLiteral("Send configuration file to logger"),
-        [this] { m_app.OnSendConfig(); });
-    add(logger, QStringLiteral("&Extract Setup"), QStringLiteral("Extract setup file from the logger"),
-        &CMainFrame::OnExtractSetup);
-    logger->addSeparator();
-    add(logger, QStringLiteral("S&ession Data\tCtrl+E"), QStringLiteral("View/Edit Session Data"),
-        &CMainFrame::OnSessionData);
-    m_preserveQmt =
-        add(logger, QStringLiteral("&Preserve QMT data"), QStringLiteral("Preserve QMT data"), [this] {
-            m_app.togglePreserveQmt();
-            m_preserveQmt->setChecked(m_app.preserveQmt());
-        });
-
-    QMenu* syscon = menuBar()->addMenu(QStringLiteral("&Syscon"));
-    add(syscon, QStringLiteral("Load &Hex File\tCtrl+H"), QStringLiteral("Load new hex file"),
-        &CMainFrame::OnLoadHexFile);
-    syscon->addSeparator();
-    m_readHex = add(syscon, QStringLiteral("&Read Hex File"), QStringLiteral("Read binary file"),
-                    &CMainFrame::OnReadHexFile);
-    m_readHex->setEnabled(false);
-    m_readWrite = add(syscon, QStringLiteral("Read/Write Data"), QStringLiteral("Edit data"),
-                      [this] { openMemoryView(); });
-    m_readWrite->setEnabled(false);
-    syscon->addSeparator();
-    add(syscon, QStringLiteral("Refresh &Calibration\tCtrl+R"), QStringLiteral("Refresh Calibration"),
-        [this] { m_app.RefreshCalibration(); });
-    m_protectData =
-        add(syscon, QStringLiteral("&Protect Data"), QStringLiteral("Preserve Data after Download"), [this] {
-            m_app.togglePreserveBuffer();
-            m_protectData->setChecked(m_app.preserveBuffer());
-        });
-    syscon->addSeparator();
-    m_startLogger = add(syscon, QStringLiteral("&Start Logger\tCtrl+M"),
-                        QStringLiteral("Start Manual Logging"), &CMainFrame::OnStartLogger);
-
-    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    add(window, QStringLiteral("&New Window\tCtrl+N"), QStringLiteral("Open new monitor window"),
-        [this] { openMonitor(); });
-    window->addSeparator();
+    for (const auto& [name, command] : commands) {
+        const Command run = command;
+        a.bind(name, [this, run] { (this->*run)(); });
+    }
+    a.bind("exit", [this] { close(); });
+    a.bind("download", [this] { m_app.DownloadOuting(); });
+    a.bind("stopDownload", [this] { m_app.setStopFlag(); });
+    a.bind("autoDownload", [this] {
+        m_app.toggleAutoDownload();
+        m_actions.setChecked("autoDownload", m_app.autoDownload());
+    });
+    a.bind("sendConfig", [this] { m_app.OnSendConfig(); });
+    a.bind("preserveQmt", [this] {
+        m_app.togglePreserveQmt();
+        m_actions.setChecked("preserveQmt", m_app.preserveQmt());
+    });
+    a.bind("readWriteData", [this] { openMemoryView(); });
+    a.bind("refreshCalibration", [this] { m_app.RefreshCalibration(); });
+    a.bind("protectData", [this] {
+        m_app.togglePreserveBuffer();
+        m_actions.setChecked("protectData", m_app.preserveBuffer());
+    });
+    a.bind("newWindow", [this] { openMonitor(); });
     using platform::ui::WindowArrangement;
-    add(window, QStringLiteral("&Cascade"), QStringLiteral("Arrange windows so they overlap"),
-        [this] { platform::ui::arrangeWindows(*m_mdi, WindowArrangement::Cascade); });
-    add(window, QStringLiteral("&Tile"), QStringLiteral("Arrange windows as non-overlapping tiles"),
-        [this] { platform::ui::arrangeWindows(*m_mdi, WindowArrangement::TileHorizontal); });
-    add(window, QStringLiteral("&Arrange Icons"), QStringLiteral("Arrange icons at the bottom of the window"),
-        [this] { platform::ui::arrangeWindows(*m_mdi, WindowArrangement::ArrangeIcons); });
-    window->addSeparator();
-    platform::ui::attachWindowList(*window, *m_mdi);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("About"),
-        QStringLiteral("Display program information, version number and copyright"), [] {
-            platform::ui::msgBox(QStringLiteral("Logpull\nVersion ") + CLogpullApp::GetProductVersion() +
-                                     QStringLiteral("\n\n") + QLatin1String(kLegalWarning),
-                                 platform::ui::Buttons::OkOnly, platform::ui::Icon::Information,
-                                 QStringLiteral("About Logpull"));
-        });
-    for (QAction* a : {m_autoDownload, m_protectData, m_preserveQmt, m_startLogger}) a->setCheckable(true);
-    m_autoDownload->setChecked(m_app.autoDownload());
-    m_protectData->setChecked(m_app.preserveBuffer());
-    m_preserveQmt->setChecked(m_app.preserveQmt());
+    const std::pair<const char*, WindowArrangement> arrangements[] = {
+        {"cascade", WindowArrangement::Cascade},
+        {"tile", WindowArrangement::TileHorizontal},
+        {"arrangeIcons", WindowArrangement::ArrangeIcons},
+    };
+    for (const auto& [name, how] : arrangements) {
+        const WindowArrangement arrangement = how;
+        a.bind(name, [this, arrangement] { platform::ui::arrangeWindows(*m_mdi, arrangement); });
+    }
+    a.bind("about", [] {
+        platform::ui::msgBox(QStringLiteral("Logpull\nVersion ") + CLogpullApp::GetProductVersion() +
+                                 QStringLiteral("\n\n") + QLatin1String(kLegalWarning),
+                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Information,
+                             QStringLiteral("About Logpull"));
+    });
 }
 
 void CMainFrame::setPanes(const QString& state, const QString& lcu, const QString& mem,
@@ -234,7 +235,7 @@ void CMainFrame::onTimer() {
         (void)store.saveString(s::kChannelData, s::kCurrentLcu, "-1");
         setPanes(QStringLiteral("OFF LINE"), {}, {}, {});
         m_app.setStartLoggerState(false);
-        m_startLogger->setChecked(false);
+        m_actions.setChecked("startLogger", false);
     }
     m_wasOnLine = device.onLine();
     if (!m_wasOnLine) m_connectCount = 0;
@@ -279,7 +280,7 @@ CChildFrame* CMainFrame::openMemoryView() {
 
 void CMainFrame::setMemoryViewOpen(bool open) {
     m_memoryViewOpen = open;
-    m_readWrite->setEnabled(m_unlocked && !open);
+    m_actions.setEnabled("readWriteData", m_unlocked && !open);
 }
 
 WindowPlacement CMainFrame::placement() const { return placementOf(*this); }
@@ -302,9 +303,9 @@ void CMainFrame::OnPassword() {
         dlg.setPasswordText(entry);
         if (entry == code1 || entry == code2) {
             m_unlocked = true;
-            m_initialize->setEnabled(true);
-            m_readHex->setEnabled(true);
-            m_readWrite->setEnabled(!m_memoryViewOpen);
+            m_actions.setEnabled("initializeLcu", true);
+            m_actions.setEnabled("readHexFile", true);
+            m_actions.setEnabled("readWriteData", !m_memoryViewOpen);
             return;
         }
         m_app.prompts().message("Invalid password");
@@ -375,7 +376,7 @@ void CMainFrame::OnReadHexFile() {
 
 void CMainFrame::OnStartLogger() {
     m_app.setStartLoggerState(!m_app.startLoggerState());
-    m_startLogger->setChecked(m_app.startLoggerState());
+    m_actions.setChecked("startLogger", m_app.startLoggerState());
     StartLogger(m_app.device(), m_app.prompts(), m_app.startLoggerState());
 }
 

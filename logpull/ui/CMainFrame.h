@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "logpull/workspace_file.h"
+#include "platform/core/action_table.h"
 
-class QAction;
 class QLabel;
 class QMdiArea;
 class QTimer;
@@ -19,6 +19,13 @@ namespace logpull::ui {
 
 class CLogpullApp;
 class CChildFrame;
+}  // namespace logpull::ui
+
+namespace platform::ui {
+class ActionMenus;
+}  // namespace platform::ui
+
+namespace logpull::ui {
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -55,6 +62,7 @@ protected:
 
 private:
     void buildMenus();
+    void bindCommands();
     void saveWindowState();
     void setPanes(const QString& state, const QString& lcu, const QString& mem, const QString& clock);
     bool chooseSavePath();
@@ -74,13 +82,8 @@ private:
     QMdiArea* m_mdi;
     QTimer* m_timer;
     QLabel* m_panes[5] = {};
-    QAction* m_initialize = nullptr;
-    QAction* m_readHex = nullptr;
-    QAction* m_readWrite = nullptr;
-    QAction* m_autoDownload = nullptr;
-    QAction* m_protectData = nullptr;
-    QAction* m_preserveQmt = nullptr;
-    QAction* m_startLogger = nullptr;
+    platform::ActionTable m_actions;
+    platform::ui::ActionMenus* m_menus = nullptr;
     bool m_unlocked = false;
     bool m_memoryViewOpen = false;
     bool m_wasOnLine = false;
