@@ -16,16 +16,23 @@ const ActionRow* rowNamed(std::span<const ActionRow> rows, std::string_view name
 
 bool shown(const ActionRow& r) { return !r.Hidden && !r.BasicHidden; }
 
+constexpr std::string_view kNotInEdition = "not available in this edition";
+
 // The entries of a menu as a nested list; separators and hidden rows are left out.
-std::string entriesOf(std::span<const ActionRow> rows, std::string_view menu) {
+// `lockedNote` marks the entries the window's design disables; empty: as the basic edition's.
+std::string entriesOf(std::span<const ActionRow> rows, std::string_view menu,
+                      std::string_view lockedNote = {}) {
     std::string html;
     for (const ActionRow& r : rows) {
         if (r.Parent != menu || r.Kind == ActionKind::Separator || !shown(r)) continue;
         html += "<li>" + menuCaption(r.Caption);
         if (!r.Shortcut.empty()) html += " <kbd>" + std::string(r.Shortcut) + "</kbd>";
-        if (r.BasicOff || r.DesignDisabled) html += " <i>(not available in this edition)</i>";
+        if (r.BasicOff)
+            html += " <i>(" + std::string(kNotInEdition) + ")</i>";
+        else if (r.DesignDisabled)
+            html += " <i>(" + std::string(lockedNote.empty() ? kNotInEdition : lockedNote) + ")</i>";
         if (r.Kind == ActionKind::Menu) {
-            const std::string inner = entriesOf(rows, r.Name);
+            const std::string inner = entriesOf(rows, r.Name, lockedNote);
             html += inner.empty() ? std::string(" (the list of open windows)") : "\n<ul>\n" + inner + "</ul>";
         }
         html += "</li>\n";
@@ -66,12 +73,12 @@ std::string menuCaption(std::string_view caption) {
     return out;
 }
 
-std::string menuBarSection(std::span<const ActionRow> rows) {
+std::string menuBarSection(std::span<const ActionRow> rows, std::string_view lockedNote) {
     std::string html = "<ul>\n";
     for (const ActionRow& r : rows) {
         if (r.Kind != ActionKind::Menu || !r.Parent.empty() || !shown(r)) continue;
-        html +=
-            "<li><b>" + menuCaption(r.Caption) + "</b>\n<ul>\n" + entriesOf(rows, r.Name) + "</ul></li>\n";
+        html += "<li><b>" + menuCaption(r.Caption) + "</b>\n<ul>\n" + entriesOf(rows, r.Name, lockedNote) +
+                "</ul></li>\n";
     }
     return html + "</ul>\n";
 }

@@ -15,8 +15,9 @@ namespace suitehelp {
 std::string menuCaption(std::string_view caption);
 
 /// The window's menu bar: each shown top-level menu with its entries, submenus and shortcuts;
-/// entries the basic edition disables are marked so.
-std::string menuBarSection(std::span<const platform::ActionRow> rows);
+/// entries the basic edition disables are marked so, and those the window's design disables
+/// with `lockedNote` (by default as the basic edition's).
+std::string menuBarSection(std::span<const platform::ActionRow> rows, std::string_view lockedNote = {});
 
 /// One pop-up menu (a hidden top-level menu of the table) with its entries.
 std::string popupMenuSection(std::span<const platform::ActionRow> rows, std::string_view menu,

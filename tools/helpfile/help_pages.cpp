@@ -8,6 +8,7 @@
 
 #include "analysis/mainwindow/action_table.h"
 #include "config/mainwindow/main_window_rows.h"
+#include "logpull/main_frame_rows.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/helpfile/help_menus.h"
 
@@ -37,6 +38,7 @@ std::string keyRow(const std::string& keys, const std::string& what) {
 std::vector<Topic> topics() {
     const Rows a = analysisRows();
     const Rows c = config::mainWindowRows();
+    const Rows l = logpull::mainFrameRows();
     std::vector<Topic> t;
 
     t.push_back(
@@ -260,7 +262,14 @@ std::vector<Topic> topics() {
          "channels, calibrated with the car file's calibrations. File &gt; LCU Configuration (Ctrl+L) "
          "shows what the logger holds.</p>\n"
          "<p>Firmware hex files (Syscon &gt; Load Hex File) are checked line by line before an "
-         "upload.</p>"});
+         "upload.</p>\n"
+         "<p>The status bar shows the prompt of the menu entry under the mouse, then whether a logger is on line, its "
+         "number, its memory status and its clock. File &gt; Password takes the access code that "
+         "enables the entries marked so below. The Window menu lists the open monitor and memory "
+         "windows below its arrangements.</p>\n"
+         "<h2>Menus</h2>\n" +
+             suitehelp::menuBarSection(l, "after the access code") + "<h2>Shortcut keys</h2>\n" +
+             suitehelp::shortcutSection(l)});
 
     t.push_back(
         {"beamhub.html", "beamhub: the telemetry radio server", "telemetry|radio|serial port|multicast",

@@ -7,6 +7,7 @@
 
 #include "analysis/mainwindow/action_table.h"
 #include "config/mainwindow/main_window_rows.h"
+#include "logpull/main_frame_rows.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/helpfile/help_menus.h"
 
@@ -44,10 +45,12 @@ TEST(HelpPages, TheMainWindowPagesListEveryMenuEntryWithItsShortcut) {
     struct Case {
         const char* page;
         std::span<const ActionRow> rows;
-        const char* hiddenEntry;
+        const char* hiddenEntry;  // none where the window hides no entry
+        int entries;              // at least
     };
-    for (const Case& c : {Case{"analysis.html", analysis::mainwindow::mainWindowRows(), "Memory Report"},
-                          Case{"config.html", config::mainWindowRows(), "Power Options"}}) {
+    for (const Case& c : {Case{"analysis.html", analysis::mainwindow::mainWindowRows(), "Memory Report", 30},
+                          Case{"config.html", config::mainWindowRows(), "Power Options", 30},
+                          Case{"logpull.html", logpull::mainFrameRows(), nullptr, 25}}) {
         SCOPED_TRACE(c.page);
         ASSERT_TRUE(pages.count(c.page));
         const std::string& html = pages.at(c.page);
@@ -60,13 +63,20 @@ TEST(HelpPages, TheMainWindowPagesListEveryMenuEntryWithItsShortcut) {
             EXPECT_NE(html.find(expected), std::string::npos) << expected;
             ++listed;
         }
-        EXPECT_GT(listed, 30);
-        EXPECT_EQ(html.find("<li>" + std::string(c.hiddenEntry)), std::string::npos);
+        EXPECT_GE(listed, c.entries);
+        if (c.hiddenEntry) {
+            EXPECT_EQ(html.find("<li>" + std::string(c.hiddenEntry)), std::string::npos);
+        }
     }
     // The analysis program's basic edition: its disabled entries are marked so.
     EXPECT_NE(pages.at("analysis.html").find("<li>Create New Map <i>(not available in this edition)</i>"),
               std::string::npos);
     EXPECT_NE(pages.at("analysis.html").find("<kbd>Ctrl+T</kbd></td><td>View &gt; Time Plot</td>"),
+              std::string::npos);
+    // Logpull's entries that wait for the access code say so, not that the edition lacks them.
+    EXPECT_NE(pages.at("logpull.html").find("<kbd>Ctrl+D</kbd></td><td>Logger &gt; Download</td>"),
+              std::string::npos);
+    EXPECT_NE(pages.at("logpull.html").find("<li>Read Hex File <i>(after the access code)</i>"),
               std::string::npos);
     // The windows' pop-up menus come from the same table.
     EXPECT_NE(pages.at("timegraph.html").find("<li>Next Channel</li>"), std::string::npos);
