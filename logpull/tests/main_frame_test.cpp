@@ -172,6 +172,18 @@ TEST_F(MainFrameTest, TheMenuBarShowsExactlyTheRowsOfItsActionTable) {
     EXPECT_EQ(menuAction(*frame, "&Protect Data")->statusTip(), "Preserve Data after Download");
 }
 
+// The shortcuts work while the menus are closed; an entry waiting for the access code ignores its own.
+TEST_F(MainFrameTest, ShortcutsRunTheirEntriesWhileTheMenusAreClosed) {
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    QTest::keyClick(frame.get(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(frame->childFrames().size(), 1u);
+    QTest::keyClick(frame.get(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(messages.requests().empty());
+}
+
 // The setting entries show their setting's state and a click turns it over, mark and setting.
 TEST_F(MainFrameTest, TheSettingEntriesShowTheirSettingAndAClickTurnsItOver) {
     struct Case {
