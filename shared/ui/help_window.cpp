@@ -17,14 +17,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "platform/core/cp1252.h"
+
 namespace shared::ui {
 namespace {
 
 QString readPage(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    // The pages are written in Windows-1252; their text is ASCII but for a few marks.
-    return QString::fromLatin1(file.readAll());
+    // The pages are written in Windows-1252.
+    const QByteArray bytes = file.readAll();
+    return QString::fromStdString(platform::toUtf8(std::string_view(bytes.constData(), bytes.size())));
 }
 
 QString titleOf(const QString& html, const QString& fallback) {
@@ -102,6 +105,11 @@ HelpWindow::HelpWindow(const QString& pagesFolder, QWidget* parent)
     connect(m_contents, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { showPage(item->data(Qt::UserRole).toString()); });
     connect(m_words, &QLineEdit::returnPressed, this, [this] { showSearch(m_words->text()); });
+    // The search page of the pages works by a script this window does not run: its own search
+    // takes the place of the page wherever a link leads there.
+    connect(m_page, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        if (url.fileName() == "search.html") showSearch(m_words->text());
+    });
     loadContents();
 }
 

@@ -135,6 +135,12 @@ TEST_F(HelpFileTest, WithoutABrowserTheHelpOpensInItsOwnWindow) {
     QTest::keyClick(words, Qt::Key_Return);
     EXPECT_TRUE(page->toPlainText().contains("beamhub")) << page->toPlainText().toStdString();
     EXPECT_FALSE(page->toPlainText().contains("Logpull")) << page->toPlainText().toStdString();
+    // The "Search" link at the foot of every page leads to the same search, not to a page
+    // whose script this window cannot run.
+    window->showPage("analysis.html");
+    page->setSource(QUrl("search.html"));
+    EXPECT_TRUE(page->toPlainText().startsWith("Search")) << page->toPlainText().toStdString();
+    EXPECT_TRUE(page->toPlainText().contains("beamhub")) << page->toPlainText().toStdString();
     EXPECT_TRUE(messages.requests().empty());
     window->close();
 }
