@@ -43,6 +43,14 @@ BENCHMARKS = [
 ]
 
 
+def write_whole(path, text):
+    """Replaces a file whole through a temporary file beside it, so an interrupted run keeps the
+    figures of the runs before it."""
+    temporary = path.with_name(path.name + ".tmp")
+    temporary.write_text(text)
+    os.replace(temporary, path)
+
+
 def nice_prefix():
     """`nice -n -5` where the user may raise the priority, else nothing."""
     try:
@@ -82,7 +90,7 @@ def merge(fresh, out):
         new_names = {b.get("name") for b in report.get("benchmarks", [])}
         kept = [b for b in json.loads(out.read_text()).get("benchmarks", []) if b.get("name") not in new_names]
         report["benchmarks"] = kept + report.get("benchmarks", [])
-    out.write_text(json.dumps(report, indent=1))
+    write_whole(out, json.dumps(report, indent=1))
     fresh.unlink()
 
 
@@ -175,7 +183,7 @@ def table(results, out):
     ]
     for row in rows:
         lines.append("| " + " | ".join(str(c).replace("|", "/") for c in row) + " |")
-    out.write_text("\n".join(lines) + "\n")
+    write_whole(out, "\n".join(lines) + "\n")
     print(f"wrote {out} ({len(rows)} rows)")
 
 
