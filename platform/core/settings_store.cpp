@@ -346,20 +346,26 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
                                          ") and could not be put aside: " + aside.message());
             return fresh;
         }
-        {
+        bool kept = values.empty();
+        if (!kept) {
             Transaction change(**fresh);
             for (const auto& v : values) {
                 (void)(*fresh)->upsert(v.section, v.name, v.isNumber ? nullptr : &v.text, v.number);
             }
-            (void)change.commit();
+            kept = change.commit().ok();
+            // Nothing of a change that was rolled back counts as written.
+            if (!kept) (*fresh)->m_seen.clear();
         }
         (*fresh)->m_untold.insert(
             (*fresh)->m_untold.begin(),
             "The settings file " + path + " was damaged (" + detail + "). It was put aside as " + *aside +
                 (values.empty()
                      ? "; nothing could be read from it, so the settings start from their defaults."
-                     : "; " + std::to_string(values.size()) +
-                           " values could still be read from it, the others start from their defaults."));
+                 : kept ? "; " + std::to_string(values.size()) +
+                              " values could still be read from it, the others start from their defaults."
+                        : "; the " + std::to_string(values.size()) +
+                              " values that could still be read could not be written to the new file, so the "
+                              "settings start from their defaults."));
         return fresh;
     }
 }
