@@ -60,8 +60,6 @@ ColumnMapping SetConvertColumn(const shared::ChannelDescriptorTable& table, std:
     return m;
 }
 
-// The longest a converted file's session can be: its times are 32-bit milliseconds.
-constexpr double kLongestSessionS = 2147483.647;
 // Past this many rows or samples a count stands for no file that can be read or written.
 constexpr double kMostCount = 1e15;
 
@@ -217,9 +215,9 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     // Rows past the end time the header gives are converted too: the data runs on to the end
     // of its last row.
     const double duration = *read > rows ? static_cast<double>(*read) * interval : span;
-    if (!(duration * 1000.0 <= kLongestSessionS * 1000.0)) {
+    if (!(duration * 1000.0 <= kLongestConvertedSeconds * 1000.0)) {
         return fail(convertError("The file's rows run for " + seconds(duration) + ", longer than the " +
-                                 seconds(kLongestSessionS) + " a converted file's times can hold")
+                                 seconds(kLongestConvertedSeconds) + " a converted file's times can hold")
                         .message);
     }
     if (services.progress && !services.progress("Converting data format", -1)) return outcome;
@@ -234,7 +232,7 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         if (!count) return fail(std::string(kConvertErrorText));
         samples += *count;
     }
-    if (samples > (shared::kMemoryPageSize * 0x10000 - shared::kMemoryPageSize - 1) / 4) {
+    if (samples > kMostConvertedSamples) {
         return fail(convertError("The converted samples would not fit a data file: " +
                                  std::to_string(samples) + " samples")
                         .message);

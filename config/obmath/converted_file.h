@@ -6,6 +6,7 @@
 // back to back in table order.
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,11 +15,18 @@
 #include "config/obmath/ascii_input.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
+#include "shared/logger_memory.h"
 
 namespace config {
 
 inline constexpr std::uint16_t kConvertedSerialNumber = 9999;
 inline constexpr std::string_view kHeaderErrorText = "Error creating file header";
+/// The longest session a converted file can hold: its times are 32-bit milliseconds.
+inline constexpr double kLongestConvertedSeconds = std::numeric_limits<std::int32_t>::max() / 1000.0;
+/// The most samples a converted file can address: 4 bytes each behind the header's page, in
+/// pages of a 16-bit page number.
+inline constexpr std::uint64_t kMostConvertedSamples =
+    (std::uint64_t{shared::kMemoryPageSize} * 0x10000 - shared::kMemoryPageSize - 1) / 4;
 
 /// One converted channel: the descriptor it is mapped to and its resampled values.
 struct ConvertedColumn {
