@@ -273,14 +273,14 @@ std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, i
     // Something other than a file at the path is refused below with its reason, not taken
     // for a missing file.
     std::error_code ec;
-    const bool present = std::filesystem::exists(platform::resolveExisting(path), ec);
-    if (!shared::FileExists(path) && !present) {
+    const std::string resolved = platform::resolveExisting(path);
+    if (!std::filesystem::exists(resolved, ec)) {
         if (folder >= 0 && folder < core::kFolderCount)
             session.Folders[static_cast<std::size_t>(folder)].TrackFile.clear();
         session.Track.Loaded = core::kFalse;
         return core::UserMessage{kLoadTrackTitle, "Can't open file: " + path};
     }
-    auto fresh = ReadTrackFile(platform::resolveExisting(path), session.Track);
+    auto fresh = ReadTrackFile(resolved, session.Track);
     if (!fresh)
         return core::UserMessage{kLoadTrackTitle,
                                  std::string(kLoadTrackErrorText) + "\n\n" + fresh.message()};

@@ -84,7 +84,8 @@ platform::Result<Workbook> readCsvWorkbook(const std::string& path) {
                                                 "Unable to read file " + path + "\n" + bytes.message());
     }
     Workbook book;
-    book.Sheets.push_back(parseCsv(std::string(bytes->begin(), bytes->end())));
+    book.Sheets.push_back(
+        parseCsv(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
     return book;
 }
 
