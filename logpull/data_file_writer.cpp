@@ -22,22 +22,6 @@ constexpr int kMaxNameAttempts = 100000;
 // A file being downloaded is hidden until it is complete.
 constexpr const char* kTemporaryPrefix = ".download-";
 
-// Moves the file without ever replacing one of the same name.
-int renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    // File systems without the flag: a hard link fails when the name is taken.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        return errno;
-    }
-    ::unlink(from.c_str());
-    return 0;
-}
-
 }  // namespace
 
 platform::Result<DataFileWriter> DataFileWriter::create(const std::string& folder) {
@@ -87,7 +71,7 @@ platform::Result<std::string> DataFileWriter::commit(const std::function<std::st
         if (platform::resolveExisting(path) != path) {
             continue;  // the name is taken in another case
         }
-        const int err = renameNoReplace(m_tempPath, path);
+        const int err = platform::renameNoReplace(m_tempPath, path);
         if (err == 0) {
             m_tempPath.clear();
             m_fd.reset();

@@ -21,11 +21,11 @@ Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
                 int* systemError = nullptr);
 /// Flushes the folder entry of a path to disk.
 Status syncFolder(const std::string& path);
-/// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
 /// Opens a path with `flags` (O_NONBLOCK added, so a FIFO or a device at the path cannot hang
 /// the open) and takes it only when it is a regular file: anything else is Refused, naming the
 /// path. The descriptor returned blocks as usual.
 Result<UniqueFd> openRegularFile(const std::string& path, int flags);
+/// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
 Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
                              std::span<std::uint8_t> out);
 

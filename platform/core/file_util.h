@@ -152,6 +152,11 @@ struct FilePiece {
 /// extends the file, zeros filling a gap. Every byte no piece covers stays as it was.
 Status updateFileAtomically(const std::string& path, std::initializer_list<FilePiece> pieces);
 
+/// Moves a file to a new name without ever replacing one there: 0, or the error number
+/// (EEXIST when the name is taken). File systems without an exclusive rename get a hard link
+/// and the old name removed.
+int renameNoReplace(const std::string& from, const std::string& to);
+
 /// An exclusive advisory lock (flock) on a lock file, held until destroyed. Programs that
 /// read, change and write back a shared file take it around the whole sequence. A file that
 /// is replaced by rename must be guarded by a separate lock file (e.g. path + ".lock").

@@ -52,11 +52,6 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// rename() that fails rather than replace the target.
-int renameNoReplace(const std::string& from, const std::string& to) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-}
-
 }  // namespace
 
 std::vector<SalvagedValue> salvage(sqlite3* db) {
@@ -97,18 +92,27 @@ Result<std::string> putAside(const std::string& path) {
     for (int n = 1; n < 1000; ++n) {
         const std::string candidate = path + ".damaged" + (n == 1 ? "" : "-" + std::to_string(n));
         if (exists(candidate) || exists(candidate + "-wal") || exists(candidate + "-shm")) continue;
-        if (renameNoReplace(path, candidate) == 0) {
+        const int err = renameNoReplace(path, candidate);
+        if (err == 0) {
             aside = candidate;
             break;
         }
-        if (errno != EEXIST) {
-            return Result<std::string>::fail(ErrorCode::Io, "Unable to rename " + path + " to " + candidate +
-                                                                " : " + std::strerror(errno));
+        if (err != EEXIST) {
+            return Result<std::string>::fail(
+                ErrorCode::Io, "Unable to rename " + path + " to " + candidate + " : " + std::strerror(err));
         }
     }
     if (aside.empty()) return Result<std::string>::fail(ErrorCode::Io, "No free name beside " + path);
+    // The log goes with its file, or a new store at the path would take it over: when it
+    // cannot be moved, the file is put back and the store is not replaced.
     for (const char* ending : {"-wal", "-shm"}) {
-        if (exists(path + ending)) (void)renameNoReplace(path + ending, aside + ending);
+        if (!exists(path + ending)) continue;
+        if (const int err = renameNoReplace(path + ending, aside + ending); err != 0) {
+            if (std::string(ending) == "-shm") continue;  // rebuilt from the log by whoever opens it
+            (void)renameNoReplace(aside, path);
+            return Result<std::string>::fail(ErrorCode::Io, "Unable to rename " + path + ending + " to " +
+                                                                aside + ending + " : " + std::strerror(err));
+        }
     }
     return aside;
 }

@@ -412,12 +412,23 @@ std::optional<std::string> SettingsStore::find(std::string_view section, std::st
         value = st.value(0);
     } else if (rc != SQLITE_DONE) {
         (void)call.failed(rc);
-        m_seen.try_emplace(valueKey(sectionKey, key), std::nullopt);
+        // Unread: counted as absent until a read gets through, which then says what was there.
+        const std::string seenKey = valueKey(sectionKey, key);
+        if (m_seen.try_emplace(seenKey, std::nullopt).second) m_unread.insert(seenKey);
         return std::nullopt;
     }
     call.succeeded();
-    m_seen.try_emplace(valueKey(sectionKey, key), value);
+    rememberRead(valueKey(sectionKey, key), value);
     return value;
+}
+
+void SettingsStore::rememberRead(const std::string& key, const std::optional<std::string>& value) const {
+    // The first read that got through stands; one recorded by a failed read is replaced.
+    if (m_unread.erase(key) > 0) {
+        m_seen[key] = value;
+    } else {
+        m_seen.try_emplace(key, value);
+    }
 }
 
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
@@ -493,7 +504,10 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     }
     if (rc != SQLITE_DONE) return call.failed(rc);
     call.succeeded();
-    if (sqlite3_changes(m_db) > 0) m_seen[key] = written;
+    if (sqlite3_changes(m_db) > 0) {
+        m_seen[key] = written;
+        m_unread.erase(key);
+    }
     return {};
 }
 
@@ -522,7 +536,9 @@ Status SettingsStore::deleteValue(std::string_view section, std::string_view nam
     }
     if (rc != SQLITE_DONE) return call.failed(rc);
     call.succeeded();
-    m_seen[valueKey(sectionKey, foldCase(name))] = std::nullopt;
+    const std::string key = valueKey(sectionKey, foldCase(name));
+    m_seen[key] = std::nullopt;
+    m_unread.erase(key);
     return {};
 }
 
@@ -543,7 +559,10 @@ Status SettingsStore::deleteSection(std::string_view section) {
     const std::string own = valueKey(sectionKey, "");
     const std::string under = sectionKey + "\\";
     for (auto& [key, value] : m_seen) {
-        if (key.compare(0, own.size(), own) == 0 || key.compare(0, under.size(), under) == 0) value.reset();
+        if (key.compare(0, own.size(), own) == 0 || key.compare(0, under.size(), under) == 0) {
+            value.reset();
+            m_unread.erase(key);
+        }
     }
     return {};
 }
@@ -564,7 +583,7 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
         return {};
     }
     call.succeeded();
-    for (const auto& [name, value] : out) m_seen.try_emplace(valueKey(sectionKey, foldCase(name)), value);
+    for (const auto& [name, value] : out) rememberRead(valueKey(sectionKey, foldCase(name)), value);
     return out;
 }
 

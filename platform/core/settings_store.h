@@ -28,6 +28,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -167,7 +168,10 @@ private:
     mutable bool m_reported[static_cast<int>(Problem::Count)] = {};
     // What this program first read of each value (nothing: absent or unreadable) or last wrote,
     // by section and name key.
+    void rememberRead(const std::string& key, const std::optional<std::string>& value) const;
     mutable std::unordered_map<std::string, std::optional<std::string>> m_seen;
+    /// The values of m_seen recorded by a read that failed, not by one that got through.
+    mutable std::unordered_set<std::string> m_unread;
     std::thread::id m_changesOnlyThread;
 
     // Guarded by m_handlerMutex.

@@ -47,6 +47,7 @@ public:
     /// The width the numerics panel's labels need (twips); the window is laid out again when
     /// it changed.
     void setNumericMinimum(double twips);
+    double numericMinimum() const { return m_numericMinimum; }
     /// A mouse event of the splitter (any other event: None). Released: the drag ended, the
     /// divider may have changed and the window has been laid out again; its full redraw is due.
     BarStep splitterEvent(QEvent* event);

@@ -122,6 +122,9 @@ void TraceGraphForm::DrawLineGraphs() {
     drawTraces();
     m_panes->showTitles(m_engine->titles());
     showNumerics();
+    // The panel takes the width its labels need at a full redraw; a cursor move only widens it
+    // (below), so values changing width under a moving cursor never lay the window out anew.
+    m_panes->setNumericMinimum(m_numericsLabels->neededWidth() * kTwipsPerPixel);
 }
 
 void TraceGraphForm::RedrawAxisLabels() {
@@ -134,7 +137,8 @@ void TraceGraphForm::RedrawAxisLabels() {
 
 void TraceGraphForm::showNumerics() {
     m_numericsLabels->show(m_engine->numerics());
-    m_panes->setNumericMinimum(m_numericsLabels->neededWidth() * kTwipsPerPixel);
+    const double needed = m_numericsLabels->neededWidth() * kTwipsPerPixel;
+    if (needed > m_panes->numericMinimum()) m_panes->setNumericMinimum(needed);
 }
 
 PointerPlacement TraceGraphForm::pointerPlacement() const {
