@@ -1,11 +1,15 @@
 #include "tools/sampledata/sample_install.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/reports/report_definitions.h"
+#include "config/obmath/onboard_math_editor.h"
+#include "shared/math/math_constants.h"
 #include "config/features/telemetry_setup.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"
@@ -253,6 +257,46 @@ platform::Status fail(const fs::path& what, const std::string& why) {
     return platform::Status::fail(platform::ErrorCode::Io, what.string() + ": " + why);
 }
 
+// The shortest text that reads back as the number ("2", "5.4").
+std::string numberText(double value) {
+    char text[32];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    return std::string(text, end);
+}
+
+// The global constants of the sample car's wheel and gearing, as the constants editor saves
+// them.
+platform::Status writeSampleConstants(const fs::path& setup) {
+    const std::string file = shared::math::ConstantFilePath(setup.string());
+    if (fs::exists(file)) return {};
+    const std::vector<shared::math::ConstantRecord> constants = {
+        {std::string(sampledata::kWheelCircumferenceName), numberText(sampledata::kWheelCircumferenceM)},
+        {std::string(sampledata::kTopGearRatioName), numberText(sampledata::kGearRatios.back())},
+    };
+    if (auto s = shared::math::SaveGlobalConstants(setup.string(), constants); !s)
+        return fail(file, s.message());
+    return {};
+}
+
+// One on-board math channel, the road speed in km/h, made and saved as the on-board math
+// window makes and saves it. It is not logged: the sample car's logging table stays as it is.
+platform::Status writeSampleOnboardMath(const fs::path& math) {
+    const fs::path file = math / config::kOnboardMathFile;
+    if (fs::exists(file)) return {};
+    config::OnboardMathEditor editor{config::OnboardMathDefinitions{}};
+    const auto name = editor.newChannelName(sampledata::kSpeedKmhName);
+    if (!std::holds_alternative<std::string>(name))
+        return fail(file, std::get<config::EditorMessage>(name).text);
+    editor.addChannel(std::get<std::string>(name));
+    std::vector<std::string> channelNames;
+    for (const auto& c : kChannels) channelNames.emplace_back(c.name);
+    const auto checked = editor.validate(sampledata::kSpeedKmhMath, {}, channelNames);
+    if (!checked.Accepted) return fail(file, checked.Error);
+    if (auto s = config::WriteMathFile(math.string(), editor.definitions().lines); !s)
+        return fail(file, s.message());
+    return {};
+}
+
 }  // namespace
 
 namespace sampledata {
@@ -320,6 +364,9 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = shared::WriteTelemetryPackets(setup.string(), 1, packets, descriptors); !s)
             return fail(packetFile, s.message());
     }
+
+    if (auto s = writeSampleConstants(setup); !s) return s;
+    if (auto s = writeSampleOnboardMath(root / "Math"); !s) return s;
 
     // The suite's help as it is installed with the programs (the help file and its HTML pages),
     // written afresh so an older sample install gets the pages too.

@@ -1,8 +1,9 @@
 #pragma once
 // The sample install folder of the README's run command: a channel descriptor file, car 1
 // (with the calibrations of its analog channels and its radio set-up), its telemetry packet
-// table, one logged outing of six laps of the sample circuit and the circuit's track map, all
-// made by code from their documented layouts, and the telemetry settings the radio server
+// table, two global constants and one on-board math channel, one logged outing of six laps
+// of the sample circuit and the circuit's track map, all made by code from their documented
+// layouts, and the telemetry settings the radio server
 // starts on. The car file and the outing's header share one set of car settings, and the
 // logger emulator the run command starts holds the same outing.
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/result.h"
@@ -21,7 +23,16 @@ namespace sampledata {
 
 inline constexpr const char* kSampleOutingFile = "SAMPLE01.DAT";
 
-/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, Data/SAMPLE01.DAT, the report
+/// The global constants of the sample install: the sample car's wheel circumference in metres
+/// and its overall gear ratio in top gear (final drive included).
+inline constexpr std::string_view kWheelCircumferenceName = "Wheel Circumference";
+inline constexpr std::string_view kTopGearRatioName = "Top Gear Ratio";
+/// The on-board math channel of the sample install (channel 192): the road speed in km/h.
+inline constexpr std::string_view kSpeedKmhName = "Speed kmh";
+inline constexpr std::string_view kSpeedKmhMath = "System Speed * 1.609344";
+
+/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, the global constants
+/// Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT, the report
 /// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of corner speeds)
 /// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
 /// already is kept as it is.

@@ -12,12 +12,9 @@ constexpr double kG = 9.8065;
 constexpr double kStepM = 0.25;     // the distance grid the car is driven on
 constexpr double kEasementM = 6.0;  // the line eases into a corner over twice this
 
-// The car: mass, drag (N per (m/s)²), the wheel's rolling circumference and the gearbox
-// (engine turns per wheel turn in each gear, final drive included).
+// The car: mass and drag (N per (m/s)²); its wheel and gearbox are in the header.
 constexpr double kMassKg = 640.0;
 constexpr double kDragCoefficient = 1.1;
-constexpr double kWheelCircumferenceM = 2.0;
-constexpr std::array<double, 6> kGearRatios = {13.2, 10.2, 8.3, 7.0, 6.1, 5.4};
 constexpr double kUpshiftRpm = 11800.0;
 constexpr double kDownshiftRpm = 10800.0;  // the lower gear is taken when it turns no faster
 constexpr double kIdleRpm = 3500.0;

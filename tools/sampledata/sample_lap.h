@@ -23,6 +23,11 @@ namespace sampledata {
 inline constexpr double kFeetPerMetre = 1.0 / 0.3048;
 inline constexpr double kMphPerMetrePerSecond = 3600.0 / 1609.344;
 
+/// The sample car's wheel (its rolling circumference) and gearbox (engine turns per wheel
+/// turn in each gear, final drive included).
+inline constexpr double kWheelCircumferenceM = 2.0;
+inline constexpr std::array<double, 6> kGearRatios = {13.2, 10.2, 8.3, 7.0, 6.1, 5.4};
+
 /// One stretch of the sample circuit: a straight (radius 0) or a left-hand corner.
 struct CircuitStretch {
     double length = 0.0;  // m along the line

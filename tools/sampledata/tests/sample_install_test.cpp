@@ -34,6 +34,9 @@
 #include "config/channels/channel_state.h"
 #include "config/features/logging_table.h"
 #include "config/features/telemetry_setup.h"
+#include "config/obmath/onboard_constants_editor.h"
+#include "config/obmath/onboard_math_compiler.h"
+#include "config/obmath/onboard_math_file.h"
 #include "shared/channel_lists.h"
 #include "shared/setup_sheet.h"
 #include "shared/telemetry_packets.h"
@@ -668,6 +671,54 @@ TEST_F(SampleInstallTest, TheLastStateOpensTheSampleWithItsWindowsTiled) {
             EXPECT_TRUE(apart) << a << " overlaps " << b;
         }
     }
+}
+
+TEST_F(SampleInstallTest, GlobalConstantsHoldTheSampleCarsWheelAndTopGear) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    const auto read = config::ReadGlobalConstants((m_root / "Setup").string());
+    EXPECT_TRUE(read.messages.empty());
+    ASSERT_EQ(read.constants.size(), 2u);
+    EXPECT_EQ(read.constants[0].name, sampledata::kWheelCircumferenceName);
+    EXPECT_EQ(read.constants[0].value, "2");
+    EXPECT_EQ(read.constants[1].name, sampledata::kTopGearRatioName);
+    EXPECT_EQ(read.constants[1].value, "5.4");
+    // Top gear at the engine speed the car changes up at: the wheel turns and the ratio give
+    // back the road speed the gearbox gives.
+    const double rpm = 11000.0;
+    const double speed = rpm / std::stod(read.constants[1].value) / 60.0 * std::stod(read.constants[0].value);
+    EXPECT_NEAR(speed, rpm / sampledata::kGearRatios.back() / 60.0 * sampledata::kWheelCircumferenceM, 1e-9);
+}
+
+TEST_F(SampleInstallTest, OnboardMathChannelCompilesAgainstTheSampleCar) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    const auto read = config::ReadMathFile((m_root / "Math").string());
+    ASSERT_TRUE(read.status.ok()) << read.status.message();
+    ASSERT_EQ(read.definitions.lines.size(), 1u);
+    EXPECT_EQ(read.definitions.names[0], "Speed_kmh");
+
+    const std::string setup = (m_root / "Setup").string();
+    shared::CarStore cars("8.1.0");
+    ASSERT_TRUE(cars.LoadCarFile(setup, 1).ok());
+    config::ChannelState channels;
+    ASSERT_TRUE(channels.read(setup).ok());
+    ASSERT_TRUE(
+        channels.buildCarChannels(setup, cars.record().TagIds, {}, shared::AvailabilityOptions{}).ok());
+    std::vector<std::string> names;
+    for (const auto& entry : channels.carChannels().Entries)
+        names.emplace_back(platform::trimRight(platform::fetchText(entry.ChannelName)));
+
+    const auto compiled =
+        config::CompileAllMath({config::mathStringOf(read.definitions.lines[0])}, names, {});
+    EXPECT_TRUE(compiled.failures.empty()) << compiled.failureMessage();
+    using config::TokenKind;
+    const std::vector<config::OnboardToken> speedTimesFactor = {
+        {static_cast<int>(TokenKind::Channel), 65},
+        {static_cast<int>(TokenKind::Literal), 0},
+        {static_cast<int>(TokenKind::Operator), static_cast<int>(*config::FindMathFunction("*"))},
+    };
+    EXPECT_EQ(compiled.channels[0], speedTimesFactor);
+    ASSERT_EQ(compiled.literals.size(), 1u);
+    EXPECT_FLOAT_EQ(compiled.literals[0], 1.609344f);
 }
 
 TEST_F(SampleInstallTest, FilesThatAreThereAlreadyAreKept) {
