@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/mainwindow/settings_values.h"
+#include "analysis/mainwindow/window_layout.h"
 #include "analysis/reports/report_definitions.h"
 #include "config/obmath/onboard_math_editor.h"
 #include "shared/math/math_constants.h"
@@ -430,21 +432,23 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
     // graph, in twips of the main window's client area as it first opens.
     struct Tile {
         const char* section;
-        int left, top, width, height;
+        std::int32_t left, top, width, height;
     };
     const Tile tiles[] = {
-        {"Analysis\\Channels", 0, 0, 4200, 9300},
-        {"Analysis\\Graph\\F0", 4200, 0, 10700, 5400},
-        {"Analysis\\TrackMap\\F0", 4200, 5400, 10700, 3900},
+        {"Channels", 0, 0, 4200, 9300},
+        {"Graph\\F0", 4200, 0, 10700, 5400},
+        {"TrackMap\\F0", 4200, 5400, 10700, 3900},
     };
     for (const auto& t : tiles) {
-        if (store.find(t.section, "Active")) continue;
-        const std::pair<const char*, int> values[] = {
-            {"Left", t.left}, {"Top", t.top}, {"Width", t.width}, {"Height", t.height}, {"State", 0}};
-        if (auto st = store.saveBool(t.section, "Active", true); !st) return st;
-        for (const auto& [name, value] : values) {
-            if (auto st = store.saveString(t.section, name, std::to_string(value)); !st) return st;
-        }
+        if (store.find(analysis::mainwindow::analysisSection(t.section), "Active")) continue;
+        analysis::mainwindow::WindowLayout layout = analysis::mainwindow::defaultLayout(t.section);
+        layout.Active = -1;
+        layout.Left = t.left;
+        layout.Top = t.top;
+        layout.Width = t.width;
+        layout.Height = t.height;
+        layout.State = 0;
+        if (auto st = analysis::mainwindow::SaveWindowLayout(store, t.section, layout); !st) return st;
     }
     // Folder 0's track is the sample circuit's map.
     constexpr const char* kTrack = "Analysis\\Track\\F0";
