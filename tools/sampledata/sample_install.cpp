@@ -310,13 +310,6 @@ SampleOuting sampleOuting() {
     return outing;
 }
 
-std::optional<std::int32_t> sampleChannelRaw(std::int16_t channelId, const CarState& state) {
-    for (const auto& c : kChannels) {
-        if (c.id == channelId) return c.raw(state);
-    }
-    return std::nullopt;
-}
-
 platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path setup = root / "Setup";
     const fs::path data = root / "Data";

@@ -52,10 +52,6 @@ struct SampleOuting {
 };
 SampleOuting sampleOuting();
 
-/// The raw sample the sample car's logger holds for a logged channel with the car in a state
-/// (what it logs, and what it reads live); nothing for a channel the car does not log.
-std::optional<std::int32_t> sampleChannelRaw(std::int16_t channelId, const CarState& state);
-
 /// The UDP port the sample settings send telemetry to.
 inline constexpr std::uint16_t kSampleTelemetryPort = 47321;
 
