@@ -171,6 +171,12 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
     return outcome;
 }
 
+std::string legendText(const core::ChannelRecord& channel, const reports::ChannelEntry& row) {
+    const std::string_view name(channel.ChannelName.data(), channel.ChannelName.size());
+    return std::string(platform::trimRight(name)) + " - " + reports::StatisticName(row.StatisticKind) + " (" +
+           reports::SegmentKindName(row.SegmentKind) + ")";
+}
+
 std::vector<LegendPlace> legendPlaces(const std::vector<double>& textWidths, double pictureWidth,
                                       double bottomRow) {
     constexpr double kColumn = 2200;

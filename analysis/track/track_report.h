@@ -61,6 +61,9 @@ TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::T
                                  TrackReportDefinition& definition, TrackReportLabels& labels,
                                  int folderNumber);
 
+/// The legend entry of a report row shown for a channel: "name - statistic (segments)".
+std::string legendText(const core::ChannelRecord& channel, const reports::ChannelEntry& row);
+
 /// Where the report's channel legend stands at the foot of a picture `pictureWidth` wide
 /// whose last legend row starts at `bottomRow`: entries from the left on a grid of 2,200
 /// twips, a wider entry taking as many grid columns as its text needs, a new row above when

@@ -131,8 +131,7 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
         const core::ChannelRecord* channel = c >= 0 ? core::channelAt(*outing, c) : nullptr;
         if (!channel) continue;
         page.setForeColor(paletteColour(context, channel->ColourIndex));
-        lines.at(column, trimmed(channel->ChannelName) + " - " + reports::StatisticName(row.StatisticKind) +
-                             " (" + reports::SegmentKindName(row.SegmentKind) + ")");
+        lines.at(column, track::legendText(*channel, row));
         column += 40;
         if (column > 120) column = 5;
     }

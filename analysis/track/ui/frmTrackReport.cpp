@@ -151,8 +151,7 @@ void frmTrackReport::DrawDataLabels() {
         if (c == -1) continue;
         const core::ChannelRecord& channel = outing->Channels[static_cast<std::size_t>(c)];
         const auto index = channel.ColourIndex;
-        legend.push_back({trim(channel.ChannelName) + " - " + reports::StatisticName(row.StatisticKind) +
-                              " (" + reports::SegmentKindName(row.SegmentKind) + ")",
+        legend.push_back({track::legendText(channel, row),
                           index >= 0 && index < 20 ? context.palette[static_cast<std::size_t>(index)]
                                                    : platform::ui::kBlack});
         widths.push_back(picture.TextWidth(legend.back().Text));
