@@ -9,22 +9,51 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
+#include <type_traits>
 
 #include "platform/core/byte_io.h"
 
 namespace shared {
 
-/// Fills a record field by field from a ByteReader.
-class FieldReader {
-public:
-    explicit FieldReader(platform::ByteReader& in) : m_in(in) {}
+template <class T>
+constexpr std::size_t storedSize();
 
-    void operator()(std::uint8_t& x) { x = m_in.u8(); }
-    void operator()(char& x) { x = static_cast<char>(m_in.u8()); }
-    void operator()(std::int16_t& x) { x = m_in.i16(); }
-    void operator()(std::uint16_t& x) { x = m_in.u16(); }
-    void operator()(std::int32_t& x) { x = m_in.i32(); }
-    void operator()(float& x) { x = m_in.f32(); }
+namespace detail {
+
+/// Bytes known to hold a whole record: its fields are taken without a test each.
+class InsideBytes {
+public:
+    explicit InsideBytes(const std::uint8_t* p) : m_p(p) {}
+
+    template <class T>
+    T next() {
+        const T v = platform::loadLittle<T>(m_p);
+        m_p += sizeof(T);
+        return v;
+    }
+    void bytes(std::span<std::uint8_t> out) {
+        std::memcpy(out.data(), m_p, out.size());
+        m_p += out.size();
+    }
+
+private:
+    const std::uint8_t* m_p;
+};
+
+/// Fills a record field by field from a source of little-endian fields.
+template <class Source>
+class BasicFieldReader {
+public:
+    explicit BasicFieldReader(Source& in) : m_in(in) {}
+
+    void operator()(std::uint8_t& x) { x = m_in.template next<std::uint8_t>(); }
+    void operator()(char& x) { x = static_cast<char>(m_in.template next<std::uint8_t>()); }
+    void operator()(std::int16_t& x) { x = m_in.template next<std::int16_t>(); }
+    void operator()(std::uint16_t& x) { x = m_in.template next<std::uint16_t>(); }
+    void operator()(std::int32_t& x) { x = m_in.template next<std::int32_t>(); }
+    void operator()(float& x) { x = m_in.template next<float>(); }
     template <class T, std::size_t N>
     void operator()(std::array<T, N>& a) {
         for (auto& e : a) (*this)(e);
@@ -39,8 +68,21 @@ public:
         m_in.bytes(a);
     }
     template <class T>
-    requires requires(FieldReader& v, T& t) { T::visit(v, t); }
-    void operator()(T& t) { T::visit(*this, t); }
+    requires requires(BasicFieldReader& v, T& t) { T::visit(v, t); }
+    void operator()(T& t) {
+        if constexpr (std::is_same_v<Source, platform::ByteReader>) {
+            // A record the reader holds whole is read without a test per field.
+            constexpr std::size_t size = storedSize<T>();
+            if (const std::uint8_t* whole = m_in.inside(size)) {
+                InsideBytes bytes(whole);
+                BasicFieldReader<InsideBytes> inside(bytes);
+                inside(t);
+                m_in.skip(size);
+                return;
+            }
+        }
+        T::visit(*this, t);
+    }
     template <class A, class B, class... Rest>
     void operator()(A& a, B& b, Rest&... rest) {
         (*this)(a);
@@ -49,8 +91,14 @@ public:
     }
 
 private:
-    platform::ByteReader& m_in;
+    Source& m_in;
 };
+
+}  // namespace detail
+
+/// Fills a record field by field from a ByteReader; a record cut short reads zeros past the
+/// end and sets overrun().
+using FieldReader = detail::BasicFieldReader<platform::ByteReader>;
 
 /// Writes a record field by field through a ByteWriter.
 class FieldWriter {

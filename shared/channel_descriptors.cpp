@@ -21,9 +21,7 @@ using platform::Status;
 constexpr std::int64_t kMaxDescriptors = 32767;  // the programs count descriptors in 16 bits
 
 std::span<const char> trimmedField(std::span<const char> field) {
-    std::size_t n = field.size();
-    while (n > 0 && (field[n - 1] == ' ' || field[n - 1] == '\0')) --n;
-    return field.first(n);
+    return field.first(platform::fieldTextLength(field));
 }
 
 // upperCp1252 of every byte, for making many name keys.
@@ -236,7 +234,9 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                               ChannelDescriptorCache& cache) {
-    const auto stamp = platform::fileStampOf(ChannelDescriptorPath(setupDirectory));
+    // The name is looked up in any case only when the file is not there as named.
+    auto stamp = platform::fileStampOf(FolderFileAsNamed(setupDirectory, kChannelDescriptorFileName));
+    if (!stamp) stamp = platform::fileStampOf(ChannelDescriptorPath(setupDirectory));
     if (stamp && cache.Stamp && *stamp == *cache.Stamp && !cache.Bytes.empty()) {
         table = cache.Table;
         return {};

@@ -155,11 +155,15 @@ std::string StripPath(std::string_view path) {
     return std::string(path.substr(pos + 1));
 }
 
-std::string FolderFile(std::string_view folder, std::string_view fileName) {
+std::string FolderFileAsNamed(std::string_view folder, std::string_view fileName) {
     std::string path(platform::trimRight(folder));
     path += '/';
     path += fileName;
-    return platform::resolveExisting(path);
+    return path;
+}
+
+std::string FolderFile(std::string_view folder, std::string_view fileName) {
+    return platform::resolveExisting(FolderFileAsNamed(folder, fileName));
 }
 
 std::string HelpFileCandidate(std::string_view programTitle) {

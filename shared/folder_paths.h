@@ -73,6 +73,8 @@ std::string StripPath(std::string_view path);
 /// A file in a folder: the folder without trailing blanks, "/" and the name, matched
 /// without regard to case when such a file exists.
 std::string FolderFile(std::string_view folder, std::string_view fileName);
+/// The same path with the name as given, not looked up.
+std::string FolderFileAsNamed(std::string_view folder, std::string_view fileName);
 
 /// Title and text of the warning shown when the help file is missing.
 inline constexpr std::string_view kLoadHelpTitle = "Load Help";

@@ -1,6 +1,7 @@
 #include "analysis/core/channel_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "analysis/core/logger_data_file.h"
@@ -15,18 +16,14 @@ constexpr std::size_t kMathSearchStart = 1023;
 
 template <std::size_t N, std::size_t M>
 void copyText(std::array<char, N>& to, const std::array<char, M>& from) {
-    for (std::size_t i = 0; i < N; ++i) to[i] = i < M ? from[i] : ' ';
-}
-
-std::size_t trimmedLength(std::span<const char> text) {
-    std::size_t n = text.size();
-    while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\0')) --n;
-    return n;
+    std::memcpy(to.data(), from.data(), std::min(N, M));
+    if constexpr (N > M) std::memset(to.data() + M, ' ', N - M);
 }
 
 void takeDescriptor(ChannelRecord& r, const shared::ChannelDescriptor& d, std::int16_t index) {
     copyText(r.ChannelName, d.ChannelName);
-    const std::size_t shortLength = std::min<std::size_t>(trimmedLength(d.ChannelName), r.ShortName.size());
+    const std::size_t shortLength =
+        std::min<std::size_t>(platform::fieldTextLength(d.ChannelName), r.ShortName.size());
     r.ShortName.fill(' ');
     std::copy_n(d.ChannelName.begin(), shortLength, r.ShortName.begin());
     copyText(r.Units, d.ChannelUnits);
@@ -237,7 +234,7 @@ void FindSpecialChannels(OutingRecord& outing) {
         ChannelRecord& r = outing.Channels[static_cast<std::size_t>(k)];
         r.ChannelType = static_cast<std::int16_t>(ChannelType::Standard);
         // Only a name as long as a special name can be one: the others are not upper-cased.
-        const std::size_t length = trimmedLength(r.ChannelName);
+        const std::size_t length = platform::fieldTextLength(r.ChannelName);
         if (length >= 32 || (kSpecialNameLengths & (1u << length)) == 0) continue;
         // The name upper-cased in place of a string made for each channel.
         decltype(r.ChannelName) upper{};

@@ -1,7 +1,5 @@
 #include "analysis/core/outing_open.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -226,8 +224,6 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
 
 OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requestedName,
                            OutingOpenServices& services) {
-    // Data files come from other systems: a name that differs only in case still opens.
-    const std::string fileName = platform::resolveExisting(requestedName);
     OpenOutcome outcome;
     if (session.CurrentFolder < 0 || session.CurrentFolder >= kFolderCount || session.CurrentOuting < 0 ||
         session.CurrentOuting >= kOutingSlots) {
@@ -235,20 +231,24 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
         return outcome;
     }
     // The file is opened once: its header, its constants and its distances at the beacons are
-    // read through the one descriptor.
-    auto file = platform::openForReading(fileName);
-    struct stat info {};
+    // read through the one descriptor. Data files come from other systems: a name that differs
+    // only in case still opens.
+    std::string fileName = requestedName;
+    std::uint64_t fileLength = 0;
+    auto file = platform::openForReading(fileName, fileLength);
+    if (!file && file.error().code == platform::ErrorCode::NotFound) {
+        fileName = platform::resolveExisting(requestedName);
+        if (fileName != requestedName) file = platform::openForReading(fileName, fileLength);
+    }
     std::error_code ec;
-    const bool regular = file ? ::fstat(file->get(), &info) == 0 && S_ISREG(info.st_mode)
-                              : std::filesystem::is_regular_file(fileName, ec);
-    if (!regular) {
+    if (!file && !std::filesystem::is_regular_file(fileName, ec)) {
         outcome.Messages.push_back({kFileOpenTitle, "Unable to open file " + requestedName});
         return outcome;
     }
     // A file that is there but cannot be read fails as a header that cannot be read.
     const platform::UniqueFd unread;
     const platform::UniqueFd& opened = file ? *file : unread;
-    const auto fileLength = file ? static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0)) : 0;
+    if (!file) fileLength = 0;
     OutingRecord fresh;
     if (!ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages)) {
         outcome.Messages.push_back({kFileOpenTitle, kHeaderErrorText});

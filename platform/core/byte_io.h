@@ -20,14 +20,19 @@ namespace platform {
 
 /// The little-endian value of type T (integer or floating point) at p, which must hold
 /// sizeof(T) bytes; for loops over a buffer whose length was checked once.
+template <std::size_t N>
+using UnsignedOfSize = std::conditional_t<
+    N == 1, std::uint8_t,
+    std::conditional_t<N == 2, std::uint16_t, std::conditional_t<N == 4, std::uint32_t, std::uint64_t>>>;
+
 template <typename T>
 T loadLittle(const std::uint8_t* p) {
-    using U = std::conditional_t<
-        sizeof(T) == 1, std::uint8_t,
-        std::conditional_t<sizeof(T) == 2, std::uint16_t,
-                           std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>>;
-    U v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | (static_cast<U>(p[i]) << (8 * i)));
+    using U = UnsignedOfSize<sizeof(T)>;
+    // Shifts by constants, so the compiler makes one load of them on a little-endian host.
+    const U v = [p]<std::size_t... I>(std::index_sequence<I...>) {
+        return static_cast<U>((U{0} | ... | static_cast<U>(static_cast<U>(p[I]) << (8 * I))));
+    }
+    (std::make_index_sequence<sizeof(T)>{});
     return std::bit_cast<T>(v);
 }
 
@@ -43,7 +48,16 @@ public:
     std::size_t size() const { return m_bytes.size(); }
     std::size_t remaining() const { return m_pos < m_bytes.size() ? m_bytes.size() - m_pos : 0; }
     bool overrun() const { return m_overrun; }
+    /// The next n bytes when the span holds all of them, else null; the position stays.
+    const std::uint8_t* inside(std::size_t n) const {
+        return m_pos < m_bytes.size() && m_bytes.size() - m_pos >= n ? m_bytes.data() + m_pos : nullptr;
+    }
 
+    /// The next field of type T (integer or floating point).
+    template <typename T>
+    T next() {
+        return std::bit_cast<T>(static_cast<UnsignedOfSize<sizeof(T)>>(take<sizeof(T)>()));
+    }
     std::uint8_t u8() { return static_cast<std::uint8_t>(take<1>()); }
     std::int8_t i8() { return static_cast<std::int8_t>(take<1>()); }
     std::uint16_t u16() { return static_cast<std::uint16_t>(take<2>()); }
@@ -84,10 +98,7 @@ private:
         if (m_pos < m_bytes.size() && m_bytes.size() - m_pos >= N) {
             const std::uint8_t* p = m_bytes.data() + m_pos;
             m_pos += N;
-            return [p]<std::size_t... I>(std::index_sequence<I...>) {
-                return (std::uint64_t{0} | ... | (static_cast<std::uint64_t>(p[I]) << (8 * I)));
-            }
-            (std::make_index_sequence<N>{});
+            return loadLittle<UnsignedOfSize<N>>(p);
         }
         return take(static_cast<int>(N));
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -126,10 +127,22 @@ void storeText(std::span<char> field, std::string_view utf8) {
     std::fill(field.begin() + static_cast<std::ptrdiff_t>(n), field.end(), ' ');
 }
 
-std::string fetchText(std::span<const char> field) {
+std::size_t fieldTextLength(std::span<const char> field) {
     std::size_t end = field.size();
+    // Eight bytes at a time while all are blanks or NULs: the only bytes with no bit outside 0x20.
+    constexpr std::uint64_t kOutsideBlank = 0xDFDFDFDFDFDFDFDFull;
+    while (end >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, field.data() + end - 8, 8);
+        if ((word & kOutsideBlank) != 0) break;
+        end -= 8;
+    }
     while (end > 0 && (field[end - 1] == ' ' || field[end - 1] == '\0')) --end;
-    return toUtf8(std::string_view(field.data(), end));
+    return end;
+}
+
+std::string fetchText(std::span<const char> field) {
+    return toUtf8(std::string_view(field.data(), fieldTextLength(field)));
 }
 
 std::string upperCase(std::string_view utf8) {

@@ -38,6 +38,8 @@ void storeText(std::span<char> field, std::string_view utf8);
 /// A fixed text field as UTF-8, with trailing blanks and NULs removed (fields written by
 /// other programs may be NUL padded).
 std::string fetchText(std::span<const char> field);
+/// The length of a fixed text field without its trailing blanks and NULs.
+std::size_t fieldTextLength(std::span<const char> field);
 
 /// True for the ten ASCII digits only (not for the locale's other digits).
 constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }

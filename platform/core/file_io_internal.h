@@ -24,7 +24,7 @@ Status syncFolder(const std::string& path);
 /// Opens a path with `flags` (O_NONBLOCK added, so a FIFO or a device at the path cannot hang
 /// the open) and takes it only when it is a regular file: anything else is Refused, naming the
 /// path. The descriptor returned blocks as usual.
-Result<UniqueFd> openRegularFile(const std::string& path, int flags);
+Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64_t* length = nullptr);
 /// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
 Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
                              std::span<std::uint8_t> out);

@@ -55,7 +55,7 @@ Status syncFolder(const std::string& path) {
     return Status::success();
 }
 
-Result<UniqueFd> openRegularFile(const std::string& path, int flags) {
+Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64_t* length) {
     UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         const int err = errno;
@@ -66,9 +66,9 @@ Result<UniqueFd> openRegularFile(const std::string& path, int flags) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path, errno);
     if (!S_ISREG(info.st_mode)) return Error{ErrorCode::Refused, path + " is not a regular file"};
-    const int current = ::fcntl(fd.get(), F_GETFL);
-    if (current < 0 || ::fcntl(fd.get(), F_SETFL, current & ~O_NONBLOCK) != 0)
-        return ioError("Cannot open", path, errno);
+    // The status flags become those asked for: O_NONBLOCK was only for the open itself.
+    if (::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return ioError("Cannot open", path, errno);
+    if (length) *length = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     return fd;
 }
 
@@ -135,6 +135,10 @@ Result<std::vector<std::uint8_t>> readFile(const std::string& path) {
 
 Result<UniqueFd> openForReading(const std::string& path) { return internal::openRegularFile(path, O_RDONLY); }
 
+Result<UniqueFd> openForReading(const std::string& path, std::uint64_t& length) {
+    return internal::openRegularFile(path, O_RDONLY, &length);
+}
+
 Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
                                              std::size_t length, ShortRead shortRead) {
     auto fd = openForReading(path);
@@ -143,6 +147,8 @@ Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint6
 }
 
 namespace {
+
+constexpr std::size_t kReadSizedAsAsked = 64 * 1024;
 
 Error shortReadError(const std::string& path, std::size_t have, std::size_t length, std::uint64_t offset) {
     return Error{ErrorCode::BadFormat, path + " holds " + std::to_string(have) + " of the " +
@@ -154,10 +160,14 @@ Error shortReadError(const std::string& path, std::size_t have, std::size_t leng
 
 Result<std::vector<std::uint8_t>> readFileAt(const UniqueFd& fd, const std::string& path,
                                              std::uint64_t offset, std::size_t length, ShortRead shortRead) {
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path);
-    const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
-    const std::uint64_t held = offset < size ? size - offset : 0;
+    // A small read is sized as asked; a larger one by what the file holds.
+    std::uint64_t held = length;
+    if (length > kReadSizedAsAsked) {
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0) return ioError("Cannot read", path);
+        const auto size = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+        held = offset < size ? size - offset : 0;
+    }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(std::min<std::uint64_t>(held, length)));
     auto have = readUpTo(fd, path, offset, out);
     if (!have) return have.error();

@@ -50,8 +50,8 @@ enum class ShortRead {
     Keep,  // the bytes the file holds, fewer than asked for (none past its end)
 };
 
-/// `length` bytes at a byte offset of a file. The result is sized by what the file holds, so a
-/// length read from a damaged file sizes no larger allocation than the file itself.
+/// `length` bytes at a byte offset of a file. A length over 64 KiB is sized by what the file
+/// holds, so a length read from a damaged file sizes no larger allocation than the file itself.
 Result<std::vector<std::uint8_t>> readFileAt(const std::string& path, std::uint64_t offset,
                                              std::size_t length, ShortRead shortRead = ShortRead::Fail);
 /// As readFileAt, from a file already open for reading, for several reads of one file; `path`
@@ -65,6 +65,8 @@ Status readFileInto(const UniqueFd& file, const std::string& path, std::uint64_t
                     std::span<std::uint8_t> out);
 /// A regular file opened for reading (as readFile).
 Result<UniqueFd> openForReading(const std::string& path);
+/// As openForReading, also giving the file's length when it was opened.
+Result<UniqueFd> openForReading(const std::string& path, std::uint64_t& length);
 
 /// Writes bytes at a byte offset of a file opened for read-write (created when missing,
 /// never truncated): the bytes written replace what they cover, the rest stays.

@@ -166,6 +166,14 @@ TEST_F(ChannelDescriptorsTest, MissingFileIsReportedAndTheTableKept) {
 TEST_F(ChannelDescriptorsTest, FileNameMatchesWithoutRegardToCase) {
     ASSERT_TRUE(DescriptorFileWriter().fillTo(2).write(m_setup / "channel.dsc").ok());
     EXPECT_EQ(read().DescriptorCount(), 2);
+    // Through the cache too, which sees that file change.
+    shared::ChannelDescriptorCache cache;
+    shared::ChannelDescriptorTable table;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+    EXPECT_EQ(table.DescriptorCount(), 2);
+    ASSERT_TRUE(DescriptorFileWriter().fillTo(3).write(m_setup / "channel.dsc").ok());
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+    EXPECT_EQ(table.DescriptorCount(), 3);
 }
 
 TEST_F(ChannelDescriptorsTest, SerialGroupIsHeldAndWrittenAsTelltale) {

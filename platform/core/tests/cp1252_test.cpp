@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -72,6 +73,27 @@ TEST(Cp1252Test, FixedFieldsAreBlankPaddedAndCut) {
 TEST(Cp1252Test, FetchDropsTrailingBlanksAndNulsButKeepsInnerOnes) {
     const std::array<char, 10> field = {'A', ' ', 'B', '\0', 'C', ' ', '\0', ' ', '\0', '\0'};
     EXPECT_EQ(platform::fetchText(field), std::string("A B\0C", 5));
+}
+
+// Fields of every length up to 40 made of blanks, NULs and bytes that differ from them in one
+// bit or in all but one: the length kept is up to the last byte that is neither blank nor NUL.
+TEST(Cp1252Test, FieldTextLengthEndsAtTheLastByteThatIsNeitherBlankNorNul) {
+    const char kinds[] = {' ', '\0', 'A', '@', '\x80', '\xA0', '\x21', '\x01', '\xDF'};
+    std::uint32_t seed = 12345;
+    for (std::size_t size = 0; size <= 40; ++size) {
+        for (int round = 0; round < 200; ++round) {
+            std::string field(size, ' ');
+            for (char& c : field) {
+                seed = seed * 1664525u + 1013904223u;
+                // Mostly padding, so long runs of it cross the eight-byte steps.
+                const std::uint32_t pick = (seed >> 24) % 24;
+                c = pick < 16 ? kinds[pick % 2] : kinds[2 + pick % 7];
+            }
+            std::size_t expected = size;
+            while (expected > 0 && (field[expected - 1] == ' ' || field[expected - 1] == '\0')) --expected;
+            ASSERT_EQ(platform::fieldTextLength(field), expected) << "size " << size << " round " << round;
+        }
+    }
 }
 
 }  // namespace
