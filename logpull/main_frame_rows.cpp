@@ -7,14 +7,10 @@ namespace {
 
 using platform::ActionRow;
 using platform::checkRow;
+using platform::designOff;
 using platform::entryRow;
 using platform::menuRow;
 using platform::separatorRow;
-
-ActionRow locked(ActionRow r) {
-    r.DesignDisabled = true;
-    return r;
-}
 
 std::vector<ActionRow> buildRows() {
     return {
@@ -25,7 +21,7 @@ std::vector<ActionRow> buildRows() {
         entryRow("saveAs", "file", "Save &As ..."),
         separatorRow("file"),
         entryRow("lcuConfiguration", "file", "&LCU Configuration", "Ctrl+L"),
-        locked(entryRow("initializeLcu", "file", "&Initialize LCU", "Ctrl+I")),
+        designOff(entryRow("initializeLcu", "file", "&Initialize LCU", "Ctrl+I")),
         separatorRow("file"),
         entryRow("password", "file", "&Password", "Ctrl+P"),
         entryRow("resetLogbook", "file", "&Reset Logbook", "Ctrl+B"),
@@ -46,8 +42,8 @@ std::vector<ActionRow> buildRows() {
         menuRow("syscon", "", "&Syscon"),
         entryRow("loadHexFile", "syscon", "Load &Hex File", "Ctrl+H"),
         separatorRow("syscon"),
-        locked(entryRow("readHexFile", "syscon", "&Read Hex File")),
-        locked(entryRow("readWriteData", "syscon", "Read/Write Data")),
+        designOff(entryRow("readHexFile", "syscon", "&Read Hex File")),
+        designOff(entryRow("readWriteData", "syscon", "Read/Write Data")),
         separatorRow("syscon"),
         entryRow("refreshCalibration", "syscon", "Refresh &Calibration", "Ctrl+R"),
         checkRow("protectData", "syscon", "&Protect Data"),

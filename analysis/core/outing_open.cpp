@@ -248,7 +248,6 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
     // A file that is there but cannot be read fails as a header that cannot be read.
     const platform::UniqueFd unread;
     const platform::UniqueFd& opened = file ? *file : unread;
-    if (!file) fileLength = 0;
     OutingRecord fresh;
     if (!ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages)) {
         outcome.Messages.push_back({kFileOpenTitle, kHeaderErrorText});

@@ -10,7 +10,9 @@ namespace analysis::mainwindow {
 namespace {
 
 using K = ActionKind;
+using platform::basicOff;
 using platform::checkRow;
+using platform::designOff;
 using platform::entryRow;
 using platform::separatorRow;
 
@@ -18,10 +20,6 @@ ActionRow menu(std::string_view name, std::string_view parent, std::string_view 
                bool hidden = false) {
     ActionRow r = platform::menuRow(name, parent, caption);
     r.Hidden = hidden;
-    return r;
-}
-ActionRow basic(ActionRow r) {
-    r.BasicOff = true;
     return r;
 }
 ActionRow coded(std::string_view name, std::string_view parent, std::string_view caption, std::int16_t code) {
@@ -38,7 +36,7 @@ std::vector<ActionRow> buildRows() {
     add(entryRow("mnuAddOutings", "mnuFile", "&Add Outing(s)"));
     add(entryRow("mnuReplaceOutings", "mnuFile", "&Replace Outing"));
     add(separatorRow("mnuFile"));
-    add(basic(menu("mnuEXport", "mnuFile", "&Export")));
+    add(basicOff(menu("mnuEXport", "mnuFile", "&Export")));
     add(entryRow("mnuUserExport", "mnuEXport", "&User Export"));
     add(entryRow("mnuSubset", "mnuEXport", "&Subset"));
     add(separatorRow("mnuEXport"));
@@ -49,7 +47,7 @@ std::vector<ActionRow> buildRows() {
     add(separatorRow("mnuFile"));
     add(entryRow("mnuPassword", "mnuFile", "User &Login"));
     add(separatorRow("mnuFile"));
-    add(basic(entryRow("mnuAddNewFolder", "mnuFile", "Add New &Folder")));
+    add(basicOff(entryRow("mnuAddNewFolder", "mnuFile", "Add New &Folder")));
     add(separatorRow("mnuFile"));
     add(entryRow("mnuPrintSetup", "mnuFile", "Print Set&up"));
     add(entryRow("mnuPrint", "mnuFile", "&Print", "Ctrl+P"));
@@ -59,14 +57,14 @@ std::vector<ActionRow> buildRows() {
     add(menu("mnuView", "", "&View"));
     add(entryRow("mnuGraph", "mnuView", "&Time Plot", "Ctrl+T"));
     add(entryRow("mnuDistance", "mnuView", "&Distance Plot", "Ctrl+D"));
-    add(basic(entryRow("mnuFrequencyPlot", "mnuView", "&Frequency Plot")));
+    add(basicOff(entryRow("mnuFrequencyPlot", "mnuView", "&Frequency Plot")));
     add(checkRow("mnuEntireOuting", "mnuView", "Entire &Outing", "Ctrl+G"));
     add(separatorRow("mnuView"));
-    add(basic(entryRow("mnuXYPlots", "mnuView", "&XY Plot", "Ctrl+Y")));
-    add(basic(entryRow("mnuHistogram", "mnuView", "&Histograms", "Ctrl+H")));
-    add(basic(entryRow("mnuContourMap", "mnuView", "Contour &Map")));
-    add(basic(entryRow("mnu3DPlot", "mnuView", "&3D Plot")));
-    add(basic(entryRow("mnuBitIndicator", "mnuView", "&Bit Indicator")));
+    add(basicOff(entryRow("mnuXYPlots", "mnuView", "&XY Plot", "Ctrl+Y")));
+    add(basicOff(entryRow("mnuHistogram", "mnuView", "&Histograms", "Ctrl+H")));
+    add(basicOff(entryRow("mnuContourMap", "mnuView", "Contour &Map")));
+    add(basicOff(entryRow("mnu3DPlot", "mnuView", "&3D Plot")));
+    add(basicOff(entryRow("mnuBitIndicator", "mnuView", "&Bit Indicator")));
     add(entryRow("mnuNumericData", "mnuView", "&Numeric Data"));
     add(separatorRow("mnuView"));
     add(checkRow("mnuShowTrack", "mnuView", "Track &Window"));
@@ -93,9 +91,9 @@ std::vector<ActionRow> buildRows() {
     add(entryRow("mnuZeroChannels", "mnuEdit", "&Zero Channels", "Ctrl+Z"));
 
     add(menu("mnuTrack", "", "&Track"));
-    add(basic(entryRow("mnuCurrentTrack", "mnuTrack", "Set &Current Track")));
-    add(basic(entryRow("mnuNewMap", "mnuTrack", "Create New &Map")));
-    add(basic(entryRow("mnuUnloadTrack", "mnuTrack", "&Unload Track Map")));
+    add(basicOff(entryRow("mnuCurrentTrack", "mnuTrack", "Set &Current Track")));
+    add(basicOff(entryRow("mnuNewMap", "mnuTrack", "Create New &Map")));
+    add(basicOff(entryRow("mnuUnloadTrack", "mnuTrack", "&Unload Track Map")));
     add(separatorRow("mnuTrack"));
     add(menu("mnuEditBeacons", "mnuTrack", "Edit &Beacons"));
     add(entryRow("mnuEditBeacon(0)", "mnuEditBeacons", "&Shift ..."));
@@ -104,9 +102,9 @@ std::vector<ActionRow> buildRows() {
     restore.Hidden = true;
     add(restore);
     add(separatorRow("mnuTrack"));
-    add(basic(entryRow("mnuQualifyMode", "mnuTrack", "&Qualifying Mode")));
+    add(basicOff(entryRow("mnuQualifyMode", "mnuTrack", "&Qualifying Mode")));
     add(separatorRow("mnuTrack"));
-    add(basic(entryRow("mnuEditSplits", "mnuTrack", "Enter/Edit &Splits", "Ctrl+I")));
+    add(basicOff(entryRow("mnuEditSplits", "mnuTrack", "Enter/Edit &Splits", "Ctrl+I")));
     add(entryRow("mnuTrackData", "mnuTrack", "&Track Data"));
     add(separatorRow("mnuTrack"));
     add(entryRow("mnuEditSetup", "mnuTrack", "Setup sheet"));
@@ -117,9 +115,9 @@ std::vector<ActionRow> buildRows() {
     add(entryRow("mnuRemoveScalings", "mnuData", "&Remove Scalings"));
     add(separatorRow("mnuData"));
     add(menu("mnuFolders", "mnuData", "&Folders"));
-    add(basic(entryRow("mnuAddFolders", "mnuFolders", "Add New &Folder", "Shift+F4")));
+    add(basicOff(entryRow("mnuAddFolders", "mnuFolders", "Add New &Folder", "Shift+F4")));
     add(separatorRow("mnuFolders"));
-    add(basic(entryRow("mnuDeleteFolders", "mnuFolders", "&Delete Folder")));
+    add(basicOff(entryRow("mnuDeleteFolders", "mnuFolders", "&Delete Folder")));
     add(menu("mnuOutings", "mnuData", "&Outings"));
     add(entryRow("mnuAddOut", "mnuOutings", "&Add Outing(s)", "Shift+F1"));
     add(entryRow("mnuReplaceOut", "mnuOutings", "&Replace Outing", "Ctrl+F1"));
@@ -154,7 +152,7 @@ std::vector<ActionRow> buildRows() {
     add(separatorRow("mnuData"));
     add(menu("mnuAutoUpdate", "mnuData", "Auto &Update"));
     add(checkRow("mnuOnNewData", "mnuAutoUpdate", "On &New Data"));
-    add(basic(checkRow("mnuOnTelemetryData", "mnuAutoUpdate", "On &Telemetry Data")));
+    add(basicOff(checkRow("mnuOnTelemetryData", "mnuAutoUpdate", "On &Telemetry Data")));
     add(separatorRow("mnuData"));
     add(checkRow("mnuTileGraphs", "mnuData", "T&ile Graphs", "Ctrl+V"));
     add(menu("mnuZoomTools", "mnuData", "&Zoom"));
@@ -176,7 +174,7 @@ std::vector<ActionRow> buildRows() {
     add(entryRow("mnuGotoMinMax(1)", "mnuZoomTools", "Move to Maximum", "Ctrl+K"));
     add(separatorRow("mnuZoomTools"));
     add(entryRow("mnuInsertBeacon", "mnuZoomTools", "&Insert Beacon"));
-    add(basic(entryRow("mnuSelectDatumLap", "mnuData", "&Select Datum Lap")));
+    add(basicOff(entryRow("mnuSelectDatumLap", "mnuData", "&Select Datum Lap")));
 
     add(menu("mnuReportS", "", "&Reports"));
     add(entryRow("mnuReportSetup", "mnuReportS", "&Setup"));
@@ -233,11 +231,11 @@ std::vector<ActionRow> buildRows() {
     add(menu("mnuFolder", "", "&Folder", true));
     add(entryRow("mnuEditFolder", "mnuFolder", "&Edit Name"));
     add(separatorRow("mnuFolder"));
-    add(basic(entryRow("mnuAddFolder", "mnuFolder", "Add New &Folder")));
-    add(basic(entryRow("mnuDeleteFolder", "mnuFolder", "&Delete")));
+    add(basicOff(entryRow("mnuAddFolder", "mnuFolder", "Add New &Folder")));
+    add(basicOff(entryRow("mnuDeleteFolder", "mnuFolder", "&Delete")));
 
     add(menu("mnuDatum", "", "&Datum", true));
-    add(basic(entryRow("mnuSelectDatum", "mnuDatum", "&Select Datum")));
+    add(basicOff(entryRow("mnuSelectDatum", "mnuDatum", "&Select Datum")));
     add(entryRow("mnuDatumLap", "mnuDatum", "&Datum Lap"));
     add(separatorRow("mnuDatum"));
     add(entryRow("mnuKillDatum", "mnuDatum", "&Kill Datum"));
@@ -304,18 +302,14 @@ std::vector<ActionRow> buildRows() {
 
     add(menu("mnuTrackMap", "", "&Track", true));
     add(coded("mnuPrintTrack", "mnuTrackMap", "&Print Track", 0));
-    ActionRow copy = coded("mnuCopyTracktoClip", "mnuTrackMap", "Co&py to Clipboard", 1);
-    copy.DesignDisabled = true;
-    add(copy);
+    add(designOff(coded("mnuCopyTracktoClip", "mnuTrackMap", "Co&py to Clipboard", 1)));
     add(separatorRow("mnuTrackMap"));
     add(coded("mnuCloseTrack", "mnuTrackMap", "&Close", 2));
 
     add(menu("mnuTrackReport", "", "&TrackReport", true));
     add(coded("mnuTrackSave", "mnuTrackReport", "&Save Setup", 0));
     add(menu("mnuTRRestore", "mnuTrackReport", "&Restore"));
-    ActionRow hiddenLabels = coded("mnuTRHiddenLabels", "mnuTRRestore", "Hidden Labels", 4);
-    hiddenLabels.DesignDisabled = true;
-    add(hiddenLabels);
+    add(designOff(coded("mnuTRHiddenLabels", "mnuTRRestore", "Hidden Labels", 4)));
     add(coded("mnuTRLabelPos", "mnuTRRestore", "Label Positions", 5));
     add(separatorRow("mnuTrackReport"));
     ActionRow bands = coded("mnuTrackBands", "mnuTrackReport", "&Banding", 1);

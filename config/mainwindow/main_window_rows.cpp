@@ -12,7 +12,10 @@ namespace {
 
 using platform::ActionRow;
 using K = platform::ActionKind;
+using platform::basicHidden;
+using platform::basicOff;
 using platform::checkRow;
+using platform::designOff;
 using platform::entryRow;
 using platform::menuRow;
 using platform::separatorRow;
@@ -31,18 +34,6 @@ ActionRow button(std::string_view name, std::string_view caption, std::string_vi
 ActionRow code(std::string_view name, std::string_view caption, std::int16_t value) {
     ActionRow r = entryRow(name, "mnuSetupS", caption);
     r.Code = value;
-    return r;
-}
-ActionRow basicHidden(ActionRow r) {
-    r.BasicHidden = true;
-    return r;
-}
-ActionRow basicOff(ActionRow r) {
-    r.BasicOff = true;
-    return r;
-}
-ActionRow designOff(ActionRow r) {
-    r.DesignDisabled = true;
     return r;
 }
 

@@ -62,6 +62,19 @@ inline ActionRow checkRow(std::string_view name, std::string_view parent, std::s
 inline ActionRow separatorRow(std::string_view parent, std::string_view name = {}) {
     return {ActionKind::Separator, name, parent, {}};
 }
+/// A row as given, disabled by the basic edition, hidden by it, or disabled in the window's design.
+inline ActionRow basicOff(ActionRow r) {
+    r.BasicOff = true;
+    return r;
+}
+inline ActionRow basicHidden(ActionRow r) {
+    r.BasicHidden = true;
+    return r;
+}
+inline ActionRow designOff(ActionRow r) {
+    r.DesignDisabled = true;
+    return r;
+}
 
 class ActionTable {
 public:
