@@ -2,6 +2,7 @@
 // The typed filter of the pick lists of both programs: letters and blanks typed into a list
 // narrow it to the entries whose names begin with what was typed.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,18 @@ inline constexpr int kKeyMinus = 189;
 bool applyFilterKey(std::string& filter, const ListKey& key);
 
 /// True when the name, upper-cased by the code page's rule, begins with the filter (always for
-/// an empty filter).
+/// an empty filter). For lists whose names are compared as shown, without trailing blanks.
 bool matchesFilter(std::string_view name, std::string_view filter);
+
+/// The width of the stored channel and math channel names.
+inline constexpr std::size_t kPaddedNameLength = 32;
+
+/// The filter of the channel lists: true when the first n characters of the name as its stored
+/// field (cut or blank-padded to 32 characters), upper-cased by the code page's rule, equal the
+/// filter, n being the filter's length; always for an empty filter. The padding blanks count, so
+/// "RPM " lists the channel "RPM", and a filter longer than the field lists nothing. The name is
+/// UTF-8, with or without its trailing blanks.
+bool matchesPaddedName(std::string_view name, std::string_view filter);
 
 /// The status text of a filter: the filter, "(None)" when it is empty.
 std::string filterStatusText(std::string_view filter);

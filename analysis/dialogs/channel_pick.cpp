@@ -30,7 +30,7 @@ std::vector<ChannelListEntry> listChannels(const core::OutingRecord& outing, std
         outing.Channels.size(), static_cast<std::size_t>(std::max<std::int16_t>(outing.ChannelCount, 0)));
     for (std::size_t i = 0; i < count; ++i) {
         const std::string name = platform::fetchText(outing.Channels[i].ChannelName);
-        if (!shared::matchesFilter(name, filter)) continue;
+        if (!shared::matchesPaddedName(name, filter)) continue;
         out.push_back({shared::ShortenText(name, width), static_cast<std::int16_t>(i)});
     }
     return out;

@@ -20,7 +20,7 @@ std::vector<PropertyNode> propertyNodes(const core::OutingRecord& outing, std::s
          ++i) {
         const core::ChannelRecord& c = outing.Channels[static_cast<std::size_t>(i)];
         const std::string name = platform::fetchText(c.ChannelName);
-        if (!shared::matchesFilter(name, filter)) continue;
+        if (!shared::matchesPaddedName(name, filter)) continue;
         nodes.push_back({channelGroupOf(c.ChannelId), name, platform::Format(i, "000")});
     }
     return nodes;

@@ -86,7 +86,7 @@ std::vector<ChannelTableRow> channelTableRows(const core::OutingRecord& outing, 
     std::vector<ChannelTableRow> rows;
     for (std::int16_t i = 0; i < outing.ChannelCount && static_cast<std::size_t>(i) < outing.Channels.size();
          ++i) {
-        if (!shared::matchesFilter(
+        if (!shared::matchesPaddedName(
                 platform::fetchText(outing.Channels[static_cast<std::size_t>(i)].ChannelName), filter))
             continue;
         auto row = channelTableRow(outing, i, groupNames, palette, accessLevel);

@@ -10,6 +10,7 @@
 #include "platform/core/number_rules.h"
 #include "shared/channel_ids.h"
 #include "shared/format_helpers.h"
+#include "shared/type_ahead.h"
 
 namespace analysis::tree {
 namespace {
@@ -239,11 +240,7 @@ AvailableChannels DisplayChannels(const OutingTree& tree, const std::string& fil
     if (!o || !o->Loaded) return list;
     for (std::int16_t i = 0; i < o->ChannelCount && static_cast<std::size_t>(i) < o->Channels.size(); ++i) {
         const core::ChannelRecord& ch = o->Channels[static_cast<std::size_t>(i)];
-        if (filter.size() > ch.ChannelName.size()) continue;
-        bool passes = true;
-        for (std::size_t k = 0; k < filter.size() && passes; ++k)
-            passes = platform::upperCp1252(ch.ChannelName[k]) == filter[k];
-        if (!passes) continue;
+        if (!shared::matchesPaddedName(platform::fetchText(ch.ChannelName), filter)) continue;
         const core::LapChannelRecord* lc = core::lapChannelAt(*o, o->CurrentLap, i);
         if (lc && lc->Shown) continue;
         list.Groups[static_cast<std::size_t>(availableGroupOf(ch.ChannelId))].push_back(

@@ -2,6 +2,8 @@
 
 #include "shared/type_ahead.h"
 
+#include "shared/tests/padded_filter_cases.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +55,15 @@ TEST(TypeAhead, ANameMatchesWhenItsCapitalsBeginWithTheFilter) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.filter);
         EXPECT_EQ(matchesFilter(c.name, c.filter), c.matches);
     }
+}
+
+TEST(TypeAhead, AChannelNameIsComparedAsItsBlankPaddedField) {
+    test::expectPaddedFilter(
+        [](const std::string& name, const std::string& filter) { return matchesPaddedName(name, filter); });
+    // A name handed over with its padding, or longer than the field, is seen as the field.
+    EXPECT_TRUE(matchesPaddedName("RPM                             ", "RPM  "));
+    EXPECT_TRUE(matchesPaddedName(std::string(40, 'A'), std::string(32, 'A')));
+    EXPECT_FALSE(matchesPaddedName(std::string(40, 'A'), std::string(33, 'A')));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "analysis/dialogs/channel_pick.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -34,6 +35,16 @@ TEST_F(ChannelPickTest, TheListHoldsEveryChannelInIndexOrderAndTheFilterCompares
     platform::storeText(o.Channels[1].ChannelName, "Water Temperature Radiator Outlet");
     EXPECT_EQ(listChannels(o, "")[1].Text, "Water Temperature Radi..");
     EXPECT_EQ(listChannels(o, "WATER TEMPERATURE RADIATOR O").size(), 1u);
+}
+
+TEST_F(ChannelPickTest, TheFilterComparesTheBlankPaddedName) {
+    ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
+    core::OutingRecord& o = outing();
+    shared::test::expectPaddedFilter([&o](const std::string& name, const std::string& filter) {
+        platform::storeText(o.Channels[0].ChannelName, name);
+        const auto listed = listChannels(o, filter);
+        return !listed.empty() && listed[0].Channel == 0;
+    });
 }
 
 TEST_F(ChannelPickTest, AGroupSelectsTheChannelsOfItsShortNamesAndSkipsMissingOnes) {

@@ -13,6 +13,7 @@
 #include "analysis/dialogs/ui/frmChlProperties.h"
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
+#include "shared/tests/padded_filter_cases.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace analysis::dialogs {
@@ -44,6 +45,15 @@ TEST(ChannelPropertyEditors, OnlySomeRowsOfferAnEditorAndHeadersFoldTheirSection
             expected = PropertyEditor::None;
         EXPECT_EQ(propertyEditorOf(r), expected);
     }
+}
+
+TEST_F(ChannelProperties, TheTreeFilterComparesTheBlankPaddedName) {
+    core::OutingRecord& o = outing();
+    shared::test::expectPaddedFilter([&o](const std::string& name, const std::string& filter) {
+        platform::storeText(o.Channels[0].ChannelName, name);
+        const auto nodes = propertyNodes(o, filter);
+        return !nodes.empty() && nodes[0].Tag == "000";
+    });
 }
 
 TEST_F(ChannelProperties, TheWindowShowsChannelZeroAndItsEditorsChangeNothing) {

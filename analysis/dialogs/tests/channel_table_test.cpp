@@ -12,6 +12,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/format_helpers.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -72,6 +73,14 @@ TEST_F(ChannelTableTest, TheListHoldsEveryChannelOrThoseOfTheFilterAndStopsAtABa
     EXPECT_EQ(rows[1].Channel, 2);
     outing().Channels[1].ColourIndex = 25;
     EXPECT_EQ(channelTableRows(outing(), "", groups(), host.m_palette, 0).size(), 1u);
+}
+
+TEST_F(ChannelTableTest, TheFilterComparesTheBlankPaddedName) {
+    shared::test::expectPaddedFilter([this](const std::string& name, const std::string& filter) {
+        platform::storeText(outing().Channels[0].ChannelName, name);
+        const auto rows = channelTableRows(outing(), filter, groups(), host.m_palette, 0);
+        return !rows.empty() && rows[0].Channel == 0;
+    });
 }
 
 TEST(ChannelTableIcons, EachIdClassHasItsIcon) {

@@ -51,9 +51,7 @@ frmChlMath::frmChlMath(const std::vector<MathDefinition>& working, QWidget* pare
 void frmChlMath::LoadChannels() {
     lstChannels->clear();
     for (std::size_t i = 0; i < m_working.size(); ++i) {
-        std::string field = m_working[i].Name;  // compared as its 32-character field
-        field.resize(32, ' ');
-        if (!shared::matchesFilter(field, m_filter)) continue;
+        if (!shared::matchesPaddedName(m_working[i].Name, m_filter)) continue;
         auto* item = new QListWidgetItem(shared::ui::qs(platform::trimRight(m_working[i].Name)), lstChannels);
         item->setData(Qt::UserRole, static_cast<int>(i));
     }

@@ -242,7 +242,7 @@ void frmEditMath::LoadChannels(int list) {
     if (list != 0) return;
     lstFunction[0]->clear();
     for (const auto& name : channelNames()) {
-        if (shared::matchesFilter(name, m_search)) lstFunction[0]->addItem(qs(name));
+        if (shared::matchesPaddedName(name, m_search)) lstFunction[0]->addItem(qs(name));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/tree/tree_pages.h"
+#include "shared/tests/padded_filter_cases.h"
 #include "tree_fixture.h"
 
 namespace analysis::tree::test {
@@ -105,6 +106,14 @@ TEST_F(TreePages, TheAvailableChannelsAreTheUnshownOnesByGroupAndFilter) {
     tree.ShowAvailableChannel(3);
     EXPECT_EQ(shownChannels(0, 0), (std::vector<int>{2, 3}));
     EXPECT_EQ(folder().CurrentChannel, 3);
+}
+
+TEST_F(TreePages, TheAvailableChannelFilterComparesTheBlankPaddedName) {
+    shared::test::expectPaddedFilter([this](const std::string& name, const std::string& filter) {
+        makeOuting(0, {name});
+        const AvailableChannels list = DisplayChannels(tree, filter);
+        return !list.Groups[0].empty();
+    });
 }
 
 }  // namespace

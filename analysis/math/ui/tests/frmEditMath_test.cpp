@@ -33,6 +33,7 @@
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "shared/palette.h"
+#include "shared/tests/padded_filter_cases.h"
 #include "tools/sampledata/sample_install.h"
 #include "sample_outing.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -55,6 +56,16 @@ void nameNextChannel(const QString& name) {
 }
 
 using test_support::child;
+
+// Types a filter into a pick list as the user would: letters, blanks and Shift with minus.
+void typeFilter(QWidget* list, const std::string& filter) {
+    for (char c : filter) {
+        if (c == '_')
+            QTest::keyClick(list, Qt::Key_Underscore, Qt::ShiftModifier);
+        else
+            QTest::keyClick(list, c);
+    }
+}
 
 TEST(FrmEditMath, AChannelDefinedInTheEditorIsShownByTheTimeGraphForTwoLaps) {
     test_support::guiApp();
@@ -281,6 +292,20 @@ TEST_F(EditMathCommands, EditMenuPutsTheFocusInEachPickListWhichDeselectsWhenLef
     EXPECT_EQ(txtMath->toPlainText(), "System Speed * 3");
 }
 
+// The channel list compares what is typed with the channels' blank-padded names.
+TEST_F(EditMathCommands, TheChannelListFilterComparesTheBlankPaddedName) {
+    auto* channels = child<QListWidget>(editor.get(), "lstFunction_0");
+    core::OutingRecord& o = session.Folders[static_cast<std::size_t>(session.CurrentFolder)]
+                                .Outings[static_cast<std::size_t>(session.CurrentOuting)];
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        for (auto& c : o.Channels) platform::storeText(c.ChannelName, name);
+        typeFilter(channels, filter);
+        const bool listed = channels->count() > 0;
+        for (std::size_t k = 0; k < filter.size(); ++k) QTest::keyClick(channels, Qt::Key_Backspace);
+        return listed;
+    });
+}
+
 // The typed text becomes the definition's expression only when it passes the check: a
 // cleared math string leaves the definition as it was, and Export writes what was checked.
 TEST_F(EditMathCommands, TypedTextIsStoredOnlyOnceChecked) {
@@ -401,6 +426,19 @@ TEST(FrmChlMath, TypedStartNarrowsAndEnterPicksTheWorkingPosition) {
     cancelled.show();
     QTest::keyClick(child<QListWidget>(&cancelled, "lstChannels"), Qt::Key_Escape);
     EXPECT_EQ(cancelled.Position(), -1);
+}
+
+TEST(FrmChlMath, TheFilterComparesTheBlankPaddedName) {
+    test_support::guiApp();
+    shared::test::expectPaddedFilter([](const std::string& name, const std::string& filter) {
+        std::vector<MathDefinition> working(1);
+        working[0].Name = name;
+        ui::frmChlMath chooser(working);
+        chooser.show();
+        auto* list = child<QListWidget>(&chooser, "lstChannels");
+        typeFilter(list, filter);
+        return list->count() == 1;
+    });
 }
 
 TEST(FrmMathScales, OkAppendsTheDescriptorAndEveryOtherCloseStoresNothing) {
