@@ -25,7 +25,7 @@ void addAvailable(std::vector<PickItem>& items, const shared::CarChannelTable& c
         const auto& e = car.Entries[static_cast<std::size_t>(id)];
         if (e.Available == 0) continue;
         const std::string name = trimmedName(e);
-        if (!shared::matchesFilter(name, filter)) continue;
+        if (!shared::matchesPaddedName(name, filter)) continue;
         // A channel without a name is listed by its id rather than as a blank line.
         items.push_back(
             {name.empty() ? "Channel " + std::to_string(id) : name, static_cast<std::int16_t>(id)});
@@ -57,7 +57,7 @@ std::vector<PickItem> definitionPickItems(const shared::ChannelDescriptorTable& 
     std::vector<PickItem> items;
     for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
         const std::string name = trimmedName(table.Descriptors[k]);
-        if (!shared::matchesFilter(name, filter)) continue;
+        if (!shared::matchesPaddedName(name, filter)) continue;
         items.push_back({std::to_string(k) + " - " + name, static_cast<std::int16_t>(k)});
     }
     return items;

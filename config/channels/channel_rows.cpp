@@ -18,7 +18,7 @@ std::size_t channelDataColumnCount(std::int16_t accessLevel) {
 bool channelRowShown(const ChannelRowContext& ctx, std::int16_t id, std::string_view filter) {
     const auto& e = ctx.Car.Entries[static_cast<std::size_t>(id)];
     return shared::IsChannelVisible(ctx.Record, id, ctx.AccessLevel) && e.Available != 0 &&
-           shared::matchesFilter(trimmedName(e), filter);
+           shared::matchesPaddedName(trimmedName(e), filter);
 }
 
 std::vector<std::string> channelRowCells(const ChannelRowContext& ctx, std::int16_t id) {

@@ -54,7 +54,7 @@ std::vector<RateRow> rateRows(const shared::CarChannelTable& car, const RateTabl
         const auto& e = car.Entries[static_cast<std::size_t>(id)];
         if (e.Available == 0 || !shown(id)) continue;
         const std::string name = shared::trimmedName(e);
-        if (!shared::matchesFilter(name, filter)) continue;
+        if (!shared::matchesPaddedName(name, filter)) continue;
         const std::uint8_t code =
             static_cast<std::size_t>(id) < rates.size() ? rates[static_cast<std::size_t>(id)] : kRateOff;
         rows.push_back({id, name, rateText(code, doubled), platform::Format(id, "000")});

@@ -1,6 +1,8 @@
 // Channel definition, filter and pick list settings as the channel dialogs load and store them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/cp1252.h"
 #include "shared/channel_edit.h"
 #include "shared/channel_ids.h"
@@ -9,6 +11,7 @@
 #include "shared/filter_settings.h"
 #include "shared/format_helpers.h"
 #include "shared/tests/named_channel_table.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace {
 
@@ -140,6 +143,28 @@ TEST(ChannelLists, PickersFilterAndNotSelected) {
     table.Descriptors.resize(2);
     platform::storeText(table.Descriptors[1].ChannelName, "Oil");
     EXPECT_EQ(shared::definitionPickItems(table, "O")[0].Text, "1 - Oil");
+}
+
+// The analog, any-channel and definition pickers compare the filter with the blank-padded name.
+TEST(ChannelLists, PickersCompareTheFilterWithTheBlankPaddedName) {
+    auto car = namedTable();
+    shared::ChannelDescriptorTable table;
+    table.Descriptors.resize(1);
+    auto has = [](const std::vector<shared::PickItem>& items, std::int16_t data) {
+        return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.Data == data; });
+    };
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        platform::storeText(car.Entries[7].ChannelName, name);
+        return has(shared::analogPickItems(car, filter), 7);
+    });
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        platform::storeText(car.Entries[300].ChannelName, name);
+        return has(shared::channelPickItems(car, filter), 300);
+    });
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        platform::storeText(table.Descriptors[0].ChannelName, name);
+        return has(shared::definitionPickItems(table, filter), 0);
+    });
 }
 
 // A channel without a name is listed by its id, not as a blank line; typing filters names only.

@@ -11,6 +11,7 @@
 #include "shared/filter_lists.h"
 #include "shared/format_helpers.h"
 #include "shared/tests/named_channel_table.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace {
 
@@ -52,6 +53,18 @@ TEST(ChannelRows, ColumnsRowsAndCellsByAccessLevel) {
     platform::storeText(chosen.ChannelName, "Water Temperature Sensor");
     cc::setTagIdFromDescriptor(record, 4, chosen);
     EXPECT_EQ(platform::fetchText(record.TagIds[4]), "Water Temperatur");
+}
+
+TEST(ChannelRows, TheFilterComparesTheBlankPaddedName) {
+    shared::CarConfig record;
+    auto car = namedTable();
+    shared::Palette colours = shared::DefaultPalette();
+    std::array<std::string, shared::kChannelGroupCount> groups{};
+    cc::ChannelRowContext ctx{record, car, colours, groups, 1};
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        platform::storeText(car.Entries[5].ChannelName, name);
+        return cc::channelRowShown(ctx, 5, filter);
+    });
 }
 
 TEST(DigitalInputs, TyreSizesInBothUnits) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/cp1252.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace config::features {
 namespace {
@@ -37,6 +40,17 @@ TEST(LoggingTable, HiddenEntriesOfAnotherAccessLevelSurviveOk) {
     ASSERT_EQ(record.LoggingTableCount, 2);
     EXPECT_EQ(record.LoggingTable[1].ChannelId, 130);
     EXPECT_EQ(record.LoggingTable[1].RateCode, 5);
+}
+
+TEST(LoggingTable, TheListFilterComparesTheBlankPaddedName) {
+    const shared::CarConfig record;
+    auto car = loggingCar();
+    const RateTable rates(1024, kRateOff);
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        platform::storeText(car.Entries[5].ChannelName, name);
+        const auto rows = loggingRows(record, car, rates, 0, filter);
+        return std::any_of(rows.begin(), rows.end(), [](const RateRow& r) { return r.Id == 5; });
+    });
 }
 
 TEST(LoggingTable, EntriesOfChannelsTheCarNoLongerHasAreDropped) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/cp1252.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace config::features {
 namespace {
@@ -160,6 +163,15 @@ TEST(TelemetryRates, FiguresAndListFollowTheBaudRate) {
     EXPECT_EQ(rows[2].Rate, "20");
     EXPECT_EQ(telemetryRows(car, ratesOf({{2, 6}}), 72, "")[2].Rate, "10");
     EXPECT_EQ(telemetryRows(car, rates, 72, "CH3").size(), 111u);  // CH3, CH30..CH39, CH300..CH399
+}
+
+TEST(TelemetryRates, TheListFilterComparesTheBlankPaddedName) {
+    auto car = telemetryCar(1);
+    shared::test::expectPaddedFilter([&](const std::string& name, const std::string& filter) {
+        platform::storeText(car.Entries[5].ChannelName, name);
+        const auto rows = telemetryRows(car, ratesOf({}), 72, filter);
+        return std::any_of(rows.begin(), rows.end(), [](const RateRow& r) { return r.Id == 5; });
+    });
 }
 
 }  // namespace
