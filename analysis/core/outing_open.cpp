@@ -242,7 +242,11 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
     }
     std::error_code ec;
     if (!file && !std::filesystem::is_regular_file(fileName, ec)) {
-        outcome.Messages.push_back({kFileOpenTitle, "Unable to open file " + requestedName});
+        // A missing file is the plain message; anything else at the path (a FIFO, a device, a
+        // folder) says why it was not opened.
+        std::string text = "Unable to open file " + requestedName;
+        if (file.error().code != platform::ErrorCode::NotFound) text += "\n\n" + file.error().message;
+        outcome.Messages.push_back({kFileOpenTitle, std::move(text)});
         return outcome;
     }
     // A file that is there but cannot be read fails as a header that cannot be read.

@@ -69,6 +69,17 @@ core::TrackState freshTrack(const core::TrackState& previous) {
     return t;
 }
 
+// A map is drawn through its points: one whose place is no number would draw the whole track
+// as a single line. `step` is the records of the file each point stands for.
+platform::Status checkPoints(std::span<const core::TrackPoint> points, std::size_t step) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!std::isfinite(points[i].PointX) || !std::isfinite(points[i].PointY)) {
+            return badFile("Point " + std::to_string(i * step) + " of the track is not a number");
+        }
+    }
+    return {};
+}
+
 template <std::size_t N>
 bool copyTable(std::int16_t count, int entries, const std::array<std::int32_t, N>& from,
                std::vector<std::int32_t>& to) {
@@ -115,6 +126,7 @@ platform::Result<core::TrackState> parseCurrent(std::span<const std::uint8_t> by
         p.PointLongitude = r.f32();
         p.PointAltitude = r.f32();
     }
+    if (auto drawn = checkPoints(std::span(t.TrackPoints).first(count), 1); !drawn) return drawn.error();
     t.TrackPointCount = static_cast<std::int32_t>(count);
     t.Loaded = core::kTrue;
     return t;
@@ -156,6 +168,7 @@ platform::Result<core::TrackState> parseOld(std::span<const std::uint8_t> bytes,
         platform::ByteReader p(bytes, kOldTrackHeaderSize + i * 20 * kOldTrackPointSize);
         t.TrackPoints[i] = readPointStart(p);
     }
+    if (auto drawn = checkPoints(std::span(t.TrackPoints).first(kept), 20); !drawn) return drawn.error();
     t.TrackPointCount = count;
     t.Loaded = core::kTrue;
     return t;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -110,11 +112,26 @@ TEST_F(OutingOpenTest, BeaconCountIsLimitedTo255) {
     EXPECT_EQ(outing().LapCount, 256);
 }
 
-TEST_F(OutingOpenTest, MissingFileGivesOneMessage) {
-    const auto result = OpenOutingFile(*session, path("NONE.DAT"), services);
-    EXPECT_FALSE(result.Opened);
-    ASSERT_EQ(result.Messages.size(), 1u);
-    EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Unable to open file " + path("NONE.DAT")}));
+// A missing file gives the plain message; something at the path that is no file says why after
+// it, and is never read (a FIFO would wait for a writer).
+TEST_F(OutingOpenTest, APathThatIsNoFileGivesOneMessage) {
+    const std::string fifo = path("PIPE.DAT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string text;
+    } cases[] = {
+        {path("NONE.DAT"), "Unable to open file " + path("NONE.DAT")},
+        {fifo, "Unable to open file " + fifo + "\n\n" + fifo + " is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = OpenOutingFile(*session, c.path, services);
+        EXPECT_FALSE(result.Opened);
+        ASSERT_EQ(result.Messages.size(), 1u);
+        EXPECT_EQ(result.Messages[0].Title, "File Open");
+        EXPECT_EQ(result.Messages[0].Text, c.text);
+    }
 }
 
 TEST_F(OutingOpenTest, NameThatDiffersOnlyInCaseStillOpens) {

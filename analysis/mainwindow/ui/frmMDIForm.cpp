@@ -296,6 +296,7 @@ void frmMDIForm::SaveRegistryData() {
     for (int n = 0; n < core::kFolderCount; ++n)
         (void)saveFolderOptions(*m_settings, n, m_session.Folders[n]);
     (void)saveUserOptions(*m_settings, m_session);
+    if (m_reports.SaveReportSettings) m_reports.SaveReportSettings();
     (void)change.commit();
 }
 

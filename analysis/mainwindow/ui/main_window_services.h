@@ -39,6 +39,8 @@ struct ReportServices {
     std::function<void()> CloseReportWorkbook;
     /// Report definitions drop their own copies of the track's segment list.
     std::function<void()> ClearReportSegments;
+    /// Writes what the reports keep between runs, with the other options at close.
+    std::function<void()> SaveReportSettings;
 };
 
 /// The print commands of the track windows (the track builder, the split editor and the track

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
+#include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/mainwindow/ui/version_text.h"
 #include "analysis/reports/ui/frmOpenReports.h"
@@ -29,6 +30,10 @@ using shared::ui::ss;
 namespace {
 
 constexpr const char* kOpenReports = "Open Reports";
+// Where the graphic report definition the track report windows show is remembered between
+// runs: its name, so that definitions added or removed since do not make it another one.
+constexpr const char* kTrackReportSection = "TrackReport";
+constexpr const char* kOpenReportValue = "OpenReport";
 
 }  // namespace
 
@@ -86,6 +91,27 @@ void ReportCommands::ReadReportDefinitions() {
         platform::ui::msgBox(qs("Unable to read the report definitions\n" + read.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Reports");
     }
+    takeRememberedTrackReport();
+}
+
+void ReportCommands::takeRememberedTrackReport() {
+    if (!m_track) return;
+    const std::string name =
+        mainwindow::SectionReader(m_main.settings(), kTrackReportSection).getText(kOpenReportValue, "");
+    if (name.empty()) return;
+    for (std::int16_t k = 0; k < m_table.ReportCount; ++k) {
+        const ReportDefinition* definition = m_table.at(k);
+        if (definition && definition->ReportKind == kTrackReport && definition->name() == name) {
+            *m_track = *definition;
+            return;
+        }
+    }
+}
+
+void ReportCommands::SaveReportSettings() {
+    if (!m_track || m_track->ReportKind != kTrackReport) return;
+    (void)mainwindow::SectionValues(m_main.settings(), kTrackReportSection)
+        .saveText(kOpenReportValue, m_track->name());
 }
 
 bool ReportCommands::ShowOpenReports() {
@@ -207,6 +233,7 @@ ReportCommands* registerReports(MainWindowServices& main, std::shared_ptr<Report
     services.ShowReportSetup = [commands] { commands->ShowReportSetup(); };
     services.CloseReportWorkbook = [commands] { commands->CloseReportWorkbook(); };
     services.ClearReportSegments = [commands] { commands->table().ClearReportSegments(); };
+    services.SaveReportSettings = [commands] { commands->SaveReportSettings(); };
     main.registerReports(std::move(services));
     return commands;
 }

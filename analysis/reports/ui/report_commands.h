@@ -33,7 +33,11 @@ class ReportCommands : public QObject {
 public:
     ReportCommands(mainwindow::ui::MainWindowServices& main, std::shared_ptr<ReportDefinition> track);
 
+    /// Reads the report definitions at start-up; the track report windows take the graphic
+    /// definition they showed in the last run when it is still there.
     void ReadReportDefinitions();
+    /// Remembers, at close, the graphic definition the track report windows show.
+    void SaveReportSettings();
     /// The open reports dialog, modal; its DialogOK.
     bool ShowOpenReports();
     void OpenReportWorkbook();
@@ -57,6 +61,7 @@ public:
 
 private:
     ReportFileSite site() const;
+    void takeRememberedTrackReport();
     void drawTrackReport(std::int16_t position);
 
     mainwindow::ui::MainWindowServices& m_main;

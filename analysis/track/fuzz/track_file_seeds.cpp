@@ -1,5 +1,7 @@
 // Seeds of the track file reader: a current-layout map with points and a part record, one cut
-// inside its header, one with a split count out of range, and an older-layout map.
+// inside its header, one with a split count out of range, one with a point that is no number,
+// and an older-layout map.
+#include <cmath>
 #include <vector>
 
 #include "analysis/track/track_file.h"
@@ -42,6 +44,11 @@ void writeSeeds(SeedCorpus& corpus) {
     cut.resize(2000);
     corpus.add("cut-inside-header.map", cut);
     corpus.add("split-count-128.map", currentMap(128, 1));
+    auto nanPoint = currentMap(1, 5);
+    platform::ByteWriter at(nanPoint,
+                            analysis::core::kTrackHeaderSize + 3 * analysis::track::kTrackPointSize);
+    at.f32(std::nanf(""));
+    corpus.add("nan-point.map", nanPoint);
     std::vector<std::uint8_t> old;
     platform::ByteWriter w(old);
     w.i32(1000);

@@ -262,6 +262,32 @@ TEST_F(TrackFileRead, ALoadReplacesTheTrackOnlyWhenTheWholeFileWasRead) {
              return TrackFileBytes(h, {});
          }(),
          "not a number"},
+        // Points that are no number inside a finite extent: the first one is named.
+        {"point 2 x not a number",
+         TrackFileBytes(badHeader, std::vector<core::TrackPoint>{point(1, 2, 0), point(3, 4, 10),
+                                                                 point(std::nanf(""), 5, 20),
+                                                                 point(6, std::nanf(""), 30)}),
+         "Point 2 of the track is not a number"},
+        {"point 0 y infinite",
+         TrackFileBytes(badHeader,
+                        std::vector<core::TrackPoint>{point(1, -std::numeric_limits<float>::infinity(), 0)}),
+         "Point 0 of the track is not a number"},
+        {"older layout, record 20 not a number",
+         [] {
+             std::vector<std::uint8_t> b;
+             platform::ByteWriter w(b);
+             w.i32(1000);
+             w.f32(0);
+             for (std::int16_t v : {0, 0, 200, 150, 0, 0}) w.i16(v);
+             w.zeros(kOldTrackHeaderSize - b.size());
+             for (int i = 0; i < 45; ++i) {
+                 w.f32(i == 20 ? std::nanf("") : static_cast<float>(i));
+                 w.f32(1.0f);
+                 w.zeros(kOldTrackPointSize - 8);
+             }
+             return b;
+         }(),
+         "Point 20 of the track is not a number"},
         {"segment count 128",
          [&] {
              auto h = badHeader;

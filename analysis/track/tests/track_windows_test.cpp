@@ -47,6 +47,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeMain());
         timegraph::registerTimeGraph(*main);
         reportDefinition = registerTrackWindows(*main);
+        // A graphic report definition for the track report windows, as the reports hand over.
+        *reportDefinition = reports::ReportDefinition::fresh();
+        reportDefinition->ReportKind = reports::kTrackReport;
         main->loadTreeData = [this] {
             core::ChooseReferenceLap(folder());
             plot::GetTileCount(main->plotContext());

@@ -41,13 +41,16 @@ std::shared_ptr<reports::ReportDefinition> registerTrackWindows(MainWindowServic
     main.registerWindowKind(WindowKind::Contour, [&main](mainwindow::FolderHost&, int) -> QWidget* {
         return new frmContour(main);
     });
-    // The graphic report definition the track report windows show, until the spreadsheet
-    // reports hand theirs over.
-    auto definition = std::make_shared<TrackReportDefinition>(reports::ReportDefinition::fresh());
-    definition->setName("Track Report");
-    definition->ReportKind = reports::kTrackReport;
+    // The graphic report definition the track report windows show: none until the spreadsheet
+    // reports hand one over (the one opened, or the one remembered from the last run). Without
+    // one a track report window does not come back: it stays closed.
+    auto definition = std::make_shared<TrackReportDefinition>(reports::ReportDefinition::blank());
     main.registerWindowKind(WindowKind::TrackReport,
-                            [&main, definition](mainwindow::FolderHost&, int) -> QWidget* {
+                            [&main, definition](mainwindow::FolderHost& host, int) -> QWidget* {
+                                if (definition->ReportKind != reports::kTrackReport) {
+                                    host.windows().layout(WindowKind::TrackReport).Active = core::kFalse;
+                                    return nullptr;
+                                }
                                 return new frmTrackReport(main, *definition);
                             });
     main.actions().bind("mnuEditSplits", [&main] { EditSplits(main); });

@@ -53,6 +53,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SampleMainWindow::SetUp());
         ASSERT_NO_FATAL_FAILURE(makeMain());
         reportDefinition = track::ui::registerTrackWindows(*main);
+        // A graphic report definition for the track report windows, as the reports hand over.
+        *reportDefinition = reports::ReportDefinition::fresh();
+        reportDefinition->ReportKind = reports::kTrackReport;
         builder = track::ui::registerTrackBuilder(*main);
         (void)logbook::ui::registerLogbook(*main);
         dash::registerDashWindows(*main);

@@ -429,5 +429,61 @@ TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues
     EXPECT_GE(speeds, 12);
 }
 
+// A track report window left open at close comes back at the next start, from the folder's
+// window layout, with the definition it showed: its caption, its rows and their labels.
+TEST_F(SampleReportsTest, ATrackReportWindowOpenAtCloseComesBackWithItsDefinition) {
+    const auto reportWindow = [this] {
+        return dynamic_cast<track::ui::frmTrackReport*>(
+            main->folderWindow(mainwindow::WindowKind::TrackReport));
+    };
+    const auto speedLabels = [](track::ui::frmTrackReport& window) {
+        int speeds = 0;
+        for (const auto& label : window.labels().Labels) {
+            bool number = false;
+            const double v = QString::fromStdString(label.Caption).trimmed().toDouble(&number);
+            speeds += number && v > 30.0 && v < 160.0;
+        }
+        return speeds;
+    };
+    const std::string map = home + "/Track/" + sampledata::kSampleTrackFile;
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), map));
+    main->session().currentFolder().TrackFile = map;
+    ASSERT_NO_FATAL_FAILURE(openReport("Corner Speeds"));
+    ASSERT_NE(reportWindow(), nullptr);
+    EXPECT_EQ(reportWindow()->windowTitle(), "Graphic Report (1) : Corner Speeds");
+
+    // The main window closed through its own shutdown, then the program started again on the
+    // same settings; the report workbook is not open in the new run.
+    const auto restart = [this] {
+        main->close();
+        main.reset();
+        ASSERT_NO_FATAL_FAILURE(makeMain());
+        refreshAsTheTreeDoes();
+        track::ui::registerTrackBuilder(*main);
+        track = track::ui::registerTrackWindows(*main);
+        reports = registerReports(*main, track);
+        ASSERT_NO_FATAL_FAILURE(startMain());
+    };
+    ASSERT_NO_FATAL_FAILURE(restart());
+    ASSERT_NE(main->session().Track.Loaded, 0);
+    track::ui::frmTrackReport* window = reportWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->definition().name(), "Corner Speeds");
+    EXPECT_EQ(window->definition().ChannelEntries[2].channelName(), "System Speed");
+    EXPECT_EQ(window->definition().ChannelEntries[2].StatisticKind, kStatExit);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Graphic Report (1) : Corner Speeds"));
+    QTRY_VERIFY(speedLabels(*window) >= 12);
+
+    // A definition removed from the file since gives no window at all, and none is remembered
+    // as open.
+    ReportDefinitionTable lapOnly = reports->table();
+    lapOnly.ReportCount = 1;
+    ASSERT_TRUE(WriteReportDefinitions(lapOnly, {home + "/Reports", "8.1.0"}));
+    ASSERT_NO_FATAL_FAILURE(restart());
+    EXPECT_EQ(reportWindow(), nullptr);
+    EXPECT_FALSE(main->windows().isOpen(mainwindow::WindowKind::TrackReport));
+}
+
 }  // namespace
 }  // namespace analysis::reports::ui
