@@ -10,7 +10,9 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/window_layout.h"
 #include "analysis/reports/report_definitions.h"
+#include "config/channels/channel_state.h"
 #include "config/obmath/onboard_math_editor.h"
+#include "config/obmath/onboard_math_file.h"
 #include "shared/math/math_constants.h"
 #include "config/features/telemetry_setup.h"
 #include "shared/channel_descriptors.h"
@@ -299,6 +301,23 @@ platform::Status writeSampleOnboardMath(const fs::path& math) {
     return {};
 }
 
+// The channel descriptors as the configuration program leaves them once it has built car 1's
+// channel table at its start: its own rules name the on-board math channels after their
+// definitions and give analog inputs without a descriptor of their name one, so the
+// program finds nothing to change in the file.
+platform::Status completeDescriptors(const fs::path& root) {
+    const std::string setup = (root / "Setup").string();
+    auto bytes = platform::readFile(shared::carFilePath(root / "Setup", 1).string());
+    if (!bytes) return bytes.error();
+    auto record = shared::CarConfig::fromBytes(*bytes);
+    if (!record) return record.error();
+    const auto math = config::ReadMathFile((root / "Math").string());
+    if (!math.status) return math.status;
+    config::ChannelState channels;
+    if (auto s = channels.read(setup); !s) return s;
+    return channels.buildCarChannels(setup, record->TagIds, math.definitions.names, {});
+}
+
 }  // namespace
 
 namespace sampledata {
@@ -318,8 +337,13 @@ platform::Status writeSampleInstall(const fs::path& root) {
     fs::create_directories(data, ec);
     if (ec) return fail(root, ec.message());
 
+    // The math channel's name goes into the channel descriptors below.
+    if (auto s = writeSampleConstants(setup); !s) return s;
+    if (auto s = writeSampleOnboardMath(root / "Math"); !s) return s;
+
     const fs::path dsc = setup / "CHANNEL.DSC";
-    if (!fs::exists(dsc)) {
+    const bool newDescriptors = !fs::exists(dsc);
+    if (newDescriptors) {
         testdata::DescriptorFileWriter descriptors;
         descriptors.fillTo(kFirstCalculatedId + std::size(kCalculatedChannels));
         for (std::size_t k = 0; k < std::size(kCalculatedChannels); ++k)
@@ -346,6 +370,9 @@ platform::Status writeSampleInstall(const fs::path& root) {
         nameAnalogChannels(writer).edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
+    if (newDescriptors) {
+        if (auto s = completeDescriptors(root); !s) return fail(dsc, s.message());
+    }
 
     // The telemetry packet table of car 1, the list the telemetry window starts from.
     const std::string packetFile = shared::TelemetryPacketPath(setup.string());
@@ -359,9 +386,6 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = shared::WriteTelemetryPackets(setup.string(), 1, packets, descriptors); !s)
             return fail(packetFile, s.message());
     }
-
-    if (auto s = writeSampleConstants(setup); !s) return s;
-    if (auto s = writeSampleOnboardMath(root / "Math"); !s) return s;
 
     // The suite's help as it is installed with the programs (the help file and its HTML pages),
     // written afresh so an older sample install gets the pages too.
