@@ -442,8 +442,11 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
         if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / kSampleOutingFile).string());
             !st)
             return st;
-        // The first flying lap with its lateral G, throttle, brake pressure, engine and road speed.
-        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,005,"); !st) return st;
+        // The first flying lap with its throttle, brake pressure, engine speed, lateral G and
+        // road speed. The channel read last becomes the axis channel: the road speed takes the
+        // scale beside the graph, the first three others the value axes, so lateral G is the
+        // trace without a scale.
+        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,005,003,"); !st) return st;
     }
     // The outing tree down the left, the time graph beside it and the track map below the
     // graph, in twips of the main window's client area as it first opens.
