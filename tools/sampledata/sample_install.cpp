@@ -203,7 +203,9 @@ testdata::LoggerDataWriter sampleOutingWriter(const sampledata::SampleRun& run,
 }
 
 // The report definitions: a lap report of each lap's speeds, engine, pedals and grip, and a
-// graphic track report of the speeds into, through and out of each corner.
+// graphic track report of each corner: its lowest speed, the grip it took and the throttle
+// the driver has at its exit. Each entry is a channel of its own, so its labels and legend
+// entry take a colour of their own.
 struct SampleReportEntry {
     const char* channel;
     std::int16_t statistic;
@@ -229,9 +231,9 @@ std::vector<SampleReport> sampleReports() {
           {"Lateral G", kStatMax, kNoSegment}}},
         {"Corner Speeds",
          kTrackReport,
-         {{"System Speed", kStatEntry, kCorners},
-          {"System Speed", kStatMin, kCorners},
-          {"System Speed", kStatExit, kCorners}}},
+         {{"System Speed", kStatMin, kCorners},
+          {"Lateral G", kStatMax, kCorners},
+          {"Throttle", kStatExit, kCorners}}},
     };
 }
 
