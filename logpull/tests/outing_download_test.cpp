@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include "logpull/config_upload.h"
 #include "logpull/data_file_writer.h"
+#include "logpull/maintenance.h"
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
 
@@ -409,6 +411,61 @@ TEST_F(DownloadTest, EmptyRegionsAddNothingAndDoNotStepTheProgress) {
     EXPECT_EQ(readAll(path).size(), kHeaderSize + 64);
     EXPECT_EQ(progress.count, 3);
     EXPECT_EQ(progress.steps, 1);
+}
+
+// The run command's logger logs its next outing on each configuration it receives. Whatever
+// command looked after it before, the next download holds the one outing it logged: the
+// header's logged time and beacons are the outing's and each block holds the samples its rate
+// gives over that time, no more.
+TEST_F(DownloadTest, AfterEachMaintenanceCommandTheDownloadedHeaderAgreesWithItsData) {
+    const shared::CarConfig outing = logger.headerCopy();
+    logger.logOnEachConfiguration(logger.heldOuting());
+    std::vector<std::uint8_t> data;
+    for (const auto& block : logged) data.insert(data.end(), block.begin(), block.end());
+    struct Case {
+        const char* command;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"Reset Logbook",
+         [&] {
+             return ResetLogbook(*device, prompts, {2026, 6, 14, 16, 0, 0, 0});
+         }},
+        {"Protect Data",
+         [&] { return store->saveInt(settings::kSettings, settings::kPreserveBuffer, 1).ok(); }},
+        {"Session Data",
+         [&] {
+             auto block = ReadSessionData(*device, prompts);
+             if (!block) return false;
+             block->apply({3, 4, 5, 1});
+             return WriteSessionData(*device, prompts, *block);
+         }},
+        {"Extract Setup", [&] { return ExtractSetup(*device, prompts, (dir / "extract.stp").string()); }},
+        {"Start Logger",
+         [&] { return StartLogger(*device, prompts, true) && StartLogger(*device, prompts, false); }},
+        {"Send Config", [&] { return OnSendConfig(*device, prompts, *store, carRecord); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveBuffer, 0).ok());
+        logger.holdOuting(outing, logged);
+        ASSERT_TRUE(c.run()) << (prompts.messages.empty() ? "" : prompts.messages.back());
+        ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages.back());
+        const auto file = readAll(path);
+        ASSERT_GE(file.size(), kHeaderSize);
+        const shared::CarConfig header = shared::CarConfig::fromBytes(file).value();
+        EXPECT_EQ(header.LoggedTime, 2000);
+        EXPECT_EQ(header.BeaconCount, 1);
+        EXPECT_EQ(header.BeaconTimes[0], 900);
+        std::size_t bytes = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint64_t hz = kRateHz[header.LoggingTable[k].RateCode];
+            bytes += hz * static_cast<std::uint64_t>(header.LoggedTime) / 1000 *
+                     header.LoggingTable[k].SampleBytes;
+        }
+        EXPECT_EQ(file.size() - kHeaderSize, bytes);
+        EXPECT_TRUE(std::equal(file.begin() + kHeaderSize, file.end(), data.begin(), data.end()));
+    }
 }
 
 }  // namespace

@@ -45,6 +45,21 @@ std::optional<Region> regionOf(const shared::CarConfig& h, std::size_t k, std::s
     return r;
 }
 
+// A configuration as the download program sends it: the logging state cleared (nothing
+// logged, no beacon, no wrap) and every region of the logging table empty, its end at its
+// start.
+bool loggingStateCleared(const shared::CarConfig& h) {
+    if (h.LoggedTime != 0 || h.StateLong44 != 0 || h.WrapCount != 0 || h.BeaconCount != 0 || h.WrapTime != 0)
+        return false;
+    const auto counted = h.checkedLoggingTableCount();
+    if (!counted) return false;
+    for (std::size_t k = 0; k < counted.value(); ++k) {
+        const auto e = h.loggingEntry(k);
+        if (!e || e->StartOffset != e->EndOffset || e->StartPage != e->EndPage) return false;
+    }
+    return true;
+}
+
 void placeAt(shared::LoggingTableEntry& e, bool start, std::size_t position) {
     const auto at = shared::encodeMemoryPosition(static_cast<std::uint32_t>(position), kPageSize);
     (start ? e.StartOffset : e.EndOffset) = at.Offset;
@@ -248,14 +263,15 @@ Answer Logger::bulkWrite(std::span<const std::uint8_t> payload) {
     case WriteTarget::Data:
     case WriteTarget::Code: {
         std::vector<std::uint8_t>& target = m_writeTarget == WriteTarget::Data ? m_data : m_code;
-        // A configuration is the whole header behind the logger's state block.
-        m_configurationReceived = m_writeTarget == WriteTarget::Data &&
-                                  m_writePosition == shared::CarConfig::kLoggerHeadSize &&
-                                  payload.size() == kPageSize - shared::CarConfig::kLoggerHeadSize;
+        const bool wholeHeader = m_writeTarget == WriteTarget::Data &&
+                                 m_writePosition == shared::CarConfig::kLoggerHeadSize &&
+                                 payload.size() == kPageSize - shared::CarConfig::kLoggerHeadSize;
         for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
             target[m_writePosition + i] = payload[i];
         }
         m_writePosition += payload.size();
+        // The log book reset writes the whole header back too, but keeps the outing held.
+        m_configurationReceived = wholeHeader && loggingStateCleared(headerRecord());
         break;
     }
     }

@@ -125,7 +125,9 @@ public:
     void playLive(Recording outing);
     /// After each configuration it receives the logger logs its next outing on it, as though
     /// the car had run again: the outing given here logged through the new logging table,
-    /// with its logged time and beacons, and the outing number counted on.
+    /// with its logged time and beacons, and the outing number counted on. A configuration is
+    /// the whole header written behind the state block with the logging state cleared and
+    /// every region empty; a header written back with its outing (the log book reset) is none.
     void logOnEachConfiguration(Recording outing);
 
 private:

@@ -10,7 +10,9 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/window_layout.h"
 #include "analysis/reports/report_definitions.h"
+#include "config/channels/channel_state.h"
 #include "config/obmath/onboard_math_editor.h"
+#include "config/obmath/onboard_math_file.h"
 #include "shared/math/math_constants.h"
 #include "config/features/telemetry_setup.h"
 #include "shared/channel_descriptors.h"
@@ -201,7 +203,9 @@ testdata::LoggerDataWriter sampleOutingWriter(const sampledata::SampleRun& run,
 }
 
 // The report definitions: a lap report of each lap's speeds, engine, pedals and grip, and a
-// graphic track report of the speeds into, through and out of each corner.
+// graphic track report of each corner: its lowest speed, the grip it took and the throttle
+// the driver has at its exit. Each entry is a channel of its own, so its labels and legend
+// entry take a colour of their own.
 struct SampleReportEntry {
     const char* channel;
     std::int16_t statistic;
@@ -227,9 +231,9 @@ std::vector<SampleReport> sampleReports() {
           {"Lateral G", kStatMax, kNoSegment}}},
         {"Corner Speeds",
          kTrackReport,
-         {{"System Speed", kStatEntry, kCorners},
-          {"System Speed", kStatMin, kCorners},
-          {"System Speed", kStatExit, kCorners}}},
+         {{"System Speed", kStatMin, kCorners},
+          {"Lateral G", kStatMax, kCorners},
+          {"Throttle", kStatExit, kCorners}}},
     };
 }
 
@@ -299,6 +303,23 @@ platform::Status writeSampleOnboardMath(const fs::path& math) {
     return {};
 }
 
+// The channel descriptors as the configuration program leaves them once it has built car 1's
+// channel table at its start: its own rules name the on-board math channels after their
+// definitions and give analog inputs without a descriptor of their name one, so the
+// program finds nothing to change in the file.
+platform::Status completeDescriptors(const fs::path& root) {
+    const std::string setup = (root / "Setup").string();
+    auto bytes = platform::readFile(shared::carFilePath(root / "Setup", 1).string());
+    if (!bytes) return bytes.error();
+    auto record = shared::CarConfig::fromBytes(*bytes);
+    if (!record) return record.error();
+    const auto math = config::ReadMathFile((root / "Math").string());
+    if (!math.status) return math.status;
+    config::ChannelState channels;
+    if (auto s = channels.read(setup); !s) return s;
+    return channels.buildCarChannels(setup, record->TagIds, math.definitions.names, {});
+}
+
 }  // namespace
 
 namespace sampledata {
@@ -318,8 +339,13 @@ platform::Status writeSampleInstall(const fs::path& root) {
     fs::create_directories(data, ec);
     if (ec) return fail(root, ec.message());
 
+    // The math channel's name goes into the channel descriptors below.
+    if (auto s = writeSampleConstants(setup); !s) return s;
+    if (auto s = writeSampleOnboardMath(root / "Math"); !s) return s;
+
     const fs::path dsc = setup / "CHANNEL.DSC";
-    if (!fs::exists(dsc)) {
+    const bool newDescriptors = !fs::exists(dsc);
+    if (newDescriptors) {
         testdata::DescriptorFileWriter descriptors;
         descriptors.fillTo(kFirstCalculatedId + std::size(kCalculatedChannels));
         for (std::size_t k = 0; k < std::size(kCalculatedChannels); ++k)
@@ -346,6 +372,9 @@ platform::Status writeSampleInstall(const fs::path& root) {
         nameAnalogChannels(writer).edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
+    if (newDescriptors) {
+        if (auto s = completeDescriptors(root); !s) return fail(dsc, s.message());
+    }
 
     // The telemetry packet table of car 1, the list the telemetry window starts from.
     const std::string packetFile = shared::TelemetryPacketPath(setup.string());
@@ -359,9 +388,6 @@ platform::Status writeSampleInstall(const fs::path& root) {
         if (auto s = shared::WriteTelemetryPackets(setup.string(), 1, packets, descriptors); !s)
             return fail(packetFile, s.message());
     }
-
-    if (auto s = writeSampleConstants(setup); !s) return s;
-    if (auto s = writeSampleOnboardMath(root / "Math"); !s) return s;
 
     // The suite's help as it is installed with the programs (the help file and its HTML pages),
     // written afresh so an older sample install gets the pages too.
@@ -418,8 +444,11 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
         if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / kSampleOutingFile).string());
             !st)
             return st;
-        // The first flying lap with its lateral G, throttle, brake pressure, engine and road speed.
-        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,005,"); !st) return st;
+        // The first flying lap with its throttle, brake pressure, engine speed, lateral G and
+        // road speed. The channel read last becomes the axis channel: the road speed takes the
+        // scale beside the graph, the first three others the value axes, so lateral G is the
+        // trace without a scale.
+        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,005,003,"); !st) return st;
     }
     // The outing tree down the left, the time graph beside it and the track map below the
     // graph, in twips of the main window's client area as it first opens.

@@ -33,7 +33,7 @@ inline constexpr std::string_view kSpeedKmhMath = "System Speed * 1.609344";
 
 /// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, the global constants
 /// Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT, the report
-/// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of corner speeds)
+/// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of the corners)
 /// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
 /// already is kept as it is.
 platform::Status writeSampleInstall(const std::filesystem::path& root);
@@ -64,9 +64,9 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
 
 /// Makes the analysis program open the sample outing at its next start: a last state of
 /// folder 0 holding Data/SAMPLE01.DAT with its first flying lap and five channels shown in its
-/// time graph, the outing tree, the time graph and the track window tiled, the sample
-/// circuit's map as its track, and folder 0 taking new downloads. Stored values are kept as
-/// they are.
+/// time graph with the road speed its axis channel, the outing tree, the time graph and the
+/// track window tiled, the sample circuit's map as its track, and folder 0 taking new
+/// downloads. Stored values are kept as they are.
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const std::filesystem::path& root);
 
 }  // namespace sampledata

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numbers>
 #include <numeric>
 
@@ -29,11 +30,14 @@
 #include "analysis/track/track_build_session.h"
 #include "analysis/track/track_cursor.h"
 #include "analysis/track/track_file.h"
+#include "analysis/mainwindow/last_state.h"
+#include "analysis/plot/graph_titles.h"
 #include "analysis/plot/plot_context.h"
 #include "shared/palette.h"
 #include "config/channels/channel_state.h"
 #include "config/features/logging_table.h"
 #include "config/features/telemetry_setup.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/obmath/onboard_constants_editor.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "config/obmath/onboard_math_file.h"
@@ -42,6 +46,9 @@
 #include "shared/telemetry_packets.h"
 #include "tools/sampledata/sample_lap.h"
 #include "tools/sampledata/sample_track.h"
+#include "platform/core/install_paths.h"
+#include "platform/ui/message_box.h"
+#include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/loopback.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -337,6 +344,45 @@ TEST_F(SampleInstallTest, TheConfigurationProgramSeesTheSampleCarAsItLogsAndSend
     EXPECT_EQ(config::features::telemetryFigures(telemetry, packing.Slots, car).ChannelsText, "03");
     EXPECT_EQ(outing.header.TelemetryFrames, record.TelemetryFrames);
     EXPECT_EQ(outing.header.TelemetryCheck, record.TelemetryCheck);
+}
+
+// The configuration program's start-up on a fresh sample install, as the run command starts
+// it: it loads car 1 and builds its channel table from the descriptors, the on-board math
+// definitions and the car's analog tag ids, and finds nothing in the sample to write back:
+// every file of the install is byte for byte as the sample wrote it.
+TEST_F(SampleInstallTest, TheConfigurationProgramStartsOnTheSampleAndRewritesNoneOfItsFiles) {
+    test_support::guiApp();
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    std::map<fs::path, std::vector<std::uint8_t>> written;
+    for (const auto& entry : fs::recursive_directory_iterator(m_root)) {
+        if (!entry.is_regular_file()) continue;
+        auto bytes = platform::readFile(entry.path().string());
+        ASSERT_TRUE(bytes.ok()) << entry.path();
+        written[entry.path()] = std::move(*bytes);
+    }
+    auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(sampledata::writeSampleSettings(**store, "").ok());
+
+    const std::string previousHome = platform::installRoot();
+    ::setenv("QUORVANE_HOME", m_root.c_str(), 1);
+    platform::ui::ScopedMessageHandler messages;
+    {
+        config::frmMDIForm main(std::move(*store));
+        const bool started = main.start();
+        ::setenv("QUORVANE_HOME", previousHome.c_str(), 1);
+        ASSERT_TRUE(started);
+        EXPECT_TRUE(main.carStore().carLoaded());
+        EXPECT_EQ(main.paths().SetupDirectory, (m_root / "Setup").string());
+    }
+    for (const auto& request : messages.requests()) ADD_FAILURE() << request.text.toStdString();
+    for (const auto& [path, bytes] : written) {
+        SCOPED_TRACE(path.string());
+        auto now = platform::readFile(path.string());
+        ASSERT_TRUE(now.ok());
+        EXPECT_EQ(now->size(), bytes.size());
+        EXPECT_TRUE(*now == bytes);
+    }
 }
 
 // The car file and the outing's header are one set of car settings: the setup sheet of either
@@ -671,6 +717,52 @@ TEST_F(SampleInstallTest, TheLastStateOpensTheSampleWithItsWindowsTiled) {
             EXPECT_TRUE(apart) << a << " overlaps " << b;
         }
     }
+}
+
+// The analysis program's first time graph: the restored lap shows five channels, one more
+// than a graph has scales for (the axis channel's beside the graph and three value axes). The
+// road speed is the axis channel, so it has its scale; the others are scaled in channel order.
+TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScale) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, m_root).ok());
+    analysis::core::AnalysisSession session;
+    session.SetupDirectory = (m_root / "Setup").string();
+    analysis::mainwindow::LastStateSteps steps;
+    steps.OpenOutingFile = [&session](const std::string& path) {
+        analysis::core::OutingOpenServices services;
+        return analysis::core::OpenOutingFile(session, path, services).Opened;
+    };
+    analysis::mainwindow::ReadLastState(**store, session, steps);
+    const analysis::core::FolderRecord& folder = session.Folders[0];
+    const analysis::core::OutingRecord& outing = folder.Outings[0];
+    ASSERT_TRUE(outing.Loaded);
+    ASSERT_EQ(outing.CurrentLap, 1);
+    const auto name = [&outing](std::int16_t c) {
+        return std::string(platform::trimRight(
+            platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ChannelName)));
+    };
+    std::vector<std::string> shown;
+    const auto& lap = outing.Laps[1];
+    for (std::size_t c = 0; c < lap.Channels.size(); ++c) {
+        if (lap.Channels[c].Shown) shown.push_back(name(static_cast<std::int16_t>(c)));
+    }
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Throttle", "Brake Press", "RPM", "System Speed", "Lateral G"}));
+
+    analysis::plot::PlotGlobals globals;
+    const shared::Palette palette{};
+    const analysis::plot::PlotContext context(session, globals, palette);
+    std::vector<std::string> scaled{name(folder.CurrentChannel)};
+    std::array<std::int16_t, 3> axes{-1, -1, -1};
+    for (auto& axis : axes) {
+        std::int16_t slot = 0, lapIndex = 0;
+        axis = analysis::plot::FindFirstTrace(context, axes, slot, lapIndex);
+        ASSERT_GE(axis, 0);
+        scaled.push_back(name(axis));
+    }
+    EXPECT_EQ(scaled, (std::vector<std::string>{"System Speed", "Throttle", "Brake Press", "RPM"}));
 }
 
 TEST_F(SampleInstallTest, GlobalConstantsHoldTheSampleCarsWheelAndTopGear) {

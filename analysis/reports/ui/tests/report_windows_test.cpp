@@ -387,7 +387,7 @@ TEST_F(ReportWindowsTest, ADefinitionDeletedInSetupIsNotRunAgain) {
 }
 
 // The sample install ships its own definitions: "&Excel Reports" lists them, its lap report
-// has each lap's values and its graphic track report the speeds at each corner of the map.
+// has each lap's values and its graphic track report a reading of each corner of the map.
 class SampleReportsTest : public ReportsOnTheSample {
 protected:
     void SetUp() override {
@@ -419,14 +419,33 @@ TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues
     auto* window =
         dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
     ASSERT_NE(window, nullptr);
-    // Entry, lowest and exit speed at each of the four corners, each a speed in mph.
-    int speeds = 0;
-    for (const auto& label : window->labels().Labels) {
-        bool number = false;
-        const double v = QString::fromStdString(label.Caption).trimmed().toDouble(&number);
-        speeds += number && v > 30.0 && v < 160.0;
+    // At each of the four corners its lowest speed (mph), the most lateral G it took and the
+    // throttle at its exit (%): three channels, so three colours a reader tells apart, each
+    // the same at every corner.
+    const auto& labels = window->labels().Labels;
+    ASSERT_EQ(labels.size(), 12u);
+    struct Row {
+        const char* what;
+        double low;
+        double high;
+    };
+    const Row rows[] = {
+        {"lowest speed", 30.0, 120.0}, {"lateral G", 1.0, 1.8}, {"exit throttle", 40.0, 100.0}};
+    for (std::size_t corner = 0; corner < 4; ++corner) {
+        for (std::size_t r = 0; r < std::size(rows); ++r) {
+            SCOPED_TRACE(testing::Message() << "corner " << corner + 1 << ", " << rows[r].what);
+            const auto& label = labels[corner * std::size(rows) + r];
+            bool number = false;
+            const double v = QString::fromStdString(label.Caption).trimmed().toDouble(&number);
+            EXPECT_TRUE(number) << label.Caption;
+            EXPECT_GE(v, rows[r].low);
+            EXPECT_LE(v, rows[r].high);
+            EXPECT_EQ(label.Colour, labels[r].Colour);
+        }
     }
-    EXPECT_GE(speeds, 12);
+    EXPECT_NE(labels[0].Colour, labels[1].Colour);
+    EXPECT_NE(labels[0].Colour, labels[2].Colour);
+    EXPECT_NE(labels[1].Colour, labels[2].Colour);
 }
 
 // A track report window left open at close comes back at the next start, from the folder's
