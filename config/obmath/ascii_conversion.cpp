@@ -195,7 +195,7 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         std::max<double>(1.0, platform::roundHalfEven(static_cast<double>(rows) / 20.0)));
     int bar = 0;
     auto read = reader.readRows(
-        static_cast<std::size_t>(rows), targets,
+        static_cast<std::size_t>(rows), targets, {elapsedColumn, interval},
         [&](std::size_t) {
             bar = std::min(bar + 1, kProgressSteps);
             return !services.progress || services.progress(processing, bar);
@@ -205,8 +205,8 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         if (read.code() == platform::ErrorCode::Refused) return outcome;
         return fail(read.message());
     }
-    if (*read < rows) {
-        return fail(convertError("The file holds " + std::to_string(*read) +
+    if (read->rows < rows) {
+        return fail(convertError("The file holds " + std::to_string(read->rows) +
                                  " rows; its start and end times (" + seconds(header->startTime) + " and " +
                                  seconds(header->endTime) + ", a row every " + seconds(interval) +
                                  ") call for " + std::to_string(rows))
@@ -214,7 +214,7 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     }
     // Rows past the end time the header gives are converted too: the data runs on to the end
     // of its last row.
-    const double duration = *read > rows ? static_cast<double>(*read) * interval : span;
+    const double duration = read->rows > rows ? static_cast<double>(read->rows) * interval : span;
     if (!(duration * 1000.0 <= kLongestConvertedSeconds * 1000.0)) {
         return fail(convertError("The file's rows run for " + seconds(duration) + ", longer than the " +
                                  seconds(kLongestConvertedSeconds) + " a converted file's times can hold")
@@ -270,6 +270,11 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
     if (auto st = writeConvertedFile(outcome.outputPath, *record, columns); !st)
         return fail(std::string(kConvertErrorText) + "\n" + st.message());
     outcome.written = true;
+    if (read->endLine != 0) {
+        outcome.messages.push_back("Line " + std::to_string(read->endLine) +
+                                   " is not a row of the data; the rows before it are converted:\n" +
+                                   read->endText);
+    }
     return outcome;
 }
 

@@ -43,7 +43,8 @@ struct ConversionServices {
 struct ConversionOutcome {
     bool written = false;
     std::string outputPath;
-    /// Messages to show under kConvertTitle, in order.
+    /// Messages to show under kConvertTitle, in order; a converted file may come with notes
+    /// (channels left out, a line after the rows that ended the data).
     std::vector<std::string> messages;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -35,6 +36,42 @@ std::optional<double> headerNumber(std::string_view text) { return platform::cdb
 
 std::string cut(std::string_view text, std::size_t length) {
     return platform::toUtf8(text.substr(0, std::min(text.size(), length)));
+}
+
+// The line from `at` on in `held`, without its line end (CR, LF or CR LF); `at` moves past it.
+std::string_view nextLine(std::string_view held, std::size_t& at) {
+    std::size_t stop = at;
+    while (stop < held.size() && !isLineEnd(held[stop])) ++stop;
+    const std::string_view text = held.substr(at, stop - at);
+    if (stop < held.size() && held[stop] == '\r') ++stop;
+    if (stop < held.size() && held[stop] == '\n') ++stop;
+    at = stop;
+    return text;
+}
+
+// The fields of one line, read as a row's fields are (quotes dropped, blanks around the text
+// dropped); false when a quoted field is not closed within the line.
+bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t at = 0;
+    for (;;) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        std::size_t start = at;
+        std::size_t end = 0;
+        if (at < line.size() && line[at] == '"') {
+            start = at + 1;
+            end = line.find('"', start);
+            if (end == std::string_view::npos) return false;
+            at = line.find(',', end + 1);
+        } else {
+            at = line.find(',', start);
+            end = at == std::string_view::npos ? line.size() : at;
+            while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+        }
+        fields.push_back(line.substr(start, end - start));
+        if (at == std::string_view::npos) return true;
+        ++at;
+    }
 }
 
 }  // namespace
@@ -240,35 +277,35 @@ platform::Result<std::vector<std::string>> AsciiReader::readColumnNames() {
     }
 }
 
-platform::Result<std::pair<double, double>> AsciiReader::firstTwoTimes(std::size_t column,
-                                                                       std::size_t columnCount) {
-    // Two whole lines into the buffer: both line ends seen, or the end of the file.
+platform::Result<std::string_view> AsciiReader::heldLines(int count) {
+    const std::size_t most = static_cast<std::size_t>(count) * (kLongestAsciiLine + 2);
     for (;;) {
         int ends = 0;
         bool open = false;  // a CR at the end of what is held may have its LF still to come
-        for (std::size_t i = m_pos; i < m_end && ends < 2; ++i) {
+        for (std::size_t i = m_pos; i < m_end && ends < count; ++i) {
             if (m_buffer[i] == '\n' || (m_buffer[i] == '\r' && i + 1 < m_end && m_buffer[i + 1] != '\n')) {
                 ++ends;
             } else if (m_buffer[i] == '\r' && i + 1 == m_end) {
                 open = true;
             }
         }
-        if ((ends >= 2 && !open) || m_eof) break;
-        if (m_end - m_pos > 2 * (kLongestAsciiLine + 2)) return tooLong();
+        // Past the longest lines, the lines held are left for the caller to find too long.
+        if ((ends >= count && !open) || m_eof || m_end - m_pos > most) break;
         std::size_t keep = m_pos;
         auto got = more(keep);
         if (!got) return got.error();
     }
-    const std::string_view held(m_buffer.data() + m_pos, m_end - m_pos);
+    return std::string_view(m_buffer.data() + m_pos, m_end - m_pos);
+}
+
+platform::Result<std::pair<double, double>> AsciiReader::firstTwoTimes(std::size_t column,
+                                                                       std::size_t columnCount) {
+    auto held = heldLines(2);
+    if (!held) return held.error();
     std::size_t at = 0;
     double times[2] = {0.0, 0.0};
     for (double& t : times) {
-        std::size_t stop = at;
-        while (stop < held.size() && !isLineEnd(held[stop])) ++stop;
-        const std::string_view text = held.substr(at, stop - at);
-        if (stop < held.size() && held[stop] == '\r') ++stop;
-        if (stop < held.size() && held[stop] == '\n') ++stop;
-        at = stop;
+        const std::string_view text = nextLine(*held, at);
         if (text.size() > kLongestAsciiLine) return tooLong();
         std::size_t start = 0;
         for (std::size_t c = 0; c < column && start != std::string_view::npos; ++c) {
@@ -283,10 +320,55 @@ platform::Result<std::pair<double, double>> AsciiReader::firstTwoTimes(std::size
     return std::pair{times[0], times[1]};
 }
 
-platform::Result<std::size_t> AsciiReader::readRows(std::size_t expected,
-                                                    const std::vector<std::vector<float>*>& columns,
-                                                    const std::function<bool(std::size_t row)>& progress,
-                                                    std::size_t step) {
+platform::Result<bool> AsciiReader::followingRow(const std::vector<std::vector<float>*>& columns,
+                                                 RowTiming timing, double& previous, std::string& notARow) {
+    auto held = heldLines(2);
+    if (!held) return held.error();
+    const auto oneOn = [&timing](double from, double t) {
+        return std::abs(t - (from + timing.interval)) <= timing.interval / 2;
+    };
+    // The time of a line that holds one field per column and is closed by its line end (the
+    // line a file was cut off in is not whole), none for any other line.
+    std::size_t at = 0;
+    const auto rowTime = [&](std::vector<std::string_view>& fields) -> std::optional<double> {
+        const std::size_t start = at;
+        const std::string_view text = nextLine(*held, at);
+        const bool closed = at > start + text.size();
+        if (!closed || text.size() > kLongestAsciiLine || !lineFields(text, fields) ||
+            fields.size() != columns.size() || timing.column >= fields.size())
+            return std::nullopt;
+        return fieldValue(fields[timing.column]);
+    };
+    const std::optional<double> t = rowTime(m_fields);
+    const std::size_t lineLength = at;
+    // A fall begins a lap only when the line after it goes on from it: a last line that
+    // falls back is no lap of its own.
+    bool follows = t && oneOn(previous, *t);
+    if (t && !follows && *t < previous) {
+        std::vector<std::string_view> afterFields;
+        const auto after = rowTime(afterFields);
+        follows = after && oneOn(*t, *after);
+    }
+    if (!follows) {
+        std::size_t first = 0;
+        notARow = cut(nextLine(*held, first), 64);
+        return false;
+    }
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c]) columns[c]->push_back(static_cast<float>(fieldValue(m_fields[c])));
+    }
+    previous = *t;
+    m_pos += lineLength;
+    m_lineUsed = 0;
+    ++m_lineNumber;
+    return true;
+}
+
+platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
+                                                 const std::vector<std::vector<float>*>& columns,
+                                                 RowTiming timing,
+                                                 const std::function<bool(std::size_t row)>& progress,
+                                                 std::size_t step) {
     // Every row holds a byte for each of its fields at least, so the rest of the file bounds
     // the room made for the rows the times promise.
     const std::uint64_t fit = bytesLeft() / std::max<std::size_t>(1, columns.size()) + 1;
@@ -297,33 +379,43 @@ platform::Result<std::size_t> AsciiReader::readRows(std::size_t expected,
             c->reserve(room);
         }
     }
-    std::size_t rows = 0;
-    for (;; ++rows) {
-        // The rows the times promise are read as they stand; after them, only what is more
-        // than blank lines is a row.
-        if (rows >= expected) {
+    RowsRead read;
+    double previous = 0.0;  // the time of the last row read
+    for (;; ++read.rows) {
+        if (read.rows >= expected) {
+            // Past the rows the times promise, a line is a row only when it goes on with the data.
             auto more = skipBlankLines();
             if (!more) return more.error();
             if (!*more) break;
+            auto taken = followingRow(columns, timing, previous, read.endText);
+            if (!taken) return taken.error();
+            if (!*taken) {
+                read.endLine = m_lineNumber;
+                break;
+            }
         } else {
             auto held = hasMore();
             if (!held) return held.error();
             if (!*held) break;
-        }
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (c > 0) {
-                auto held = hasMore();
-                if (!held) return held.error();
-                if (!*held) return convertError("The file ends within row " + std::to_string(rows + 1));
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (c > 0) {
+                    auto heldField = hasMore();
+                    if (!heldField) return heldField.error();
+                    if (!*heldField)
+                        return convertError("The file ends within row " + std::to_string(read.rows + 1));
+                }
+                auto f = field();
+                if (!f) return f.error();
+                if (!columns[c] && c != timing.column) continue;
+                const double value = fieldValue(f->text);
+                if (c == timing.column) previous = value;
+                if (columns[c]) columns[c]->push_back(static_cast<float>(value));
             }
-            auto f = field();
-            if (!f) return f.error();
-            if (columns[c]) columns[c]->push_back(static_cast<float>(fieldValue(f->text)));
         }
-        if (progress && step > 0 && rows % step == 0 && !progress(rows))
+        if (progress && step > 0 && read.rows % step == 0 && !progress(read.rows))
             return platform::Error{platform::ErrorCode::Refused, "Cancelled"};
     }
-    return rows;
+    return read;
 }
 
 }  // namespace config

@@ -3,7 +3,9 @@
 // text before the first comma counts (session, outing, -, start time, end time, comment, car,
 // track), then the column names as delimited fields up to the first empty field or one
 // holding the plus-minus sign, then the data rows: one field per column, fields ending at a
-// comma or a line end, each read as the number it starts with (0 when none).
+// comma or a line end, each read as the number it starts with (0 when none). Past the rows the
+// header's times promise, the data goes on only as long as its rows do; a line such as an end
+// mark or a row cut off by the file's end stops it.
 //
 // The file is read front to back through a window of bounded size: no line may be longer
 // than kLongestAsciiLine, so a file of any size is read without holding more than a few lines.
@@ -38,6 +40,26 @@ struct AsciiHeader {
     std::string track;    // 16
 };
 
+/// What tells a row of the data from a line written after it: the column of the time within
+/// the lap and the row interval (seconds). A whole row holds one field per column and is closed
+/// by its line end. It follows the row before when its time is one interval on (within half an
+/// interval), or when its time falls back to begin a lap and the line after it is a whole row
+/// one interval on from it.
+struct RowTiming {
+    std::size_t column = 0;
+    double interval = 0.0;
+};
+
+/// The rows read, and the line that ended them.
+struct RowsRead {
+    std::size_t rows = 0;
+    /// The line past the rows the times promise that was no row of the data: its number in the
+    /// file (0 when the rows ran to the end of the file) and its text (UTF-8, cut to 64
+    /// characters).
+    std::uint64_t endLine = 0;
+    std::string endText;
+};
+
 /// Reads an ASCII data file front to back.
 class AsciiReader {
 public:
@@ -54,15 +76,17 @@ public:
     platform::Result<std::vector<std::string>> readColumnNames();
     /// The times (seconds) of column `column` of the next two lines, read without moving on.
     platform::Result<std::pair<double, double>> firstTwoTimes(std::size_t column, std::size_t columnCount);
-    /// Reads the rows to the end of the file, `columns.size()` fields each; the values of
-    /// column c go to columns[c], or nowhere when it is null. Blank lines after the last row
-    /// end the rows. `progress(row)` is called every `step` rows and stops the reading when it
-    /// answers false (Refused). `expected` rows (the count the header's times give) are room
-    /// made up front, as far as the rest of the file can hold them. The number of rows read.
-    platform::Result<std::size_t> readRows(std::size_t expected,
-                                           const std::vector<std::vector<float>*>& columns,
-                                           const std::function<bool(std::size_t row)>& progress,
-                                           std::size_t step);
+    /// Reads the rows, `columns.size()` fields each; the values of column c go to columns[c],
+    /// or nowhere when it is null. The first `expected` rows (the count the header's times
+    /// give; room is made for them up front, as far as the rest of the file can hold them) are
+    /// read as they stand. Past them the data goes on only with whole rows whose time follows
+    /// the row before (see RowTiming); blank lines are passed over, and the first other line
+    /// ends the rows. `progress(row)` is called every `step` rows and stops the reading when it
+    /// answers false (Refused).
+    platform::Result<RowsRead> readRows(std::size_t expected, const std::vector<std::vector<float>*>& columns,
+                                        RowTiming timing,
+                                        const std::function<bool(std::size_t row)>& progress,
+                                        std::size_t step);
 
 private:
     // One field: its text (quotes dropped; valid until the next read) and whether a line end
@@ -72,6 +96,14 @@ private:
         bool lineEnded = false;
     };
     platform::Result<Field> field();
+    // Holds the next `count` lines whole in the buffer, or what is left of the file, or as much
+    // as `count` of the longest lines take; the bytes held from m_pos on.
+    platform::Result<std::string_view> heldLines(int count);
+    // Past the rows the times promise: takes the next line as a row when it is a whole row whose
+    // time follows `previous`; false, with nothing read and the line's text in `notARow`, when
+    // it is not.
+    platform::Result<bool> followingRow(const std::vector<std::vector<float>*>& columns, RowTiming timing,
+                                        double& previous, std::string& notARow);
     platform::Result<std::string_view> line();
     // Moves the unread bytes from `keep` on to the front and reads more behind them; false at
     // the end of the file. `keep` moves with the bytes.
@@ -98,6 +130,7 @@ private:
     std::uint64_t m_fileSize = 0;
     std::uint64_t m_fileRead = 0;  // bytes of the file read into the buffer so far
     bool m_eof = false;
+    std::vector<std::string_view> m_fields;  // the fields of a line taken whole
 };
 
 /// The number at the start of a field: blanks skipped, then the number rule of the suite; 0

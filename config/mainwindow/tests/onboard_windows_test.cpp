@@ -172,6 +172,7 @@ TEST_F(OnboardWindows, TesmarExportConvertsTheChosenFileAskingForUnknownColumns)
         std::ofstream out(path, std::ios::binary);
         out << "1,\r\n2,\r\nx\r\n0.0,\r\n1.0,\r\nComment,\r\nCar,\r\nTrack,\r\nElapsed Time,Oil,\r\nunits\r\n";
         for (int i = 0; i < 10; ++i) out << "0." << i << "," << i * 10 << "\r\n";
+        out << "END\r\n";  // no row: the data ends before it, and the user is told where
     }
     main->asciiFileChooser = [&](QWidget*, const QString&) {
         return QStringList{QString::fromStdString(path)};
@@ -184,10 +185,17 @@ TEST_F(OnboardWindows, TesmarExportConvertsTheChosenFileAskingForUnknownColumns)
         select.findChild<QPushButton*>("cmdOK")->click();
         return 0;
     };
-    EXPECT_TRUE(main->actions().trigger("mnuTesmarExport"));
+    const std::size_t shownBefore = messages.requests().size();
+    QAction* entry = menuEntry(*main, "Convert &Data", "Tesmar &Export");
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
     EXPECT_EQ(asked, (std::vector<std::string>{"Elapsed Time", "Oil"}));
     EXPECT_TRUE(std::filesystem::exists(dir.file("DataDirectory") + "/RUN.CNV"));
     EXPECT_EQ(settings->getString(config::kConvertSection, "Oil"), "Oil, 0.1");
+    ASSERT_EQ(messages.requests().size(), shownBefore + 1);
+    EXPECT_EQ(messages.requests().back().title, "Convert");
+    EXPECT_EQ(messages.requests().back().text,
+              "Line 21 is not a row of the data; the rows before it are converted:\nEND");
 
     // "Select Channel" closed by its close box is Cancel: no output, no map entry.
     std::filesystem::remove(dir.file("DataDirectory") + "/RUN.CNV");

@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](const std::string&) { return config::ColumnChoice{config::ColumnChoice::Kind::Skip}; },
         {}};
     const auto outcome = config::ConvertAsciiFile(path.string(), services);
-    if (outcome.written && outcome.messages.size() > 1) __builtin_trap();
+    // A written file comes with at most two notes: channels left out, and the line that ended
+    // the rows.
+    if (outcome.written && outcome.messages.size() > 2) __builtin_trap();
     if (!outcome.written && outcome.messages.size() != 1) __builtin_trap();
     return 0;
 }

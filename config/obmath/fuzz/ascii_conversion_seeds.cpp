@@ -1,7 +1,7 @@
 // Seeds of the ASCII conversion target: a file that converts (laps, two channels at their own
 // rates), one without an Elapsed Time column, one with fewer rows than its times promise, one
 // whose names never end, quoted names with the plus-minus sign, an empty file, times too large
-// for milliseconds, and rows running past the end time.
+// for milliseconds, rows running past the end time, and lines after the rows that end them.
 #include <cstdio>
 #include <string>
 
@@ -42,6 +42,12 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("huge-end-time.asc", header("0.17e17") + "Time,Speed,Dist,\r\ns,km/h,m\r\n" + rows(100));
     corpus.add("rows-past-end.asc",
                header("0.5") + "Time,Speed,Dist,\r\ns,km/h,m\r\n" + rows(100) + "\r\n\r\n");
+    const std::string converts = header("1.0") + "Time,Speed,Dist,\r\ns,km/h,m\r\n" + rows(100);
+    corpus.add("trailing-end.asc", converts + "END\r\n");
+    corpus.add("trailing-blank-lines-then-end.asc", converts + "\r\n \r\nEND");
+    corpus.add("trailing-zeros.asc", converts + "0,0,0\r\n");
+    corpus.add("cut-off-last-row.asc", converts + rows(130).substr(rows(100).size()) + "0.30,1");
+    corpus.add("more-rows-then-end.asc", converts + rows(130).substr(rows(100).size()) + "END\r\n");
 }
 
 }  // namespace fuzzing

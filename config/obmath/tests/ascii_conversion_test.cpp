@@ -168,11 +168,48 @@ TEST_F(ConversionTest, ConvertedFileOpensInTheOutingCoreWithTheSameValues) {
     }
 }
 
-TEST_F(ConversionTest, RefusalsAndFailures) {
+// The samples of the converted file, channel by channel in logging-table order.
+std::vector<std::vector<float>> convertedSamples(const std::string& path) {
+    std::vector<std::vector<float>> out;
+    auto bytes = platform::readFile(path);
+    if (!bytes) return out;
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    if (!h) return out;
+    std::size_t at = 16384;
+    for (int i = 0; i < h->LoggingTableCount; ++i) {
+        const auto& e = h->LoggingTable[static_cast<std::size_t>(i)];
+        const std::size_t end = (e.EndPage * 16384u) + (e.EndOffset - 0x8000u);
+        std::vector<float> samples;
+        for (; at + 4 <= end && at + 4 <= bytes->size(); at += 4) {
+            const std::uint32_t bits = (*bytes)[at] | ((*bytes)[at + 1] << 8) | ((*bytes)[at + 2] << 16) |
+                                       (static_cast<std::uint32_t>((*bytes)[at + 3]) << 24);
+            samples.push_back(std::bit_cast<float>(bits));
+        }
+        out.push_back(std::move(samples));
+    }
+    return out;
+}
+
+// What a file's text comes to: refused with a message, or converted into these laps, with a
+// note naming the line after the rows that ended the data.
+TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
+    // Rows `from` to `to` of time and engine speed, 0.01 s apart, a lap each second; the header
+    // promises 200.
+    const auto timeAndEngine = [](int from, int to) {
+        std::string text;
+        for (int i = from; i < to; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.2f,%d\r\n", (i % 100) * 0.01, 1000 + 10 * i);
+            text += line;
+        }
+        return text;
+    };
+    const std::string twoColumns = header() + "Time,Engine,\r\nx\r\n" + timeAndEngine(0, 200);
     struct Case {
         const char* what;
         std::string text;
-        const char* message;
+        const char* message;                     // how the message shown starts; none when empty
+        std::vector<std::int32_t> beacons = {};  // of the converted file; nothing is written when empty
     } cases[] = {
         {"header line without a comma",
          "12\r\n" + header().substr(header().find("3,outing")) + "Time,\r\n" + rows(),
@@ -194,39 +231,71 @@ TEST_F(ConversionTest, RefusalsAndFailures) {
          "Error converting file\nLine 16 is longer than 131,072 characters"},
         {"a names line longer than a line can be", header() + std::string(200'000, 'N') + ",\r\n" + rows(),
          "Error converting file\nLine 9 is longer than 131,072 characters"},
+        // The rows run on lines 11 to 210; the line after them ends the data unless it goes on
+        // with it.
+        {"no trailer", twoColumns, "", {1000, 2000}},
+        {"blank lines", twoColumns + "\r\n  \r\n\r\n", "", {1000, 2000}},
+        {"END",
+         twoColumns + "END\r\n",
+         "Line 211 is not a row of the data; the rows before it are converted:\nEND",
+         {1000, 2000}},
+        {"blank lines, then END",
+         twoColumns + "\r\n\r\nEND",
+         "Line 213 is not a row of the data; the rows before it are converted:\nEND",
+         {1000, 2000}},
+        // A whole row that falls back, with no row after it to begin a lap with.
+        {"0,0",
+         twoColumns + "0,0\r\n",
+         "Line 211 is not a row of the data; the rows before it are converted:\n0,0",
+         {1000, 2000}},
+        {"a whole row whose time jumps",
+         twoColumns + "1.50,3000\r\n",
+         "Line 211 is not a row of the data; the rows before it are converted:\n1.50,3000",
+         {1000, 2000}},
+        {"a last row cut to its time",
+         twoColumns + "0.0",
+         "Line 211 is not a row of the data; the rows before it are converted:\n0.0",
+         {1000, 2000}},
+        // Whole rows extend the data, a lap that begins among them included; a row that the
+        // file ends in before its line end is cut off, whatever its fields.
+        {"more whole rows", twoColumns + timeAndEngine(200, 230), "", {1000, 2000, 2300}},
+        {"a cut-off last row",
+         twoColumns + timeAndEngine(200, 230) + "0.30,33",
+         "Line 241 is not a row of the data; the rows before it are converted:\n0.30,33",
+         {1000, 2000, 2300}},
+        {"more whole rows, then 0,0",
+         twoColumns + timeAndEngine(200, 230) + "0,0\r\n",
+         "Line 241 is not a row of the data; the rows before it are converted:\n0,0",
+         {1000, 2000, 2300}},
     };
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.path() / "BAD.CNV");
         const auto outcome = convert(writeInput("BAD.ASC", c.text));
-        EXPECT_FALSE(outcome.written);
-        ASSERT_EQ(outcome.messages.size(), 1u);
-        EXPECT_TRUE(outcome.messages[0].starts_with(c.message)) << outcome.messages[0];
-        EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.CNV"));
-    }
-}
-
-// The samples of the converted file, channel by channel in logging-table order.
-std::vector<std::vector<float>> convertedSamples(const std::string& path) {
-    std::vector<std::vector<float>> out;
-    auto bytes = platform::readFile(path);
-    if (!bytes) return out;
-    auto h = shared::CarConfig::fromBytes(*bytes);
-    if (!h) return out;
-    std::size_t at = 16384;
-    for (int i = 0; i < h->LoggingTableCount; ++i) {
-        const auto& e = h->LoggingTable[static_cast<std::size_t>(i)];
-        const std::size_t end = (e.EndPage * 16384u) + (e.EndOffset - 0x8000u);
-        std::vector<float> samples;
-        for (; at + 4 <= end && at + 4 <= bytes->size(); at += 4) {
-            const std::uint32_t bits = (*bytes)[at] | ((*bytes)[at + 1] << 8) | ((*bytes)[at + 2] << 16) |
-                                       (static_cast<std::uint32_t>((*bytes)[at + 3]) << 24);
-            samples.push_back(std::bit_cast<float>(bits));
+        if (std::string_view(c.message).empty()) {
+            EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.at(0);
+        } else {
+            ASSERT_EQ(outcome.messages.size(), 1u);
+            EXPECT_TRUE(outcome.messages[0].starts_with(c.message)) << outcome.messages[0];
         }
-        out.push_back(std::move(samples));
+        EXPECT_EQ(outcome.written, !c.beacons.empty());
+        EXPECT_EQ(std::filesystem::exists(dir.path() / "BAD.CNV"), !c.beacons.empty());
+        if (c.beacons.empty()) continue;
+        auto bytes = platform::readFile(outcome.outputPath);
+        ASSERT_TRUE(bytes.ok());
+        auto h = shared::CarConfig::fromBytes(*bytes);
+        ASSERT_TRUE(h.ok());
+        EXPECT_EQ(h->BeaconCount, static_cast<std::int16_t>(c.beacons.size() - 1));
+        for (std::size_t k = 0; k < c.beacons.size(); ++k) EXPECT_EQ(h->BeaconTimes[k], c.beacons[k]) << k;
+        // One engine sample a row, the last one that of the last row taken.
+        const auto samples = convertedSamples(outcome.outputPath);
+        ASSERT_EQ(samples.size(), 1u);
+        const auto count = static_cast<std::size_t>(c.beacons.back() / 10);
+        ASSERT_EQ(samples[0].size(), count);
+        EXPECT_EQ(samples[0].back(), 1000.0f + 10.0f * static_cast<float>(count - 1));
     }
-    return out;
 }
 
 // Rows whose times start far from 0: the row interval is worked out in double precision, so
@@ -431,9 +500,9 @@ TEST(AsciiInput, NamesEndAtAnEmptyOrPlusMinusField) {
         ASSERT_TRUE(names.ok());
         EXPECT_EQ(*names, c.expected);
         std::vector<float> first;
-        auto read = reader.readRows(1, {&first, nullptr, nullptr}, {}, 1);
+        auto read = reader.readRows(1, {&first, nullptr, nullptr}, {0, 1.0}, {}, 1);
         ASSERT_TRUE(read.ok()) << read.message();
-        EXPECT_EQ(*read, 1u);
+        EXPECT_EQ(read->rows, 1u);
         EXPECT_EQ(first[0], std::stof(c.firstRow));
     }
 }
