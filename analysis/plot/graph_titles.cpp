@@ -44,6 +44,13 @@ std::string distinctLabel(std::string text, float value, double labelStep) {
     return value < 0.0f ? wider : " " + wider;
 }
 
+// The room of a scale's labels up a plot: in a short plot they would stand on each other and on
+// the units printed above the top tick (at its y - 100); a label that would run into the one
+// below it or into the units is left out, its tick kept.
+LabelRoom scaleLabelRoom(const platform::ui::DrawSurface& picture, double topTickY) {
+    return LabelRoom(-std::numeric_limits<double>::infinity(), -(topTickY - 100 + picture.TextHeight("0")));
+}
+
 std::pair<float, float> scaleOf(const core::ChannelRecord& record, bool distance) {
     return distance ? std::pair{record.DistanceScaleMinimum, record.DistanceScaleMaximum}
                     : std::pair{record.TimeScaleMinimum, record.TimeScaleMaximum};
@@ -93,9 +100,8 @@ void DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& pict
         }
         picture.setForeColor(colour);
         const std::int32_t labelX = rounded(kPlotLeft - picture.TextWidth("00.00") - 250);
-        // In a short plot the labels would stand on each other: one that would run into the
-        // label below it is left out, its tick kept.
-        LabelRoom labels;
+        LabelRoom labels =
+            scaleLabelRoom(picture, rounded16(H - kPlotBottomMargin - tileOffset - 49.0 * tickStep));
         for (int i = 0; i < 50; ++i) {
             const std::int16_t y =
                 rounded16(H - kPlotBottomMargin - tileOffset - static_cast<double>(i) * tickStep);
@@ -257,9 +263,8 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             for (int i = 0; i < 50; i += 5) widest = std::max(widest, picture.TextWidth(labelOf(i)));
             labelled = (widest + 200) * kInnerLabelShare <= W - R - kPlotLeft;
         }
-        // In a short plot the labels would stand on each other: one that would run into the
-        // label below it is left out, its tick kept.
-        LabelRoom labels;
+        LabelRoom labels =
+            scaleLabelRoom(picture, rounded(H - kPlotBottomMargin - *offset - 49.0 * tickStep));
         std::int32_t y = 0;
         for (int i = 0; i < 50; ++i) {
             y = rounded(H - kPlotBottomMargin - *offset - static_cast<double>(i) * tickStep);
