@@ -1,8 +1,10 @@
 #include "analysis/distance/distance_axis.h"
 
+#include <limits>
 #include <string>
 
 #include "analysis/distance/distance_ticks.h"
+#include "analysis/plot/axis_ticks.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/format_helpers.h"
@@ -26,8 +28,8 @@ void drawDistanceAxis(platform::ui::DrawSurface& picture, const DistanceAxisPlac
     const double labelLimit = place.Right - picture.TextWidth("00000") - 250;
     // In a narrow window the labels of neighbouring major ticks would run into each other: a
     // label is left out (its tick kept) where it would start before the last one printed ends.
-    const double labelGap = picture.TextWidth(" ");
-    double labelFreeFrom = place.Left - picture.TextWidth("00000");
+    plot::LabelRoom labels(place.Left - picture.TextWidth("00000"), std::numeric_limits<double>::infinity(),
+                           picture.TextWidth(" "));
     for (const DistanceTick& tick : distanceTicks(zoomStart, zoomEnd)) {
         const auto x = static_cast<float>((tick.Distance - zoomStart) * scale + place.Left);
         picture.setCurrentX(x);
@@ -35,10 +37,7 @@ void drawDistanceAxis(platform::ui::DrawSurface& picture, const DistanceAxisPlac
         if (tick.Major) {
             const std::string value = shared::FormatValue(static_cast<float>(tick.Distance));
             const std::string label(platform::trimLeft(value));
-            if (x < labelLimit && x >= labelFreeFrom) {
-                picture.Print(label);
-                labelFreeFrom = x + picture.TextWidth(label) + labelGap;
-            }
+            if (x < labelLimit && labels.take(x, picture.TextWidth(label))) picture.Print(label);
             picture.Line(x, place.Base + 150, x, place.Base, colour);
         } else {
             picture.Line(x, place.Base + 75, x, place.Base, colour);

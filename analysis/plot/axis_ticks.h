@@ -1,11 +1,13 @@
 #pragma once
 // Tick arithmetic of the graphs' horizontal axes (distance, frequency): the step between
-// labelled ticks chosen from the window's width, and the ticks that fall inside the window.
+// labelled ticks chosen from the window's width, and the ticks that fall inside the window; and
+// the room of the labels along any axis, across or up the picture.
 // Ticks are whole multiples of the tick spacing counted from 0, found from the first visible
 // one, so a narrow window far from 0 costs no more than one near it and always ends.
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace analysis::plot {
 
@@ -40,5 +42,27 @@ inline constexpr std::int64_t kMaxTicks = 100000;
 /// `end`. None for a spacing not above 0, a window that is empty or not finite, or one that
 /// would hold more than `kMaxTicks` ticks.
 TickRange visibleTicks(double start, double end, double spacing);
+
+/// The labels of one axis, walked from its start: a label is left out (its tick kept) where it
+/// would run into the one printed before it, or past the end of the room. Positions count along
+/// the walk: x across the picture, -y up it (a label then reaches from its foot up its height).
+class LabelRoom {
+public:
+    /// Labels may start at `freeFrom` and must end by `end`, `gap` apart.
+    explicit LabelRoom(double freeFrom = -std::numeric_limits<double>::infinity(),
+                       double end = std::numeric_limits<double>::infinity(), double gap = 0)
+        : m_freeFrom(freeFrom), m_end(end), m_gap(gap) {}
+    /// Whether a label from `from`, `length` long, fits; when it does, it takes its room.
+    bool take(double from, double length) {
+        if (from < m_freeFrom || from + length > m_end) return false;
+        m_freeFrom = from + length + m_gap;
+        return true;
+    }
+
+private:
+    double m_freeFrom;
+    double m_end;
+    double m_gap;
+};
 
 }  // namespace analysis::plot

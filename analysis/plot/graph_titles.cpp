@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "analysis/core/range_statistics.h"
 #include "analysis/core/channel_data.h"
+#include "analysis/plot/axis_ticks.h"
 #include "analysis/plot/channel_axes.h"
 #include "analysis/plot/tiles.h"
 #include "analysis/plot/trace_colours.h"
@@ -40,6 +42,13 @@ std::string distinctLabel(std::string text, float value, double labelStep) {
     const std::string wider =
         platform::Format(value, "0." + std::string(static_cast<std::size_t>(needed), '0'));
     return value < 0.0f ? wider : " " + wider;
+}
+
+// The room of a scale's labels up a plot: in a short plot they would stand on each other and on
+// the units printed above the top tick (at its y - 100); a label that would run into the one
+// below it or into the units is left out, its tick kept.
+LabelRoom scaleLabelRoom(const platform::ui::DrawSurface& picture, double topTickY) {
+    return LabelRoom(-std::numeric_limits<double>::infinity(), -(topTickY - 100 + picture.TextHeight("0")));
 }
 
 std::pair<float, float> scaleOf(const core::ChannelRecord& record, bool distance) {
@@ -91,6 +100,8 @@ void DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& pict
         }
         picture.setForeColor(colour);
         const std::int32_t labelX = rounded(kPlotLeft - picture.TextWidth("00.00") - 250);
+        LabelRoom labels =
+            scaleLabelRoom(picture, rounded16(H - kPlotBottomMargin - tileOffset - 49.0 * tickStep));
         for (int i = 0; i < 50; ++i) {
             const std::int16_t y =
                 rounded16(H - kPlotBottomMargin - tileOffset - static_cast<double>(i) * tickStep);
@@ -99,7 +110,8 @@ void DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& pict
             if (i % 5 == 0) {
                 const auto value =
                     static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
-                picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
+                if (labels.take(-y, picture.TextHeight("0")))
+                    picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
                 picture.Line(600, y, kPlotLeft, y, colour);
                 if (context.options.HorizontalGrid != 0) {
                     picture.setDrawStyle(DrawStyle::Dot);
@@ -251,13 +263,15 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
             for (int i = 0; i < 50; i += 5) widest = std::max(widest, picture.TextWidth(labelOf(i)));
             labelled = (widest + 200) * kInnerLabelShare <= W - R - kPlotLeft;
         }
+        LabelRoom labels =
+            scaleLabelRoom(picture, rounded(H - kPlotBottomMargin - *offset - 49.0 * tickStep));
         std::int32_t y = 0;
         for (int i = 0; i < 50; ++i) {
             y = rounded(H - kPlotBottomMargin - *offset - static_cast<double>(i) * tickStep);
             picture.setCurrentY(y - picture.TextHeight("0"));
             picture.setCurrentX(labelX);
             if (i % 5 == 0) {
-                if (labelled) picture.Print(labelOf(i));
+                if (labelled && labels.take(-y, picture.TextHeight("0"))) picture.Print(labelOf(i));
                 picture.Line(tickFrom, y, majorEnd, y, colour);
             } else if (k == 2) {
                 picture.Line(825, y, minorEnd, y, colour);
@@ -295,6 +309,11 @@ void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16
     if (!offset) return;
     picture.setForeColor(colour);
     const std::int32_t labelX = rounded(kPlotLeft - picture.TextWidth("00.00") - 250);
+    // In a short tile the labels would stand on each other and on the lowest label of the tile
+    // above: one that would run into the label below it or past the top of the tile is left
+    // out, its tick kept.
+    const double tileTop = H - kPlotBottomMargin - *offset - 25.0 * static_cast<double>(tickStep);
+    LabelRoom labels(-std::numeric_limits<double>::infinity(), -tileTop);
     std::int16_t y = 0;
     for (int i = 0; i < 25; ++i) {
         y = rounded16(H - kPlotBottomMargin - *offset - static_cast<double>(i) * tickStep);
@@ -305,7 +324,8 @@ void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16
             continue;
         }
         const auto value = static_cast<float>(static_cast<double>(i) * valueStep + minimum);
-        picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
+        if (labels.take(-y, picture.TextHeight("0")))
+            picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
         picture.Line(600, y, kPlotLeft, y, colour);
         if (context.options.HorizontalGrid != 0) {
             picture.setDrawStyle(DrawStyle::Dot);

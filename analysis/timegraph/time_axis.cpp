@@ -13,8 +13,6 @@ using plot::kPlotBottomMargin;
 using plot::kPlotLeft;
 using plot::kPlotTop;
 
-namespace {}  // namespace
-
 void TimeGraph::DrawTimeAxis() {
     const core::FolderRecord& folder = m_context.folder();
     const double W = m_picture.Width();
@@ -40,7 +38,9 @@ void TimeGraph::DrawTimeAxis() {
     const auto labelEvery =
         static_cast<std::int64_t>(platform::roundHalfEven(static_cast<double>(tickStep) * 50));
     double labelY = 0;
-    double nextLabelFrom = kPlotLeft - 1;
+    // A label that would run into the one before it or into the unit is left out (in a narrow
+    // window); its tick stays.
+    plot::LabelRoom labels(kPlotLeft - 1, W - M - 250, m_picture.TextWidth(" "));
     // Ticks lie on multiples of the step counted from 0; the walk starts at the last one before S
     // rather than at 0, so a late, narrow window does not walk the whole lap.
     const double firstTick = std::max(0.0, std::floor(S / tickStep) - 1) * tickStep;
@@ -53,14 +53,8 @@ void TimeGraph::DrawTimeAxis() {
         const auto tenths = static_cast<std::int64_t>(platform::roundHalfEven(t * 10));
         if (labelEvery != 0 && tenths % labelEvery == 0) {
             if (x < labelLimit) {
-                // A label that would run into the one before it or into the unit is left out (in
-                // a narrow window); its tick stays.
                 const std::string label = std::string(platform::trimLeft(platform::Format(t / 1000, format)));
-                const double labelEnd = x + m_picture.TextWidth(label);
-                if (x >= nextLabelFrom && labelEnd <= W - M - 250) {
-                    m_picture.Print(label);
-                    nextLabelFrom = labelEnd + m_picture.TextWidth(" ");
-                }
+                if (labels.take(x, m_picture.TextWidth(label))) m_picture.Print(label);
             }
             m_picture.Line(x, base + 150, x, base, fore);
             if (m_context.options.VerticalGrid != 0 && x > kPlotLeft) {

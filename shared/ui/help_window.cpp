@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 
 #include "platform/core/cp1252.h"
@@ -43,7 +44,42 @@ QString plainText(const QString& html) {
     return document.toPlainText();
 }
 
+bool isSearchPage(const QUrl& url) { return url.fileName() == "search.html"; }
+
+QUrl searchUrl(const QUrl& page, const QString& words) {
+    QUrl url(page);
+    QUrlQuery query;
+    query.addQueryItem("words", words);
+    url.setQuery(query);
+    return url;
+}
+
 }  // namespace
+
+// The search page of the pages works by a script this browser does not run: the window answers
+// it with the pages holding the words of its link ("search.html?words=..."). A search is thus
+// a page of the history like any other, which Back and Forward step through.
+class HelpBrowser : public QTextBrowser {
+public:
+    HelpBrowser(HelpWindow& window, QWidget* parent) : QTextBrowser(parent), m_window(window) {}
+
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (isSearchPage(name))
+            return m_window.searchResults(QUrlQuery(name).queryItemValue("words", QUrl::FullyDecoded));
+        return QTextBrowser::loadResource(type, name);
+    }
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override {
+        // The "Search" link at the foot of every page carries no words: it looks for the box's.
+        if (isSearchPage(name) && !QUrlQuery(name).hasQueryItem("words"))
+            return QTextBrowser::doSetSource(searchUrl(name, m_window.m_words->text()), type);
+        QTextBrowser::doSetSource(name, type);
+    }
+
+private:
+    HelpWindow& m_window;
+};
 
 HelpWindow::HelpWindow(const QString& pagesFolder, QWidget* parent)
     : QWidget(parent, Qt::Window), m_folder(pagesFolder) {
@@ -80,7 +116,7 @@ HelpWindow::HelpWindow(const QString& pagesFolder, QWidget* parent)
 
     m_contents = new QListWidget(this);
     m_contents->setObjectName("lstContents");
-    m_page = new QTextBrowser(this);
+    m_page = new HelpBrowser(*this, this);
     m_page->setObjectName("txtPage");
     m_page->setSearchPaths({m_folder});
     m_page->setOpenExternalLinks(true);
@@ -105,10 +141,9 @@ HelpWindow::HelpWindow(const QString& pagesFolder, QWidget* parent)
     connect(m_contents, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { showPage(item->data(Qt::UserRole).toString()); });
     connect(m_words, &QLineEdit::returnPressed, this, [this] { showSearch(m_words->text()); });
-    // The search page of the pages works by a script this window does not run: its own search
-    // takes the place of the page wherever a link leads there.
+    // Back or Forward to a search brings its words back into the box.
     connect(m_page, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-        if (url.fileName() == "search.html") showSearch(m_words->text());
+        if (isSearchPage(url)) m_words->setText(QUrlQuery(url).queryItemValue("words", QUrl::FullyDecoded));
     });
     loadContents();
 }
@@ -143,6 +178,13 @@ void HelpWindow::showPage(const QString& page) {
 }
 
 void HelpWindow::showSearch(const QString& words) {
+    m_page->setSource(searchUrl(QUrl::fromLocalFile(QDir(m_folder).filePath("search.html")), words));
+    m_words->setText(words);
+    bringToFront();
+    m_words->setFocus();
+}
+
+QString HelpWindow::searchResults(const QString& words) const {
     const QStringList wanted = words.toLower().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     QString found;
     const QDir folder(m_folder);
@@ -156,11 +198,8 @@ void HelpWindow::showSearch(const QString& words) {
     }
     const QString heading = wanted.isEmpty() ? QString("Every page")
                                              : "Pages with \"" + words.simplified().toHtmlEscaped() + "\"";
-    m_page->setHtml("<h1>Search</h1><p>" + heading + ":</p><ul>" +
-                    (found.isEmpty() ? QString("<li>No page holds these words.</li>") : found) + "</ul>");
-    m_words->setText(words);
-    bringToFront();
-    m_words->setFocus();
+    return "<html><head><title>Search</title></head><body><h1>Search</h1><p>" + heading + ":</p><ul>" +
+           (found.isEmpty() ? QString("<li>No page holds these words.</li>") : found) + "</ul></body></html>";
 }
 
 void HelpWindow::bringToFront() {

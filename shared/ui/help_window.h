@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace shared::ui {
 
+class HelpBrowser;
+
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     QString pagesFolder() const { return m_folder; }
 
 private:
+    friend class HelpBrowser;
+    /// The search page: links to the pages whose text holds every word of `words`.
+    QString searchResults(const QString& words) const;
     void loadContents();
     void bringToFront();
 

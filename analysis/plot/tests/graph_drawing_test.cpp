@@ -296,5 +296,63 @@ TEST_F(GraphDrawingTest, TileAxisOfATraceInAutomaticTiles) {
     EXPECT_EQ(all.front().pen.colour, palette[1]);
 }
 
+// Where a scale label stands on another or on units ("u..."), the two named.
+std::string overlapIn(const std::vector<DrawnItem>& labels) {
+    const auto units = [](const DrawnItem& item) { return item.text.rfind("u", 0) == 0; };
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j) {
+            const DrawnItem& a = labels[i];
+            const DrawnItem& b = labels[j];
+            if (units(a) && units(b)) continue;
+            const bool across = a.x1 < b.x2 && b.x1 < a.x2;
+            const bool up = a.y1 < b.y2 && b.y1 < a.y2;
+            if (across && up) return a.text + " at " + std::to_string(a.y1) + " and " + b.text;
+        }
+    return {};
+}
+
+// In a short picture the scale labels would stand on each other and on the units above them (the
+// four value axes of a graph tiled under others), or on the tile above (four traces in four
+// tiles): those are left out and every tick kept. A tall picture keeps them all.
+TEST_F(GraphDrawingTest, ScaleLabelsOfAShortGraphLeaveOutThoseThatWouldOverlap) {
+    outing(0, {0, 60000, 120000}, 4);
+    for (auto& c : folder().Outings[0].Channels) c.TimeScaleMaximum = 100;
+    folder().CurrentChannel = 0;
+    // The scale labels, and with them the units above the scales.
+    const auto labels = [this](bool units) {
+        std::vector<DrawnItem> shown;
+        for (const auto& item : picture.itemsOf(DrawnItem::Kind::Text))
+            if (item.text.rfind("Channel", 0) != 0 && (units || item.text.rfind("u", 0) != 0))
+                shown.push_back(item);
+        return shown;
+    };
+    struct Case {
+        bool tiles;
+        double height;
+        std::size_t labels;
+        std::size_t ticks;
+    };
+    // Untiled: four scales of ten labels and 50 ticks; tiled: four tiles of five labels and 25.
+    for (const Case c : {Case{false, 7050, 40, 200}, Case{false, 2050, 16, 200}, Case{false, 1450, 4, 200},
+                         Case{true, 7050, 20, 100}, Case{true, 3050, 8, 100}, Case{true, 1850, 4, 100}}) {
+        SCOPED_TRACE(std::string(c.tiles ? "tiles " : "untiled ") + std::to_string(c.height));
+        folder().StackedBands = c.tiles ? core::kTrue : core::kFalse;
+        globals.TileCount = c.tiles ? 4 : 0;
+        for (std::int16_t ch = 0; ch < 4; ++ch)
+            folder().Outings[0].Laps[0].Channels[static_cast<std::size_t>(ch)].TileNumber = ch;
+        picture.resize(9000, c.height);
+        picture.Cls();
+        DrawGraphTitles(context, picture, GraphKind::Time);
+        for (std::int16_t ch = 0; ch < 4; ++ch) DrawTraceTileAxis(context, 0, 0, ch, picture, false);
+        if (!c.tiles) DrawValueAxis(context, picture, false);
+        EXPECT_EQ(labels(false).size(), c.labels);
+        EXPECT_EQ(overlapIn(labels(true)), "");
+        std::size_t ticks = 0;
+        for (const auto& line : lines())
+            ticks += line.y1 == line.y2 && line.x2 - line.x1 <= 150 && line.x1 != line.x2;
+        EXPECT_GE(ticks, c.ticks) << "every tick is kept";
+    }
+}
+
 }  // namespace
 }  // namespace analysis::plot

@@ -141,8 +141,41 @@ TEST_F(HelpFileTest, WithoutABrowserTheHelpOpensInItsOwnWindow) {
     page->setSource(QUrl("search.html"));
     EXPECT_TRUE(page->toPlainText().startsWith("Search")) << page->toPlainText().toStdString();
     EXPECT_TRUE(page->toPlainText().contains("beamhub")) << page->toPlainText().toStdString();
+    // A search is a step of the history like a link: Back returns to the page it was made from,
+    // with the pages before it still in reach, and Forward to the search with its words.
+    window->showPage("keywords.html");
+    words->setText("telemetry");
+    QTest::keyClick(words, Qt::Key_Return);
+    EXPECT_TRUE(page->toPlainText().startsWith("Search")) << page->toPlainText().toStdString();
+    ASSERT_TRUE(back->isEnabled());
+    back->click();
+    EXPECT_EQ(page->source().fileName(), "keywords.html");
+    EXPECT_TRUE(back->isEnabled());
+    words->clear();
+    ASSERT_TRUE(forward->isEnabled());
+    forward->click();
+    EXPECT_TRUE(page->toPlainText().contains("telemetry")) << page->toPlainText().toStdString();
+    EXPECT_EQ(words->text(), "telemetry");
     EXPECT_TRUE(messages.requests().empty());
     window->close();
+}
+
+// The programs decide themselves whether the desktop can open a link, by the launcher on the
+// search path, so a desktop without one is never asked.
+TEST(LinkLauncher, IsTheDesktopOpenerOrABrowserOnThePath) {
+    test_support::ScratchDir bin;
+    const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
+    ::setenv("PATH", bin.str().c_str(), 1);
+    const auto install = [&bin](const char* name) {
+        std::ofstream(bin.file(name)) << "#!/bin/sh\n";
+        std::filesystem::permissions(bin.file(name), std::filesystem::perms::owner_all);
+    };
+    EXPECT_TRUE(platform::ui::linkLauncher().isEmpty());
+    install("firefox");
+    EXPECT_EQ(platform::ui::linkLauncher().toStdString(), bin.file("firefox"));
+    install("xdg-open");
+    EXPECT_EQ(platform::ui::linkLauncher().toStdString(), bin.file("xdg-open"));
+    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST(SupportEmail, OpensAMailWithTheSubjectOrSaysWhyNot) {

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -399,10 +401,32 @@ protected:
 };
 
 TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues) {
+    // A main window smaller than the workbook window, its workspace tiled as the sample's start
+    // windows tile it: the outing tree down the left, the graph and the track map beside it.
+    QMdiArea* mdi = main->mdiArea();
+    main->resize(main->width() - 350, main->height() - 200);
+    QTRY_VERIFY(mdi->viewport()->width() < 780 && mdi->viewport()->height() < 520);
+    const QRect area = mdi->viewport()->rect();
+    const int treeWidth = area.width() * 28 / 100;
+    const int graphHeight = area.height() * 58 / 100;
+    for (const QRect& tile :
+         {QRect(0, 0, treeWidth, area.height()), QRect(treeWidth, 0, area.width() - treeWidth, graphHeight),
+          QRect(treeWidth, graphHeight, area.width() - treeWidth, area.height() - graphHeight)}) {
+        QMdiSubWindow* window = mdi->addSubWindow(new QWidget);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setGeometry(tile);
+        window->show();
+    }
     QStringList listed;
     ASSERT_NO_FATAL_FAILURE(openReport("Lap Summary", &listed));
     EXPECT_EQ(listed, (QStringList{"Lap Summary", "Corner Speeds"}));
     ASSERT_NE(reports->workbookWindow(), nullptr);
+    // The workbook window lies inside the workspace, its title bar and frame buttons in reach.
+    auto* frame = qobject_cast<QMdiSubWindow*>(reports->workbookWindow()->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(area.contains(frame->geometry()))
+        << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->geometry().width() << "x"
+        << frame->geometry().height() << " in " << area.width() << "x" << area.height();
     // A lap report sheet whose cells hold the laps' top speeds (about 150 mph).
     int topSpeeds = 0;
     for (const auto& sheet : reports->output().workbook()->sheets()) {
