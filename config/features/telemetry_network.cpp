@@ -67,8 +67,10 @@ std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view 
 
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {
     NetworkChoice c;
-    // Nothing stored: the dialog proposes the group.
-    c.Multicast = shared::readMulticastGroupMode(settings).value_or(true);
+    // With nothing stored yet the dialog proposes the group; otherwise it shows what the radio
+    // server does with the stored value, so that OK with nothing changed keeps it doing that.
+    c.Multicast = settings.getAllSettings(shared::kMulticastSection).empty() ||
+                  shared::readMulticastGroupMode(settings);
     c.Address = settings.getString(shared::kMulticastSection, shared::kMulticastAddressName, kDefaultAddress);
     c.Port = settings.getString(shared::kMulticastSection, shared::kMulticastPortName, kDefaultPort);
     return c;

@@ -49,6 +49,8 @@ struct NetworkChoice {
     std::string Address;
     std::string Port;
 };
+/// The stored settings; "Multicast" when the radio server sends to the group, or when nothing
+/// is stored yet.
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
 /// Sending to the group, the refusal of an address that is not an IPv4 multicast group; the
 /// refusal of a port outside 1..65535; nothing when the choice can be stored.

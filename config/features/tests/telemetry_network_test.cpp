@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "beamhub/multicast_settings.h"
 #include "platform/core/settings_store.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -74,24 +76,37 @@ TEST_F(TelemetryNetworkTest, ServerSettingsStartFromTheProposedGroup) {
     EXPECT_EQ(c.Port, "9090");
 }
 
-// "Default" reads as the radio server reads it: a stored Boolean within three characters sends
-// to the group when true; anything else broadcasts.
+// "Default" reads as the radio server reads it, into four bytes with its NUL: a value that fits
+// and begins with Y or y sends to the group, anything else (also a longer value, or none)
+// broadcasts. Set Server shows the same, so OK with nothing changed keeps what the radio server does.
 TEST_F(TelemetryNetworkTest, DefaultReadsAsTheRadioServerReadsIt) {
     struct Case {
-        const char* stored;
+        std::optional<const char*> stored;
         bool multicast;
     };
-    const Case cases[] = {{"Yes", true}, {"yes", true}, {"YES", true},   {"1", true}, {"No", false},
-                          {"no", false}, {"Y", false},  {"Yess", false}, {"", false}, {"True", false}};
+    const Case cases[] = {
+        {"Yes", true},     {"yes", true},   {"Y", true},           {"y", true},
+        {"Yep", true},     {"No", false},   {"1", false},          {"", false},
+        {"Yessir", false}, {"Yess", false}, {std::nullopt, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", c.stored).ok());
+        SCOPED_TRACE(c.stored.value_or("<missing>"));
+        ASSERT_TRUE(m_store->deleteSection("Telemetry\\Multicast").ok());
+        if (c.stored) {
+            ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", *c.stored).ok());
+        }
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Port", "9090").ok());
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.1").ok());
-        EXPECT_EQ(loadNetworkChoice(*m_store).Multicast, c.multicast);
         const auto server = beamhub::ReadMulticastSettings(*m_store);
         ASSERT_TRUE(server.ok());
         EXPECT_EQ(server->GroupMode, c.multicast);
+        const NetworkChoice shown = loadNetworkChoice(*m_store);
+        EXPECT_EQ(shown.Multicast, c.multicast);
+
+        ASSERT_FALSE(saveNetworkChoice(*m_store, shown));
+        const auto afterOk = beamhub::ReadMulticastSettings(*m_store);
+        ASSERT_TRUE(afterOk.ok());
+        EXPECT_EQ(afterOk->GroupMode, c.multicast);
     }
 }
 
