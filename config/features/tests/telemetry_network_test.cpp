@@ -110,42 +110,44 @@ TEST_F(TelemetryNetworkTest, DefaultReadsAsTheRadioServerReadsIt) {
     }
 }
 
+// Only what the radio server cannot use at all is refused: sending to the group, text that is no
+// dotted IPv4 address; a port that is no number from 1 to 65535 within the nine characters it
+// reads. Any other address is stored as typed.
 TEST_F(TelemetryNetworkTest, OnlyAnAddressAndPortTheRadioServerCanUseAreStored) {
+    constexpr const char* kAddress = "Enter the address as an IPv4 address, such as 235.0.0.1";
+    constexpr const char* kPort = "Enter a port number from 1 to 65535";
     struct Case {
         bool multicast;
         const char* address;
         const char* port;
-        bool accepted;
+        const char* refusal;  // nullptr: stored
     };
     const Case cases[] = {
-        {true, "235.0.0.1", "9090", true},
-        {true, "239.255.255.255", "1", true},
-        {true, "224.0.0.1", "65535", true},
-        {false, "192.168.1.255", "9090", true},
-        {true, "hello", "9090", false},
-        {true, "10.0.0.1", "9090", false},
-        {true, "240.0.0.1", "9090", false},
-        {false, "235.0.0", "9090", true},
-        {false, "", "9091", true},
-        {false, "hello", "0", false},
-        {true, "235.0.0.1", "0", false},
-        {true, "235.0.0.1", "65536", false},
-        {true, "235.0.0.1", "90 90", false},
-        {true, "235.0.0.1", "", false},
-        {true, "235.0.0.1", "9090abc", false},
-        {true, " 235.0.0.1", "9090", false},
+        {true, "235.0.0.1", "9090", nullptr},   {true, "239.255.255.255", "1", nullptr},
+        {true, "224.0.0.1", "65535", nullptr},  {false, "192.168.1.255", "9090", nullptr},
+        {true, "127.0.0.1", "47321", nullptr},  {true, "10.0.0.1", "9090", nullptr},
+        {true, "240.0.0.1", "9090", nullptr},   {true, "235.0.0.1", "000009090", nullptr},
+        {false, "235.0.0", "9090", nullptr},    {false, "", "9091", nullptr},
+        {true, "hello", "9090", kAddress},      {true, "235.0.0", "9090", kAddress},
+        {true, " 235.0.0.1", "9090", kAddress}, {true, "", "9090", kAddress},
+        {false, "hello", "0", kPort},           {true, "235.0.0.1", "0", kPort},
+        {true, "235.0.0.1", "65536", kPort},    {true, "235.0.0.1", "90 90", kPort},
+        {true, "235.0.0.1", "", kPort},         {true, "235.0.0.1", "9090abc", kPort},
+        {true, "235.0.0.1", "-9090", kPort},    {true, "235.0.0.1", "0000009090", kPort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " port " + c.port);
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.1.1.1").ok());
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Port", "1234").ok());
         const auto refused = saveNetworkChoice(*m_store, {c.multicast, c.address, c.port});
-        EXPECT_EQ(!refused, c.accepted);
-        if (refused) {
+        if (c.refusal) {
+            ASSERT_TRUE(refused);
             EXPECT_EQ(refused->Title, "Set Server");
+            EXPECT_EQ(refused->Text, c.refusal);
             EXPECT_EQ(get("Telemetry\\Multicast", "Address"), "235.1.1.1");
             EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "1234");
         } else {
+            EXPECT_FALSE(refused);
             EXPECT_EQ(get("Telemetry\\Multicast", "Address"), c.address);
             EXPECT_EQ(get("Telemetry\\Multicast", "Port"), c.port);
             EXPECT_EQ(get("Telemetry\\Multicast", "Default"), c.multicast ? "Yes" : "No");
