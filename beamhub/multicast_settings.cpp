@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::uint32_t kBroadcastAddress = 0xFFFFFFFFu;
 
-// A value read into a fixed buffer of `bufferBytes` with its NUL: longer texts are missing.
-std::optional<std::string> readLimited(const platform::SettingsStore& store, std::string_view name,
-                                       std::size_t bufferBytes) {
-    auto v = store.find(kMulticastSection, name);
-    if (!v || v->size() + 1 > bufferBytes) return std::nullopt;
-    return v;
-}
-
 bool beginsWith(const std::optional<std::string>& v, char upper) {
     return v && !v->empty() && ((*v)[0] == upper || (*v)[0] == upper - 'A' + 'a');
 }
@@ -31,15 +23,16 @@ platform::Result<MulticastSettings> ReadMulticastSettings(const platform::Settin
         return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound,
                                                          "no multicast settings");
     }
-    s.GroupMode = shared::readMulticastGroupMode(store).value_or(false);
-    s.SourceFlag = !beginsWith(readLimited(store, kSourceValue, 7), 'E');
-    auto port = readLimited(store, kPortValue, 10);
+    s.GroupMode = shared::readMulticastGroupMode(store);
+    s.SourceFlag =
+        !beginsWith(shared::readMulticastValue(store, kSourceValue, shared::kMulticastSourceBytes), 'E');
+    auto port = shared::readMulticastValue(store, kPortValue, shared::kMulticastPortBytes);
     if (!port)
         return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound, "no multicast port");
     s.Port = static_cast<std::uint16_t>(std::atoi(port->c_str()));
     s.Address = kBroadcastAddress;
     if (s.GroupMode) {
-        auto address = readLimited(store, kAddressValue, 40);
+        auto address = shared::readMulticastValue(store, kAddressValue, shared::kMulticastAddressBytes);
         if (!address) {
             return platform::Result<MulticastSettings>::fail(platform::ErrorCode::NotFound,
                                                              "no multicast address");

@@ -11,7 +11,7 @@
 namespace beamhub {
 
 struct MulticastSettings {
-    bool GroupMode = false;     // "Default" reads as true: the group, else broadcast
+    bool GroupMode = false;     // "Default" begins with Y/y: the group, else broadcast
     bool SourceFlag = true;     // "Source" begins with E/e: false, car file "ECU.cal"
     std::uint16_t Port = 0;     // "Port", decimal; text that is no number gives 0
     std::uint32_t Address = 0;  // host order; the group, or 255.255.255.255 for broadcast

@@ -140,6 +140,7 @@ Status CarStore::SaveCarFile() {
     if (auto written = writeCarFile(m_carFilePath, m_record); !written) {
         return Status::fail(written.code(), "Error : " + written.message());
     }
+    if (m_written) m_written();
     return {};
 }
 
@@ -172,7 +173,9 @@ Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& prec
     }
     m_record = record.value();
     computeDashPrecision(m_record, precisionOf);
-    return writeCarFile(m_carFilePath, m_record);
+    if (auto written = writeCarFile(m_carFilePath, m_record); !written) return written;
+    if (m_written) m_written();
+    return {};
 }
 
 Status CarStore::importSetupFile(const std::filesystem::path& setupFile) {

@@ -46,6 +46,11 @@ public:
     using DerivedTablesRebuild = std::function<void(const CarConfig&)>;
     void setDerivedTablesRebuild(DerivedTablesRebuild rebuild) { m_rebuild = std::move(rebuild); }
 
+    /// Told after every write of the current car file (SaveCarFile, SaveDashPrecision), so that
+    /// what shows the file (its date, its version) can show it as it now stands.
+    using CarFileWritten = std::function<void()>;
+    void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
+
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when it
     /// is missing; an old-layout file is converted and saved back at once. The current car and
     /// its file path change at once; on failure the loaded record and the derived tables stay
@@ -87,6 +92,7 @@ private:
     int m_currentCar = 0;
     std::filesystem::path m_carFilePath;
     DerivedTablesRebuild m_rebuild;
+    CarFileWritten m_written;
 };
 
 /// The five precision bytes of every dash screen: byte k (0..2) = precision of screen channel

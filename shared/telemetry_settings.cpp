@@ -4,13 +4,16 @@
 
 namespace shared {
 
-std::optional<bool> readMulticastGroupMode(const platform::SettingsStore& store) {
-    // The radio server reads the value into four bytes with its closing NUL.
-    constexpr std::size_t kLongestDefault = 3;
-    const auto stored = store.find(kMulticastSection, kMulticastDefaultName);
-    if (!stored) return std::nullopt;
-    if (stored->size() > kLongestDefault) return false;
-    return platform::parseBoolSetting(*stored).value_or(false);
+std::optional<std::string> readMulticastValue(const platform::SettingsStore& store, std::string_view name,
+                                              std::size_t bufferBytes) {
+    auto value = store.find(kMulticastSection, name);
+    if (!value || value->size() + 1 > bufferBytes) return std::nullopt;
+    return value;
+}
+
+bool readMulticastGroupMode(const platform::SettingsStore& store) {
+    const auto value = readMulticastValue(store, kMulticastDefaultName, kMulticastDefaultBytes);
+    return value && !value->empty() && ((*value)[0] == 'Y' || (*value)[0] == 'y');
 }
 
 }  // namespace shared

@@ -24,7 +24,7 @@ shared::ChannelDescription describe(std::int16_t id, const char* label, const ch
     return d;
 }
 
-// "Default" is a stored Boolean of at most three characters; "Source" is read by its first letter.
+// "Default" and "Source" are read by their first letters, each value within its buffer.
 TEST(MulticastSettings, ReadsTheDestinationAndSource) {
     struct Case {
         const char* name;
@@ -50,8 +50,15 @@ TEST(MulticastSettings, ReadsTheDestinationAndSource) {
          true,
          0x7F000001u,
          9090},
-        {"Y is no Boolean",
+        {"Y alone is the group",
          {{"Default", "Y"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
+         true,
+         true,
+         true,
+         0xEB000001u,
+         9090},
+        {"1 is broadcast",
+         {{"Default", "1"}, {"Address", "235.0.0.1"}, {"Port", "9090"}},
          true,
          false,
          true,

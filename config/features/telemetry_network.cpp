@@ -67,26 +67,29 @@ std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view 
 
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {
     NetworkChoice c;
-    // Nothing stored: the dialog proposes the group.
-    c.Multicast = shared::readMulticastGroupMode(settings).value_or(true);
+    // With nothing stored yet the dialog proposes the group; otherwise it shows what the radio
+    // server does with the stored value, so that OK with nothing changed keeps it doing that.
+    c.Multicast = settings.getAllSettings(shared::kMulticastSection).empty() ||
+                  shared::readMulticastGroupMode(settings);
     c.Address = settings.getString(shared::kMulticastSection, shared::kMulticastAddressName, kDefaultAddress);
     c.Port = settings.getString(shared::kMulticastSection, shared::kMulticastPortName, kDefaultPort);
     return c;
 }
 
 std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice) {
-    // Broadcasting, the radio server reads no address (and the box is disabled): it is stored
-    // as it stands.
+    // Sending to the group, the radio server needs a dotted IPv4 address; which one is the
+    // user's business (the loopback address keeps the datagrams on this computer). Broadcasting,
+    // it reads no address (and the box is disabled): it is stored as it stands.
     if (choice.Multicast) {
         std::uint32_t address = 0;
         if (!platform::net::ParseIpv4(choice.Address, address))
             return Refusal{kSetServerTitle, "Enter the address as an IPv4 address, such as 235.0.0.1"};
-        if ((address >> 28) != 0xE)
-            return Refusal{kSetServerTitle, "A multicast group lies between 224.0.0.0 and 239.255.255.255"};
     }
+    // The radio server reads the port as a decimal number of at most nine characters.
     const std::string port = trimmedPort(choice.Port);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-        std::stol(port) < 1 || std::stol(port) > 65535)
+    if (port.empty() || port.size() + 1 > shared::kMulticastPortBytes ||
+        port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) < 1 ||
+        std::stol(port) > 65535)
         return Refusal{kSetServerTitle, "Enter a port number from 1 to 65535"};
     return std::nullopt;
 }

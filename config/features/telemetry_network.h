@@ -49,9 +49,11 @@ struct NetworkChoice {
     std::string Address;
     std::string Port;
 };
+/// The stored settings; "Multicast" when the radio server sends to the group, or when nothing
+/// is stored yet.
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
-/// Sending to the group, the refusal of an address that is not an IPv4 multicast group; the
-/// refusal of a port outside 1..65535; nothing when the choice can be stored.
+/// Sending to the group, the refusal of an address that is no dotted IPv4 address; the refusal
+/// of a port that is no number from 1 to 65535; nothing when the choice can be stored.
 std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice);
 /// OK: checked, then written; the refusal leaves the settings as they were.
 std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice);

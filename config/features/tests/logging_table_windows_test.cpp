@@ -35,6 +35,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"
+#include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
@@ -261,6 +262,28 @@ TEST_F(FeatureWindows, ServerSettingsRefuseWhatTheRadioServerCannotUse) {
     EXPECT_EQ(store->find("Telemetry\\Multicast", "Port"), std::optional<std::string>("9191"));
     window.defaultList()->setCurrentIndex(1);
     EXPECT_FALSE(window.addressBox()->isEnabled());
+}
+
+// The sample install sends to the loopback address as its group: the telemetry window's
+// Server button opens Set Server on those settings, and OK with nothing changed stores them
+// as they were.
+TEST_F(FeatureWindows, ServerSettingsKeepTheSampleSettingsOnOk) {
+    ASSERT_TRUE(sampledata::writeSampleSettings(*store, "").ok());
+    const auto before = store->getAllSettings("Telemetry\\Multicast");
+    frmMRTelem window(ctx);
+    window.show();
+    auto server = test_support::onNextDialog<frmNetwork>([](frmNetwork& dialog) {
+        EXPECT_EQ(dialog.defaultList()->currentText(), "Multicast");
+        EXPECT_EQ(dialog.addressBox()->text(), "127.0.0.1");
+        EXPECT_EQ(dialog.portBox()->text(), "47321");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        if (dialog.isVisible()) dialog.reject();  // refused: the test goes on
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>("cmdServer"), Qt::LeftButton);
+    ASSERT_TRUE(server.wait());
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(store->getAllSettings("Telemetry\\Multicast"), before);
+    window.reject();
 }
 
 TEST_F(FeatureWindows, OutputEditorKeepsABrowsedChannelOnlyOnOk) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "beamhub/multicast_settings.h"
 #include "platform/core/settings_store.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -74,63 +76,78 @@ TEST_F(TelemetryNetworkTest, ServerSettingsStartFromTheProposedGroup) {
     EXPECT_EQ(c.Port, "9090");
 }
 
-// "Default" reads as the radio server reads it: a stored Boolean within three characters sends
-// to the group when true; anything else broadcasts.
+// "Default" reads as the radio server reads it, into four bytes with its NUL: a value that fits
+// and begins with Y or y sends to the group, anything else (also a longer value, or none)
+// broadcasts. Set Server shows the same, so OK with nothing changed keeps what the radio server does.
 TEST_F(TelemetryNetworkTest, DefaultReadsAsTheRadioServerReadsIt) {
     struct Case {
-        const char* stored;
+        std::optional<const char*> stored;
         bool multicast;
     };
-    const Case cases[] = {{"Yes", true}, {"yes", true}, {"YES", true},   {"1", true}, {"No", false},
-                          {"no", false}, {"Y", false},  {"Yess", false}, {"", false}, {"True", false}};
+    const Case cases[] = {
+        {"Yes", true},     {"yes", true},   {"Y", true},           {"y", true},
+        {"Yep", true},     {"No", false},   {"1", false},          {"", false},
+        {"Yessir", false}, {"Yess", false}, {std::nullopt, false},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", c.stored).ok());
+        SCOPED_TRACE(c.stored.value_or("<missing>"));
+        ASSERT_TRUE(m_store->deleteSection("Telemetry\\Multicast").ok());
+        if (c.stored) {
+            ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", *c.stored).ok());
+        }
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Port", "9090").ok());
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.1").ok());
-        EXPECT_EQ(loadNetworkChoice(*m_store).Multicast, c.multicast);
         const auto server = beamhub::ReadMulticastSettings(*m_store);
         ASSERT_TRUE(server.ok());
         EXPECT_EQ(server->GroupMode, c.multicast);
+        const NetworkChoice shown = loadNetworkChoice(*m_store);
+        EXPECT_EQ(shown.Multicast, c.multicast);
+
+        ASSERT_FALSE(saveNetworkChoice(*m_store, shown));
+        const auto afterOk = beamhub::ReadMulticastSettings(*m_store);
+        ASSERT_TRUE(afterOk.ok());
+        EXPECT_EQ(afterOk->GroupMode, c.multicast);
     }
 }
 
+// Only what the radio server cannot use at all is refused: sending to the group, text that is no
+// dotted IPv4 address; a port that is no number from 1 to 65535 within the nine characters it
+// reads. Any other address is stored as typed.
 TEST_F(TelemetryNetworkTest, OnlyAnAddressAndPortTheRadioServerCanUseAreStored) {
+    constexpr const char* kAddress = "Enter the address as an IPv4 address, such as 235.0.0.1";
+    constexpr const char* kPort = "Enter a port number from 1 to 65535";
     struct Case {
         bool multicast;
         const char* address;
         const char* port;
-        bool accepted;
+        const char* refusal;  // nullptr: stored
     };
     const Case cases[] = {
-        {true, "235.0.0.1", "9090", true},
-        {true, "239.255.255.255", "1", true},
-        {true, "224.0.0.1", "65535", true},
-        {false, "192.168.1.255", "9090", true},
-        {true, "hello", "9090", false},
-        {true, "10.0.0.1", "9090", false},
-        {true, "240.0.0.1", "9090", false},
-        {false, "235.0.0", "9090", true},
-        {false, "", "9091", true},
-        {false, "hello", "0", false},
-        {true, "235.0.0.1", "0", false},
-        {true, "235.0.0.1", "65536", false},
-        {true, "235.0.0.1", "90 90", false},
-        {true, "235.0.0.1", "", false},
-        {true, "235.0.0.1", "9090abc", false},
-        {true, " 235.0.0.1", "9090", false},
+        {true, "235.0.0.1", "9090", nullptr},   {true, "239.255.255.255", "1", nullptr},
+        {true, "224.0.0.1", "65535", nullptr},  {false, "192.168.1.255", "9090", nullptr},
+        {true, "127.0.0.1", "47321", nullptr},  {true, "10.0.0.1", "9090", nullptr},
+        {true, "240.0.0.1", "9090", nullptr},   {true, "235.0.0.1", "000009090", nullptr},
+        {false, "235.0.0", "9090", nullptr},    {false, "", "9091", nullptr},
+        {true, "hello", "9090", kAddress},      {true, "235.0.0", "9090", kAddress},
+        {true, " 235.0.0.1", "9090", kAddress}, {true, "", "9090", kAddress},
+        {false, "hello", "0", kPort},           {true, "235.0.0.1", "0", kPort},
+        {true, "235.0.0.1", "65536", kPort},    {true, "235.0.0.1", "90 90", kPort},
+        {true, "235.0.0.1", "", kPort},         {true, "235.0.0.1", "9090abc", kPort},
+        {true, "235.0.0.1", "-9090", kPort},    {true, "235.0.0.1", "0000009090", kPort},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.address) + " port " + c.port);
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.1.1.1").ok());
         ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Port", "1234").ok());
         const auto refused = saveNetworkChoice(*m_store, {c.multicast, c.address, c.port});
-        EXPECT_EQ(!refused, c.accepted);
-        if (refused) {
+        if (c.refusal) {
+            ASSERT_TRUE(refused);
             EXPECT_EQ(refused->Title, "Set Server");
+            EXPECT_EQ(refused->Text, c.refusal);
             EXPECT_EQ(get("Telemetry\\Multicast", "Address"), "235.1.1.1");
             EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "1234");
         } else {
+            EXPECT_FALSE(refused);
             EXPECT_EQ(get("Telemetry\\Multicast", "Address"), c.address);
             EXPECT_EQ(get("Telemetry\\Multicast", "Port"), c.port);
             EXPECT_EQ(get("Telemetry\\Multicast", "Default"), c.multicast ? "Yes" : "No");

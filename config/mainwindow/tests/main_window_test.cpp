@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1092,6 +1094,35 @@ TEST_F(MainWindow, SystemLevelUnitsAndTmsTypeAreStored) {
     emit channelsMenu->aboutToShow();
     EXPECT_TRUE(action(*main, "mnuTms4")->isChecked());
     EXPECT_FALSE(action(*main, "mnuTms0")->isChecked());
+}
+
+// The Setup Folder's details show the car file as it stands: a save through a menu entry
+// stamps this program's version and a new date, and the details show both at once.
+TEST_F(MainWindow, SetupFolderDetailsFollowTheSavedCarFile) {
+    auto main = start();
+    const auto path = shared::carFilePath(folder("SetupDirectory"), 1);
+    auto older = readCar(folder("SetupDirectory"), 1);
+    platform::storeText(older.FileVersion, "8.0.9");
+    ASSERT_TRUE(platform::writeFileAtomically(path.string(), older.toBytes()).ok());
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::last_write_time(path) - std::chrono::hours(24 * 400));
+    main->carTree()->LoadCarData();
+
+    auto* details = main->carTree()->findChild<QTableWidget*>("grdDetails");
+    ASSERT_NE(details, nullptr);
+    auto fileDate = [&] {
+        return QFileInfo(q(path.string())).lastModified().toString("dd/MM/yyyy hh:mm:ss");
+    };
+    const QString oldDate = fileDate();
+    EXPECT_EQ(details->item(2, 0)->text(), "Date");
+    EXPECT_EQ(details->item(2, 1)->text(), oldDate);
+    EXPECT_EQ(details->item(3, 1)->text(), "8.0.9");
+
+    action(*main, "mnuImperial")->trigger();
+    EXPECT_NE(fileDate(), oldDate);
+    EXPECT_EQ(details->item(2, 1)->text(), fileDate());
+    EXPECT_EQ(details->item(3, 1)->text(), q(main->carStore().programVersion()));
+    EXPECT_NE(details->item(3, 1)->text(), "8.0.9");
 }
 
 TEST_F(MainWindow, PrintWritesTheSetupListingToAChosenPdf) {

@@ -76,6 +76,11 @@ frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidge
     m_session.Cars.setDerivedTablesRebuild([this](const shared::CarConfig& record) {
         for (const ConfigMessage& message : m_session.rebuildDerivedTables(record)) showMessage(message);
     });
+    // The Setup Folder's details show the car file as it stands: its date and version change
+    // with every save.
+    m_session.Cars.setCarFileWritten([this] {
+        if (m_tree) m_tree->UpdateDetails();
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(2000);
