@@ -10,8 +10,10 @@
 
 namespace test_support {
 
-UnusualSettings::UnusualSettings(UnusualSetting setting, const ScratchDir& scratch, const std::string& program)
-    : m_home(scratch.file("home")), m_folder(scratch.file("user")), m_settingsPath(m_folder + "/settings.db") {
+UnusualSettings::UnusualSettings(UnusualSetting setting, const ScratchDir& scratch,
+                                 const std::string& program)
+    : m_home(scratch.file("home")), m_folder(scratch.file("user")),
+      m_settingsPath(m_folder + "/settings.db") {
     std::filesystem::create_directories(m_home);
     std::filesystem::create_directories(m_folder);
     std::ofstream(m_home + "/Vantrel2.chm") << "help";  // no help warning to answer
@@ -34,7 +36,8 @@ UnusualSettings::UnusualSettings(UnusualSetting setting, const ScratchDir& scrat
     }
     switch (setting) {
     case UnusualSetting::LockOfAnotherUser:
-        if (::geteuid() != 0 || ::chown(lockPath.c_str(), 0, 0) != 0 || ::chmod(lockPath.c_str(), 0600) != 0) {
+        if (::geteuid() != 0 || ::chown(lockPath.c_str(), 0, 0) != 0 ||
+            ::chmod(lockPath.c_str(), 0600) != 0) {
             m_skipped = "a lock file of another user cannot be made";
             return;
         }
