@@ -374,9 +374,9 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
             (*store)->m_setUpPending = true;
             return store;
         }
-        if ((failure & 0xff) == SQLITE_READONLY && sqlite3_db_readonly((*store)->m_db, "main") == 1) {
-            // A read-only file in a folder where its write-ahead log cannot be made: nobody who
-            // could change it is about, so it is read as it stands.
+        if ((failure & 0xff) == SQLITE_READONLY) {
+            // A folder where the write-ahead log cannot be made, so the file cannot be written
+            // (nor, without the log, be read the shared way): it is read as it stands.
             store = connect(path, stopWaiting, true);
             if (!store) return store;
             if (auto asItStands = (*store)->setUp(damaged, failure); !asItStands) return asItStands.error();

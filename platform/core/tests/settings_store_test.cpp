@@ -504,9 +504,9 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsSaidOnce) {
 }
 
 // The same as an ordinary user, for whom a mode refuses writing: a read-only file in a folder
-// where its write-ahead log can be made, and one in a read-only folder, where it cannot and the
-// file is read as it stands. Either way the values are read, and that settings cannot be saved
-// is said once, as the store opens; a save then fails without a second word.
+// where its write-ahead log can be made, and a file in a read-only folder, where the log cannot
+// be made and the file is read as it stands. Either way the values are read, and that settings
+// cannot be saved is said once, as the store opens; a save then fails without a second word.
 TEST_F(SettingsStoreTest, AReadOnlyFileIsReadWhateverItsFolderAllows) {
     const auto user = test_support::ordinaryUser();
     if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
@@ -514,14 +514,20 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsReadWhateverItsFolderAllows) {
     m_store.reset();
     const std::string said =
         "said: Settings cannot be saved: the settings file " + m_path + " is read-only.\n";
-    for (const mode_t folderMode : {0755, 0555}) {
-        SCOPED_TRACE(folderMode == 0755 ? "writable folder" : "read-only folder");
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;
+    };
+    for (const Case& c :
+         {Case{"read-only file", 0444, 0755}, Case{"read-only file, read-only folder", 0444, 0555},
+          Case{"read-only folder", 0644, 0555}}) {
+        SCOPED_TRACE(c.name);
         // No write-ahead log is left from before: the store makes its own or does without.
         std::filesystem::remove(m_path + "-wal");
         std::filesystem::remove(m_path + "-shm");
         test_support::giveToUser(m_scratch.path(), *user);
-        ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
-        ASSERT_EQ(::chmod(m_dir.c_str(), folderMode), 0);
+        ASSERT_EQ(::chmod(m_path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(m_dir.c_str(), c.folderMode), 0);
         const PeerRun read = runPeer({m_path, "get", "Paths", "DataDirectory"}, user);
         EXPECT_EQ(read.exitCode, 0) << read.said;
         EXPECT_EQ(read.output, "/kept");
