@@ -45,6 +45,8 @@ int main(int argc, char* argv[]) {
         report(beamhub::kSetupMulticastFailed);
         return 0;
     }
+    // Asked to end while it waited for a held settings file: nothing more is set up or said.
+    if (watch.signalArrived()) return 0;
     (*store)->setProblemHandler([report](const std::string& text) { report(text); });
     auto server = beamhub::RadioServer::Start(**store, report);
     if (!server || watch.requested()) return 0;
