@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;
 
-    auto settings = platform::SettingsStore::open();
+    auto settings = platform::SettingsStore::open({}, [&watch] { return watch.signalArrived(); });
     if (!settings) {
         platform::ui::msgBox("Error : " + shared::ui::qs(settings.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Data Analysis");
@@ -28,7 +28,6 @@ int main(int argc, char* argv[]) {
     }
     // Unattended runs (the end-to-end tests) log and answer each message box.
     const auto unattended = platform::ui::unattendedMessageLog();
-    (*settings)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
     platform::ui::showSettingsProblems(**settings, "Data Analysis");
 
     analysis::AnalysisProgram program(std::move(*settings));

@@ -27,23 +27,26 @@ int main(int argc, char* argv[]) {
     auto report = beamhub::ui::MakeMessageReporter(gui, beamhub::ui::CanShowMessageBoxes());
 
     const auto instance = platform::acquireInstanceLock("beamhub");
-    if (!instance) {
+    if (instance.anotherInstance()) {
         report(beamhub::kAnotherInstance);
         return 0;
     }
+    // A lock that cannot be made is said, and the server runs.
+    if (!instance.problem().empty()) report(instance.problem());
 
     beamhub::ui::CAboutDlg about;
     beamhub::ui::BeamhubTray tray(about);
     QObject::connect(&tray, &beamhub::ui::BeamhubTray::exitRequested, &app, [] { QApplication::exit(0); });
     if (!tray.show()) std::cerr << "beamhub: no notification area; serving without the icon" << std::endl;
 
-    auto store = platform::SettingsStore::open();
+    auto store = platform::SettingsStore::open({}, [&watch] { return watch.signalArrived(); });
     if (!store) {
         report(store.message());
         report(beamhub::kSetupMulticastFailed);
         return 0;
     }
-    (*store)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
+    // Asked to end while it waited for a held settings file: nothing more is set up or said.
+    if (watch.signalArrived()) return 0;
     (*store)->setProblemHandler([report](const std::string& text) { report(text); });
     auto server = beamhub::RadioServer::Start(**store, report);
     if (!server || watch.requested()) return 0;

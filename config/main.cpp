@@ -23,16 +23,20 @@ int main(int argc, char* argv[]) {
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;
 
-    auto settings = platform::SettingsStore::open();
+    // A second instance ends at once, without a message; a lock that cannot be made is said,
+    // and the program runs.
+    const auto instance = platform::acquireInstanceLock("config");
+    if (instance.anotherInstance()) return 0;
+    if (!instance.problem().empty()) {
+        platform::ui::msgBox(QString::fromStdString(instance.problem()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, shared::ui::qs(config::kProgramTitle));
+    }
+    auto settings = platform::SettingsStore::open({}, [&watch] { return watch.signalArrived(); });
     if (!settings) {
         platform::ui::msgBox("Error : " + shared::ui::qs(settings.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Splash Screen");
         return 1;
     }
-    // A second instance ends at once, without a message.
-    const auto instance = platform::acquireInstanceLock("config");
-    if (!instance) return 0;
-    (*settings)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
     platform::ui::showSettingsProblems(**settings, shared::ui::qs(config::kProgramTitle));
 
     {

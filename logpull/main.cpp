@@ -24,18 +24,22 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Logpull"));
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;
-    auto store = platform::SettingsStore::open();
+    // A second instance ends at once, without a message.
+    const auto instance = platform::acquireInstanceLock("Logpull");
+    if (instance.anotherInstance()) return 0;
+    // Unattended runs (the end-to-end tests) log and answer each message box.
+    const auto unattended = platform::ui::unattendedMessageLog();
+    // A lock that cannot be made is said, and the program runs.
+    if (!instance.problem().empty()) {
+        platform::ui::msgBox(QString::fromStdString(instance.problem()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, QStringLiteral("Logpull"));
+    }
+    auto store = platform::SettingsStore::open({}, [&watch] { return watch.signalArrived(); });
     if (!store) {
         platform::ui::msgBox(QString::fromStdString(store.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, QStringLiteral("Logpull"));
         return 1;
     }
-    // A second instance ends at once, without a message.
-    const auto instance = platform::acquireInstanceLock("Logpull");
-    if (!instance) return 0;
-    // Unattended runs (the end-to-end tests) log and answer each message box.
-    const auto unattended = platform::ui::unattendedMessageLog();
-    (*store)->stopWaitingWhen([&watch] { return watch.signalArrived(); });
     platform::ui::showSettingsProblems(**store, QStringLiteral("Logpull"));
     logpull::ui::CLogpullApp app(std::move(store.value()),
                                  std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));

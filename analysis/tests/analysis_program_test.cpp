@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 
 #include "platform/core/settings_store.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -203,22 +206,30 @@ struct UnattendedRun {
 };
 
 // Started while another program holds the settings store in an exclusive transaction: its
-// first write fails after the wait and says so once, naming the file; the program goes on, and
-// a termination request ends it at once, although its close finds the store still held.
+// first write fails after the wait and says so once, naming the file; held against readers
+// too, the opening of the store waits and says so, and the program goes on with the defaults.
+// Either way it runs, and a termination request ends it at once, although its close finds the
+// store still held.
 TEST(AnalysisProgram, AHeldSettingsStoreIsSaidOnceAndATerminationRequestStillEndsIt) {
-    SampleStore sample;
-    test_support::SettingsHolder holder(sample.settingsPath);
-    ASSERT_TRUE(holder.held());
-    UnattendedRun run(sample);
-    ASSERT_TRUE(run.program.start());
-    const std::string said =
-        "Data Analysis: The settings file " + sample.settingsPath + " is held by another program";
-    ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
-    EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs + 2000))
-        << run.program.errorText();
-    EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
-    holder.release();
-    EXPECT_EQ(test_support::settingsIntegrity(sample.settingsPath), "ok");
+    using Hold = test_support::SettingsHolder::Hold;
+    for (const Hold hold : {Hold::Writes, Hold::Everything}) {
+        SCOPED_TRACE(hold == Hold::Writes ? "held against writers" : "held against readers");
+        SampleStore sample;
+        test_support::SettingsHolder holder(sample.settingsPath, hold);
+        ASSERT_TRUE(holder.held());
+        UnattendedRun run(sample);
+        ASSERT_TRUE(run.program.start());
+        const std::string said =
+            "Data Analysis: The settings file " + sample.settingsPath + " is held by another program";
+        ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
+        EXPECT_TRUE(run.program.terminateAndWait(platform::SettingsStore::kBusyTimeoutMs + 2000))
+            << run.program.errorText();
+        EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+        EXPECT_EQ(loggedMessages(run.log).find("Unable to open settings"), std::string::npos)
+            << loggedMessages(run.log);
+        holder.release();
+        EXPECT_EQ(test_support::settingsIntegrity(sample.settingsPath), "ok");
+    }
 }
 
 // Held by another program once the program runs: the close's first write would wait for the
@@ -243,7 +254,8 @@ TEST(AnalysisProgram, ATerminationRequestEndsTheWaitForAHeldSettingsStore) {
 }
 
 // A damaged settings file is said at start, named, and kept beside the new one; a file that
-// cannot be written is said once, however much the program then fails to save; either way the
+// cannot be written is said once, however much the program then fails to save, also in a
+// read-only folder (as an ordinary user), where it is read as it stands; either way the
 // program runs and ends normally.
 TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
     {
@@ -258,6 +270,23 @@ TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
         EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
         EXPECT_TRUE(std::filesystem::exists(sample.settingsPath + ".damaged"));
         EXPECT_EQ(test_support::settingsIntegrity(sample.settingsPath), "ok");
+    }
+    if (const auto user = test_support::ordinaryUser()) {
+        SCOPED_TRACE("a read-only file in a read-only folder");
+        SampleStore sample;
+        UnattendedRun run(sample);
+        std::ofstream(run.log).flush();
+        test_support::giveToUser(sample.dir.path(), *user);
+        ASSERT_EQ(::chmod(sample.settingsPath.c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(sample.dir.path().c_str(), 0555), 0);
+        run.program.runAs(*user);
+        ASSERT_TRUE(run.program.start());
+        const std::string said = "Data Analysis: Settings cannot be saved: the settings file " +
+                                 sample.settingsPath + " is read-only.";
+        EXPECT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
+        EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
+        EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+        ::chmod(sample.dir.path().c_str(), 0755);
     }
     {
         SampleStore sample;

@@ -195,8 +195,13 @@ Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<cons
 Result<FileLock> FileLock::acquire(const std::string& lockPath,
                                    std::optional<std::chrono::milliseconds> timeout) {
     UniqueFd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (!fd) fd.reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return ioError("Cannot open the lock file", lockPath);
+    if (!fd) {
+        // A lock file the user may read but not write still locks; when there is none to read,
+        // the reason is why it could not be made.
+        const int madeErr = errno;
+        fd.reset(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd) return ioError("Cannot open the lock file", lockPath, errno == ENOENT ? madeErr : errno);
+    }
     if (!timeout) {
         while (::flock(fd.get(), LOCK_EX) != 0) {
             if (errno != EINTR) return ioError("Cannot lock", lockPath);

@@ -8,11 +8,22 @@
 
 namespace platform {
 
-Result<FileLock> acquireInstanceLock(std::string_view program) {
+InstanceLock acquireInstanceLock(std::string_view program) {
     const std::string lockPath = SettingsStore::defaultPath() + "." + std::string(program) + ".lock";
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(lockPath).parent_path(), ec);
-    return FileLock::acquire(lockPath, std::chrono::milliseconds(0));
+    InstanceLock result;
+    auto lock = FileLock::acquire(lockPath, std::chrono::milliseconds(0));
+    if (lock) {
+        result.m_lock.emplace(std::move(*lock));
+    } else if (lock.code() == ErrorCode::Timeout) {
+        // Only a lock that another process holds runs out of its (zero) wait.
+        result.m_anotherInstance = true;
+    } else {
+        result.m_problem =
+            lock.message() + ". A second copy of the program is not kept from starting while this one runs.";
+    }
+    return result;
 }
 
 }  // namespace platform

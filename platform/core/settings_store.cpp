@@ -147,6 +147,40 @@ std::string oneLine(std::string text) {
     return text.substr(0, text.find('\n'));
 }
 
+// The steps that make a connection ready for use, each safe to repeat: the result of the
+// first that fails, or SQLITE_OK.
+int prepareConnection(sqlite3* db, SettingsWait& wait) {
+    // WAL lets readers go on while another program writes; a reader sees only whole commits.
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+                            "CREATE TABLE IF NOT EXISTS settings ("
+                            " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                            " section_key TEXT NOT NULL, name_key TEXT NOT NULL,"
+                            " section TEXT NOT NULL, name TEXT NOT NULL,"
+                            " value, UNIQUE(section_key, name_key))"}) {
+        Statement st(db, sql, wait);
+        const int rc = st.valid() ? st.step() : st.prepared();
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) return rc;
+    }
+    return SQLITE_OK;
+}
+
+// A file name as a SQLite URI ("file:..."), its query still to be added.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || byte < 0x20 || byte >= 0x7f) {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0x0f];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
 std::int32_t scanInt(const std::string& text, std::int32_t def) {
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t') ++p;
@@ -179,6 +213,11 @@ public:
             std::chrono::steady_clock::now() + std::chrono::milliseconds(unavailable ? 0 : kBusyTimeoutMs);
         m_wait.stop = &store.m_stopWaiting;
         store.m_wait = &m_wait;
+        // A store that another program held when it opened is made ready by the first call that
+        // gets to it; until then the call's own statement finds it held too.
+        if (store.m_setUpPending && prepareConnection(store.m_db, m_wait) == SQLITE_OK) {
+            store.m_setUpPending = false;
+        }
     }
     ~Call() {
         m_store.m_wait = nullptr;
@@ -252,13 +291,19 @@ int SettingsStore::onBusy(void* store, int /*count*/) {
     return wait != nullptr && wait->again() ? 1 : 0;
 }
 
-Result<std::unique_ptr<SettingsStore>> SettingsStore::connect(const std::string& path) {
+Result<std::unique_ptr<SettingsStore>> SettingsStore::connect(const std::string& path,
+                                                              const std::function<bool()>& stopWaiting,
+                                                              bool asItStands) {
     // Locks on the store's own descriptor: nothing else in the program that opens and closes
-    // the file can release them (see sqlite_ofd_vfs.h).
+    // the file can release them (see sqlite_ofd_vfs.h). A store read as it stands takes no
+    // locks and keeps no write-ahead log.
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        ofdLockingVfsName());
+    int rc = asItStands ? sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &db,
+                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
+                                          ofdLockingVfsName())
+                        : sqlite3_open_v2(path.c_str(), &db,
+                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                          ofdLockingVfsName());
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "cannot open settings store";
         sqlite3_close(db);
@@ -266,24 +311,21 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::connect(const std::string&
                                                             "Unable to open settings " + path + ": " + msg);
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, path));
+    store->m_stopWaiting = stopWaiting;
     sqlite3_busy_handler(db, &SettingsStore::onBusy, store.get());
     return store;
 }
 
-Status SettingsStore::setUp(bool& damaged) {
+Status SettingsStore::setUp(bool& damaged, int& failure) {
     damaged = false;
-    // WAL lets readers go on while another program writes; a reader sees only whole commits.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                            "CREATE TABLE IF NOT EXISTS settings ("
-                            " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-                            " section_key TEXT NOT NULL, name_key TEXT NOT NULL,"
-                            " section TEXT NOT NULL, name TEXT NOT NULL,"
-                            " value, UNIQUE(section_key, name_key))"}) {
+    failure = SQLITE_OK;
+    {
         Call call(*this, false);
-        Statement st(m_db, sql, call.wait());
-        const int rc = st.valid() ? st.step() : st.prepared();
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-            damaged = isDamage(rc);
+        failure = prepareConnection(m_db, call.wait());
+        if (failure != SQLITE_OK) {
+            damaged = isDamage(failure);
+            // Held by another program: said as any call that finds it held says it.
+            if (isBusy(failure)) return call.failed(failure);
             return Status::fail(ErrorCode::Io,
                                 "Unable to open settings " + m_path + ": " + sqlite3_errmsg(m_db));
         }
@@ -293,7 +335,9 @@ Status SettingsStore::setUp(bool& damaged) {
         Statement st(m_db, "PRAGMA quick_check", call.wait());
         const int rc = st.valid() ? st.step() : st.prepared();
         if (rc != SQLITE_ROW || st.text(0) != "ok") {
+            failure = rc == SQLITE_ROW ? SQLITE_CORRUPT : rc;
             damaged = rc == SQLITE_ROW || isDamage(rc);
+            if (isBusy(rc)) return call.failed(rc);
             const std::string detail =
                 rc == SQLITE_ROW ? oneLine(st.text(0)) : std::string(sqlite3_errmsg(m_db));
             return Status::fail(ErrorCode::Io, "Unable to open settings " + m_path + ": " + detail);
@@ -306,7 +350,8 @@ Status SettingsStore::setUp(bool& damaged) {
     return {};
 }
 
-Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pathIn) {
+Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pathIn,
+                                                           std::function<bool()> stopWaiting) {
     using Opened = Result<std::unique_ptr<SettingsStore>>;
     const std::string path = pathIn.empty() ? defaultPath() : pathIn;
     std::error_code ec;
@@ -317,10 +362,26 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
         return Opened::fail(ErrorCode::Io, "Unable to open settings " + path + ": not a regular file");
     }
     for (int attempt = 0;; ++attempt) {
-        auto store = connect(path);
+        auto store = connect(path, stopWaiting);
         if (!store) return store;
         bool damaged = false;
-        auto ready = (*store)->setUp(damaged);
+        int failure = SQLITE_OK;
+        auto ready = (*store)->setUp(damaged, failure);
+        if (isBusy(failure)) {
+            // Held by another program for longer than the wait (or a termination request cut
+            // the wait short): the program goes on with the defaults, and the store becomes
+            // ready once the other program lets go.
+            (*store)->m_setUpPending = true;
+            return store;
+        }
+        if ((failure & 0xff) == SQLITE_READONLY) {
+            // A folder where the write-ahead log cannot be made, so the file cannot be written
+            // (nor, without the log, be read the shared way): it is read as it stands.
+            store = connect(path, stopWaiting, true);
+            if (!store) return store;
+            if (auto asItStands = (*store)->setUp(damaged, failure); !asItStands) return asItStands.error();
+            return store;
+        }
         if (!damaged || attempt > 0) {
             if (!ready) return ready.error();
             return store;
@@ -336,10 +397,11 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
         const auto values = settings_repair::salvage((*store)->m_db);
         store->reset();
         auto aside = settings_repair::putAside(path);
-        auto fresh = connect(path);
+        auto fresh = connect(path, stopWaiting);
         if (!fresh) return fresh;
         bool stillDamaged = false;
-        if (auto st = (*fresh)->setUp(stillDamaged); !st && (aside || !stillDamaged)) return st.error();
+        if (auto st = (*fresh)->setUp(stillDamaged, failure); !st && (aside || !stillDamaged))
+            return st.error();
         if (!aside) {
             // Left where it is: the program goes on with what can be read of it.
             (*fresh)->m_untold.push_back("The settings file " + path + " is damaged (" + detail +

@@ -67,9 +67,14 @@ public:
     /// Opens (creating when missing) the store at a path, or at defaultPath() when empty. A
     /// damaged file (its quick check fails, or it is no database) is renamed aside and replaced
     /// by a new store holding the values that could still be read; the problem handler hears of
-    /// it. Fails, naming the file, when the file cannot be opened or another program holds it
-    /// longer than kBusyTimeoutMs.
-    static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {});
+    /// it. A file held by another program even against readers is waited for kBusyTimeoutMs
+    /// (or until `stopWaiting` answers true, see stopWaitingWhen); the store then opens all the
+    /// same, says that it is held, gives defaults and fails writes until the other program lets
+    /// go. A read-only file in a folder where its write-ahead log cannot be made is read as it
+    /// stands, and saving is said to be impossible. Fails, naming the file, when the file
+    /// cannot be opened at all.
+    static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {},
+                                                       std::function<bool()> stopWaiting = {});
 
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -147,9 +152,13 @@ private:
     enum class Problem { Busy, ReadOnly, Damaged, ReadFailed, WriteFailed, Count };
 
     SettingsStore(sqlite3* db, std::string path);
-    static Result<std::unique_ptr<SettingsStore>> connect(const std::string& path);
+    static Result<std::unique_ptr<SettingsStore>> connect(const std::string& path,
+                                                          const std::function<bool()>& stopWaiting,
+                                                          bool asItStands = false);
     static int onBusy(void* store, int count);
-    Status setUp(bool& damaged);
+    // Makes the connection ready and checks the file; `failure` is the SQLite result of the
+    // step that failed.
+    Status setUp(bool& damaged, int& failure);
     Status exec(const char* sql);
     Status upsert(std::string_view section, std::string_view name, const std::string* text,
                   std::int64_t number);
@@ -162,6 +171,8 @@ private:
     mutable std::mutex m_callMutex;
     mutable SettingsWait* m_wait = nullptr;  // the running call's, which the busy handler reads
     std::function<bool()> m_stopWaiting;
+    // Held by another program when it opened: made ready by the first call that gets through.
+    mutable bool m_setUpPending = false;
     // A wait of a read, or of a write, ran out, and no such call has got through since.
     mutable bool m_readsUnavailable = false;
     mutable bool m_writesUnavailable = false;

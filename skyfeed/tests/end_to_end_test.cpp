@@ -224,6 +224,27 @@ TEST_F(EndToEnd, ASecondCopyOfTheServerRefusesToStart) {
     EXPECT_FALSE(first->waitExit(100ms, code)) << "the first copy keeps running";
 }
 
+// A lock that cannot be made (here its file would lie in a folder that does not exist) is no
+// second copy: the server says why, naming the file, and serves.
+TEST_F(EndToEnd, ALockThatCannotBeMadeIsSaidAndTheServerServes) {
+    RegisteredSkyfeed skyfeed;
+    platform::com::Module sinkModule;
+    auto telem = skyfeed.create();
+    ASSERT_TRUE(telem);
+    auto sink = connectSink(sinkModule, telem.object.get());
+    platform::com::VARIANT_BOOL joined = 0;
+    ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
+    const auto lockPath = setup.dir.path() / "settings.db.beamhub.lock";
+    std::filesystem::create_symlink(setup.dir.path() / "gone" / "beamhub.lock", lockPath);
+    auto server = startServer("beamhub.err");
+    ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "beamhub.err");
+    const std::string said = readText(setup.dir.path() / "beamhub.err");
+    EXPECT_NE(said.find("Cannot open the lock file " + lockPath.string() + ": No such file or directory."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("Another instance"), std::string::npos) << said;
+}
+
 // A termination request (logout, kill, a service manager) ends the serving server within
 // seconds, as its "Exit" does: exit code 0, not death by the signal.
 TEST_F(EndToEnd, ATerminationRequestEndsTheServingServerPromptly) {

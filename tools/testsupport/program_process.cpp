@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include <unistd.h>
+
 namespace test_support {
 
 std::string settingsIntegrity(const std::string& path) {
@@ -54,8 +56,16 @@ ProgramProcess::~ProgramProcess() {
 
 void ProgramProcess::setEnv(const QString& name, const QString& value) { m_env.insert(name, value); }
 
+void ProgramProcess::runAs(const OrdinaryUser& user) { m_user = user; }
+
 bool ProgramProcess::start() {
     m_process.setProcessEnvironment(m_env);
+    if (m_user) {
+        const OrdinaryUser user = *m_user;
+        m_process.setChildProcessModifier([user] {
+            if (!becomeUser(user)) ::_exit(126);
+        });
+    }
     m_process.start(QString::fromStdString(m_program), {});
     return m_process.waitForStarted(10000);
 }

@@ -4,10 +4,13 @@
 // (see platform/ui/message_box.h), so a test sees when a box waits for a user.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QProcess>
 #include <QProcessEnvironment>
+
+#include "tools/testsupport/ordinary_user.h"
 
 namespace test_support {
 
@@ -27,6 +30,9 @@ public:
 
     /// Adds or replaces one variable of the program's environment (before start).
     void setEnv(const QString& name, const QString& value);
+    /// Runs the program as that user (before start); its install folder and settings must be
+    /// the user's to use (giveToUser).
+    void runAs(const OrdinaryUser& user);
     bool start();
     /// Waits until the program's standard error holds `text`; false when it did not come in time.
     bool waitForError(const std::string& text, int timeoutMs = 20000);
@@ -42,6 +48,7 @@ private:
     QProcessEnvironment m_env;
     QProcess m_process;
     std::string m_error;
+    std::optional<OrdinaryUser> m_user;
 };
 
 }  // namespace test_support

@@ -1,5 +1,6 @@
 // Another program of the suite, for the settings store's tests: opens the store at a path,
-// reads or writes one value and closes it again.
+// reads or writes one value and closes it again. What the store says to the user goes to
+// standard error, a line "said: <text>" each.
 //   settings_peer <store> get <section> <name>          prints the value
 //   settings_peer <store> set <section> <name> <value>
 
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", store.message().c_str());
         return 3;
     }
+    store.value()->setProblemHandler(
+        [](const std::string& text) { std::fprintf(stderr, "said: %s\n", text.c_str()); });
     if (std::strcmp(argv[2], "get") == 0) {
         const std::string value = store.value()->getString(argv[3], argv[4]);
         std::fwrite(value.data(), 1, value.size(), stdout);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 extern char** environ;
 
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
@@ -30,30 +30,45 @@ namespace {
 struct PeerRun {
     int exitCode = -1;
     std::string output;
+    std::string said;  // its standard error
 };
 
-// Runs another program on the store (a fresh process, as a second program of the suite is).
-PeerRun runPeer(std::vector<std::string> args) {
+// Runs another program on the store (a fresh process, as a second program of the suite is),
+// as the given user when one is given.
+PeerRun runPeer(std::vector<std::string> args,
+                const std::optional<test_support::OrdinaryUser>& user = std::nullopt) {
     args.insert(args.begin(), SETTINGS_PEER);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int out[2];
+    int err[2];
     if (::pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    if (::pipe(err) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return {};
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(err[1], STDERR_FILENO);
+        if (user && !test_support::becomeUser(*user)) ::_exit(126);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
     ::close(out[1]);
+    ::close(err[1]);
     PeerRun run;
+    // The peer says little: its standard error fits the pipe while its output is read.
     char buffer[256];
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
         run.output.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        run.said.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
-    if (spawned != 0) return run;
+    ::close(err[0]);
+    if (pid < 0) return run;
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -324,41 +339,78 @@ TEST_F(SettingsStoreTest, AStoreHeldByAnotherProgramFailsWritesWithinTheWait) {
     EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/new");
 }
 
-// A termination request ends the wait at once, with nothing said.
+// A termination request ends the wait at once, with nothing said: the wait of a write while
+// another program holds the store, and the wait of opening a store held against readers too.
 TEST_F(SettingsStoreTest, AWaitForAHeldStoreEndsWhenTheProgramIsAskedToEnd) {
-    Problems problems;
-    problems.listen(*m_store);
-    std::atomic<bool> terminating{false};
-    m_store->stopWaitingWhen([&terminating] { return terminating.load(); });
-    test_support::SettingsHolder holder(m_path);
-    ASSERT_TRUE(holder.held());
-    std::thread request([&terminating] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        terminating = true;
-    });
-    const auto start = Clock::now();
-    EXPECT_FALSE(m_store->saveString("Paths", "DataDirectory", "/new").ok());
-    const auto took = since(start);
-    request.join();
-    EXPECT_LT(took, std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs / 2));
-    EXPECT_TRUE(problems.texts().empty());
+    using Hold = test_support::SettingsHolder::Hold;
+    for (const Hold hold : {Hold::Writes, Hold::Everything}) {
+        SCOPED_TRACE(hold == Hold::Writes ? "a write" : "opening");
+        Problems problems;
+        std::atomic<bool> terminating{false};
+        auto stop = [&terminating] { return terminating.load(); };
+        // Only a program alone with the store can hold it against readers.
+        if (hold == Hold::Everything) m_store.reset();
+        test_support::SettingsHolder holder(m_path, hold);
+        ASSERT_TRUE(holder.held());
+        std::thread request([&terminating] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            terminating = true;
+        });
+        const auto start = Clock::now();
+        if (hold == Hold::Writes) {
+            problems.listen(*m_store);
+            m_store->stopWaitingWhen(stop);
+            EXPECT_FALSE(m_store->saveString("Paths", "DataDirectory", "/new").ok());
+        } else {
+            auto opened = SettingsStore::open(m_path, stop);
+            ASSERT_TRUE(opened.ok()) << opened.message();
+            m_store = std::move(*opened);
+            problems.listen(*m_store);
+        }
+        const auto took = since(start);
+        request.join();
+        EXPECT_LT(took, std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs / 2));
+        EXPECT_TRUE(problems.texts().empty());
+        m_store->stopWaitingWhen({});
+    }
 }
 
-// A store held against readers too (by a program alone with it) keeps another program from
-// opening it: it fails, with the file named, within the wait.
-TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersFailsWithinTheWait) {
+// A store held against readers too (by a program alone with it): opening it waits for the
+// bound, says once, naming the file, that it is held, and goes on: reads give their defaults
+// and writes fail, neither waiting again. Once the other program lets go, the store serves.
+TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersWaitsSaysSoAndGoesOnWithTheDefaults) {
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
     m_store.reset();
     test_support::SettingsHolder holder(m_path, test_support::SettingsHolder::Hold::Everything);
     ASSERT_TRUE(holder.held());
+    const auto bound = std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs + 2000);
+    const auto start = Clock::now();
     auto opening = std::async(std::launch::async, [this] { return SettingsStore::open(m_path); });
-    const bool returned =
-        opening.wait_for(std::chrono::milliseconds(2 * SettingsStore::kBusyTimeoutMs + 4000)) ==
-        std::future_status::ready;
+    if (opening.wait_for(2 * bound) != std::future_status::ready) {
+        holder.release();
+        FAIL() << "opening waited for as long as the store was held";
+    }
+    EXPECT_LE(since(start), bound);
+    auto opened = opening.get();
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    SettingsStore& store = **opened;
+    Problems problems;
+    problems.listen(store);
+
+    const auto used = Clock::now();
+    EXPECT_EQ(store.getString("Paths", "DataDirectory", "default"), "default");
+    EXPECT_FALSE(store.saveString("Paths", "TrackDirectory", "/new").ok());
+    EXPECT_LT(since(used), std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs));
+    const auto said = problems.texts();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find(m_path), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("held by another program"), std::string::npos) << said[0];
+
     holder.release();
-    ASSERT_TRUE(returned);
-    const auto opened = opening.get();
-    ASSERT_FALSE(opened.ok());
-    EXPECT_NE(opened.message().find(m_path), std::string::npos) << opened.message();
+    EXPECT_EQ(store.getString("Paths", "DataDirectory", "default"), "/kept");
+    EXPECT_TRUE(store.saveString("Paths", "TrackDirectory", "/new"));
+    EXPECT_EQ(runPeer({m_path, "get", "Paths", "TrackDirectory"}).output, "/new");
+    EXPECT_EQ(problems.texts().size(), 1u);
 }
 
 // 8 KB overwritten in the middle of a store of 2,000 values: the store opening it says so with
@@ -449,6 +501,44 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsSaidOnce) {
     EXPECT_FALSE((*opened)->saveString("Paths", "DataDirectory", "/new").ok());
     EXPECT_FALSE((*opened)->saveInt("Analysis", "Zoom", 5).ok());
     EXPECT_EQ(problems.texts(), said);
+}
+
+// The same as an ordinary user, for whom a mode refuses writing: a read-only file in a folder
+// where its write-ahead log can be made, and a file in a read-only folder, where the log cannot
+// be made and the file is read as it stands. Either way the values are read, and that settings
+// cannot be saved is said once, as the store opens; a save then fails without a second word.
+TEST_F(SettingsStoreTest, AReadOnlyFileIsReadWhateverItsFolderAllows) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
+    m_store.reset();
+    const std::string said =
+        "said: Settings cannot be saved: the settings file " + m_path + " is read-only.\n";
+    struct Case {
+        const char* name;
+        mode_t fileMode, folderMode;
+    };
+    for (const Case& c :
+         {Case{"read-only file", 0444, 0755}, Case{"read-only file, read-only folder", 0444, 0555},
+          Case{"read-only folder", 0644, 0555}}) {
+        SCOPED_TRACE(c.name);
+        // No write-ahead log is left from before: the store makes its own or does without.
+        std::filesystem::remove(m_path + "-wal");
+        std::filesystem::remove(m_path + "-shm");
+        test_support::giveToUser(m_scratch.path(), *user);
+        ASSERT_EQ(::chmod(m_path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chmod(m_dir.c_str(), c.folderMode), 0);
+        const PeerRun read = runPeer({m_path, "get", "Paths", "DataDirectory"}, user);
+        EXPECT_EQ(read.exitCode, 0) << read.said;
+        EXPECT_EQ(read.output, "/kept");
+        EXPECT_EQ(read.said, said);
+        const PeerRun written = runPeer({m_path, "set", "Paths", "DataDirectory", "/new"}, user);
+        EXPECT_EQ(written.exitCode, 1) << written.said;
+        EXPECT_EQ(written.said, said);
+        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    }
+    EXPECT_EQ(runPeer({m_path, "get", "Paths", "DataDirectory"}).output, "/kept");
 }
 
 // Writing back at close: what this program did not change is left as stored, so another

@@ -1,0 +1,68 @@
+#include "tools/testsupport/unusual_settings.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/settings_store.h"
+
+namespace test_support {
+
+UnusualSettings::UnusualSettings(UnusualSetting setting, const ScratchDir& scratch,
+                                 const std::string& program)
+    : m_home(scratch.file("home")), m_folder(scratch.file("user")),
+      m_settingsPath(m_folder + "/settings.db") {
+    std::filesystem::create_directories(m_home);
+    std::filesystem::create_directories(m_folder);
+    std::ofstream(m_home + "/Vantrel2.chm") << "help";  // no help warning to answer
+    {
+        auto store = platform::SettingsStore::open(m_settingsPath);
+        if (!store || !(*store)->saveString("Paths", "LibsDirectory", m_home + "/Libs")) {
+            m_skipped = "no settings store";
+            return;
+        }
+    }
+    const std::string lockPath = m_settingsPath + "." + program + ".lock";
+    std::ofstream(lockPath).flush();
+    if (setting != UnusualSetting::HeldAgainstReaders) {
+        m_user = ordinaryUser();
+        if (!m_user) {
+            m_skipped = "there is no ordinary user to run as";
+            return;
+        }
+        giveToUser(scratch.path(), *m_user);
+    }
+    switch (setting) {
+    case UnusualSetting::LockOfAnotherUser:
+        if (::geteuid() != 0 || ::chown(lockPath.c_str(), 0, 0) != 0 ||
+            ::chmod(lockPath.c_str(), 0600) != 0) {
+            m_skipped = "a lock file of another user cannot be made";
+            return;
+        }
+        m_said = "Cannot open the lock file " + lockPath + ": Permission denied.";
+        break;
+    case UnusualSetting::ReadOnlyFolder:
+        ::chmod(m_settingsPath.c_str(), 0444);
+        ::chmod(m_folder.c_str(), 0555);
+        m_said = "Settings cannot be saved: the settings file " + m_settingsPath + " is read-only.";
+        break;
+    case UnusualSetting::HeldAgainstReaders:
+        m_holder = std::make_unique<SettingsHolder>(m_settingsPath, SettingsHolder::Hold::Everything);
+        if (!m_holder->held()) m_skipped = "the settings store could not be held";
+        m_said = "The settings file " + m_settingsPath + " is held by another program";
+        break;
+    }
+}
+
+UnusualSettings::~UnusualSettings() {
+    m_holder.reset();
+    ::chmod(m_folder.c_str(), 0755);
+}
+
+void UnusualSettings::prepare(ProgramProcess& program) const {
+    if (m_user) program.runAs(*m_user);
+}
+
+}  // namespace test_support
