@@ -479,14 +479,15 @@ TEST_F(SampleReportsTest, ATrackReportWindowOpenAtCloseComesBackWithItsDefinitio
         return dynamic_cast<track::ui::frmTrackReport*>(
             main->folderWindow(mainwindow::WindowKind::TrackReport));
     };
-    const auto speedLabels = [](track::ui::frmTrackReport& window) {
-        int speeds = 0;
+    // A value for each of the definition's three rows at each of the sample's four corners.
+    const auto valueLabels = [](track::ui::frmTrackReport& window) {
+        int values = 0;
         for (const auto& label : window.labels().Labels) {
             bool number = false;
             const double v = QString::fromStdString(label.Caption).trimmed().toDouble(&number);
-            speeds += number && v > 30.0 && v < 160.0;
+            values += number && v > 0.0 && v < 160.0;
         }
-        return speeds;
+        return values;
     };
     const std::string map = home + "/Track/" + sampledata::kSampleTrackFile;
     ASSERT_FALSE(track::LoadTrackFile(main->session(), map));
@@ -513,10 +514,12 @@ TEST_F(SampleReportsTest, ATrackReportWindowOpenAtCloseComesBackWithItsDefinitio
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->definition().name(), "Corner Speeds");
-    EXPECT_EQ(window->definition().ChannelEntries[2].channelName(), "System Speed");
+    EXPECT_EQ(window->definition().ChannelEntries[0].channelName(), "System Speed");
+    EXPECT_EQ(window->definition().ChannelEntries[0].StatisticKind, kStatMin);
+    EXPECT_EQ(window->definition().ChannelEntries[2].channelName(), "Throttle");
     EXPECT_EQ(window->definition().ChannelEntries[2].StatisticKind, kStatExit);
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("Graphic Report (1) : Corner Speeds"));
-    QTRY_VERIFY(speedLabels(*window) >= 12);
+    QTRY_VERIFY(valueLabels(*window) >= 12);
 
     // A definition removed from the file since gives no window at all, and none is remembered
     // as open.
