@@ -62,7 +62,7 @@ BigFile& bigFile() {
 
 // The floor: the file read in pieces of 1 MB into one buffer kept from call to call, as the path
 // reads it, and split into numbers by a plain loop into an array also kept; neither is filled
-// or made anew on a call.
+// or made anew on a call. Every row's numbers must come out of it (checked at each turn).
 class PlainReadAndSplit {
 public:
     explicit PlainReadAndSplit(const BigFile& file) : m_file(file) {
@@ -100,12 +100,14 @@ private:
         while (p < end) {
             double v = 0.0;
             const auto r = std::from_chars(p, end, v);
-            if (r.ec == std::errc()) m_values.push_back(static_cast<float>(v));
-            p = r.ptr;
-            while (p < end && (*p == ',' || *p == '\r' || *p == '\n')) ++p;
-            if (r.ec != std::errc()) {
+            if (r.ec == std::errc()) {
+                m_values.push_back(static_cast<float>(v));
+                p = r.ptr;
+            } else {
+                // A field that is no number (a name, a unit) is passed over to its end.
                 while (p < end && *p != ',' && *p != '\n') ++p;
             }
+            while (p < end && (*p == ',' || *p == '\r' || *p == '\n')) ++p;
         }
     }
 
