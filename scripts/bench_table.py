@@ -9,8 +9,12 @@ each reference's median and the ratio, and "load_1min" the machine's load when i
   scripts/bench_table.py table  [--results DIR] [--out FILE]
   scripts/bench_table.py        (both: run every benchmark, then write the table)
 
-The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON. They run under `nice -n -5` where
-that is allowed; run them on a machine as quiet as can be had, the load is in the table.
+The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (with the tests on: some link their
+support). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
+can be had, the load is in the table. A program's results keep only the benchmarks it still
+holds. For a table of one run, remove the results folder first, then run without an action:
+
+  rm -rf BUILD/bench-results && scripts/bench_table.py --build BUILD
 """
 
 import argparse
