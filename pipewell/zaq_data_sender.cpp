@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -57,6 +58,11 @@ HRESULT CZaqDataSender::Connect(std::string_view ipaddress, std::int32_t port, V
     if (::connect(sock.get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) != 0) {
         return fail(retval, platform::net::socketErrorText(platform::net::lastSocketError()));
     }
+    // Each message leaves in one send, whole: holding a message back until the peer acknowledges
+    // the last one (which the peer's stack delays for up to 40 ms, waiting for more to answer)
+    // would stall every message that follows another. The bytes on the wire are the same.
+    const int noDelay = 1;
+    ::setsockopt(sock.get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     m_socket = std::move(sock);
     *retval = VARIANT_TRUE;
     return S_OK;

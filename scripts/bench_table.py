@@ -9,8 +9,12 @@ each reference's median and the ratio, and "load_1min" the machine's load when i
   scripts/bench_table.py table  [--results DIR] [--out FILE]
   scripts/bench_table.py        (both: run every benchmark, then write the table)
 
-The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON. They run under `nice -n -5` where
-that is allowed; run them on a machine as quiet as can be had, the load is in the table.
+The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (with the tests on: some link their
+support). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
+can be had, the load is in the table. A program's results keep only the benchmarks it still
+holds. For a table of one run, remove the results folder first, then run without an action:
+
+  rm -rf BUILD/bench-results && scripts/bench_table.py --build BUILD
 """
 
 import argparse
@@ -72,6 +76,7 @@ def run(build, results, names, bench_filter):
             continue
         out = results / f"{name}.json"
         fresh = results / f"{name}.run.json"
+        current = listed_benchmarks(program)
         command = nice_prefix() + [str(program), "--benchmark_out_format=json", f"--benchmark_out={fresh}"]
         if bench_filter:
             command.append(f"--benchmark_filter={bench_filter}")
@@ -79,17 +84,37 @@ def run(build, results, names, bench_filter):
         if subprocess.run(command).returncode != 0 or not fresh.exists():
             failed.append(name)
             continue
-        merge(fresh, out)
+        merge(fresh, out, current)
     return failed
 
 
-def merge(fresh, out):
-    """The new run's benchmarks replace their namesakes in the program's results; the others stay."""
+def listed_benchmarks(program):
+    """The names of the benchmarks the program holds now; None when it cannot say."""
+    try:
+        listing = subprocess.run([str(program), "--benchmark_list_tests=true"], capture_output=True, text=True,
+                                 timeout=60)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    if listing.returncode != 0:
+        return None
+    return {line.strip() for line in listing.stdout.splitlines() if line.strip()}
+
+
+def current_only(benchmarks, current):
+    """The benchmarks the program still holds; all of them when that is not known."""
+    if current is None:
+        return benchmarks
+    return [b for b in benchmarks if b.get("run_name", b.get("name")) in current or b.get("name") in current]
+
+
+def merge(fresh, out, current):
+    """The new run's benchmarks replace their namesakes in the program's results; the others stay,
+    as long as the program still holds them."""
     report = json.loads(fresh.read_text())
     if out.exists():
         new_names = {b.get("name") for b in report.get("benchmarks", [])}
         kept = [b for b in json.loads(out.read_text()).get("benchmarks", []) if b.get("name") not in new_names]
-        report["benchmarks"] = kept + report.get("benchmarks", [])
+        report["benchmarks"] = current_only(kept, current) + report.get("benchmarks", [])
     write_whole(out, json.dumps(report, indent=1))
     fresh.unlink()
 
@@ -106,12 +131,23 @@ def ratio_text(ratio):
     return f"{ratio:.2f}" if ratio >= 0.1 else f"{ratio:.2g}"
 
 
+# Added to what a benchmark measures when its figures hang on the machine's system-call cost.
+SYSTEM_CALL_MARK = " (system-call bound)"
+
+
+def reference_text(ref):
+    """A reference's name as the table shows it; a part of the path's own code says so."""
+    if ref.startswith("part_"):
+        return ref[len("part_"):].replace("_", " ") + " (part of the path)"
+    return ref.replace("_", " ")
+
+
 def other_figures(counters):
     """The counters that are neither times nor ratios nor the load, compactly."""
     skip = ("_us", "path_per_")
     parts = []
     for key, value in counters.items():
-        if key.endswith(skip[0]) or key.startswith(skip[1]) or key == "load_1min":
+        if key.endswith(skip[0]) or key.startswith(skip[1]) or key in ("load_1min", "system_call_bound"):
             continue
         if isinstance(value, dict):
             value = value.get("value", 0)
@@ -143,19 +179,21 @@ def rows_of(program, report):
         else:
             scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}.get(bench.get("time_unit", "ns"), 1e-3)
             path_text = time_text(bench["real_time"] * scale) + " (mean)"
+        if counters.get("system_call_bound"):
+            label += SYSTEM_CALL_MARK
         references = sorted(k[len("path_per_"):] for k in counters if k.startswith("path_per_"))
         figures = other_figures(counters)
         if not references:
             rows.append([program, name, label, path_text, "none", "", "", load_text, figures])
         for ref in references:
-            rows.append([program, name, label, path_text, ref.replace("_", " "),
+            rows.append([program, name, label, path_text, reference_text(ref),
                          time_text(counters.get(ref + "_us", 0.0)), ratio_text(counters["path_per_" + ref]),
                          load_text, figures])
             path_text, label, figures = "″", "″", ""
     return rows
 
 
-def table(results, out):
+def table(build, results, out):
     header = ["Program", "Benchmark", "What it measures", "Path (median)", "Reference", "Reference (median)",
               "Path / reference", "Load (1 min)", "Other figures"]
     rows = []
@@ -165,6 +203,10 @@ def table(results, out):
         if not path.exists():
             continue
         report = json.loads(path.read_text())
+        program = build / "bin" / name
+        if program.exists():
+            # Results of benchmarks the program no longer holds are left out.
+            report["benchmarks"] = current_only(report.get("benchmarks", []), listed_benchmarks(program))
         context = report.get("context", {})
         machine = machine or f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz"
         rows += rows_of(name, report)
@@ -175,8 +217,12 @@ def table(results, out):
         "Each path is timed in turns with its references in the same process and rounds",
         "(`tools/benchsupport/paired_timing.h`); the figures are medians, a ratio above 1 means the path",
         "is slower than its reference. A reference that is not run (an aim, a link's limit) is a time",
-        "the path is held against. The load is the machine's one-minute load average when the benchmark",
-        f"ended. Machine: {machine or 'unknown'}, {platform.system()} {platform.release()}.",
+        "the path is held against; a part of the path is the path's own code timed alone. The load is",
+        "the machine's one-minute load average when the benchmark ended. Benchmarks marked",
+        f"\"{SYSTEM_CALL_MARK.strip()}\" spend much of their time in system calls (file reads, sockets,",
+        "terminals): their times, and their ratios to references that make fewer calls, move with what",
+        "a system call costs on the machine and its kernel, which differs several-fold between machines.",
+        f"Machine: {machine or 'unknown'}, {platform.system()} {platform.release()}.",
         "",
         "| " + " | ".join(header) + " |",
         "|" + "|".join("---" for _ in header) + "|",
@@ -201,7 +247,7 @@ def main():
     if args.action in ("run", "all"):
         failed = run(args.build, results, args.benchmarks or BENCHMARKS, args.filter)
     if args.action in ("table", "all"):
-        table(results, args.out)
+        table(args.build, results, args.out)
     if failed:
         print("failed: " + ", ".join(failed), file=sys.stderr)
         return 1

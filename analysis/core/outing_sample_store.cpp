@@ -100,6 +100,29 @@ platform::Result<std::span<const std::uint8_t>> OutingSampleStore::ReadBytes(con
 void OutingSampleStore::ReleaseBuffers() {
     m_bytes = {};
     m_raw = {};
+    m_file.reset();
+}
+
+platform::Result<std::uint64_t> OutingSampleStore::OpenDataFile() {
+    // The file read last stays open while its name still leads to it: one look-up of the name
+    // in place of an open, its checks and a close for every window of a redraw. A file put in
+    // its place, or gone, is opened anew, or fails as an open fails.
+    struct stat named {};
+    if (m_file && ::stat(m_path.c_str(), &named) == 0 && S_ISREG(named.st_mode) &&
+        static_cast<std::uint64_t>(named.st_dev) == m_fileDevice &&
+        static_cast<std::uint64_t>(named.st_ino) == m_fileInode) {
+        return static_cast<std::uint64_t>(std::max<off_t>(named.st_size, 0));
+    }
+    m_file.reset();
+    auto file = platform::openForReading(m_path);
+    if (!file) return file.error();
+    struct stat held {};
+    if (::fstat(file->get(), &held) != 0)
+        return platform::Result<std::uint64_t>::fail(ErrorCode::Io, "cannot read " + m_path);
+    m_file = std::move(*file);
+    m_fileDevice = static_cast<std::uint64_t>(held.st_dev);
+    m_fileInode = static_cast<std::uint64_t>(held.st_ino);
+    return static_cast<std::uint64_t>(std::max<off_t>(held.st_size, 0));
 }
 
 platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outing, std::int16_t lap,
@@ -110,10 +133,9 @@ platform::Result<SampleArray> OutingSampleStore::Window(const OutingRecord& outi
     const SampleEncoding enc = conversion->encoding;
     const CalibrationPlan* plan = conversion->plan ? &*conversion->plan : nullptr;
     const ChannelRecord& rec = outing.Channels[static_cast<std::size_t>(channel)];
-    auto file = platform::openForReading(m_path);
-    if (!file) return file.error();
-    auto fileSize = lengthOf(*file, m_path);
+    auto fileSize = OpenDataFile();
     if (!fileSize) return fileSize.error();
+    const platform::UniqueFd* file = &m_file;
     const std::int64_t held = heldSamples(rec, enc, *fileSize);
     if (held == 0) {
         // No samples held reads as zeros, which the lap's correction needs two of.

@@ -42,7 +42,7 @@ public:
                                                    std::span<const std::int64_t> indices,
                                                    const platform::UniqueFd& file);
 
-    /// Lets go of the memory kept for reading.
+    /// Lets go of the memory kept for reading, and closes the data file.
     void ReleaseBuffers();
 
     /// Positioned reads made, and the bytes they read.
@@ -58,12 +58,18 @@ private:
     };
     platform::Result<Conversion> ConversionOf(const OutingRecord& outing, std::int16_t lap,
                                               std::int16_t channel) const;
+    /// The data file open in m_file, kept open from one window to the next while its name
+    /// still leads to it; its length.
+    platform::Result<std::uint64_t> OpenDataFile();
     /// Reads `bytes` bytes at a byte offset of the open file into the reused buffer.
     platform::Result<std::span<const std::uint8_t>> ReadBytes(const platform::UniqueFd& file,
                                                               std::uint64_t offset, std::size_t bytes);
 
     std::string m_path;
     std::shared_ptr<platform::ReadQueue> m_queue;
+    platform::UniqueFd m_file;  // the data file, as the last window found it
+    std::uint64_t m_fileDevice = 0;
+    std::uint64_t m_fileInode = 0;
     std::vector<std::uint8_t> m_bytes;  // the last read, kept for the next
     std::vector<double> m_raw;          // a window's raw values where its conversion needs them all
     std::size_t m_reads = 0;

@@ -323,7 +323,12 @@ void twiddleTables(std::int32_t length, std::span<float> cosine, std::span<float
     fillTables(length, cosine.data(), sine.data());
 }
 
-void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
+namespace {
+
+// The spectrum of x into out, with the tables built for the call, or copied from tables made
+// ahead when they are given.
+void spectrumInto(std::span<const float> x, std::span<float> out, std::span<const float> cosineAhead,
+                  std::span<const float> sineAhead) {
     const auto length = static_cast<std::int32_t>(x.size());
     const std::int32_t half = length / 2;
     const int stages = std::countr_zero(static_cast<std::uint32_t>(length));
@@ -345,7 +350,12 @@ void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
     float* sine = cosine + half;
     std::copy(x.begin(), x.end(), re);
     std::fill(im, im + length, 0.0f);
-    fillTables(length, cosine, sine);
+    if (cosineAhead.empty()) {
+        fillTables(length, cosine, sine);
+    } else {
+        std::copy_n(cosineAhead.begin(), half, cosine);
+        std::copy_n(sineAhead.begin(), half, sine);
+    }
     const auto gather = [&](double* toRe, double* toIm, std::int32_t count, std::int32_t stride) {
         gatherTwiddles(cosine, sine, count, stride, toRe, toIm);
     };
@@ -379,6 +389,15 @@ void amplitudeSpectrum(std::span<const float> x, std::span<float> out) {
     putInOrder(re, im, stages - 1, orderedRe, orderedIm);
     magnitudes(orderedRe, orderedIm, half, length, out.data());
     out[static_cast<std::size_t>(half)] = 0;
+}
+
+}  // namespace
+
+void amplitudeSpectrum(std::span<const float> x, std::span<float> out) { spectrumInto(x, out, {}, {}); }
+
+void amplitudeSpectrumWithTables(std::span<const float> x, std::span<const float> cosine,
+                                 std::span<const float> sine, std::span<float> out) {
+    spectrumInto(x, out, cosine, sine);
 }
 
 std::vector<float> amplitudeSpectrum(std::span<const float> x) {

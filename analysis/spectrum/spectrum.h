@@ -24,6 +24,10 @@ std::int32_t fftLengthFor(std::int64_t span);
 /// tables are built for each call.
 void amplitudeSpectrum(std::span<const float> x, std::span<float> out);
 std::vector<float> amplitudeSpectrum(std::span<const float> x);
+/// The same spectrum, the same bits, with the tables of `twiddleTables` for x's length made
+/// ahead: the transform alone, for a caller that computes many spectra of one length.
+void amplitudeSpectrumWithTables(std::span<const float> x, std::span<const float> cosine,
+                                 std::span<const float> sine, std::span<float> out);
 
 /// The cosine and sine tables of a transform of length N: cos(-2 pi k / N) and -sin(-2 pi k / N)
 /// for k below N/2, each from the double value rounded to a float.

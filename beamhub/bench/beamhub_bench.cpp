@@ -45,6 +45,7 @@ void BM_ParseAndUnpack(benchmark::State& state) {
         });
     }
     timing.report(state);
+    benchsupport::markSystemCallBound(state);  // a terminal read and a datagram for every few frames
     benchsupport::reportBeside(state, timing, "radio_19200_baud", beamhub::bench::radioLinkUs(stream.size()));
     state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -235,6 +235,7 @@ void BM_DownloadOverEmulatorSocket(benchmark::State& state) {
     Bench bench;
     auto server = loggersim::SocketServer::start(bench.logger, (bench.dir / "logger.sock").string());
     if (!server) return state.SkipWithError("no socket");
+    benchsupport::markSystemCallBound(state);  // every transfer crosses the socket both ways
     const std::string path = server.value()->path();
     platform::usb::EmulatorLink recordLink(path);
     const auto transfers = bench.record(recordLink);

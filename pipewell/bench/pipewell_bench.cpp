@@ -1,12 +1,15 @@
 // Link throughput over loopback: messages sent one by one, as a client sends them. The
 // listener is timed beside a receiver that reads whatever waits into a 64 KB buffer and cuts the
-// messages from it, and beside a raw TCP pair; each prints its ratio. Every socket keeps the
-// options the system gives it, as the data sender's and the listener's do (neither sets any),
-// so the raw pair moves the same segments as the path.
+// messages from it, and beside a raw TCP pair; each prints its ratio. The raw pair's sending
+// socket sends each message at once, as the data sender's does (TCP_NODELAY), and the receiving
+// sockets keep the options the system gives them, as the listener's does, so the raw pair moves
+// the same segments as the path. The worst round of each beside its median shows a send held
+// back for the peer's delayed acknowledgement (some 40 ms a stall).
 
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -172,7 +175,8 @@ void listenerReceive(benchmark::State& state) {
     auto toBuffered = connectedSender(buffered.port());
     platform::UniqueFd toPair = test_support::connectTcp(pair.port());
     if (!toListener || !toBuffered || !toPair) return state.SkipWithError("no connection");
-    // The raw pair's sender keeps the options the system gives it, as the data sender's does.
+    const int noDelay = 1;
+    ::setsockopt(toPair.get(), IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
 
     bool failed = false;
     const auto sendRound = [&](IZaqDataSender* sender, Counter& counter) {
@@ -200,6 +204,9 @@ void listenerReceive(benchmark::State& state) {
         if (failed) return state.SkipWithError("send failed");
     }
     timing.report(state);
+    for (const char* name : {"path", "buffered_raw_receiver", "raw_tcp_pair"})
+        timing.reportWorst(state, name);
+    benchsupport::markSystemCallBound(state);
     const auto perSecond = [&](const char* name) {
         return static_cast<double>(kMessagesPerRound) / (timing.medianUs(name) * 1.0e-6);
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "pipewell/pipewell_module.h"
 #include "pipewell/tests/loopback.h"
 #include "platform/com/com_ptr.h"
@@ -62,6 +64,29 @@ TEST_F(Sender, PutsExactlyTheLinkMessageOnTheConnection) {
               (std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 0,    7,          //
                                          3, 0, 0, 0, 1, 0, 0, 0, 'a',  'b', 0, 7,  //
                                          3, 0, 0, 0, 1, 0, 0, 0, 0xF6, 'l', 0, 7}));
+}
+
+// A client that sends a request of two messages and waits for the peer's answer before the
+// next: were the second message held back until the peer acknowledged the first, it would wait
+// for the peer's delayed acknowledgement (40 ms or more, the peer answering only once it has
+// both), some eight seconds over these rounds. Sent at once, the rounds take milliseconds: the
+// bound leaves a busy machine room to spare.
+TEST_F(Sender, SendsEachMessageAtOnceWhileThePeerWaitsForTheNext) {
+    ASSERT_EQ(connect("127.0.0.1", m_server.port()), VARIANT_TRUE);
+    const auto peer = m_server.accept();
+    ASSERT_TRUE(peer);
+    const std::uint8_t head[] = {1, 2, 3};
+    const std::vector<std::uint8_t> body(4096, 7);
+    const std::size_t requestSize = (8 + 5 + sizeof head) + (8 + 5 + body.size());
+    const std::uint8_t answer[] = {1};
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_EQ(send(head, "head"), VARIANT_TRUE);
+        ASSERT_EQ(send(body, "body"), VARIANT_TRUE);
+        ASSERT_EQ(test_support::readUpTo(peer.get(), requestSize).size(), requestSize) << "round " << round;
+        ASSERT_TRUE(test_support::sendAll(peer.get(), answer));
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
 TEST_F(Sender, ReportsEachRefusalInItsLastErrorText) {

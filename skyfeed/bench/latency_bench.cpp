@@ -76,6 +76,7 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         ++payload[0];
     }
     timing.report(state);
+    benchsupport::markSystemCallBound(state);  // a frame through a terminal and a datagram, one at a time
     benchsupport::reportBeside(state, timing, "radio_19200_baud",
                                beamhub::bench::radioLinkUs(shared::kFrameSize));
 }

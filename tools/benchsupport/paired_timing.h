@@ -2,7 +2,8 @@
 // Times a measured path and its plain references in turns within one benchmark run, so both
 // see the same machine load, and reports each median (µs) and the path's ratio to each
 // reference as counters: "<name>_us" and "path_per_<name>" (below 1 means the path is faster),
-// and the load they were measured at, "load_1min". scripts/bench_table.py makes the table of
+// and the load they were measured at, "load_1min". A work named "part_<name>" is a part of the
+// path's own code timed alone, not a reference. scripts/bench_table.py makes the table of
 // figures from these counters.
 
 #include <benchmark/benchmark.h>
@@ -40,10 +41,17 @@ public:
     void round(const std::vector<std::pair<std::string, std::function<void()>>>& works) {
         for (std::size_t k = 0; k < works.size(); ++k) {
             const auto& [name, work] = works[(k + m_rounds) % works.size()];
+            if (m_warmEach) work();
             time(name, work);
         }
         ++m_rounds;
     }
+
+    /// Runs each work once untimed right before its timed turn, so that every work starts from
+    /// the caches as its own run leaves them, whichever work ran before it. For works whose
+    /// data the caches cannot hold all at once, where the order of the turns would otherwise
+    /// decide which work finds its data in them.
+    void warmEachBeforeItsTurn() { m_warmEach = true; }
 
     /// Median time of `name` in µs; 0 when it never ran.
     double medianUs(const std::string& name) const {
@@ -52,6 +60,20 @@ public:
         std::vector<double> v = it->second;
         std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
         return v[v.size() / 2];
+    }
+
+    /// Longest time of `name` in µs; 0 when it never ran.
+    double worstUs(const std::string& name) const {
+        const auto it = m_samples.find(name);
+        if (it == m_samples.end() || it->second.empty()) return 0.0;
+        return *std::max_element(it->second.begin(), it->second.end());
+    }
+
+    /// The longest round of `name` over its median, as the counter "<name>_worst_per_median":
+    /// how far the slowest round strays from the usual one.
+    void reportWorst(benchmark::State& state, const std::string& name) const {
+        const double median = medianUs(name);
+        if (median > 0.0) state.counters[name + "_worst_per_median"] = worstUs(name) / median;
     }
 
     void report(benchmark::State& state) const {
@@ -67,6 +89,7 @@ public:
 private:
     std::map<std::string, std::vector<double>> m_samples;
     std::size_t m_rounds = 0;
+    bool m_warmEach = false;
 };
 
 /// Reports a time the path is measured against that is not run (an aim, a link's limit), in
@@ -76,6 +99,12 @@ inline void reportBeside(benchmark::State& state, const PairedTiming& timing, co
     state.counters[name + "_us"] = us;
     state.counters["path_per_" + name] = timing.medianUs("path") / us;
 }
+
+/// Marks a benchmark whose figures hang on what a system call costs on the machine (its path or
+/// a reference makes one every few microseconds, or its time is mostly theirs): the counter
+/// "system_call_bound", which the table shows beside what the benchmark measures. Such a figure
+/// moves from one machine or kernel to another while the code does not.
+inline void markSystemCallBound(benchmark::State& state) { state.counters["system_call_bound"] = 1; }
 
 /// The aim of a cursor move, which no plain loop does the work of, in µs.
 inline constexpr double kCursorMoveAimUs = 1000.0;

@@ -9,9 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "analysis/core/bench/bench_outing.h"
@@ -23,6 +24,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/range_statistics.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/vector_clones.h"
 #include "shared/car_image_file.h"
 #include "tools/benchsupport/paired_timing.h"
@@ -115,12 +117,22 @@ Outing& bench() {
 
 // ---- plain references: built with the path's numeric flags, their loops cloned as its are ----
 
-std::vector<std::uint8_t> readBytes(const std::string& file, std::int64_t offset, std::size_t length) {
-    std::vector<std::uint8_t> bytes(length);
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(offset);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
-    return bytes;
+// The system calls an open makes, in its order, and nothing between them: the data file opened,
+// its status and flags, a look at the channel descriptor file, a positioned read of the header
+// and one past the samples, the close. What the open does beyond them is its own work; what
+// they cost differs several-fold from one machine and kernel to another.
+void openSystemCalls(const std::string& file, const std::string& descriptors,
+                     std::vector<std::uint8_t>& header) {
+    const platform::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) std::abort();
+    struct stat info {};
+    (void)::fstat(fd.get(), &info);
+    (void)::fcntl(fd.get(), F_SETFL, O_RDONLY);
+    struct stat descriptorInfo {};
+    (void)::stat(descriptors.c_str(), &descriptorInfo);
+    (void)::pread(fd.get(), header.data(), header.size(), 0);
+    std::uint8_t past[128];
+    (void)::pread(fd.get(), past, sizeof past, info.st_size);
 }
 
 // The convolution as defined: every output summed tap by tap with a bounds test.
@@ -168,8 +180,8 @@ std::vector<float> lapSamples() {
 
 // ---- benchmarks ----
 
-// The open beside reading the file's header; argument 1: the outing whose channel 0 is its
-// distance, so the open also reads the distance at each beacon.
+// The open beside the same system calls made alone; argument 1: the outing whose channel 0 is
+// its distance, so the open also reads the distance at each beacon (reads of its own).
 void BM_OpenOuting(benchmark::State& state) {
     state.SetLabel(state.range(0) != 0
                        ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel"
@@ -182,16 +194,19 @@ void BM_OpenOuting(benchmark::State& state) {
                      session.Folders[0].Outings[0].specialChannel(ChannelType::Distance) != 0)) {
         return state.SkipWithError("channel 0 is not the distance");
     }
+    const std::string descriptors = (b.dir / "CHANNEL.DSC").string();
+    std::vector<std::uint8_t> header(shared::CarConfig::kSize);
     PairedTiming timing;
     for (auto _ : state) {
         timing.round(
             {{"path", [&] { benchmark::DoNotOptimize(OpenOutingFile(session, file, b.services).Opened); }},
-             {"read_header", [&] {
-                  auto header = readBytes(file, 0, shared::CarConfig::kSize);
+             {"same_system_calls", [&] {
+                  openSystemCalls(file, descriptors, header);
                   benchmark::DoNotOptimize(header.data());
               }}});
     }
     timing.report(state);
+    benchsupport::markSystemCallBound(state);
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(file)) / 1.0e6;
 }
 BENCHMARK(BM_OpenOuting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -302,6 +317,8 @@ void BM_ServeLapAfterCacheClear(benchmark::State& state) {
                        }}});
     }
     timing.report(state);
+    // Unfiltered, a serve is a few system calls and a read of 140 KB.
+    if (!filtered) benchsupport::markSystemCallBound(state);
     state.counters["samples"] = static_cast<double>(record.Samples.size());
     channel.FilterType = 0;
 }

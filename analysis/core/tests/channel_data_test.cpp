@@ -165,6 +165,25 @@ TEST_F(ChannelDataTest, SecondRequestReadsNothingUntilCleared) {
     EXPECT_EQ(lapChannel(0, 0).Samples[5], 0.0f);
 }
 
+TEST_F(ChannelDataTest, AFilePutInThePlaceOfTheDataFileIsReadFromThen) {
+    // The data file stays open from one window to the next; a file renamed into its place, as
+    // a rewrite through a temporary file does, is the one read after it.
+    LoggerDataWriter w;
+    w.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 7))).loggedTime(10000);
+    ASSERT_TRUE(open(w).Opened);
+    GetChannelData(folder(), 0, 0, 0);
+    ASSERT_EQ(lapChannel(0, 0).Samples[5], 7.0f);
+
+    LoggerDataWriter other;
+    other.channel(300, 3, 2, testdata::samplesI16(std::vector<int>(1000, 9))).loggedTime(10000);
+    ASSERT_TRUE(other.write(path("RUN.DAT.new")).ok());
+    std::filesystem::rename(path("RUN.DAT.new"), path("RUN.DAT"));
+    ClearChannelCache(folder(), 0, 0);
+    GetChannelData(folder(), 0, 0, 0);
+    EXPECT_EQ(lapChannel(0, 0).SamplesValid, kTrue);
+    EXPECT_EQ(lapChannel(0, 0).Samples[5], 9.0f);
+}
+
 TEST_F(ChannelDataTest, EachLapReadsItsOwnWindowAndNoMore) {
     LoggerDataWriter w;
     w.channel(300, 0, 2, testdata::samplesI16(counting(30000))).loggedTime(30000).beacons({10000, 20000});

@@ -3,9 +3,11 @@
 // window of 125 s: 320 lap channels of 125,001 samples each, fetched beforehand. The path is the
 // window's whole redraw (every trace counted, then its bars and axes drawn on the window's
 // picture). Beside it: a plain counting loop over the same stepped samples (the bin found by
-// division), the same plain count followed by the redraw's own bars filled straight with QPainter
-// (the redraw's work without its machinery), the path's counting alone, and a plain count of
-// every sample of the windows. All are built with the same flags.
+// division; it gives the path's counts, checked before the timing), the same plain count
+// followed by the redraw's own bars filled straight with QPainter (the redraw's work without its
+// machinery), and a plain count of every sample of the windows; and the path's own counting
+// timed alone, a part of the path. All are built with the same flags. Each work is run once
+// before its timed turn, so that none finds the caches as another work left them.
 //
 // Where the redraw's time goes: almost all of it is the counting (drawing the bars, axes and
 // texts is a few per cent). The counts read at most 2,000 steps of a trace, each step 62 samples
@@ -82,26 +84,54 @@ struct Folder {
     core::FolderRecord& folder() { return session->Folders[0]; }
 };
 
-// The same stepped samples counted into bins found by division.
+// x rounded to the nearest whole number, halves to the even one (x well inside +-2^51), by the
+// rounding of the addition itself.
+inline double nearestEven(double x) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 x 2^52
+    return (x + kShift) - kShift;
+}
+
+// One trace's stepped samples counted into bins found by division. The steps are rounded halves
+// to even, as the path rounds them (the window's step, 62.5 samples, lands on a half every
+// other step).
+void plainSteppedCountOf(const core::FolderRecord& f, const plot::ShownTrace& t,
+                         std::vector<std::int32_t>& counts) {
+    const core::ChannelRecord& ch = t.Outing.Channels[static_cast<std::size_t>(t.Channel)];
+    const auto bins = static_cast<std::size_t>(f.Options.HistoBins);
+    counts.assign(bins, 0);
+    const histogram::SampleSteps steps = histogram::stepsOf(
+        ch.SampleRate, f.TimeZoomRange.Start, f.TimeZoomRange.End, t.Record.Samples.upperBound());
+    const float* samples = t.Record.Samples.data();
+    const float low = ch.ScaleMinimum;
+    const float perBin = static_cast<float>(bins) / (ch.ScaleMaximum - ch.ScaleMinimum);
+    for (double j = steps.First; j <= steps.Last; j += steps.Step) {
+        const float v = samples[static_cast<std::size_t>(nearestEven(j))];
+        const float b = (v - low) * perBin;
+        if (b >= 0 && b < static_cast<float>(bins)) ++counts[static_cast<std::size_t>(b)];
+    }
+}
+
+// The same stepped samples of every trace counted into bins found by division.
 std::int64_t plainSteppedCount(core::FolderRecord& f, std::vector<std::int32_t>& counts) {
     std::int64_t total = 0;
     plot::forEachShownTrace(f, plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
-        const core::ChannelRecord& ch = t.Outing.Channels[static_cast<std::size_t>(t.Channel)];
-        const auto bins = static_cast<std::size_t>(f.Options.HistoBins);
-        counts.assign(bins, 0);
-        const histogram::SampleSteps steps = histogram::stepsOf(
-            ch.SampleRate, f.TimeZoomRange.Start, f.TimeZoomRange.End, t.Record.Samples.upperBound());
-        const float* samples = t.Record.Samples.data();
-        const float low = ch.ScaleMinimum;
-        const float perBin = static_cast<float>(bins) / (ch.ScaleMaximum - ch.ScaleMinimum);
-        for (double j = steps.First; j <= steps.Last; j += steps.Step) {
-            const float v = samples[static_cast<std::size_t>(j + 0.5)];
-            const float b = (v - low) * perBin;
-            if (b >= 0 && b < static_cast<float>(bins)) ++counts[static_cast<std::size_t>(b)];
-        }
+        plainSteppedCountOf(f, t, counts);
         total += counts[0];
     });
     return total;
+}
+
+// The traces whose plain stepped counts differ from the path's, bin by bin.
+std::int64_t tracesCountedOtherwise(Folder& folder, std::vector<std::int32_t>& counts) {
+    std::int64_t differ = 0;
+    plot::forEachShownTrace(folder.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
+        (void)histogram::CalcHistogram(folder.context, t.Slot, t.Lap, t.Channel);
+        plainSteppedCountOf(folder.folder(), t, counts);
+        bool same = t.Record.Bins.size() == counts.size() + 1;
+        for (std::size_t b = 0; same && b < counts.size(); ++b) same = t.Record.Bins[b].Count == counts[b];
+        if (!same) ++differ;
+    });
+    return differ;
 }
 
 // Every sample of the windows counted the same way.
@@ -140,11 +170,17 @@ void BM_HistogramOfSixteenLapsOfTwentyChannels(benchmark::State& state) {
             (void)graph.DrawHistograms();
         });
     QImage reference(kWidthPx, kHeightPx, QImage::Format_RGB32);
+    // The plain loop does the path's count: the same samples into the same bins.
+    const std::int64_t countedOtherwise = tracesCountedOtherwise(folder, counts);
+    if (countedOtherwise != 0) return state.SkipWithError("the plain count differs from the path's");
     PairedTiming timing;
+    // The windows (160 MB) do not fit in the caches, and the plain count of every sample
+    // sweeps them all: each work starts from what its own run leaves in the caches.
+    timing.warmEachBeforeItsTurn();
     for (auto _ : state) {
         timing.round({
             {"path", [&] { benchmark::DoNotOptimize(folder.graph->DrawHistograms()); }},
-            {"counting",
+            {"part_counting",
              [&] {
                  plot::forEachShownTrace(folder.folder(), plot::kDrawnTraces, [&](const plot::ShownTrace& t) {
                      (void)histogram::CalcHistogram(folder.context, t.Slot, t.Lap, t.Channel);

@@ -2,14 +2,19 @@
 // FFTW's single-precision transforms of the same samples into the same magnitudes, in the same
 // rounds: the complex transform (the work the program does: N complex points) and the
 // real-input transform (half that work), each with a plan made ahead (the transform alone) and
-// planned for each call (as the program builds its tables for each call).
+// planned for each call (as the program builds its tables for each call). Beside them, the floor
+// the exact order allows: the program's own transform with its tables made ahead, the same bits
+// as the path (checked). This file is built with the numeric flags of the program's transform,
+// so FFTW's magnitudes are computed as the path's are.
 //
 // What bit-exactness costs: the program's transform keeps the single-precision order of its
 // definition, every butterfly of every stage rounded to floats in turn on N complex points, so
 // that its magnitudes are the same bits on every machine. That order rules out the real-input
-// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds; the ratio to
-// "fftw_complex_ahead" is what the program's own loops cost beside the fastest transform of the
-// same kind, and the ratio to "fftw_real_ahead" adds what keeping that order costs.
+// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds. The ratio
+// of "exact_order_tables_ahead" to "fftw_complex_ahead" (both a transform alone) is what the
+// exact order costs beside the fastest transform of the same kind, and to "fftw_real_ahead" what
+// it costs beside the fastest of any kind; the path's ratio to "exact_order_tables_ahead" is
+// what building the tables for each call costs.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "analysis/spectrum/spectrum.h"
+#include "platform/core/vector_clones.h"
 #include "tools/benchsupport/paired_timing.h"
 
 namespace {
@@ -39,7 +45,9 @@ std::vector<float> signal() {
     return x;
 }
 
-// |X(k + 1)| / N for k below N/2 from FFTW's output, and 0 at N/2.
+// |X(k + 1)| / N for k below N/2 from FFTW's output, and 0 at N/2, built as the path's
+// magnitudes are.
+QUORVANE_VECTOR_CLONES
 void magnitudes(const fftwf_complex* spectrum, std::vector<float>& out) {
     for (int k = 0; k < kLength / 2; ++k) {
         const float re = spectrum[k + 1][0] / kLength;
@@ -102,12 +110,22 @@ void BM_Spectrum(benchmark::State& state) {
     FftwSpectrum complexAhead(false), realAhead(true), complexEach(false), realEach(true);
     complexAhead.planAhead();
     realAhead.planAhead();
+    std::vector<float> cosine(kLength / 2), sine(kLength / 2), exact(kLength / 2 + 1);
+    analysis::spectrum::twiddleTables(kLength, cosine, sine);
+    analysis::spectrum::amplitudeSpectrum(x, out);
+    analysis::spectrum::amplitudeSpectrumWithTables(x, cosine, sine, exact);
+    if (exact != out) return state.SkipWithError("the tables made ahead give other bits");
     PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
                        [&] {
                            analysis::spectrum::amplitudeSpectrum(x, out);
                            benchmark::DoNotOptimize(out.data());
+                       }},
+                      {"exact_order_tables_ahead",
+                       [&] {
+                           analysis::spectrum::amplitudeSpectrumWithTables(x, cosine, sine, exact);
+                           benchmark::DoNotOptimize(exact.data());
                        }},
                       {"fftw_complex_ahead", [&] { complexAhead.run(x, reference); }},
                       {"fftw_real_ahead", [&] { realAhead.run(x, reference); }},

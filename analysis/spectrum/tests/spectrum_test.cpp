@@ -162,6 +162,11 @@ TEST(AmplitudeSpectrum, GivesTheBitsOfTheStepByStepTransformAtEveryLength) {
             std::vector<float> x(static_cast<std::size_t>(length));
             for (float& v : x) v = value(random);
             ASSERT_EQ(amplitudeSpectrum(x), stepByStepSpectrum(x));
+            // Tables made ahead give the same bits.
+            std::vector<float> cosine(x.size() / 2), sine(x.size() / 2), ahead(x.size() / 2 + 1);
+            twiddleTables(length, cosine, sine);
+            amplitudeSpectrumWithTables(x, cosine, sine, ahead);
+            ASSERT_EQ(ahead, stepByStepSpectrum(x));
         }
     }
 }

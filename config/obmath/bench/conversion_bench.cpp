@@ -1,8 +1,12 @@
 // Converting a 100 MB ASCII data file (12 columns at 1 kHz) into a data file, beside its floor
-// in the same rounds: reading the same file and splitting it into numbers with a plain loop.
+// in the same rounds: reading the same file and splitting it into numbers with a plain loop,
+// reusing its buffers from call to call as the path does.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -56,26 +60,61 @@ BigFile& bigFile() {
     return file;
 }
 
-// The floor: the file read whole and split into numbers by a plain loop.
-std::size_t plainReadAndSplit(const BigFile& file, std::vector<float>& values) {
-    auto bytes = platform::readFile(file.path);
-    if (!bytes) return 0;
-    const char* p = reinterpret_cast<const char*>(bytes->data());
-    const char* end = p + bytes->size();
-    values.clear();
-    values.reserve(file.rows * kColumns);
-    while (p < end) {
-        double v = 0.0;
-        const auto r = std::from_chars(p, end, v);
-        if (r.ec == std::errc()) values.push_back(static_cast<float>(v));
-        p = r.ptr;
-        while (p < end && (*p == ',' || *p == '\r' || *p == '\n')) ++p;
-        if (r.ec != std::errc()) {
-            while (p < end && *p != ',' && *p != '\n') ++p;
+// The floor: the file read in pieces of 1 MB into one buffer kept from call to call, as the path
+// reads it, and split into numbers by a plain loop into an array also kept; neither is filled
+// or made anew on a call. Every row's numbers must come out of it (checked at each turn).
+class PlainReadAndSplit {
+public:
+    explicit PlainReadAndSplit(const BigFile& file) : m_file(file) {
+        m_values.reserve(file.rows * kColumns + kColumns);
+    }
+
+    std::size_t operator()() {
+        auto fd = platform::openForReading(m_file.path);
+        if (!fd) return 0;
+        m_values.clear();
+        std::size_t kept = 0;  // bytes of a line cut by the last read, moved to the front
+        for (;;) {
+            const ssize_t n = ::read(fd->get(), m_buffer.data() + kept, kReadSize);
+            if (n < 0) return 0;
+            const std::size_t end = kept + static_cast<std::size_t>(n);
+            // The whole lines read so far; at the end of the file, all that is left.
+            std::size_t whole = end;
+            if (n > 0) {
+                while (whole > 0 && m_buffer[whole - 1] != '\n') --whole;
+            }
+            split(m_buffer.data(), m_buffer.data() + whole);
+            kept = end - whole;
+            if (n == 0) break;
+            if (kept > kLongestLine) return 0;
+            std::memmove(m_buffer.data(), m_buffer.data() + whole, kept);
+        }
+        return m_values.size();
+    }
+
+private:
+    static constexpr std::size_t kReadSize = std::size_t{1} << 20;
+    static constexpr std::size_t kLongestLine = 65536;
+
+    void split(const char* p, const char* end) {
+        while (p < end) {
+            double v = 0.0;
+            const auto r = std::from_chars(p, end, v);
+            if (r.ec == std::errc()) {
+                m_values.push_back(static_cast<float>(v));
+                p = r.ptr;
+            } else {
+                // A field that is no number (a name, a unit) is passed over to its end.
+                while (p < end && *p != ',' && *p != '\n') ++p;
+            }
+            while (p < end && (*p == ',' || *p == '\r' || *p == '\n')) ++p;
         }
     }
-    return values.size();
-}
+
+    const BigFile& m_file;
+    std::vector<char> m_buffer = std::vector<char>(kLongestLine + kReadSize);
+    std::vector<float> m_values;
+};
 
 // The conversion of the file into a data file beside the floor, in turns.
 void BM_ConvertAsciiFile(benchmark::State& state) {
@@ -95,7 +134,7 @@ void BM_ConvertAsciiFile(benchmark::State& state) {
     }
     int progressCalls = 0;
     bool failed = false;
-    std::vector<float> values;
+    PlainReadAndSplit floor(file);
     benchsupport::PairedTiming timing;
     for (auto _ : state) {
         timing.round({{"path",
@@ -107,7 +146,7 @@ void BM_ConvertAsciiFile(benchmark::State& state) {
                                }};
                            failed |= !config::ConvertAsciiFile(file.path, services).written;
                        }},
-                      {"floor_read_split", [&] { failed |= plainReadAndSplit(file, values) == 0; }}});
+                      {"floor_read_split", [&] { failed |= floor() < file.rows * kColumns; }}});
         if (failed) return state.SkipWithError("conversion failed");
     }
     timing.report(state);
