@@ -99,24 +99,7 @@ TEST(ConfigProgram, SecondInstanceEndsAtOnce) {
 // and a store another program holds against readers is waited for; each is said once, naming
 // the file, and the program starts (until a termination request ends it).
 TEST(ConfigProgram, StartsAndSaysSoWhenItsLockOrSettingsAreUnusual) {
-    using test_support::UnusualSetting;
-    for (const UnusualSetting setting : {UnusualSetting::LockOfAnotherUser, UnusualSetting::ReadOnlyFolder,
-                                         UnusualSetting::HeldAgainstReaders}) {
-        SCOPED_TRACE(static_cast<int>(setting));
-        test_support::ScratchDir dir;
-        test_support::UnusualSettings unusual(setting, dir, "config");
-        if (!unusual.skipped().empty()) GTEST_SKIP() << unusual.skipped();
-        test_support::ProgramProcess program(CONFIG_PROGRAM, unusual.home(), unusual.settingsPath());
-        unusual.prepare(program);
-        ASSERT_TRUE(program.start());
-        // The box waits for an answer: the program runs on behind it.
-        const std::string said = "shown: Configuration - " + unusual.said();
-        EXPECT_TRUE(program.waitForError(said)) << program.errorText();
-        EXPECT_TRUE(program.running());
-        EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
-        const std::string text = program.errorText();
-        EXPECT_EQ(text.find(said), text.rfind(said)) << "said once: " << text;
-    }
+    test_support::expectStartsAndSaysSoOnEachUnusualSetting(CONFIG_PROGRAM, "config", "Configuration");
 }
 
 // A termination request while the start-up's help warning waits on a fresh home ends the

@@ -21,8 +21,8 @@ inline constexpr PaddedFilterCase kPaddedFilterCases[] = {
     {"RPM", "RPM  X", false},
     {"RPM", "RPM                             ", true},    // the whole field
     {"RPM", "RPM                              ", false},  // one character past the field
-    {"rpm Limit", "RPM L", true},  // the name's case does not matter
-    {"Engine RPM", "RPM", false},  // the filter is the start of the name
+    {"rpm Limit", "RPM L", true},                         // the name's case does not matter
+    {"Engine RPM", "RPM", false},                         // the filter is the start of the name
     {"RP", "RPM", false},
     {"Oil Temp", "OIL_", false},
     {"Oil Pressure Engine Feed Gallery", "OIL PRESSURE ENGINE FEED GALLERY", true},

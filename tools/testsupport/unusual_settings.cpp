@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/core/settings_store.h"
 
 namespace test_support {
@@ -63,6 +65,27 @@ UnusualSettings::~UnusualSettings() {
 
 void UnusualSettings::prepare(ProgramProcess& program) const {
     if (m_user) program.runAs(*m_user);
+}
+
+void expectStartsAndSaysSoOnEachUnusualSetting(const std::string& programPath, const std::string& lockName,
+                                               const std::string& title) {
+    for (const UnusualSetting setting : {UnusualSetting::LockOfAnotherUser, UnusualSetting::ReadOnlyFolder,
+                                         UnusualSetting::HeldAgainstReaders}) {
+        SCOPED_TRACE(static_cast<int>(setting));
+        ScratchDir dir;
+        UnusualSettings unusual(setting, dir, lockName);
+        if (!unusual.skipped().empty()) GTEST_SKIP() << unusual.skipped();
+        ProgramProcess program(programPath, unusual.home(), unusual.settingsPath());
+        unusual.prepare(program);
+        ASSERT_TRUE(program.start());
+        // The box waits for an answer: the program runs on behind it.
+        const std::string said = "shown: " + title + " - " + unusual.said();
+        EXPECT_TRUE(program.waitForError(said)) << program.errorText();
+        EXPECT_TRUE(program.running());
+        EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+        const std::string text = program.errorText();
+        EXPECT_EQ(text.find(said), text.rfind(said)) << "said once: " << text;
+    }
 }
 
 }  // namespace test_support

@@ -46,4 +46,10 @@ private:
     std::unique_ptr<SettingsHolder> m_holder;
 };
 
+/// Starts `programPath` in each unusual setting and expects it to say so once in a box titled
+/// `title` (naming the file), to run on behind the box, and to end on a termination request.
+/// `lockName` is the program's name in its lock file. Skips the test where a setting cannot be made.
+void expectStartsAndSaysSoOnEachUnusualSetting(const std::string& programPath, const std::string& lockName,
+                                               const std::string& title);
+
 }  // namespace test_support
