@@ -509,13 +509,14 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
                 if (m_session.CurrentFolder == folder && m_windows.isOpen(kind)) window->Redraw();
             });
         }
-        // Closing the frame closed the window inside it as well; it comes back with the frame.
-        if (sub->widget()->isHidden()) sub->widget()->show();
         const WindowLayout placed = layout;
         placeInWorkspace(
             *m_mdi, *sub,
             QSize(platform::ui::twipsToPixels(placed.Width), platform::ui::twipsToPixels(placed.Height)),
             QPoint(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top)));
+        // Closing the frame closed the window inside it as well; it comes back with the frame,
+        // once the frame has its place (showing it shows the frame).
+        if (sub->widget()->isHidden()) sub->widget()->show();
         if (placed.State == 2) {
             sub->showMaximized();
         } else if (placed.State == 1) {
