@@ -222,6 +222,29 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     return platform::Status::success();
 }
 
+DataFileOpening OpenDataFile(const std::string& requestedName) {
+    DataFileOpening opening;
+    opening.Name = requestedName;
+    auto file = platform::openForReading(opening.Name, opening.Length);
+    if (!file && file.error().code == platform::ErrorCode::NotFound) {
+        opening.Name = platform::resolveExisting(requestedName);
+        if (opening.Name != requestedName) file = platform::openForReading(opening.Name, opening.Length);
+    }
+    if (file) {
+        opening.File = std::move(*file);
+        return opening;
+    }
+    // A regular file that cannot be read is left to the header read to report.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(opening.Name, ec)) return opening;
+    // A missing file is the plain message; anything else at the path (a FIFO, a device, a
+    // folder) says why it was not opened.
+    std::string text = "Unable to open file " + requestedName;
+    if (file.error().code != platform::ErrorCode::NotFound) text += "\n\n" + file.error().message;
+    opening.Refusal = UserMessage{kFileOpenTitle, std::move(text)};
+    return opening;
+}
+
 OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requestedName,
                            OutingOpenServices& services) {
     OpenOutcome outcome;
@@ -231,27 +254,15 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
         return outcome;
     }
     // The file is opened once: its header, its constants and its distances at the beacons are
-    // read through the one descriptor. Data files come from other systems: a name that differs
-    // only in case still opens.
-    std::string fileName = requestedName;
-    std::uint64_t fileLength = 0;
-    auto file = platform::openForReading(fileName, fileLength);
-    if (!file && file.error().code == platform::ErrorCode::NotFound) {
-        fileName = platform::resolveExisting(requestedName);
-        if (fileName != requestedName) file = platform::openForReading(fileName, fileLength);
-    }
-    std::error_code ec;
-    if (!file && !std::filesystem::is_regular_file(fileName, ec)) {
-        // A missing file is the plain message; anything else at the path (a FIFO, a device, a
-        // folder) says why it was not opened.
-        std::string text = "Unable to open file " + requestedName;
-        if (file.error().code != platform::ErrorCode::NotFound) text += "\n\n" + file.error().message;
-        outcome.Messages.push_back({kFileOpenTitle, std::move(text)});
+    // read through the one descriptor.
+    DataFileOpening file = OpenDataFile(requestedName);
+    if (file.Refusal) {
+        outcome.Messages.push_back(std::move(*file.Refusal));
         return outcome;
     }
-    // A file that is there but cannot be read fails as a header that cannot be read.
-    const platform::UniqueFd unread;
-    const platform::UniqueFd& opened = file ? *file : unread;
+    const std::string& fileName = file.Name;
+    const std::uint64_t fileLength = file.Length;
+    const platform::UniqueFd& opened = file.File;
     OutingRecord fresh;
     if (!ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages)) {
         outcome.Messages.push_back({kFileOpenTitle, kHeaderErrorText});

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,24 @@ struct OpenOutcome {
 
 inline constexpr const char* kFileOpenTitle = "File Open";
 inline constexpr const char* kHeaderErrorText = "Error processing data file header";
+
+/// A logger data file opened for reading (OpenDataFile).
+struct DataFileOpening {
+    /// The name it opened under: data files come from other systems, so a name that differs
+    /// only in case from the one asked for still opens.
+    std::string Name;
+    std::uint64_t Length = 0;
+    /// Not open when a regular file is there but cannot be read: reading its header then fails.
+    platform::UniqueFd File;
+    /// Set when no file is there to open: the message to show, "Unable to open file " and the
+    /// name asked for, and for anything but a missing file a blank line and why (a FIFO, a
+    /// device or a folder at the path).
+    std::optional<UserMessage> Refusal;
+};
+
+/// Opens a logger data file for reading: every command that reads an outing's data file
+/// opens it, or reports why it cannot, through this.
+DataFileOpening OpenDataFile(const std::string& requestedName);
 
 /// Opens a logger data file into the current outing slot of the current folder.
 OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName,

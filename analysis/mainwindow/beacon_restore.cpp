@@ -1,7 +1,6 @@
 #include "analysis/mainwindow/beacon_restore.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "analysis/core/laps.h"
 #include "analysis/mainwindow/outing_header.h"
@@ -18,12 +17,10 @@ std::optional<core::UserMessage> RestoreBeacons(core::AnalysisSession& session) 
     const std::int16_t slot = session.CurrentOuting;
     core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(slot)];
 
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(outing.DataFilePath, ec)) {
-        return core::UserMessage{core::kFileOpenTitle, "Unable to open file " + outing.DataFilePath};
-    }
+    core::DataFileOpening file = core::OpenDataFile(outing.DataFilePath);
+    if (file.Refusal) return std::move(*file.Refusal);
     // Converted in memory when the open left the file in the older layout.
-    const auto header = readOutingHeader(outing.DataFilePath);
+    const auto header = readOutingHeader(file.Name);
     if (!header || header->BeaconCount < 0)
         return core::UserMessage{core::kFileOpenTitle, core::kHeaderErrorText};
     session.LoadedHeader = *header;

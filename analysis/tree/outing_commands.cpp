@@ -8,7 +8,6 @@
 #include "analysis/plot/trace_colours.h"
 #include "analysis/tree/outing_tree.h"
 #include "platform/core/cp1252.h"
-#include "shared/folder_paths.h"
 
 namespace analysis::tree {
 
@@ -140,8 +139,9 @@ void OutingTree::CloseOpenWindows() {
 }
 
 bool OutingTree::LoadNewOuting(const std::string& path) {
-    if (!shared::FileExists(path)) {
-        if (m_services.Message) m_services.Message("Unable to open file " + path, "File Open");
+    // Nothing changes when no file is there to open; the message says why.
+    if (auto refusal = core::OpenDataFile(path).Refusal) {
+        if (m_services.Message) m_services.Message(refusal->Text, refusal->Title);
         return false;
     }
     core::FolderRecord& f = folder();

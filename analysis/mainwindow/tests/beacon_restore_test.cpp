@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "analysis/mainwindow/beacon_restore.h"
@@ -74,9 +76,18 @@ TEST_F(BeaconRestoreTest, AFileThatNoLongerReadsIsReportedAndTheLapsStay) {
     const Case cases[] = {
         {"missing", [&] { std::filesystem::remove(path); }, "Unable to open file " + path},
         {"short", [&] { std::filesystem::resize_file(path, 100); }, core::kHeaderErrorText},
+        // Something at the path that is no file says why, and is never read (a FIFO would wait
+        // for a writer).
+        {"fifo",
+         [&] {
+             std::filesystem::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         "Unable to open file " + path + "\n\n" + path + " is not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
         writeOuting("RUN.DAT");
         c.spoil();
         const auto message = RestoreBeacons(session);

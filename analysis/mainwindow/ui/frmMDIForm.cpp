@@ -26,6 +26,7 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/toolbar_pictures.h"
 #include "analysis/mainwindow/ui/version_text.h"
+#include "analysis/mainwindow/ui/workspace_place.h"
 #include "analysis/plot/graph_cursor.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/action_menus.h"
@@ -500,20 +501,22 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
     WindowLayout& layout = m_windows.layout(kind);
     auto* window = dynamic_cast<FolderWindow*>(sub->widget());
     if (!sub->isVisible()) {
-        // A window that comes back takes its place from the layout. Its controls take their
-        // final sizes only once the MDI area has laid it out, so it is drawn again then, unless
-        // it draws itself at the size it is shown at.
+        // A window that comes back takes its place from the layout, within the workspace. Its
+        // controls take their final sizes only once the MDI area has laid it out, so it is
+        // drawn again then, unless it draws itself at the size it is shown at.
         if (window && !window->redrawsAtItsShownSize()) {
             QTimer::singleShot(0, sub->widget(), [this, folder, kind, window] {
                 if (m_session.CurrentFolder == folder && m_windows.isOpen(kind)) window->Redraw();
             });
         }
-        // Closing the frame closed the window inside it as well; it comes back with the frame.
-        if (sub->widget()->isHidden()) sub->widget()->show();
         const WindowLayout placed = layout;
-        sub->setGeometry(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top),
-                         platform::ui::twipsToPixels(placed.Width),
-                         platform::ui::twipsToPixels(placed.Height));
+        placeInWorkspace(
+            *m_mdi, *sub,
+            QSize(platform::ui::twipsToPixels(placed.Width), platform::ui::twipsToPixels(placed.Height)),
+            QPoint(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top)));
+        // Closing the frame closed the window inside it as well; it comes back with the frame,
+        // once the frame has its place (showing it shows the frame).
+        if (sub->widget()->isHidden()) sub->widget()->show();
         if (placed.State == 2) {
             sub->showMaximized();
         } else if (placed.State == 1) {

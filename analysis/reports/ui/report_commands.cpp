@@ -1,7 +1,5 @@
 #include "analysis/reports/ui/report_commands.h"
 
-#include <algorithm>
-
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -10,6 +8,7 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
 #include "analysis/mainwindow/ui/version_text.h"
+#include "analysis/mainwindow/ui/workspace_place.h"
 #include "analysis/reports/ui/frmOpenReports.h"
 #include "analysis/reports/ui/frmReportSetup.h"
 #include "analysis/reports/report_writers.h"
@@ -147,21 +146,10 @@ void ReportCommands::OpenReportWorkbook() {
         m_window = nullptr;
         m_output.close();
     };
-    // The workspace places a new window by its size when it takes it in: the size is set first,
-    // no larger than the workspace, and the window is kept inside it where the other windows
-    // leave no free place, so its title bar and frame buttons are always within reach.
-    QMdiArea* mdi = m_main.mdiArea();
     auto* sub = new QMdiSubWindow;
     sub->setWidget(m_window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect area = mdi->viewport()->rect();
-    sub->resize(area.isEmpty() ? QSize(780, 520) : QSize(780, 520).boundedTo(area.size()));
-    mdi->addSubWindow(sub);
-    const QRect placed = sub->geometry();
-    if (!area.isEmpty())
-        sub->move(
-            std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - placed.width() + 1)),
-            std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - placed.height() + 1)));
+    mainwindow::ui::placeInWorkspace(*m_main.mdiArea(), *sub, QSize(780, 520));
     sub->show();
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "tree_fixture.h"
 
 namespace analysis::tree::test {
@@ -148,11 +150,26 @@ TEST_F(OutingCommands, AReloadKeepsTheShownChannelsAndTheirColours) {
     EXPECT_EQ(outing(0).RememberedLap, outing(0).FastLap);
 }
 
-TEST_F(OutingCommands, AReloadFromAMissingFileFailsAndLeavesTheOuting) {
+// A reload from a path where no file is fails with the open's own message, which for anything
+// but a missing file says why; the outing stays as it was.
+TEST_F(OutingCommands, AReloadFromAPathThatIsNoFileFailsAndLeavesTheOuting) {
     add({first});
-    EXPECT_FALSE(tree.LoadNewOuting(dir.file("GONE.DAT")));
-    EXPECT_EQ(messages.back(), "File Open: Unable to open file " + dir.file("GONE.DAT"));
-    EXPECT_EQ(outing(0).DataFilePath, first);
+    const std::string fifo = dir.file("PIPE.DAT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {dir.file("GONE.DAT"), "File Open: Unable to open file " + dir.file("GONE.DAT")},
+        {fifo, "File Open: Unable to open file " + fifo + "\n\n" + fifo + " is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages.clear();
+        EXPECT_FALSE(tree.LoadNewOuting(c.path));
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(outing(0).DataFilePath, first);
+    }
 }
 
 TEST_F(OutingCommands, ReplaceOutingCarriesTheOutingColour) {

@@ -443,6 +443,14 @@ TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues
     auto* window =
         dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
     ASSERT_NE(window, nullptr);
+    // The track report window opens at its default size the first time, larger than this
+    // workspace: it too lies inside it.
+    auto* trackFrame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(trackFrame, nullptr);
+    EXPECT_TRUE(area.contains(trackFrame->geometry()))
+        << trackFrame->geometry().x() << "," << trackFrame->geometry().y() << " "
+        << trackFrame->geometry().width() << "x" << trackFrame->geometry().height() << " in " << area.width()
+        << "x" << area.height();
     // At each of the four corners its lowest speed (mph), the most lateral G it took and the
     // throttle at its exit (%): three channels, so three colours a reader tells apart, each
     // the same at every corner.
