@@ -142,21 +142,30 @@ protected:
         ASSERT_TRUE(pty->write(shared::EncodeRadioFrame(index, payload)).ok());
     }
 
+    /// A receiver object with a recording sink, joined to the port the server sends to.
+    void joinReceiver() {
+        skyfeed.emplace();
+        telem = skyfeed->create();
+        ASSERT_TRUE(telem);
+        sink = connectSink(sinkModule, telem.object.get());
+        platform::com::VARIANT_BOOL joined = 0;
+        ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
+        ASSERT_EQ(joined, platform::com::VARIANT_TRUE);
+    }
+
     beamhub::testing::SetupFolder setup;
     std::unique_ptr<platform::SettingsStore> store;
     std::optional<platform::PseudoTerminal> pty;
     std::uint16_t port = 0;
+    // The receiver goes before the registration and the module that made it.
+    std::optional<RegisteredSkyfeed> skyfeed;
+    platform::com::Module sinkModule;
+    platform::com::Instance<ITelem> telem;
+    platform::com::ComPtr<RecordingSink> sink;
 };
 
 TEST_F(EndToEnd, FramesBecomeEventsAndAConfigStampChangeBringsNewDescriptions) {
-    RegisteredSkyfeed skyfeed;
-    platform::com::Module sinkModule;
-    auto telem = skyfeed.create();
-    ASSERT_TRUE(telem);
-    auto sink = connectSink(sinkModule, telem.object.get());
-    platform::com::VARIANT_BOOL joined = 0;
-    ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
-    ASSERT_EQ(joined, platform::com::VARIANT_TRUE);
+    ASSERT_NO_FATAL_FAILURE(joinReceiver());
 
     auto server = startServer("beamhub.err");
     ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "beamhub.err");
@@ -227,13 +236,7 @@ TEST_F(EndToEnd, ASecondCopyOfTheServerRefusesToStart) {
 // A lock that cannot be made (here its file would lie in a folder that does not exist) is no
 // second copy: the server says why, naming the file, and serves.
 TEST_F(EndToEnd, ALockThatCannotBeMadeIsSaidAndTheServerServes) {
-    RegisteredSkyfeed skyfeed;
-    platform::com::Module sinkModule;
-    auto telem = skyfeed.create();
-    ASSERT_TRUE(telem);
-    auto sink = connectSink(sinkModule, telem.object.get());
-    platform::com::VARIANT_BOOL joined = 0;
-    ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(joinReceiver());
     const auto lockPath = setup.dir.path() / "settings.db.beamhub.lock";
     std::filesystem::create_symlink(setup.dir.path() / "gone" / "beamhub.lock", lockPath);
     auto server = startServer("beamhub.err");
@@ -248,13 +251,7 @@ TEST_F(EndToEnd, ALockThatCannotBeMadeIsSaidAndTheServerServes) {
 // A termination request (logout, kill, a service manager) ends the serving server within
 // seconds, as its "Exit" does: exit code 0, not death by the signal.
 TEST_F(EndToEnd, ATerminationRequestEndsTheServingServerPromptly) {
-    RegisteredSkyfeed skyfeed;
-    platform::com::Module sinkModule;
-    auto telem = skyfeed.create();
-    ASSERT_TRUE(telem);
-    auto sink = connectSink(sinkModule, telem.object.get());
-    platform::com::VARIANT_BOOL joined = 0;
-    ASSERT_EQ(telem->JoinMulticast("", port, &joined), platform::com::S_OK);
+    ASSERT_NO_FATAL_FAILURE(joinReceiver());
     auto server = startServer("beamhub.err");
     ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "beamhub.err");
 
