@@ -258,6 +258,15 @@ TEST(AnalysisProgram, ATerminationRequestEndsTheWaitForAHeldSettingsStore) {
 // read-only folder (as an ordinary user), where it is read as it stands; either way the
 // program runs and ends normally.
 TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
+    // The read-only cases: the program starts, says so once, and ends on request.
+    const auto expectReadOnlySaidOnce = [](UnattendedRun& run, const SampleStore& sample) {
+        ASSERT_TRUE(run.program.start());
+        const std::string said = "Data Analysis: Settings cannot be saved: the settings file " +
+                                 sample.settingsPath + " is read-only.";
+        ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
+        EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
+        EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+    };
     {
         SampleStore sample;
         std::ofstream(sample.settingsPath, std::ios::trunc) << "no database";
@@ -280,12 +289,7 @@ TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
         ASSERT_EQ(::chmod(sample.settingsPath.c_str(), 0444), 0);
         ASSERT_EQ(::chmod(sample.dir.path().c_str(), 0555), 0);
         run.program.runAs(*user);
-        ASSERT_TRUE(run.program.start());
-        const std::string said = "Data Analysis: Settings cannot be saved: the settings file " +
-                                 sample.settingsPath + " is read-only.";
-        EXPECT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
-        EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
-        EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+        EXPECT_NO_FATAL_FAILURE(expectReadOnlySaidOnce(run, sample));
         ::chmod(sample.dir.path().c_str(), 0755);
     }
     {
@@ -293,12 +297,7 @@ TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
         test_support::ReadOnlyFile readOnly(sample.settingsPath);
         if (!readOnly.refuses()) GTEST_SKIP() << "writing cannot be refused here";
         UnattendedRun run(sample);
-        ASSERT_TRUE(run.program.start());
-        const std::string said = "Data Analysis: Settings cannot be saved: the settings file " +
-                                 sample.settingsPath + " is read-only.";
-        ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
-        EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
-        EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+        ASSERT_NO_FATAL_FAILURE(expectReadOnlySaidOnce(run, sample));
     }
 }
 
