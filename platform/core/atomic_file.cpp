@@ -11,6 +11,9 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <vector>
 
@@ -68,6 +71,26 @@ Status checkWritable(const std::string& path) {
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return Status::success();
     if (errno != EACCES && errno != EPERM && errno != EROFS) return Status::success();
     return Error{ErrorCode::Refused, "Cannot replace " + path + ": the file is read-only."};
+}
+
+// The file a whole-file write replaces. Only a regular file is ever replaced: a link to one is
+// written through (the file it leads to is replaced, the link stays), while a link that leads
+// nowhere, a folder, a FIFO or a device at the path is refused and left as it is.
+Result<std::string> replacedFile(const std::string& path) {
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0 || S_ISREG(entry.st_mode)) return path;
+    if (S_ISLNK(entry.st_mode)) {
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+        if (!real) {
+            const int err = errno;
+            return Error{ErrorCode::Refused, "Cannot replace " + path + ": it is a link to " +
+                                                 internal::linkTarget(path) + ", which cannot be reached (" +
+                                                 std::strerror(err) + ")."};
+        }
+        struct stat info {};
+        if (::stat(real.get(), &info) == 0 && S_ISREG(info.st_mode)) return std::string(real.get());
+    }
+    return Error{ErrorCode::Refused, "Cannot replace " + path + ": it is not a regular file."};
 }
 
 }  // namespace
@@ -136,20 +159,22 @@ bool isTemporaryFileName(std::string_view name) {
 }
 
 Result<AtomicFile> AtomicFile::create(const std::string& path) {
-    if (auto writable = checkWritable(path); !writable) return writable.error();
-    (void)removeAbandonedFiles(internal::folderOf(path), isTemporaryFileName);
-    auto temp = createUniqueFile(temporaryPrefix(path), std::string(kTemporaryMark));
+    auto target = replacedFile(path);
+    if (!target) return target.error();
+    if (auto writable = checkWritable(*target); !writable) return writable.error();
+    (void)removeAbandonedFiles(internal::folderOf(*target), isTemporaryFileName);
+    auto temp = createUniqueFile(temporaryPrefix(*target), std::string(kTemporaryMark));
     if (!temp) return temp.error();
     // A replaced file keeps its permissions (not the bits that would make a program of it
     // run as its owner); a new one keeps those of any new file.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(temp->fd.get(), old.st_mode & 0777);
-    return AtomicFile(path, std::move(*temp));
+    if (::stat(target->c_str(), &old) == 0) ::fchmod(temp->fd.get(), old.st_mode & 0777);
+    return AtomicFile(path, std::move(*target), std::move(*temp));
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : m_path(std::move(other.m_path)), m_temp(std::move(other.m_temp)), m_size(other.m_size),
-      m_systemError(other.m_systemError), m_committed(other.m_committed) {
+    : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)),
+      m_size(other.m_size), m_systemError(other.m_systemError), m_committed(other.m_committed) {
     other.m_temp.path.clear();
 }
 
@@ -172,13 +197,13 @@ Status AtomicFile::commit() {
     }
     // Renamed while still open and locked, so no cleaner ever sees it unlocked under its
     // temporary name.
-    if (::rename(m_temp.path.c_str(), m_path.c_str()) != 0) {
+    if (::rename(m_temp.path.c_str(), m_target.c_str()) != 0) {
         m_systemError = errno;
         return ioError("Cannot replace", m_path, m_systemError);
     }
     m_committed = true;
     m_temp.fd.reset();
-    return internal::syncFolder(m_path);
+    return internal::syncFolder(m_target);
 }
 
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {

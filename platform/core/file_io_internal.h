@@ -13,6 +13,8 @@ namespace platform::internal {
 
 /// An error of a failed system call on a file, with the call's error number.
 Error ioError(const std::string& what, const std::string& path, int err = errno);
+/// What a symbolic link names ("nothing" when it cannot be read).
+std::string linkTarget(const std::string& path);
 /// The folder part of a path ("." when it has none).
 std::string folderOf(const std::string& path);
 /// Writes all bytes at a byte offset; `path` names the file in errors, and `systemError` (when

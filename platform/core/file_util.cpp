@@ -20,8 +20,22 @@ namespace platform {
 namespace internal {
 
 Error ioError(const std::string& what, const std::string& path, int err) {
+    // Not found only when nothing of that name is there: a link whose target cannot be reached
+    // (an offline share) is a file that cannot be used, not a missing one.
+    struct stat entry {};
+    if (err == ENOENT && ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode))
+        return Error{ErrorCode::Io, what + " " + path + ": it is a link to " + linkTarget(path) + ", which " +
+                                        "cannot be reached (" + std::strerror(err) + ")"};
     const ErrorCode code = err == ENOENT ? ErrorCode::NotFound : ErrorCode::Io;
     return Error{code, what + " " + path + ": " + std::strerror(err)};
+}
+
+std::string linkTarget(const std::string& path) {
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return "nothing";
+    target.resize(static_cast<std::size_t>(n));
+    return target;
 }
 
 std::string folderOf(const std::string& path) {
@@ -185,7 +199,14 @@ Status readFileInto(const UniqueFd& fd, const std::string& path, std::uint64_t o
 }
 
 Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    // A file is made only where nothing of that name is; anything there must be a regular file.
+    struct stat entry {};
+    const bool there = ::lstat(path.c_str(), &entry) == 0;
+    auto opened = there
+                      ? internal::openRegularFile(path, O_RDWR)
+                      : Result<UniqueFd>(UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)));
+    if (!opened) return opened.error();
+    UniqueFd fd = std::move(*opened);
     if (!fd) return ioError("Cannot open", path);
     if (auto written = writeAll(fd.get(), bytes, offset, path); !written) return written;
     if (::fsync(fd.get()) != 0) return ioError("Cannot flush", path);

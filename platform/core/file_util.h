@@ -102,9 +102,11 @@ bool isTemporaryFileName(std::string_view name);
 
 /// A whole file written anew: the bytes go to a temporary file beside the target, which
 /// replaces the target in one step at commit; until then, and when anything fails, the target
-/// stays exactly as it was. A replaced file keeps its permissions, a new one gets those of any
-/// new file; an existing target the user may not write is refused before anything is written.
-/// Temporary files that killed writers left in the folder are removed when the next one starts.
+/// stays exactly as it was. Only a regular file is replaced: a link to one is written through
+/// (the link stays), and a link to nothing, a folder, a FIFO or a device is refused (Refused). A replaced
+/// file keeps its permissions, a new one gets those of any new file; an existing target the user may not
+/// write is refused before anything is written. Temporary files that killed writers left in the folder are
+/// removed when the next one starts.
 class AtomicFile {
 public:
     static Result<AtomicFile> create(const std::string& path);
@@ -127,9 +129,11 @@ public:
     int systemError() const { return m_systemError; }
 
 private:
-    AtomicFile(std::string path, UniqueFile temp) : m_path(std::move(path)), m_temp(std::move(temp)) {}
+    AtomicFile(std::string path, std::string target, UniqueFile temp)
+        : m_path(std::move(path)), m_target(std::move(target)), m_temp(std::move(temp)) {}
 
     std::string m_path;
+    std::string m_target;  // the regular file replaced: the path, or the file a link there leads to
     UniqueFile m_temp;
     std::uint64_t m_size = 0;
     int m_systemError = 0;

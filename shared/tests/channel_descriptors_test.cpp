@@ -553,10 +553,10 @@ TEST_F(ChannelDescriptorsTest, TheCacheReadsAFileRewrittenInPlaceAgain) {
     }
 }
 
-// Every write replaces the file whole through a temporary file: a link put at its path is
-// replaced, never written through, and the cache, whose stamp holds the file's identity, reads
-// the new file at once.
-TEST_F(ChannelDescriptorsTest, WritesReplaceTheFileWholeAndNeverWriteThroughALink) {
+// Every write replaces the file whole through a temporary file. A link at its path (the file
+// kept on a share) stays a link: the file it leads to is replaced, and the cache, whose stamp
+// holds the file's identity, reads the new file at once.
+TEST_F(ChannelDescriptorsTest, WritesReplaceTheFileWholeAndKeepALinkAtItsPath) {
     shared::CarChannelTable car;
     const struct {
         const char* what;
@@ -598,9 +598,12 @@ TEST_F(ChannelDescriptorsTest, WritesReplaceTheFileWholeAndNeverWriteThroughALin
         shared::ChannelDescriptorTable table;
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
         ASSERT_TRUE(c.write(table).ok());
-        EXPECT_EQ(*platform::readFile(target.string()), targetBytes) << "the link's target is not written";
-        EXPECT_FALSE(fs::is_symlink(dsc()));
-        EXPECT_NE(fileBytes(), targetBytes);
+        EXPECT_TRUE(fs::is_symlink(dsc()));
+        EXPECT_NE(*platform::readFile(target.string()), targetBytes)
+            << "the file the link leads to is written";
+        EXPECT_EQ(fileBytes(), *platform::readFile(target.string()));
+        fs::remove(dsc());
+        fs::rename(target, dsc());
 
         shared::ChannelDescriptorTable cached;
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), cached, cache).ok());

@@ -1,0 +1,124 @@
+#include "tools/testsupport/file_forms.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace test_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void clear(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) fs::permissions(path, fs::perms::owner_all, ec);
+    fs::remove_all(path, ec);
+}
+
+}  // namespace
+
+std::vector<FileFormCase> unusableFileForms() {
+    return {{"empty", FileForm::Empty},         {"cut short", FileForm::CutShort},
+            {"garbage", FileForm::Garbage},     {"a folder", FileForm::Folder},
+            {"a FIFO", FileForm::Fifo},         {"a link to nothing", FileForm::LinkToNothing},
+            {"unreadable", FileForm::Unreadable}};
+}
+
+std::optional<std::string> makeFileForm(const fs::path& path, FileForm form, const std::vector<std::uint8_t>& good) {
+    clear(path);
+    switch (form) {
+    case FileForm::Missing:
+        return std::nullopt;
+    case FileForm::Empty:
+        writeBytes(path, {});
+        return std::nullopt;
+    case FileForm::CutShort:
+        writeBytes(path, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+        return std::nullopt;
+    case FileForm::Garbage: {
+        std::vector<std::uint8_t> bytes(std::max<std::size_t>(good.size(), 64));
+        std::uint32_t x = 0x9E3779B9u;
+        for (auto& b : bytes) {
+            x = x * 1664525u + 1013904223u;
+            b = static_cast<std::uint8_t>(x >> 24);
+        }
+        writeBytes(path, bytes);
+        return std::nullopt;
+    }
+    case FileForm::Folder:
+        fs::create_directory(path);
+        return std::nullopt;
+    case FileForm::Fifo:
+        if (::mkfifo(path.c_str(), 0644) != 0) return std::string("a FIFO cannot be made here");
+        return std::nullopt;
+    case FileForm::LinkToNothing:
+        fs::create_symlink("/nonexistent-share/quorvane/" + path.filename().string(), path);
+        return std::nullopt;
+    case FileForm::Unreadable:
+        writeBytes(path, good);
+        ::chmod(path.c_str(), 0200);
+        if (::access(path.c_str(), R_OK) == 0) {
+            restoreFile(path, good);
+            return std::string("this user reads any file (root)");
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void restoreFile(const fs::path& path, const std::vector<std::uint8_t>& good) {
+    clear(path);
+    writeBytes(path, good);
+}
+
+FolderSnapshot snapshotFolder(const fs::path& folder) {
+    FolderSnapshot snapshot;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        const std::string name = fs::relative(p, folder).string();
+        const auto status = fs::symlink_status(p);
+        if (fs::is_symlink(status)) {
+            snapshot[name] = "link to " + fs::read_symlink(p).string();
+        } else if (fs::is_regular_file(status)) {
+            std::ifstream in(p, std::ios::binary);
+            if (!in) {
+                snapshot[name] = "unreadable file of " + std::to_string(fs::file_size(p, ec)) + " bytes";
+            } else {
+                snapshot[name] = "file: " + std::string(std::istreambuf_iterator<char>(in), {});
+            }
+        } else if (fs::is_directory(status)) {
+            snapshot[name] = "folder";
+        } else if (fs::is_fifo(status)) {
+            snapshot[name] = "fifo";
+        } else {
+            snapshot[name] = "other";
+        }
+    }
+    return snapshot;
+}
+
+std::string snapshotDifference(const FolderSnapshot& before, const FolderSnapshot& after) {
+    std::string out;
+    for (const auto& [name, what] : before) {
+        const auto found = after.find(name);
+        if (found == after.end()) out += name + " was removed\n";
+        else if (found->second != what) out += name + " was changed\n";
+    }
+    for (const auto& [name, what] : after)
+        if (!before.count(name)) out += name + " was added\n";
+    return out;
+}
+
+}  // namespace test_support

@@ -1,0 +1,51 @@
+#pragma once
+// Test support: a user's file in each of the forms a reader must tell from a fresh install
+// (cut short, garbage, a folder, a FIFO, a link to nothing, ...), and a snapshot of a folder's
+// entries to show that nothing the user saved was written over, deleted or replaced.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+/// The forms a file can be found in. Missing is the one a program may take for a fresh install.
+enum class FileForm {
+    Missing,        // no entry at all
+    Empty,          // a regular file of no bytes
+    CutShort,       // the first half of the good file's bytes
+    Garbage,        // bytes of the good file's length that are no such file
+    Folder,         // a folder of that name
+    Fifo,           // a named pipe nobody writes to
+    LinkToNothing,  // a symbolic link to a file on a share that is not there
+    Unreadable,     // the good file without read permission (only for an ordinary user)
+};
+
+struct FileFormCase {
+    const char* name;
+    FileForm form;
+};
+
+/// Every form but Missing, for a table of cases.
+std::vector<FileFormCase> unusableFileForms();
+
+/// Puts `form` at `path` in place of whatever is there; `good` are the bytes of a good file.
+/// Nothing when done, else why the form cannot be made here (the test skips that case).
+std::optional<std::string> makeFileForm(const std::filesystem::path& path, FileForm form,
+                                        const std::vector<std::uint8_t>& good);
+
+/// The way back: the good file in place again (the share is back, the file mended).
+void restoreFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& good);
+
+/// Each entry below a folder (a relative name) with what it is: a regular file's bytes, a
+/// link's target, or the kind of entry. Equal snapshots: nothing was changed.
+using FolderSnapshot = std::map<std::string, std::string>;
+FolderSnapshot snapshotFolder(const std::filesystem::path& folder);
+
+/// The names whose entries differ between two snapshots, for a readable failure.
+std::string snapshotDifference(const FolderSnapshot& before, const FolderSnapshot& after);
+
+}  // namespace test_support
