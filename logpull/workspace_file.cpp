@@ -85,6 +85,18 @@ void WorkspaceFile::readOver(std::span<const std::uint8_t> bytes) {
     visitWorkspace(io, *this);
 }
 
+std::optional<std::string> workspaceFault(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return std::string("the file is empty");
+    if (bytes.size() < kWorkspaceSize)
+        return "the file holds " + std::to_string(bytes.size()) + " of the " +
+               std::to_string(kWorkspaceSize) + " bytes of a workspace";
+    // Versions 1 and 2 have been written; 1 lacks the fonts and column widths.
+    const std::uint32_t version = platform::ByteReader(bytes).u32();
+    if (version < 1 || version > 2)
+        return "the file is no monitor workspace (its format version reads " + std::to_string(version) + ")";
+    return std::nullopt;
+}
+
 std::size_t WorkspaceFile::usableRecords() const {
     return static_cast<std::size_t>(std::min<std::int64_t>(
         std::max<std::int64_t>(static_cast<std::int32_t>(recordCount), 0), kWorkspaceWindows));

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ struct WorkspaceFile {
 
     bool operator==(const WorkspaceFile&) const = default;
 };
+
+/// Why the bytes read from the start of a file (at most a workspace's size) are no workspace:
+/// none, fewer than a workspace holds, or a format version this program never wrote.
+/// Nothing when they are one.
+std::optional<std::string> workspaceFault(std::span<const std::uint8_t> bytes);
 
 /// A window name cut to the 79 characters the record keeps.
 std::array<char, 109> storedWindowName(const std::string& name);

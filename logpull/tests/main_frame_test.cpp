@@ -7,12 +7,16 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <iostream>
+
 #include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 
 namespace logpull::ui {
 namespace {
@@ -248,6 +252,59 @@ TEST_F(MainFrameTest, WorkspaceKeepsMonitorWindowsButNotTheMemoryView) {
         monitors += qobject_cast<CMonitorView*>(f->view()) ? 1 : 0;
     }
     EXPECT_EQ(monitors, 2);
+}
+
+// A workspace file that is there but cannot be used is said at start, naming it and why, and
+// neither the close nor a Save the user does not confirm writes over it, even once it reads again.
+TEST_F(MainFrameTest, AnUnusableWorkspaceIsSaidAndNeverWrittenOverUnasked) {
+    const fs::path path = dir / "Pit.nsb";
+    WorkspaceFile good;
+    good.recordCount = 1;
+    good.windows[0].name = storedWindowName("Engine");
+    const auto goodBytes = good.toBytes();
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
+            std::cout << "[  SKIPPED ] " << form.name << ": " << *why << "\n";
+            continue;
+        }
+        frame = std::make_unique<CMainFrame>(*app);
+        const std::size_t earlier = messages.requests().size();
+        frame->start();
+        ASSERT_EQ(messages.requests().size(), earlier + 1);
+        const std::string said = messages.requests().back().text.toStdString();
+        EXPECT_NE(said.find(path.string()), std::string::npos) << said;
+        EXPECT_TRUE(said.starts_with("Failed to open settings file\n") ||
+                    said.starts_with("Failed to read settings file.\n"))
+            << said;
+        EXPECT_TRUE(frame->childFrames().empty());
+
+        // The share comes back or the file is mended; Save asks, and No keeps the file.
+        test_support::restoreFile(path, goodBytes);
+        messages.queueAnswer(platform::ui::Answer::No);
+        frame->OnSaveWorkspace();
+        ASSERT_EQ(messages.requests().size(), earlier + 2);
+        EXPECT_TRUE(messages.requests().back().text.contains(QString::fromStdString(path.string())));
+        EXPECT_EQ(*platform::readFile(path.string()), goodBytes);
+        frame->close();
+        EXPECT_EQ(*platform::readFile(path.string()), goodBytes) << "the close wrote over the file";
+        EXPECT_EQ(messages.requests().size(), earlier + 2);
+        frame.reset();
+    }
+}
+
+TEST_F(MainFrameTest, ConfirmingTheSaveReplacesAnUnusableWorkspace) {
+    const fs::path path = dir / "Pit.nsb";
+    ASSERT_FALSE(test_support::makeFileForm(path, test_support::FileForm::Garbage, {}));
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    frame->openMonitor()->setWindowName("Brakes");
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    frame->OnSaveWorkspace();
+    ASSERT_EQ(fs::file_size(path), kWorkspaceSize);
+    EXPECT_EQ(platform::ByteReader(*platform::readFile(path.string())).u32(), 2u);
+    EXPECT_TRUE(frame->windowTitle().endsWith(" - Pit.nsb"));
 }
 
 TEST_F(MainFrameTest, ZeroingBeforeAnyValueWasReadIsRefused) {

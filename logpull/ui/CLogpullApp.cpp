@@ -2,8 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-
-#include <fstream>
+#include <QLoggingCategory>
 
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
@@ -14,6 +13,10 @@
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/ProgressDlg.h"
 #include "platform/core/file_util.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcWorkspace, "quorvane.logpull.workspace")
+}  // namespace
 
 namespace logpull::ui {
 
@@ -116,7 +119,14 @@ void CLogpullApp::clearWorkspace() {
     m_workspaceName.clear();
 }
 
-void CLogpullApp::WriteSettingsFile(const QString& path) {
+void CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent intent) {
+    const std::string file = path.toStdString();
+    if (file == m_workspaceState.path) {
+        if (auto kept = platform::mayWriteOver(m_workspaceState, intent); !kept) {
+            qCWarning(lcWorkspace) << kept.message().c_str();
+            return;
+        }
+    }
     WorkspaceFile image = m_workspace;
     image.version = 2;
     image.mainPlacement = m_mainFrame->placement();
@@ -136,29 +146,40 @@ void CLogpullApp::WriteSettingsFile(const QString& path) {
         rec.active = frame == m_mainFrame->activeChildFrame() ? 1 : 0;
     }
     image.recordCount = static_cast<std::uint32_t>(filled);
-    if (!platform::writeFileAtomically(path.toStdString(), image.toBytes())) {
-        m_prompts.message("Failed to open a file");
+    if (auto written = platform::writeFileAtomically(file, image.toBytes()); !written) {
+        m_prompts.message("Failed to open a file\n" + written.message());
         return;
     }
-    (void)m_store->saveString(s::kSettings, s::kMonitor, path.toStdString());
+    (void)m_store->saveString(s::kSettings, s::kMonitor, file);
     m_workspace = image;
+    if (file == m_workspaceState.path) m_workspaceState = platform::FileState::loaded(file);
 }
 
 void CLogpullApp::LoadSettingsFile(bool reportMissingFile) {
-    std::ifstream in(m_workspacePath.toStdString(), std::ios::binary);
-    if (!in) {
-        if (reportMissingFile) m_prompts.message("Failed to open settings file");
+    // Only a missing file may pass unsaid at start; one that is there but cannot be used is
+    // said, and kept from the workspace written at close.
+    const std::string path = m_workspacePath.toStdString();
+    auto file = platform::openForReading(path);
+    if (!file) {
+        m_workspaceState = platform::FileState::failedRead(path, file.error());
+        if (reportMissingFile || m_workspaceState.isUnusable())
+            m_prompts.message("Failed to open settings file\n" + file.message());
         return;
     }
     m_mainFrame->setWindowTitle(programTitle() + " - " + m_workspaceName);
-    std::vector<std::uint8_t> bytes(kWorkspaceSize);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) {
-        m_prompts.message("Failed to read settings file.\nThe file cannot be read.");
+    auto bytes = platform::readFileAt(*file, path, 0, kWorkspaceSize, platform::ShortRead::Keep);
+    if (!bytes) {
+        m_workspaceState = platform::FileState::unusable(path, bytes.message());
+        m_prompts.message("Failed to read settings file.\n" + bytes.message());
         return;
     }
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    m_workspace.readOver(bytes);
+    if (auto fault = workspaceFault(*bytes)) {
+        m_workspaceState = platform::FileState::unusable(path, *fault);
+        m_prompts.message("Failed to read settings file.\n" + path + ": " + *fault);
+        return;
+    }
+    m_workspaceState = platform::FileState::loaded(path);
+    m_workspace.readOver(*bytes);
     m_mainFrame->setPlacement(m_workspace.mainPlacement);
     CChildFrame* activate = nullptr;
     for (std::size_t r = 0; r < m_workspace.usableRecords(); ++r) {

@@ -16,6 +16,7 @@
 #include "logpull/workspace_file.h"
 #include "logpull/ui/class_images.h"
 #include "logpull/ui/qt_prompts.h"
+#include "platform/core/file_state.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 
@@ -74,8 +75,13 @@ public:
     const QString& workspaceName() const { return m_workspaceName; }
     void setWorkspace(const QString& path);
     void clearWorkspace();
-    void WriteSettingsFile(const QString& path);
+    /// Writes the workspace; a workspace file that was found unusable when it was read is
+    /// written over only by a write the user confirmed.
+    void WriteSettingsFile(const QString& path,
+                           platform::WriteIntent intent = platform::WriteIntent::Confirmed);
     void LoadSettingsFile(bool reportMissingFile);
+    /// What reading the workspace file came to (Absent before any read).
+    const platform::FileState& workspaceState() const { return m_workspaceState; }
 
 private:
     class Progress;
@@ -99,6 +105,7 @@ private:
     QString m_workspacePath;
     QString m_workspaceName;
     WorkspaceFile m_workspace;
+    platform::FileState m_workspaceState;
 };
 
 }  // namespace logpull::ui

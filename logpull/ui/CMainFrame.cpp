@@ -29,6 +29,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "platform/ui/window_menu.h"
 
 namespace logpull::ui {
@@ -397,7 +398,14 @@ bool CMainFrame::chooseSavePath() {
 
 void CMainFrame::OnSaveWorkspace() {
     if (m_app.workspaceName().isEmpty() && !chooseSavePath()) return;
-    m_app.WriteSettingsFile(m_app.workspacePath());
+    platform::WriteIntent intent = platform::WriteIntent::Confirmed;
+    if (m_app.workspaceState().path == m_app.workspacePath().toStdString()) {
+        const auto asked = platform::ui::askToReplace(m_app.workspaceState(), QStringLiteral("the workspace"),
+                                                      "Save Settings");
+        if (!asked) return;
+        intent = *asked;
+    }
+    m_app.WriteSettingsFile(m_app.workspacePath(), intent);
     setWorkspaceTitle();
 }
 
@@ -430,7 +438,12 @@ void CMainFrame::OnCloseWorkspace() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.setClosing();
-    OnSaveWorkspace();
+    // Closing writes the workspace as Save does, but never over a workspace file that could not
+    // be read: that is the program's own doing, not the user's.
+    if (!m_app.workspaceName().isEmpty() || chooseSavePath()) {
+        m_app.WriteSettingsFile(m_app.workspacePath(), platform::WriteIntent::Own);
+        setWorkspaceTitle();
+    }
     saveWindowState();
     event->accept();
 }
