@@ -164,7 +164,9 @@ Result<DefinitionFileState> decodeReportDefinitions(std::span<const std::uint8_t
 
 Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, const ReportFileSite& site) {
     const std::string path = ReportDefinitionPath(site);
-    if (!shared::FileExists(path)) {
+    // Only where nothing of that name is does the first start make the file; anything else at
+    // the path is read, and one that cannot be is an error that leaves it as it is.
+    if (!platform::hasEntry(path)) {
         ReportDefinitionTable created = table;
         created.rebuild(0);
         created.HeaderReserved = {};
@@ -176,7 +178,7 @@ Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, 
     if (!bytes) return bytes.error();
     ReportDefinitionTable read = table;
     auto state = decodeReportDefinitions(*bytes, read);
-    if (!state) return state;
+    if (!state) return platform::Error{state.code(), path + ": " + state.message()};
     if (*state == DefinitionFileState::Foreign) {
         table.ReportCount = 0;
         return state;
@@ -185,8 +187,21 @@ Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, 
     return state;
 }
 
+platform::FileState ReportDefinitionFileState(const ReportFileSite& site) {
+    const std::string path = ReportDefinitionPath(site);
+    if (!platform::hasEntry(path)) return platform::FileState::absent(path);
+    auto bytes = platform::readFile(path);
+    if (!bytes) return platform::FileState::unusable(path, bytes.message());
+    ReportDefinitionTable read;
+    auto state = decodeReportDefinitions(*bytes, read);
+    if (!state) return platform::FileState::unusable(path, state.message());
+    if (*state == DefinitionFileState::Foreign)
+        return platform::FileState::unusable(path, "it is not a report definition file");
+    return platform::FileState::loaded(path);
+}
+
 Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
-                              ForeignFile foreign) {
+                              platform::WriteIntent intent) {
     if (site.ReportDirectory.empty()) return Status::fail(ErrorCode::NotFound, "No reports folder is set");
     std::error_code error;
     std::filesystem::create_directories(site.ReportDirectory, error);
@@ -194,13 +209,7 @@ Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFi
         return Status::fail(ErrorCode::Io, "Can't create the reports folder " + site.ReportDirectory + ": " +
                                                error.message());
     const std::string path = ReportDefinitionPath(site);
-    if (foreign == ForeignFile::Keep && shared::FileExists(path)) {
-        auto header = platform::readFileAt(path, 0, kMagicSize, platform::ShortRead::Keep);
-        if (!header) return header.error();
-        const std::string_view magic(reinterpret_cast<const char*>(header->data()), header->size());
-        if (magic.find(kReportFileMagic) == std::string_view::npos)
-            return Status::fail(ErrorCode::Refused, path + " is not a report definition file");
-    }
+    if (auto kept = platform::mayWriteOver(ReportDefinitionFileState(site), intent); !kept) return kept;
     const auto bytes = encodeReportDefinitions(table, site.VersionText);
     return platform::writeFileAtomically(path, bytes);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::reports {
@@ -155,15 +156,16 @@ std::string ReportDefinitionPath(const ReportFileSite& site);
 platform::Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table,
                                                             const ReportFileSite& site);
 
-/// Whether the writer may replace a file whose header is not a report definition file's.
-enum class ForeignFile { Keep, Replace };
+/// What the file at the path is to the writer: Absent, Loaded when its header holds the magic,
+/// else Unusable (a file without the magic, or one whose header cannot be read), with the reason.
+platform::FileState ReportDefinitionFileState(const ReportFileSite& site);
 
 /// Rewrites the file from definitions 0 to ReportCount - 1, creating the reports folder when it
 /// is missing. The new contents replace the file in one step, so a failure leaves it as it was.
-/// An existing file without the magic is refused with ErrorCode::Refused unless `foreign` is
-/// Replace (the caller asks the user first).
+/// A file there that is no report definition file (ReportDefinitionFileState) is replaced only by
+/// a write the user confirmed; any other is refused with ErrorCode::Refused.
 platform::Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
-                                        ForeignFile foreign = ForeignFile::Keep);
+                                        platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The file's bytes for a table: the header, then definitions 0 to ReportCount - 1.
 std::vector<std::uint8_t> encodeReportDefinitions(const ReportDefinitionTable& table,

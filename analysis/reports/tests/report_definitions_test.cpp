@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -202,7 +204,44 @@ TEST_F(ReportFileTest, AFileWithoutTheMagicIsReplacedOnlyWhenTheCallerSaysSo) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(fileBytes(path()), foreign);
 
-    ASSERT_TRUE(WriteReportDefinitions(table, site, ForeignFile::Replace).ok());
+    ASSERT_TRUE(WriteReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+    EXPECT_EQ(fileBytes(path()).size(), 128u);
+}
+
+// Only where nothing is at the path does the first start make the file. A file that is there but
+// cannot be read stays as it is at start and against every write the user has not confirmed,
+// and reads as before once it is back.
+TEST_F(ReportFileTest, OnlyAMissingFileIsMadeAndAnUnusableOneIsKept) {
+    std::filesystem::create_directories(site.ReportDirectory);
+    const auto stored = definitionFile("Excel Report", 2);
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        // The file holds no count: one cut short reads as the whole records it still holds.
+        if (form.form == test_support::FileForm::CutShort) continue;
+        if (auto why = test_support::makeFileForm(path(), form.form, stored)) {
+            std::cout << "[  SKIPPED ] " << form.name << ": " << *why << "\n";
+            continue;
+        }
+        const auto before = test_support::snapshotFolder(site.ReportDirectory);
+        ReportDefinitionTable table;
+        auto read = ReadReportDefinitions(table, site);
+        EXPECT_TRUE(!read.ok() || *read == DefinitionFileState::Foreign);
+        if (!read.ok()) {
+            EXPECT_NE(read.message().find(path()), std::string::npos) << read.message();
+        }
+        EXPECT_EQ(table.ReportCount, 0);
+        EXPECT_TRUE(ReportDefinitionFileState(site).isUnusable());
+        table.rebuild(0);
+        EXPECT_EQ(WriteReportDefinitions(table, site).code(), platform::ErrorCode::Refused);
+        EXPECT_EQ(test_support::snapshotFolder(site.ReportDirectory), before);
+
+        test_support::restoreFile(path(), stored);
+        ASSERT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Read);
+        EXPECT_EQ(table.ReportCount, 2);
+    }
+    std::filesystem::remove(path());
+    ReportDefinitionTable table;
+    EXPECT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Created);
     EXPECT_EQ(fileBytes(path()).size(), 128u);
 }
 

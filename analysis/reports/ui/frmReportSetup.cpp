@@ -17,6 +17,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::reports::ui {
@@ -211,15 +212,10 @@ void frmReportSetup::cmdApply_Click() {
 void frmReportSetup::cmdOK_Click() {
     cmdApply_Click();
     m_options.OnlyFastLaps = chkFast->isChecked() ? core::kTrue : core::kFalse;
-    platform::Status written = WriteReportDefinitions(m_work, m_services.Site);
-    if (!written && written.code() == platform::ErrorCode::Refused) {
-        const auto answer = platform::ui::msgBox(
-            qs("The file " + ReportDefinitionPath(m_services.Site) +
-               " is not a report definition file.\nReplace it with the report definitions?"),
-            platform::ui::Buttons::YesNo, platform::ui::Icon::Question, "Report Setup");
-        if (answer != platform::ui::Answer::Yes) return;
-        written = WriteReportDefinitions(m_work, m_services.Site, ForeignFile::Replace);
-    }
+    const auto intent = platform::ui::askToReplace(ReportDefinitionFileState(m_services.Site),
+                                                   QStringLiteral("the report definitions"), "Report Setup");
+    if (!intent) return;
+    const platform::Status written = WriteReportDefinitions(m_work, m_services.Site, *intent);
     if (!written) {
         // Nothing is lost: the dialog stays open with the definitions as edited.
         platform::ui::msgBox(qs("Unable to save the report definitions\n" + written.message()),
