@@ -232,6 +232,33 @@ TEST(AnalysisProgram, AHeldSettingsStoreIsSaidOnceAndATerminationRequestStillEnd
     }
 }
 
+// A folder's track map that is there but cannot be loaded is said once at start, naming the file
+// and why, although the start-up loads the track of every folder and the current folder's again.
+TEST(AnalysisProgram, ATrackMapThatCannotBeLoadedIsSaidOnceAtStart) {
+    SampleStore sample;
+    const std::string map = sample.home + "/Track/SAMPLE.MAP";
+    {
+        auto store = platform::SettingsStore::open(sample.settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Analysis\\Track\\F0", "CurrentTrack", map));
+    }
+    std::filesystem::remove(map);
+    std::filesystem::create_directory(map);
+    UnattendedRun run(sample);
+    ASSERT_TRUE(run.program.start());
+    const std::string said = "Load Track: Error loading track map";
+    ASSERT_TRUE(run.waitForMessage(said)) << loggedMessages(run.log) << run.program.errorText();
+    auto store = platform::SettingsStore::open(sample.settingsPath);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return (*store)->getAllSettings("Analysis\\Groups").size() == 8u; }, 20000))
+        << run.program.errorText();
+    EXPECT_TRUE(run.program.terminateAndWait(5000)) << run.program.errorText();
+    EXPECT_EQ(countOf(loggedMessages(run.log), said), 1u) << loggedMessages(run.log);
+    EXPECT_NE(loggedMessages(run.log).find(map), std::string::npos) << loggedMessages(run.log);
+    EXPECT_TRUE(std::filesystem::is_directory(map));
+}
+
 // Held by another program once the program runs: the close's first write would wait for the
 // store, but a termination request ends that wait at once, and with it the program.
 TEST(AnalysisProgram, ATerminationRequestEndsTheWaitForAHeldSettingsStore) {

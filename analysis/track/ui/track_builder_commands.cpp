@@ -56,7 +56,11 @@ void TrackCommands::LoadFolderTrack(int folder) {
     core::AnalysisSession& s = m_main.session();
     if (folder < 0 || folder >= core::kFolderCount) return;
     const std::string path = s.Folders[static_cast<std::size_t>(folder)].TrackFile;
-    if (auto message = LoadTrackFile(s, folder, path)) show(*message);
+    if (auto message = LoadTrackFile(s, folder, path)) {
+        if (m_saidFailures.insert(path).second) show(*message);
+    } else {
+        m_saidFailures.erase(path);
+    }
     m_main.actions().setEnabled("mnuShowTrack", s.Track.Loaded != core::kFalse);
 }
 

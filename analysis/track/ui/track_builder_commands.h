@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QObject>
@@ -37,13 +38,16 @@ public:
     void NewMap();
     void UnloadTrack();
     void EditTrackData();
-    /// Loads folder `folder`'s track file into the loaded track, showing its message.
+    /// Loads folder `folder`'s track file into the loaded track, showing its message. A file
+    /// that failed to load is said once, not again at each later load of the same file (the
+    /// start-up loads each folder's track, then the current folder's once more) until it loads.
     void LoadFolderTrack(int folder);
 
 private:
     void closeTrackWindows();
     void clearReportSegments();
     mainwindow::ui::MainWindowServices& m_main;
+    std::set<std::string> m_saidFailures;  // track files whose failure to load has been said
 };
 
 /// Binds the commands into the main window's action table and sets its track loader.
