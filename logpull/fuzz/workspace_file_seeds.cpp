@@ -1,5 +1,6 @@
-// Seeds of the workspace target: a file with two monitor windows, the same cut short, and one
-// whose window count and channel count lie outside their ranges.
+// Seeds of the workspace target: a file with two monitor windows, the same cut short, an empty
+// file, one of a format version never written, and one whose window count and channel count lie
+// outside their ranges.
 #include <string>
 
 #include "logpull/workspace_file.h"
@@ -23,6 +24,10 @@ void writeSeeds(SeedCorpus& corpus) {
     auto bytes = workspace.toBytes();
     corpus.add("two-windows.wsp", bytes);
     corpus.add("cut-short.wsp", std::span(bytes).first(1000));
+    corpus.add("empty.wsp", std::span(bytes).first(0));
+    workspace.version = 7;
+    corpus.add("unknown-version.wsp", workspace.toBytes());
+    workspace.version = 1;
 
     workspace.recordCount = 0xFFFFFFFF;
     workspace.windows[0].channelCount = 100000;
