@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "beamhub/value_conversion.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_field_io.h"
@@ -31,6 +31,13 @@ bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLeng
 
 std::string existing(const std::string& path) { return platform::resolveExisting(path); }
 
+// A message box text: the failure first, then the file and why, naming the file once.
+std::string failureText(std::string_view failure, const std::string& path, const std::string& reason) {
+    std::string text = std::string(failure) + "\n\n";
+    if (reason.find(path) == std::string::npos) text += path + ": ";
+    return text + reason;
+}
+
 }  // namespace
 
 ChannelConfiguration::ChannelConfiguration() {
@@ -42,7 +49,9 @@ std::string ChannelConfiguration::GetCarFilePath(const std::string& setupFolder,
     auto lcuFile = [&](unsigned n) { return setupFolder + "/@LCU" + std::to_string(n) + ".cal"; };
     std::string path =
         existing(sourceFlag ? lcuFile(static_cast<std::uint16_t>(car)) : setupFolder + "/ECU.cal");
-    if (!std::filesystem::is_regular_file(path)) path = existing(lcuFile(1));
+    // Only a car without any file of its name falls back to car 1: a file that is there but
+    // cannot be read (an offline share) is said, not replaced by another car's set-up.
+    if (!platform::hasEntry(path)) path = existing(lcuFile(1));
     return path;
 }
 
@@ -64,10 +73,16 @@ void ChannelConfiguration::resetNames() {
 
 platform::Status ChannelConfiguration::readDescriptors(const std::string& path) {
     auto bytes = platform::readFile(path);
-    if (!bytes) return platform::Status::fail(bytes.code(), std::string(kOpenDescriptorsFailed));
+    if (!bytes)
+        return platform::Status::fail(bytes.code(),
+                                      failureText(kOpenDescriptorsFailed, path, bytes.message()));
     resetNames();
     if (bytes->size() < kDescriptorHeaderSize) {
-        return platform::Status::fail(platform::ErrorCode::BadFormat, {});
+        return platform::Status::fail(
+            platform::ErrorCode::BadFormat,
+            failureText(kOpenDescriptorsFailed, path,
+                        "it is cut short: " + std::to_string(bytes->size()) + " bytes, less than its " +
+                            std::to_string(kDescriptorHeaderSize) + "-byte header"));
     }
     // Records 64..1023 name their own channel id; any other record names the analog channel
     // whose tag id it matches, or nothing. A short piece at the end is no record.
@@ -98,9 +113,9 @@ platform::Status ChannelConfiguration::readDescriptors(const std::string& path) 
 
 platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::string& setupFolder, int car,
                                                                 bool sourceFlag) {
-    if (!ReadCarFile(GetCarFilePath(setupFolder, car, sourceFlag))) {
-        return platform::Status::fail(platform::ErrorCode::NotFound, std::string(kLoadCarFileFailed));
-    }
+    const std::string carPath = GetCarFilePath(setupFolder, car, sourceFlag);
+    if (auto read = ReadCarFile(carPath); !read)
+        return platform::Status::fail(read.code(), failureText(kLoadCarFileFailed, carPath, read.message()));
     if (auto st = readDescriptors(existing(setupFolder + "/channel.dsc")); !st) return st;
 
     // Every position of every layout marks its channel, also behind an empty position.

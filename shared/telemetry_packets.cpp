@@ -12,6 +12,9 @@ namespace {
 using platform::ErrorCode;
 
 constexpr std::size_t kElementSize = 4;
+constexpr std::size_t kTableSize = kElementSize * kTelemetryPacketElements;
+constexpr std::size_t kCars = 10;
+constexpr std::uint8_t kHighestRateCode = 9;
 
 platform::Status checkCar(std::int16_t car) {
     if (car < 1 || car > 10)
@@ -26,15 +29,61 @@ std::string TelemetryPacketPath(std::string_view setupDirectory) {
     return FolderFile(setupDirectory, kTelemetryPacketFileName);
 }
 
+std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> bytes) {
+    const std::size_t length = bytes.size();
+    if (length == 0) return "it is empty";
+    if (length < TelemetryPacketHeader::kSize)
+        return "it is cut short: " + std::to_string(length) + " bytes, less than its " +
+               std::to_string(TelemetryPacketHeader::kSize) + "-byte header";
+    const std::size_t tables =
+        std::min<std::size_t>((length - TelemetryPacketHeader::kSize) / kTableSize, kCars);
+    if (tables < kCars && (length - TelemetryPacketHeader::kSize) % kTableSize != 0)
+        return "it is cut short: it ends inside the table of car " + std::to_string(tables + 1) + " (" +
+               std::to_string(length) + " bytes)";
+    // The header holds the channel descriptor file's magic and version: text, or nothing yet.
+    const std::size_t textBytes =
+        sizeof(TelemetryPacketHeader::PacketFileMagic) + sizeof(TelemetryPacketHeader::PacketFileVersion);
+    for (std::size_t i = 0; i < textBytes; ++i) {
+        if ((bytes[i] != 0 && bytes[i] < 0x20) || bytes[i] == 0x7F)
+            return std::string("its heading is not that of a telemetry packet file");
+    }
+    // Every element the suite writes names a channel id with a rate code or off, the used ones
+    // and those left behind a shorter list alike.
+    for (std::size_t car = 1; car <= tables; ++car) {
+        const auto table = bytes.subspan(telemetryTableOffset(static_cast<std::int16_t>(car)), kTableSize);
+        for (std::size_t k = 0; k < kTelemetryPacketElements; ++k) {
+            const auto e = readRecord<TelemetryPacketElement>(table.subspan(kElementSize * k));
+            if (e.ChannelId < 0 || e.ChannelId >= static_cast<std::int16_t>(kChannelIdCount) ||
+                (e.RateCode > kHighestRateCode && e.RateCode != kTelemetryRateOff))
+                return "element " + std::to_string(k) + " of the table of car " + std::to_string(car) +
+                       " is no telemetry channel (channel id " + std::to_string(e.ChannelId) +
+                       ", rate code " + std::to_string(e.RateCode) + ")";
+        }
+    }
+    return std::nullopt;
+}
+
 platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
                                                    TelemetryPacketTable& table) {
     if (auto s = checkCar(car); !s) return s.error();
     const std::string path = TelemetryPacketPath(setupDirectory);
     std::vector<std::uint8_t> bytes;
-    if (FileExists(path)) {
-        auto read = platform::readFile(path);
-        if (!read) return platform::Error{read.code(), "Error : " + read.message()};
+    auto read = platform::readFile(path);
+    if (read) {
+        if (auto problem = TelemetryPacketProblem(*read)) {
+            table.File = platform::FileState::unusable(path, *problem);
+            return platform::Error{ErrorCode::BadFormat, "Error : " + table.File.describe()};
+        }
         bytes = std::move(read.value());
+        table.File = platform::FileState::loaded(path);
+    } else {
+        // Only a path with nothing at all there is a fresh install.
+        auto state = platform::FileState::failedRead(path, read.error());
+        if (!state.isAbsent()) {
+            table.File = std::move(state);
+            return platform::Error{read.code(), "Error : " + table.File.describe()};
+        }
+        table.File = std::move(state);
     }
     if (!bytes.empty()) table.Header = readRecord<TelemetryPacketHeader>(bytes);
     const std::uint64_t start = telemetryTableOffset(car);
@@ -52,9 +101,11 @@ platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirecto
 }
 
 platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
-                                       TelemetryPacketTable& table,
-                                       const ChannelDescriptorTable& descriptors) {
+                                       TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors,
+                                       platform::WriteIntent intent) {
     if (auto s = checkCar(car); !s) return s;
+    if (auto s = platform::mayWriteOver(table.File, intent); !s)
+        return platform::Status::fail(s.code(), "Error : " + s.message());
     table.Header.PacketFileMagic = descriptors.DscMagic;
     table.Header.PacketFileVersion = descriptors.DscVersion;
     const std::string path = TelemetryPacketPath(setupDirectory);
@@ -62,10 +113,20 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
     writeRecord(header, 0, table.Header);
     std::vector<std::uint8_t> elements;
     writeRecord(elements, 0, table.Elements);
-    // The whole file is replaced, so a full disk leaves the old one; the other cars' tables stay.
-    if (auto s = platform::updateFileAtomically(path, {{0, header}, {telemetryTableOffset(car), elements}});
-        !s)
-        return platform::Status::fail(s.code(), "Error : " + s.message());
+    platform::Status written;
+    if (table.File.isUnusable()) {
+        // Confirmed: nothing of the unusable file is kept.
+        std::vector<std::uint8_t> fresh(telemetryTableOffset(car) + elements.size(), 0);
+        std::copy(header.begin(), header.end(), fresh.begin());
+        std::copy(elements.begin(), elements.end(),
+                  fresh.begin() + static_cast<long>(telemetryTableOffset(car)));
+        written = platform::writeFileAtomically(path, fresh);
+    } else {
+        // The whole file is replaced, so a full disk leaves the old one; the other cars' tables stay.
+        written = platform::updateFileAtomically(path, {{0, header}, {telemetryTableOffset(car), elements}});
+    }
+    if (!written) return platform::Status::fail(written.code(), "Error : " + written.message());
+    table.File = platform::FileState::loaded(path);
     return {};
 }
 

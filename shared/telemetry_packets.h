@@ -7,11 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/car_field_io.h"
@@ -53,10 +55,12 @@ struct TelemetryPacketHeader {
 static_assert(storedSize<TelemetryPacketHeader>() == TelemetryPacketHeader::kSize);
 
 /// The one in-memory telemetry table of the configuration program, shared by all cars, with
-/// the header last read or written.
+/// the header last read or written and what the last read of the file came to.
 struct TelemetryPacketTable {
     TelemetryPacketHeader Header;
     std::array<TelemetryPacketElement, kTelemetryPacketElements> Elements{};
+    /// A file left Unusable by the last read is not written over by the program's own doing.
+    platform::FileState File;
 };
 
 /// Byte offset of car n's table (n = 1..10).
@@ -66,19 +70,28 @@ constexpr std::uint64_t telemetryTableOffset(std::int16_t car) {
 
 std::string TelemetryPacketPath(std::string_view setupDirectory);
 
+/// Why these bytes are no telemetry packet file written by the suite, or nothing: a header cut
+/// short, a car's table cut short, a header that is no text, or an element no table holds (a
+/// channel id outside 0..1023, a rate code other than 0..9 and off).
+std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> bytes);
+
 /// Loads car n's table (1..10) into the in-memory table and returns how many of its
-/// elements the file holds. Elements the file lacks, and all of them when the file is
-/// missing, are cleared (rate off), so no other car's list remains. On a read error the
-/// table is kept and the error is given as "Error : " and its description.
+/// elements the file holds. Elements the file lacks, and all of them when there is no such
+/// file (nothing at all of that name), are cleared (rate off), so no other car's list remains.
+/// A file that is there but cannot be used (TelemetryPacketProblem, a folder, a link to
+/// nothing, no permission ...) keeps the table as it was and leaves `table.File` Unusable; the
+/// error is given as "Error : " and the file's path and reason.
 platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
                                                    TelemetryPacketTable& table);
 
 /// Writes the header (magic and version from the descriptor file as last read, the reserved
 /// bytes as held) and the in-memory table as car n's table, creating the file when missing;
-/// the other cars' tables are kept. Title "Save File".
+/// the other cars' tables are kept. Over a file the last read left Unusable, a write of the
+/// program's own doing is refused, and a confirmed one replaces the file with a new one that
+/// holds only this car's table. Title "Save File".
 platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
-                                       TelemetryPacketTable& table,
-                                       const ChannelDescriptorTable& descriptors);
+                                       TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors,
+                                       platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from
 /// them: off, except for the channels of the first `telemetryChannelCount` elements (at most

@@ -1,7 +1,8 @@
 // Seeds of the frame layout target: a car that sends analog, digital, ECU and math channels in
 // three frames; the same with every layout full; layouts naming ids out of range, sizes that
 // take no payload and more fields than a frame holds; channel counts past 256 and below zero;
-// a car file cut short; and a car file of the older layout.
+// a car file cut short and an empty one, both refused with the file and the reason; and a car
+// file of the older layout.
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +61,7 @@ void writeSeeds(SeedCorpus& corpus) {
     auto cut = car.toBytes();
     cut.resize(cut.size() / 2);
     corpus.add("cut-short.cal", cut);
+    corpus.add("empty.cal", std::vector<std::uint8_t>{});
     corpus.add("older-layout.cal", testdata::oldCarImage());
 }
 

@@ -270,6 +270,10 @@ TEST(ChannelConfiguration, PicksTheCarFileBySourceAndFallsBackToCarOne) {
     writeBytes(setup.dir.path() / "ECU.cal", car.toBytes());
     EXPECT_EQ(std::filesystem::path(ChannelConfiguration::GetCarFilePath(setup.path(), 3, false)).filename(),
               "ECU.cal");
+    // A car file that is there but cannot be read is no missing one: car 1's is not taken for it.
+    std::filesystem::create_directory(setup.dir.path() / "@LCU4.cal");
+    EXPECT_EQ(std::filesystem::path(ChannelConfiguration::GetCarFilePath(setup.path(), 4, true)).filename(),
+              "@LCU4.cal");
 }
 
 TEST(ChannelConfiguration, FailedLoadsKeepTheSlotsAndSayWhichBoxToShow) {
@@ -285,18 +289,24 @@ TEST(ChannelConfiguration, FailedLoadsKeepTheSlotsAndSayWhichBoxToShow) {
     setup.car(1, car);
     std::filesystem::remove(setup.dir.path() / "CHANNEL.DSC");
     auto noDescriptors = config.LoadChannelConfiguration(setup.path(), 1, true);
-    EXPECT_EQ(noDescriptors.message(), beamhub::kOpenDescriptorsFailed);
+    // The box's text, then the file and why.
+    const std::string descriptorPath = (setup.dir.path() / "channel.dsc").string();
+    EXPECT_EQ(noDescriptors.message(), std::string(beamhub::kOpenDescriptorsFailed) + "\n\nCannot open " +
+                                           descriptorPath + ": No such file or directory");
     EXPECT_EQ(config.slotOf(5), 0);
     EXPECT_EQ(config.car().TelemetryFrames[0][0], 6 | kOneByte) << "the car record is new";
 
     setup.descriptors(std::vector<std::uint8_t>(100, ' '));
     auto shortHeader = config.LoadChannelConfiguration(setup.path(), 1, true);
-    EXPECT_FALSE(shortHeader.ok());
-    EXPECT_TRUE(shortHeader.message().empty()) << "a read error shows no box";
+    EXPECT_EQ(shortHeader.message(), std::string(beamhub::kOpenDescriptorsFailed) + "\n\n" +
+                                         (setup.dir.path() / "CHANNEL.DSC").string() +
+                                         ": it is cut short: 100 bytes, less than its 256-byte header");
 
-    writeBytes(setup.dir.path() / "@LCU1.cal", std::vector<std::uint8_t>(16383, 0));
+    const std::string carPath = (setup.dir.path() / "@LCU1.cal").string();
+    writeBytes(carPath, std::vector<std::uint8_t>(16383, 0));
     auto shortCar = config.LoadChannelConfiguration(setup.path(), 1, true);
-    EXPECT_EQ(shortCar.message(), beamhub::kLoadCarFileFailed);
+    EXPECT_EQ(shortCar.message(), std::string(beamhub::kLoadCarFileFailed) + "\n\n" + carPath +
+                                      ": Car configuration image too short: 16383 of 16384 bytes");
     EXPECT_EQ(config.slotOf(5), 0);
     EXPECT_EQ(config.slotOf(6), -1);
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 
 #include "beamhub/tests/test_support.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
+#include "tools/testsupport/file_forms.h"
 
 namespace {
 
@@ -51,6 +55,13 @@ shared::CarConfig threeChannelCar() {
     car.TelemetryFrames[0][2] = 200 | kFourBytes;
     car.TelemetryChannelCount = 3;
     return car;
+}
+
+// Each message's first line: the box's own text, before the file and the reason.
+std::vector<std::string> firstLines(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const auto& t : texts) out.push_back(t.substr(0, t.find("\n\n")));
+    return out;
 }
 
 const std::array<std::uint8_t, 16> kPayload = {0x10, 0x00, 0x64, 0x19, 0x00, 0x00, 0x80, 0x3F};
@@ -117,7 +128,74 @@ TEST_F(RadioServerTest, StartUpFailuresShowTheirMessages) {
         c.spoil(*this);
         auto server = RadioServer::Start(*store, log.reporter());
         EXPECT_FALSE(server.ok());
-        EXPECT_EQ(log.texts(), std::vector<std::string>(c.texts.begin(), c.texts.end()));
+        EXPECT_EQ(firstLines(log.texts()), std::vector<std::string>(c.texts.begin(), c.texts.end()));
+    }
+}
+
+// A car file or channel descriptor file that is there but cannot be used ended the start with
+// the bare box text, or (car 2's file on an offline share) served car 1's set-up without a word.
+// Now the box names the file and why, nothing in the setup folder changes, and once the file
+// is mended the next start serves and ends normally.
+TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes) {
+    struct Target {
+        const char* file;
+        std::string_view text;
+        std::vector<test_support::FileForm> readable;  // forms read by position all the same
+    };
+    const Target targets[] = {
+        {"@LCU2.cal", beamhub::kLoadCarFileFailed, {test_support::FileForm::Garbage}},
+        {"CHANNEL.DSC",
+         beamhub::kOpenDescriptorsFailed,
+         {test_support::FileForm::Garbage, test_support::FileForm::CutShort}},
+    };
+    // The setup folder's files, without the settings store that the tests keep beside them.
+    auto setupFiles = [this] {
+        auto files = test_support::snapshotFolder(setup.dir.path());
+        std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("settings.db"); });
+        return files;
+    };
+    for (const auto& target : targets) {
+        for (const auto& c : test_support::unusableFileForms()) {
+            SCOPED_TRACE(std::string(target.file) + ", " + c.name);
+            RadioServerTest::SetUp();
+            ASSERT_TRUE(store->saveString("Config\\LCUs\\CurrentCar", "CurrentCar", "2").ok());
+            setup.car(2, threeChannelCar());
+            const auto path = setup.dir.path() / target.file;
+            const auto good = *platform::readFile(path.string());
+            if (auto skip = test_support::makeFileForm(path, c.form, good)) {
+                std::cout << "skipped: " << *skip << "\n";
+                continue;
+            }
+            const auto before = setupFiles();
+            MessageLog log;
+            auto failed = RadioServer::Start(*store, log.reporter());
+            const bool readable =
+                std::find(target.readable.begin(), target.readable.end(), c.form) != target.readable.end();
+            if (readable) {
+                EXPECT_TRUE(failed.ok()) << failed.message();
+                failed = platform::Error{platform::ErrorCode::Io, "read by position"};
+            } else {
+                EXPECT_FALSE(failed.ok());
+                const auto texts = log.texts();
+                ASSERT_EQ(texts.size(), 1u);
+                EXPECT_EQ(firstLines(texts), std::vector<std::string>{std::string(target.text)});
+                EXPECT_NE(texts[0].find(path.string()), std::string::npos) << texts[0];
+                EXPECT_GT(texts[0].size(), target.text.size() + 2 + path.string().size() + 2) << "a reason";
+            }
+            EXPECT_EQ(test_support::snapshotDifference(before, setupFiles()), "");
+
+            // The way back: the file is mended; the next start serves car 2 and ends normally.
+            test_support::restoreFile(path, good);
+            MessageLog quiet;
+            auto server = RadioServer::Start(*store, quiet.reporter());
+            ASSERT_TRUE(server.ok()) << server.message();
+            (*server)->startReceiving();
+            auto first = listener.next();
+            ASSERT_TRUE(first);
+            EXPECT_STREQ(shared::ReadChannelDescription(*first, 1).Label.data(), "RPM");
+            (*server).reset();
+            EXPECT_TRUE(quiet.texts().empty());
+        }
     }
 }
 

@@ -16,7 +16,6 @@ constexpr std::string_view kDataBitsName = "DataBits";
 constexpr std::string_view kStopBitsName = "StopBits";
 constexpr std::string_view kDefaultAddress = "235.0.0.1";
 constexpr std::string_view kDefaultPort = "9090";
-constexpr int kNineHundredAndSixty = 2;  // "9600"
 
 // The port text without the blanks around it.
 std::string trimmedPort(std::string_view text) {
@@ -33,36 +32,48 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
     const bool telemetry = purpose == kTelemetryPurpose;
     std::string port, parity = "N", stop = "2";
     if (telemetry) {
-        port = settings.getString(shared::kTelemetryComSection, shared::kTelemetryPortName, "1");
+        port = settings.getString(shared::kTelemetryComSection, shared::kTelemetryPortName,
+                                  std::string(shared::kTelemetryPortDefault));
         parity = settings.getString(shared::kTelemetryComSection, kParityName, "N");
         c.DataBits = settings.getString(shared::kTelemetryComSection, kDataBitsName, "8");
         stop = settings.getString(shared::kTelemetryComSection, kStopBitsName, "2");
     }
     c.PortEnabled = telemetry;
-    c.Port = port == "2" ? 1 : port == "3" ? 2 : port == "4" ? 3 : 0;
-    c.Stop = platform::Val(stop) == 1 ? 0 : 1;
-    c.Parity = parity == "E" ? 0 : parity == "O" ? 1 : 2;
+    c.Divisor = divisor;
+    // A value the options cannot show (a device path, COM 7, mark parity, 1.5 stop bits, a rate
+    // not offered) selects none, so that OK with nothing changed keeps it.
+    static constexpr std::array<std::string_view, 4> kPorts = {"1", "2", "3", "4"};
+    const auto shownPort = std::find(kPorts.begin(), kPorts.end(), port);
+    c.Port = !telemetry ? 0 : shownPort == kPorts.end() ? -1 : static_cast<int>(shownPort - kPorts.begin());
+    if (c.Port < 0) c.KeptPort = port;
+    const double stopBits = platform::Val(stop);
+    c.Stop = stopBits == 1 ? 0 : stopBits == 2 ? 1 : -1;
+    c.Parity = parity == "E" ? 0 : parity == "O" ? 1 : parity == "N" ? 2 : -1;
     const auto it = std::find(kBaudDivisors.begin(), kBaudDivisors.end(), divisor);
-    c.Baud = it == kBaudDivisors.end() ? kNineHundredAndSixty : static_cast<int>(it - kBaudDivisors.begin());
+    c.Baud = it == kBaudDivisors.end() ? -1 : static_cast<int>(it - kBaudDivisors.begin());
     c.FastestEnabled = !telemetry;
     return c;
 }
 
 std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
                             const PortChoice& choice) {
-    const std::size_t baud =
-        static_cast<std::size_t>(std::clamp(choice.Baud, 0, static_cast<int>(kBaudOptions) - 1));
+    const bool rateChosen = choice.Baud >= 0 && choice.Baud < static_cast<int>(kBaudOptions);
+    const std::size_t baud = rateChosen ? static_cast<std::size_t>(choice.Baud) : 0;
     if (purpose == kTelemetryPurpose) {
-        const std::string port = std::to_string(std::clamp(choice.Port, 0, 3) + 1);
-        const char* parity = choice.Parity == 0 ? "E" : choice.Parity == 1 ? "O" : "N";
         const auto& s = shared::kTelemetryComSection;
-        (void)settings.saveString(s, shared::kTelemetryPortName, port);
-        (void)settings.saveString(s, shared::kTelemetryBaudName, kBaudCaptions[baud]);
-        (void)settings.saveString(s, kParityName, parity);
+        if (choice.Port >= 0)
+            (void)settings.saveString(s, shared::kTelemetryPortName,
+                                      std::to_string(std::min(choice.Port, 3) + 1));
+        if (rateChosen) (void)settings.saveString(s, shared::kTelemetryBaudName, kBaudCaptions[baud]);
+        if (choice.Parity >= 0)
+            (void)settings.saveString(s, kParityName,
+                                      choice.Parity == 0   ? "E"
+                                      : choice.Parity == 1 ? "O"
+                                                           : "N");
         (void)settings.saveString(s, kDataBitsName, choice.DataBits);
-        (void)settings.saveString(s, kStopBitsName, choice.Stop == 0 ? "1" : "2");
+        if (choice.Stop >= 0) (void)settings.saveString(s, kStopBitsName, choice.Stop == 0 ? "1" : "2");
     }
-    return kBaudDivisors[baud];
+    return rateChosen ? kBaudDivisors[baud] : choice.Divisor;
 }
 
 NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings) {

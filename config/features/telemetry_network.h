@@ -25,7 +25,9 @@ inline constexpr std::array<const char*, kBaudOptions> kBaudCaptions = {"2400", 
 inline constexpr std::string_view kTelemetryPurpose = "Telemetry";
 inline constexpr std::string_view kLcuTxPurpose = "LCU TX";
 
-/// What the port settings window shows: option indexes and what is enabled.
+/// What the port settings window shows: option indexes and what is enabled. An index of -1
+/// selects no option: the stored value is one the window cannot show, and it is kept unless
+/// the user picks an option of that frame.
 struct PortChoice {
     int Port = 0;    // 0..3, COM 1..4
     int Stop = 1;    // 0 "One", 1 "Two"
@@ -34,12 +36,17 @@ struct PortChoice {
     std::string DataBits = "8";
     bool PortEnabled = true;
     bool FastestEnabled = true;  // "57600"
+    /// The stored port when the window cannot show it (such as a device path), else empty.
+    std::string KeptPort;
+    /// The divisor handed in, handed back when no rate is selected.
+    std::int16_t Divisor = 0;
 };
 
 /// Load of the port settings window for a purpose and the divisor handed in.
 PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose,
                           std::int16_t divisor);
-/// OK: the chosen divisor; for the telemetry purpose the port settings are written as well.
+/// OK: the chosen divisor; for the telemetry purpose the port settings are written as well,
+/// each value whose frame has no option selected left as it is stored.
 std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
                             const PortChoice& choice);
 

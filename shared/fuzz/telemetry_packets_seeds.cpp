@@ -1,5 +1,6 @@
 // Seeds of the telemetry packet target: files as the configuration program writes them, one
-// car's table and two cars' tables, and a file cut inside a table.
+// car's table and two cars' tables, and the files it refuses: one cut inside a table, one whose
+// heading is no text and one with an element that names no channel.
 #include <string>
 
 #include "platform/core/file_util.h"
@@ -27,6 +28,12 @@ void writeSeeds(SeedCorpus& corpus) {
     auto two = platform::readFile(file);
     if (!two) return;
     corpus.add("cars-1-and-10.dsc", *two);
+    auto heading = *two;
+    heading[2] = 0x01;
+    corpus.add("heading-not-text.dsc", heading);
+    auto element = *two;
+    element[128 + 4 * 5 + 1] = 0x7F;  // channel id 0x7F08
+    corpus.add("element-naming-no-channel.dsc", element);
     two->resize(700);
     corpus.add("cut-in-a-table.dsc", *two);
 }

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -92,17 +96,16 @@ TEST_F(TelemetryPacketsTest, MissingFileOrTableClearsThePreviousCarsList) {
     for (const auto& e : table.Elements) ASSERT_EQ(e.RateCode, shared::kTelemetryRateOff);
     EXPECT_FALSE(fs::exists(m_setup / "MTELEM.DSC"));
 
-    // The file ends inside car 2's table: the elements it holds are read, the rest cleared.
+    // The file ends behind car 2's table: car 2's elements are read, a later car's cleared.
     auto car2 = tableOf(40, 256);
     ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 2, car2, m_descriptors).ok());
-    fs::resize_file(m_setup / "MTELEM.DSC", 128 + 1024 + 4 * 10 + 2);
+    EXPECT_EQ(fileBytes().size(), 128u + 2u * 1024u);
     table = tableOf(900, 50);
     held = shared::ReadTelemetryPackets(setup(), 2, table);
     ASSERT_TRUE(held.ok());
-    EXPECT_EQ(*held, 10u);
+    EXPECT_EQ(*held, 256u);
     EXPECT_EQ(table.Elements[9].ChannelId, 49);
-    EXPECT_EQ(table.Elements[10], shared::TelemetryPacketElement{});
-    EXPECT_EQ(table.Elements[30].RateCode, shared::kTelemetryRateOff);
+    EXPECT_TRUE(table.File.isLoaded());
 
     ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 9, table).ok());
     EXPECT_EQ(table.Elements[0].RateCode, shared::kTelemetryRateOff);
@@ -149,6 +152,97 @@ TEST_F(TelemetryPacketsTest, AFullDiskLeavesTheFileAsItWas) {
             EXPECT_EQ(fileBytes(), before);
         }
         EXPECT_EQ(std::distance(fs::directory_iterator(m_setup), fs::directory_iterator()), existed ? 1 : 0);
+    }
+}
+
+// A packet file that is there but cannot be used was read as a fresh install: every channel
+// off without a word, and the next write put that empty list over it. Now it is said, naming the
+// file and why, the table stays as it was, and only a confirmed write replaces the file.
+TEST_F(TelemetryPacketsTest, AnUnusableFileIsSaidAndNotWrittenOverUnlessConfirmed) {
+    const fs::path file = m_setup / "MTELEM.DSC";
+    auto car1 = tableOf(10, 256);
+    auto car3 = tableOf(30, 12);
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, car1, m_descriptors).ok());
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 3, car3, m_descriptors).ok());
+    const auto good = fileBytes();
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (auto skip = test_support::makeFileForm(file, c.form, good)) {
+            std::cout << "skipped " << c.name << ": " << *skip << "\n";
+            continue;
+        }
+        const auto before = test_support::snapshotFolder(m_setup);
+        auto table = tableOf(500, 4);
+        const auto held = shared::ReadTelemetryPackets(setup(), 3, table);
+        ASSERT_FALSE(held.ok());
+        EXPECT_EQ(held.message().rfind("Error : The file " + file.string() + " cannot be used: ", 0), 0u)
+            << held.message();
+        EXPECT_TRUE(table.File.isUnusable());
+        EXPECT_EQ(table.Elements[0].ChannelId, 500) << "the table is kept";
+
+        // Nothing of the program's own doing goes over it.
+        const auto own = shared::WriteTelemetryPackets(setup(), 3, table, m_descriptors);
+        EXPECT_EQ(own.code(), platform::ErrorCode::Refused) << own.message();
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(m_setup)), "");
+
+        // The user confirmed: a regular file is replaced by one holding this car's table; a
+        // folder, a FIFO or a link to nothing is never replaced.
+        const auto confirmed =
+            shared::WriteTelemetryPackets(setup(), 3, table, m_descriptors, platform::WriteIntent::Confirmed);
+        const bool regular = fs::is_regular_file(fs::symlink_status(file));
+        EXPECT_EQ(confirmed.ok(), regular) << confirmed.message();
+        if (regular) {
+            shared::TelemetryPacketTable back;
+            ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 3, back).ok());
+            EXPECT_EQ(back.Elements, table.Elements);
+            EXPECT_EQ(fileBytes().size(), 128u + 3u * 1024u);
+        } else {
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(m_setup)), "");
+        }
+
+        // The way back: the file is mended while the program runs; it reads and is written again.
+        test_support::restoreFile(file, good);
+        ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 3, table).ok());
+        EXPECT_TRUE(table.File.isLoaded());
+        EXPECT_EQ(table.Elements, car3.Elements);
+        ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 3, table, m_descriptors).ok());
+        EXPECT_EQ(fileBytes(), good);
+    }
+}
+
+TEST(TelemetryPacketProblem, TellsAFileOfTheSuiteFromOneThatIsNot) {
+    std::vector<std::uint8_t> twoCars(128 + 2 * 1024, 0);
+    std::copy_n("ZAQ V8.0 DEF    8.1.0   ", 24, twoCars.begin());
+    for (std::size_t k = 0; k < 256; ++k) twoCars[128 + 1024 + 4 * k + 2] = 255;  // car 2: all off
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> spoil;
+        const char* problem;  // the start of the reason, nothing for a good file
+    };
+    const Case cases[] = {
+        {"two whole tables", [](auto&) {}, nullptr},
+        {"longer than ten tables", [](auto& b) { b.resize(128 + 10 * 1024 + 7, 0); }, nullptr},
+        {"a header without text yet", [](auto& b) { std::fill_n(b.begin(), 24, 0); }, nullptr},
+        {"empty", [](auto& b) { b.clear(); }, "it is empty"},
+        {"header cut short", [](auto& b) { b.resize(100); }, "it is cut short: 100 bytes"},
+        {"a table cut short", [](auto& b) { b.resize(128 + 1024 + 42); },
+         "it is cut short: it ends inside the table of car 2 (1194 bytes)"},
+        {"a control byte in the heading", [](auto& b) { b[3] = 0x07; }, "its heading is not"},
+        {"a channel id beyond 1023", [](auto& b) { b[128 + 1024 + 4 * 9 + 1] = 0x04; },
+         "element 9 of the table of car 2 is no telemetry channel (channel id 1024, rate code 255)"},
+        {"a rate code of 10", [](auto& b) { b[128 + 2] = 10; }, "element 0 of the table of car 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = twoCars;
+        c.spoil(bytes);
+        const auto problem = shared::TelemetryPacketProblem(bytes);
+        if (!c.problem) {
+            EXPECT_FALSE(problem) << *problem;
+            continue;
+        }
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->rfind(c.problem, 0), 0u) << *problem;
     }
 }
 

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,10 +35,13 @@
 #include "config/features/ui/frmTMSRegister.h"
 #include "config/features/ui/frmTelemRates.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
@@ -242,6 +248,206 @@ TEST_F(FeatureWindows, TelemetryRefusesEightByteChannelsWithAMessage) {
     for (const auto& frame : record.TelemetryFrames) {
         for (std::uint16_t word : frame) EXPECT_NE(word & 0x3FF, 9) << "channel 9 in a frame";
     }
+}
+
+// The telemetry window over a setup folder of its own, whose car file the window's save writes.
+struct TelemetryFiles : FeatureWindows {
+    void SetUp() override {
+        FeatureWindows::SetUp();
+        std::filesystem::create_directory(setupFolder);
+        ctx.setupDirectory = setupFolder.string();
+        ctx.saveCarFile = [this] {
+            ++saves;
+            ASSERT_TRUE(platform::writeFileAtomically(carFile.string(), record.toBytes()).ok());
+        };
+    }
+    // Channels 5 at 100 and 70 at 10 a second, saved through the window.
+    void saveTwoChannels() {
+        frmMRTelem window(ctx);
+        window.selectChannels({5});
+        window.applyRate(3);
+        window.selectChannels({70});
+        window.applyRate(6);
+        window.cmdOK_Click();
+        ASSERT_EQ(record.TelemetryChannelCount, 2);
+        goodPackets = *platform::readFile(packetFile.string());
+        goodRecord = record;
+        saves = 0;
+    }
+    std::string messageTexts() const {
+        std::string all;
+        for (const auto& m : messages.requests())
+            all += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
+        return all;
+    }
+
+    std::filesystem::path setupFolder = dir.path() / "Setup";
+    std::filesystem::path packetFile = setupFolder / "MTELEM.DSC";
+    std::filesystem::path carFile = setupFolder / "@LCU2.cal";
+    std::vector<std::uint8_t> goodPackets;
+    shared::CarConfig goodRecord;
+};
+
+// A packet file that could not be read showed every channel off without a word, and OK then
+// emptied the car's radio set-up in the car file. Now the window says it once; OK with nothing
+// changed writes nothing; a chosen rate asks before the file is replaced; and once the file is
+// mended the window shows the saved set-up and OK saves it as it was.
+TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) {
+    saveTwoChannels();
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        record = goodRecord;
+        ASSERT_TRUE(platform::writeFileAtomically(carFile.string(), record.toBytes()).ok());
+        saves = 0;
+        if (auto skip = test_support::makeFileForm(packetFile, c.form, goodPackets)) {
+            std::cout << "skipped: " << *skip << "\n";
+            continue;
+        }
+        const auto before = test_support::snapshotFolder(setupFolder);
+        {
+            platform::ui::ScopedMessageHandler seen;
+            frmMRTelem window(ctx);
+            ASSERT_EQ(seen.requests().size(), 1u);
+            EXPECT_EQ(seen.requests()[0].title, "Telemetry");
+            EXPECT_TRUE(seen.requests()[0].text.contains(QString::fromStdString(packetFile.string())))
+                << seen.requests()[0].text.toStdString();
+            EXPECT_EQ(window.rates()[5], kRateOff);
+            window.cmdOK_Click();
+            EXPECT_EQ(seen.requests().size(), 1u);
+        }
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(record.toBytes(), goodRecord.toBytes());
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)), "");
+
+        // A rate chosen: OK asks first. No leaves everything as it was and the window as edited.
+        {
+            platform::ui::ScopedMessageHandler seen;
+            frmMRTelem window(ctx);
+            window.selectChannels({7});
+            window.applyRate(4);
+            seen.queueAnswer(platform::ui::Answer::No);
+            window.cmdOK_Click();
+            ASSERT_EQ(seen.requests().size(), 2u);
+            EXPECT_TRUE(seen.requests()[1].text.contains("Replace it with the telemetry channels of car 2?"))
+                << seen.requests()[1].text.toStdString();
+            EXPECT_NE(window.result(), QDialog::Accepted);
+            EXPECT_EQ(window.rates()[7], 4);
+            EXPECT_EQ(saves, 0);
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)),
+                      "");
+
+            // Yes: a regular file is replaced and the car saved; what is no regular file is never
+            // replaced, and then the car file is not saved either.
+            seen.queueAnswer(platform::ui::Answer::Yes);
+            window.cmdOK_Click();
+            const bool regular = c.form != test_support::FileForm::Folder &&
+                                 c.form != test_support::FileForm::Fifo &&
+                                 c.form != test_support::FileForm::LinkToNothing;
+            if (regular) {
+                EXPECT_EQ(window.result(), QDialog::Accepted) << messageTexts();
+                EXPECT_EQ(saves, 1);
+                EXPECT_EQ(record.TelemetryChannelCount, 1);
+                shared::TelemetryPacketTable back;
+                ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
+                EXPECT_EQ(back.Elements[0], (shared::TelemetryPacketElement{7, 4, 2}));
+            } else {
+                ASSERT_EQ(seen.requests().size(), 4u);
+                EXPECT_EQ(seen.requests()[3].title, "Save File");
+                EXPECT_NE(window.result(), QDialog::Accepted);
+                EXPECT_EQ(saves, 0);
+                EXPECT_EQ(record.toBytes(), goodRecord.toBytes());
+                EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)),
+                          "");
+            }
+        }
+
+        // The way back: the file is mended while the program runs.
+        test_support::restoreFile(packetFile, goodPackets);
+        record = goodRecord;
+        ASSERT_TRUE(platform::writeFileAtomically(carFile.string(), record.toBytes()).ok());
+        const auto mended = test_support::snapshotFolder(setupFolder);
+        {
+            platform::ui::ScopedMessageHandler seen;
+            frmMRTelem window(ctx);
+            EXPECT_TRUE(seen.requests().empty());
+            EXPECT_EQ(window.rates()[5], 3);
+            EXPECT_EQ(window.rates()[70], 6);
+            window.cmdOK_Click();
+            EXPECT_TRUE(seen.requests().empty());
+        }
+        EXPECT_EQ(test_support::snapshotDifference(mended, test_support::snapshotFolder(setupFolder)), "");
+    }
+}
+
+// OK saved the car file even when the packet file could not be written, so the car sent frames
+// the packet file did not list. Now the car is left as it was and the window stays open.
+TEST_F(TelemetryFiles, TheCarFileIsNotSavedWhenThePacketFileCannotBeWritten) {
+    saveTwoChannels();
+    ASSERT_TRUE(platform::writeFileAtomically(carFile.string(), record.toBytes()).ok());
+    const auto before = test_support::snapshotFolder(setupFolder);
+    frmMRTelem window(ctx);
+    window.selectChannels({5, 70});
+    window.applyRate(9);
+    {
+        test_support::FileSizeLimit full(1000);
+        window.cmdOK_Click();
+    }
+    ASSERT_EQ(messages.requests().size(), 1u) << messageTexts();
+    EXPECT_EQ(messages.requests()[0].title, "Save File");
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(record.toBytes(), goodRecord.toBytes());
+    EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)), "");
+    EXPECT_NE(window.result(), QDialog::Accepted);
+
+    // Room again: the same OK saves both.
+    window.cmdOK_Click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(record.TelemetryChannelCount, 2);
+    EXPECT_EQ(*platform::readFile(carFile.string()), record.toBytes());
+}
+
+// A port the dialog cannot show (a device path, as the radio server takes it) showed as COM 1
+// and a divisor never set as 9600; OK with nothing changed then stored port 1 and 9600 baud,
+// and the radio server served from another port. Now such a value selects no option, the kept
+// port is shown, and OK keeps each until the user picks an option of its frame.
+TEST_F(FeatureWindows, PortSettingsKeepAStoredPortAndRateTheyCannotShow) {
+    const auto& section = "Telemetry\\ComSettings";
+    for (auto [name, value] : {std::pair{"Port", "/dev/ttyUSB0"},
+                               {"Baud", "19200"},
+                               {"Parity", "M"},
+                               {"DataBits", "8"},
+                               {"StopBits", "1.5"}})
+        ASSERT_TRUE(store->saveString(section, name, value).ok());
+    const auto stored = store->getAllSettings(section);
+    record.TelemetryPort = 0;
+    frmMRTelem window(ctx);
+    auto port = test_support::onNextDialog<frmSerialPort>([](frmSerialPort& dialog) {
+        for (int k = 0; k < 4; ++k) EXPECT_FALSE(dialog.portOption(k)->isChecked()) << k;
+        for (int k = 0; k < 6; ++k) EXPECT_FALSE(dialog.baudOption(k)->isChecked()) << k;
+        for (int k = 0; k < 3; ++k) EXPECT_FALSE(dialog.parityOption(k)->isChecked()) << k;
+        for (int k = 0; k < 2; ++k) EXPECT_FALSE(dialog.stopOption(k)->isChecked()) << k;
+        EXPECT_EQ(dialog.keptPortLabel()->text(), "Port in use:\n/dev/ttyUSB0");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    window.cmdPort_Click();
+    ASSERT_TRUE(port.wait());
+    EXPECT_EQ(window.baudCode(), 0);
+    EXPECT_EQ(store->getAllSettings(section), stored);
+
+    // The user picks a port: only that value changes.
+    auto com2 = test_support::onNextDialog<frmSerialPort>([](frmSerialPort& dialog) {
+        dialog.portOption(1)->click();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    });
+    window.cmdPort_Click();
+    ASSERT_TRUE(com2.wait());
+    auto expected = stored;
+    for (auto& [name, value] : expected)
+        if (name == "Port") value = "2";
+    EXPECT_EQ(store->getAllSettings(section), expected);
+    EXPECT_EQ(window.baudCode(), 0);
+    window.reject();
 }
 
 TEST_F(FeatureWindows, ServerSettingsRefuseWhatTheRadioServerCannotUse) {

@@ -27,11 +27,14 @@ protected:
 
 TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
     {
-        SCOPED_TRACE("a divisor never set opens on 9600");
+        SCOPED_TRACE("a divisor never set selects no rate, and OK hands it back");
         const PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 0);
-        EXPECT_EQ(kBaudCaptions[static_cast<std::size_t>(c.Baud)], std::string("9600"));
+        EXPECT_EQ(c.Baud, -1);
         EXPECT_EQ(c.Parity, 2);
         EXPECT_EQ(c.Stop, 1);
+        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 0);
+        EXPECT_FALSE(m_store->find("Telemetry\\ComSettings", "Baud"));
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "1");
     }
     {
         SCOPED_TRACE("57600 stays selected but disabled for the radio; OK keeps it");
@@ -43,14 +46,17 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
         EXPECT_EQ(get("Telemetry\\ComSettings", "StopBits"), "2");
     }
     {
-        SCOPED_TRACE("a stored port outside 1..4 shows COM 1");
+        SCOPED_TRACE("a stored port outside 1..4 selects none and is kept until one is chosen");
         ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Port", "7").ok());
         ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Parity", "E").ok());
         ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "StopBits", "1").ok());
         PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 36);
-        EXPECT_EQ(c.Port, 0);
+        EXPECT_EQ(c.Port, -1);
+        EXPECT_EQ(c.KeptPort, "7");
         EXPECT_EQ(c.Parity, 0);
         EXPECT_EQ(c.Stop, 0);
+        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "7");
         c.Port = 2;
         EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
         EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "3");

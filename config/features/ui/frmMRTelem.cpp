@@ -9,6 +9,7 @@
 #include "config/features/ui/frmPackets.h"
 #include "config/features/ui/frmSerialPort.h"
 #include "config/features/ui/frmTelemRates.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/channel_ids.h"
 #include "shared/channel_lists.h"
 #include "shared/type_ahead.h"
@@ -131,6 +132,7 @@ void frmMRTelem::EditOneChannel() {
 void frmMRTelem::applyRate(std::uint8_t code) {
     std::vector<std::int16_t> selected;
     for (int tag : lvwTelem->selectedTags()) selected.push_back(static_cast<std::int16_t>(tag));
+    m_ratesChanged = true;
     const RateChange change = applyTelemetryRate(m_rates, selected, code, *m_ctx.record, *m_ctx.car, m_slots);
     for (int i = 0; i < lvwTelem->topLevelItemCount(); ++i) {
         auto* item = lvwTelem->topLevelItem(i);
@@ -160,11 +162,42 @@ void frmMRTelem::cmdDebug_Click() {
 }
 
 void frmMRTelem::cmdOK_Click() {
-    storeTelemetry(m_rates, m_slots, *m_ctx.car, *m_ctx.record, m_packets);
+    const bool unusable = m_packets.File.isUnusable();
+    if (unusable && !m_ratesChanged) {
+        // The list could not be read and none was chosen here: the car's radio set-up stays as
+        // it was saved, in the packet file and the car file alike.
+        if (m_baud != m_ctx.record->TelemetryPort) {
+            m_ctx.record->TelemetryPort = m_baud;
+            m_ctx.saveCarFile();
+        }
+        accept();
+        return;
+    }
+    auto intent = platform::WriteIntent::Own;
+    if (unusable) {
+        const auto asked = platform::ui::askToReplace(
+            m_packets.File, QString("the telemetry channels of car %1").arg(m_ctx.currentCar),
+            kTelemetryTitle);
+        if (!asked) return;  // the window stays as edited
+        intent = *asked;
+    }
+    // The record takes the new set-up only once the packet file holds its list, so the car file
+    // never sends frames that the packet file does not list.
+    shared::CarConfig record = *m_ctx.record;
+    shared::TelemetryPacketTable packets = m_packets;
+    storeTelemetry(m_rates, m_slots, *m_ctx.car, record, packets);
+    auto written =
+        shared::WriteTelemetryPackets(m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar),
+                                      packets, *m_ctx.descriptors, intent);
+    if (!written) {
+        showRefusal("Save File", written.message());
+        return;
+    }
+    m_packets = packets;
+    m_ctx.record->TelemetryFrames = record.TelemetryFrames;
+    m_ctx.record->TelemetryChannelCount = record.TelemetryChannelCount;
+    m_ctx.record->TelemetryCheck = record.TelemetryCheck;
     m_ctx.record->TelemetryPort = m_baud;
-    auto written = shared::WriteTelemetryPackets(
-        m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar), m_packets, *m_ctx.descriptors);
-    if (!written) showRefusal("Save File", written.message());
     m_ctx.saveCarFile();
     accept();
 }

@@ -1,8 +1,11 @@
 #pragma once
 // "Telemetry Setup": which channels the logger sends by radio and how often, packed into the
-// 32 radio frames, with the frames' load. OK writes the frame layouts and their checksum into
-// the car, the channels into the telemetry packet file, and saves the car file; Cancel,
-// including a baud rate chosen with "Port", changes nothing.
+// 32 radio frames, with the frames' load. OK writes the channels into the telemetry packet
+// file, then the frame layouts and their checksum into the car, and saves the car file; when
+// the packet file cannot be written, the car is left as it was and the window stays open.
+// Cancel, including a baud rate chosen with "Port", changes nothing. A packet file that could
+// not be read is said once; OK without a rate chosen then keeps the car's radio set-up as it
+// was, and with one it asks before the file is replaced.
 
 #include <cstdint>
 #include <string>
@@ -54,6 +57,7 @@ private:
     TelemetrySlots m_slots{};
     shared::TelemetryPacketTable m_packets;
     std::int16_t m_baud = 0;
+    bool m_ratesChanged = false;
     std::string m_filter;
     std::int16_t m_current = 0;
     FeatureList* lvwTelem;

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -61,29 +62,42 @@ frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purp
     connect(ok, &QPushButton::clicked, this, &frmSerialPort::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &frmSerialPort::cmdCancel_Click);
 
-    const PortChoice c = loadPortChoice(settings, m_purpose, divisor);
-    m_dataBits = c.DataBits;
+    m_loaded = loadPortChoice(settings, m_purpose, divisor);
+    const PortChoice& c = m_loaded;
     m_portFrame->setEnabled(c.PortEnabled);
-    optPort[static_cast<std::size_t>(c.Port)]->setChecked(true);
-    optStop[static_cast<std::size_t>(c.Stop)]->setChecked(true);
-    optParity[static_cast<std::size_t>(c.Parity)]->setChecked(true);
-    optBaud[static_cast<std::size_t>(c.Baud)]->setChecked(true);
+    // A frame whose stored value no option shows selects none; that value stays unless the
+    // user picks an option there.
+    auto select = [](auto& options, int k) {
+        if (k >= 0 && k < static_cast<int>(options.size()))
+            options[static_cast<std::size_t>(k)]->setChecked(true);
+    };
+    select(optPort, c.Port);
+    select(optStop, c.Stop);
+    select(optParity, c.Parity);
+    select(optBaud, c.Baud);
     optBaud[kBaudOptions - 1]->setEnabled(c.FastestEnabled);
+    m_keptPort = new QLabel(this);
+    m_keptPort->setObjectName("lblKeptPort");
+    m_keptPort->setWordWrap(true);
+    place(m_keptPort, 120, 2600, 1560, 700);
+    if (!c.KeptPort.empty()) {
+        m_keptPort->setText(QString("Port in use:\n%1").arg(QString::fromStdString(c.KeptPort)));
+        m_keptPort->setToolTip(QString::fromStdString(c.KeptPort));
+    }
 }
 
 void frmSerialPort::cmdOK_Click() {
-    PortChoice c;
-    c.DataBits = m_dataBits;
-    for (std::size_t k = 0; k < optPort.size(); ++k)
-        c.Port = optPort[k]->isChecked() ? static_cast<int>(k) : c.Port;
-    c.Stop = optStop[0]->isChecked() ? 0 : 1;
-    c.Parity = optParity[0]->isChecked() ? 0 : optParity[1]->isChecked() ? 1 : 2;
-    for (std::size_t k = 0; k < kBaudOptions; ++k) {
-        if (optBaud[k]->isChecked()) {
-            c.Baud = static_cast<int>(k);
-            break;
-        }
-    }
+    // The option checked in each frame, or -1 when none is.
+    auto checked = [](const auto& options) {
+        for (std::size_t k = 0; k < options.size(); ++k)
+            if (options[k]->isChecked()) return static_cast<int>(k);
+        return -1;
+    };
+    PortChoice c = m_loaded;
+    c.Port = checked(optPort);
+    c.Stop = checked(optStop);
+    c.Parity = checked(optParity);
+    c.Baud = checked(optBaud);
     m_divisor = savePortChoice(m_settings, m_purpose, c);
     accept();
 }

@@ -2,7 +2,9 @@
 // "Port Settings": the COM port, stop bits, parity and baud rate of the radio receiver's port
 // ("Telemetry", written to the settings) or of the logger's serial output ("LCU TX", only the
 // baud rate). `divisor()` gives the chosen baud divisor after OK, -1 after Cancel or Escape
-// and the divisor handed in after the close box.
+// and the divisor handed in after the close box. A stored value that no option shows (a device
+// path as the port, a rate not offered) selects no option and is kept unless the user picks one;
+// a kept port is shown beside the options.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "config/features/telemetry_network.h"
 
 class QGroupBox;
+class QLabel;
 class QRadioButton;
 
 namespace platform {
@@ -32,6 +35,7 @@ public:
     QRadioButton* stopOption(int k) const { return optStop[static_cast<std::size_t>(k)]; }
     QRadioButton* parityOption(int k) const { return optParity[static_cast<std::size_t>(k)]; }
     QGroupBox* portFrame() const { return m_portFrame; }
+    QLabel* keptPortLabel() const { return m_keptPort; }
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -42,7 +46,8 @@ private:
     platform::SettingsStore& m_settings;
     std::string m_purpose;
     std::int16_t m_divisor;
-    std::string m_dataBits;
+    PortChoice m_loaded;
+    QLabel* m_keptPort = nullptr;
     QGroupBox* m_portFrame;
     std::array<QRadioButton*, 4> optPort{};
     std::array<QRadioButton*, 2> optStop{};
