@@ -44,8 +44,9 @@ TEST(CaseTable, ACaseThatCannotBeMadeIsNamedWithItsReasonAndTheOthersStillRun) {
     runTable({"there is no ordinary user to run as", "", ""}, caught);
     EXPECT_EQ(caught.ran, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(skipsIn(caught.results), 0) << "the test is not skipped while cases ran";
-    EXPECT_NE(caught.output.find("[  SKIPPED ] lock file of another user: there is no ordinary user to run as"),
-              std::string::npos)
+    EXPECT_NE(
+        caught.output.find("[  SKIPPED ] lock file of another user: there is no ordinary user to run as"),
+        std::string::npos)
         << caught.output;
     EXPECT_EQ(caught.output.find("read-only settings folder"), std::string::npos) << caught.output;
 }
@@ -56,8 +57,9 @@ TEST(CaseTable, ATableOfWhichNoCaseCanBeMadeSkipsTheTestWithEveryReason) {
     EXPECT_TRUE(caught.ran.empty());
     ASSERT_EQ(skipsIn(caught.results), 1);
     const std::string message = caught.results.GetTestPartResult(0).message();
-    for (const char* said : {"lock file of another user: not root", "read-only settings folder: no ordinary user",
-                             "settings held against readers: no holder"}) {
+    for (const char* said :
+         {"lock file of another user: not root", "read-only settings folder: no ordinary user",
+          "settings held against readers: no holder"}) {
         EXPECT_NE(message.find(said), std::string::npos) << message;
     }
 }
