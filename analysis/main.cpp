@@ -15,6 +15,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Unattended runs (the end-to-end tests) log and answer each message box, from the first.
+    const auto unattended = platform::ui::unattendedMessageLog();
     platform::ui::useProgramFont();
     QApplication::setApplicationName(analysis::mainwindow::ui::kProgramTitle);
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
@@ -26,8 +28,6 @@ int main(int argc, char* argv[]) {
                              platform::ui::Icon::Exclamation, "Data Analysis");
         return 1;
     }
-    // Unattended runs (the end-to-end tests) log and answer each message box.
-    const auto unattended = platform::ui::unattendedMessageLog();
     platform::ui::showSettingsProblems(**settings, "Data Analysis");
 
     analysis::AnalysisProgram program(std::move(*settings));

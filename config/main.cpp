@@ -12,11 +12,14 @@
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
 #include "platform/ui/settings_problems.h"
+#include "platform/ui/unattended_messages.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmSplash.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // Unattended runs (the end-to-end tests) log and answer each message box, from the first.
+    const auto unattended = platform::ui::unattendedMessageLog();
     platform::ui::useProgramFont();
     QApplication::setApplicationName(QString::fromUtf8(config::kProgramTitle.data(),
                                                        static_cast<qsizetype>(config::kProgramTitle.size())));

@@ -17,6 +17,8 @@
 
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // Unattended runs (the end-to-end tests) log and answer each message box, from the first.
+    const auto unattended = platform::ui::unattendedMessageLog();
     platform::ui::useProgramFont();
     // Values are shown and read back with a decimal point whatever the user's locale: the
     // zero commands parse the Value column they formatted.
@@ -27,8 +29,6 @@ int main(int argc, char** argv) {
     // A second instance ends at once, without a message.
     const auto instance = platform::acquireInstanceLock("Logpull");
     if (instance.anotherInstance()) return 0;
-    // Unattended runs (the end-to-end tests) log and answer each message box.
-    const auto unattended = platform::ui::unattendedMessageLog();
     // A lock that cannot be made is said, and the program runs.
     if (!instance.problem().empty()) {
         platform::ui::msgBox(QString::fromStdString(instance.problem()), platform::ui::Buttons::OkOnly,

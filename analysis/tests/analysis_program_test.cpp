@@ -17,6 +17,7 @@
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/unusual_settings.h"
 
 namespace {
 
@@ -326,6 +327,13 @@ TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
         UnattendedRun run(sample);
         ASSERT_NO_FATAL_FAILURE(expectReadOnlySaidOnce(run, sample));
     }
+}
+
+// Unattended, the message of a settings store that cannot be opened is logged, as every later
+// one is, and the program ends: no box waits unseen for a user who is not there.
+TEST(AnalysisProgram, AnUnattendedRunLogsTheMessageOfSettingsItCannotOpenAndEnds) {
+    test_support::expectUnattendedRunSaysAndEndsWhenTheSettingsCannotBeOpened(ANALYSIS_PROGRAM,
+                                                                              "Data Analysis");
 }
 
 }  // namespace

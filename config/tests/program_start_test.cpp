@@ -102,6 +102,14 @@ TEST(ConfigProgram, StartsAndSaysSoWhenItsLockOrSettingsAreUnusual) {
     test_support::expectStartsAndSaysSoOnEachUnusualSetting(CONFIG_PROGRAM, "config", "Configuration");
 }
 
+// Unattended (the end-to-end tests), each message box is logged and answered, from the first:
+// the message of a settings store that cannot be opened is logged and the program ends, where
+// a box would wait unseen for a user who is not there.
+TEST(ConfigProgram, AnUnattendedRunLogsTheMessageOfSettingsItCannotOpenAndEnds) {
+    test_support::expectUnattendedRunSaysAndEndsWhenTheSettingsCannotBeOpened(CONFIG_PROGRAM,
+                                                                              "Splash Screen");
+}
+
 // A termination request while the start-up's help warning waits on a fresh home ends the
 // program within seconds; nothing had been loaded, so nothing is written back.
 TEST(ConfigProgram, ATerminationRequestWhileAStartUpMessageWaitsEndsItAndWritesNothingBack) {

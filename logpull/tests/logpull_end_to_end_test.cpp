@@ -342,4 +342,10 @@ TEST(LogpullProgram, StartsAndSaysSoWhenItsLockOrSettingsAreUnusual) {
     test_support::expectStartsAndSaysSoOnEachUnusualSetting(LOGPULL_EXE, "Logpull", "Logpull");
 }
 
+// Unattended, the message of a settings store that cannot be opened is logged, as every later
+// one is, and the program ends: no box waits unseen for a user who is not there.
+TEST(LogpullProgram, AnUnattendedRunLogsTheMessageOfSettingsItCannotOpenAndEnds) {
+    test_support::expectUnattendedRunSaysAndEndsWhenTheSettingsCannotBeOpened(LOGPULL_EXE, "Logpull");
+}
+
 }  // namespace logpull

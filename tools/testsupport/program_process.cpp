@@ -91,4 +91,11 @@ bool ProgramProcess::terminateAndWait(int timeoutMs) {
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
 }
 
+std::optional<int> ProgramProcess::waitForExit(int timeoutMs) {
+    if (!m_process.waitForFinished(timeoutMs)) return std::nullopt;
+    errorText();
+    if (m_process.exitStatus() != QProcess::NormalExit) return std::nullopt;
+    return m_process.exitCode();
+}
+
 }  // namespace test_support

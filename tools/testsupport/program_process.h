@@ -39,6 +39,9 @@ public:
     /// Sends SIGTERM; true when the program then ends by itself within `timeoutMs`, with a normal
     /// exit and exit code 0.
     bool terminateAndWait(int timeoutMs);
+    /// Waits until the program ends by itself: its exit code, or nothing when it still runs
+    /// after `timeoutMs` (or crashed).
+    std::optional<int> waitForExit(int timeoutMs);
     bool running() const { return m_process.state() != QProcess::NotRunning; }
     /// What the program wrote on standard error so far.
     std::string errorText();

@@ -5,10 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/core/settings_store.h"
+#include "tools/testsupport/case_table.h"
 
 namespace test_support {
 
@@ -67,25 +70,62 @@ void UnusualSettings::prepare(ProgramProcess& program) const {
     if (m_user) program.runAs(*m_user);
 }
 
+namespace {
+
+// The program started in one unusual setting says so once and runs on behind the box until a
+// termination request ends it.
+void expectStartsAndSaysSo(const UnusualSettings& unusual, const std::string& programPath,
+                           const std::string& title) {
+    ProgramProcess program(programPath, unusual.home(), unusual.settingsPath());
+    unusual.prepare(program);
+    ASSERT_TRUE(program.start());
+    // The box waits for an answer: the program runs on behind it.
+    const std::string said = "shown: " + title + " - " + unusual.said();
+    EXPECT_TRUE(program.waitForError(said)) << program.errorText();
+    EXPECT_TRUE(program.running());
+    EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+    const std::string text = program.errorText();
+    EXPECT_EQ(text.find(said), text.rfind(said)) << "said once: " << text;
+}
+
+}  // namespace
+
 void expectStartsAndSaysSoOnEachUnusualSetting(const std::string& programPath, const std::string& lockName,
                                                const std::string& title) {
-    for (const UnusualSetting setting : {UnusualSetting::LockOfAnotherUser, UnusualSetting::ReadOnlyFolder,
-                                         UnusualSetting::HeldAgainstReaders}) {
-        SCOPED_TRACE(static_cast<int>(setting));
+    const std::vector<UnusualSetting> settings{UnusualSetting::LockOfAnotherUser,
+                                               UnusualSetting::ReadOnlyFolder,
+                                               UnusualSetting::HeldAgainstReaders};
+    const std::vector<std::string> names{"lock file of another user", "read-only settings folder",
+                                         "settings held against readers"};
+    runEachCaseThatCanBeMade(names, [&](std::size_t i) {
         ScratchDir dir;
-        UnusualSettings unusual(setting, dir, lockName);
-        if (!unusual.skipped().empty()) GTEST_SKIP() << unusual.skipped();
-        ProgramProcess program(programPath, unusual.home(), unusual.settingsPath());
-        unusual.prepare(program);
-        ASSERT_TRUE(program.start());
-        // The box waits for an answer: the program runs on behind it.
-        const std::string said = "shown: " + title + " - " + unusual.said();
-        EXPECT_TRUE(program.waitForError(said)) << program.errorText();
-        EXPECT_TRUE(program.running());
-        EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
-        const std::string text = program.errorText();
-        EXPECT_EQ(text.find(said), text.rfind(said)) << "said once: " << text;
-    }
+        UnusualSettings unusual(settings[i], dir, lockName);
+        if (!unusual.skipped().empty()) return unusual.skipped();
+        expectStartsAndSaysSo(unusual, programPath, title);
+        return std::string();
+    });
+}
+
+void expectUnattendedRunSaysAndEndsWhenTheSettingsCannotBeOpened(const std::string& programPath,
+                                                                 const std::string& title) {
+    ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    const std::string log = dir.file("messages.log");
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(settingsPath);
+    std::ofstream(home + "/Vantrel2.chm") << "help";
+    ProgramProcess program(programPath, home, settingsPath);
+    program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+    ASSERT_TRUE(program.start());
+    const std::optional<int> exitCode = program.waitForExit(20000);
+    ASSERT_TRUE(exitCode.has_value()) << "a box waits for a user who is not there: " << program.errorText();
+    EXPECT_NE(*exitCode, 0);
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(logged.find(title + ": "), 0u) << logged;
+    EXPECT_NE(logged.find("Unable to open settings " + settingsPath), std::string::npos) << logged;
+    EXPECT_EQ(program.errorText().find("shown:"), std::string::npos) << program.errorText();
 }
 
 }  // namespace test_support

@@ -48,8 +48,15 @@ private:
 
 /// Starts `programPath` in each unusual setting and expects it to say so once in a box titled
 /// `title` (naming the file), to run on behind the box, and to end on a termination request.
-/// `lockName` is the program's name in its lock file. Skips the test where a setting cannot be made.
+/// `lockName` is the program's name in its lock file. A setting that cannot be made here is
+/// skipped by name with the reason, and the others run (see case_table.h).
 void expectStartsAndSaysSoOnEachUnusualSetting(const std::string& programPath, const std::string& lockName,
                                                const std::string& title);
+
+/// Starts `programPath` unattended (QUORVANE_MESSAGE_LOG) on a settings path that is a folder,
+/// so the store cannot be opened, and expects it to log that message under `title`, to show
+/// no box, and to end by itself.
+void expectUnattendedRunSaysAndEndsWhenTheSettingsCannotBeOpened(const std::string& programPath,
+                                                                 const std::string& title);
 
 }  // namespace test_support
