@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -82,9 +83,25 @@ void fitTitle(QMessageBox& box) {
         grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// The window a box stands over. While a program starts, none of its windows may be active yet:
+// the window manager activates a new window some time after it is shown. A box without a parent
+// is a window of its own, which the main window, activated a moment later, then covers, and the
+// user sees the program wait for nothing. Made the dialog of a window that is shown, the box stays
+// above it under any window manager.
+QWidget* boxParent() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)) continue;
+        if (qobject_cast<QMainWindow*>(w)) return w;
+        if (!shown) shown = w;
+    }
+    return shown;
+}
+
 Answer showMessageBox(const MessageRequest& r) {
-    QMessageBox box(standardIcon(r.icon), titleOr(r.title), r.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(standardIcon(r.icon), titleOr(r.title), r.text, QMessageBox::NoButton, boxParent());
     QMessageBox::StandardButtons set;
     for (Answer a : answersOf(r.buttons)) set |= standardButton(a);
     box.setStandardButtons(set);
@@ -102,7 +119,7 @@ Answer showMessageBox(const MessageRequest& r) {
 std::optional<QString> showInputBox(const MessageRequest& r) {
     bool ok = false;
     qCInfo(lcMessageBox).noquote() << "input shown:" << titleOr(r.title) << "-" << r.text.simplified();
-    QInputDialog box(QApplication::activeWindow());
+    QInputDialog box(boxParent());
     box.setWindowTitle(titleOr(r.title));
     box.setLabelText(r.text);
     box.setTextValue(r.defaultText);

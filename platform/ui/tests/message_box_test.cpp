@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -133,6 +134,28 @@ TEST_F(MessageBoxTest, EscapeOnARealBoxAnswersCancelOrTheLastButton) {
 
 // A short message under a longer title: the box is wide enough for the desktop's title bar to
 // show the whole title in bold beside its icon and buttons.
+// A box shown while the program starts, before the window manager has activated its main window,
+// is that window's dialog all the same: a box of its own would be covered by the main window once
+// that is activated, and the program would wait for an answer the user cannot see.
+TEST_F(MessageBoxTest, ABoxShownBeforeAnyWindowIsActiveStandsOverTheShownMainWindow) {
+    QMainWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // The window manager has not activated it yet.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(nullptr);
+    QT_WARNING_POP
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QWidget* parent = &main;
+    whenBoxShows([&parent](QMessageBox& box) {
+        parent = box.parentWidget();
+        box.reject();
+    });
+    msgBox("Unable to load car file:\n@LCU1.Cal", Buttons::OkOnly, Icon::Exclamation, "File Open");
+    EXPECT_EQ(parent, &main);
+}
+
 TEST_F(MessageBoxTest, RealBoxesAreWideEnoughForTheirTitles) {
     QFont bold = QApplication::font();
     bold.setBold(true);
