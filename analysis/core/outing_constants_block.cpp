@@ -27,12 +27,20 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
     using platform::ShortRead;
     if (position < 1) return R::fail(platform::ErrorCode::OutOfRange, "no block position");
     const auto start = static_cast<std::uint64_t>(position) - 1;
-    auto head = platform::readFileAt(file, fileName, start, kConstantsHeaderSize);
-    if (!head) return head.code() == platform::ErrorCode::BadFormat ? R(std::nullopt) : R(head.error());
+    auto head = platform::readFileAt(file, fileName, start, kConstantsHeaderSize, ShortRead::Keep);
+    if (!head) return head.error();
+    // Nothing follows the block: a file that ends where it would start has none, while bytes
+    // there that are no block are a damaged one.
+    if (head->empty()) return std::optional<std::vector<OutingConstantEntry>>{};
+    const std::string where = "the outing constants block at byte " + std::to_string(position);
+    if (head->size() < kConstantsHeaderSize) {
+        return R::fail(platform::ErrorCode::BadFormat, where + " is cut short");
+    }
     platform::ByteReader r(*head);
     const auto title = r.chars<32>();
     if (std::string_view(title.data(), title.size()).find(kConstantsTitle) == std::string_view::npos) {
-        return std::optional<std::vector<OutingConstantEntry>>{};
+        return R::fail(platform::ErrorCode::BadFormat,
+                       where + " is damaged: its title is not \"" + std::string(kConstantsTitle) + "\"");
     }
     const std::int16_t count = r.i16();
     // Entries cut short by the file's end are left out.

@@ -29,8 +29,10 @@ struct OutingConstantEntry {
     float Value = 0.0f;
 };
 
-/// The entries of the block at the 1-based file position, nothing when the file holds no
-/// block there. Entries the count promises but the file lacks are not returned.
+/// The entries of the block at the 1-based file position, nothing when the file ends there (no
+/// block). Bytes there that are no block (a damaged title, a header cut short) are BadFormat,
+/// the reason without the file's name. Entries the count promises but the file lacks are not
+/// returned.
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
     const std::string& fileName, std::int32_t position);
 /// As above, from the file already open for reading; `fileName` names it in errors.

@@ -178,37 +178,63 @@ std::optional<core::UserMessage> ConstantEditor::ImportConstants(
     return refused;
 }
 
-void ConstantEditor::Open(const core::AnalysisSession& session, const MathChannels& math) {
+std::optional<core::UserMessage> ConstantEditor::Open(const core::AnalysisSession& session,
+                                                      const MathChannels& math) {
     Global = session.GlobalConstants;
     GlobalCutShort = math.ConstantsCutShort;
+    GlobalState = math.ConstantsState;
     Outing.clear();
     const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
     auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
-    if (block && *block) {
-        for (const auto& e : **block) Outing.push_back({e.Name, platform::cstr(e.Value)});
+    std::optional<core::UserMessage> message;
+    if (!block) {
+        OutingState = platform::FileState::failedRead(outing.DataFilePath, block.error());
+        if (OutingState.isUnusable()) {
+            message = core::UserMessage{"Edit Constants", "The outing's own constants cannot be read.\n" +
+                                                              OutingState.describe() + "."};
+        }
+    } else {
+        OutingState = platform::FileState::loaded(outing.DataFilePath);
+        if (*block) {
+            for (const auto& e : **block) Outing.push_back({e.Name, platform::cstr(e.Value)});
+        }
     }
     Selected = -1;
     Changes = false;
     TypeAhead.clear();
     OutingMode = false;
+    return message;
 }
 
-ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& session, MathChannels& math) {
+ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& session, MathChannels& math,
+                                                        platform::WriteIntent outingIntent,
+                                                        platform::WriteIntent globalIntent) {
     SaveOutcome outcome;
     auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
-    if (auto st = SaveOutingConstants(outing, Outing); !st) {
+    // A block or file that could not be read and that the intent may not write over is kept
+    // as it is; only an Own intent (nothing changed) gets there, so that is no failure.
+    if (!platform::mayWriteOver(OutingState, outingIntent)) {
+    } else if (auto st = SaveOutingConstants(outing, Outing); !st) {
         outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving outing constants"});
+    } else {
+        OutingState = platform::FileState::loaded(outing.DataFilePath);
     }
-    if (GlobalCutShort) {
+    if (!platform::mayWriteOver(GlobalState, globalIntent)) {
+    } else if (GlobalCutShort) {
         outcome.Messages.push_back(
             {std::string(kSaveConstantsTitle),
              "The constant file holds more constants than were loaded. It is not saved over."});
-    } else if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global); !st) {
-        outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving constant definitions"});
+    } else if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global, GlobalState,
+                                                           globalIntent);
+               !st) {
+        outcome.Messages.push_back(
+            {std::string(kSaveConstantsTitle), "Error saving constant definitions\n" + st.message()});
     } else {
         session.GlobalConstants = Global;
+        GlobalState = platform::FileState::loaded(shared::math::ConstantFilePath(session.SetupDirectory));
+        math.ConstantsState = GlobalState;
     }
     math.RecompileConstants(session);
     if (outcome.Messages.empty()) {

@@ -30,6 +30,10 @@ public:
     std::string TypeAhead;
     /// The constant file held more than was loaded: it is not saved over.
     bool GlobalCutShort = false;
+    /// What reading the constant file and the outing's constants block found: one that could
+    /// not be used is written over only when the user confirmed it.
+    platform::FileState GlobalState;
+    platform::FileState OutingState;
 
     struct Row {
         std::string Name;
@@ -86,11 +90,16 @@ public:
     };
     /// Writes the outing list into the current outing's data file and the global list into the
     /// constant file, then rebuilds and recompiles the folder's outings. Any failure is
-    /// reported and leaves the saved flag unset and the changes kept.
-    SaveOutcome SaveChanges(core::AnalysisSession& session, MathChannels& math);
+    /// reported and leaves the saved flag unset and the changes kept. A block or file that
+    /// could not be read is left as it is unless its intent is WriteIntent::Confirmed: with
+    /// WriteIntent::Own (an OK with nothing changed) quietly.
+    SaveOutcome SaveChanges(core::AnalysisSession& session, MathChannels& math,
+                            platform::WriteIntent outingIntent = platform::WriteIntent::Own,
+                            platform::WriteIntent globalIntent = platform::WriteIntent::Own);
 
-    /// Fills both lists for the current outing of the session.
-    void Open(const core::AnalysisSession& session, const MathChannels& math);
+    /// Fills both lists for the current outing of the session. The message when the outing's
+    /// constants block is there but cannot be used.
+    std::optional<core::UserMessage> Open(const core::AnalysisSession& session, const MathChannels& math);
 };
 
 }  // namespace analysis::math

@@ -39,14 +39,14 @@ std::string MathDefinitionPath(std::string_view setupDirectory) {
 
 MathLoad LoadMathChannels(std::string_view setupDirectory) {
     MathLoad load;
-    auto text = shared::math::ReadTextFile(MathDefinitionPath(setupDirectory));
-    if (!text) {
-        if (text.code() != platform::ErrorCode::NotFound) {
-            load.Messages.push_back({std::string(kLoadMathTitle), "Error loading math definitions"});
-        }
-        return load;
+    shared::math::DefinitionText read = shared::math::ReadDefinitionText(MathDefinitionPath(setupDirectory));
+    load.Table.State = std::move(read.State);
+    if (load.Table.State.isUnusable()) {
+        load.Messages.push_back(
+            {std::string(kLoadMathTitle),
+             shared::math::UnusableFileMessage("Error loading math definitions", load.Table.State)});
     }
-    for (const std::string& item : shared::SplitInputItems(*text)) {
+    for (const std::string& item : shared::SplitInputItems(read.Text)) {
         if (item.empty() || item.find(kHeadingMark) != std::string::npos) continue;
         if (load.Table.Records.size() == kMaxMathDefinitions) {
             load.Table.CutShort = true;

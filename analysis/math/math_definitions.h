@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/core/channel_table.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::math {
@@ -33,6 +34,9 @@ struct MathDefinitionTable {
     std::vector<MathDefinition> Records;
     /// The file held more definitions than the table takes: saving over it would lose them.
     bool CutShort = false;
+    /// What reading the file found: one that could not be used is never written over or
+    /// deleted of the program's own doing, and only after the user agreed on a save.
+    platform::FileState State;
 };
 
 struct MathLoad {
@@ -40,7 +44,9 @@ struct MathLoad {
     std::vector<core::UserMessage> Messages;
 };
 
-/// Reads the definition lines; a missing file gives an empty table without a message.
+/// Reads the definition lines; a missing file gives an empty table without a message. A file
+/// that cannot be used ("Error loading math definitions", the file and why) gives the lines
+/// of its whole lines (none unless it was cut short); no bytes that are no text are taken.
 MathLoad LoadMathChannels(std::string_view setupDirectory);
 
 /// Splits every definition line into name, id and expression. On a line it cannot split it

@@ -59,8 +59,13 @@ std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& defi
 }
 
 MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
-                                                    std::string_view setupDirectory) {
+                                                    std::string_view setupDirectory,
+                                                    platform::WriteIntent intent) {
     SaveOutcome outcome;
+    if (auto allowed = platform::mayWriteOver(table.State, intent); !allowed) {
+        outcome.Message = core::UserMessage{std::string(kSaveMathTitle), allowed.message()};
+        return outcome;
+    }
     if (CutShort) {
         outcome.Message = core::UserMessage{
             std::string(kSaveMathTitle),
@@ -71,7 +76,7 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].DefinitionLine = BuildDefinitionLine(records[i].Name, i, records[i].Expression);
     }
-    if (records.empty()) {
+    if (records.empty() && !table.State.isUnusable()) {
         std::error_code ec;
         std::filesystem::remove(MathDefinitionPath(setupDirectory), ec);
         if (ec) {
@@ -79,14 +84,16 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
             return outcome;
         }
     } else {
-        MathDefinitionTable next{records, false};
+        MathDefinitionTable next{records, false, {}};
         if (auto st = SaveMathChannels(next, setupDirectory); !st) {
-            outcome.Message = core::UserMessage{std::string(kSaveMathTitle), "Error saving math definitions"};
+            outcome.Message = core::UserMessage{std::string(kSaveMathTitle),
+                                                "Error saving math definitions\n" + st.message()};
             return outcome;
         }
     }
     table.Records = std::move(records);
     table.CutShort = false;
+    table.State = platform::FileState::loaded(MathDefinitionPath(setupDirectory));
     Changes = false;
     outcome.Saved = true;
     return outcome;

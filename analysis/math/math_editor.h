@@ -48,8 +48,11 @@ public:
         std::optional<core::UserMessage> Message;
     };
     /// Copies the working list into the table with fresh definition lines and writes the
-    /// file; an empty list deletes it. A failure is reported and nothing counts as saved.
-    SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory);
+    /// file; an empty list deletes it. A failure is reported and nothing counts as saved. A file
+    /// that could not be read (the table's State) is replaced only with WriteIntent::Confirmed,
+    /// and then by a file of the heading alone where the list is empty, never deleted.
+    SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory,
+                                platform::WriteIntent intent);
 };
 
 /// The name a typed math channel name gives (trailing blanks removed, blanks made "_"), or

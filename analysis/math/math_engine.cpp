@@ -29,6 +29,7 @@ std::vector<core::UserMessage> MathChannels::Load(core::AnalysisSession& session
     shared::math::ConstantsLoad constants = shared::math::LoadGlobalConstants(session.SetupDirectory);
     messages.insert(messages.end(), constants.Messages.begin(), constants.Messages.end());
     ConstantsCutShort = constants.CutShort;
+    ConstantsState = constants.State;
     Publish(session, std::move(constants.Constants));
     Serve(session);
     return messages;

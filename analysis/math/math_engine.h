@@ -18,6 +18,8 @@ public:
     MathDefinitionTable Definitions;
     /// Whether the global constants were loaded whole (saving over a cut file loses constants).
     bool ConstantsCutShort = false;
+    /// What reading the constant file found.
+    platform::FileState ConstantsState;
     shared::math::ConstantLinks Links;
     MathOptions Options;
     /// Messages of compilations ("Math Stack Overflow") waiting to be shown.

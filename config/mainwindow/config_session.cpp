@@ -36,6 +36,7 @@ void ConfigSession::setTmsType(std::int16_t type) { Cars.record().TmsType = type
 std::optional<ConfigMessage> ConfigSession::readOnboardMath() {
     auto read = ReadMathFile(Paths.MathDirectory);
     OnboardMath = std::move(read.definitions);
+    OnboardMathState = std::move(read.state);
     if (read.status) return std::nullopt;
     return ConfigMessage{std::string(kLoadMathTitle), read.status.message()};
 }
@@ -47,6 +48,7 @@ std::vector<ConfigMessage> ConfigSession::rebuildDerivedTables(const shared::Car
     if (!st) messages.push_back({"Save File", st.message()});
     auto constants = ReadCarConstants(Paths.MathDirectory, CurrentCar);
     CarConstants = std::move(constants.constants);
+    CarConstantsState = std::move(constants.state);
     if (!constants.status) {
         messages.push_back({std::string(shared::math::kLoadConstantsTitle), constants.status.message()});
     }

@@ -38,8 +38,12 @@ public:
     shared::CarStore Cars;
     ChannelState Channels;
     OnboardMathDefinitions OnboardMath;
+    /// What reading "OBMATH.DEF" found: an unusable file is not written over unasked.
+    platform::FileState OnboardMathState;
     /// The on-board constants of the loaded car.
     std::vector<OnboardConstant> CarConstants;
+    /// What reading the current car's constant file found.
+    platform::FileState CarConstantsState;
     shared::Palette PaletteColors{};
     HardwareSettings Hardware;
     BrowserPlacement Browser;

@@ -112,14 +112,34 @@ std::optional<EditorMessage> OnboardConstantsEditor::copyToOnboard() {
 }
 
 platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, std::string_view setupDirectory,
-                                              int car) {
-    if (auto st = WriteCarConstants(mathDirectory, car, onboard); !st) return st;
-    std::vector<shared::math::ConstantRecord> records;
-    for (const auto& c : global) records.push_back({std::string(platform::trimRight(c.name)), c.value});
-    if (auto st = shared::math::SaveGlobalConstants(setupDirectory, records); !st) {
-        return platform::Status::fail(
-            st.code(),
-            "Unable to write file " + shared::math::ConstantFilePath(setupDirectory) + "\n" + st.message());
+                                              int car, platform::WriteIntent onboardIntent,
+                                              platform::WriteIntent globalIntent) {
+    // Nothing changed and the file unusable: it is kept as it is, and that is no failure.
+    const auto keptUnasked = [](const platform::FileState& state, platform::WriteIntent intent) {
+        return !platform::mayWriteOver(state, intent) && intent == platform::WriteIntent::Own;
+    };
+    if (!keptUnasked(onboardState, onboardIntent)) {
+        if (auto st = WriteCarConstants(mathDirectory, car, onboard, onboardState, onboardIntent); !st)
+            return st;
+        onboardState = platform::FileState::loaded(carConstantsPath(mathDirectory, car));
+    }
+    const std::string globalPath = shared::math::ConstantFilePath(setupDirectory);
+    if (globalCutShort) {
+        if (changes) {
+            return platform::Status::fail(
+                platform::ErrorCode::Refused,
+                "The constant file " + globalPath +
+                    " holds more constants than were loaded. It is not saved over.");
+        }
+    } else if (!keptUnasked(globalState, globalIntent)) {
+        std::vector<shared::math::ConstantRecord> records;
+        for (const auto& c : global) records.push_back({std::string(platform::trimRight(c.name)), c.value});
+        if (auto st = shared::math::SaveGlobalConstants(setupDirectory, records, globalState, globalIntent);
+            !st) {
+            return platform::Status::fail(st.code(),
+                                          "Unable to write file " + globalPath + "\n" + st.message());
+        }
+        globalState = platform::FileState::loaded(globalPath);
     }
     saved = true;
     changes = false;
@@ -131,6 +151,8 @@ GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
     auto load = shared::math::LoadGlobalConstants(setupDirectory);
     for (auto& c : load.Constants) read.constants.push_back({c.Name, c.Value});
     for (auto& m : load.Messages) read.messages.push_back({m.Title, m.Text});
+    read.state = std::move(load.State);
+    read.cutShort = load.CutShort;
     return read;
 }
 

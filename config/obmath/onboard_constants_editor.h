@@ -29,6 +29,11 @@ public:
     std::optional<std::size_t> current;
     bool changes = false;
     bool saved = false;
+    /// What reading the two files found: an unusable one is written over only when the user
+    /// confirmed it; the constant file that held more than was loaded is never saved over.
+    platform::FileState globalState;
+    bool globalCutShort = false;
+    platform::FileState onboardState;
 
     std::vector<OnboardConstant>& shown() { return showGlobal ? global : onboard; }
     std::size_t capacity() const { return showGlobal ? kGlobalConstants : kCarConstants; }
@@ -52,14 +57,20 @@ public:
     /// when the global list holds more than the onboard list takes.
     std::optional<EditorMessage> copyToOnboard();
     /// Writes the car constant file, then the constant file; on failure nothing is marked saved
-    /// and the changes stay, and the failure names the file.
-    platform::Status save(std::string_view mathDirectory, std::string_view setupDirectory, int car);
+    /// and the changes stay, and the failure names the file. A file the intent may not write
+    /// over (platform::mayWriteOver) is left as it is: with WriteIntent::Own (nothing changed)
+    /// quietly. The constant file that held more than was loaded is not saved over: said when
+    /// the lists were changed.
+    platform::Status save(std::string_view mathDirectory, std::string_view setupDirectory, int car,
+                          platform::WriteIntent onboardIntent, platform::WriteIntent globalIntent);
 };
 
 /// The global constants of the setup folder, read by the analysis math's reader.
 struct GlobalConstantsRead {
     std::vector<OnboardConstant> constants;
     std::vector<EditorMessage> messages;
+    platform::FileState state;
+    bool cutShort = false;
 };
 GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory);
 

@@ -37,23 +37,29 @@ namespace {
 // A definition file: a heading line that must hold `headingMark`, then items.
 struct DefinitionFile {
     std::vector<std::string> items;
+    platform::FileState state;
     platform::Status status = platform::Status::success();
 };
 
 DefinitionFile readDefinitionFile(const std::string& path, std::string_view headingMark,
                                   std::string_view invalidText, std::string_view errorText) {
     DefinitionFile file;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return file;
-    auto bytes = platform::readFile(path);
-    if (!bytes) {
-        file.status = platform::Status::fail(platform::ErrorCode::Io, std::string(errorText));
-        return file;
-    }
-    const std::string text = platform::toUtf8(std::string(bytes->begin(), bytes->end()));
+    shared::math::DefinitionText read = shared::math::ReadDefinitionText(path);
+    file.state = std::move(read.State);
+    if (file.state.isAbsent()) return file;
+    const std::string& text = read.Text;
     const std::size_t lineEnd = text.find_first_of("\r\n");
-    if (std::string_view(text).substr(0, lineEnd).find(headingMark) == std::string_view::npos) {
-        file.status = platform::Status::fail(platform::ErrorCode::BadFormat, std::string(invalidText));
+    const bool headed = std::string_view(text).substr(0, lineEnd).find(headingMark) != std::string_view::npos;
+    if (file.state.isUnusable()) {
+        // Could not be read whole: the whole lines of a file cut short are taken.
+        file.status = platform::Status::fail(platform::ErrorCode::BadFormat,
+                                             shared::math::UnusableFileMessage(errorText, file.state));
+        if (!headed) return file;
+    } else if (!headed) {
+        file.state = platform::FileState::unusable(
+            path, "its first line does not hold \"" + std::string(headingMark) + "\"");
+        file.status = platform::Status::fail(platform::ErrorCode::BadFormat,
+                                             shared::math::UnusableFileMessage(invalidText, file.state));
         return file;
     }
     if (lineEnd == std::string::npos) return file;
@@ -77,6 +83,7 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
         readDefinitionFile(shared::FolderFile(mathDirectory, kOnboardMathFile), "Onboard Math",
                            "Invalid Math definitions file", "Error loading math definitions");
     read.status = file.status;
+    read.state = file.state;
     for (const std::string& item : file.items) {
         if (read.definitions.lines.size() == kOnboardMathChannels) break;
         const std::string_view line = rightTrimmed(item);
@@ -97,6 +104,7 @@ CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
     const DefinitionFile file = readDefinitionFile(
         path, "Onboard Constant", "Invalid Constant definitions file", "Error loading constant definitions");
     read.status = file.status;
+    read.state = file.state;
     // At most 63 items after the heading; those without a name and a value count as well.
     const std::size_t items = std::min(file.items.size(), kCarConstants - 1);
     for (std::size_t i = 0; i < items; ++i) {
@@ -133,7 +141,9 @@ std::string definitionLine(std::string_view name, std::size_t position, std::str
 namespace {
 
 platform::Status writeDefinitionFile(std::string_view directory, const std::string& path,
-                                     std::vector<std::string> lines) {
+                                     std::vector<std::string> lines, const platform::FileState& read,
+                                     platform::WriteIntent intent) {
+    if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
     std::error_code ec;
     std::filesystem::create_directories(std::string(directory), ec);
     auto st = shared::math::WriteTextLines(path, lines);
@@ -143,19 +153,22 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
 
 }  // namespace
 
-platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines) {
+platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
+                               const platform::FileState& read, platform::WriteIntent intent) {
     std::vector<std::string> all{"[Onboard Math Definitions]"};
     all.insert(all.end(), lines.begin(), lines.end());
     return writeDefinitionFile(mathDirectory, shared::FolderFile(mathDirectory, kOnboardMathFile),
-                               std::move(all));
+                               std::move(all), read, intent);
 }
 
 platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
-                                   const std::vector<OnboardConstant>& constants) {
+                                   const std::vector<OnboardConstant>& constants,
+                                   const platform::FileState& read, platform::WriteIntent intent) {
     std::vector<std::string> all{"[Onboard Constant Definitions]"};
     for (const OnboardConstant& c : constants)
         all.push_back(std::string(rightTrimmed(c.name)) + " = " + c.value);
-    return writeDefinitionFile(mathDirectory, carConstantsPath(mathDirectory, car), std::move(all));
+    return writeDefinitionFile(mathDirectory, carConstantsPath(mathDirectory, car), std::move(all), read,
+                               intent);
 }
 
 }  // namespace config

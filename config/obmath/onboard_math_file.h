@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/math/math_constants.h"
 
@@ -34,11 +35,13 @@ struct OnboardMathDefinitions {
 
 /// The definitions read, and the failure to report (title kLoadMathTitle) when the file was
 /// not a math definition file ("Invalid Math definitions file", nothing read) or could not
-/// be read ("Error loading math definitions", what was read so far stays). A missing file
-/// gives no definitions and no failure.
+/// be read ("Error loading math definitions", the whole lines of a file cut short stay), each
+/// followed by the file and why. A missing file gives no definitions and no failure.
 struct OnboardMathRead {
     OnboardMathDefinitions definitions;
     platform::Status status = platform::Status::success();
+    /// Unusable whenever status failed: the file is then never written over unasked.
+    platform::FileState state;
 };
 OnboardMathRead ReadMathFile(std::string_view mathDirectory);
 
@@ -56,6 +59,7 @@ struct OnboardConstant {
 struct CarConstantsRead {
     std::vector<OnboardConstant> constants;
     platform::Status status = platform::Status::success();
+    platform::FileState state;
 };
 /// Reads the car constant file "OBCONST" + car + ".DEF" of the math folder: at most 63 items
 /// after the heading, each "name = value" with its "=" after the first character.
@@ -71,12 +75,15 @@ std::string definitionLine(std::string_view name, std::size_t position, std::str
 
 /// Writes "OBMATH.DEF" of the math folder (created when missing): the heading, then the lines.
 /// The file is replaced through a temporary file; a failure names the file and leaves any
-/// older file whole.
-platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines);
+/// older file whole. `read` is what reading the file found: a write it forbids to `intent`
+/// (platform::mayWriteOver) is refused.
+platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
+                               const platform::FileState& read, platform::WriteIntent intent);
 /// Writes the car constant file "OBCONST" + car + ".DEF" of the math folder the same way:
 /// the heading, then "name = value" lines.
 platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
-                                   const std::vector<OnboardConstant>& constants);
+                                   const std::vector<OnboardConstant>& constants,
+                                   const platform::FileState& read, platform::WriteIntent intent);
 /// The car constant file of a car in the math folder.
 std::string carConstantsPath(std::string_view mathDirectory, int car);
 

@@ -14,14 +14,13 @@ std::string ConstantFilePath(std::string_view setupDirectory) {
 
 ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
     ConstantsLoad load;
-    auto text = ReadTextFile(ConstantFilePath(setupDirectory));
-    if (!text) {
-        if (text.code() != platform::ErrorCode::NotFound) {
-            load.Messages.push_back({std::string(kLoadConstantsTitle), "Error loading constant definitions"});
-        }
-        return load;
+    DefinitionText read = ReadDefinitionText(ConstantFilePath(setupDirectory));
+    load.State = std::move(read.State);
+    if (load.State.isUnusable()) {
+        load.Messages.push_back({std::string(kLoadConstantsTitle),
+                                 UnusableFileMessage("Error loading constant definitions", load.State)});
     }
-    for (const std::string& item : shared::SplitInputItems(*text)) {
+    for (const std::string& item : shared::SplitInputItems(read.Text)) {
         if (item.find("ZAQ Global Constants") != std::string::npos) continue;
         const std::size_t equals = item.find('=');
         if (equals == std::string::npos || equals == 0) continue;
@@ -43,7 +42,9 @@ ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
 }
 
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
-                                     const std::vector<ConstantRecord>& constants) {
+                                     const std::vector<ConstantRecord>& constants,
+                                     const platform::FileState& read, platform::WriteIntent intent) {
+    if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
     std::vector<std::string> lines{std::string(kConstantHeading)};
     for (const auto& c : constants)
         lines.push_back(std::string(platform::trimRight(c.Name)) + " = " + c.Value);

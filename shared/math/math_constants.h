@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/math/constant_record.h"
 #include "shared/user_message.h"
@@ -30,15 +31,21 @@ struct ConstantsLoad {
     std::vector<ConstantRecord> Constants;
     /// The file held more constants than the table takes: saving over it would lose them.
     bool CutShort = false;
+    /// Loaded, absent, or unusable (said once in Messages): then the program never writes
+    /// over it of its own doing, and asks before a save the user asked for replaces it.
+    platform::FileState State;
     std::vector<UserMessage> Messages;
 };
 
-/// Reads the global constants; a missing file gives none and no message.
+/// Reads the global constants; a missing file gives none and no message. A file that cannot
+/// be used gives the constants of its whole lines (none unless it was cut short).
 ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory);
 
-/// Writes the constant file through a temporary file.
+/// Writes the constant file through a temporary file, unless `read` (what reading it found)
+/// forbids that write to `intent` (platform::mayWriteOver).
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
-                                     const std::vector<ConstantRecord>& constants);
+                                     const std::vector<ConstantRecord>& constants,
+                                     const platform::FileState& read, platform::WriteIntent intent);
 
 std::string ConstantFilePath(std::string_view setupDirectory);
 

@@ -18,6 +18,59 @@ platform::Result<std::string> ReadTextFile(const std::string& path) {
     return platform::toUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
+namespace {
+
+// The reason an error gives, without the path it names (the message names the file once).
+std::string reasonOf(const platform::Error& error, const std::string& path) {
+    std::string reason = error.message;
+    if (const std::size_t at = reason.find(path + ": "); at != std::string::npos)
+        return reason.substr(at + path.size() + 2);
+    for (std::size_t at; (at = reason.find(path)) != std::string::npos;)
+        reason.replace(at, path.size(), "it");
+    return reason;
+}
+
+bool isTextByte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+DefinitionText ReadDefinitionText(const std::string& path) {
+    DefinitionText read;
+    auto bytes = platform::readFile(path);
+    if (!bytes) {
+        read.State = platform::FileState::failedRead(path, bytes.error());
+        if (read.State.isUnusable()) read.State.reason = reasonOf(bytes.error(), path);
+        return read;
+    }
+    const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (raw.empty()) {
+        read.State = platform::FileState::unusable(path, "it is empty");
+        return read;
+    }
+    for (std::size_t at = 0; at < raw.size(); ++at) {
+        if (!isTextByte(static_cast<unsigned char>(raw[at]))) {
+            read.State = platform::FileState::unusable(
+                path, "it holds bytes no text file holds (from byte " + std::to_string(at + 1) + " on)");
+            return read;
+        }
+    }
+    if (raw.back() != '\n') {
+        // Every line the programs write ends with CR LF: this one was cut off.
+        const std::size_t lastEnd = raw.rfind('\n');
+        read.State = platform::FileState::unusable(path, "it ends inside a line: it was cut short");
+        read.Text = platform::toUtf8(lastEnd == std::string_view::npos ? std::string_view{}
+                                                                       : raw.substr(0, lastEnd + 1));
+        return read;
+    }
+    read.State = platform::FileState::loaded(path);
+    read.Text = platform::toUtf8(raw);
+    return read;
+}
+
+std::string UnusableFileMessage(std::string_view partText, const platform::FileState& state) {
+    return std::string(partText) + "\n" + state.describe() + ".";
+}
+
 platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) {

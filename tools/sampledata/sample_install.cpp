@@ -279,7 +279,9 @@ platform::Status writeSampleConstants(const fs::path& setup) {
         {std::string(sampledata::kWheelCircumferenceName), numberText(sampledata::kWheelCircumferenceM)},
         {std::string(sampledata::kTopGearRatioName), numberText(sampledata::kGearRatios.back())},
     };
-    if (auto s = shared::math::SaveGlobalConstants(setup.string(), constants); !s)
+    if (auto s = shared::math::SaveGlobalConstants(
+            setup.string(), constants, platform::FileState::absent(file), platform::WriteIntent::Own);
+        !s)
         return fail(file, s.message());
     return {};
 }
@@ -298,7 +300,10 @@ platform::Status writeSampleOnboardMath(const fs::path& math) {
     for (const auto& c : kChannels) channelNames.emplace_back(c.name);
     const auto checked = editor.validate(sampledata::kSpeedKmhMath, {}, channelNames);
     if (!checked.Accepted) return fail(file, checked.Error);
-    if (auto s = config::WriteMathFile(math.string(), editor.definitions().lines); !s)
+    if (auto s =
+            config::WriteMathFile(math.string(), editor.definitions().lines,
+                                  platform::FileState::absent(file.string()), platform::WriteIntent::Own);
+        !s)
         return fail(file, s.message());
     return {};
 }

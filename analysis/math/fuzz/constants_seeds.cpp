@@ -9,6 +9,9 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("constant.def",
                "[ZAQ Global Constants]\r\nMass = 600\r\nRatio = 2.5\r\nLive = app|topic!item\r\n");
     corpus.add("items.def", "[ZAQ Global Constants]\r\nA = 1,B = 2\r\n\"C = 3, 4\"\r\n= 5\r\nEmpty =\r\n");
+    corpus.add("cut-short.def", "[ZAQ Global Constants]\r\nMass = 600\r\nGai");
+    corpus.add("garbage.def", std::string("\0\x01\x02Mass = 600\r\n", 15));
+    corpus.add("empty.def", "");
     corpus.add("export.txt", "[Export Constants]\r\nMass = 600\r\nGain = -1\r\n");
     corpus.add("tabs.txt", "Mass\t600\r\nGain\t-1\r\nLast\t7");
     corpus.add("commas.txt", "a,1, b,2,");

@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace analysis::math;
     (void)fuzzing::writeScratchFile("MATHCHL.DEF", std::span(data, size));
     MathLoad load = LoadMathChannels(fuzzing::scratchFolder().string());
+    // A file that cannot be used is said, and nothing but its whole lines is taken.
+    if (load.Table.State.isUnusable() && load.Messages.empty()) __builtin_trap();
+    if (load.Table.State.isAbsent()) __builtin_trap();
     (void)ParseMathChannels(load.Table);
     auto outing = outingFor(load.Table.Records.size());
     shared::math::ConstantLinks links;

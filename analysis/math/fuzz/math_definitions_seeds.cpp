@@ -23,6 +23,10 @@ void writeSeeds(SeedCorpus& corpus) {
     deep += "1";
     for (int i = 0; i < 200; ++i) deep += " )";
     corpus.add("deep.def", deep + "\r\n");
+    // Files that cannot be used: cut inside a line, bytes no text holds, nothing at all.
+    corpus.add("cut-short.def", "[ZAQ Math Channels]\r\nRatio[000] = RPM / Speed\r\nSpeed_k");
+    corpus.add("garbage.def", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[000] = 1\r\n", 26));
+    corpus.add("empty.def", "");
     corpus.add("export.txt", "[Export Math Channels]\r\nRatio = RPM / Speed\r\nGain = 2 * Mass\r\n");
 }
 

@@ -27,14 +27,14 @@ TEST_F(MathEditorTest, SavingBuildsDefinitionLinesAndAnEmptyListDeletesTheFile) 
     ASSERT_FALSE(editor.AddDefinition("Rear_Diff", "Wheel_Speed_L - Wheel_Speed_R"));
     ASSERT_FALSE(editor.AddDefinition("Speed2", "RPM * 2"));
     editor.Changes = true;
-    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string()).Saved);
+    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own).Saved);
     EXPECT_FALSE(editor.Changes);
     EXPECT_EQ(read(),
               "[ZAQ Math Channels]\r\nRear_Diff[000] = Wheel_Speed_L - Wheel_Speed_R\r\n"
               "Speed2[001] = RPM * 2\r\n");
     EXPECT_EQ(table.Records[1].DefinitionLine, "Speed2[001] = RPM * 2");
     editor.Working.clear();
-    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string()).Saved);
+    ASSERT_TRUE(editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own).Saved);
     EXPECT_FALSE(std::filesystem::exists(dir / "MATHCHL.DEF"));
     EXPECT_TRUE(table.Records.empty());
 }
@@ -52,7 +52,7 @@ TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
     std::ofstream(dir / "MATHCHL.DEF") << "kept";
     MathDefinitionTable table;
     editor.CutShort = true;
-    const auto outcome = editor.SaveMathChanges(table, dir.string());
+    const auto outcome = editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own);
     EXPECT_FALSE(outcome.Saved);
     ASSERT_TRUE(outcome.Message.has_value());
     EXPECT_EQ(outcome.Message->Title, "Save Math");

@@ -25,6 +25,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/heading_sort.h"
 #include "shared/math/math_exports.h"
@@ -90,7 +91,7 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
     optGlobal->setChecked(true);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (!SaveChanges()) return;
+        if (!SaveChanges(m_editor.Changes)) return;
         m_closing = true;
         accept();
     });
@@ -111,8 +112,12 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
     lvwConst->viewport()->installEventFilter(this);
 
     QMenu* file = bar->addMenu("&File");
-    connect(action(file, "mnuSave", "&Save Changes", QKeySequence("Ctrl+S")), &QAction::triggered, cmdOK,
-            &QPushButton::click);
+    connect(action(file, "mnuSave", "&Save Changes", QKeySequence("Ctrl+S")), &QAction::triggered, this,
+            [this] {
+                if (!SaveChanges()) return;
+                m_closing = true;
+                accept();
+            });
     file->addSeparator();
     connect(action(file, "mnuImport", "&Import", QKeySequence("Ctrl+I")), &QAction::triggered, this,
             &frmConstants::importConstants);
@@ -160,8 +165,9 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
             &frmConstants::deleteSelection);
 
     // Opening: both lists, the global ones shown.
-    m_editor.Open(m_session, m_math);
+    const auto unreadable = m_editor.Open(m_session, m_math);
     ShowConstants();
+    if (unreadable) showMessage(*unreadable);
 }
 
 QAction* frmConstants::action(QMenu* menu, const char* name, const QString& caption,
@@ -225,8 +231,17 @@ void frmConstants::DeleteConstant(std::int16_t index) {
     }
 }
 
-bool frmConstants::SaveChanges() {
-    const auto outcome = m_editor.SaveChanges(m_session, m_math);
+bool frmConstants::SaveChanges(bool userAsked) {
+    const auto intentFor = [&](const platform::FileState& state,
+                               const char* replacement) -> std::optional<platform::WriteIntent> {
+        if (!userAsked) return platform::WriteIntent::Own;
+        return platform::ui::askToReplace(state, replacement, qs(kSaveConstantsTitle));
+    };
+    const auto outingIntent = intentFor(m_editor.OutingState, "the outing constants of this window");
+    if (!outingIntent) return false;
+    const auto globalIntent = intentFor(m_editor.GlobalState, "the global constants of this window");
+    if (!globalIntent) return false;
+    const auto outcome = m_editor.SaveChanges(m_session, m_math, *outingIntent, *globalIntent);
     for (const auto& message : outcome.Messages) showMessage(message);
     if (outcome.Saved) m_saved = true;
     return outcome.Saved;
@@ -297,9 +312,11 @@ void frmConstants::refreshGlobal() {
     shared::math::ConstantsLoad load = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
     for (const auto& message : load.Messages) showMessage(message);
     m_math.ConstantsCutShort = load.CutShort;
+    m_math.ConstantsState = load.State;
     m_math.Publish(m_session, std::move(load.Constants));
     m_editor.Global = m_session.GlobalConstants;
     m_editor.GlobalCutShort = m_math.ConstantsCutShort;
+    m_editor.GlobalState = m_math.ConstantsState;
     m_editor.TypeAhead.clear();
     ShowConstants();
     m_editor.Changes = true;

@@ -42,7 +42,9 @@ public:
     void EditConstant();
     void DeleteConstant(std::int16_t index);
     void ShowConstants();
-    bool SaveChanges();
+    /// Saves both lists. `userAsked`: a save the user asked for (Save Changes, or OK after a
+    /// change), which asks before it replaces what could not be read; otherwise that is kept.
+    bool SaveChanges(bool userAsked = true);
     void PrintConstants();
     void exportConstants();
     void importConstants();

@@ -25,6 +25,7 @@
 #include "platform/ui/busy_cursor.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/dialog_values.h"
 #include "shared/format_helpers.h"
 #include "shared/type_ahead.h"
@@ -299,7 +300,12 @@ void frmEditMath::NewMathChannel() {
 
 bool frmEditMath::SaveMathChanges() {
     if (!m_editor.Working.empty() && !ValidateString()) return false;
-    const auto outcome = m_editor.SaveMathChanges(m_math.Definitions, m_session.SetupDirectory);
+    // A save is what the user asked for: a file that could not be read is replaced only once
+    // the user agreed; No keeps the window open as edited.
+    const auto intent =
+        platform::ui::askToReplace(m_math.Definitions.State, "the math channels of this window", "Save Math");
+    if (!intent) return false;
+    const auto outcome = m_editor.SaveMathChanges(m_math.Definitions, m_session.SetupDirectory, *intent);
     if (!outcome.Saved) {
         if (outcome.Message) {
             platform::ui::msgBox(qs(outcome.Message->Text), platform::ui::Buttons::OkOnly,

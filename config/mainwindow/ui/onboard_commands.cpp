@@ -16,6 +16,8 @@
 #include "config/obmath/ui/frmOBMath.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
+#include "shared/folder_paths.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/form_util.h"
@@ -47,8 +49,16 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     frmOBMath window(
         m_session.OnboardMath, names, listed, constants,
         [this](const OnboardMathDefinitions& definitions) {
-            auto st = WriteMathFile(m_session.Paths.MathDirectory, definitions.lines);
+            // Saving is what the user asked for: a file that could not be read is replaced only
+            // once the user agreed; No leaves the window open as edited, with nothing said.
+            const auto intent = platform::ui::askToReplace(m_session.OnboardMathState,
+                                                           "the math channels of this window", "Save Math");
+            if (!intent) return platform::Status::fail(platform::ErrorCode::Refused, {});
+            auto st = WriteMathFile(m_session.Paths.MathDirectory, definitions.lines,
+                                    m_session.OnboardMathState, *intent);
             if (!st) return st;
+            m_session.OnboardMathState = platform::FileState::loaded(
+                shared::FolderFile(m_session.Paths.MathDirectory, kOnboardMathFile));
             m_session.OnboardMath = definitions;
             m_session.Channels.setAvailableChannels(m_session.availability());
             return st;
@@ -78,13 +88,17 @@ void frmMDIForm::OpenConstantsWindow() {
                                platform::fetchText(record.DriverName),
                                m_session.Paths.MathDirectory,
                                setupDirectory(),
-                               [links](std::string_view value) { return links->ResolveConstantLink(value); }};
+                               [links](std::string_view value) { return links->ResolveConstantLink(value); },
+                               globals.state,
+                               globals.cutShort,
+                               m_session.CarConstantsState};
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
     window.printer = &printer();
     window.showAbout = [this] { About(); };
     runDialog(window);
     if (!window.constantsSaved()) return;
     m_session.CarConstants = window.editor().onboard;
+    m_session.CarConstantsState = window.editor().onboardState;
     m_session.updateConstants(carFileSteps());
 }
 

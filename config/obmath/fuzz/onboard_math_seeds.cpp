@@ -15,6 +15,10 @@ void writeSeeds(SeedCorpus& corpus) {
     std::string many = "[Onboard Math Definitions]\r\n";
     for (int j = 0; j < 40; ++j) many += "C" + std::to_string(j) + "[" + std::to_string(j) + "] = 1,";
     corpus.add("forty-definitions.def", many);
+    // Files that cannot be used: cut inside a line, bytes no text holds, nothing at all.
+    corpus.add("cut-short.def", "[Onboard Math Definitions]\r\nRear[000] = Speed\r\nSpeed_k");
+    corpus.add("garbage.def", std::string("[Onboard Math Definitions]\r\n\0\x7f\x01X[000] = 1\r\n", 36));
+    corpus.add("empty.def", "");
     corpus.add("open-quote.def", std::string("[Onboard Math Definitions]\n\"Name[000] = 1, 2\nX[001]"));
     std::string accented;
     for (int i = 0; i < 40; ++i) accented += '\xE9';

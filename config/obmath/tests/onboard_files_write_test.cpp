@@ -22,7 +22,9 @@ std::string fileText(const std::string& path) {
 TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
     test_support::ScratchDir dir;
     const std::string math = (dir.path() / "Math").string();  // created when missing
-    ASSERT_TRUE(config::WriteMathFile(math, {"Boost[000] = Map * 1.5", "Rate[001] =  Sin (Speed)"}).ok());
+    ASSERT_TRUE(config::WriteMathFile(math, {"Boost[000] = Map * 1.5", "Rate[001] =  Sin (Speed)"}, {},
+                                      platform::WriteIntent::Own)
+                    .ok());
     EXPECT_EQ(fileText(math + "/OBMATH.DEF"),
               "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\nRate[001] =  Sin (Speed)\r\n");
     const auto read = config::ReadMathFile(math);
@@ -31,7 +33,7 @@ TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
     EXPECT_EQ(config::mathStringOf(read.definitions.lines[1]), " Sin (Speed)");
     EXPECT_EQ(config::mathStringOf("X[002] = Absolute (Speed)"), "Absolute (Speed)");
 
-    ASSERT_TRUE(config::WriteCarConstants(math, 3, {}).ok());
+    ASSERT_TRUE(config::WriteCarConstants(math, 3, {}, {}, platform::WriteIntent::Own).ok());
     EXPECT_EQ(fileText(math + "/OBCONST3.DEF"), "[Onboard Constant Definitions]\r\n");
     EXPECT_TRUE(config::ReadCarConstants(math, 3).constants.empty());
 }
@@ -39,7 +41,7 @@ TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
 TEST(OnboardFileWriters, AFailedSaveNamesTheFileAndKeepsListsAndFlags) {
     test_support::ScratchDir dir;
     const std::string math = dir.str();
-    ASSERT_TRUE(config::WriteCarConstants(math, 1, {{"Old", "1"}}).ok());
+    ASSERT_TRUE(config::WriteCarConstants(math, 1, {{"Old", "1"}}, {}, platform::WriteIntent::Own).ok());
     const std::string path = math + "/OBCONST1.DEF";
     test_support::ReadOnlyFile locked(path);
     if (!locked.refuses()) GTEST_SKIP() << "writing cannot be refused here";
@@ -47,7 +49,7 @@ TEST(OnboardFileWriters, AFailedSaveNamesTheFileAndKeepsListsAndFlags) {
     config::OnboardConstantsEditor editor({{"Global", "2"}}, {{"Old", "1"}});
     editor.showGlobal = false;
     ASSERT_FALSE(editor.add("Gain", "3"));
-    const auto st = editor.save(math, math, 1);
+    const auto st = editor.save(math, math, 1, platform::WriteIntent::Own, platform::WriteIntent::Own);
     ASSERT_FALSE(st.ok());
     EXPECT_NE(st.message().find(path), std::string::npos);
     EXPECT_TRUE(editor.changes);

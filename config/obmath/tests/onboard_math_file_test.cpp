@@ -32,7 +32,10 @@ TEST(OnboardMathFile, MissingAndForeignFiles) {
 
     writeMathFile(dir, "[Onboard Constant Definitions]\r\nGain = 2\r\n");
     read = config::ReadMathFile(dir.str());
-    EXPECT_EQ(read.status.message(), "Invalid Math definitions file");
+    // The message names the file and why, behind the text it has always begun with.
+    EXPECT_EQ(read.status.message(), "Invalid Math definitions file\nThe file " + dir.file("OBMATH.DEF") +
+                                         " cannot be used: its first line does not hold \"Onboard Math\".");
+    EXPECT_TRUE(read.state.isUnusable());
     EXPECT_TRUE(read.definitions.lines.empty());
 }
 
@@ -87,7 +90,9 @@ TEST(CarConstantsFile, AtMostSixtyThreeItemsAfterTheHeadingAndTheHeadingIsChecke
 
     std::ofstream(dir.file("OBCONST2.DEF"), std::ios::binary) << "[ZAQ Global Constants]\r\nK = 1\r\n";
     read = config::ReadCarConstants(dir.str(), 2);
-    EXPECT_EQ(read.status.message(), "Invalid Constant definitions file");
+    EXPECT_EQ(read.status.message().rfind(
+                  "Invalid Constant definitions file\nThe file " + dir.file("OBCONST2.DEF"), 0),
+              0u);
     EXPECT_TRUE(read.constants.empty());
 }
 

@@ -41,7 +41,7 @@ frmChlOBMath::frmChlOBMath(std::vector<std::string> names, QWidget* parent)
 void frmChlOBMath::LoadChannels() {
     lstChannels->clear();
     for (std::size_t i = 0; i < m_names.size(); ++i) {
-        if (!shared::matchesFilter(m_names[i], m_prefix)) continue;
+        if (!shared::matchesPaddedName(m_names[i], m_prefix)) continue;
         auto* item = new QListWidgetItem(qs(platform::trimRight(m_names[i])), lstChannels);
         item->setData(Qt::UserRole, static_cast<qulonglong>(i));
     }

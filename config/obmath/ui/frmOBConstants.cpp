@@ -27,6 +27,7 @@
 #include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmChlExport.h"
 #include "shared/ui/frmNewConst.h"
@@ -53,6 +54,9 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
                                std::vector<OnboardConstant> onboard, QWidget* parent)
     : QDialog(parent), m_setup(std::move(setup)), m_editor(std::move(globals), std::move(onboard)) {
     setObjectName("frmOBConstants");
+    m_editor.globalState = m_setup.globalState;
+    m_editor.globalCutShort = m_setup.globalCutShort;
+    m_editor.onboardState = m_setup.onboardState;
     setWindowTitle(QStringLiteral("Define Constants (%1)").arg(m_setup.car));
     chooseFile = [this](const QString& title, const QString& filter, bool save) {
         const QString folder = qs(m_setup.setupDirectory);
@@ -159,7 +163,7 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     connect(cmdEdit, &QPushButton::clicked, this, [this] { EditConstant(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { DeleteConstant(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (SaveChanges()) {
+        if (SaveChanges(m_editor.changes)) {
             m_closeChecked = true;
             close();
         }
@@ -271,8 +275,21 @@ void frmOBConstants::CopyToOnboard() {
     if (auto refused = m_editor.copyToOnboard()) showMessage(*refused);
 }
 
-bool frmOBConstants::SaveChanges() {
-    if (auto st = m_editor.save(m_setup.mathDirectory, m_setup.setupDirectory, m_setup.car); !st) {
+bool frmOBConstants::SaveChanges(bool userAsked) {
+    const auto intentFor = [&](const platform::FileState& state,
+                               const char* replacement) -> std::optional<platform::WriteIntent> {
+        if (!userAsked) return platform::WriteIntent::Own;
+        return platform::ui::askToReplace(state, replacement, "Save Constants");
+    };
+    const auto onboardIntent = intentFor(m_editor.onboardState, "the onboard constants of this window");
+    if (!onboardIntent) return false;
+    const auto globalIntent = m_editor.globalCutShort
+                                  ? std::optional(platform::WriteIntent::Own)
+                                  : intentFor(m_editor.globalState, "the global constants of this window");
+    if (!globalIntent) return false;
+    if (auto st = m_editor.save(m_setup.mathDirectory, m_setup.setupDirectory, m_setup.car, *onboardIntent,
+                                *globalIntent);
+        !st) {
         msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Constants");
         return false;
     }

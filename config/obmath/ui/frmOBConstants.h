@@ -30,6 +30,10 @@ struct ConstantsWindowSetup {
     std::string setupDirectory;
     /// The text a link value delivers now ("0.0" when it fails).
     std::function<std::string(std::string_view)> resolve;
+    /// What reading the constant file and the car constant file found.
+    platform::FileState globalState;
+    bool globalCutShort = false;
+    platform::FileState onboardState;
 };
 
 class frmOBConstants : public QDialog {
@@ -43,7 +47,10 @@ public:
     void AddConstant();
     void EditConstant();
     void DeleteConstant();
-    bool SaveChanges();
+    /// Saves both lists. `userAsked`: a save the user asked for (Save Changes, or OK after a
+    /// change), which asks before it replaces a file that could not be read; otherwise such a
+    /// file is left as it is.
+    bool SaveChanges(bool userAsked = true);
     void showList(bool global);
     void CopyToOnboard();
     void copyRows(bool cut);

@@ -188,9 +188,11 @@ frmOBMath::~frmOBMath() = default;
 void frmOBMath::LoadChannels(int list) {
     if (list != 0) return;
     lstFunction[0]->clear();
+    // Each item is the name as stored, in its 32-character field: the typed filter's blanks
+    // match the field's padding.
     for (const std::string& name : m_listedChannels) {
-        if (!platform::trimRight(name).empty() && shared::matchesFilter(name, m_filter))
-            lstFunction[0]->addItem(qs(name));
+        if (!platform::trimRight(name).empty() && shared::matchesPaddedName(name, m_filter))
+            lstFunction[0]->addItem(qs(name).leftJustified(static_cast<int>(shared::kPaddedNameLength)));
     }
     if (lstFunction[0]->count() > 0) lstFunction[0]->setCurrentRow(0);
 }
@@ -308,7 +310,8 @@ void frmOBMath::deleteChannel() {
 bool frmOBMath::SaveMathChanges() {
     if (m_editor.current && !ValidateString()) return false;
     if (auto st = m_save(m_editor.definitions()); !st) {
-        msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Math");
+        // An empty message: the user declined to replace the file, and knows it.
+        if (!st.message().empty()) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save Math");
         return false;
     }
     m_editor.changes = false;

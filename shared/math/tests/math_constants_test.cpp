@@ -21,13 +21,15 @@ using ConstantFile = SetupFolder;
 TEST_F(ConstantFile, FailedSavesAreReportedAndLeaveTheOldFile) {
     // A setup folder that is a file: nothing can be written there.
     write("NOTAFOLDER", "x");
-    EXPECT_FALSE(SaveGlobalConstants((dir / "NOTAFOLDER").string(), {{"Gain", "-1"}}).ok());
+    EXPECT_FALSE(
+        SaveGlobalConstants((dir / "NOTAFOLDER").string(), {{"Gain", "-1"}}, {}, platform::WriteIntent::Own)
+            .ok());
 
     write("CONSTANT.DEF", "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
     // A folder that refuses writing (unless the tests run with rights that ignore it).
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
-        EXPECT_FALSE(SaveGlobalConstants(setup(), {{"Gain", "-1"}}).ok());
+        EXPECT_FALSE(SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, platform::WriteIntent::Own).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
@@ -43,9 +45,11 @@ TEST_F(ConstantFile, GlobalConstantsLoadAndSave) {
     EXPECT_EQ(load.Constants, expected);
     EXPECT_TRUE(load.Messages.empty());
 
-    ASSERT_TRUE(SaveGlobalConstants(setup(), {{"Ratio", "2.5"}, {"Gain", " -1 "}}).ok());
+    ASSERT_TRUE(
+        SaveGlobalConstants(setup(), {{"Ratio", "2.5"}, {"Gain", " -1 "}}, {}, platform::WriteIntent::Own)
+            .ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\nGain =  -1 \r\n");
-    ASSERT_TRUE(SaveGlobalConstants(setup(), {}).ok());
+    ASSERT_TRUE(SaveGlobalConstants(setup(), {}, {}, platform::WriteIntent::Own).ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\n");
     EXPECT_TRUE(LoadGlobalConstants((dir / "missing").string()).Constants.empty());
 }

@@ -18,12 +18,49 @@
 #include "tools/testsupport/form_fit.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "shared/tests/padded_filter_cases.h"
 
 namespace {
+
+// Types a filter into a list as the user would: letters, blanks, Shift with minus for "_".
+void typeFilter(QWidget* list, const std::string& filter) {
+    for (const char c : filter) {
+        if (c == ' ')
+            QTest::keyClick(list, Qt::Key_Space);
+        else if (c == '_')
+            QTest::keyClick(list, Qt::Key_Minus, Qt::ShiftModifier);
+        else
+            QTest::keyClick(list, static_cast<Qt::Key>(Qt::Key_A + (c - 'A')));
+    }
+}
 
 class frmOBMathTest : public QObject {
     Q_OBJECT
 private slots:
+    // The Channels list of the editor and the list of the channel chooser hold the names as
+    // stored, blank-padded to 32 characters, and the typed filter matches their beginning.
+    void typedFiltersMatchTheStoredNames() {
+        for (const auto& c : shared::test::kPaddedFilterCases) {
+            const std::string trace = std::string(c.name) + " / \"" + c.filter + "\"";
+            config::frmOBMath window({}, {c.name}, {c.name}, {}, [](const config::OnboardMathDefinitions&) {
+                return platform::Status::success();
+            });
+            window.show();
+            auto* channels = window.findChild<QListWidget*>("lstFunction0");
+            QVERIFY(channels);
+            typeFilter(channels, c.filter);
+            QVERIFY2((channels->count() == 1) == c.listed, trace.c_str());
+            if (c.listed) QCOMPARE(channels->item(0)->text().size(), qsizetype{32});
+
+            config::frmChlOBMath chooser({std::string(c.name)});
+            chooser.show();
+            auto* rows = chooser.findChild<QListWidget*>("lstChannels");
+            QVERIFY(rows);
+            typeFilter(rows, c.filter);
+            QVERIFY2((rows->count() == 1) == c.listed, trace.c_str());
+        }
+    }
+
     void editsValidatesAndSaves() {
         config::OnboardMathDefinitions saved;
         config::frmOBMath window({}, {"Speed", "RPM"}, {"Speed", "RPM"}, {"Gain"},
