@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -121,41 +119,22 @@ TEST_F(OutingOpenTest, BeaconCountIsLimitedTo255) {
     EXPECT_EQ(outing().LapCount, 256);
 }
 
-// The messages of an open run as an ordinary user, in a child process: root reads every file.
-// (The child is a copy of this single-threaded test, so it may go on as a whole program.)
+// The messages of an open run as an ordinary user: root reads every file.
 std::optional<std::vector<UserMessage>> openAs(const test_support::OrdinaryUser& user,
                                                AnalysisSession& session, const std::string& path,
                                                OutingOpenServices& services) {
-    int ends[2];
-    if (::pipe(ends) != 0) return std::nullopt;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ends[0]);
-        if (!test_support::becomeUser(user)) ::_exit(126);
-        std::string said;
+    const auto said = test_support::runAsUser(user, [&] {
+        std::string out;
         for (const auto& m : OpenOutingFile(session, path, services).Messages)
-            said += m.Title + '\0' + m.Text + '\0';
-        for (std::size_t done = 0; done < said.size();) {
-            const ssize_t n = ::write(ends[1], said.data() + done, said.size() - done);
-            if (n <= 0) ::_exit(1);
-            done += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(n));
-    ::close(ends[0]);
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
+            out += m.Title + '\0' + m.Text + '\0';
+        return out;
+    });
+    if (!said) return std::nullopt;
     std::vector<UserMessage> messages;
-    for (std::size_t at = 0; at < said.size();) {
-        const std::size_t title = said.find('\0', at);
-        const std::size_t text = said.find('\0', title + 1);
-        messages.push_back({said.substr(at, title - at), said.substr(title + 1, text - title - 1)});
+    for (std::size_t at = 0; at < said->size();) {
+        const std::size_t title = said->find('\0', at);
+        const std::size_t text = said->find('\0', title + 1);
+        messages.push_back({said->substr(at, title - at), said->substr(title + 1, text - title - 1)});
         at = text + 1;
     }
     return messages;

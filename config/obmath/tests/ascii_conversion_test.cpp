@@ -297,8 +297,8 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
     };
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Each case on its own: a failed check ends only its case.
+    const auto check = [&](const Case& c) {
         std::filesystem::remove(dir.path() / "BAD.CNV");
         const auto outcome = convert(writeInput("BAD.ASC", c.text));
         if (std::string_view(c.message).empty()) {
@@ -309,7 +309,7 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         }
         EXPECT_EQ(outcome.written, !c.beacons.empty());
         EXPECT_EQ(std::filesystem::exists(dir.path() / "BAD.CNV"), !c.beacons.empty());
-        if (c.beacons.empty()) continue;
+        if (c.beacons.empty()) return;
         auto bytes = platform::readFile(outcome.outputPath);
         ASSERT_TRUE(bytes.ok());
         auto h = shared::CarConfig::fromBytes(*bytes);
@@ -323,6 +323,10 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         ASSERT_EQ(samples[0].size(), count);
         for (std::size_t j = 0; j < count; ++j)
             ASSERT_EQ(samples[0][j], 1000.0f + 10.0f * static_cast<float>(j)) << "sample " << j;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
 
