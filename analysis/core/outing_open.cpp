@@ -1,7 +1,10 @@
 #include "analysis/core/outing_open.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -22,6 +25,16 @@ constexpr std::int16_t kMaxBeacons = 255;
 
 platform::Status headerError(std::string detail) {
     return platform::Status::fail(ErrorCode::BadFormat, std::move(detail));
+}
+
+// Why a file could not be used, without its path, which the message names already: an I/O
+// error's message ends in the system's words ("Cannot open <path>: Permission denied").
+std::string reasonOf(const platform::Error& error) {
+    if (error.code == ErrorCode::Io || error.code == ErrorCode::NotFound) {
+        const auto colon = error.message.rfind(": ");
+        if (colon != std::string::npos) return error.message.substr(colon + 2);
+    }
+    return error.message;
 }
 
 std::string twoDigits(std::uint32_t v) { return v < 10 ? "0" + std::to_string(v) : std::to_string(v); }
@@ -150,6 +163,7 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     const auto descriptors =
         shared::ReadChannelDescriptors(session.SetupDirectory, session.Descriptors, session.DescriptorCache);
     if (!descriptors) messages.push_back({std::string(shared::kReadChannelsTitle), descriptors.message()});
+    if (auto st = checkHeaderLength(fileLength); !st) return st;
     auto header = shared::readCarImage(file, fileName);
     if (!header) return header.error();
     session.LoadedHeader = *header;
@@ -222,6 +236,19 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     return platform::Status::success();
 }
 
+platform::Status checkHeaderLength(std::uint64_t fileLength) {
+    if (fileLength >= shared::CarConfig::kSize) return platform::Status::success();
+    if (fileLength == 0) return headerError("The file is empty");
+    return headerError("The file holds " + std::to_string(fileLength) + " of the " +
+                       std::to_string(shared::CarConfig::kSize) + " bytes of a data file header");
+}
+
+UserMessage headerErrorMessage(const std::string& fileName, const platform::Error& why) {
+    std::string reason = reasonOf(why);
+    if (!reason.empty()) reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    return {kFileOpenTitle, std::string(kHeaderErrorText) + " " + fileName + "\n\n" + reason};
+}
+
 DataFileOpening OpenDataFile(const std::string& requestedName) {
     DataFileOpening opening;
     opening.Name = requestedName;
@@ -234,13 +261,18 @@ DataFileOpening OpenDataFile(const std::string& requestedName) {
         opening.File = std::move(*file);
         return opening;
     }
-    // A regular file that cannot be read is left to the header read to report.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(opening.Name, ec)) return opening;
-    // A missing file is the plain message; anything else at the path (a FIFO, a device, a
-    // folder) says why it was not opened.
+    // A missing file is the plain message; a file that cannot be read, or anything else at the
+    // path (a FIFO, a device, a folder), says why it was not opened.
     std::string text = "Unable to open file " + requestedName;
-    if (file.error().code != platform::ErrorCode::NotFound) text += "\n\n" + file.error().message;
+    // An open is refused for something at the path that is no regular file.
+    std::error_code ec;
+    if (file.error().code == ErrorCode::Refused) {
+        text += "\n\n";
+        text +=
+            std::filesystem::is_directory(opening.Name, ec) ? std::strerror(EISDIR) : "Not a regular file";
+    } else if (file.error().code != ErrorCode::NotFound) {
+        text += "\n\n" + reasonOf(file.error());
+    }
     opening.Refusal = UserMessage{kFileOpenTitle, std::move(text)};
     return opening;
 }
@@ -264,8 +296,10 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
     const std::uint64_t fileLength = file.Length;
     const platform::UniqueFd& opened = file.File;
     OutingRecord fresh;
-    if (!ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages)) {
-        outcome.Messages.push_back({kFileOpenTitle, kHeaderErrorText});
+    if (auto st =
+            ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages);
+        !st) {
+        outcome.Messages.push_back(headerErrorMessage(fileName, st.error()));
         outcome.Messages.push_back({"Process header", "Unable to process header"});
         return outcome;
     }

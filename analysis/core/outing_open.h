@@ -58,11 +58,10 @@ struct DataFileOpening {
     /// only in case from the one asked for still opens.
     std::string Name;
     std::uint64_t Length = 0;
-    /// Not open when a regular file is there but cannot be read: reading its header then fails.
     platform::UniqueFd File;
-    /// Set when no file is there to open: the message to show, "Unable to open file " and the
-    /// name asked for, and for anything but a missing file a blank line and why (a FIFO, a
-    /// device or a folder at the path).
+    /// Set when the file cannot be opened: the message to show, "Unable to open file " and the
+    /// name asked for, and for anything but a missing file a blank line and why in the system's
+    /// words (no permission to read it, a folder, a FIFO or a device at the path).
     std::optional<UserMessage> Refusal;
 };
 
@@ -70,13 +69,21 @@ struct DataFileOpening {
 /// opens it, or reports why it cannot, through this.
 DataFileOpening OpenDataFile(const std::string& requestedName);
 
+/// Refuses a data file too short to hold a data file header, saying how much it holds.
+platform::Status checkHeaderLength(std::uint64_t fileLength);
+
+/// The first of the messages of a data file whose header cannot be used: "Error processing data
+/// file header", the file's name and, after a blank line, why (for a failed read, the system's
+/// words alone: the message names the file once).
+UserMessage headerErrorMessage(const std::string& fileName, const platform::Error& why);
+
 /// Opens a logger data file into the current outing slot of the current folder.
 OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& fileName,
                            OutingOpenServices& services);
 
 /// Reads the header of a data file, open for reading as `file` and `fileLength` bytes long, into
-/// the session's loaded header and builds `outing` from it. Fails with kHeaderErrorText for a
-/// short or impossible header.
+/// the session's loaded header and builds `outing` from it. Fails, saying why, for a short or
+/// impossible header.
 platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::string& fileName,
                                        const platform::UniqueFd& file, std::uint64_t fileLength,
                                        OutingRecord& outing, OutingOpenServices& services,

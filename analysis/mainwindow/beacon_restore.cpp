@@ -19,10 +19,13 @@ std::optional<core::UserMessage> RestoreBeacons(core::AnalysisSession& session) 
 
     core::DataFileOpening file = core::OpenDataFile(outing.DataFilePath);
     if (file.Refusal) return std::move(*file.Refusal);
+    if (auto st = core::checkHeaderLength(file.Length); !st)
+        return core::headerErrorMessage(file.Name, st.error());
     // Converted in memory when the open left the file in the older layout.
     const auto header = readOutingHeader(file.Name);
-    if (!header || header->BeaconCount < 0)
-        return core::UserMessage{core::kFileOpenTitle, core::kHeaderErrorText};
+    if (!header) return core::headerErrorMessage(file.Name, header.error());
+    if (header->BeaconCount < 0)
+        return core::headerErrorMessage(file.Name, {platform::ErrorCode::BadFormat, "Negative beacon count"});
     session.LoadedHeader = *header;
 
     // The laps are worked out before any is replaced, so an outing whose file no longer makes
@@ -30,7 +33,7 @@ std::optional<core::UserMessage> RestoreBeacons(core::AnalysisSession& session) 
     core::BeaconTable table{header->LoggedTime, header->WrapTime, std::min(header->BeaconCount, kMaxBeacons),
                             header->BeaconTimes};
     const auto starts = core::LapStartsFromBeacons(table, outing.WrapFlag, session.ProcessBeacon);
-    if (!starts) return core::UserMessage{core::kFileOpenTitle, core::kHeaderErrorText};
+    if (!starts) return core::headerErrorMessage(file.Name, starts.error());
     session.LoadedHeader.LoggedTime = table.LoggedTime;
     // Without beacon processing the one lap is numbered 1, as an open numbers it.
     if (!session.ProcessBeacon) outing.LapNumber = 1;

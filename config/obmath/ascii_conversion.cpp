@@ -157,6 +157,10 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         std::find_if(mappings.begin(), mappings.end(), [](const auto& m) { return m.elapsedTime; });
     if (elapsed == mappings.end()) return fail(std::string(kNoElapsedTimeText));
     const std::size_t elapsedColumn = static_cast<std::size_t>(elapsed - mappings.begin());
+    // Elapsed Time gives the laps but is never converted: a file of no channel holds no sample to
+    // back its times, and would be refused when opened.
+    if (std::none_of(mappings.begin(), mappings.end(), [](const auto& m) { return m.converted; }))
+        return fail(convertError(std::string(kNoChannelToConvertText)).message);
 
     // Times are worked out in double precision: rows 1 and 2 of a file that starts far from 0
     // differ by a row interval that single precision would not hold exactly.

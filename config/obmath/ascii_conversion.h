@@ -49,6 +49,10 @@ struct ConversionOutcome {
 };
 
 inline constexpr std::string_view kNoElapsedTimeText = "Cannot convert data without Elapsed Time channel";
+/// The reason after "Error converting file" when no column is converted.
+inline constexpr std::string_view kNoChannelToConvertText =
+    "No channel to convert: every column but Elapsed Time is skipped, or mapped to a channel that is "
+    "not converted";
 
 ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& services);
 

@@ -49,6 +49,20 @@ std::string_view nextLine(std::string_view held, std::size_t& at) {
     return text;
 }
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A line of blanks, or none, holds no field.
+bool isBlankLine(std::string_view line) { return std::all_of(line.begin(), line.end(), isBlank); }
+
+// The next line from `at` on in `held` that is not blank (empty when `held` ends first).
+std::string_view nextFilledLine(std::string_view held, std::size_t& at) {
+    std::string_view text;
+    do {
+        text = nextLine(held, at);
+    } while (isBlankLine(text) && at < held.size());
+    return text;
+}
+
 // The fields of one line, read as a row's fields are (quotes dropped, blanks around the text
 // dropped); false when a quoted field is not closed within the line.
 bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
@@ -281,12 +295,16 @@ platform::Result<std::string_view> AsciiReader::heldLines(int count) {
     const std::size_t most = static_cast<std::size_t>(count) * (kLongestAsciiLine + 2);
     for (;;) {
         int ends = 0;
-        bool open = false;  // a CR at the end of what is held may have its LF still to come
+        bool filled = false;  // the line holds more than blanks: blank lines are no rows
+        bool open = false;    // a CR at the end of what is held may have its LF still to come
         for (std::size_t i = m_pos; i < m_end && ends < count; ++i) {
             if (m_buffer[i] == '\n' || (m_buffer[i] == '\r' && i + 1 < m_end && m_buffer[i + 1] != '\n')) {
-                ++ends;
+                if (filled) ++ends;
+                filled = false;
             } else if (m_buffer[i] == '\r' && i + 1 == m_end) {
-                open = true;
+                open = filled;
+            } else if (m_buffer[i] != '\r' && !isBlank(m_buffer[i])) {
+                filled = true;
             }
         }
         // Past the longest lines, the lines held are left for the caller to find too long.
@@ -305,7 +323,7 @@ platform::Result<std::pair<double, double>> AsciiReader::firstTwoTimes(std::size
     std::size_t at = 0;
     double times[2] = {0.0, 0.0};
     for (double& t : times) {
-        const std::string_view text = nextLine(*held, at);
+        const std::string_view text = nextFilledLine(*held, at);
         if (text.size() > kLongestAsciiLine) return tooLong();
         std::size_t start = 0;
         for (std::size_t c = 0; c < column && start != std::string_view::npos; ++c) {
@@ -331,9 +349,8 @@ platform::Result<bool> AsciiReader::followingRow(const std::vector<std::vector<f
     // line a file was cut off in is not whole), none for any other line.
     std::size_t at = 0;
     const auto rowTime = [&](std::vector<std::string_view>& fields) -> std::optional<double> {
-        const std::size_t start = at;
-        const std::string_view text = nextLine(*held, at);
-        const bool closed = at > start + text.size();
+        const std::string_view text = nextFilledLine(*held, at);
+        const bool closed = at > static_cast<std::size_t>(text.data() - held->data()) + text.size();
         if (!closed || text.size() > kLongestAsciiLine || !lineFields(text, fields) ||
             fields.size() != columns.size() || timing.column >= fields.size())
             return std::nullopt;
@@ -394,16 +411,16 @@ platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
                 break;
             }
         } else {
-            auto held = hasMore();
-            if (!held) return held.error();
-            if (!*held) break;
+            bool ended = false;
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                if (c > 0) {
-                    auto heldField = hasMore();
-                    if (!heldField) return heldField.error();
-                    if (!*heldField)
-                        return convertError("The file ends within row " + std::to_string(read.rows + 1));
+                // A blank line holds no field: at the start of a line, blank lines are passed over.
+                auto held = m_lineUsed == 0 ? skipBlankLines() : hasMore();
+                if (!held) return held.error();
+                if (!*held && c == 0) {
+                    ended = true;
+                    break;
                 }
+                if (!*held) return convertError("The file ends within row " + std::to_string(read.rows + 1));
                 auto f = field();
                 if (!f) return f.error();
                 if (!columns[c] && c != timing.column) continue;
@@ -411,6 +428,7 @@ platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
                 if (c == timing.column) previous = value;
                 if (columns[c]) columns[c]->push_back(static_cast<float>(value));
             }
+            if (ended) break;
         }
         if (progress && step > 0 && read.rows % step == 0 && !progress(read.rows))
             return platform::Error{platform::ErrorCode::Refused, "Cancelled"};

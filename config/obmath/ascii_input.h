@@ -3,9 +3,10 @@
 // text before the first comma counts (session, outing, -, start time, end time, comment, car,
 // track), then the column names as delimited fields up to the first empty field or one
 // holding the plus-minus sign, then the data rows: one field per column, fields ending at a
-// comma or a line end, each read as the number it starts with (0 when none). Past the rows the
-// header's times promise, the data goes on only as long as its rows do; a line such as an end
-// mark or a row cut off by the file's end stops it.
+// comma or a line end, each read as the number it starts with (0 when none). A blank line (or a
+// line of blanks) among the rows holds no field and is passed over wherever it stands. Past the
+// rows the header's times promise, the data goes on only as long as its rows do; a line such as
+// an end mark or a row cut off by the file's end stops it.
 //
 // The file is read front to back through a window of bounded size: no line may be longer
 // than kLongestAsciiLine, so a file of any size is read without holding more than a few lines.
@@ -74,15 +75,15 @@ public:
     /// The column names (UTF-8, quotes dropped), and past the line that ends them; fails past
     /// kMaxAsciiColumns names or when the file ends first.
     platform::Result<std::vector<std::string>> readColumnNames();
-    /// The times (seconds) of column `column` of the next two lines, read without moving on.
+    /// The times (seconds) of column `column` of the next two lines that are not blank, read
+    /// without moving on.
     platform::Result<std::pair<double, double>> firstTwoTimes(std::size_t column, std::size_t columnCount);
     /// Reads the rows, `columns.size()` fields each; the values of column c go to columns[c],
     /// or nowhere when it is null. The first `expected` rows (the count the header's times
     /// give; room is made for them up front, as far as the rest of the file can hold them) are
     /// read as they stand. Past them the data goes on only with whole rows whose time follows
-    /// the row before (see RowTiming); blank lines are passed over, and the first other line
-    /// ends the rows. `progress(row)` is called every `step` rows and stops the reading when it
-    /// answers false (Refused).
+    /// the row before (see RowTiming), and the first other line that is not blank ends the rows.
+    /// `progress(row)` is called every `step` rows and stops the reading when it answers false (Refused).
     platform::Result<RowsRead> readRows(std::size_t expected, const std::vector<std::vector<float>*>& columns,
                                         RowTiming timing,
                                         const std::function<bool(std::size_t row)>& progress,

@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace test_support {
 
@@ -23,6 +25,11 @@ std::optional<OrdinaryUser> ordinaryUser();
 /// Becomes the user (supplementary groups dropped, then group, then user); for a child
 /// process between fork and exec, so only async-signal-safe calls. True when done.
 bool becomeUser(const OrdinaryUser& user);
+
+/// Runs `work` as the user in a child process, a copy of this one (so a test that has started no
+/// thread), and gives what it returned; nothing when the child could not become the user or did
+/// not end normally.
+std::optional<std::string> runAsUser(const OrdinaryUser& user, const std::function<std::string()>& work);
 
 /// Gives a folder and everything in it to the user, so it may work there as its owner.
 void giveToUser(const std::filesystem::path& folder, const OrdinaryUser& user);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -17,6 +18,12 @@
 #include "outing_fixture.h"
 #include "shared/car_image_file.h"
 #include "shared/channel_descriptors.h"
+#include "tools/testsupport/ordinary_user.h"
+
+namespace shared {
+// Failed checks show a message as its title and text.
+void PrintTo(const UserMessage& m, std::ostream* os) { *os << '{' << m.Title << ": " << m.Text << '}'; }
+}  // namespace shared
 
 namespace analysis::core {
 namespace {
@@ -112,25 +119,94 @@ TEST_F(OutingOpenTest, BeaconCountIsLimitedTo255) {
     EXPECT_EQ(outing().LapCount, 256);
 }
 
-// A missing file gives the plain message; something at the path that is no file says why after
-// it, and is never read (a FIFO would wait for a writer).
-TEST_F(OutingOpenTest, APathThatIsNoFileGivesOneMessage) {
-    const std::string fifo = path("PIPE.DAT");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const struct {
-        std::string path;
-        std::string text;
-    } cases[] = {
-        {path("NONE.DAT"), "Unable to open file " + path("NONE.DAT")},
-        {fifo, "Unable to open file " + fifo + "\n\n" + fifo + " is not a regular file"},
+// The messages of an open run as an ordinary user: root reads every file.
+std::optional<std::vector<UserMessage>> openAs(const test_support::OrdinaryUser& user,
+                                               AnalysisSession& session, const std::string& path,
+                                               OutingOpenServices& services) {
+    const auto said = test_support::runAsUser(user, [&] {
+        std::string out;
+        for (const auto& m : OpenOutingFile(session, path, services).Messages)
+            out += m.Title + '\0' + m.Text + '\0';
+        return out;
+    });
+    if (!said) return std::nullopt;
+    std::vector<UserMessage> messages;
+    for (std::size_t at = 0; at < said->size();) {
+        const std::size_t title = said->find('\0', at);
+        const std::size_t text = said->find('\0', title + 1);
+        messages.push_back({said->substr(at, title - at), said->substr(title + 1, text - title - 1)});
+        at = text + 1;
+    }
+    return messages;
+}
+
+// A file that cannot be used is named once, with the reason: one that cannot be opened in the
+// one message of a missing file; one whose header cannot be read in the first of the two
+// messages of a header that fails. Nothing at the path is read that is no file (a FIFO would
+// wait for a writer).
+TEST_F(OutingOpenTest, AFileThatCannotBeUsedIsNamedWithTheReason) {
+    ASSERT_TRUE(descriptors.write(std::filesystem::path(path("CHANNEL.DSC"))).ok());
+    const auto writeBytes = [](const std::string& at, const std::string& bytes) {
+        std::ofstream(at, std::ios::binary) << bytes;
     };
+    const auto headerError = [](const std::string& at, const std::string& reason) {
+        return std::vector<UserMessage>{
+            {"File Open", "Error processing data file header " + at + "\n\n" + reason},
+            {"Process header", "Unable to process header"}};
+    };
+    const auto unable = [](const std::string& at, const std::string& reason = {}) {
+        return std::vector<UserMessage>{
+            {"File Open", "Unable to open file " + at + (reason.empty() ? "" : "\n\n" + reason)}};
+    };
+    std::string garbage(20000, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 251);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<std::vector<UserMessage>(const std::string&)> messages;
+        bool asOrdinaryUser = false;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, [&](const std::string& p) { return unable(p); }},
+        {"no permission",
+         [](const std::string& p) {
+             ASSERT_TRUE(oneChannel().write(p).ok());
+             std::filesystem::permissions(p, std::filesystem::perms::none);
+         },
+         [&](const std::string& p) { return unable(p, "Permission denied"); }, true},
+        {"a directory", [](const std::string& p) { std::filesystem::create_directory(p); },
+         [&](const std::string& p) { return unable(p, "Is a directory"); }},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [&](const std::string& p) { return unable(p, "Not a regular file"); }},
+        {"empty", [&](const std::string& p) { writeBytes(p, ""); },
+         [&](const std::string& p) { return headerError(p, "The file is empty"); }},
+        {"garbage", [&](const std::string& p) { writeBytes(p, garbage); },
+         [&](const std::string& p) { return headerError(p, "Version text does not start with a digit"); }},
+        {"cut short",
+         [](const std::string& p) {
+             ASSERT_TRUE(oneChannel().write(p).ok());
+             std::filesystem::resize_file(p, 1000);
+         },
+         [&](const std::string& p) {
+             return headerError(p, "The file holds 1000 of the 16384 bytes of a data file header");
+         }},
+    };
+    const auto user = test_support::ordinaryUser();
+    int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const auto result = OpenOutingFile(*session, c.path, services);
-        EXPECT_FALSE(result.Opened);
-        ASSERT_EQ(result.Messages.size(), 1u);
-        EXPECT_EQ(result.Messages[0].Title, "File Open");
-        EXPECT_EQ(result.Messages[0].Text, c.text);
+        SCOPED_TRACE(c.what);
+        const std::string p = path("CASE" + std::to_string(++n) + ".DAT");
+        c.make(p);
+        std::optional<std::vector<UserMessage>> said;
+        if (!c.asOrdinaryUser) {
+            said = OpenOutingFile(*session, p, services).Messages;
+        } else if (user) {
+            said = openAs(*user, *session, p, services);
+        } else {
+            continue;  // no user to whom a permission applies
+        }
+        ASSERT_TRUE(said.has_value());
+        EXPECT_EQ(*said, c.messages(p));
+        EXPECT_EQ(outing().Loaded, kFalse);
     }
 }
 
@@ -149,11 +225,15 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
     struct Case {
         const char* name;
         std::function<void(shared::CarConfig&)> spoil;
+        const char* reason;
     } cases[] = {
-        {"version not a digit", [](shared::CarConfig& c) { platform::storeText(c.FileVersion, "X.1"); }},
-        {"logging table count 200", [](shared::CarConfig& c) { c.LoggingTableCount = 200; }},
-        {"negative beacon count", [](shared::CarConfig& c) { c.BeaconCount = -4; }},
-        {"block ending before it starts", [](shared::CarConfig& c) { c.LoggingTable[0].EndPage = 0; }},
+        {"version not a digit", [](shared::CarConfig& c) { platform::storeText(c.FileVersion, "X.1"); },
+         "Version text does not start with a digit"},
+        {"logging table count 200", [](shared::CarConfig& c) { c.LoggingTableCount = 200; },
+         "Invalid logging table count 200"},
+        {"negative beacon count", [](shared::CarConfig& c) { c.BeaconCount = -4; }, "Negative beacon count"},
+        {"block ending before it starts", [](shared::CarConfig& c) { c.LoggingTable[0].EndPage = 0; },
+         "Sample block 0 out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +244,8 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
         const auto result = open(bad, 0, "BAD.DAT");
         EXPECT_FALSE(result.Opened);
         ASSERT_EQ(result.Messages.size(), 2u);
-        EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header"}));
+        EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header " +
+                                                                    path("BAD.DAT") + "\n\n" + c.reason}));
         EXPECT_EQ(result.Messages[1], (UserMessage{"Process header", "Unable to process header"}));
         EXPECT_EQ(outing().Loaded, kTrue);
         EXPECT_EQ(outing().DataFilePath, path("RUN.DAT"));
@@ -178,17 +259,21 @@ TEST_F(OutingOpenTest, LoggedTimeTheSamplesCannotBackIsAHeaderError) {
     struct Case {
         const char* name;
         std::function<void(LoggerDataWriter&)> make;
+        const char* reason = "Logged time beyond the samples the file holds";
     } cases[] = {
         {"logged time at its maximum",
          [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(2147483647); }},
         {"lowest logged time",
-         [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(-2147483647 - 1); }},
-        {"negative logged time", [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(-1); }},
+         [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(-2147483647 - 1); },
+         "Negative logged time"},
+        {"negative logged time", [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(-1); },
+         "Negative logged time"},
         {"negative logged time, beacons ignored",
          [&](LoggerDataWriter& w) {
              session->ProcessBeacon = false;
              w.channel(300, 0, 1, samples).loggedTime(-600);
-         }},
+         },
+         "Negative logged time"},
         {"a minute past the samples",
          [&](LoggerDataWriter& w) { w.channel(300, 0, 1, samples).loggedTime(62000); }},
         {"a second channel too short",
@@ -213,7 +298,8 @@ TEST_F(OutingOpenTest, LoggedTimeTheSamplesCannotBackIsAHeaderError) {
         const auto result = open(w);
         EXPECT_FALSE(result.Opened);
         ASSERT_EQ(result.Messages.size(), 2u);
-        EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header"}));
+        EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header " +
+                                                                    path("RUN.DAT") + "\n\n" + c.reason}));
         EXPECT_EQ(result.Messages[1], (UserMessage{"Process header", "Unable to process header"}));
         EXPECT_EQ(outing().Loaded, kFalse);
     }

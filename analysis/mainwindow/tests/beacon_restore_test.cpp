@@ -75,7 +75,9 @@ TEST_F(BeaconRestoreTest, AFileThatNoLongerReadsIsReportedAndTheLapsStay) {
     };
     const Case cases[] = {
         {"missing", [&] { std::filesystem::remove(path); }, "Unable to open file " + path},
-        {"short", [&] { std::filesystem::resize_file(path, 100); }, core::kHeaderErrorText},
+        {"short", [&] { std::filesystem::resize_file(path, 100); },
+         "Error processing data file header " + path +
+             "\n\nThe file holds 100 of the 16384 bytes of a data file header"},
         // Something at the path that is no file says why, and is never read (a FIFO would wait
         // for a writer).
         {"fifo",
@@ -83,7 +85,7 @@ TEST_F(BeaconRestoreTest, AFileThatNoLongerReadsIsReportedAndTheLapsStay) {
              std::filesystem::remove(path);
              ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
          },
-         "Unable to open file " + path + "\n\n" + path + " is not a regular file"},
+         "Unable to open file " + path + "\n\nNot a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

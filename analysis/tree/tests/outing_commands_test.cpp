@@ -161,7 +161,7 @@ TEST_F(OutingCommands, AReloadFromAPathThatIsNoFileFailsAndLeavesTheOuting) {
         std::string message;
     } cases[] = {
         {dir.file("GONE.DAT"), "File Open: Unable to open file " + dir.file("GONE.DAT")},
-        {fifo, "File Open: Unable to open file " + fifo + "\n\n" + fifo + " is not a regular file"},
+        {fifo, "File Open: Unable to open file " + fifo + "\n\nNot a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

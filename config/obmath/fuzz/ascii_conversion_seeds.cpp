@@ -1,7 +1,8 @@
 // Seeds of the ASCII conversion target: a file that converts (laps, two channels at their own
 // rates), one without an Elapsed Time column, one with fewer rows than its times promise, one
 // whose names never end, quoted names with the plus-minus sign, an empty file, times too large
-// for milliseconds, rows running past the end time, and lines after the rows that end them.
+// for milliseconds, rows running past the end time, lines after the rows that end them, blank
+// lines among the rows, and a file whose only mapped column is the time.
 #include <cstdio>
 #include <string>
 
@@ -48,6 +49,14 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("trailing-zeros.asc", converts + "0,0,0\r\n");
     corpus.add("cut-off-last-row.asc", converts + rows(130).substr(rows(100).size()) + "0.30,1");
     corpus.add("more-rows-then-end.asc", converts + rows(130).substr(rows(100).size()) + "END\r\n");
+    const std::string names = header("1.0") + "Time,Speed,Dist,\r\ns,km/h,m\r\n";
+    const std::string firstRow = rows(1);
+    corpus.add("blank-lines-among-rows.asc", names + rows(40) + "\r\n\r\n" +
+                                                 rows(70).substr(rows(40).size()) + " \t\r\n" +
+                                                 rows(100).substr(rows(70).size()));
+    corpus.add("blank-line-between-rows-1-and-2.asc",
+               names + "\r\n" + firstRow + "\r\n" + rows(100).substr(firstRow.size()));
+    corpus.add("only-time.asc", header("6.0") + "Time,\r\ns\r\n" + rows(300));
 }
 
 }  // namespace fuzzing

@@ -204,7 +204,8 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         }
         return text;
     };
-    const std::string twoColumns = header() + "Time,Engine,\r\nx\r\n" + timeAndEngine(0, 200);
+    const std::string names = header() + "Time,Engine,\r\nx\r\n";
+    const std::string twoColumns = names + timeAndEngine(0, 200);
     struct Case {
         const char* what;
         std::string text;
@@ -231,6 +232,28 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
          "Error converting file\nLine 16 is longer than 131,072 characters"},
         {"a names line longer than a line can be", header() + std::string(200'000, 'N') + ",\r\n" + rows(),
          "Error converting file\nLine 9 is longer than 131,072 characters"},
+        // Elapsed Time gives the laps but is not converted: with every other column skipped no
+        // channel would back the file's times.
+        {"only Elapsed Time mapped", header("6.0") + "Time,Other,\r\nx\r\n" + timeAndEngine(0, 600),
+         "Error converting file\nNo channel to convert"},
+        // A blank line, or a line of blanks, holds no field wherever it stands among the rows.
+        {"a blank line at a lap's first row",
+         names + timeAndEngine(0, 100) + "\r\n" + timeAndEngine(100, 200),
+         "",
+         {1000, 2000}},
+        {"two blank lines among the rows",
+         names + timeAndEngine(0, 50) + "\r\n\r\n" + timeAndEngine(50, 200),
+         "",
+         {1000, 2000}},
+        {"a line of blanks among the rows",
+         names + timeAndEngine(0, 150) + " \t \r\n" + timeAndEngine(150, 200),
+         "",
+         {1000, 2000}},
+        {"a blank line before the first row", names + "\r\n" + timeAndEngine(0, 200), "", {1000, 2000}},
+        {"a blank line between rows 1 and 2",
+         names + timeAndEngine(0, 1) + "\r\n" + timeAndEngine(1, 200),
+         "",
+         {1000, 2000}},
         // The rows run on lines 11 to 210; the line after them ends the data unless it goes on
         // with it.
         {"no trailer", twoColumns, "", {1000, 2000}},
@@ -259,6 +282,10 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         // Whole rows extend the data, a lap that begins among them included; a row that the
         // file ends in before its line end is cut off, whatever its fields.
         {"more whole rows", twoColumns + timeAndEngine(200, 230), "", {1000, 2000, 2300}},
+        {"more whole rows, a blank line after a lap's first",
+         twoColumns + timeAndEngine(200, 201) + "\r\n" + timeAndEngine(201, 230),
+         "",
+         {1000, 2000, 2300}},
         {"a cut-off last row",
          twoColumns + timeAndEngine(200, 230) + "0.30,33",
          "Line 241 is not a row of the data; the rows before it are converted:\n0.30,33",
@@ -270,8 +297,8 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
     };
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // Each case on its own: a failed check ends only its case.
+    const auto check = [&](const Case& c) {
         std::filesystem::remove(dir.path() / "BAD.CNV");
         const auto outcome = convert(writeInput("BAD.ASC", c.text));
         if (std::string_view(c.message).empty()) {
@@ -282,19 +309,24 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         }
         EXPECT_EQ(outcome.written, !c.beacons.empty());
         EXPECT_EQ(std::filesystem::exists(dir.path() / "BAD.CNV"), !c.beacons.empty());
-        if (c.beacons.empty()) continue;
+        if (c.beacons.empty()) return;
         auto bytes = platform::readFile(outcome.outputPath);
         ASSERT_TRUE(bytes.ok());
         auto h = shared::CarConfig::fromBytes(*bytes);
         ASSERT_TRUE(h.ok());
         EXPECT_EQ(h->BeaconCount, static_cast<std::int16_t>(c.beacons.size() - 1));
         for (std::size_t k = 0; k < c.beacons.size(); ++k) EXPECT_EQ(h->BeaconTimes[k], c.beacons[k]) << k;
-        // One engine sample a row, the last one that of the last row taken.
+        // One engine sample a row, each that of its own row.
         const auto samples = convertedSamples(outcome.outputPath);
         ASSERT_EQ(samples.size(), 1u);
         const auto count = static_cast<std::size_t>(c.beacons.back() / 10);
         ASSERT_EQ(samples[0].size(), count);
-        EXPECT_EQ(samples[0].back(), 1000.0f + 10.0f * static_cast<float>(count - 1));
+        for (std::size_t j = 0; j < count; ++j)
+            ASSERT_EQ(samples[0][j], 1000.0f + 10.0f * static_cast<float>(j)) << "sample " << j;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        check(c);
     }
 }
 

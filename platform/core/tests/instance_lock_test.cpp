@@ -48,28 +48,9 @@ std::string outcome(const platform::InstanceLock& lock, bool held) {
 
 // Asks for the lock as the user, in a child process, and gives its outcome.
 std::string outcomeAs(const test_support::OrdinaryUser& user, const char* program) {
-    int out[2];
-    if (::pipe(out) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(out[0]);
-        std::string said = "could not become the user";
-        if (test_support::becomeUser(user)) {
-            const auto lock = platform::acquireInstanceLock(program);
-            said = outcome(lock, true);
-        }
-        (void)!::write(out[1], said.data(), said.size());
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    if (pid > 0) ::waitpid(pid, &status, 0);
-    return said;
+    const auto said = test_support::runAsUser(
+        user, [program] { return outcome(platform::acquireInstanceLock(program), true); });
+    return said ? *said : "could not become the user";
 }
 
 TEST_F(InstanceLockTest, ASecondCopyIsRefusedUntilTheFirstEnds) {
