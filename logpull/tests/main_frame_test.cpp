@@ -16,6 +16,7 @@
 #include "logpull/ui/dialogs.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 
 namespace logpull::ui {
@@ -266,9 +267,10 @@ TEST_F(MainFrameTest, AnUnusableWorkspaceIsSaidAndNeverWrittenOverUnasked) {
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
         if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
-            std::cout << "[  SKIPPED ] " << form.name << ": " << *why << "\n";
+            test_support::saySkippedCase(form.name, *why);
             continue;
         }
+        frame.reset();
         frame = std::make_unique<CMainFrame>(*app);
         const std::size_t earlier = messages.requests().size();
         frame->start();

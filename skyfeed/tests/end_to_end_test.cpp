@@ -242,7 +242,9 @@ TEST_F(EndToEnd, ALockThatCannotBeMadeIsSaidAndTheServerServes) {
     auto server = startServer("beamhub.err");
     ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "beamhub.err");
     const std::string said = readText(setup.dir.path() / "beamhub.err");
-    EXPECT_NE(said.find("Cannot open the lock file " + lockPath.string() + ": No such file or directory."),
+    EXPECT_NE(said.find("Cannot open the lock file " + lockPath.string() + ": it is a link to " +
+                        (setup.dir.path() / "gone" / "beamhub.lock").string() +
+                        ", which cannot be reached (No such file or directory)."),
               std::string::npos)
         << said;
     EXPECT_EQ(said.find("Another instance"), std::string::npos) << said;

@@ -6,6 +6,12 @@
 
 namespace test_support {
 
+void saySkippedCase(const std::string& name, const std::string& reason) {
+    // Not gtest's own "SKIPPED" mark: CTest takes a test whose output holds it for one that did
+    // not run at all, whatever its other cases showed.
+    std::cout << "[ case skipped ] " << name << ": " << reason << std::endl;
+}
+
 void runEachCaseThatCanBeMade(const std::vector<std::string>& names,
                               const std::function<std::string(std::size_t)>& run) {
     std::string skipped;
@@ -17,7 +23,7 @@ void runEachCaseThatCanBeMade(const std::vector<std::string>& names,
             ++ran;
             continue;
         }
-        std::cout << "[  SKIPPED ] " << names[i] << ": " << reason << std::endl;
+        saySkippedCase(names[i], reason);
         skipped += (skipped.empty() ? "" : "; ") + names[i] + ": " + reason;
     }
     if (skipped.empty()) return;

@@ -11,9 +11,13 @@
 
 namespace test_support {
 
+/// Prints that one case of a table could not be made here, and why ("[ case skipped ] name:
+/// reason"), for a test whose other cases run.
+void saySkippedCase(const std::string& name, const std::string& reason);
+
 /// Runs `run(i)` for each case of `names` in order; `run` returns why case i cannot be made
 /// here, or an empty text once it has run it. Every case that could not be made is printed
-/// with its reason ("[  SKIPPED ] name: reason") and kept as the test's property "skipped";
+/// with its reason (saySkippedCase) and kept as the test's property "skipped";
 /// the test is skipped, with every reason, only when no case could run.
 void runEachCaseThatCanBeMade(const std::vector<std::string>& names,
                               const std::function<std::string(std::size_t)>& run);

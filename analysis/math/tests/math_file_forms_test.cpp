@@ -115,7 +115,8 @@ TEST_F(MathFileForms, AnOutingConstantsBlockIsAbsentOnlyWhereTheFileEnds) {
         std::vector<std::uint8_t> bytes = samples;
         bytes.insert(bytes.end(), c.behind.begin(), c.behind.end());
         ASSERT_TRUE(platform::writeFileAtomically(file.string(), bytes).ok());
-        auto block = core::ReadOutingConstantsBlock(file.string(), static_cast<std::int32_t>(samples.size() + 1));
+        auto block =
+            core::ReadOutingConstantsBlock(file.string(), static_cast<std::int32_t>(samples.size() + 1));
         EXPECT_EQ(!block.ok(), c.damaged);
         if (block.ok()) {
             EXPECT_FALSE(block->has_value());

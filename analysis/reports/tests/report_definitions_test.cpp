@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -219,7 +220,7 @@ TEST_F(ReportFileTest, OnlyAMissingFileIsMadeAndAnUnusableOneIsKept) {
         // The file holds no count: one cut short reads as the whole records it still holds.
         if (form.form == test_support::FileForm::CutShort) continue;
         if (auto why = test_support::makeFileForm(path(), form.form, stored)) {
-            std::cout << "[  SKIPPED ] " << form.name << ": " << *why << "\n";
+            test_support::saySkippedCase(form.name, *why);
             continue;
         }
         const auto before = test_support::snapshotFolder(site.ReportDirectory);

@@ -430,7 +430,9 @@ TEST_F(MainWindow, AMathFileWithoutItsHeadingIsReportedAndStartUpGoesOn) {
     auto main = start();
     const auto math = messagesTitled("Load Math");
     ASSERT_EQ(math.size(), 1u);
-    EXPECT_EQ(math[0].text, "Invalid Math definitions file");
+    EXPECT_EQ(math[0].text.toStdString(),
+              "Invalid Math definitions file\nThe file " + folder("MathDirectory") +
+                  "/OBMATH.DEF cannot be used: its first line does not hold \"Onboard Math\".");
     EXPECT_EQ(math[0].icon, platform::ui::Icon::Exclamation);
     EXPECT_TRUE(main->onboardMath().names.empty());
     EXPECT_TRUE(main->carStore().carLoaded());

@@ -438,8 +438,8 @@ TEST_F(OnboardWindows, CancellingTheConversionsProgressLeavesNoOutput) {
     const std::string data = dir.file("DataDirectory");
     {
         std::ofstream out(data + "/RUN.ASC", std::ios::binary);
-        out << "1,\r\n2,\r\nx\r\n0.0,\r\n50.0,\r\nComment,\r\nCar,\r\nTrack,\r\nElapsed Time,\r\nunits\r\n";
-        for (int i = 0; i < 500; ++i) out << i / 10 << "." << i % 10 << "\r\n";
+        out << "1,\r\n2,\r\nx\r\n0.0,\r\n50.0,\r\nComment,\r\nCar,\r\nTrack,\r\nElapsed Time,Speed,\r\nunits,kmh\r\n";
+        for (int i = 0; i < 500; ++i) out << i / 10 << "." << i % 10 << "," << i % 7 << "\r\n";
         std::ofstream earlier(data + "/RUN.CNV", std::ios::binary);
         earlier << "earlier";
     }

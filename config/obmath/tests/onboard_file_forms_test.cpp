@@ -30,7 +30,8 @@ struct OnboardFile {
     std::string good;
     const char* partText;  // the message the reader has always given for a failed read
     // Reads the file: its state, its message (empty when none) and the names it yields.
-    std::function<std::tuple<platform::FileState, std::string, std::vector<std::string>>(const std::string&)> read;
+    std::function<std::tuple<platform::FileState, std::string, std::vector<std::string>>(const std::string&)>
+        read;
     // Writes it as the program's own doing.
     std::function<platform::Status(const std::string&, const platform::FileState&)> writeOwn;
 };
@@ -96,9 +97,8 @@ TEST(OnboardFileForms, AFileCutShortKeepsItsWholeDefinitionsUnderTheirOwnNames) 
     const auto read = config::ReadMathFile(dir.path().string());
     EXPECT_TRUE(read.state.isUnusable());
     EXPECT_EQ(read.definitions.names, std::vector<std::string>{"Rear"});
-    EXPECT_EQ(read.status.message(),
-              "Error loading math definitions\nThe file " + path.string() +
-                  " cannot be used: it ends inside a line: it was cut short.");
+    EXPECT_EQ(read.status.message(), "Error loading math definitions\nThe file " + path.string() +
+                                         " cannot be used: it ends inside a line: it was cut short.");
 }
 
 // The constants editor: OK with nothing changed writes nothing over a file that could not be
@@ -128,7 +128,8 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
     // Confirmed: the regular file is replaced; the link to nothing is still refused by the writer.
     editor.onboard = {{"Gain", "2"}};
     editor.changes = true;
-    const auto st = editor.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Confirmed);
+    const auto st =
+        editor.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Confirmed);
     EXPECT_FALSE(st.ok());
     EXPECT_TRUE(editor.onboardState.isLoaded());
     EXPECT_EQ(config::ReadCarConstants(folder, 1).constants.size(), 1u);
@@ -153,7 +154,8 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
     full.globalCutShort = cut.cutShort;
     const auto whole = test_support::snapshotFolder(dir.path());
     full.changes = true;
-    const auto refused = full.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Own);
+    const auto refused =
+        full.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Own);
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.message().find(global.string()), std::string::npos);
     EXPECT_EQ(test_support::snapshotFolder(dir.path())["CONSTANT.DEF"], whole.at("CONSTANT.DEF"));

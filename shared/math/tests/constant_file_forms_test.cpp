@@ -37,7 +37,8 @@ TEST_F(ConstantFileForms, AFileThatCannotBeUsedIsSaidOnceAndKeptUntilItIsWholeAg
         EXPECT_EQ(text.rfind("Error loading constant definitions\n", 0), 0u) << text;
         EXPECT_EQ(countOf(text, path.string()), 1u) << text;
         // Only whole lines of the file are taken: garbage never becomes a constant.
-        for (const auto& c : load.Constants) EXPECT_NE(good.find(c.Name + " = " + c.Value), std::string::npos);
+        for (const auto& c : load.Constants)
+            EXPECT_NE(good.find(c.Name + " = " + c.Value), std::string::npos);
 
         // The program's own write (an OK with nothing changed) leaves it as it is.
         const auto before = test_support::snapshotFolder(dir);
@@ -52,7 +53,8 @@ TEST_F(ConstantFileForms, AFileThatCannotBeUsedIsSaidOnceAndKeptUntilItIsWholeAg
         EXPECT_TRUE(load.State.isLoaded());
         EXPECT_TRUE(load.Messages.empty());
         EXPECT_EQ(load.Constants.size(), 2u);
-        ASSERT_TRUE(SaveGlobalConstants(setup(), load.Constants, load.State, platform::WriteIntent::Own).ok());
+        ASSERT_TRUE(
+            SaveGlobalConstants(setup(), load.Constants, load.State, platform::WriteIntent::Own).ok());
         EXPECT_EQ(read("CONSTANT.DEF"), good);
     }
 }

@@ -45,7 +45,7 @@ TEST(CaseTable, ACaseThatCannotBeMadeIsNamedWithItsReasonAndTheOthersStillRun) {
     EXPECT_EQ(caught.ran, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(skipsIn(caught.results), 0) << "the test is not skipped while cases ran";
     EXPECT_NE(
-        caught.output.find("[  SKIPPED ] lock file of another user: there is no ordinary user to run as"),
+        caught.output.find("[ case skipped ] lock file of another user: there is no ordinary user to run as"),
         std::string::npos)
         << caught.output;
     EXPECT_EQ(caught.output.find("read-only settings folder"), std::string::npos) << caught.output;
@@ -69,7 +69,7 @@ TEST(CaseTable, EveryCaseRunsWhenEachCanBeMade) {
     runTable({"", "", ""}, caught);
     EXPECT_EQ(caught.ran, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_EQ(caught.results.size(), 0);
-    EXPECT_EQ(caught.output.find("SKIPPED"), std::string::npos) << caught.output;
+    EXPECT_EQ(caught.output.find("case skipped"), std::string::npos) << caught.output;
 }
 
 }  // namespace
