@@ -20,6 +20,7 @@
 #include "shared/telemetry_packets.h"
 #include "shared/car_features.h"
 #include "shared/engine_logbook.h"
+#include "shared/folder_paths.h"
 #include "shared/telemetry_settings.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -334,10 +335,13 @@ SampleOuting sampleOuting() {
 platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path setup = root / "Setup";
     const fs::path data = root / "Data";
-    std::error_code ec;
-    fs::create_directories(setup, ec);
-    fs::create_directories(data, ec);
-    if (ec) return fail(root, ec.message());
+    // Every folder the suite's default settings name, so that what writes into one (a
+    // download into Sample, an extracted setup into Libs) finds it from the first run on.
+    for (const std::string& folder : shared::DefaultFolders(root.string())) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return fail(folder, ec.message());
+    }
 
     // The math channel's name goes into the channel descriptors below.
     if (auto s = writeSampleConstants(setup); !s) return s;

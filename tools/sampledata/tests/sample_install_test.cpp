@@ -11,6 +11,9 @@
 #include <numbers>
 #include <numeric>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
 #include "beamhub/radio_server.h"
@@ -763,6 +766,56 @@ TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScale) {
         scaled.push_back(name(axis));
     }
     EXPECT_EQ(scaled, (std::vector<std::string>{"System Speed", "Throttle", "Brake Press", "RPM"}));
+}
+
+// The command that writes the sample: --help prints its usage, and any other argument that
+// begins with "-" is refused with it; neither makes anything. A folder gets the whole install
+// (in that folder, wherever the install folder of the run is), with every folder its settings
+// name: Sample, where the download program writes until config has saved its folders, and
+// Libs, where it extracts a logger's setup.
+TEST_F(SampleInstallTest, TheCommandInstallsIntoAFolderOnlyAndTellsItsUsage) {
+    const QString program = QString::fromLocal8Bit(std::getenv("QUORVANE_BUILD_DIR")) + "/bin/sampledata";
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* says;  // on standard output when it succeeds, else on standard error
+        bool installs;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: sampledata <install folder>", false},
+        {{"-h"}, 2, "sampledata: unknown option -h\nusage: sampledata", false},
+        {{"--force", "install"}, 2, "sampledata: unknown option --force\nusage: sampledata", false},
+        {{"install", "--radio"}, 2, "usage: sampledata", false},
+        {{"--telemetry-port", "install"}, 2, "usage: sampledata", false},
+        {{"install"}, 0, "Sample install folder ready: install", true},
+        {{"install", "--radio-port", "/dev/ttyUSB0"}, 0, "Sample install folder ready: install", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        test_support::ScratchDir work;
+        QProcess command;
+        command.setWorkingDirectory(QString::fromStdString(work.str()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QUORVANE_SETTINGS");  // the install folder's own settings
+        env.insert("QUORVANE_HOME", QString::fromStdString(m_scratch.file("elsewhere")));
+        command.setProcessEnvironment(env);
+        command.start(program, c.arguments);
+        ASSERT_TRUE(command.waitForFinished(60000));
+        EXPECT_EQ(command.exitCode(), c.exitCode);
+        const QByteArray said =
+            c.exitCode == 0 ? command.readAllStandardOutput() : command.readAllStandardError();
+        EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
+        std::vector<std::string> made;
+        for (const auto& entry : fs::directory_iterator(work.path())) made.push_back(entry.path().filename());
+        EXPECT_EQ(made, c.installs ? std::vector<std::string>{"install"} : std::vector<std::string>{});
+        if (!c.installs) continue;
+        const fs::path root = work.path() / "install";
+        for (const char* folder :
+             {"Data", "Data/Telem", "Setup", "Track", "Reports", "Sample", "Maps", "Libs", "Math"})
+            EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
+        EXPECT_TRUE(fs::is_regular_file(root / "settings.db"));
+        EXPECT_FALSE(fs::exists(m_scratch.file("elsewhere")));
+    }
 }
 
 TEST_F(SampleInstallTest, GlobalConstantsHoldTheSampleCarsWheelAndTopGear) {
