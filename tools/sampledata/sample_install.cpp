@@ -448,11 +448,11 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
         if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / kSampleOutingFile).string());
             !st)
             return st;
-        // The first flying lap with its throttle, brake pressure, engine speed, lateral G and
-        // road speed. The channel read last becomes the axis channel: the road speed takes the
-        // scale beside the graph, the first three others the value axes, so lateral G is the
-        // trace without a scale.
-        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,005,003,"); !st) return st;
+        // The first flying lap with its throttle, brake pressure, engine speed and road speed,
+        // in increasing channel order as the program's own close writes them. The channel read
+        // last becomes the axis channel: the road speed, the highest of the four, takes the
+        // scale beside the graph at every start, the other three the value axes.
+        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,"); !st) return st;
     }
     // The outing tree down the left, the time graph beside it and the track map below the
     // graph, in twips of the main window's client area as it first opens.

@@ -722,50 +722,59 @@ TEST_F(SampleInstallTest, TheLastStateOpensTheSampleWithItsWindowsTiled) {
     }
 }
 
-// The analysis program's first time graph: the restored lap shows five channels, one more
-// than a graph has scales for (the axis channel's beside the graph and three value axes). The
-// road speed is the axis channel, so it has its scale; the others are scaled in channel order.
-TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScale) {
+// The analysis program's first time graph: the restored lap shows four channels, as many as
+// a graph has scales for (the axis channel's beside the graph and three value axes). The road
+// speed is the axis channel, so it has its scale; the others are scaled in channel order. The
+// program's close writes the last state back and its next start restores it: the road speed
+// stays the axis channel however often the program starts again.
+TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScaleAtEveryStart) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
     auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
     ASSERT_TRUE(store.ok());
     ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, m_root).ok());
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::mainwindow::LastStateSteps steps;
-    steps.OpenOutingFile = [&session](const std::string& path) {
-        analysis::core::OutingOpenServices services;
-        return analysis::core::OpenOutingFile(session, path, services).Opened;
-    };
-    analysis::mainwindow::ReadLastState(**store, session, steps);
-    const analysis::core::FolderRecord& folder = session.Folders[0];
-    const analysis::core::OutingRecord& outing = folder.Outings[0];
-    ASSERT_TRUE(outing.Loaded);
-    ASSERT_EQ(outing.CurrentLap, 1);
-    const auto name = [&outing](std::int16_t c) {
-        return std::string(platform::trimRight(
-            platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ChannelName)));
-    };
-    std::vector<std::string> shown;
-    const auto& lap = outing.Laps[1];
-    for (std::size_t c = 0; c < lap.Channels.size(); ++c) {
-        if (lap.Channels[c].Shown) shown.push_back(name(static_cast<std::int16_t>(c)));
-    }
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"Throttle", "Brake Press", "RPM", "System Speed", "Lateral G"}));
+    const std::string written = (*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        analysis::core::AnalysisSession session;
+        session.SetupDirectory = (m_root / "Setup").string();
+        analysis::mainwindow::LastStateSteps steps;
+        steps.OpenOutingFile = [&session](const std::string& path) {
+            analysis::core::OutingOpenServices services;
+            return analysis::core::OpenOutingFile(session, path, services).Opened;
+        };
+        analysis::mainwindow::ReadLastState(**store, session, steps);
+        const analysis::core::FolderRecord& folder = session.Folders[0];
+        const analysis::core::OutingRecord& outing = folder.Outings[0];
+        ASSERT_TRUE(outing.Loaded);
+        ASSERT_EQ(outing.CurrentLap, 1);
+        const auto name = [&outing](std::int16_t c) {
+            return std::string(platform::trimRight(
+                platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ChannelName)));
+        };
+        std::vector<std::string> shown;
+        const auto& lap = outing.Laps[1];
+        for (std::size_t c = 0; c < lap.Channels.size(); ++c) {
+            if (lap.Channels[c].Shown) shown.push_back(name(static_cast<std::int16_t>(c)));
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"Throttle", "Brake Press", "RPM", "System Speed"}));
 
-    analysis::plot::PlotGlobals globals;
-    const shared::Palette palette{};
-    const analysis::plot::PlotContext context(session, globals, palette);
-    std::vector<std::string> scaled{name(folder.CurrentChannel)};
-    std::array<std::int16_t, 3> axes{-1, -1, -1};
-    for (auto& axis : axes) {
-        std::int16_t slot = 0, lapIndex = 0;
-        axis = analysis::plot::FindFirstTrace(context, axes, slot, lapIndex);
-        ASSERT_GE(axis, 0);
-        scaled.push_back(name(axis));
+        analysis::plot::PlotGlobals globals;
+        const shared::Palette palette{};
+        const analysis::plot::PlotContext context(session, globals, palette);
+        std::vector<std::string> scaled{name(folder.CurrentChannel)};
+        std::array<std::int16_t, 3> axes{-1, -1, -1};
+        for (auto& axis : axes) {
+            std::int16_t slot = 0, lapIndex = 0;
+            axis = analysis::plot::FindFirstTrace(context, axes, slot, lapIndex);
+            ASSERT_GE(axis, 0);
+            scaled.push_back(name(axis));
+        }
+        EXPECT_EQ(scaled, (std::vector<std::string>{"System Speed", "Throttle", "Brake Press", "RPM"}));
+
+        // The close: what it writes is what the sample wrote.
+        ASSERT_TRUE(analysis::mainwindow::SaveLastState(**store, session).ok());
+        EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1"), written);
     }
-    EXPECT_EQ(scaled, (std::vector<std::string>{"System Speed", "Throttle", "Brake Press", "RPM"}));
 }
 
 // The command that writes the sample: --help prints its usage, and any other argument that
