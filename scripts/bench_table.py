@@ -12,7 +12,9 @@ each reference's median and the ratio, and "load_1min" the machine's load when i
 The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (with the tests on: some link their
 support). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
 can be had, the load is in the table. A program's results keep only the benchmarks it still
-holds. For a table of one run, remove the results folder first, then run without an action:
+holds, and the table is written only from a build that holds every program with results (so
+not from the test command's build, which has no benchmarks). For a table of one run, remove the
+results folder first, then run without an action:
 
   rm -rf BUILD/bench-results && scripts/bench_table.py --build BUILD
 """
@@ -193,7 +195,29 @@ def rows_of(program, report):
     return rows
 
 
+def unusable_build(build, results):
+    """Why the table cannot be written from this build's results, or None when it can. The table
+    shows only what the build's benchmark programs ran: each program tells which benchmarks it
+    still holds, so results whose program is not in the build (a build without benchmarks, such
+    as the test command's) could be stale rows."""
+    built = [name for name in BENCHMARKS if (build / "bin" / name).exists()]
+    if not built:
+        return (f"{build} is not a benchmark build (configure it with -DQUORVANE_BUILD_BENCH=ON, "
+                "or name one with --build)")
+    missing = [name for name in BENCHMARKS if (results / f"{name}.json").exists() and name not in built]
+    if missing:
+        return f"{build} does not hold {', '.join(missing)}, whose results in {results} could be stale"
+    if not any((results / f"{name}.json").exists() for name in built):
+        return f"no results in {results}: run the benchmarks first"
+    return None
+
+
 def table(build, results, out):
+    """Writes the table; False, leaving it as it was, when the build's results cannot make it."""
+    refused = unusable_build(build, results)
+    if refused:
+        print(f"{refused}; {out} is left as it was", file=sys.stderr)
+        return False
     header = ["Program", "Benchmark", "What it measures", "Path (median)", "Reference", "Reference (median)",
               "Path / reference", "Load (1 min)", "Other figures"]
     rows = []
@@ -203,10 +227,9 @@ def table(build, results, out):
         if not path.exists():
             continue
         report = json.loads(path.read_text())
-        program = build / "bin" / name
-        if program.exists():
-            # Results of benchmarks the program no longer holds are left out.
-            report["benchmarks"] = current_only(report.get("benchmarks", []), listed_benchmarks(program))
+        # Results of benchmarks the program no longer holds are left out.
+        current = listed_benchmarks(build / "bin" / name)
+        report["benchmarks"] = current_only(report.get("benchmarks", []), current)
         context = report.get("context", {})
         machine = machine or f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz"
         rows += rows_of(name, report)
@@ -231,6 +254,7 @@ def table(build, results, out):
         lines.append("| " + " | ".join(str(c).replace("|", "/") for c in row) + " |")
     write_whole(out, "\n".join(lines) + "\n")
     print(f"wrote {out} ({len(rows)} rows)")
+    return True
 
 
 def main():
@@ -246,8 +270,8 @@ def main():
     failed = []
     if args.action in ("run", "all"):
         failed = run(args.build, results, args.benchmarks or BENCHMARKS, args.filter)
-    if args.action in ("table", "all"):
-        table(args.build, results, args.out)
+    if args.action in ("table", "all") and not table(args.build, results, args.out):
+        failed.append("table")
     if failed:
         print("failed: " + ", ".join(failed), file=sys.stderr)
         return 1

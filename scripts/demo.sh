@@ -30,8 +30,15 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     display=1
 fi
 started=()  # the programs the user closes
-helpers=()  # emulator, feeder, radio server and telemetry view: they go with the programs
+helpers=()  # emulator, feeder and telemetry view: they go with the programs
+beamhub_pid=""
 cleanup() {
+    # beamhub first, and only once it has ended the feeder behind its serial port: a port that
+    # closes under it is a read error it reports.
+    if [ -n "$beamhub_pid" ]; then
+        kill "$beamhub_pid" 2>/dev/null || true
+        wait "$beamhub_pid" 2>/dev/null || true
+    fi
     for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -124,7 +131,7 @@ if [ -n "$radio_port" ]; then
     else
         QT_QPA_PLATFORM=offscreen "$build/bin/beamhub" &
     fi
-    helpers+=($!)
+    beamhub_pid=$!
     if [ $display -eq 0 ] && [ -n "${watcher:-}" ]; then
         wait "$watcher" || true
     fi

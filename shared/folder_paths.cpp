@@ -73,9 +73,11 @@ FolderPaths DefaultFolderPaths() {
     return paths;
 }
 
-std::vector<std::string> DefaultFolders() {
+std::vector<std::string> DefaultFolders() { return DefaultFolders(platform::installRoot()); }
+
+std::vector<std::string> DefaultFolders(std::string_view installFolder) {
     std::vector<std::string> out;
-    for (const char* f : kDefaultFolders) out.push_back(platform::mapWindowsPath(f));
+    for (const char* f : kDefaultFolders) out.push_back(platform::mapWindowsPath(f, installFolder));
     return out;
 }
 

@@ -44,6 +44,8 @@ FolderPaths DefaultFolderPaths();
 
 /// The suite's default folders in the order they are created, parents first.
 std::vector<std::string> DefaultFolders();
+/// The same folders in another install folder than this run's.
+std::vector<std::string> DefaultFolders(std::string_view installFolder);
 
 /// Reads the ten settings (an absent one gives its default, a present one its text, even
 /// empty), then creates each default folder that DirectoryExists does not find. A folder

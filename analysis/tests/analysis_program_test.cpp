@@ -93,6 +93,32 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active"), "False");
 }
 
+// The run command's sample, started, ended and started again, three times: each close writes
+// the last state as the sample wrote it, shown channels in increasing order, so the road speed,
+// the channel restored last, stays the first time graph's axis channel at every start.
+TEST(AnalysisProgram, TheSamplesLastStateComesBackAsItWasAfterEachRestart) {
+    SampleStore sample;
+    auto store = platform::SettingsStore::open(sample.settingsPath);
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, sample.home));
+    constexpr const char* kOuting = "Analysis\\LastState\\F0\\Outing0";
+    const std::string written = (*store)->getString(kOuting, "Lap001,-1");
+    const std::string outing = (*store)->getString(kOuting, "FileName");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        // The restore reopens the outing, which puts it on the recent-file list again.
+        ASSERT_TRUE((*store)->deleteSection("Analysis\\RecentFiles"));
+        test_support::ProgramProcess program(ANALYSIS_PROGRAM, sample.home, sample.settingsPath);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(test_support::waitUntil(
+            [&] { return (*store)->getString("Analysis\\RecentFiles", "RecentFile1") == outing; }, 20000))
+            << program.errorText();
+        EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+        EXPECT_EQ((*store)->getString(kOuting, "FileName"), outing);
+        EXPECT_EQ((*store)->getString(kOuting, "Lap001,-1", "absent"), written);
+    }
+}
+
 TEST(AnalysisProgram, WithoutTheDescriptorFileEndsAndKeepsTheStoredState) {
     test_support::ScratchDir dir;
     const std::string home = dir.file("home");

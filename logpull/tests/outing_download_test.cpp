@@ -416,40 +416,70 @@ TEST_F(DownloadTest, EmptyRegionsAddNothingAndDoNotStepTheProgress) {
 // The run command's logger logs its next outing on each configuration it receives. Whatever
 // command looked after it before, the next download holds the one outing it logged: the
 // header's logged time and beacons are the outing's and each block holds the samples its rate
-// gives over that time, no more.
+// gives over that time, no more. A logger that holds no outing logs one on a configuration
+// only: the log book reset writes a header with the logging state as cleared as a
+// configuration's, and still nothing is logged.
 TEST_F(DownloadTest, AfterEachMaintenanceCommandTheDownloadedHeaderAgreesWithItsData) {
     const shared::CarConfig outing = logger.headerCopy();
     logger.logOnEachConfiguration(logger.heldOuting());
     std::vector<std::uint8_t> data;
     for (const auto& block : logged) data.insert(data.end(), block.begin(), block.end());
+    shared::CarConfig nothingLogged = outing;
+    nothingLogged.LoggedTime = 0;
+    nothingLogged.BeaconCount = 0;
+    nothingLogged.BeaconTimes = {};
+    const std::vector<std::vector<std::uint8_t>> noBlocks(logged.size());
+    const auto resetLogbook = [&] { return ResetLogbook(*device, prompts, {2026, 6, 14, 16, 0, 0, 0}); };
+    const auto sendConfig = [&] { return OnSendConfig(*device, prompts, *store, carRecord); };
+    enum class Held { Outing, Nothing };
     struct Case {
         const char* command;
         std::function<bool()> run;
+        Held held;
+        bool logged;  // the logger holds an outing afterwards
     };
     const Case cases[] = {
-        {"Reset Logbook",
-         [&] {
-             return ResetLogbook(*device, prompts, {2026, 6, 14, 16, 0, 0, 0});
-         }},
+        {"Reset Logbook", resetLogbook, Held::Outing, true},
         {"Protect Data",
-         [&] { return store->saveInt(settings::kSettings, settings::kPreserveBuffer, 1).ok(); }},
+         [&] { return store->saveInt(settings::kSettings, settings::kPreserveBuffer, 1).ok(); }, Held::Outing,
+         true},
         {"Session Data",
          [&] {
              auto block = ReadSessionData(*device, prompts);
              if (!block) return false;
              block->apply({3, 4, 5, 1});
              return WriteSessionData(*device, prompts, *block);
-         }},
-        {"Extract Setup", [&] { return ExtractSetup(*device, prompts, (dir / "extract.stp").string()); }},
+         },
+         Held::Outing, true},
+        {"Extract Setup", [&] { return ExtractSetup(*device, prompts, (dir / "extract.stp").string()); },
+         Held::Outing, true},
         {"Start Logger",
-         [&] { return StartLogger(*device, prompts, true) && StartLogger(*device, prompts, false); }},
-        {"Send Config", [&] { return OnSendConfig(*device, prompts, *store, carRecord); }},
+         [&] { return StartLogger(*device, prompts, true) && StartLogger(*device, prompts, false); },
+         Held::Outing, true},
+        {"Send Config", sendConfig, Held::Outing, true},
+        {"Reset Logbook on an empty logger", resetLogbook, Held::Nothing, false},
+        {"Send Config on an empty logger", sendConfig, Held::Nothing, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         ASSERT_TRUE(store->saveInt(settings::kSettings, settings::kPreserveBuffer, 0).ok());
-        logger.holdOuting(outing, logged);
+        if (c.held == Held::Outing) {
+            logger.holdOuting(outing, logged);
+        } else {
+            logger.holdOuting(nothingLogged, noBlocks);
+        }
+        const std::int16_t outingNumber = logger.headerCopy().OutingNumber;
+        prompts.messages.clear();
         ASSERT_TRUE(c.run()) << (prompts.messages.empty() ? "" : prompts.messages.back());
+        if (c.held == Held::Nothing) {
+            EXPECT_EQ(logger.headerCopy().OutingNumber, outingNumber + (c.logged ? 1 : 0));
+        }
+        if (!c.logged) {
+            EXPECT_EQ(logger.headerCopy().LoggedTime, 0);
+            EXPECT_FALSE(download());
+            EXPECT_EQ(prompts.messages, std::vector<std::string>{"LCU has no data to download"});
+            continue;
+        }
         ASSERT_TRUE(download()) << (prompts.messages.empty() ? "" : prompts.messages.back());
         const auto file = readAll(path);
         ASSERT_GE(file.size(), kHeaderSize);

@@ -51,14 +51,16 @@ std::string installRoot() {
     return std::string(user && *user ? user : ".") + "/Quorvane";
 }
 
-std::string mapWindowsPath(std::string_view path) {
+std::string mapWindowsPath(std::string_view path) { return mapWindowsPath(path, installRoot()); }
+
+std::string mapWindowsPath(std::string_view path, std::string_view installFolder) {
     std::string out = withSlashes(path);
     const std::string_view text(out);
     const std::size_t n = kWindowsRoot.size();
     const bool underRoot = text.size() >= n && equalNoCase(text.substr(0, n), kWindowsRoot) &&
                            (text.size() == n || text[n] == '/');
     if (underRoot) {
-        return installRoot() + out.substr(kWindowsRoot.size());
+        return std::string(installFolder) + out.substr(kWindowsRoot.size());
     }
     return out;
 }

@@ -20,6 +20,8 @@ std::string userConfigFolder();
 /// A path as written on Windows, made a path of this system: a leading "C:\Quorvane" (any
 /// case, followed by "\" or the end) becomes installRoot(); every "\" becomes "/".
 std::string mapWindowsPath(std::string_view path);
+/// The same with `installFolder` in place of installRoot().
+std::string mapWindowsPath(std::string_view path, std::string_view installFolder);
 
 /// The path of an existing file or folder whose components match the given ones without
 /// regard to case (the exact name is preferred); the path unchanged when nothing matches.

@@ -1,7 +1,6 @@
 #include "platform/ui/url_opener.h"
 
 #include <QDesktopServices>
-#include <QStandardPaths>
 
 namespace platform::ui {
 namespace {
@@ -16,19 +15,9 @@ std::function<bool(const QUrl&)>& installedOpener() {
 
 bool openUrl(const QUrl& url) {
     if (const auto& opener = installedOpener()) return opener(url);
-    // The desktop looks for its launcher afresh and warns on every link it cannot open; the
-    // programs decide once and then fall back on their own help window without a word.
-    static const bool launcherFound = !linkLauncher().isEmpty();
-    return launcherFound && QDesktopServices::openUrl(url);
-}
-
-QString linkLauncher() {
-    // The programs the desktop services try, in their order.
-    for (const char* name : {"xdg-open", "google-chrome", "firefox", "mozilla", "opera"}) {
-        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty()) return found;
-    }
-    return {};
+    // The desktop knows its own ways to open a link (its opener, $BROWSER, the desktop's own
+    // command): it alone decides whether it can.
+    return QDesktopServices::openUrl(url);
 }
 
 ScopedUrlOpener::ScopedUrlOpener(bool opens)

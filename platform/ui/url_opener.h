@@ -12,13 +12,7 @@
 namespace platform::ui {
 
 /// Opens the link with the desktop's program for it; false when nothing on this desktop opens it.
-/// Whether anything does is decided once, by `linkLauncher`, so a desktop without one is not
-/// asked (and warns of nothing) at each link.
 bool openUrl(const QUrl& url);
-
-/// The program on the search path through which the desktop opens files and links: its opener
-/// ("xdg-open") or, without one, a web browser the desktop falls back on. Empty when there is none.
-QString linkLauncher();
 
 /// Puts an opener in place of the desktop while it lives and restores the one before; it
 /// records every link and answers as told.

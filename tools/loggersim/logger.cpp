@@ -5,6 +5,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "shared/car_config.h"
+#include "shared/engine_logbook.h"
 
 namespace loggersim {
 
@@ -58,6 +59,12 @@ bool loggingStateCleared(const shared::CarConfig& h) {
         if (!e || e->StartOffset != e->EndOffset || e->StartPage != e->EndPage) return false;
     }
     return true;
+}
+
+// When the engine log book was last reset (0x88, a file time in two halves).
+std::array<std::int32_t, 2> logbookResetTime(const shared::CarConfig& h) {
+    using Total = shared::EngineLogbookTotal;
+    return {h.EngineLogbookTotals[Total::kStartTimeLow], h.EngineLogbookTotals[Total::kStartTimeHigh]};
 }
 
 void placeAt(shared::LoggingTableEntry& e, bool start, std::size_t position) {
@@ -266,12 +273,18 @@ Answer Logger::bulkWrite(std::span<const std::uint8_t> payload) {
         const bool wholeHeader = m_writeTarget == WriteTarget::Data &&
                                  m_writePosition == shared::CarConfig::kLoggerHeadSize &&
                                  payload.size() == kPageSize - shared::CarConfig::kLoggerHeadSize;
+        const auto heldResetTime = logbookResetTime(headerRecord());
         for (std::size_t i = 0; i < payload.size() && m_writePosition + i < target.size(); ++i) {
             target[m_writePosition + i] = payload[i];
         }
         m_writePosition += payload.size();
-        // The log book reset writes the whole header back too, but keeps the outing held.
-        m_configurationReceived = wholeHeader && loggingStateCleared(headerRecord());
+        // The log book reset writes the whole header back too, with the logging state as the
+        // logger held it: on a logger that holds no outing that state is cleared as a
+        // configuration's is. What tells them apart is the reset's time: the reset puts a new
+        // one, a configuration carries the logger's own over.
+        const shared::CarConfig written = headerRecord();
+        m_configurationReceived =
+            wholeHeader && loggingStateCleared(written) && logbookResetTime(written) == heldResetTime;
         break;
     }
     }

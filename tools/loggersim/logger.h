@@ -126,8 +126,10 @@ public:
     /// After each configuration it receives the logger logs its next outing on it, as though
     /// the car had run again: the outing given here logged through the new logging table,
     /// with its logged time and beacons, and the outing number counted on. A configuration is
-    /// the whole header written behind the state block with the logging state cleared and
-    /// every region empty; a header written back with its outing (the log book reset) is none.
+    /// the whole header written behind the state block with the logging state cleared, every
+    /// region empty and the log book's reset time as the logger held it. The log book reset
+    /// writes the header back with a new reset time, so it is none, also on a logger that
+    /// holds no outing.
     void logOnEachConfiguration(Recording outing);
 
 private:

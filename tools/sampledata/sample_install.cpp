@@ -20,6 +20,7 @@
 #include "shared/telemetry_packets.h"
 #include "shared/car_features.h"
 #include "shared/engine_logbook.h"
+#include "shared/folder_paths.h"
 #include "shared/telemetry_settings.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
@@ -339,10 +340,13 @@ SampleOuting sampleOuting() {
 platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path setup = root / "Setup";
     const fs::path data = root / "Data";
-    std::error_code ec;
-    fs::create_directories(setup, ec);
-    fs::create_directories(data, ec);
-    if (ec) return fail(root, ec.message());
+    // Every folder the suite's default settings name, so that what writes into one (a
+    // download into Sample, an extracted setup into Libs) finds it from the first run on.
+    for (const std::string& folder : shared::DefaultFolders(root.string())) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec) return fail(folder, ec.message());
+    }
 
     // The math channel's name goes into the channel descriptors below.
     if (auto s = writeSampleConstants(setup); !s) return s;
@@ -449,11 +453,11 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
         if (auto st = store.saveString(kOuting, "FileName", (root / "Data" / kSampleOutingFile).string());
             !st)
             return st;
-        // The first flying lap with its throttle, brake pressure, engine speed, lateral G and
-        // road speed. The channel read last becomes the axis channel: the road speed takes the
-        // scale beside the graph, the first three others the value axes, so lateral G is the
-        // trace without a scale.
-        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,005,003,"); !st) return st;
+        // The first flying lap with its throttle, brake pressure, engine speed and road speed,
+        // in increasing channel order as the program's own close writes them. The channel read
+        // last becomes the axis channel: the road speed, the highest of the four, takes the
+        // scale beside the graph at every start, the other three the value axes.
+        if (auto st = store.saveString(kOuting, "Lap001,-1", "000,001,002,003,"); !st) return st;
     }
     // The outing tree down the left, the time graph beside it and the track map below the
     // graph, in twips of the main window's client area as it first opens.

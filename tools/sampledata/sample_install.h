@@ -31,7 +31,8 @@ inline constexpr std::string_view kTopGearRatioName = "Top Gear Ratio";
 inline constexpr std::string_view kSpeedKmhName = "Speed kmh";
 inline constexpr std::string_view kSpeedKmhMath = "System Speed * 1.609344";
 
-/// Writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, the global constants
+/// Makes the folders the suite's default folder settings name (Sample, Libs, ... below the
+/// folder) and writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, the global constants
 /// Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT, the report
 /// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of the corners)
 /// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
@@ -63,8 +64,9 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
                                      std::uint16_t telemetryPort = kSampleTelemetryPort);
 
 /// Makes the analysis program open the sample outing at its next start: a last state of
-/// folder 0 holding Data/SAMPLE01.DAT with its first flying lap and five channels shown in its
-/// time graph with the road speed its axis channel, the outing tree, the time graph and the
+/// folder 0 holding Data/SAMPLE01.DAT with its first flying lap and four channels shown in its
+/// time graph with the road speed its axis channel (also after the program wrote the state
+/// back at its close), the outing tree, the time graph and the
 /// track window tiled, the sample circuit's map as its track, and folder 0 taking new
 /// downloads. Stored values are kept as they are.
 platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const std::filesystem::path& root);

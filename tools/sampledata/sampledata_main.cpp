@@ -3,6 +3,8 @@
 // QUORVANE_SETTINGS names, else settings.db in the install folder, never the user's own.
 // --radio-port names the radio receiver's serial port.
 // sampledata --telemetry-port: prints the UDP port the settings QUORVANE_SETTINGS names send to.
+// sampledata --help: prints the usage. Any other argument beginning with "-" is refused, so a
+// mistyped option never becomes an install folder ("./-name" names a folder of such a name).
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +23,24 @@ std::string sampleSettingsPath(const char* installFolder) {
     return installFolder ? std::string(installFolder) + "/settings.db" : std::string();
 }
 
+constexpr const char* kUsage =
+    "usage: sampledata <install folder> [--radio-port PATH] | --telemetry-port | --help\n";
+
+bool isOption(const char* arg) { return arg[0] == '-'; }
+
+bool isKnownOption(const char* arg) {
+    for (const char* option : {"--help", "--telemetry-port", "--radio-port"})
+        if (std::strcmp(arg, option) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc == 2 && std::strcmp(argv[1], "--telemetry-port") == 0) {
         const std::string path = sampleSettingsPath(nullptr);
         if (path.empty()) {
@@ -37,10 +54,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string radioPort;
-    if (argc == 4 && std::strcmp(argv[2], "--radio-port") == 0) {
-        radioPort = argv[3];
-    } else if (argc != 2) {
-        std::fprintf(stderr, "usage: sampledata <install folder> [--radio-port PATH] | --telemetry-port\n");
+    const bool withPort = argc == 4 && std::strcmp(argv[2], "--radio-port") == 0;
+    if (withPort) radioPort = argv[3];
+    if ((argc != 2 && !withPort) || isOption(argv[1])) {
+        if (argc >= 2 && isOption(argv[1]) && !isKnownOption(argv[1]))
+            std::fprintf(stderr, "sampledata: unknown option %s\n", argv[1]);
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (auto s = sampledata::writeSampleInstall(argv[1]); !s) {

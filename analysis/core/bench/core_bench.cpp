@@ -181,10 +181,14 @@ std::vector<float> lapSamples() {
 // ---- benchmarks ----
 
 // The open beside the same system calls made alone; argument 1: the outing whose channel 0 is
-// its distance, so the open also reads the distance at each beacon (reads of its own).
+// its distance, so the open also reads the distance at each beacon: an fstat and the reads'
+// submission to the kernel's queue, which the reference leaves out, as its name and the label
+// say.
 void BM_OpenOuting(benchmark::State& state) {
     state.SetLabel(state.range(0) != 0
-                       ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel"
+                       ? "open of a 66.8 MB outing (128 channels, 40 laps) with its Distance channel; the "
+                         "reference leaves out an fstat and the io_uring submission of the distance reads at "
+                         "the beacons"
                        : "open of a 66.8 MB outing (128 channels, 40 laps) without a Distance channel");
     auto& b = bench();
     const bool distance = state.range(0) != 0;
@@ -200,7 +204,7 @@ void BM_OpenOuting(benchmark::State& state) {
     for (auto _ : state) {
         timing.round(
             {{"path", [&] { benchmark::DoNotOptimize(OpenOutingFile(session, file, b.services).Opened); }},
-             {"same_system_calls", [&] {
+             {distance ? "system_calls_but_the_distance_reads" : "same_system_calls", [&] {
                   openSystemCalls(file, descriptors, header);
                   benchmark::DoNotOptimize(header.data());
               }}});

@@ -2,19 +2,20 @@
 // FFTW's single-precision transforms of the same samples into the same magnitudes, in the same
 // rounds: the complex transform (the work the program does: N complex points) and the
 // real-input transform (half that work), each with a plan made ahead (the transform alone) and
-// planned for each call (as the program builds its tables for each call). Beside them, the floor
-// the exact order allows: the program's own transform with its tables made ahead, the same bits
-// as the path (checked). This file is built with the numeric flags of the program's transform,
-// so FFTW's magnitudes are computed as the path's are.
+// planned for each call (as the program builds its tables for each call). FFTW is the
+// reference. Beside them, a part of the path: the program's own transform with its tables made
+// ahead, the same bits as the path (checked), so its ratio tells what building the tables for
+// each call costs and nothing more. This file is built with the numeric flags of the program's
+// transform, so FFTW's magnitudes are computed as the path's are.
 //
 // What bit-exactness costs: the program's transform keeps the single-precision order of its
 // definition, every butterfly of every stage rounded to floats in turn on N complex points, so
 // that its magnitudes are the same bits on every machine. That order rules out the real-input
-// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds. The ratio
-// of "exact_order_tables_ahead" to "fftw_complex_ahead" (both a transform alone) is what the
-// exact order costs beside the fastest transform of the same kind, and to "fftw_real_ahead" what
-// it costs beside the fastest of any kind; the path's ratio to "exact_order_tables_ahead" is
-// what building the tables for each call costs.
+// transform (it forms other sums), FFTW's mixed radices and its fused multiply-adds, and no
+// faster transform in that order is known to set beside it. The ratio of the part
+// "transform_tables_ahead" to "fftw_complex_ahead" (both a transform alone) is what the exact
+// order costs beside the fastest transform of the same kind, and to "fftw_real_ahead" what it
+// costs beside the fastest of any kind.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -103,7 +104,9 @@ private:
 };
 
 void BM_Spectrum(benchmark::State& state) {
-    state.SetLabel("amplitude spectrum of 16,384 samples, tables built for the call");
+    state.SetLabel(
+        "amplitude spectrum of 16,384 samples, tables built for the call; no faster transform in its "
+        "bit-exact order is known, FFTW is the reference");
     const std::vector<float> x = signal();
     std::vector<float> out(kLength / 2 + 1);
     std::vector<float> reference(kLength / 2 + 1);
@@ -122,7 +125,7 @@ void BM_Spectrum(benchmark::State& state) {
                            analysis::spectrum::amplitudeSpectrum(x, out);
                            benchmark::DoNotOptimize(out.data());
                        }},
-                      {"exact_order_tables_ahead",
+                      {"part_transform_tables_ahead",
                        [&] {
                            analysis::spectrum::amplitudeSpectrumWithTables(x, cosine, sine, exact);
                            benchmark::DoNotOptimize(exact.data());

@@ -160,21 +160,52 @@ TEST_F(HelpFileTest, WithoutABrowserTheHelpOpensInItsOwnWindow) {
     window->close();
 }
 
-// The programs decide themselves whether the desktop can open a link, by the launcher on the
-// search path, so a desktop without one is never asked.
-TEST(LinkLauncher, IsTheDesktopOpenerOrABrowserOnThePath) {
+// What a desktop registers for a kind of link (its mail program, its browser), as
+// QDesktopServices hands it the links.
+class DesktopHandler : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// The desktop alone decides whether it can open a link, by whatever ways it has: one that has
+// a mail program but no opener or browser on the search path opens the support mail and the
+// help pages. Only where it cannot does the help open in the program's own window, and the
+// support mail say why not.
+TEST_F(HelpFileTest, TheDesktopOpensWhatItCanWhateverIsOnTheSearchPath) {
+    ASSERT_TRUE(suitehelp::WriteSuiteHelp(home.path()));
+    auto help = shared::ui::SetHelpFile("Data Analysis");
+    ASSERT_TRUE(help.has_value());
     test_support::ScratchDir bin;
     const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
-    ::setenv("PATH", bin.str().c_str(), 1);
-    const auto install = [&bin](const char* name) {
-        std::ofstream(bin.file(name)) << "#!/bin/sh\n";
-        std::filesystem::permissions(bin.file(name), std::filesystem::perms::owner_all);
-    };
-    EXPECT_TRUE(platform::ui::linkLauncher().isEmpty());
-    install("firefox");
-    EXPECT_EQ(platform::ui::linkLauncher().toStdString(), bin.file("firefox"));
-    install("xdg-open");
-    EXPECT_EQ(platform::ui::linkLauncher().toStdString(), bin.file("xdg-open"));
+    ::setenv("PATH", bin.str().c_str(), 1);  // no "xdg-open", no browser
+    for (const bool desktopOpens : {true, false}) {
+        SCOPED_TRACE(desktopOpens ? "the desktop opens links" : "nothing opens links");
+        DesktopHandler desktop;
+        if (desktopOpens) {
+            QDesktopServices::setUrlHandler("mailto", &desktop, "open");
+            QDesktopServices::setUrlHandler("file", &desktop, "open");
+        }
+        EXPECT_EQ(shared::ui::OpenSupportEmail(nullptr, "help@example.org"), desktopOpens);
+        EXPECT_TRUE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Contents));
+        QDesktopServices::unsetUrlHandler("mailto");
+        QDesktopServices::unsetUrlHandler("file");
+        shared::ui::HelpWindow* window = shownHelpWindow();
+        if (desktopOpens) {
+            ASSERT_EQ(desktop.urls.size(), 2);
+            EXPECT_EQ(desktop.urls[0].scheme(), "mailto");
+            EXPECT_EQ(desktop.urls[1].toLocalFile().toStdString(), home.file("Vantrel2/index.html"));
+            EXPECT_TRUE(messages.requests().empty());
+            EXPECT_EQ(window, nullptr);
+        } else {
+            ASSERT_EQ(messages.requests().size(), 1u);
+            EXPECT_EQ(messages.requests()[0].title, "E-mail Support");
+            ASSERT_NE(window, nullptr);
+            window->close();
+        }
+    }
     ::setenv("PATH", oldPath.c_str(), 1);
 }
 
@@ -224,3 +255,5 @@ TEST(PrinterSetup, CancelIsAFailureAndOkIsSuccess) {
 }
 
 }  // namespace
+
+#include "help_and_printer_test.moc"

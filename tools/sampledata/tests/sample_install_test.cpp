@@ -11,6 +11,9 @@
 #include <numbers>
 #include <numeric>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
 #include "beamhub/radio_server.h"
@@ -719,50 +722,109 @@ TEST_F(SampleInstallTest, TheLastStateOpensTheSampleWithItsWindowsTiled) {
     }
 }
 
-// The analysis program's first time graph: the restored lap shows five channels, one more
-// than a graph has scales for (the axis channel's beside the graph and three value axes). The
-// road speed is the axis channel, so it has its scale; the others are scaled in channel order.
-TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScale) {
+// The analysis program's first time graph: the restored lap shows four channels, as many as
+// a graph has scales for (the axis channel's beside the graph and three value axes). The road
+// speed is the axis channel, so it has its scale; the others are scaled in channel order. The
+// program's close writes the last state back and its next start restores it: the road speed
+// stays the axis channel however often the program starts again.
+TEST_F(SampleInstallTest, TheFirstTimeGraphGivesTheRoadSpeedItsScaleAtEveryStart) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
     auto store = platform::SettingsStore::open((m_scratch.path() / "settings.db").string());
     ASSERT_TRUE(store.ok());
     ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, m_root).ok());
-    analysis::core::AnalysisSession session;
-    session.SetupDirectory = (m_root / "Setup").string();
-    analysis::mainwindow::LastStateSteps steps;
-    steps.OpenOutingFile = [&session](const std::string& path) {
-        analysis::core::OutingOpenServices services;
-        return analysis::core::OpenOutingFile(session, path, services).Opened;
-    };
-    analysis::mainwindow::ReadLastState(**store, session, steps);
-    const analysis::core::FolderRecord& folder = session.Folders[0];
-    const analysis::core::OutingRecord& outing = folder.Outings[0];
-    ASSERT_TRUE(outing.Loaded);
-    ASSERT_EQ(outing.CurrentLap, 1);
-    const auto name = [&outing](std::int16_t c) {
-        return std::string(platform::trimRight(
-            platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ChannelName)));
-    };
-    std::vector<std::string> shown;
-    const auto& lap = outing.Laps[1];
-    for (std::size_t c = 0; c < lap.Channels.size(); ++c) {
-        if (lap.Channels[c].Shown) shown.push_back(name(static_cast<std::int16_t>(c)));
-    }
-    EXPECT_EQ(shown,
-              (std::vector<std::string>{"Throttle", "Brake Press", "RPM", "System Speed", "Lateral G"}));
+    const std::string written = (*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        analysis::core::AnalysisSession session;
+        session.SetupDirectory = (m_root / "Setup").string();
+        analysis::mainwindow::LastStateSteps steps;
+        steps.OpenOutingFile = [&session](const std::string& path) {
+            analysis::core::OutingOpenServices services;
+            return analysis::core::OpenOutingFile(session, path, services).Opened;
+        };
+        analysis::mainwindow::ReadLastState(**store, session, steps);
+        const analysis::core::FolderRecord& folder = session.Folders[0];
+        const analysis::core::OutingRecord& outing = folder.Outings[0];
+        ASSERT_TRUE(outing.Loaded);
+        ASSERT_EQ(outing.CurrentLap, 1);
+        const auto name = [&outing](std::int16_t c) {
+            return std::string(platform::trimRight(
+                platform::fetchText(outing.Channels[static_cast<std::size_t>(c)].ChannelName)));
+        };
+        std::vector<std::string> shown;
+        const auto& lap = outing.Laps[1];
+        for (std::size_t c = 0; c < lap.Channels.size(); ++c) {
+            if (lap.Channels[c].Shown) shown.push_back(name(static_cast<std::int16_t>(c)));
+        }
+        EXPECT_EQ(shown, (std::vector<std::string>{"Throttle", "Brake Press", "RPM", "System Speed"}));
 
-    analysis::plot::PlotGlobals globals;
-    const shared::Palette palette{};
-    const analysis::plot::PlotContext context(session, globals, palette);
-    std::vector<std::string> scaled{name(folder.CurrentChannel)};
-    std::array<std::int16_t, 3> axes{-1, -1, -1};
-    for (auto& axis : axes) {
-        std::int16_t slot = 0, lapIndex = 0;
-        axis = analysis::plot::FindFirstTrace(context, axes, slot, lapIndex);
-        ASSERT_GE(axis, 0);
-        scaled.push_back(name(axis));
+        analysis::plot::PlotGlobals globals;
+        const shared::Palette palette{};
+        const analysis::plot::PlotContext context(session, globals, palette);
+        std::vector<std::string> scaled{name(folder.CurrentChannel)};
+        std::array<std::int16_t, 3> axes{-1, -1, -1};
+        for (auto& axis : axes) {
+            std::int16_t slot = 0, lapIndex = 0;
+            axis = analysis::plot::FindFirstTrace(context, axes, slot, lapIndex);
+            ASSERT_GE(axis, 0);
+            scaled.push_back(name(axis));
+        }
+        EXPECT_EQ(scaled, (std::vector<std::string>{"System Speed", "Throttle", "Brake Press", "RPM"}));
+
+        // The close: what it writes is what the sample wrote.
+        ASSERT_TRUE(analysis::mainwindow::SaveLastState(**store, session).ok());
+        EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1"), written);
     }
-    EXPECT_EQ(scaled, (std::vector<std::string>{"System Speed", "Throttle", "Brake Press", "RPM"}));
+}
+
+// The command that writes the sample: --help prints its usage, and any other argument that
+// begins with "-" is refused with it; neither makes anything. A folder gets the whole install
+// (in that folder, wherever the install folder of the run is), with every folder its settings
+// name: Sample, where the download program writes until config has saved its folders, and
+// Libs, where it extracts a logger's setup.
+TEST_F(SampleInstallTest, TheCommandInstallsIntoAFolderOnlyAndTellsItsUsage) {
+    const QString program = QString::fromLocal8Bit(std::getenv("QUORVANE_BUILD_DIR")) + "/bin/sampledata";
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* says;  // on standard output when it succeeds, else on standard error
+        bool installs;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: sampledata <install folder>", false},
+        {{"-h"}, 2, "sampledata: unknown option -h\nusage: sampledata", false},
+        {{"--force", "install"}, 2, "sampledata: unknown option --force\nusage: sampledata", false},
+        {{"install", "--radio"}, 2, "usage: sampledata", false},
+        {{"--telemetry-port", "install"}, 2, "usage: sampledata", false},
+        {{"install"}, 0, "Sample install folder ready: install", true},
+        {{"install", "--radio-port", "/dev/ttyUSB0"}, 0, "Sample install folder ready: install", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        test_support::ScratchDir work;
+        QProcess command;
+        command.setWorkingDirectory(QString::fromStdString(work.str()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QUORVANE_SETTINGS");  // the install folder's own settings
+        env.insert("QUORVANE_HOME", QString::fromStdString(m_scratch.file("elsewhere")));
+        command.setProcessEnvironment(env);
+        command.start(program, c.arguments);
+        ASSERT_TRUE(command.waitForFinished(60000));
+        EXPECT_EQ(command.exitCode(), c.exitCode);
+        const QByteArray said =
+            c.exitCode == 0 ? command.readAllStandardOutput() : command.readAllStandardError();
+        EXPECT_TRUE(said.startsWith(c.says)) << said.toStdString();
+        std::vector<std::string> made;
+        for (const auto& entry : fs::directory_iterator(work.path())) made.push_back(entry.path().filename());
+        EXPECT_EQ(made, c.installs ? std::vector<std::string>{"install"} : std::vector<std::string>{});
+        if (!c.installs) continue;
+        const fs::path root = work.path() / "install";
+        for (const char* folder :
+             {"Data", "Data/Telem", "Setup", "Track", "Reports", "Sample", "Maps", "Libs", "Math"})
+            EXPECT_TRUE(fs::is_directory(root / folder)) << folder;
+        EXPECT_TRUE(fs::is_regular_file(root / "settings.db"));
+        EXPECT_FALSE(fs::exists(m_scratch.file("elsewhere")));
+    }
 }
 
 TEST_F(SampleInstallTest, GlobalConstantsHoldTheSampleCarsWheelAndTopGear) {
