@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "analysis/core/range_statistics.h"
 #include "analysis/core/channel_data.h"
@@ -42,6 +43,12 @@ std::string distinctLabel(std::string text, float value, double labelStep) {
     const std::string wider =
         platform::Format(value, "0." + std::string(static_cast<std::size_t>(needed), '0'));
     return value < 0.0f ? wider : " " + wider;
+}
+
+// The text of a scale label. The label values are sums in single precision, so the tick of a
+// symmetric scale's middle may lie a hair below zero: a label that rounds to zero shows zero.
+std::string scaleLabel(std::string text, float value, double labelStep) {
+    return platform::unsignedZero(distinctLabel(std::move(text), value, labelStep));
 }
 
 // The room of a scale's labels up a plot: in a short plot they would stand on each other and on
@@ -111,7 +118,7 @@ void DrawGraphTitles(const PlotContext& context, platform::ui::DrawSurface& pict
                 const auto value =
                     static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
                 if (labels.take(-y, picture.TextHeight("0")))
-                    picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
+                    picture.Print(scaleLabel(shared::FormatValue(value), value, 5.0 * valueStep));
                 picture.Line(600, y, kPlotLeft, y, colour);
                 if (context.options.HorizontalGrid != 0) {
                     picture.setDrawStyle(DrawStyle::Dot);
@@ -220,7 +227,7 @@ void DrawValueAxis(const PlotContext& context, platform::ui::DrawSurface& pictur
         const auto labelOf = [&](int i) {
             const auto value =
                 static_cast<float>(static_cast<double>(minimum) + static_cast<double>(i) * valueStep);
-            return distinctLabel(
+            return scaleLabel(
                 k == 1 ? shared::FormatValue(value) : FormatChannelValue(context, slot, ch, value), value,
                 5.0 * valueStep);
         };
@@ -325,7 +332,7 @@ void DrawTraceTileAxis(const PlotContext& context, std::int16_t slot, std::int16
         }
         const auto value = static_cast<float>(static_cast<double>(i) * valueStep + minimum);
         if (labels.take(-y, picture.TextHeight("0")))
-            picture.Print(distinctLabel(shared::FormatValue(value), value, 5.0 * valueStep));
+            picture.Print(scaleLabel(shared::FormatValue(value), value, 5.0 * valueStep));
         picture.Line(600, y, kPlotLeft, y, colour);
         if (context.options.HorizontalGrid != 0) {
             picture.setDrawStyle(DrawStyle::Dot);

@@ -128,8 +128,8 @@ void FrequencyGraph::DrawLeftAxis() {
         m_picture.setCurrentX(lx);
         m_picture.setCurrentY(y - m_picture.TextHeight("0"));
         if (i % 5 == 0) {
-            m_picture.Print(shared::FormatValue(
-                static_cast<float>(record->FftScaleInUseMinimum + static_cast<double>(i) * vstep)));
+            m_picture.Print(platform::unsignedZero(shared::FormatValue(
+                static_cast<float>(record->FftScaleInUseMinimum + static_cast<double>(i) * vstep))));
             m_picture.Line(600, y, kPlotLeft, y, colour);
             if (m_context.options.HorizontalGrid != 0) {
                 m_picture.setDrawStyle(DrawStyle::Dot);
@@ -174,8 +174,8 @@ void FrequencyGraph::DrawTileAxis(std::int16_t outing, std::int16_t lap, std::in
         picture.setCurrentX(lx);
         picture.setCurrentY(y - picture.TextHeight("0"));
         if (i % 5 == 0) {
-            picture.Print(shared::FormatValue(
-                static_cast<float>(record->FftScaleInUseMinimum + static_cast<double>(i) * vstep)));
+            picture.Print(platform::unsignedZero(shared::FormatValue(
+                static_cast<float>(record->FftScaleInUseMinimum + static_cast<double>(i) * vstep))));
             picture.Line(600, y, kPlotLeft, y, colour);
             if (m_context.options.HorizontalGrid != 0) {
                 picture.setDrawStyle(DrawStyle::Dot);

@@ -48,7 +48,7 @@ void XYPlot::DrawBottomAxis() {
         if (*x < labelLimit) {
             const auto value = static_cast<float>(static_cast<float>(static_cast<float>(i) * valueStep) +
                                                   record->TimeScaleMinimum);
-            m_picture.Print(platform::trimLeft(shared::FormatValue(value)));
+            m_picture.Print(platform::trimLeft(platform::unsignedZero(shared::FormatValue(value))));
         }
         m_picture.Line(*x, axisY + 150, *x, axisY, colour);
         if (m_context.options.VerticalGrid != 0 && *x > kPlotLeft) {

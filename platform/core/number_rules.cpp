@@ -314,6 +314,20 @@ std::string Format(double value, std::string_view pattern) { return formatDecima
 
 std::string Format(float value, std::string_view pattern) { return formatDecimal(value, 7, pattern); }
 
+std::string unsignedZero(std::string text) {
+    const auto sign = text.find('-');
+    if (sign == std::string::npos) return text;
+    bool digits = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i < sign && c != ' ') return text;
+        if (i > sign && c != '0' && c != '.' && c != ',') return text;
+        digits = digits || c == '0';
+    }
+    if (digits) text[sign] = ' ';
+    return text;
+}
+
 std::string cstr(double value) { return generalText(value, 15); }
 
 std::string cstr(float value) { return generalText(value, 7); }

@@ -54,6 +54,11 @@ std::optional<double> cdbl(std::string_view text);
 std::string Format(double value, std::string_view pattern);
 /// As above for a 32-bit float, rounded on its 7 significant digits.
 std::string Format(float value, std::string_view pattern);
+/// A number's printed text read as what it shows: a text whose digits are all 0 is a zero, and
+/// its minus sign ("-0.000", " -0") gives way to a blank, so the text keeps its width and lines
+/// up with the other values of its column. Any other text is returned as it stands. For texts
+/// that only show a value (scale labels), never for what is stored or exported.
+std::string unsignedZero(std::string text);
 template <std::integral T>
 std::string Format(T value, std::string_view pattern) {
     return Format(static_cast<double>(value), pattern);

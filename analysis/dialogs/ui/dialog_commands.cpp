@@ -51,7 +51,6 @@ void OpenChlPropertiesWindow(mainwindow::ui::MainWindowServices& main) {
     auto* frame = mdi->addSubWindow(window);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     restorePlace(*frame, main.windows().layout(mainwindow::LayoutKind::Properties));
-    frame->show();
 }
 
 void OpenZeroChannels(mainwindow::ui::MainWindowServices& main) {

@@ -91,8 +91,8 @@ frmChlProperties::frmChlProperties(mainwindow::FolderHost& host, QWidget* parent
         w->installEventFilter(this);
 
     // Loading.
+    // The window's frame takes the place of the layout (OpenChlPropertiesWindow).
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::Properties);
-    restorePlace(*this, l);
     l.Active = core::kTrue;
     const int treeShare = static_cast<int>(1000 * std::clamp(l.vDivider, 0.05f, 0.95f));
     m_split->setSizes({treeShare, 1000 - treeShare});

@@ -1,21 +1,17 @@
 #pragma once
-// The place of the dialogs' own windows in their window layout records (twips).
+// The place of the dialogs' own windows in their window layout records (twips). They take it
+// back through the main window's one routine (restorePlace).
 
 #include <QMdiSubWindow>
 #include <QWidget>
 
+#include "analysis/mainwindow/ui/workspace_place.h"
 #include "analysis/mainwindow/window_layout.h"
 #include "platform/ui/twips.h"
-#include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
 
-/// Puts a window where its record says: normal position and size, then its state.
-inline void restorePlace(QWidget& w, const mainwindow::WindowLayout& l) {
-    w.setGeometry(shared::ui::px(l.Left), shared::ui::px(l.Top), shared::ui::px(l.Width),
-                  shared::ui::px(l.Height));
-    if (l.State == 2) w.setWindowState(Qt::WindowMaximized);
-}
+using mainwindow::ui::restorePlace;
 
 /// The window whose place is kept: the child window frame around a form shown in the main
 /// window's area, else the form itself.

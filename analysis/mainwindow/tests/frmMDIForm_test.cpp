@@ -378,6 +378,51 @@ TEST_F(MainWindowTest, TheLastStateComesBackWithItsOpenWindowsOverTheShownLap) {
     EXPECT_TRUE(form->windows().isOpen(WindowKind::Graph));
 }
 
+TEST_F(MainWindowTest, WindowsOfTheStartUpStandWhereTheyStoodWithinTheWorkspace) {
+    // Twips: 15 to a pixel. The main window opens at 1,000 x 733 pixels.
+    const struct {
+        const char* what;
+        int left, top, width, height;
+        int state;
+        bool keptAsStored;
+    } cases[] = {
+        {"near the left edge", 150, 150, 6000, 4500, 0, true},
+        {"laid out for a wider workspace", 18000, 0, 6000, 13170, 0, false},
+        {"larger than the workspace", 0, 0, 24000, 16000, 0, false},
+        {"maximised", 3000, 3000, 6000, 4500, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        windows.clear();
+        registerDummy(WindowKind::Numeric);
+        const std::string path = writeOuting("RUN.DAT");
+        ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", path));
+        const std::string section = "Analysis\\Numeric\\F0";
+        ASSERT_TRUE(store->saveString(section, "Active", "True"));
+        ASSERT_TRUE(store->saveString(section, "Left", std::to_string(c.left)));
+        ASSERT_TRUE(store->saveString(section, "Top", std::to_string(c.top)));
+        ASSERT_TRUE(store->saveString(section, "Width", std::to_string(c.width)));
+        ASSERT_TRUE(store->saveString(section, "Height", std::to_string(c.height)));
+        ASSERT_TRUE(store->saveString(section, "State", std::to_string(c.state)));
+        ASSERT_TRUE(form->MDIForm_Load());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ASSERT_EQ(windows.size(), 1u);
+        auto* frame = qobject_cast<QMdiSubWindow*>(form->folderWindow(WindowKind::Numeric)->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        const QRect view = frame->mdiArea()->viewport()->rect();
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_TRUE(view.contains(frame->geometry()))
+            << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->width() << "x"
+            << frame->height() << " in " << view.width() << "x" << view.height();
+        EXPECT_EQ(frame->isMaximized(), c.state == 2);
+        if (c.keptAsStored) {
+            EXPECT_EQ(frame->geometry(), QRect(10, 10, 400, 300));
+        }
+    }
+}
+
 // Answers the next modal dialog by clicking one of its buttons, once its event loop runs.
 test_support::NextDialogWatch clickInNextDialog(const char* button) {
     return test_support::onNextDialog(

@@ -509,21 +509,10 @@ void frmMDIForm::drawWindow(int folder, WindowKind kind) {
                 if (m_session.CurrentFolder == folder && m_windows.isOpen(kind)) window->Redraw();
             });
         }
-        const WindowLayout placed = layout;
-        placeInWorkspace(
-            *m_mdi, *sub,
-            QSize(platform::ui::twipsToPixels(placed.Width), platform::ui::twipsToPixels(placed.Height)),
-            QPoint(platform::ui::twipsToPixels(placed.Left), platform::ui::twipsToPixels(placed.Top)));
         // Closing the frame closed the window inside it as well; it comes back with the frame,
-        // once the frame has its place (showing it shows the frame).
+        // which shows once it has its place.
         if (sub->widget()->isHidden()) sub->widget()->show();
-        if (placed.State == 2) {
-            sub->showMaximized();
-        } else if (placed.State == 1) {
-            sub->showMinimized();
-        } else {
-            sub->show();
-        }
+        restorePlace(*sub, WindowLayout(layout));
     }
     layout.Active = core::kTrue;
     if (window) window->Redraw();

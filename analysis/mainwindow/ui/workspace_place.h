@@ -1,5 +1,6 @@
 #pragma once
-// The place of a child window in the main window's workspace (the MDI area).
+// The place of a child window in the main window's workspace (the MDI area), and the one way a
+// window takes the place its window layout record keeps.
 
 #include <optional>
 
@@ -7,14 +8,24 @@
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QSize>
+#include <QWidget>
+
+#include "analysis/mainwindow/window_layout.h"
 
 namespace analysis::mainwindow::ui {
 
 /// Puts a window into the workspace at `size`, at `place` when given, else where the workspace
-/// places a window it takes in. Once the workspace is on screen the window is no larger than
-/// the workspace, and one that would stand out past it is moved back inside, so its title bar
-/// and frame buttons are always within reach. A window already in the workspace stays in it.
+/// places a window it takes in. On screen the window is no larger than the workspace, and one
+/// that would stand out past it is moved back inside, so its title bar and frame buttons are
+/// always within reach. A window placed before the workspace is first shown (the windows of the
+/// start-up) takes its place as asked and is fitted so once the workspace shows at its size.
+/// A window already in the workspace stays in it.
 void placeInWorkspace(QMdiArea& workspace, QMdiSubWindow& window, QSize size,
                       std::optional<QPoint> place = std::nullopt);
+
+/// Gives a window the place and state its layout record keeps. A child window of the workspace
+/// is placed within it (placeInWorkspace) and shown in its state; a window of its own is kept
+/// within the screen's available area and takes the state for when it is shown.
+void restorePlace(QWidget& window, const WindowLayout& layout);
 
 }  // namespace analysis::mainwindow::ui

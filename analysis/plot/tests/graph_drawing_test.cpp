@@ -2,6 +2,7 @@
 // recording surface.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "analysis/plot/graph_cursor.h"
@@ -273,6 +274,61 @@ TEST_F(GraphDrawingTest, AxisLabelsOverATinyRangeDifferFromEachOther) {
     picture.Cls();
     DrawGraphTitles(context, picture, GraphKind::Time);
     EXPECT_EQ(labelsOf(true)[9], " 45.00");
+}
+
+TEST_F(GraphDrawingTest, ScaleLabelsThatRoundToZeroShowZeroWithoutASign) {
+    // The middle tick of a symmetric scale sums, in single precision, to a hair below zero (by
+    // 4E-08 from -2 in steps of 0.08; from -3.5 in tile steps of 0.7 by 6E-08).
+    outing(1, {0, 50000}, 5);
+    const auto scaleFrom = [this](float minimum, float maximum) {
+        for (auto& o : folder().Outings)
+            for (auto& c : o.Channels) {
+                c.TimeScaleMinimum = minimum;
+                c.TimeScaleMaximum = maximum;
+            }
+    };
+    const auto signedZeros = [this] {
+        std::vector<std::string> found;
+        for (const std::string& t : picture.texts())
+            if (t.find('-') != std::string::npos && t.find_first_not_of(" -0.") == std::string::npos)
+                found.push_back(t);
+        return found;
+    };
+    const struct {
+        const char* drawer;
+        float minimum;
+        float maximum;
+        std::function<void()> draw;
+        std::vector<std::string> zeros;
+    } cases[] = {
+        {"axis channel scale",
+         -2,
+         2,
+         [this] { DrawGraphTitles(context, picture, GraphKind::Time); },
+         {" 0.000"}},
+        {"value axes", -2, 2, [this] { DrawValueAxis(context, picture, false); }, {" 0.000", " 0.0", " 0.0"}},
+        {"tile axis",
+         -3.5f,
+         14,
+         [this] {
+             folder().StackedBands = core::kTrue;
+             globals.TileCount = 1;
+             DrawTraceTileAxis(context, 0, 0, 1, picture, false);
+             folder().StackedBands = core::kFalse;
+         },
+         {" 0.000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drawer);
+        scaleFrom(c.minimum, c.maximum);
+        picture.Cls();
+        c.draw();
+        EXPECT_EQ(signedZeros(), std::vector<std::string>{});
+        std::vector<std::string> zeros;
+        for (const std::string& t : picture.texts())
+            if (t.find_first_not_of(" 0.") == std::string::npos) zeros.push_back(t);
+        EXPECT_EQ(zeros, c.zeros);
+    }
 }
 
 TEST_F(GraphDrawingTest, TileAxisOfATraceInAutomaticTiles) {

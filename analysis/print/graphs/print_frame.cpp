@@ -53,7 +53,9 @@ void printAt(DrawSurface& page, double x, double y, std::string_view text) {
     page.Print(text, platform::ui::PrintEnd::StayOnLine);
 }
 
-std::string axisValueText(float value) { return std::string(platform::trimLeft(shared::FormatValue(value))); }
+std::string axisValueText(float value) {
+    return std::string(platform::trimLeft(platform::unsignedZero(shared::FormatValue(value))));
+}
 
 std::int32_t printedTraceStep(std::int64_t count) {
     if (count < 2000) return 1;

@@ -72,7 +72,8 @@ void printGridLine(DrawSurface& page, const core::UserOptions& options, double x
 
 /// Prints `text` at (x, y), staying on the line.
 void printAt(DrawSurface& page, double x, double y, std::string_view text);
-/// The value axis text of a value: FormatValue without its leading blank.
+/// The value axis text of a value: FormatValue without its leading blank; a value that rounds to
+/// zero shows zero, without a sign.
 std::string axisValueText(float value);
 
 /// The sample step of a printed trace of `count` samples: every sample below 2,000, else

@@ -214,6 +214,33 @@ TEST(NumberRulesTest, FormatFillsDigitPatternsRoundingHalfAwayFromZero) {
     EXPECT_EQ(platform::Format(-std::numeric_limits<double>::infinity(), "#"), "-INF");
 }
 
+TEST(NumberRulesTest, AShownTextThatRoundsToZeroLosesItsSignAndKeepsItsWidth) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"-0.000", " 0.000"},
+        {"-0", " 0"},
+        {" -0.00", "  0.00"},
+        {"-.000", " .000"},
+        {"-0,000", " 0,000"},
+        {"-0.001", "-0.001"},
+        {"-5.000", "-5.000"},
+        {" 0.000", " 0.000"},
+        {"0.000", "0.000"},
+        {"-1E-05", "-1E-05"},
+        {"-INF", "-INF"},
+        {"-", "-"},
+        {"", ""},
+        {"x-0.0", "x-0.0"},
+        {"-0.0 - 1", "-0.0 - 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::unsignedZero(c.text), c.expected);
+    }
+}
+
 TEST(NumberRulesTest, FormatOfAFloatRoundsOnItsSevenDigits) {
     // 2.675f is stored as 2.67499995...; its seven-digit text 2.675000 rounds up.
     EXPECT_EQ(platform::Format(2.675f, "0.00"), "2.68");

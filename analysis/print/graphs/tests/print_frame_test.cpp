@@ -20,6 +20,16 @@ TEST(PrintedTraceStep, FollowsTheSampleCount) {
     for (const auto& c : cases) EXPECT_EQ(printedTraceStep(c.count), c.step) << c.count;
 }
 
+// A printed scale label: FormatValue without its blank; one that rounds to zero has no sign.
+TEST(AxisValueText, ShowsTheValueWithoutItsBlankAndZeroWithoutASign) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{0, "0.000"},   {-4.5e-8f, "0.000"}, {-0.0004f, "0.000"}, {-0.0005f, "-0.001"},
+                 {-5, "-5.000"}, {12.5f, "12.50"},    {-1234, "-1234"}};
+    for (const auto& c : cases) EXPECT_EQ(axisValueText(c.value), c.text) << c.value;
+}
+
 // The first point takes the page's pen colour; each later point is joined in the trace colour.
 TEST(PrintedTrace, StartsWithAPointInThePenColourThenJoinsInTheTraceColour) {
     RecordingSurface page(16000, 11000);
