@@ -27,6 +27,8 @@
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/settings_rows.h"
 #include "tools/testsupport/unusual_settings.h"
 
 namespace logpull {
@@ -332,6 +334,45 @@ TEST(LogpullProgram, ATerminationRequestEndsItWhileAMessageWaitsAndWhenIdle) {
         EXPECT_EQ(store.value()->getInt(s::kSettings, s::kShowCmd, -5), 1);
         EXPECT_EQ(store.value()->getString(s::kChannelData, s::kChannelValue, "absent"), "-1");
     }
+}
+
+// Started while another program held the settings against readers, Logpull says that it starts
+// on the defaults and saves nothing in this run. The other program lets go while it runs; its
+// close then writes nothing: the user's window placement and every other row stay as stored.
+TEST(LogpullProgram, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) {
+    test_support::ScratchDir dir;
+    const std::string settingsPath = dir.file("settings.db");
+    const std::string log = dir.file("messages.log");
+    fs::create_directories(dir.file("home"));
+    {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store);
+        for (const auto& [name, value] : {std::pair<const char*, int>{s::kShowCmd, 1},
+                                          {"Top", 77},
+                                          {"Left", 2},
+                                          {"Bottom", 602},
+                                          {"Right", 602}}) {
+            ASSERT_TRUE(store.value()->saveInt(s::kSettings, name, value));
+        }
+    }
+    const auto before = test_support::settingsRows(settingsPath);
+    test_support::SettingsHolder holder(settingsPath, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    test_support::ProgramProcess program(LOGPULL_EXE, dir.file("home"), settingsPath);
+    program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+    ASSERT_TRUE(program.start());
+    const std::string said = "Logpull: The settings file " + settingsPath +
+                             " is held by another program: the program starts with the default settings, "
+                             "and settings are not saved in this run.";
+    const auto logged = [&log] {
+        std::ifstream in(log);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(test_support::waitUntil([&] { return logged().find(said) != std::string::npos; }, 20000))
+        << logged() << program.errorText();
+    holder.release();
+    EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+    EXPECT_EQ(test_support::settingsRows(settingsPath), before);
 }
 
 // Unusual settings, as an ordinary user where a permission matters: a lock file that is not the

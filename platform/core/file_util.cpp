@@ -234,7 +234,9 @@ Result<FileLock> FileLock::acquire(const std::string& lockPath,
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return FileLock(std::move(fd));
-        if (errno != EWOULDBLOCK && errno != EINTR) return ioError("Cannot lock", lockPath);
+        // A signal says nothing of another holder, also when the wait is zero: ask again.
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return ioError("Cannot lock", lockPath);
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             return Error{ErrorCode::Timeout, "The file " + lockPath + " is locked by another program"};

@@ -1,10 +1,13 @@
 #include "platform/core/settings_store.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -234,7 +237,19 @@ public:
         // nothing of writes.
         m_store.m_readsUnavailable = false;
         if (m_writing) m_store.m_writesUnavailable = false;
-        if (!m_store.m_writesUnavailable) m_store.m_reported[static_cast<int>(Problem::Busy)] = false;
+        // A run that saves nothing has said so once: that stands for the rest of the run.
+        if (!m_store.m_writesUnavailable && !m_store.m_savesRefused)
+            m_store.m_reported[static_cast<int>(Problem::Busy)] = false;
+    }
+
+    // A write or delete of a run that started on the defaults (held by another program when the
+    // store opened): refused for the rest of the run, so nothing of the defaults is written over
+    // what the user saved once the other program lets go. Nothing more is said of it.
+    bool refused() const { return m_writing && m_store.m_savesRefused; }
+    Status refusal() const {
+        return Status::fail(ErrorCode::Refused, "Settings are not saved in this run: the settings file " +
+                                                    m_store.m_path +
+                                                    " was held by another program when the program started.");
     }
 
     // The failure of the call, named by the last SQLite result; a new kind of problem is said
@@ -247,8 +262,11 @@ public:
         std::string text;
         if (isBusy(rc)) {
             kind = Problem::Busy;
-            text = "The settings file " + path +
-                   " is held by another program: settings are neither read nor saved until it is free.";
+            text =
+                "The settings file " + path + " is held by another program: " +
+                (m_store.m_savesRefused
+                     ? "the program starts with the default settings, and settings are not saved in this run."
+                     : "settings are neither read nor saved until it is free.");
             if (!m_wait.stopped) {
                 m_store.m_writesUnavailable = true;
                 if (!writing) m_store.m_readsUnavailable = true;
@@ -274,8 +292,24 @@ public:
         return Status::fail(kind == Problem::Busy ? ErrorCode::Busy : ErrorCode::Io, text);
     }
 
+    // Names what the program may not write: the file, a file of its log beside it, or its
+    // folder, where the log cannot be made.
     static std::string readOnlyText(const std::string& path) {
-        return "Settings cannot be saved: the settings file " + path + " is read-only.";
+        const auto writable = [](const std::string& name) {
+            return ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0 || errno == ENOENT;
+        };
+        std::string what = "the settings file " + path + " is read-only.";
+        if (writable(path)) {
+            const auto folder = std::filesystem::path(path).parent_path();
+            if (!writable(path + "-wal")) {
+                what = "the file " + path + "-wal beside the settings file is read-only.";
+            } else if (!writable(path + "-shm")) {
+                what = "the file " + path + "-shm beside the settings file is read-only.";
+            } else if (!writable(folder.empty() ? "." : folder.string())) {
+                what = "the settings file " + path + " is in a read-only folder.";
+            }
+        }
+        return "Settings cannot be saved: " + what;
     }
 
 private:
@@ -293,17 +327,16 @@ int SettingsStore::onBusy(void* store, int /*count*/) {
 
 Result<std::unique_ptr<SettingsStore>> SettingsStore::connect(const std::string& path,
                                                               const std::function<bool()>& stopWaiting,
-                                                              bool asItStands) {
+                                                              Access access) {
     // Locks on the store's own descriptor: nothing else in the program that opens and closes
     // the file can release them (see sqlite_ofd_vfs.h). A store read as it stands takes no
-    // locks and keeps no write-ahead log.
+    // locks and reads no write-ahead log.
     sqlite3* db = nullptr;
-    int rc = asItStands ? sqlite3_open_v2((fileUri(path) + "?immutable=1").c_str(), &db,
-                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX,
-                                          ofdLockingVfsName())
-                        : sqlite3_open_v2(path.c_str(), &db,
-                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                          ofdLockingVfsName());
+    const std::string name = access == Access::AsItStands ? fileUri(path) + "?immutable=1" : path;
+    const int flags = access == Access::ReadWrite  ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                      : access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                   : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, ofdLockingVfsName());
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "cannot open settings store";
         sqlite3_close(db);
@@ -324,8 +357,11 @@ Status SettingsStore::setUp(bool& damaged, int& failure) {
         failure = prepareConnection(m_db, call.wait());
         if (failure != SQLITE_OK) {
             damaged = isDamage(failure);
-            // Held by another program: said as any call that finds it held says it.
-            if (isBusy(failure)) return call.failed(failure);
+            // Held by another program: the run starts on the defaults and saves nothing.
+            if (isBusy(failure)) {
+                m_savesRefused = true;
+                return call.failed(failure);
+            }
             return Status::fail(ErrorCode::Io,
                                 "Unable to open settings " + m_path + ": " + sqlite3_errmsg(m_db));
         }
@@ -337,7 +373,10 @@ Status SettingsStore::setUp(bool& damaged, int& failure) {
         if (rc != SQLITE_ROW || st.text(0) != "ok") {
             failure = rc == SQLITE_ROW ? SQLITE_CORRUPT : rc;
             damaged = rc == SQLITE_ROW || isDamage(rc);
-            if (isBusy(rc)) return call.failed(rc);
+            if (isBusy(rc)) {
+                m_savesRefused = true;
+                return call.failed(rc);
+            }
             const std::string detail =
                 rc == SQLITE_ROW ? oneLine(st.text(0)) : std::string(sqlite3_errmsg(m_db));
             return Status::fail(ErrorCode::Io, "Unable to open settings " + m_path + ": " + detail);
@@ -375,9 +414,14 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
             return store;
         }
         if ((failure & 0xff) == SQLITE_READONLY) {
-            // A folder where the write-ahead log cannot be made, so the file cannot be written
-            // (nor, without the log, be read the shared way): it is read as it stands.
-            store = connect(path, stopWaiting, true);
+            // The write-ahead log cannot be made or written (a read-only file or folder), so
+            // the file cannot be written: it is read without writing, which reads a log left
+            // beside it, and as it stands only when even that cannot be done.
+            if (auto readOnly = connect(path, stopWaiting, Access::ReadOnly);
+                readOnly && (*readOnly)->setUp(damaged, failure)) {
+                return readOnly;
+            }
+            store = connect(path, stopWaiting, Access::AsItStands);
             if (!store) return store;
             if (auto asItStands = (*store)->setUp(damaged, failure); !asItStands) return asItStands.error();
             return store;
@@ -538,6 +582,7 @@ bool SettingsStore::getBool(std::string_view section, std::string_view name, boo
 Status SettingsStore::upsert(std::string_view section, std::string_view name, const std::string* text,
                              std::int64_t number) {
     Call call(*this, true);
+    if (call.refused()) return call.refusal();
     const std::string sec = normaliseSection(section);
     const std::string key = valueKey(foldCase(sec), foldCase(name));
     const std::string written = text ? *text : std::to_string(number);
@@ -594,6 +639,7 @@ Status SettingsStore::saveBool(std::string_view section, std::string_view name, 
 
 Status SettingsStore::deleteValue(std::string_view section, std::string_view name) {
     Call call(*this, true);
+    if (call.refused()) return call.refusal();
     const std::string sectionKey = foldCase(normaliseSection(section));
     Statement st(m_db, "DELETE FROM settings WHERE section_key=?1 AND name_key=?2", call.wait());
     int rc = st.prepared();
@@ -612,6 +658,7 @@ Status SettingsStore::deleteValue(std::string_view section, std::string_view nam
 
 Status SettingsStore::deleteSection(std::string_view section) {
     Call call(*this, true);
+    if (call.refused()) return call.refusal();
     const std::string sectionKey = foldCase(normaliseSection(section));
     Statement st(m_db,
                  "DELETE FROM settings WHERE section_key=?1"
@@ -657,6 +704,7 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
 
 Status SettingsStore::exec(const char* sql) {
     Call call(*this, true);
+    if (call.refused()) return call.refusal();
     Statement st(m_db, sql, call.wait());
     const int rc = st.valid() ? st.step() : st.prepared();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) return call.failed(rc);

@@ -69,10 +69,13 @@ public:
     /// by a new store holding the values that could still be read; the problem handler hears of
     /// it. A file held by another program even against readers is waited for kBusyTimeoutMs
     /// (or until `stopWaiting` answers true, see stopWaitingWhen); the store then opens all the
-    /// same, says that it is held, gives defaults and fails writes until the other program lets
-    /// go. A read-only file in a folder where its write-ahead log cannot be made is read as it
-    /// stands, and saving is said to be impossible. Fails, naming the file, when the file
-    /// cannot be opened at all.
+    /// same, says that it is held and that nothing is saved in this run, and gives defaults
+    /// until the other program lets go; every write and delete of the run is then refused, so
+    /// the defaults the program started on are never written over what the user saved. A file
+    /// whose write-ahead log cannot be made or written (a read-only file or folder) is read
+    /// without writing, with a log left beside it (as it stands only where even that cannot be
+    /// done), and that saving is impossible is said, naming why. Fails, naming the file, when
+    /// the file cannot be opened at all.
     static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {},
                                                        std::function<bool()> stopWaiting = {});
 
@@ -152,9 +155,12 @@ private:
     enum class Problem { Busy, ReadOnly, Damaged, ReadFailed, WriteFailed, Count };
 
     SettingsStore(sqlite3* db, std::string path);
+    // How a connection opens the file: to read and write it; to read it only, with a log left
+    // beside it; or as it stands, without locks and without its log.
+    enum class Access { ReadWrite, ReadOnly, AsItStands };
     static Result<std::unique_ptr<SettingsStore>> connect(const std::string& path,
                                                           const std::function<bool()>& stopWaiting,
-                                                          bool asItStands = false);
+                                                          Access access = Access::ReadWrite);
     static int onBusy(void* store, int count);
     // Makes the connection ready and checks the file; `failure` is the SQLite result of the
     // step that failed.
@@ -173,6 +179,9 @@ private:
     std::function<bool()> m_stopWaiting;
     // Held by another program when it opened: made ready by the first call that gets through.
     mutable bool m_setUpPending = false;
+    // Held by another program when it opened, so the program started on the defaults: every
+    // write and delete of the run is refused.
+    bool m_savesRefused = false;
     // A wait of a read, or of a write, ran out, and no such call has got through since.
     mutable bool m_readsUnavailable = false;
     mutable bool m_writesUnavailable = false;

@@ -40,6 +40,9 @@ struct SharedIndex {
     std::string path;
     std::vector<void*> regions;
     std::size_t regionSize = 0;
+    // An index this program may only read: SQLite reads the log into memory of its own and
+    // takes its read locks here (see attachIndex).
+    bool readOnly = false;
 };
 
 // One open file: SQLite's handle for it, the base file system's handle behind it (in the
@@ -78,7 +81,7 @@ void releaseIndex(LockedFile* file, bool remove) {
     if (!index) return;
     for (void* region : index->regions) ::munmap(region, index->regionSize);
     if (index->fd >= 0) ::close(index->fd);  // releases its locks with it
-    if (remove) ::unlink(index->path.c_str());
+    if (remove && !index->readOnly) ::unlink(index->path.c_str());
     delete index;
     file->index = nullptr;
 }
@@ -215,6 +218,18 @@ int attachIndex(LockedFile* file) {
     auto index = std::make_unique<SharedIndex>();
     index->path = std::string(file->name) + "-shm";
     index->fd = ::open(index->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (index->fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // An index the program may not write: as SQLite's own file system does, a connection
+        // that only reads then reads the log into memory of its own (xShmMap answers that the
+        // index cannot be used), holding its read lock on the index that is there, so no writer
+        // takes the log away meanwhile. Without an index there is nothing to lock, and the
+        // database cannot be read with its log.
+        index->fd = ::open(index->path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (index->fd < 0) return SQLITE_CANTOPEN;
+        index->readOnly = true;
+        file->index = index.release();
+        return SQLITE_OK;
+    }
     if (index->fd < 0) return SQLITE_IOERR_SHMOPEN;
     struct flock probe {};
     probe.l_type = F_WRLCK;
@@ -252,6 +267,7 @@ int xShmMap(sqlite3_file* f, int region, int regionSize, int extend, void volati
         if (int rc = attachIndex(file); rc != SQLITE_OK) return rc;
     }
     SharedIndex& index = *file->index;
+    if (index.readOnly) return SQLITE_READONLY_CANTINIT;
     index.regionSize = static_cast<std::size_t>(regionSize);
     const auto wanted = static_cast<std::size_t>(region) + 1;
     if (index.regions.size() < wanted) {

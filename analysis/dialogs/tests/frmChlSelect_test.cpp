@@ -16,6 +16,8 @@
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/settings_rows.h"
 
 namespace analysis::dialogs::ui {
 namespace {
@@ -137,6 +139,29 @@ TEST_F(ChannelPickDialog, OkWithGroupsThatCannotBeStoredWholeIsRefusedAndTheDial
     EXPECT_EQ(messages.requests()[0].text, "Two channel groups are named \"Engine\"");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(host.settings().getAllSettings("Analysis\\Groups").size(), 2u);
+}
+
+// Started while another program held the settings against readers, the program found no
+// groups and took the default ones; once the other program lets go, OK in Add Channel(s) still
+// leaves the user's groups, and every other setting, as stored.
+TEST_F(ChannelPickDialog, OkInARunThatStartedOnTheDefaultsKeepsTheStoredGroups) {
+    const std::string path = host.settings().path();
+    host.m_store.reset();
+    const auto before = test_support::settingsRows(path);
+    test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto opened = platform::SettingsStore::open(path);
+    ASSERT_TRUE(opened.ok()) << opened.message();
+    host.m_store = std::move(*opened);
+    (void)mainwindow::CreateDefaultGroups(host.settings(), groups);
+    ASSERT_EQ(groups.Groups.size(), 8u);
+    holder.release();
+
+    frmChlSelect d(host, groups, "Add Channel(s) to Lap");
+    d.findChild<QPushButton*>("cmdOK")->click();
+    EXPECT_TRUE(d.pickResult().Accepted);
+    EXPECT_EQ(test_support::settingsRows(path), before);
+    EXPECT_EQ(groups.Groups.size(), 2u) << "the table is read back from the stored groups";
 }
 
 TEST_F(ChannelPickDialog, SaveAsksForANameAndAddsTheSelectedChannelsAsAGroup) {

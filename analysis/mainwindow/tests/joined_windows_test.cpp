@@ -32,6 +32,8 @@
 #include "platform/ui/surface_view.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/settings_rows.h"
 
 namespace analysis::mainwindow::ui {
 namespace {
@@ -133,6 +135,25 @@ protected:
     platform::ui::ScopedMessageHandler messages;
     tree::ui::frmChlTree* tree = nullptr;
 };
+
+// Started while another program held the settings against readers, the window comes up on the
+// defaults, without the two folders of the last state. The other program lets go; the user opens
+// an outing and closes the window: every stored row stays as it was, the last state among them.
+TEST_F(JoinedWindowsTest, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) {
+    ASSERT_NO_FATAL_FAILURE(twoFolders());
+    store.reset();
+    const std::string path = m_scratch.file("settings.db");
+    const auto before = test_support::settingsRows(path);
+    {
+        test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+        ASSERT_TRUE(holder.held());
+        ASSERT_NO_FATAL_FAILURE(openMain());
+    }
+    EXPECT_EQ(main->tabStrip()->count(), 1);
+    ASSERT_TRUE(main->OpenOutingFile(writeOuting(m_other / "NEXT.DAT", 3)));
+    main->close();
+    EXPECT_EQ(test_support::settingsRows(path), before);
+}
 
 // The download program announces a new file while folder 0 is on screen and folder 1, behind
 // its tab, asks for new data: folder 1 takes the file into its data, and neither its windows nor

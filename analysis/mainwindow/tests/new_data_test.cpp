@@ -6,6 +6,7 @@
 #include "analysis/mainwindow/new_data.h"
 #include "analysis/tree/outing_tree.h"
 #include "session_fixture.h"
+#include "tools/testsupport/settings_holder.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -109,6 +110,22 @@ TEST_F(NewDataTest, AFileThatFailsToLoadIsTriedOnce) {
     EXPECT_EQ(store->getString(kDownloadNotice, "New"), "False");
     EXPECT_TRUE(PollNewData(session, *store, guard, steps));
     EXPECT_EQ(reloads.size(), 1u);
+}
+
+// While another program holds the settings, the notice cannot be cleared: it is not taken,
+// however many ticks pass, until a tick can clear it, and then once.
+TEST_F(NewDataTest, ANoticeThatCannotBeClearedWaitsForATickThatCan) {
+    watchingFolder(0, 0);
+    announce(kDownloadNotice, announced);
+    {
+        test_support::SettingsHolder holder(store->path());
+        ASSERT_TRUE(holder.held());
+        for (int tick = 0; tick < 3; ++tick) EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+        EXPECT_TRUE(reloads.empty());
+    }
+    for (int tick = 0; tick < 2; ++tick) EXPECT_TRUE(PollNewData(session, *store, guard, steps));
+    EXPECT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(outing(0, 0).SessionNumber, 3);  // the announced outing
 }
 
 TEST_F(NewDataTest, TheTelemetryNoticeFollowsForTheFoldersAskingForIt) {

@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,22 @@
 
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
+
+// A signal arriving during the lock calls: this many of them from now on are interrupted before
+// they get through. Copied into a child process as it forks.
+namespace {
+std::atomic<int> g_interruptedLocks{0};
+}  // namespace
+
+// Stands in for the C library's flock in this test program.
+extern "C" int flock(int fd, int operation) noexcept {
+    if (g_interruptedLocks > 0) {
+        --g_interruptedLocks;
+        errno = EINTR;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_flock, fd, operation));
+}
 
 namespace {
 
@@ -79,10 +99,12 @@ TEST_F(InstanceLockTest, OnlyALockAnotherCopyHoldsMeansASecondCopy) {
         std::optional<mode_t> lockMode;  // a lock file of this process's user, else none
         bool heldHere;                   // this process holds the lock
         std::string expected;            // the outcome, or the beginning of the problem
+        int interrupted = 0;             // lock calls a signal interrupts first
     };
     const std::string denied = "Cannot open the lock file " + lockPath + ": Permission denied. ";
     const Case cases[] = {
         {"nobody holds the lock", 0755, std::nullopt, false, "held"},
+        {"a signal comes while the lock is asked for", 0755, std::nullopt, false, "held", 1},
         {"a copy holds a lock file the user may only read", 0755, 0644, true, "another instance"},
         {"the settings folder is not writable", 0555, std::nullopt, false, denied},
         {"the lock file is another user's", 0755, 0600, false, denied},
@@ -102,7 +124,9 @@ TEST_F(InstanceLockTest, OnlyALockAnotherCopyHoldsMeansASecondCopy) {
             if (c.heldHere) mine.emplace(platform::acquireInstanceLock("config"));
         }
         ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        g_interruptedLocks = c.interrupted;
         const std::string said = outcomeAs(*user, "config");
+        g_interruptedLocks = 0;
         EXPECT_EQ(said.substr(0, c.expected.size()), c.expected) << said;
         ::chmod(folder.c_str(), 0755);
     }

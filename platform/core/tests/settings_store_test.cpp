@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ extern char** environ;
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/settings_rows.h"
 
 using platform::SettingsStore;
 
@@ -376,11 +378,17 @@ TEST_F(SettingsStoreTest, AWaitForAHeldStoreEndsWhenTheProgramIsAskedToEnd) {
 }
 
 // A store held against readers too (by a program alone with it): opening it waits for the
-// bound, says once, naming the file, that it is held, and goes on: reads give their defaults
-// and writes fail, neither waiting again. Once the other program lets go, the store serves.
-TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersWaitsSaysSoAndGoesOnWithTheDefaults) {
+// bound, says once, naming the file, that it is held and that settings are not saved in this
+// run, and goes on: reads give their defaults and writes fail, neither waiting again. Once the
+// other program lets go, reads give what is stored; but the program started on the defaults,
+// so every write and delete of the run is refused, and the store stays row for row as it was.
+// A program started afterwards saves as ever.
+TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndSavesNothingInThatRun) {
     ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
+    ASSERT_TRUE(m_store->saveInt("Logpull\\Settings", "Left", 77));
+    ASSERT_TRUE(m_store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", "/data/RUN.DAT"));
     m_store.reset();
+    const auto before = test_support::settingsRows(m_path);
     test_support::SettingsHolder holder(m_path, test_support::SettingsHolder::Hold::Everything);
     ASSERT_TRUE(holder.held());
     const auto bound = std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs + 2000);
@@ -401,16 +409,41 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersWaitsSaysSoAndGoesOnWit
     EXPECT_EQ(store.getString("Paths", "DataDirectory", "default"), "default");
     EXPECT_FALSE(store.saveString("Paths", "TrackDirectory", "/new").ok());
     EXPECT_LT(since(used), std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs));
-    const auto said = problems.texts();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find(m_path), std::string::npos) << said[0];
-    EXPECT_NE(said[0].find("held by another program"), std::string::npos) << said[0];
+    const std::vector<std::string> said{"The settings file " + m_path +
+                                        " is held by another program: the program starts with the default "
+                                        "settings, and settings are not saved in this run."};
+    EXPECT_EQ(problems.texts(), said);
 
     holder.release();
     EXPECT_EQ(store.getString("Paths", "DataDirectory", "default"), "/kept");
-    EXPECT_TRUE(store.saveString("Paths", "TrackDirectory", "/new"));
-    EXPECT_EQ(runPeer({m_path, "get", "Paths", "TrackDirectory"}).output, "/new");
-    EXPECT_EQ(problems.texts().size(), 1u);
+    struct Write {
+        const char* name;
+        std::function<platform::Status()> call;
+    };
+    const Write writes[] = {
+        {"a text", [&] { return store.saveString("Paths", "DataDirectory", "/new"); }},
+        {"a number", [&] { return store.saveInt("Logpull\\Settings", "Left", 0); }},
+        {"a Boolean", [&] { return store.saveBool("Logpull", "New", true); }},
+        {"a value deleted", [&] { return store.deleteValue("Paths", "DataDirectory"); }},
+        {"a section deleted", [&] { return store.deleteSection("Analysis\\LastState"); }},
+        {"a change begun", [&] { return SettingsStore::Transaction(store).started(); }},
+        {"a change written back at close",
+         [&] {
+             SettingsStore::ChangesOnly changesOnly(store);
+             return store.saveString("Paths", "MapDirectory", "/default");
+         }},
+    };
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.name);
+        const platform::Status written = w.call();
+        EXPECT_FALSE(written.ok());
+        EXPECT_NE(written.message().find(m_path), std::string::npos) << written.message();
+    }
+    EXPECT_EQ(test_support::settingsRows(m_path), before);
+    EXPECT_EQ(problems.texts(), said);
+
+    EXPECT_EQ(runPeer({m_path, "set", "Paths", "TrackDirectory", "/new"}).exitCode, 0);
+    EXPECT_EQ(store.getString("Paths", "TrackDirectory"), "/new");
 }
 
 // 8 KB overwritten in the middle of a store of 2,000 values: the store opening it says so with
@@ -503,42 +536,77 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsSaidOnce) {
     EXPECT_EQ(problems.texts(), said);
 }
 
+// Leaves a write-ahead log beside the store that holds the value written: the program that
+// wrote it ended without closing the store.
+void leaveLogWith(const std::string& path, const std::string& section, const std::string& name,
+                  const std::string& value) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto store = SettingsStore::open(path);
+        ::_exit(store && (*store)->saveString(section, name, value) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_GT(pid, 0);
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+}
+
 // The same as an ordinary user, for whom a mode refuses writing: a read-only file in a folder
-// where its write-ahead log can be made, and a file in a read-only folder, where the log cannot
-// be made and the file is read as it stands. Either way the values are read, and that settings
-// cannot be saved is said once, as the store opens; a save then fails without a second word.
+// where its write-ahead log can be made, a file in a read-only folder, where the log cannot be
+// made, and a read-only file in a read-only folder, also with a log left beside it that holds a
+// later value (the log and its index read-only too). Each time the values are read, with the
+// log, and that settings cannot be saved is said once, naming why, as the store opens; a save
+// then fails without a second word.
 TEST_F(SettingsStoreTest, AReadOnlyFileIsReadWhateverItsFolderAllows) {
     const auto user = test_support::ordinaryUser();
     if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
-    ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
-    m_store.reset();
-    const std::string said =
+    const std::string fileReadOnly =
         "said: Settings cannot be saved: the settings file " + m_path + " is read-only.\n";
+    const std::string folderReadOnly =
+        "said: Settings cannot be saved: the settings file " + m_path + " is in a read-only folder.\n";
     struct Case {
         const char* name;
         mode_t fileMode, folderMode;
+        bool logLeft;
+        std::string said;
     };
-    for (const Case& c :
-         {Case{"read-only file", 0444, 0755}, Case{"read-only file, read-only folder", 0444, 0555},
-          Case{"read-only folder", 0644, 0555}}) {
+    for (const Case& c : {Case{"read-only file", 0444, 0755, false, fileReadOnly},
+                          Case{"read-only file, read-only folder", 0444, 0555, false, fileReadOnly},
+                          Case{"read-only folder", 0644, 0555, false, folderReadOnly},
+                          Case{"read-only file and log, read-only folder", 0444, 0555, true, fileReadOnly}}) {
         SCOPED_TRACE(c.name);
-        // No write-ahead log is left from before: the store makes its own or does without.
+        m_store.reset();
         std::filesystem::remove(m_path + "-wal");
         std::filesystem::remove(m_path + "-shm");
+        {
+            auto store = SettingsStore::open(m_path);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE((*store)->saveString("Paths", "DataDirectory", "/kept"));
+        }
+        // No write-ahead log is left from before: the store makes its own or does without.
+        ASSERT_FALSE(std::filesystem::exists(m_path + "-wal"));
+        std::string expected = "/kept";
+        if (c.logLeft) {
+            ASSERT_NO_FATAL_FAILURE(leaveLogWith(m_path, "Paths", "DataDirectory", "/later"));
+            expected = "/later";
+            for (const char* ending : {"-wal", "-shm"})
+                ASSERT_EQ(::chmod((m_path + ending).c_str(), 0444), 0);
+        }
         test_support::giveToUser(m_scratch.path(), *user);
         ASSERT_EQ(::chmod(m_path.c_str(), c.fileMode), 0);
         ASSERT_EQ(::chmod(m_dir.c_str(), c.folderMode), 0);
         const PeerRun read = runPeer({m_path, "get", "Paths", "DataDirectory"}, user);
         EXPECT_EQ(read.exitCode, 0) << read.said;
-        EXPECT_EQ(read.output, "/kept");
-        EXPECT_EQ(read.said, said);
+        EXPECT_EQ(read.output, expected);
+        EXPECT_EQ(read.said, c.said);
         const PeerRun written = runPeer({m_path, "set", "Paths", "DataDirectory", "/new"}, user);
         EXPECT_EQ(written.exitCode, 1) << written.said;
-        EXPECT_EQ(written.said, said);
+        EXPECT_EQ(written.said, c.said);
         ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+        EXPECT_EQ(runPeer({m_path, "get", "Paths", "DataDirectory"}).output, expected);
     }
-    EXPECT_EQ(runPeer({m_path, "get", "Paths", "DataDirectory"}).output, "/kept");
 }
 
 // Writing back at close: what this program did not change is left as stored, so another
