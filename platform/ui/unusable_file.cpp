@@ -4,7 +4,8 @@
 
 namespace platform::ui {
 
-std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement, const QString& title) {
+std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
+                                        const QString& title) {
     if (!state.isUnusable()) return WriteIntent::Confirmed;
     QString text = QStringLiteral("The file %1 could not be read").arg(QString::fromStdString(state.path));
     if (!state.reason.empty()) text += QStringLiteral(":\n") + QString::fromStdString(state.reason);

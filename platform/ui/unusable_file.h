@@ -13,6 +13,7 @@ namespace platform::ui {
 /// The intent of a write the user asked for on purpose. Over a file left Unusable a box names
 /// the file and why it could not be read, and asks whether `replacement` may replace it: Yes
 /// gives Confirmed, No nothing (the write is not made). Any other file needs no box.
-std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement, const QString& title);
+std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
+                                        const QString& title);
 
 }  // namespace platform::ui

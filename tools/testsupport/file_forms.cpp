@@ -28,22 +28,21 @@ void clear(const fs::path& path) {
 }  // namespace
 
 std::vector<FileFormCase> unusableFileForms() {
-    return {{"empty", FileForm::Empty},         {"cut short", FileForm::CutShort},
-            {"garbage", FileForm::Garbage},     {"a folder", FileForm::Folder},
-            {"a FIFO", FileForm::Fifo},         {"a link to nothing", FileForm::LinkToNothing},
+    return {{"empty", FileForm::Empty},          {"cut short", FileForm::CutShort},
+            {"garbage", FileForm::Garbage},      {"a folder", FileForm::Folder},
+            {"a FIFO", FileForm::Fifo},          {"a link to nothing", FileForm::LinkToNothing},
             {"unreadable", FileForm::Unreadable}};
 }
 
-std::optional<std::string> makeFileForm(const fs::path& path, FileForm form, const std::vector<std::uint8_t>& good) {
+std::optional<std::string> makeFileForm(const fs::path& path, FileForm form,
+                                        const std::vector<std::uint8_t>& good) {
     clear(path);
     switch (form) {
-    case FileForm::Missing:
-        return std::nullopt;
-    case FileForm::Empty:
-        writeBytes(path, {});
-        return std::nullopt;
+    case FileForm::Missing: return std::nullopt;
+    case FileForm::Empty: writeBytes(path, {}); return std::nullopt;
     case FileForm::CutShort:
-        writeBytes(path, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+        writeBytes(
+            path, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
         return std::nullopt;
     case FileForm::Garbage: {
         std::vector<std::uint8_t> bytes(std::max<std::size_t>(good.size(), 64));
@@ -55,9 +54,7 @@ std::optional<std::string> makeFileForm(const fs::path& path, FileForm form, con
         writeBytes(path, bytes);
         return std::nullopt;
     }
-    case FileForm::Folder:
-        fs::create_directory(path);
-        return std::nullopt;
+    case FileForm::Folder: fs::create_directory(path); return std::nullopt;
     case FileForm::Fifo:
         if (::mkfifo(path.c_str(), 0644) != 0) return std::string("a FIFO cannot be made here");
         return std::nullopt;
@@ -113,8 +110,10 @@ std::string snapshotDifference(const FolderSnapshot& before, const FolderSnapsho
     std::string out;
     for (const auto& [name, what] : before) {
         const auto found = after.find(name);
-        if (found == after.end()) out += name + " was removed\n";
-        else if (found->second != what) out += name + " was changed\n";
+        if (found == after.end())
+            out += name + " was removed\n";
+        else if (found->second != what)
+            out += name + " was changed\n";
     }
     for (const auto& [name, what] : after)
         if (!before.count(name)) out += name + " was added\n";
