@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/descriptor_file_writer.h"
@@ -359,6 +361,104 @@ TEST_F(ChannelDescriptorsTest, TwoProgramsAppendingAtOnceNeverShareAnIndex) {
         names.insert(name(table.Descriptors[static_cast<std::size_t>(k)]));
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(10 + 2 * kEach));
+}
+
+// A descriptor file that is there and cannot be used (a link to a share that is offline, a
+// folder, a FIFO, bytes that are no descriptor file, no permission) is never taken for a
+// missing one: the read names the file and why after the text of a missing file, no writer
+// writes into it, and the conversion of the old definition file, which is beside it, leaves
+// it as it is. Once the file is back, it reads and takes writes as ever.
+TEST_F(ChannelDescriptorsTest, AFileThereThatCannotBeUsedIsNamedAndNeverWrittenInto) {
+    ASSERT_TRUE(DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
+    const auto good = DescriptorFileWriter().fillTo(1024).bytes();
+    // A write has made the writers' lock file beside it, as any write does once.
+    test_support::restoreFile(dsc(), good);
+    ASSERT_TRUE(shared::WriteChannelGroups(setup(), read()).ok());
+    shared::CarChannelTable car;
+    const std::array<std::array<char, 16>, 64> tags{};
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (auto skip = test_support::makeFileForm(dsc(), c.form, good)) {
+            std::printf("skipped %s: %s\n", c.name, skip->c_str());
+            continue;
+        }
+        const auto before = test_support::snapshotFolder(m_setup);
+        shared::ChannelDescriptorTable table;
+        table.Descriptors.resize(3);
+        const auto s = shared::ReadChannelDescriptors(setup(), table);
+        if (c.form == test_support::FileForm::CutShort) {
+            // Its heading is whole: it reads, but holds too few descriptors for a car.
+            ASSERT_TRUE(s.ok()) << s.message();
+            const auto enough = shared::CheckCarChannelCount(setup(), table);
+            EXPECT_EQ(enough.code(), platform::ErrorCode::BadFormat);
+            EXPECT_EQ(enough.message().rfind("Error: Channel descriptor file not found\n\nThe file " +
+                                                 dsc().string() + " cannot be used: it holds 511 descriptors",
+                                             0),
+                      0u)
+                << enough.message();
+            EXPECT_FALSE(shared::BuildCarChannelTable(setup(), table, car, tags, {}).ok());
+        } else {
+            EXPECT_FALSE(s.ok());
+            EXPECT_NE(s.code(), platform::ErrorCode::NotFound) << s.message();
+            EXPECT_EQ(s.message().rfind("Error: Channel descriptor file not found\n\nThe file " +
+                                            dsc().string() + " cannot be used: ",
+                                        0),
+                      0u)
+                << s.message();
+            EXPECT_EQ(table.DescriptorCount(), 3) << "the table is kept";
+            table.Descriptors.resize(1024);
+            for (std::size_t k = 0; k < table.Descriptors.size(); ++k)
+                table.Descriptors[k].DescriptorIndex = static_cast<std::int16_t>(k);
+
+            shared::ChannelDescriptorCache cache;
+            EXPECT_FALSE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+            EXPECT_FALSE(shared::WriteChannelGroups(setup(), table).ok());
+            EXPECT_FALSE(shared::WriteChannelDescriptor(setup(), table, car, 300).ok());
+            EXPECT_FALSE(shared::WriteAnalogDescriptors(setup(), table, car).ok());
+            EXPECT_FALSE(shared::AppendChannelDescriptor(setup(), table, car, 3).ok());
+            shared::ChannelDescriptor buffer;
+            platform::storeText(buffer.ChannelName, "Brake Temp FL");
+            EXPECT_FALSE(shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok());
+            EXPECT_FALSE(shared::UpdateChannelDescriptor(setup(), table, table.Descriptors[5]).ok());
+        }
+        const auto converted = shared::ConvertChannelDef(setup());
+        EXPECT_EQ(converted.code(), platform::ErrorCode::Refused) << converted.message();
+        EXPECT_EQ(converted.message().rfind("Can't create file : CHANNEL.DSC\n\n", 0), 0u)
+            << converted.message();
+        const auto after = test_support::snapshotFolder(m_setup);
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+
+        test_support::restoreFile(dsc(), good);  // the share is back, the file mended
+        EXPECT_EQ(read().DescriptorCount(), 1024);
+        auto table2 = read();
+        table2.GroupNames[2] = "Brakes";
+        ASSERT_TRUE(shared::WriteChannelGroups(setup(), table2).ok());
+        EXPECT_EQ(read().GroupNames[2], "Brakes");
+    }
+}
+
+// The old definition file, when it is there and cannot be used, is named with the reason after
+// the conversion's own text; only a missing one gives that text alone. No descriptor file is made.
+TEST_F(ChannelDescriptorsTest, AnOldDefinitionFileThatCannotBeUsedIsNamedByTheConversion) {
+    const fs::path def = m_setup / "CHANNEL.DEF";
+    const auto good = DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).bytes();
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (test_support::makeFileForm(def, c.form, good)) continue;
+        const auto before = test_support::snapshotFolder(m_setup);
+        const auto converted = shared::ConvertChannelDef(setup());
+        EXPECT_NE(converted.code(), platform::ErrorCode::NotFound);
+        if (c.form != test_support::FileForm::Garbage) {  // random bytes of 256 descriptors convert
+            EXPECT_EQ(
+                converted.message().rfind(
+                    "Can't create file : CHANNEL.DSC\n\nThe file " + def.string() + " cannot be used: ", 0),
+                0u)
+                << converted.message();
+            const auto after = test_support::snapshotFolder(m_setup);
+            EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+        }
+        fs::remove(dsc());
+    }
 }
 
 class CarChannelTableTest : public ChannelDescriptorsTest {
