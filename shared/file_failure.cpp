@@ -13,8 +13,10 @@ platform::FileState readFailureState(const std::string& path, const platform::Er
     const auto at = text.find(path);
     if (at == std::string::npos) return state;
     const std::string rest = text.substr(at + path.size());
-    if (rest.starts_with(": ") && rest.size() > 2) state.reason = rest.substr(2);
-    else if (rest.starts_with(" ") && rest.size() > 1) state.reason = "it" + rest;
+    if (rest.starts_with(": ") && rest.size() > 2)
+        state.reason = rest.substr(2);
+    else if (rest.starts_with(" ") && rest.size() > 1)
+        state.reason = "it" + rest;
     return state;
 }
 
