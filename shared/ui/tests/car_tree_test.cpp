@@ -204,6 +204,8 @@ TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
             << messages.requests()[0].text.toStdString();
         EXPECT_EQ(tree.findChild<QComboBox*>("cboCar")->count(), 1);
         EXPECT_EQ(tree.NextAvailableCar(), 3);
+        tree.LoadCarData();
+        EXPECT_EQ(messages.requests().size(), 1u) << "said once, not at each refresh of the list";
 
         // The current car's file loads only through the car list; loaded directly it is named,
         // and the save the user is asked about writes nothing when the answer is No.
