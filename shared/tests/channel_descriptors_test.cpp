@@ -391,20 +391,14 @@ TEST_F(ChannelDescriptorsTest, AFileThereThatCannotBeUsedIsNamedAndNeverWrittenI
             ASSERT_TRUE(s.ok()) << s.message();
             const auto enough = shared::CheckCarChannelCount(setup(), table);
             EXPECT_EQ(enough.code(), platform::ErrorCode::BadFormat);
-            EXPECT_EQ(enough.message().rfind("Error: Channel descriptor file not found\n\nThe file " +
-                                                 dsc().string() + " cannot be used: it holds 511 descriptors",
-                                             0),
-                      0u)
+            EXPECT_TRUE(enough.message().starts_with(testdata::unusableDescriptorFileText(dsc()) +
+                                                     "it holds 511 descriptors"))
                 << enough.message();
             EXPECT_FALSE(shared::BuildCarChannelTable(setup(), table, car, tags, {}).ok());
         } else {
             EXPECT_FALSE(s.ok());
             EXPECT_NE(s.code(), platform::ErrorCode::NotFound) << s.message();
-            EXPECT_EQ(s.message().rfind("Error: Channel descriptor file not found\n\nThe file " +
-                                            dsc().string() + " cannot be used: ",
-                                        0),
-                      0u)
-                << s.message();
+            EXPECT_TRUE(s.message().starts_with(testdata::unusableDescriptorFileText(dsc()))) << s.message();
             EXPECT_EQ(table.DescriptorCount(), 3) << "the table is kept";
             table.Descriptors.resize(1024);
             for (std::size_t k = 0; k < table.Descriptors.size(); ++k)

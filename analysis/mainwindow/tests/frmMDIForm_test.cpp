@@ -40,6 +40,7 @@
 #include "session_fixture.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/child.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
@@ -161,11 +162,7 @@ TEST_F(MainWindowTest, ADescriptorFileThatCannotBeUsedIsNamedAndKept) {
             EXPECT_FALSE(window->startedUp());
             ASSERT_EQ(shown.size(), 1u);
             const std::string text = shown[0].text.toStdString();
-            EXPECT_EQ(text.rfind("Error: Channel descriptor file not found\n\nThe file " + dsc.string() +
-                                     " cannot be used: ",
-                                 0),
-                      0u)
-                << text;
+            EXPECT_TRUE(text.starts_with(testdata::unusableDescriptorFileText(dsc))) << text;
         }
         auto after = setupFiles();
         EXPECT_TRUE(after == goodFolder) << test_support::snapshotDifference(goodFolder, after);

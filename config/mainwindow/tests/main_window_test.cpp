@@ -64,6 +64,7 @@
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmCfgTree.h"
@@ -416,11 +417,7 @@ TEST_F(MainWindow, ADescriptorFileThatCannotBeUsedEndsTheStartAndIsKept) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].title, "Read Channels");
             const std::string text = shown[0].text.toStdString();
-            EXPECT_EQ(text.rfind("Error: Channel descriptor file not found\n\nThe file " + dsc.string() +
-                                     " cannot be used: ",
-                                 0),
-                      0u)
-                << text;
+            EXPECT_TRUE(text.starts_with(testdata::unusableDescriptorFileText(dsc))) << text;
             const auto after = test_support::snapshotFolder(setup);
             EXPECT_TRUE(after == goodFolder) << test_support::snapshotDifference(goodFolder, after);
         }
