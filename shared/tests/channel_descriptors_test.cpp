@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "platform/core/file_util.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/descriptor_file_writer.h"
 
@@ -429,6 +431,37 @@ TEST_F(ChannelDescriptorsTest, AFileThereThatCannotBeUsedIsNamedAndNeverWrittenI
         ASSERT_TRUE(shared::WriteChannelGroups(setup(), table2).ok());
         EXPECT_EQ(read().GroupNames[2], "Brakes");
     }
+}
+
+// A descriptor file its user may not read, with the old definition file beside it, is named with
+// the system's reason and is not converted over (which a write would call "read-only"). Run as an
+// ordinary user, for whom the permission counts.
+TEST_F(ChannelDescriptorsTest, AFileThatMayNotBeReadIsNamedAndNotConvertedOver) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "no ordinary user to run as";
+    ASSERT_TRUE(DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
+    write(DescriptorFileWriter().fillTo(1024));
+    test_support::giveToUser(m_setup, *user);
+    ASSERT_EQ(::chmod(dsc().c_str(), 0200), 0);
+    const auto before = test_support::snapshotFolder(m_setup);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!test_support::becomeUser(*user)) ::_exit(126);
+        shared::ChannelDescriptorTable table;
+        const auto s = shared::ReadChannelDescriptors(setup(), table);
+        const bool named = !s.ok() && s.code() != platform::ErrorCode::NotFound &&
+                           s.message().starts_with(testdata::unusableDescriptorFileText(dsc())) &&
+                           s.message().find("Permission denied") != std::string::npos;
+        const auto converted = shared::ConvertChannelDef(setup());
+        ::_exit(named && converted.code() == platform::ErrorCode::Refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 126) GTEST_SKIP() << "could not become the ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto after = test_support::snapshotFolder(m_setup);
+    EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
 }
 
 // The old definition file, when it is there and cannot be used, is named with the reason after
