@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
+#include "shared/file_failure.h"
 
 namespace shared {
 
@@ -26,10 +28,9 @@ Status badFormat(const std::string& what, long value) {
     return Status::fail(ErrorCode::BadFormat, "Invalid " + what + " " + std::to_string(value));
 }
 
-bool fileExists(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
+// Whether anything is at the path: a car file that is there in any form (a link to a share
+// that is offline among them) is never taken for a missing one and made anew.
+bool fileExists(const std::filesystem::path& path) { return platform::hasEntry(path.string()); }
 
 // The car file is replaced as a whole, so a full disk or a kill leaves the old one; any bytes
 // after the image stay.
@@ -94,22 +95,32 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_setupDirectory = setupDirectory;
     m_currentCar = currentCar;
     m_carFilePath = path;
+    m_fileState = platform::FileState::absent(path.string());
+    const std::string cannotCreate = "Can't create file: " + path.string();
     if (!fileExists(path)) {
         const auto firstCar = carFilePath(setupDirectory, 1);
-        if (!fileExists(firstCar)) {
-            return Status::fail(ErrorCode::NotFound, "Can't create file: " + path.string());
+        if (!fileExists(firstCar)) return Status::fail(ErrorCode::NotFound, cannotCreate);
+        if (auto copied = platform::copyFileAtomically(firstCar.string(), path.string()); !copied) {
+            // Car 1's file is there but could not be copied: it is named with the reason.
+            const auto source = readFailureState(firstCar.string(), copied.error());
+            return Status::fail(
+                copied.code(),
+                cannotCreate + "\n\n" + (source.isUnusable() ? source.describe() : copied.message()));
         }
-        if (auto copied = platform::copyFileAtomically(firstCar.string(), path.string()); !copied)
-            return copied;
     }
     auto bytes = platform::readFile(path.string());
-    if (!bytes) return Status(bytes.error());
+    if (!bytes) {
+        m_fileState = readFailureState(path.string(), bytes.error());
+        return Status::fail(bytes.code(), m_fileState.describe());
+    }
     auto record = parseCarFile(bytes.value());
     if (!record) {
+        m_fileState = platform::FileState::unusable(path.string(), record.message());
         return Status::fail(record.code(), record.message() + " in " + path.string());
     }
     const bool converted = isOldLayout(readRecord<CarConfig>(bytes.value()));
 
+    m_fileState = platform::FileState::loaded(path.string());
     m_record = record.value();
     // A converted file is written back at once in the current layout and version.
     Status saved = converted ? SaveCarFile() : Status{};
@@ -118,7 +129,7 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     return saved;
 }
 
-Status CarStore::SaveCarFile() {
+Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     platform::storeText(m_record.FileMagic, "ZAQ LCU");
     platform::storeText(m_record.FileVersion, m_programVersion);
     m_record.HeadWord00 = 0;
@@ -137,6 +148,8 @@ Status CarStore::SaveCarFile() {
     m_record.WrapTime = 0;
     m_record.StateWord78 = 0;
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
+    if (auto guard = platform::mayWriteOver(m_fileState, intent); !guard)
+        return Status::fail(guard.code(), "Error : " + guard.message());
     if (auto written = writeCarFile(m_carFilePath, m_record); !written) {
         return Status::fail(written.code(), "Error : " + written.message());
     }
@@ -166,6 +179,7 @@ bool computeDashPrecision(CarConfig& record, const std::function<int(int channel
 
 Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& precisionOf) {
     if (m_carFilePath.empty() || !fileExists(m_carFilePath)) return {};
+    if (auto guard = platform::mayWriteOver(m_fileState, platform::WriteIntent::Own); !guard) return guard;
     auto record = readCarImage(m_carFilePath);
     if (!record) return Status(record.error());
     if (auto check = checkCarConfig(record.value()); !check) {
@@ -178,8 +192,9 @@ Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& prec
     return {};
 }
 
-Status CarStore::importSetupFile(const std::filesystem::path& setupFile) {
+Status CarStore::importSetupFile(const std::filesystem::path& setupFile, platform::WriteIntent intent) {
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "No car file loaded");
+    if (auto guard = platform::mayWriteOver(m_fileState, intent); !guard) return guard;
     auto bytes = platform::readFile(setupFile.string());
     if (!bytes) return Status(bytes.error());
     // Refuse a file that is no car image before the car file is touched.

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/message_titles.h"
@@ -51,30 +52,35 @@ public:
     using CarFileWritten = std::function<void()>;
     void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
 
-    /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when it
-    /// is missing; an old-layout file is converted and saved back at once. The current car and
-    /// its file path change at once; on failure the loaded record and the derived tables stay
-    /// as they were. A missing file that cannot be
-    /// created gives NotFound with "Can't create file: " and the path (title kFileCreateTitle).
-    /// When only the save after a conversion fails, the converted record is loaded and the
-    /// save's error is returned.
+    /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
+    /// nothing is at its path; an old-layout file is converted and saved back at once. The
+    /// current car and its file path change at once; on failure the loaded record and the
+    /// derived tables stay as they were. A missing file with no file of car 1 gives NotFound
+    /// with "Can't create file: " and the path (title kFileCreateTitle), a copy that failed the
+    /// same text, then car 1's file and why. A car file that is there and cannot be used (a link
+    /// to nothing, a folder, no permission, no car image) is named with the reason and kept
+    /// from every save of the program's own (carFileState). When only the save after a
+    /// conversion fails, the converted record is loaded and the save's error is returned.
     platform::Status LoadCarFile(const std::filesystem::path& setupDirectory, int currentCar);
 
     /// Stamps magic and version, resets the logger head and logging state, and writes the
     /// record to the current car file. A failure gives "Error : " and its description (title
-    /// kSaveFileTitle); the record keeps the stamped values.
-    platform::Status SaveCarFile();
+    /// kSaveFileTitle); the record keeps the stamped values. A car file the last load found
+    /// unusable is written over only with WriteIntent::Confirmed (else Refused, nothing written).
+    platform::Status SaveCarFile(platform::WriteIntent intent = platform::WriteIntent::Own);
 
     /// Reads the current car file into the record, recomputes DashPrecision from the channel
     /// precisions (`precisionOf(channel id 0..1023)`) and writes it back unstamped. Does
-    /// nothing when the file does not exist; a file with bad counts (checkCarConfig) is
-    /// refused and leaves the record and the file as they were.
+    /// nothing when the file does not exist; a file with bad counts (checkCarConfig), or one the
+    /// last load found unusable, is refused and leaves the record and the file as they were.
     platform::Status SaveDashPrecision(const std::function<int(int channelId)>& precisionOf);
 
     /// Replaces the current car file by a byte copy of a setup file and loads it. The copy is
     /// written beside the car file and renamed over it; a setup file that is not a car image,
-    /// or a failed copy, leaves the old car file and the loaded record as they were.
-    platform::Status importSetupFile(const std::filesystem::path& setupFile);
+    /// or a failed copy, leaves the old car file and the loaded record as they were; so does a
+    /// car file found unusable, unless the replacing was confirmed.
+    platform::Status importSetupFile(const std::filesystem::path& setupFile,
+                                     platform::WriteIntent intent = platform::WriteIntent::Own);
     /// Copies the current car file byte for byte to a setup file.
     platform::Status exportSetupFile(const std::filesystem::path& setupFile) const;
 
@@ -82,6 +88,8 @@ public:
     const CarConfig& record() const { return m_record; }
     bool carLoaded() const { return m_carLoaded; }
     const std::filesystem::path& currentCarFilePath() const { return m_carFilePath; }
+    /// What the last load found at the current car file's path.
+    const platform::FileState& carFileState() const { return m_fileState; }
     const std::string& programVersion() const { return m_programVersion; }
 
 private:
@@ -91,6 +99,7 @@ private:
     std::filesystem::path m_setupDirectory;
     int m_currentCar = 0;
     std::filesystem::path m_carFilePath;
+    platform::FileState m_fileState;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
 };

@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 #include "shared/format_helpers.h"
 
@@ -33,26 +35,53 @@ constexpr std::array<char, 256> kUpperCp1252 = [] {
 
 Status saveError(const Status& cause) { return Status::fail(cause.code(), "Error : " + cause.message()); }
 
+// The 12 characters of the heading every descriptor file begins with; the field pads them
+// with blanks (a file of another program may pad with zero bytes).
+constexpr std::string_view kDscHeading = "ZAQ V8.0 DEF";
+
+// Why bytes are no channel descriptor file; nothing when they are one. The heading and the
+// header's length are all the layout offers to tell one from any other bytes.
+std::optional<std::string> whyNoDescriptorFile(std::span<const std::uint8_t> all) {
+    if (all.empty()) return std::string("the file is empty");
+    if (all.size() < ChannelDescriptorHeader::kSize)
+        return "it holds " + std::to_string(all.size()) + " bytes, fewer than the 256 of its header";
+    std::string_view heading(reinterpret_cast<const char*>(all.data()), 16);
+    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.remove_suffix(1);
+    if (heading != kDscHeading)
+        return "it does not begin with \"" + std::string(kDscHeading) +
+               "\", the heading of a channel descriptor file";
+    if (descriptorCountOfLength(all.size()) > kMaxDescriptors)
+        return "it holds more than " + std::to_string(kMaxDescriptors) + " descriptors";
+    return std::nullopt;
+}
+
+// The text shown for a descriptor file that is there but cannot be used.
+std::string unusableText(const platform::FileState& state) {
+    return std::string(kDescriptorFileMissingText) + "\n\n" + state.describe();
+}
+
+// The bytes of the descriptor file for a writer: a file that is no descriptor file (or cannot
+// be read) is refused with the file and the reason, never written into.
+platform::Result<std::vector<std::uint8_t>> bytesToWriteInto(const std::string& path) {
+    auto bytes = platform::readFile(path);
+    if (!bytes) return bytes.error();
+    if (auto why = whyNoDescriptorFile(*bytes))
+        return platform::mayWriteOver(platform::FileState::unusable(path, *why), platform::WriteIntent::Own)
+            .error();
+    return bytes;
+}
+
 // Holds the lock that serialises writers of the descriptor file, across programs. The file
 // itself is replaced by every write, so the lock is kept on a file of its own beside it.
 platform::Result<platform::FileLock> lockDescriptorFile(const std::string& path) {
     return platform::FileLock::acquire(path + ".lock", std::chrono::milliseconds(10000));
 }
 
-platform::Result<std::uint64_t> fileLength(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return bytes.error();
-    return static_cast<std::uint64_t>(bytes->size());
-}
-
 // The index a descriptor appended now gets: behind the last one of the file as it is.
 platform::Result<std::int64_t> appendIndex(const std::string& path) {
-    auto length = fileLength(path);
-    if (!length) return length.error();
-    if (*length < ChannelDescriptorHeader::kSize)
-        return platform::Result<std::int64_t>::fail(ErrorCode::BadFormat,
-                                                    "Channel descriptor file too short");
-    const std::int64_t n = descriptorCountOfLength(*length);
+    auto bytes = bytesToWriteInto(path);
+    if (!bytes) return bytes.error();
+    const std::int64_t n = descriptorCountOfLength(bytes->size());
     if (n >= kMaxDescriptors)
         return platform::Result<std::int64_t>::fail(ErrorCode::OutOfRange, "Channel descriptor file is full");
     return n;
@@ -68,7 +97,7 @@ Status writeDescriptorsAt(const std::string& path, std::vector<std::uint8_t> byt
 }
 
 Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
-    auto bytes = platform::readFile(path);
+    auto bytes = bytesToWriteInto(path);
     if (!bytes) return bytes.error();
     const std::pair<ChannelDescriptor, std::int64_t> record{d, index};
     return writeDescriptorsAt(path, std::move(*bytes), std::span(&record, 1));
@@ -94,7 +123,7 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
                                                            " of channel " + std::to_string(id));
         records.emplace_back(entry, entry.DescriptorIndex);
     }
-    auto bytes = platform::readFile(path);
+    auto bytes = bytesToWriteInto(path);
     if (!bytes) return saveError(bytes.error());
     if (auto s = writeDescriptorsAt(path, std::move(*bytes), records); !s) return saveError(s);
     if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return s;
@@ -188,21 +217,28 @@ void SetDefaultDescriptorSettings(ChannelDescriptor& d) {
 
 namespace {
 
+// The bytes of the descriptor file. Only a file that is not there at all is NotFound, with the
+// text alone; one that is there and cannot be used (a link to nothing, a folder, a FIFO, no
+// permission, bytes that are no descriptor file) is named with the reason.
 platform::Result<std::vector<std::uint8_t>> readDescriptorFile(std::string_view setupDirectory) {
     using R = platform::Result<std::vector<std::uint8_t>>;
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    if (!FileExists(path)) return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    if (!platform::hasEntry(path))
+        return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
     auto bytes = platform::readFile(path);
-    if (!bytes) return R::fail(bytes.code(), "Error : " + bytes.message());
+    if (!bytes) {
+        const auto state = readFailureState(path, bytes.error());
+        if (state.isAbsent()) return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+        return R::fail(bytes.code(), unusableText(state));
+    }
+    if (auto why = whyNoDescriptorFile(*bytes))
+        return R::fail(ErrorCode::BadFormat, unusableText(platform::FileState::unusable(path, *why)));
     return bytes;
 }
 
 Status parseDescriptors(std::span<const std::uint8_t> all, ChannelDescriptorTable& table) {
-    if (all.size() < ChannelDescriptorHeader::kSize)
-        return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file too short");
+    if (auto why = whyNoDescriptorFile(all)) return Status::fail(ErrorCode::BadFormat, "Error: " + *why);
     const std::int64_t count = descriptorCountOfLength(all.size());
-    if (count > kMaxDescriptors)
-        return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file too long");
 
     const auto header = readRecord<ChannelDescriptorHeader>(all);
     ChannelDescriptorTable fresh;
@@ -268,6 +304,10 @@ Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescript
     const std::string path = ChannelDescriptorPath(setupDirectory);
     auto lock = lockDescriptorFile(path);
     if (!lock) return saveError(lock.error());
+    // A file that is there is written only when it is a descriptor file; a missing one is made.
+    if (platform::hasEntry(path)) {
+        if (auto existing = bytesToWriteInto(path); !existing) return saveError(existing.error());
+    }
     if (auto s = platform::updateFileAtomically(path, {{0, bytes}}); !s) return saveError(s);
     return {};
 }
@@ -297,7 +337,8 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     if (id < 0 || static_cast<std::size_t>(id) >= car.Entries.size())
         return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    if (!FileExists(path)) return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    if (!platform::hasEntry(path))
+        return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
     auto lock = lockDescriptorFile(path);
     if (!lock) return saveError(lock.error());
     auto index = appendIndex(path);
@@ -319,7 +360,7 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     SetDefaultDescriptorSettings(buffer);
     if (settings) settings(buffer);
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    if (!FileExists(path)) return failure(ErrorCode::NotFound);
+    if (!platform::hasEntry(path)) return failure(ErrorCode::NotFound);
     auto lock = lockDescriptorFile(path);
     if (!lock) return failure(lock.code());
     auto index = appendIndex(path);
@@ -336,11 +377,12 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     const std::string path = ChannelDescriptorPath(setupDirectory);
     const std::int16_t index = descriptor.DescriptorIndex;
     const std::string record = "Error updating configuration - " + platform::Format(index, "000");
-    if (!FileExists(path)) return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
+    if (!platform::hasEntry(path))
+        return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
     auto lock = lockDescriptorFile(path);
     if (!lock) return Status::fail(lock.code(), record);
-    auto bytes = platform::readFile(path);
-    if (!bytes) return Status::fail(bytes.code(), record);
+    auto bytes = bytesToWriteInto(path);
+    if (!bytes) return Status::fail(bytes.code(), record + ": " + bytes.message());
     if (index < 0 || descriptorOffset(index) + ChannelDescriptor::kSize > bytes->size()) {
         return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
     }
@@ -361,14 +403,19 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
+Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table) {
+    if (table.Descriptors.size() >= kChannelIdCount) return {};
+    const auto state = platform::FileState::unusable(ChannelDescriptorPath(setupDirectory),
+                                                     "it holds " + std::to_string(table.Descriptors.size()) +
+                                                         " descriptors, fewer than the " +
+                                                         std::to_string(kChannelIdCount) + " channel ids");
+    return Status::fail(ErrorCode::BadFormat, unusableText(state));
+}
+
 Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
                             CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
                             std::span<const std::string> onboardMathNames) {
-    if (table.Descriptors.size() < kChannelIdCount) {
-        return Status::fail(ErrorCode::BadFormat, "Error: Channel descriptor file holds " +
-                                                      std::to_string(table.Descriptors.size()) +
-                                                      " descriptors, fewer than 1024");
-    }
+    if (auto enough = CheckCarChannelCount(setupDirectory, table); !enough) return enough;
     car.Entries.assign(kChannelIdCount, ChannelDescriptor{});
     Status firstError;
     const auto keep = [&](Status s) {
@@ -417,19 +464,28 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
 }
 
 Status ConvertChannelDef(std::string_view setupDirectory) {
+    const std::string cannotCreate = "Can't create file : " + std::string(kChannelDescriptorFileName);
+    // The new file is made only where none is: a descriptor file that is there and could not be
+    // read (a link to a share that is offline, a file of other bytes) is kept as it is.
+    const std::string dscPath = ChannelDescriptorPath(setupDirectory);
+    if (platform::hasEntry(dscPath)) {
+        return Status::fail(ErrorCode::Refused, cannotCreate + "\n\nThe file " + dscPath +
+                                                    " is there already and was not written over.");
+    }
     const std::string defPath = FolderFile(setupDirectory, kChannelDefinitionFileName);
-    if (!FileExists(defPath))
-        return Status::fail(ErrorCode::NotFound,
-                            "Can't create file : " + std::string(kChannelDescriptorFileName));
+    if (!platform::hasEntry(defPath)) return Status::fail(ErrorCode::NotFound, cannotCreate);
+    const auto refuse = [&](ErrorCode code, const platform::FileState& state) {
+        return Status::fail(code, cannotCreate + "\n\n" + state.describe());
+    };
     auto old = platform::readFile(defPath);
-    if (!old) return old.error();
+    if (!old) return refuse(old.code(), readFailureState(defPath, old.error()));
+    const auto oldFile = [&](const std::string& why) { return platform::FileState::unusable(defPath, why); };
     if (old->size() < ChannelDescriptorHeader::kSize)
-        return Status::fail(ErrorCode::BadFormat, "CHANNEL.DEF is shorter than its header");
+        return refuse(ErrorCode::BadFormat, oldFile("it is shorter than its 256-byte header"));
     const std::int64_t oldCount = descriptorCountOfLength(old->size());
-    if (oldCount < 256)
-        return Status::fail(ErrorCode::BadFormat, "CHANNEL.DEF holds fewer than 256 descriptors");
+    if (oldCount < 256) return refuse(ErrorCode::BadFormat, oldFile("it holds fewer than 256 descriptors"));
     if (oldCount + 768 > kMaxDescriptors)
-        return Status::fail(ErrorCode::BadFormat, "CHANNEL.DEF holds too many descriptors");
+        return refuse(ErrorCode::BadFormat, oldFile("it holds too many descriptors"));
 
     const std::span<const std::uint8_t> all(*old);
     auto header = readRecord<ChannelDescriptorHeader>(all);
@@ -453,7 +509,7 @@ Status ConvertChannelDef(std::string_view setupDirectory) {
     }
     for (std::int64_t k = 256; k < oldCount; ++k)
         writeRecord(out, descriptorOffset(k + 768), oldDescriptor(k));
-    return platform::writeFileAtomically(ChannelDescriptorPath(setupDirectory), out);
+    return platform::writeFileAtomically(dscPath, out);
 }
 
 }  // namespace shared

@@ -158,9 +158,11 @@ std::int32_t FindAnalogDescriptor(const ChannelDescriptorTable& table, std::span
 /// zero. Name, group index, SpareWord, Available, DescriptorIndex and SpareText are kept.
 void SetDefaultDescriptorSettings(ChannelDescriptor& descriptor);
 
-/// Reads the header and every descriptor. Missing file: kDescriptorFileMissingText
-/// (NotFound); a file shorter than its header is refused. Title kReadChannelsTitle. The
-/// table is changed only when the read succeeds.
+/// Reads the header and every descriptor. Only a file that is not there at all gives
+/// kDescriptorFileMissingText alone, as NotFound; a file that is there and cannot be used (a
+/// link to nothing, a folder, a FIFO, no permission, empty, shorter than its header, not
+/// beginning with the heading "ZAQ V8.0 DEF") gives that text, then the file and why, under
+/// another code. Title kReadChannelsTitle. The table is changed only when the read succeeds.
 platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table);
 
 /// The descriptor file's bytes as last parsed and the table they gave.
@@ -181,7 +183,8 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
                                         ChannelDescriptorCache& cache);
 
 /// Rewrites the header from the magic, version and group names held in memory (creating
-/// the file when missing); descriptors are not touched. Title kSaveFileTitle.
+/// the file when missing); descriptors are not touched. Title kSaveFileTitle. Like every
+/// writer below, it refuses to write into a file that is there and is no descriptor file.
 platform::Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescriptorTable& table);
 
 /// Writes the car channel table entry of an id at its DescriptorIndex, then reads the file
@@ -225,19 +228,26 @@ platform::Status UpdateChannelDescriptor(std::string_view setupDirectory, Channe
                                          std::string_view knownName = {});
 inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configuration";
 
+/// Whether the table has a descriptor for every channel id 0..1023, as the car channel table
+/// needs; else BadFormat with kDescriptorFileMissingText, the file and how many it holds
+/// (title kReadChannelsTitle).
+platform::Status CheckCarChannelCount(std::string_view setupDirectory, const ChannelDescriptorTable& table);
+
 /// Builds the car channel table: analog ids 0..63 from the descriptor matching their tag id
 /// (appending one named after the tag id when none matches), ids 64..1023 from the
 /// descriptor of the same index, on-board math ids 192 + j renamed after the definitions
 /// (written back when changed), entry 1023 "Not Selected". A file of fewer than 1024
-/// descriptors is refused. Write failures are reported after the table is built.
+/// descriptors is refused (CheckCarChannelCount). Write failures are reported after the
+/// table is built.
 platform::Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                       CarChannelTable& car, std::span<const std::array<char, 16>, 64> tagIds,
                                       std::span<const std::string> onboardMathNames);
 
 /// Creates "CHANNEL.DSC" from the older "CHANNEL.DEF": descriptors 0..255 copied, 256..1023
 /// the GPS, PCU and undefined channels with default settings, the old ones from 256 on from
-/// 1024 up. A missing "CHANNEL.DEF" gives "Can't create file : CHANNEL.DSC" (NotFound,
-/// title kConvertDefinitionsTitle, shown); other failures are not shown.
+/// 1024 up. Only where no "CHANNEL.DSC" is at all: one that is there is never written over
+/// (Refused). A missing "CHANNEL.DEF" gives "Can't create file : CHANNEL.DSC" (NotFound, title
+/// kConvertDefinitionsTitle); one that cannot be used gives that text, then the file and why.
 platform::Status ConvertChannelDef(std::string_view setupDirectory);
 
 }  // namespace shared

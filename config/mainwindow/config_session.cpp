@@ -5,6 +5,7 @@
 #include "config/mainwindow/car_updates.h"
 #include "config/obmath/onboard_math_compiler.h"
 #include "platform/core/cp1252.h"
+#include "shared/channel_descriptors.h"
 
 namespace config {
 
@@ -45,7 +46,13 @@ std::vector<ConfigMessage> ConfigSession::rebuildDerivedTables(const shared::Car
     std::vector<ConfigMessage> messages;
     auto st =
         Channels.buildCarChannels(Paths.SetupDirectory, record.TagIds, OnboardMath.names, availability());
-    if (!st) messages.push_back({"Save File", st.message()});
+    if (!st) {
+        // A descriptor file of too few descriptors is a file that cannot be read as the car
+        // needs it, not a failed save.
+        const bool tooFew = !shared::CheckCarChannelCount(Paths.SetupDirectory, Channels.descriptors());
+        const std::string_view title = tooFew ? shared::kReadChannelsTitle : shared::kSaveFileTitle;
+        messages.push_back({std::string(title), st.message()});
+    }
     auto constants = ReadCarConstants(Paths.MathDirectory, CurrentCar);
     CarConstants = std::move(constants.constants);
     CarConstantsState = std::move(constants.state);

@@ -4,6 +4,7 @@
 
 #include "config/mainwindow/fresh_descriptors.h"
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
@@ -15,10 +16,9 @@ namespace {
 
 constexpr int kAnalogChannels = 64;
 
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
+// Any entry counts, a link to a share that is offline as much as a file: a folder is fresh
+// only when none of its files is there in any form.
+bool exists(const std::string& path) { return platform::hasEntry(path); }
 
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "logpull/ui/CMonitorView.h"
 #include "platform/ui/message_box.h"
 #include "tools/loggersim/in_process_link.h"
+#include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -40,7 +41,8 @@ protected:
         ASSERT_TRUE(store.value()->saveString(s::kPaths, s::kSetupDirectory, (dir / "Setup").string()));
         std::ofstream(dir / "Setup" / "@LCU1.cal", std::ios::binary)
             << std::string(shared::CarConfig::kSize, '\0');
-        std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ');
+        // A descriptor file of its header alone.
+        ASSERT_TRUE(testdata::DescriptorFileWriter().write(dir / "Setup" / "CHANNEL.DSC").ok());
         logger.setClock(307);
         app = std::make_unique<CLogpullApp>(
             std::move(store.value()),

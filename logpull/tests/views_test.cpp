@@ -217,10 +217,11 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
     const fs::path carFile = dir / "Setup" / "@LCU1.cal";
     std::ofstream(carFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(carBytes.data()), static_cast<std::streamsize>(carBytes.size()));
-    std::string descriptor(128, '\0');
-    descriptor.replace(0, 32, "OILP" + std::string(28, ' '));
-    descriptor[66] = 2;  // decimal places
-    std::ofstream(dir / "Setup" / "CHANNEL.DSC", std::ios::binary) << std::string(256, ' ') << descriptor;
+    testdata::DescriptorSpec oilPressure;
+    oilPressure.name = "OILP";
+    oilPressure.decimals = 2;
+    ASSERT_TRUE(
+        testdata::DescriptorFileWriter().descriptor(oilPressure).write(dir / "Setup" / "CHANNEL.DSC").ok());
     CMonitorView* view = onLineMonitor({3});
     view->refresh();
     ASSERT_EQ(view->topLevelItem(0)->text(2), "12.35");

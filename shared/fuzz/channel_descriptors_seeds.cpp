@@ -1,5 +1,9 @@
 // Seeds of the channel descriptor target: files as the configuration program writes them,
-// a header alone, and a file shorter than its header.
+// a header alone, a heading padded with zero bytes, and files the reader refuses: one shorter
+// than its header, an empty one, one of another heading and bytes of a whole file's length that
+// are no descriptor file.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "tools/fuzzing/seed_corpus.h"
@@ -17,6 +21,18 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("few.dsc", DescriptorFileWriter().group(2, "Serial").descriptor(distance).fillTo(8).bytes());
     corpus.add("full.dsc", DescriptorFileWriter().fillTo(1027).bytes());
     corpus.add("short.dsc", std::string(100, '\0'));
+    corpus.add("empty.dsc", std::string());
+    corpus.add("old-heading.dsc", DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(1024).bytes());
+    auto zeroPadded = DescriptorFileWriter().fillTo(4).bytes();
+    std::fill(zeroPadded.begin() + 12, zeroPadded.begin() + 16, std::uint8_t{0});
+    corpus.add("zero-padded-heading.dsc", zeroPadded);
+    std::string noise(256 + 128 * 1024, '\0');
+    std::uint32_t x = 0x9E3779B9u;
+    for (char& b : noise) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    corpus.add("noise-of-a-whole-file.dsc", noise);
 }
 
 }  // namespace fuzzing

@@ -1,6 +1,7 @@
 #include "shared/car_files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -99,6 +101,87 @@ TEST_F(CarFiles, SaveStampsMagicVersionAndResetsTheLoggingState) {
 
     ASSERT_TRUE(store.SaveCarFile().ok());
     EXPECT_EQ(fileBytes(carFile(1)), first);
+}
+
+// A car file that is there and cannot be used (a link to a share that is offline, a folder, a
+// FIFO, bytes that are no car image, no permission) is never taken for a missing one: car 1's
+// file is not copied over it, the load names it with the reason, and no save, dash precision
+// or import of the program's own writes over it while it stays unusable. A confirmed save may.
+// Once the file is back, the next load takes it and a save writes it.
+TEST_F(CarFiles, ACarFileThereThatCannotBeUsedIsNamedAndNeverWrittenOverUnasked) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("One", "", "").write(carFile(1)).ok());
+    const Bytes one = fileBytes(carFile(1));
+    ASSERT_TRUE(loggedCar().write(carFile(2)).ok());
+    const Bytes good = fileBytes(carFile(2));
+    const fs::path stp = dir.path() / "setup.STP";
+    ASSERT_TRUE(loggedCar().write(stp).ok());
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (auto skip = test_support::makeFileForm(carFile(2), c.form, good)) {
+            std::printf("skipped %s: %s\n", c.name, skip->c_str());
+            continue;
+        }
+        shared::CarStore store(kVersion);
+        ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+        const auto before = test_support::snapshotFolder(setup());
+
+        const auto loaded = store.LoadCarFile(setup(), 2);
+        EXPECT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.code(), platform::ErrorCode::NotFound) << loaded.message();
+        EXPECT_NE(loaded.message().find(carFile(2).string()), std::string::npos) << loaded.message();
+        EXPECT_TRUE(store.carFileState().isUnusable());
+        EXPECT_FALSE(store.carFileState().reason.empty());
+        EXPECT_EQ(platform::fetchText(store.record().DriverName), "One") << "the loaded record stays";
+
+        EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+        EXPECT_FALSE(store.SaveDashPrecision([](int) { return 1; }).ok());
+        EXPECT_EQ(store.importSetupFile(stp).code(), platform::ErrorCode::Refused);
+        const auto after = test_support::snapshotFolder(setup());
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+
+        test_support::restoreFile(carFile(2), good);  // the share is back, the file mended
+        ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+        EXPECT_TRUE(store.carFileState().isLoaded());
+        EXPECT_EQ(platform::fetchText(store.record().DriverName), "Driver A");
+        ASSERT_TRUE(store.SaveCarFile().ok());
+        EXPECT_EQ(fileBytes(carFile(1)), one) << "car 1's file is never copied over it";
+    }
+}
+
+// With the confirmed write the user asked for, the unusable file is replaced; a link to nothing
+// is still refused by the writer itself, whoever asks.
+TEST_F(CarFiles, AConfirmedSaveReplacesACarFileOfOtherBytes) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("One", "", "").write(carFile(1)).ok());
+    putFile(carFile(3), Bytes(100, 'x'));
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    ASSERT_FALSE(store.LoadCarFile(setup(), 3).ok());
+    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "One");
+}
+
+// A missing car file is copied from car 1's only when car 1's file can be read: one that is there
+// and cannot be used is named with the reason after the text of the file that could not be made.
+TEST_F(CarFiles, AMissingCarWhoseCarOneCannotBeUsedSaysWhy) {
+    const Bytes good = testdata::CarFileWriter().build().toBytes();
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (test_support::makeFileForm(carFile(1), c.form, good)) continue;
+        if (c.form == test_support::FileForm::Empty || c.form == test_support::FileForm::CutShort ||
+            c.form == test_support::FileForm::Garbage)
+            continue;  // a regular file is copied as it stands; its load then names it
+        const auto before = test_support::snapshotFolder(setup());
+        shared::CarStore store(kVersion);
+        const auto loaded = store.LoadCarFile(setup(), 4);
+        EXPECT_EQ(loaded.message().rfind("Can't create file: " + carFile(4).string() + "\n\nThe file " +
+                                             carFile(1).string() + " cannot be used: ",
+                                         0),
+                  0u)
+            << loaded.message();
+        const auto after = test_support::snapshotFolder(setup());
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+    }
 }
 
 TEST_F(CarFiles, MissingCarIsCopiedFromCarOne) {

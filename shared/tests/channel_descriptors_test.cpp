@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,7 +19,9 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testdata/descriptor_file_writer.h"
 
@@ -359,6 +363,129 @@ TEST_F(ChannelDescriptorsTest, TwoProgramsAppendingAtOnceNeverShareAnIndex) {
         names.insert(name(table.Descriptors[static_cast<std::size_t>(k)]));
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(10 + 2 * kEach));
+}
+
+// A descriptor file that is there and cannot be used (a link to a share that is offline, a
+// folder, a FIFO, bytes that are no descriptor file, no permission) is never taken for a
+// missing one: the read names the file and why after the text of a missing file, no writer
+// writes into it, and the conversion of the old definition file, which is beside it, leaves
+// it as it is. Once the file is back, it reads and takes writes as ever.
+TEST_F(ChannelDescriptorsTest, AFileThereThatCannotBeUsedIsNamedAndNeverWrittenInto) {
+    ASSERT_TRUE(DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
+    const auto good = DescriptorFileWriter().fillTo(1024).bytes();
+    // A write has made the writers' lock file beside it, as any write does once.
+    test_support::restoreFile(dsc(), good);
+    ASSERT_TRUE(shared::WriteChannelGroups(setup(), read()).ok());
+    shared::CarChannelTable car;
+    const std::array<std::array<char, 16>, 64> tags{};
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (auto skip = test_support::makeFileForm(dsc(), c.form, good)) {
+            std::printf("skipped %s: %s\n", c.name, skip->c_str());
+            continue;
+        }
+        const auto before = test_support::snapshotFolder(m_setup);
+        shared::ChannelDescriptorTable table;
+        table.Descriptors.resize(3);
+        const auto s = shared::ReadChannelDescriptors(setup(), table);
+        if (c.form == test_support::FileForm::CutShort) {
+            // Its heading is whole: it reads, but holds too few descriptors for a car.
+            ASSERT_TRUE(s.ok()) << s.message();
+            const auto enough = shared::CheckCarChannelCount(setup(), table);
+            EXPECT_EQ(enough.code(), platform::ErrorCode::BadFormat);
+            EXPECT_TRUE(enough.message().starts_with(testdata::unusableDescriptorFileText(dsc()) +
+                                                     "it holds 511 descriptors"))
+                << enough.message();
+            EXPECT_FALSE(shared::BuildCarChannelTable(setup(), table, car, tags, {}).ok());
+        } else {
+            EXPECT_FALSE(s.ok());
+            EXPECT_NE(s.code(), platform::ErrorCode::NotFound) << s.message();
+            EXPECT_TRUE(s.message().starts_with(testdata::unusableDescriptorFileText(dsc()))) << s.message();
+            EXPECT_EQ(table.DescriptorCount(), 3) << "the table is kept";
+            table.Descriptors.resize(1024);
+            for (std::size_t k = 0; k < table.Descriptors.size(); ++k)
+                table.Descriptors[k].DescriptorIndex = static_cast<std::int16_t>(k);
+
+            shared::ChannelDescriptorCache cache;
+            EXPECT_FALSE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
+            EXPECT_FALSE(shared::WriteChannelGroups(setup(), table).ok());
+            EXPECT_FALSE(shared::WriteChannelDescriptor(setup(), table, car, 300).ok());
+            EXPECT_FALSE(shared::WriteAnalogDescriptors(setup(), table, car).ok());
+            EXPECT_FALSE(shared::AppendChannelDescriptor(setup(), table, car, 3).ok());
+            shared::ChannelDescriptor buffer;
+            platform::storeText(buffer.ChannelName, "Brake Temp FL");
+            EXPECT_FALSE(shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok());
+            EXPECT_FALSE(shared::UpdateChannelDescriptor(setup(), table, table.Descriptors[5]).ok());
+        }
+        const auto converted = shared::ConvertChannelDef(setup());
+        EXPECT_EQ(converted.code(), platform::ErrorCode::Refused) << converted.message();
+        EXPECT_EQ(converted.message().rfind("Can't create file : CHANNEL.DSC\n\n", 0), 0u)
+            << converted.message();
+        const auto after = test_support::snapshotFolder(m_setup);
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+
+        test_support::restoreFile(dsc(), good);  // the share is back, the file mended
+        EXPECT_EQ(read().DescriptorCount(), 1024);
+        auto table2 = read();
+        table2.GroupNames[2] = "Brakes";
+        ASSERT_TRUE(shared::WriteChannelGroups(setup(), table2).ok());
+        EXPECT_EQ(read().GroupNames[2], "Brakes");
+    }
+}
+
+// A descriptor file its user may not read, with the old definition file beside it, is named with
+// the system's reason and is not converted over (which a write would call "read-only"). Run as an
+// ordinary user, for whom the permission counts.
+TEST_F(ChannelDescriptorsTest, AFileThatMayNotBeReadIsNamedAndNotConvertedOver) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "no ordinary user to run as";
+    ASSERT_TRUE(DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
+    write(DescriptorFileWriter().fillTo(1024));
+    test_support::giveToUser(m_setup, *user);
+    ASSERT_EQ(::chmod(dsc().c_str(), 0200), 0);
+    const auto before = test_support::snapshotFolder(m_setup);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!test_support::becomeUser(*user)) ::_exit(126);
+        shared::ChannelDescriptorTable table;
+        const auto s = shared::ReadChannelDescriptors(setup(), table);
+        const bool named = !s.ok() && s.code() != platform::ErrorCode::NotFound &&
+                           s.message().starts_with(testdata::unusableDescriptorFileText(dsc())) &&
+                           s.message().find("Permission denied") != std::string::npos;
+        const auto converted = shared::ConvertChannelDef(setup());
+        ::_exit(named && converted.code() == platform::ErrorCode::Refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 126) GTEST_SKIP() << "could not become the ordinary user";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto after = test_support::snapshotFolder(m_setup);
+    EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+}
+
+// The old definition file, when it is there and cannot be used, is named with the reason after
+// the conversion's own text; only a missing one gives that text alone. No descriptor file is made.
+TEST_F(ChannelDescriptorsTest, AnOldDefinitionFileThatCannotBeUsedIsNamedByTheConversion) {
+    const fs::path def = m_setup / "CHANNEL.DEF";
+    const auto good = DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).bytes();
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (test_support::makeFileForm(def, c.form, good)) continue;
+        const auto before = test_support::snapshotFolder(m_setup);
+        const auto converted = shared::ConvertChannelDef(setup());
+        EXPECT_NE(converted.code(), platform::ErrorCode::NotFound);
+        if (c.form != test_support::FileForm::Garbage) {  // random bytes of 256 descriptors convert
+            EXPECT_EQ(
+                converted.message().rfind(
+                    "Can't create file : CHANNEL.DSC\n\nThe file " + def.string() + " cannot be used: ", 0),
+                0u)
+                << converted.message();
+            const auto after = test_support::snapshotFolder(m_setup);
+            EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+        }
+        fs::remove(dsc());
+    }
 }
 
 class CarChannelTableTest : public ChannelDescriptorsTest {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
 
@@ -10,11 +11,11 @@ namespace shared::ui {
 
 CarPresence carFilesPresent(const std::string& setupDirectory) {
     CarPresence present{};
-    for (int car = 1; car <= kCarCount; ++car) {
-        std::error_code ec;
+    // A car file there in any form (a link to a share that is offline among them) takes its
+    // number: a new car never goes over it.
+    for (int car = 1; car <= kCarCount; ++car)
         present[static_cast<std::size_t>(car - 1)] =
-            std::filesystem::is_regular_file(carFilePath(setupDirectory, car), ec);
-    }
+            platform::hasEntry(carFilePath(setupDirectory, car).string());
     return present;
 }
 

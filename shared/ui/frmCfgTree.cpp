@@ -119,18 +119,22 @@ void frmCfgTree::LoadCarData() {
     cboCar->clear();
     int remembered = -1;
     // A car file that is there but cannot be loaded is named with the reason, not left out
-    // of the list without a word.
+    // of the list without a word; once, not again at each refresh of the list while it stays so.
     std::string unreadable;
+    std::set<std::string> unusable;
     for (int car = 1; car <= kCarCount; ++car) {
         auto record = readCarRecord(m_host.setupDirectory(), car);
         if (!record) {
-            if (record.code() != platform::ErrorCode::NotFound) unreadable += record.message() + "\n";
+            if (record.code() == platform::ErrorCode::NotFound) continue;
+            if (!m_namedUnusable.contains(record.message())) unreadable += record.message() + "\n";
+            unusable.insert(record.message());
             continue;
         }
         cboCar->addItem(qs(carEntryOf(car, *record)), car - 1);
         if (car == m_host.currentCar()) remembered = cboCar->count() - 1;
     }
     cboCar->setCurrentIndex(remembered);
+    m_namedUnusable = std::move(unusable);
     if (!unreadable.empty()) {
         unreadable.pop_back();
         platform::ui::msgBox(qs("Unable to load car file:\n" + unreadable), platform::ui::Buttons::OkOnly,

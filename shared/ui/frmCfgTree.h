@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include <QWidget>
@@ -78,6 +79,8 @@ private:
 
     CarTreeHost& m_host;
     CarTreePlacement m_placement;
+    // The car files the list has named as unusable, each with its reason: said once while it stays so.
+    std::set<std::string> m_namedUnusable;
     SetupClipboard m_clipboard;
     std::string SelectedNodeTag;
     std::int16_t SelectedItemType = -1;

@@ -8,6 +8,7 @@
 
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmMessage.h"
@@ -39,17 +40,23 @@ QString fileDialogChooser(QWidget* parent, const SetupFileDialog& dialog) {
 bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDirectory, int currentCar) {
     const auto status = store.LoadCarFile(setupDirectory, currentCar);
     if (status.ok()) return true;
-    // Only a failed save of a converted file starts with the save's "Error : ".
+    // Only a failed save of a converted file starts with the save's "Error : ", and only a car
+    // file that could not be made with "Can't create file: ".
     const bool saveFailed = status.message().rfind("Error : ", 0) == 0;
+    const bool notCreated = status.message().rfind("Can't create file: ", 0) == 0;
     std::string_view title = "File Open";
-    if (status.code() == platform::ErrorCode::NotFound) title = shared::kFileCreateTitle;
+    if (notCreated) title = shared::kFileCreateTitle;
     if (saveFailed) title = shared::kSaveFileTitle;
     showError(title, status.message());
     return false;
 }
 
 bool SaveCarFile(shared::CarStore& store) {
-    const auto status = store.SaveCarFile();
+    // A car file the load found unusable is replaced only when the user says so.
+    const auto intent = platform::ui::askToReplace(
+        store.carFileState(), QStringLiteral("the car setup being edited"), qs(shared::kSaveFileTitle));
+    if (!intent) return false;
+    const auto status = store.SaveCarFile(*intent);
     if (!status.ok()) showError(shared::kSaveFileTitle, status.message());
     return status.ok();
 }
@@ -86,7 +93,10 @@ bool ImportSetupFile(QWidget* parent, shared::CarStore& store, const std::filesy
     const QString chosen = choose(parent, {SetupFileDialog::Mode::Open, QStringLiteral("Import Setup"),
                                            kSetupFilter, pathText(libsDirectory)});
     if (chosen.isEmpty()) return false;
-    const auto status = store.importSetupFile(ss(chosen));
+    const auto intent = platform::ui::askToReplace(store.carFileState(), qs("a copy of " + ss(chosen)),
+                                                   QStringLiteral("Import Setup"));
+    if (!intent) return false;
+    const auto status = store.importSetupFile(ss(chosen), *intent);
     if (!status.ok()) {
         showError("Import Setup", "Error : " + status.message());
         return false;

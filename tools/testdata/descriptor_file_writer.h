@@ -64,4 +64,9 @@ private:
     std::vector<DescriptorSpec> m_specs;
 };
 
+/// How a message begins that names a descriptor file at `path` that is there and cannot be used.
+inline std::string unusableDescriptorFileText(const std::filesystem::path& path) {
+    return "Error: Channel descriptor file not found\n\nThe file " + path.string() + " cannot be used: ";
+}
+
 }  // namespace testdata

@@ -32,6 +32,7 @@
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
+#include "shared/channel_descriptors.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
 #include "shared/ui/help_window.h"
@@ -39,6 +40,8 @@
 #include "session_fixture.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/child.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -122,6 +125,56 @@ TEST_F(MainWindowTest, AMissingDescriptorFileEndsTheStartWithItsMessage) {
     EXPECT_EQ(messages().back().title, "Read Channels");
     EXPECT_EQ(messages().back().text, "Error: Channel descriptor file not found");
     EXPECT_FALSE(form->startedUp());
+}
+
+// A channel descriptor file that is there and cannot be used (a link to a share that is
+// offline, a folder, a FIFO, bytes that are no descriptor file) is named with the reason after
+// the text of a missing one, and the program ends writing nothing beside it, even when the share
+// comes back while the message shows. Started again, it runs and closes, and every file of the
+// setup folder is as it was. (A file cut short keeps its heading and reads as what it holds.)
+TEST_F(MainWindowTest, ADescriptorFileThatCannotBeUsedIsNamedAndKept) {
+    const std::filesystem::path dsc = dir.path() / "CHANNEL.DSC";
+    const auto good = *platform::readFile(dsc.string());
+    form.reset();
+    const auto setupFiles = [&] {
+        auto files = test_support::snapshotFolder(dir.path());
+        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("settings.db", 0) == 0; });
+        return files;
+    };
+    const auto goodFolder = setupFiles();
+    const QString readChannels = QString::fromStdString(std::string(shared::kReadChannelsTitle));
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (c.form == test_support::FileForm::CutShort) continue;
+        if (test_support::makeFileForm(dsc, c.form, good)) continue;
+        {
+            auto window = analysis::test::makeMainWindow(dir.file("settings.db"));
+            ASSERT_NE(window, nullptr);
+            std::vector<platform::ui::MessageRequest> shown;
+            platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {
+                if (request.title == readChannels) {
+                    shown.push_back(request);
+                    test_support::restoreFile(dsc, good);  // the share comes back while the box shows
+                }
+                return platform::ui::MessageReply{platform::ui::Answer::Ok, {}};
+            });
+            EXPECT_FALSE(window->MDIForm_Load());
+            EXPECT_FALSE(window->startedUp());
+            ASSERT_EQ(shown.size(), 1u);
+            const std::string text = shown[0].text.toStdString();
+            EXPECT_TRUE(text.starts_with(testdata::unusableDescriptorFileText(dsc))) << text;
+        }
+        auto after = setupFiles();
+        EXPECT_TRUE(after == goodFolder) << test_support::snapshotDifference(goodFolder, after);
+
+        auto window = analysis::test::makeMainWindow(dir.file("settings.db"));
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->MDIForm_Load());
+        window->close();
+        window.reset();
+        after = setupFiles();
+        EXPECT_TRUE(after == goodFolder) << test_support::snapshotDifference(goodFolder, after);
+    }
 }
 
 // Closed while a start-up message waits (a termination request closes the window): the

@@ -219,7 +219,8 @@ bool frmMDIForm::MDIForm_Load() {
     SetColorTheme();
     // Without the channel descriptor file the program ends; nothing after this runs.
     if (auto st = shared::ReadChannelDescriptors(m_paths.SetupDirectory, m_session.Descriptors); !st) {
-        platform::ui::msgBox(qs(shared::kDescriptorFileMissingText), Buttons::OkOnly, Icon::Exclamation,
+        // The text of the file's absence, with the file and why when it is there and unusable.
+        platform::ui::msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation,
                              qs(shared::kReadChannelsTitle));
         close();
         return false;

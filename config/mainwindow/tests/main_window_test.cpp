@@ -64,6 +64,8 @@
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/helpfile/help_file.h"
@@ -380,6 +382,73 @@ TEST_F(MainWindow, EndsWithoutAChannelDescriptorFile) {
     ASSERT_EQ(convert.size(), 1u);
     EXPECT_EQ(convert[0].text, "Can't create file : CHANNEL.DSC");
     EXPECT_EQ(window.carTree(), nullptr);
+}
+
+// A channel descriptor file that is there and cannot be used (a link to a share that is
+// offline, a folder, a FIFO, bytes that are no descriptor file, one of too few descriptors) is
+// named with the reason under "Read Channels", is never converted anew from the old definition
+// file beside it, and the program ends writing nothing in the setup folder, even when the share
+// comes back while the message is shown. Started again on the mended file, it runs and closes,
+// and every file of the setup folder is as it was.
+TEST_F(MainWindow, ADescriptorFileThatCannotBeUsedEndsTheStartAndIsKept) {
+    const std::string setup = folder("SetupDirectory");
+    ASSERT_TRUE(config::prepareFreshInstall(setup, "8.0.22").ok());
+    const std::filesystem::path dsc = setup + "/CHANNEL.DSC";
+    const auto good = *platform::readFile(dsc.string());
+    ASSERT_TRUE(platform::writeFileAtomically(setup + "/CHANNEL.DEF", good).ok());
+    const auto goodFolder = test_support::snapshotFolder(setup);
+    store.reset();
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (test_support::makeFileForm(dsc, c.form, good)) continue;
+        {
+            auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+            ASSERT_TRUE(opened.ok());
+            config::frmMDIForm window(std::move(*opened));
+            std::vector<platform::ui::MessageRequest> shown;
+            platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {
+                if (request.title == "Load Help") return platform::ui::MessageReply{Answer::Ok, {}};
+                shown.push_back(request);
+                test_support::restoreFile(dsc, good);  // the share comes back while the box shows
+                return platform::ui::MessageReply{Answer::Ok, {}};
+            });
+            EXPECT_FALSE(window.start());
+            EXPECT_EQ(window.carTree(), nullptr);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, "Read Channels");
+            const std::string text = shown[0].text.toStdString();
+            EXPECT_TRUE(text.starts_with(testdata::unusableDescriptorFileText(dsc))) << text;
+            const auto after = test_support::snapshotFolder(setup);
+            EXPECT_TRUE(after == goodFolder) << test_support::snapshotDifference(goodFolder, after);
+        }
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        config::frmMDIForm window(std::move(*opened));
+        ASSERT_TRUE(window.start());
+        EXPECT_TRUE(window.carStore().carLoaded());
+        window.close();
+        const auto after = test_support::snapshotFolder(setup);
+        EXPECT_TRUE(after == goodFolder) << test_support::snapshotDifference(goodFolder, after);
+    }
+}
+
+// A folder whose descriptor file and car 1's file are both links to a share that is offline is
+// no fresh install: nothing is made over the links, and the program ends naming the file.
+TEST_F(MainWindow, LinksToAShareThatIsOfflineAreNoFreshInstall) {
+    const std::string setup = folder("SetupDirectory");
+    for (const std::string name : {"CHANNEL.DSC", "@LCU1.Cal"})
+        ASSERT_FALSE(
+            test_support::makeFileForm(setup + "/" + name, test_support::FileForm::LinkToNothing, {}));
+    const auto before = test_support::snapshotFolder(setup);
+    EXPECT_FALSE(config::isFreshInstall(setup));
+    config::frmMDIForm window(std::move(store));
+    EXPECT_FALSE(window.MDIForm_Load());
+    const auto after = test_support::snapshotFolder(setup);
+    EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+    const auto read = messagesTitled("Read Channels");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_TRUE(read[0].text.contains("link to /nonexistent-share/")) << read[0].text.toStdString();
+    EXPECT_TRUE(messagesTitled("Convert Definitions").empty());
 }
 
 TEST_F(MainWindow, ASetupFileInTheLibsFolderEnablesBothImportEntries) {

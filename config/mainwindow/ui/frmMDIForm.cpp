@@ -29,6 +29,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_menu.h"
 #include "shared/car_tree_settings.h"
+#include "shared/channel_descriptors.h"
 #include "shared/login.h"
 #include "shared/stored_password.h"
 #include "shared/ui/form_util.h"
@@ -218,8 +219,14 @@ void frmMDIForm::SetBasicVersion() {
 
 bool frmMDIForm::readDescriptors() {
     auto st = m_session.Channels.read(setupDirectory());
+    // The car channel table needs a descriptor for every channel id: a file of fewer cannot be
+    // used, and the program does not start on it.
+    if (st) st = shared::CheckCarChannelCount(setupDirectory(), m_session.Channels.descriptors());
     if (st) return true;
-    msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Read Channels");
+    msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
+    // The old definition file is converted only where no descriptor file is at all: one that is
+    // there and cannot be used is kept as it is, and the program ends.
+    if (st.code() != platform::ErrorCode::NotFound) return false;
     auto converted = ChannelState::convert(setupDirectory());
     if (!converted) {
         msgBox(qs(converted.message()), Buttons::OkOnly, Icon::Exclamation, "Convert Definitions");

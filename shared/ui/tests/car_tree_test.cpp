@@ -26,6 +26,7 @@
 #include "shared/ui/frmLCUPaths.h"
 #include "shared/ui/setup_files.h"
 #include "shared/ui/tests/fake_car_tree_host.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace {
@@ -169,6 +170,72 @@ TEST_F(CarTreeFixture, EnterOpensTheHighlightedItem) {
     ASSERT_EQ(view->currentItem(), carNode->child(1));
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(host.opened, static_cast<int>(SetupItem::LoggingTable));
+}
+
+// A car file that is there and cannot be used (a link to a share that is offline, a folder, a
+// FIFO, bytes that are no car image) keeps its number: the car list names it with the reason,
+// Add New Car takes the next free number and never copies a car over it, and a save of the
+// program's own doing does not write over it; asked to, the user may refuse and nothing is
+// written. Once the share is back, the car is listed and loads, and its file is as it was.
+TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
+    cars({1, 2});
+    const std::filesystem::path two = carFilePath(dir.str(), 2);
+    const auto good = *platform::readFile(two.string());
+    const auto one = *platform::readFile(carFilePath(dir.str(), 1).string());
+    // The setup folder's files, without the settings store the fake host keeps beside them.
+    const auto setupFiles = [&] {
+        auto files = test_support::snapshotFolder(dir.path());
+        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("settings.db", 0) == 0; });
+        return files;
+    };
+    for (const auto& c : test_support::unusableFileForms()) {
+        SCOPED_TRACE(c.name);
+        if (test_support::makeFileForm(two, c.form, good)) continue;
+        const auto before = setupFiles();
+        host.m_current = 2;
+        platform::ui::ScopedMessageHandler messages([](const platform::ui::MessageRequest&) {
+            return platform::ui::MessageReply{platform::ui::Answer::No, {}};
+        });
+        ui::frmCfgTree tree(host);
+        tree.LoadCarData();
+        ASSERT_EQ(messages.requests().size(), 1u);
+        EXPECT_EQ(messages.requests()[0].title, "File Open");
+        EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(two.string())))
+            << messages.requests()[0].text.toStdString();
+        EXPECT_EQ(tree.findChild<QComboBox*>("cboCar")->count(), 1);
+        EXPECT_EQ(tree.NextAvailableCar(), 3);
+        tree.LoadCarData();
+        EXPECT_EQ(messages.requests().size(), 1u) << "said once, not at each refresh of the list";
+
+        // The current car's file loads only through the car list; loaded directly it is named,
+        // and the save the user is asked about writes nothing when the answer is No.
+        host.LoadCarFile();
+        ASSERT_EQ(messages.requests().size(), 2u);
+        EXPECT_TRUE(messages.requests()[1].text.contains(QString::fromStdString(two.string())));
+        EXPECT_TRUE(host.carStore().carFileState().isUnusable());
+        host.SaveCarFile();
+        ASSERT_EQ(messages.requests().size(), 3u);
+        EXPECT_EQ(messages.requests()[2].buttons, platform::ui::Buttons::YesNo);
+        auto after = setupFiles();
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+
+        DialogAccepted2 = kFalse;
+        ui::frmCreateCar dialog(host, tree);
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(DialogAccepted2, kTrue);
+        EXPECT_EQ(*platform::readFile(carFilePath(dir.str(), 3).string()), one) << "car 1 copied as car 3";
+        std::filesystem::remove(carFilePath(dir.str(), 3));
+        after = setupFiles();
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+
+        test_support::restoreFile(two, good);  // the share is back
+        tree.LoadCarData();
+        EXPECT_EQ(tree.findChild<QComboBox*>("cboCar")->count(), 2);
+        EXPECT_TRUE(host.carStore().carFileState().isLoaded());
+        EXPECT_EQ(host.carStore().currentCarFilePath(), two);
+        EXPECT_EQ(*platform::readFile(two.string()), good);
+    }
 }
 
 TEST_F(CarTreeFixture, CreateCarCopiesTheCurrentCarAsTemplate) {
