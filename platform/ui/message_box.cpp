@@ -100,8 +100,17 @@ QWidget* boxParent() {
     return shown;
 }
 
+// A box shown before the program has any window of its own stands alone among the windows of the
+// programs started beside it (the run command starts several at once); the window manager stacks
+// each window those map later above it, and the program waits for an answer behind them. Such a
+// box is kept above other windows until it is answered.
+void keepAboveWhenAlone(QWidget& box) {
+    if (!box.parentWidget()) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 Answer showMessageBox(const MessageRequest& r) {
     QMessageBox box(standardIcon(r.icon), titleOr(r.title), r.text, QMessageBox::NoButton, boxParent());
+    keepAboveWhenAlone(box);
     QMessageBox::StandardButtons set;
     for (Answer a : answersOf(r.buttons)) set |= standardButton(a);
     box.setStandardButtons(set);
@@ -120,6 +129,7 @@ std::optional<QString> showInputBox(const MessageRequest& r) {
     bool ok = false;
     qCInfo(lcMessageBox).noquote() << "input shown:" << titleOr(r.title) << "-" << r.text.simplified();
     QInputDialog box(boxParent());
+    keepAboveWhenAlone(box);
     box.setWindowTitle(titleOr(r.title));
     box.setLabelText(r.text);
     box.setTextValue(r.defaultText);

@@ -156,6 +156,29 @@ TEST_F(MessageBoxTest, ABoxShownBeforeAnyWindowIsActiveStandsOverTheShownMainWin
     EXPECT_EQ(parent, &main);
 }
 
+// A box shown before the program has any window (while it starts, beside other programs started
+// at the same time) is kept above the windows those map later; a box over a window of its own
+// program is that window's dialog and needs no more.
+TEST_F(MessageBoxTest, ABoxWithNoWindowOfItsProgramStaysAboveOtherWindows) {
+    bool above = false;
+    whenBoxShows([&above](QMessageBox& box) {
+        above = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box.reject();
+    });
+    msgBox("Unable to load car file:\n@LCU1.Cal", Buttons::OkOnly, Icon::Exclamation, "File Open");
+    EXPECT_TRUE(above);
+
+    QMainWindow main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    whenBoxShows([&above](QMessageBox& box) {
+        above = box.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+        box.reject();
+    });
+    msgBox("Error loading track map", Buttons::OkOnly, Icon::Exclamation, "Load Track");
+    EXPECT_FALSE(above);
+}
+
 TEST_F(MessageBoxTest, RealBoxesAreWideEnoughForTheirTitles) {
     QFont bold = QApplication::font();
     bold.setBold(true);
