@@ -1,7 +1,6 @@
 #include "shared/math/math_text.h"
 
 #include <array>
-#include <filesystem>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
@@ -9,10 +8,7 @@
 namespace shared::math {
 
 platform::Result<std::string> ReadTextFile(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return platform::Result<std::string>::fail(platform::ErrorCode::NotFound, path);
-    }
+    // NotFound only where nothing is at the path: the reader itself tells a link to nothing apart.
     auto bytes = platform::readFile(path);
     if (!bytes) return bytes.error();
     return platform::toUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

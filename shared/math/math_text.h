@@ -11,7 +11,7 @@
 
 namespace shared::math {
 
-/// A text file as UTF-8; NotFound when it does not exist.
+/// A text file as UTF-8; NotFound only when nothing at all is at the path.
 platform::Result<std::string> ReadTextFile(const std::string& path);
 /// A definition or constant file of the math folders as read: its state (loaded, absent, or
 /// unusable and why) and the text that may be taken from it.
