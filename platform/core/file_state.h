@@ -7,9 +7,20 @@
 // is said once and never written over by the program's own doing: start-up, an OK with nothing
 // changed, a close. A write the user asks for on purpose may replace it only once the user has
 // confirmed it, in a box naming the file.
+//
+// What is written is what was read: a reader records the version it read (the file's stamp and
+// a hash of its bytes), and a write goes only over that version. A file that changed since it
+// was read (another program saved it, a share came back, it was made meanwhile) is not written
+// over by the program's own doing, and a save the user asks for asks first. A reader that could
+// keep only part of a file says what it could not keep; the file then counts as unusable for
+// writes of the program's own doing, and a save the user asks for says what would be lost.
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 
+#include "platform/core/file_stamp.h"
 #include "platform/core/result.h"
 
 namespace platform {
@@ -20,13 +31,35 @@ enum class FileOutcome {
     Unusable,  // an entry is there but cannot be used
 };
 
+/// The version of a file a reader read: its stamp when read and a hash of the bytes read.
+struct FileVersion {
+    FileStamp stamp;
+    std::uint64_t contentHash = 0;
+
+    bool operator==(const FileVersion&) const = default;
+};
+
+/// The hash a version keeps of a file's bytes (64-bit FNV-1a).
+std::uint64_t contentHashOf(std::span<const std::uint8_t> bytes);
+
+/// The version of the file at `path` whose bytes are `bytes` (as just read or written).
+FileVersion versionOf(const std::string& path, std::span<const std::uint8_t> bytes);
+
 /// The outcome of reading one file, with the file's path and, when unusable, why.
 struct FileState {
     FileOutcome outcome = FileOutcome::Absent;
     std::string path;
     std::string reason;  // what the system or the reader found wrong; empty unless Unusable
+    /// The version read (Loaded), or none where the reader did not record it. An Absent state
+    /// stands for "nothing was there": a file made since then is a change too.
+    std::optional<FileVersion> version;
+    /// What the reader could not keep of a Loaded file ("8 of its 40 definitions"); empty when it
+    /// kept the whole file.
+    std::string notKept;
 
     static FileState loaded(std::string path);
+    /// A Loaded state that records the version of `bytes`, the whole of what was read.
+    static FileState read(std::string path, std::span<const std::uint8_t> bytes);
     static FileState absent(std::string path);
     static FileState unusable(std::string path, std::string reason);
     /// The state after a read of `path` failed with `error`: Absent only when nothing of that
@@ -36,14 +69,30 @@ struct FileState {
     bool isLoaded() const { return outcome == FileOutcome::Loaded; }
     bool isAbsent() const { return outcome == FileOutcome::Absent; }
     bool isUnusable() const { return outcome == FileOutcome::Unusable; }
+    /// Loaded, but the reader could not keep all of it.
+    bool isPartial() const { return isLoaded() && !notKept.empty(); }
+
+    /// Marks a loaded file as read only in part, `what` saying what the reader could not keep.
+    /// Several calls join their texts.
+    void keptOnlyPart(const std::string& what);
+    /// After the program itself wrote `bytes` to the path: the file is now that version, whole.
+    void wrote(std::span<const std::uint8_t> bytes);
 
     /// "The file <path> cannot be used: <reason>", for the one message that says so.
     std::string describe() const;
+    /// "The file <path> holds more than was read: <notKept>", for the one message that says so.
+    std::string describePartial() const;
 };
 
 /// Whether any directory entry of that name exists: a link counts whether or not it leads
 /// anywhere. Names match without regard to case, as every read of a file does.
 bool hasEntry(const std::string& path);
+
+/// How the file at a state's path stands now against the version its reader read: empty when
+/// it is that version (or nothing recorded a version), otherwise why it is not ("it changed since
+/// it was read", "it was made since it was read", "it was removed since it was read"). A stamp that
+/// differs is settled by the bytes: a file touched but not changed is still the version read.
+std::string changeSinceRead(const FileState& state);
 
 /// Who asks for a write over a file a reader has seen.
 enum class WriteIntent {
@@ -51,8 +100,9 @@ enum class WriteIntent {
     Confirmed,  // the user asked for this write and confirmed replacing the file
 };
 
-/// The one write guard: a write of the program's own doing over a file left Unusable is refused
-/// (Refused, naming the file and why it is kept); any other write may go ahead.
+/// The one write guard: a write of the program's own doing over a file left Unusable, read only
+/// in part, or changed since it was read is refused (Refused, naming the file and why it is
+/// kept); any other write may go ahead.
 Status mayWriteOver(const FileState& state, WriteIntent intent);
 
 }  // namespace platform

@@ -1,15 +1,56 @@
 #include "platform/ui/unusable_file.h"
 
+#include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 
 namespace platform::ui {
+namespace {
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// The file as it stands now, as far as it can be told without its own reader.
+FileState currentState(const FileState& state, const Reread& reread) {
+    if (reread) return reread(state.path);
+    if (!hasEntry(state.path)) return FileState::absent(state.path);
+    const auto bytes = readFile(state.path);
+    if (!bytes) return FileState::failedRead(state.path, bytes.error());
+    return FileState::read(state.path, *bytes);
+}
+
+}  // namespace
+
+QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread) {
+    const QString path = qs(state.path);
+    const QString ask = QStringLiteral("\n\nReplace it with %1?").arg(replacement);
+    const FileState now = currentState(state, reread);
+    if (now.isAbsent()) return {};
+    if (now.isUnusable()) {
+        QString text = QStringLiteral("The file %1 could not be read").arg(path);
+        if (!now.reason.empty()) text += QStringLiteral(":\n") + qs(now.reason);
+        return text + ask;
+    }
+    if (state.isUnusable()) {
+        QString text = QStringLiteral("The file %1 could not be read when it was opened").arg(path);
+        if (!state.reason.empty()) text += QStringLiteral(" (%1)").arg(qs(state.reason));
+        return text + QStringLiteral(", and it may now hold what was saved since.") + ask;
+    }
+    if (state.isPartial())
+        return QStringLiteral("The file %1 holds more than was read: %2.\n\nReplacing it loses that.")
+                   .arg(path, qs(state.notKept)) +
+               ask;
+    if (now.isPartial() && reread)
+        return QStringLiteral("The file %1 holds more than can be read: %2.\n\nReplacing it loses that.")
+                   .arg(path, qs(now.notKept)) +
+               ask;
+    if (const std::string change = changeSinceRead(state); !change.empty())
+        return QStringLiteral("The file %1 %2.").arg(path, qs(change.substr(3))) + ask;
+    return {};
+}
 
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
-                                        const QString& title) {
-    if (!state.isUnusable()) return WriteIntent::Confirmed;
-    QString text = QStringLiteral("The file %1 could not be read").arg(QString::fromStdString(state.path));
-    if (!state.reason.empty()) text += QStringLiteral(":\n") + QString::fromStdString(state.reason);
-    text += QStringLiteral("\n\nReplace it with %1?").arg(replacement);
+                                        const QString& title, const Reread& reread) {
+    const QString text = replaceQuestion(state, replacement, reread);
+    if (text.isEmpty()) return WriteIntent::Confirmed;
     const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
     if (answer != Answer::Yes) return std::nullopt;
     return WriteIntent::Confirmed;

@@ -1,8 +1,10 @@
 #pragma once
-// How a GUI program asks before a write the user asked for replaces a file that could not be
-// read (platform/core/file_state.h holds the rule).
+// How a GUI program asks before a write the user asked for replaces a file that is not the
+// version it read (platform/core/file_state.h holds the rule).
 
+#include <functional>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -10,10 +12,20 @@
 
 namespace platform::ui {
 
-/// The intent of a write the user asked for on purpose. Over a file left Unusable a box names
-/// the file and why it could not be read, and asks whether `replacement` may replace it: Yes
-/// gives Confirmed, No nothing (the write is not made). Any other file needs no box.
+/// Reads the file at a path again the way its own reader does, for the state it is in now.
+using Reread = std::function<FileState(const std::string& path)>;
+
+/// The intent of a write the user asked for on purpose. The file's state is taken again when
+/// the box would open (through `reread` where the caller has its reader, otherwise by whether the
+/// file can be read at all). Over a file that cannot be used, one read only in part, or one that
+/// changed since it was read, a box names the file and why, and asks whether `replacement` may
+/// replace it: Yes gives Confirmed, No nothing (the write is not made). Any other file needs no
+/// box.
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
-                                        const QString& title);
+                                        const QString& title, const Reread& reread = {});
+
+/// The question askToReplace would ask over the file as it stands now, or an empty text where
+/// the write needs no box.
+QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread = {});
 
 }  // namespace platform::ui

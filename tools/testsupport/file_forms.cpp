@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -32,6 +33,23 @@ std::vector<FileFormCase> unusableFileForms() {
             {"garbage", FileForm::Garbage},      {"a folder", FileForm::Folder},
             {"a FIFO", FileForm::Fifo},          {"a link to nothing", FileForm::LinkToNothing},
             {"unreadable", FileForm::Unreadable}};
+}
+
+std::vector<ReadFormCase> readForms() {
+    return {{"nothing changed", ReadForm::NothingChanged},
+            {"changed since read", ReadForm::ChangedSinceRead},
+            {"more than the reader keeps", ReadForm::MoreThanKept},
+            {"no heading", ReadForm::NoHeading}};
+}
+
+void saveMeanwhile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    const fs::path target = fs::is_symlink(path) ? fs::canonical(path) : path;
+    const fs::path temporary = target.string() + ".meanwhile";
+    std::error_code ignored;
+    const auto before = fs::last_write_time(target, ignored);
+    writeBytes(temporary, bytes);
+    fs::rename(temporary, target);
+    if (!ignored) fs::last_write_time(target, before + std::chrono::seconds(2), ignored);
 }
 
 std::optional<std::string> makeFileForm(const fs::path& path, FileForm form,

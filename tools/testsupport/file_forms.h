@@ -32,6 +32,27 @@ struct FileFormCase {
 /// Every form but Missing, for a table of cases.
 std::vector<FileFormCase> unusableFileForms();
 
+/// The versions of a file a reader did read, for the rule that a write goes only over the version
+/// read. Each table of a file's editor runs its steps (OK, Save, close) over each of them.
+enum class ReadForm {
+    NothingChanged,    // the file stands as it was read
+    ChangedSinceRead,  // another program saved the file after it was read
+    MoreThanKept,      // the file holds more than the reader keeps (items past its table, long names, ...)
+    NoHeading,         // the file lacks the heading line or magic that says what it is
+};
+
+struct ReadFormCase {
+    const char* name;
+    ReadForm form;
+};
+
+/// Every read form, for a table of cases.
+std::vector<ReadFormCase> readForms();
+
+/// Another program saving `bytes` at `path` (through a link, the file it leads to) meanwhile, the
+/// way programs save: a new file renamed over the old one, with a later modification time.
+void saveMeanwhile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
 /// Puts `form` at `path` in place of whatever is there; `good` are the bytes of a good file.
 /// Nothing when done, else why the form cannot be made here (the test skips that case).
 std::optional<std::string> makeFileForm(const std::filesystem::path& path, FileForm form,

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +83,65 @@ TEST_F(FileStateTest, AFileThatReadsIsNeverKeptFromAWrite) {
     const auto garbage = platform::FileState::unusable(m_file.string(), "the heading is missing");
     EXPECT_EQ(garbage.describe(), "The file " + m_file.string() + " cannot be used: the heading is missing");
     EXPECT_FALSE(platform::mayWriteOver(garbage, platform::WriteIntent::Own).ok());
+}
+
+// A write of the program's own goes only over the version its reader read: a file another program
+// saved meanwhile, or one made since nothing was found, is kept; a file only touched is still the
+// version read; a file read only in part is kept until the program itself writes it whole.
+TEST_F(FileStateTest, AWriteOfTheProgramsOwnGoesOnlyOverTheVersionRead) {
+    struct Case {
+        const char* name;
+        bool presentAtRead;
+        void (*meanwhile)(const fs::path& file);
+        bool partial;
+        bool ownMayWrite;
+        const char* says;
+    } cases[] = {
+        {"nothing changed", true, [](const fs::path&) {}, false, true, ""},
+        {"touched, same bytes", true,
+         [](const fs::path& file) {
+             fs::last_write_time(file, fs::last_write_time(file) + std::chrono::hours(1));
+         },
+         false, true, ""},
+        {"saved by another program", true,
+         [](const fs::path& file) { test_support::restoreFile(file, Bytes(40, 'z')); }, false, false,
+         "changed since it was read"},
+        {"grown by another program", true,
+         [](const fs::path& file) { test_support::restoreFile(file, Bytes(41, 'k')); }, false, false,
+         "changed since it was read"},
+        {"made since nothing was there", false,
+         [](const fs::path& file) { test_support::restoreFile(file, Bytes(3, 'n')); }, false, false,
+         "made since it was read"},
+        {"read only in part", true, [](const fs::path&) {}, true, false, "holds more than was read (8 of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(m_file, ignored);
+        auto state = platform::FileState::absent(m_file.string());
+        if (c.presentAtRead) {
+            test_support::restoreFile(m_file, m_good);
+            state = platform::FileState::read(m_file.string(), *platform::readFile(m_file.string()));
+        }
+        if (c.partial) state.keptOnlyPart("8 of its 40 definitions");
+        c.meanwhile(m_file);
+
+        const auto own = platform::mayWriteOver(state, platform::WriteIntent::Own);
+        EXPECT_EQ(own.ok(), c.ownMayWrite) << own.message();
+        if (!own.ok()) {
+            EXPECT_EQ(own.code(), platform::ErrorCode::Refused);
+            EXPECT_NE(own.message().find(m_file.string()), std::string::npos) << own.message();
+            EXPECT_NE(own.message().find(c.says), std::string::npos) << own.message();
+        }
+        EXPECT_TRUE(platform::mayWriteOver(state, platform::WriteIntent::Confirmed).ok());
+
+        // Once the program wrote the file itself, that is the version its next write goes over.
+        const Bytes mine(12, 'm');
+        ASSERT_TRUE(platform::writeFileAtomically(m_file.string(), mine).ok());
+        state.wrote(mine);
+        EXPECT_TRUE(platform::mayWriteOver(state, platform::WriteIntent::Own).ok());
+        EXPECT_EQ(platform::changeSinceRead(state), "");
+    }
 }
 
 // A link to a file on a share is written through: the share's file gets the new contents and the
