@@ -118,6 +118,8 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
         prompts.message(withSystemText("Failed to upload configuration data.", device));
         return false;
     }
+    // Notices to the radio server and config, written also in a run that started on defaults.
+    platform::SettingsStore::Deliberate notice(store);
     std::int32_t stamp = static_cast<std::int32_t>(
         static_cast<std::uint32_t>(store.getInt(settings::kChannelData, settings::kConfigStamp, 0)) + 1u);
     if (stamp == 0) stamp = 1;

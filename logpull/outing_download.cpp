@@ -226,8 +226,12 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         return false;
     }
     dataFilePath = committed.value();
-    (void)store.saveString(settings::kDownload, settings::kFile, dataFilePath);
-    (void)store.saveString(settings::kDownload, settings::kNew, "TRUE");
+    {
+        // The notice to the analysis program, written also in a run that started on defaults.
+        platform::SettingsStore::Deliberate notice(store);
+        (void)store.saveString(settings::kDownload, settings::kFile, dataFilePath);
+        (void)store.saveString(settings::kDownload, settings::kNew, "TRUE");
+    }
 
     if (!ReadCarFile(store, header.LoggerSerial, carRecord)) {
         prompts.message("Error while resetting LCU.\nCould not read calibration file.");

@@ -22,11 +22,15 @@ bool wholeNumber(std::string_view text, std::int64_t& out) {
 
 }  // namespace
 
+// The live value requests and answers are notices between programs, written also in a run that
+// started on defaults.
 void resetLiveAnswer(platform::SettingsStore& store) {
+    platform::SettingsStore::Deliberate notice(store);
     (void)store.saveString(kLiveSection, kChannelValueName, "-1");
 }
 
 void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
+    platform::SettingsStore::Deliberate notice(store);
     (void)store.saveString(kLiveSection, kChannelIdName, std::to_string(channelId));
 }
 

@@ -14,9 +14,13 @@ bool noticeSet(const platform::SettingsStore& store, const char* section) {
 void pickUp(core::AnalysisSession& session, platform::SettingsStore& store, const char* section,
             std::int16_t core::FolderRecord::*wants, std::int16_t shown, const PickUpSteps& steps) {
     // "New" is cleared first: a file that fails to load is not tried again at every tick. A
-    // notice that cannot be cleared (the settings are held, or not saved in this run) is left
-    // for a tick that can, or it would be taken again at every tick.
-    if (!store.saveBool(section, "New", false)) return;
+    // notice that cannot be cleared (the settings are held) is left for a tick that can, or it
+    // would be taken again at every tick. Clearing it is a notice, written also in a run that
+    // started on defaults.
+    {
+        platform::SettingsStore::Deliberate notice(store);
+        if (!store.saveBool(section, "New", false)) return;
+    }
     for (int f = 0; f < core::kFolderCount; ++f) {
         core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(f)];
         if (!folder.InUse || !core::IsOutingLoaded(folder) || !(folder.*wants)) continue;

@@ -100,6 +100,7 @@ bool zeroNoticeTick(platform::SettingsStore& settings, std::string_view setupDir
         }
         applied = true;
     }
+    platform::SettingsStore::Deliberate notice(settings);
     (void)settings.saveBool(kChannelDataSection, shared::kZeroFlagName, false);
     return applied;
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <QProcess>
@@ -13,6 +14,8 @@
 #include "platform/core/settings_store.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/settings_rows.h"
 #include "tools/testsupport/unusual_settings.h"
 
 namespace {
@@ -136,6 +139,41 @@ TEST(ConfigProgram, ATerminationRequestWhileAStartUpMessageWaitsEndsItAndWritesN
     EXPECT_TRUE((*store)->getAllSettings("Config\\Hardware").empty());
     EXPECT_FALSE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC"))
         << "the start-up stopped at the warning";
+}
+
+// A run on settings another program held at start read its folders as defaults: the setup
+// folder it would make a fresh install in is not the user's (whose setup is elsewhere), so it
+// makes none there, says why it cannot go on, and ends.
+TEST(ConfigProgram, ARunOnHeldSettingsMakesNoFreshInstallInTheDefaultFolder) {
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    const std::string log = dir.file("messages.log");
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directories(dir.file("team/Setup"));
+    std::ofstream(home + "/Vantrel2.chm") << "help";
+    {
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Paths", "SetupDirectory", dir.file("team/Setup")));
+    }
+    const auto before = test_support::settingsRows(settingsPath);
+    test_support::SettingsHolder holder(settingsPath, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    test_support::ProgramProcess program(CONFIG_PROGRAM, home, settingsPath);
+    program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
+    ASSERT_TRUE(program.start());
+    const std::optional<int> exitCode = program.waitForExit(30000);
+    ASSERT_TRUE(exitCode.has_value()) << program.errorText();
+    holder.release();
+
+    std::ifstream in(log);
+    const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(logged.find("is held by another program"), std::string::npos) << logged;
+    EXPECT_FALSE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC")) << logged;
+    EXPECT_FALSE(std::filesystem::exists(home + "/Setup/@LCU1.Cal")) << logged;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("team/Setup")));
+    EXPECT_EQ(test_support::settingsRows(settingsPath), before);
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
 
 CMainFrame::~CMainFrame() {
     saveWindowState();
+    platform::SettingsStore::Deliberate notice(m_app.settings());
     (void)m_app.settings().saveString(s::kChannelData, s::kChannelValue, "-1");
     m_app.setMainFrame(nullptr);
 }
@@ -211,11 +212,20 @@ void CMainFrame::onTimer() {
     CUsbDevice& device = m_app.device();
     auto& store = m_app.settings();
     device.Poll();
+    {
+        // The live answer to config: a notice, written also in a run that started on defaults.
+        platform::SettingsStore::Deliberate notice(store);
+        if (device.onLine()) {
+            const std::string answer =
+                AnswerLiveValue(device, store.getString(s::kChannelData, s::kChannelId, "-1"));
+            (void)store.saveString(s::kChannelData, s::kChannelValue, answer);
+            (void)store.saveString(s::kChannelData, s::kCurrentLcu, std::to_string(device.serialNumber()));
+        } else {
+            (void)store.saveString(s::kChannelData, s::kChannelValue, "-1");
+            (void)store.saveString(s::kChannelData, s::kCurrentLcu, "-1");
+        }
+    }
     if (device.onLine()) {
-        const std::string answer =
-            AnswerLiveValue(device, store.getString(s::kChannelData, s::kChannelId, "-1"));
-        (void)store.saveString(s::kChannelData, s::kChannelValue, answer);
-        (void)store.saveString(s::kChannelData, s::kCurrentLcu, std::to_string(device.serialNumber()));
         std::uint16_t minutes = 0;
         std::uint16_t seconds = 0;
         device.GetClock(minutes, seconds);
@@ -232,8 +242,6 @@ void CMainFrame::onTimer() {
             return;
         }
     } else {
-        (void)store.saveString(s::kChannelData, s::kChannelValue, "-1");
-        (void)store.saveString(s::kChannelData, s::kCurrentLcu, "-1");
         setPanes(QStringLiteral("OFF LINE"), {}, {}, {});
         m_app.setStartLoggerState(false);
         m_actions.setChecked("startLogger", false);

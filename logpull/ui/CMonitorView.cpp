@@ -139,7 +139,10 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
         m_app.prompts().message("Could not write calibration file");
         return;
     }
-    (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");
+    {
+        platform::SettingsStore::Deliberate notice(m_app.settings());
+        (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");
+    }
     m_app.OnSendConfig();
 }
 

@@ -238,18 +238,8 @@ public:
         m_store.m_readsUnavailable = false;
         if (m_writing) m_store.m_writesUnavailable = false;
         // A run that saves nothing has said so once: that stands for the rest of the run.
-        if (!m_store.m_writesUnavailable && !m_store.m_savesRefused)
+        if (!m_store.m_writesUnavailable && !m_store.m_startedOnDefaults)
             m_store.m_reported[static_cast<int>(Problem::Busy)] = false;
-    }
-
-    // A write or delete of a run that started on the defaults (held by another program when the
-    // store opened): refused for the rest of the run, so nothing of the defaults is written over
-    // what the user saved once the other program lets go. Nothing more is said of it.
-    bool refused() const { return m_writing && m_store.m_savesRefused; }
-    Status refusal() const {
-        return Status::fail(ErrorCode::Refused, "Settings are not saved in this run: the settings file " +
-                                                    m_store.m_path +
-                                                    " was held by another program when the program started.");
     }
 
     // The failure of the call, named by the last SQLite result; a new kind of problem is said
@@ -264,7 +254,8 @@ public:
             kind = Problem::Busy;
             text =
                 "The settings file " + path + " is held by another program: " +
-                (m_store.m_savesRefused
+                (writing && m_store.isUserSet() ? "what was set now could not be saved."
+                 : m_store.m_startedOnDefaults
                      ? "the program starts with the default settings, and settings are not saved in this run."
                      : "settings are neither read nor saved until it is free.");
             if (!m_wait.stopped) {
@@ -284,8 +275,9 @@ public:
                    detail;
         }
         // A wait cut short by a termination request is no news to the user.
+        // What the user set and could not be saved is said each time, at that moment.
         bool& reported = m_store.m_reported[static_cast<int>(kind)];
-        if (!reported && !m_wait.stopped) {
+        if ((!reported || (writing && m_store.isUserSet())) && !m_wait.stopped) {
             reported = true;
             m_problem = text;
         }
@@ -359,7 +351,7 @@ Status SettingsStore::setUp(bool& damaged, int& failure) {
             damaged = isDamage(failure);
             // Held by another program: the run starts on the defaults and saves nothing.
             if (isBusy(failure)) {
-                m_savesRefused = true;
+                m_startedOnDefaults = true;
                 return call.failed(failure);
             }
             return Status::fail(ErrorCode::Io,
@@ -374,7 +366,7 @@ Status SettingsStore::setUp(bool& damaged, int& failure) {
             failure = rc == SQLITE_ROW ? SQLITE_CORRUPT : rc;
             damaged = rc == SQLITE_ROW || isDamage(rc);
             if (isBusy(rc)) {
-                m_savesRefused = true;
+                m_startedOnDefaults = true;
                 return call.failed(rc);
             }
             const std::string detail =
@@ -527,6 +519,7 @@ std::optional<std::string> SettingsStore::find(std::string_view section, std::st
         // Unread: counted as absent until a read gets through, which then says what was there.
         const std::string seenKey = valueKey(sectionKey, key);
         if (m_seen.try_emplace(seenKey, std::nullopt).second) m_unread.insert(seenKey);
+        if (m_startedOnDefaults) m_defaulted.insert(seenKey);
         return std::nullopt;
     }
     call.succeeded();
@@ -582,9 +575,9 @@ bool SettingsStore::getBool(std::string_view section, std::string_view name, boo
 Status SettingsStore::upsert(std::string_view section, std::string_view name, const std::string* text,
                              std::int64_t number) {
     Call call(*this, true);
-    if (call.refused()) return call.refusal();
     const std::string sec = normaliseSection(section);
     const std::string key = valueKey(foldCase(sec), foldCase(name));
+    if (auto refused = refusalInThisRun(foldCase(sec), &key)) return *refused;
     const std::string written = text ? *text : std::to_string(number);
     const char* sql =
         "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
@@ -621,6 +614,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         m_seen[key] = written;
         m_unread.erase(key);
     }
+    if (isDeliberate()) m_defaulted.erase(key);
     return {};
 }
 
@@ -639,8 +633,9 @@ Status SettingsStore::saveBool(std::string_view section, std::string_view name, 
 
 Status SettingsStore::deleteValue(std::string_view section, std::string_view name) {
     Call call(*this, true);
-    if (call.refused()) return call.refusal();
     const std::string sectionKey = foldCase(normaliseSection(section));
+    const std::string key = valueKey(sectionKey, foldCase(name));
+    if (auto refused = refusalInThisRun(sectionKey, &key)) return *refused;
     Statement st(m_db, "DELETE FROM settings WHERE section_key=?1 AND name_key=?2", call.wait());
     int rc = st.prepared();
     if (st.valid()) {
@@ -650,16 +645,16 @@ Status SettingsStore::deleteValue(std::string_view section, std::string_view nam
     }
     if (rc != SQLITE_DONE) return call.failed(rc);
     call.succeeded();
-    const std::string key = valueKey(sectionKey, foldCase(name));
     m_seen[key] = std::nullopt;
     m_unread.erase(key);
+    if (isDeliberate()) m_defaulted.erase(key);
     return {};
 }
 
 Status SettingsStore::deleteSection(std::string_view section) {
     Call call(*this, true);
-    if (call.refused()) return call.refusal();
     const std::string sectionKey = foldCase(normaliseSection(section));
+    if (auto refused = refusalInThisRun(sectionKey, nullptr)) return *refused;
     Statement st(m_db,
                  "DELETE FROM settings WHERE section_key=?1"
                  " OR substr(section_key, 1, length(?1) + 1) = ?1 || '\\'",
@@ -695,6 +690,7 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
     }
     if (rc != SQLITE_DONE) {
         (void)call.failed(rc);
+        if (m_startedOnDefaults) m_defaultedSections.insert(sectionKey);
         return {};
     }
     call.succeeded();
@@ -704,12 +700,54 @@ std::vector<std::pair<std::string, std::string>> SettingsStore::getAllSettings(
 
 Status SettingsStore::exec(const char* sql) {
     Call call(*this, true);
-    if (call.refused()) return call.refusal();
     Statement st(m_db, sql, call.wait());
     const int rc = st.valid() ? st.step() : st.prepared();
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) return call.failed(rc);
     call.succeeded();
     return {};
+}
+
+bool SettingsStore::startedOnDefaults() const {
+    std::lock_guard lock(m_callMutex);
+    return m_startedOnDefaults;
+}
+
+std::optional<Status> SettingsStore::refusalInThisRun(const std::string& sectionKey,
+                                                      const std::string* key) const {
+    if (!m_startedOnDefaults || isDeliberate()) return std::nullopt;
+    const auto within = [](const std::string& inner, const std::string& outer) {
+        return inner == outer || inner.compare(0, outer.size() + 1, outer + "\\") == 0;
+    };
+    bool defaulted = key && m_defaulted.count(*key) > 0;
+    for (const std::string& read : m_defaultedSections) {
+        // A section read whole as defaults covers every value under it; deleting a section
+        // takes every section under it too.
+        if (within(sectionKey, read) || (!key && within(read, sectionKey))) defaulted = true;
+    }
+    if (!key) {
+        for (const std::string& value : m_defaulted) {
+            const std::string valueSection = value.substr(0, value.find('\0'));
+            if (within(valueSection, sectionKey)) defaulted = true;
+        }
+    }
+    if (!defaulted) return std::nullopt;
+    return Status::fail(ErrorCode::Refused,
+                        "Settings read as defaults are not saved in this run: the settings file " + m_path +
+                            " was held by another program when the program started.");
+}
+
+SettingsStore::Deliberate::Deliberate(SettingsStore& store, Kind kind) : m_store(store) {
+    std::lock_guard lock(m_store.m_callMutex);
+    m_previousThread = m_store.m_deliberateThread;
+    m_previousKind = m_store.m_deliberateKind;
+    m_store.m_deliberateThread = std::this_thread::get_id();
+    m_store.m_deliberateKind = kind;
+}
+
+SettingsStore::Deliberate::~Deliberate() {
+    std::lock_guard lock(m_store.m_callMutex);
+    m_store.m_deliberateThread = m_previousThread;
+    m_store.m_deliberateKind = m_previousKind;
 }
 
 SettingsStore::ChangesOnly::ChangesOnly(SettingsStore& store) : m_store(store) {

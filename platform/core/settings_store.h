@@ -69,9 +69,11 @@ public:
     /// by a new store holding the values that could still be read; the problem handler hears of
     /// it. A file held by another program even against readers is waited for kBusyTimeoutMs
     /// (or until `stopWaiting` answers true, see stopWaitingWhen); the store then opens all the
-    /// same, says that it is held and that nothing is saved in this run, and gives defaults
-    /// until the other program lets go; every write and delete of the run is then refused, so
-    /// the defaults the program started on are never written over what the user saved. A file
+    /// same, says that it is held and that what the program starts with is not saved in this run,
+    /// and gives defaults until the other program lets go. For the rest of that run a write or
+    /// delete of a value (or a section) whose read gave a default is refused, so the defaults the
+    /// program started on are never written over what the user saved; what the user sets and
+    /// the notices to other programs (Deliberate) are saved once the file is free. A file
     /// whose write-ahead log cannot be made or written (a read-only file or folder) is read
     /// without writing, with a log left beside it (as it stands only where even that cannot be
     /// done), and that saving is impossible is said, naming why. Fails, naming the file, when
@@ -131,6 +133,31 @@ public:
         SettingsStore& m_store;
     };
 
+    /// While it lives, the writes and deletes made on the thread that made it are a notice to
+    /// another program, or the user's own setting of a value: not a copy of what was read. In a
+    /// run that started on the defaults they are saved once the file can be written, where the
+    /// program's other writes of values it read as defaults stay refused. Each of the user's
+    /// that fails because the file cannot be written is said at that moment, not only the
+    /// first. Nested ones take the innermost's kind.
+    class Deliberate {
+    public:
+        enum class Kind { Notice, UserSet };
+        explicit Deliberate(SettingsStore& store, Kind kind = Kind::Notice);
+        ~Deliberate();
+        Deliberate(const Deliberate&) = delete;
+        Deliberate& operator=(const Deliberate&) = delete;
+
+    private:
+        SettingsStore& m_store;
+        std::thread::id m_previousThread;
+        Kind m_previousKind;
+    };
+
+    /// Whether the store was held by another program when it opened, so the program started on
+    /// the defaults and nothing it read then is saved in this run. A program makes no fresh
+    /// install in such a run: the folders it read are defaults too.
+    bool startedOnDefaults() const;
+
     /// Writes made while it lives form one change: other programs see all of it once
     /// committed, or none of it when it is dropped without a commit (or the program dies).
     /// One at a time per store.
@@ -179,9 +206,20 @@ private:
     std::function<bool()> m_stopWaiting;
     // Held by another program when it opened: made ready by the first call that gets through.
     mutable bool m_setUpPending = false;
-    // Held by another program when it opened, so the program started on the defaults: every
-    // write and delete of the run is refused.
-    bool m_savesRefused = false;
+    // Held by another program when it opened, so the program started on the defaults: a write
+    // or delete of what a read gave as a default is refused for the rest of the run.
+    bool m_startedOnDefaults = false;
+    // In such a run, the value keys, and the section keys of whole sections, whose read gave a
+    // default.
+    mutable std::unordered_set<std::string> m_defaulted;
+    mutable std::unordered_set<std::string> m_defaultedSections;
+    std::thread::id m_deliberateThread;
+    Deliberate::Kind m_deliberateKind = Deliberate::Kind::Notice;
+    bool isDeliberate() const { return m_deliberateThread == std::this_thread::get_id(); }
+    bool isUserSet() const { return isDeliberate() && m_deliberateKind == Deliberate::Kind::UserSet; }
+    // The refusal of a write of `valueKeyOrSection` in a run that started on the defaults, or
+    // nothing when it may be written.
+    std::optional<Status> refusalInThisRun(const std::string& sectionKey, const std::string* key) const;
     // A wait of a read, or of a write, ran out, and no such call has got through since.
     mutable bool m_readsUnavailable = false;
     mutable bool m_writesUnavailable = false;

@@ -380,13 +380,16 @@ TEST_F(SettingsStoreTest, AWaitForAHeldStoreEndsWhenTheProgramIsAskedToEnd) {
 // A store held against readers too (by a program alone with it): opening it waits for the
 // bound, says once, naming the file, that it is held and that settings are not saved in this
 // run, and goes on: reads give their defaults and writes fail, neither waiting again. Once the
-// other program lets go, reads give what is stored; but the program started on the defaults,
-// so every write and delete of the run is refused, and the store stays row for row as it was.
-// A program started afterwards saves as ever.
-TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndSavesNothingInThatRun) {
+// other program lets go, reads give what is stored; but what the program read as defaults is
+// never written over what is stored, by a write, a delete, a change or the write-back at
+// close. What the user sets, and the notices between programs, are saved once the file is
+// free, and while it is held each that fails is said at that moment. A program started
+// afterwards saves as ever.
+TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndNeverSavesThem) {
     ASSERT_TRUE(m_store->saveString("Paths", "DataDirectory", "/kept"));
     ASSERT_TRUE(m_store->saveInt("Logpull\\Settings", "Left", 77));
     ASSERT_TRUE(m_store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", "/data/RUN.DAT"));
+    ASSERT_TRUE(m_store->saveString("Logpull\\ChannelData", "ConfigStamp", "41"));
     m_store.reset();
     const auto before = test_support::settingsRows(m_path);
     test_support::SettingsHolder holder(m_path, test_support::SettingsHolder::Hold::Everything);
@@ -402,16 +405,33 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndS
     auto opened = opening.get();
     ASSERT_TRUE(opened.ok()) << opened.message();
     SettingsStore& store = **opened;
+    EXPECT_TRUE(store.startedOnDefaults());
     Problems problems;
     problems.listen(store);
 
+    // What the program starts on: every read gives its default.
     const auto used = Clock::now();
     EXPECT_EQ(store.getString("Paths", "DataDirectory", "default"), "default");
+    EXPECT_EQ(store.getInt("Logpull\\Settings", "Left", 300), 300);
+    EXPECT_TRUE(store.getAllSettings("Analysis\\LastState\\F0").empty());
     EXPECT_FALSE(store.saveString("Paths", "TrackDirectory", "/new").ok());
     EXPECT_LT(since(used), std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs));
-    const std::vector<std::string> said{"The settings file " + m_path +
-                                        " is held by another program: the program starts with the default "
-                                        "settings, and settings are not saved in this run."};
+    std::vector<std::string> said{"The settings file " + m_path +
+                                  " is held by another program: the program starts with the default "
+                                  "settings, and settings are not saved in this run."};
+    EXPECT_EQ(problems.texts(), said);
+    // What the user sets while the file is held is said to have failed, each time.
+    const std::string notSaved =
+        "The settings file " + m_path + " is held by another program: what was set now could not be saved.";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SettingsStore::Deliberate userSet(store, SettingsStore::Deliberate::Kind::UserSet);
+        EXPECT_FALSE(store.saveString("Telemetry\\ComSettings", "Port", "/dev/ttyUSB1").ok());
+        said.push_back(notSaved);
+    }
+    {
+        SettingsStore::Deliberate notice(store);  // a notice that fails at every tick is not said again
+        EXPECT_FALSE(store.saveString("Logpull\\ChannelData", "ChannelValue", "-1").ok());
+    }
     EXPECT_EQ(problems.texts(), said);
 
     holder.release();
@@ -420,27 +440,54 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndS
         const char* name;
         std::function<platform::Status()> call;
     };
-    const Write writes[] = {
-        {"a text", [&] { return store.saveString("Paths", "DataDirectory", "/new"); }},
-        {"a number", [&] { return store.saveInt("Logpull\\Settings", "Left", 0); }},
-        {"a Boolean", [&] { return store.saveBool("Logpull", "New", true); }},
+    const Write refusedWrites[] = {
+        {"a text read as a default", [&] { return store.saveString("Paths", "DataDirectory", "default"); }},
+        {"a number read as a default", [&] { return store.saveInt("Logpull\\Settings", "Left", 300); }},
+        {"a value of a section read as defaults",
+         [&] { return store.saveString("Analysis\\LastState\\F0\\Outing0", "FileName", ""); }},
         {"a value deleted", [&] { return store.deleteValue("Paths", "DataDirectory"); }},
         {"a section deleted", [&] { return store.deleteSection("Analysis\\LastState"); }},
-        {"a change begun", [&] { return SettingsStore::Transaction(store).started(); }},
+        {"a section above a value read as a default deleted", [&] { return store.deleteSection("Logpull"); }},
+        {"a change",
+         [&] {
+             SettingsStore::Transaction change(store);
+             const auto written = store.saveString("Paths", "DataDirectory", "default");
+             return written.ok() ? change.commit() : written;
+         }},
         {"a change written back at close",
          [&] {
              SettingsStore::ChangesOnly changesOnly(store);
-             return store.saveString("Paths", "MapDirectory", "/default");
+             return store.saveString("Paths", "DataDirectory", "default");
          }},
     };
-    for (const Write& w : writes) {
+    for (const Write& w : refusedWrites) {
         SCOPED_TRACE(w.name);
         const platform::Status written = w.call();
         EXPECT_FALSE(written.ok());
+        EXPECT_EQ(written.code(), platform::ErrorCode::Refused);
         EXPECT_NE(written.message().find(m_path), std::string::npos) << written.message();
     }
     EXPECT_EQ(test_support::settingsRows(m_path), before);
+
+    // Saved as in a normal run: a notice read afresh, what the user sets, a value the program
+    // never read as a default.
+    const int stamp = store.getInt("Logpull\\ChannelData", "ConfigStamp", 0);
+    EXPECT_EQ(stamp, 41);
+    EXPECT_TRUE(store.saveInt("Logpull\\ChannelData", "ConfigStamp", stamp + 1).ok());
+    {
+        SettingsStore::Deliberate notice(store);
+        EXPECT_TRUE(store.saveString("Logpull\\Download", "New", "TRUE").ok());
+    }
+    {
+        SettingsStore::Deliberate userSet(store, SettingsStore::Deliberate::Kind::UserSet);
+        EXPECT_TRUE(store.saveInt("Logpull\\Settings", "Left", 500).ok());
+    }
     EXPECT_EQ(problems.texts(), said);
+    EXPECT_EQ(store.getInt("Logpull\\ChannelData", "ConfigStamp", 0), 42);
+    EXPECT_EQ(store.getString("Logpull\\Download", "New"), "TRUE");
+    EXPECT_EQ(store.getInt("Logpull\\Settings", "Left", 0), 500);
+    EXPECT_EQ(store.getString("Paths", "DataDirectory"), "/kept");
+    EXPECT_EQ(store.getString("Analysis\\LastState\\F0\\Outing0", "FileName"), "/data/RUN.DAT");
 
     EXPECT_EQ(runPeer({m_path, "set", "Paths", "TrackDirectory", "/new"}).exitCode, 0);
     EXPECT_EQ(store.getString("Paths", "TrackDirectory"), "/new");
