@@ -193,7 +193,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
 
         openAndRun(c, [](QDialog& w) { pressOK(w); });
         const auto filesAfter = test_support::snapshotFolder(home);
-        EXPECT_EQ(filesAfter, filesBefore) << test_support::snapshotDifference(filesBefore, filesAfter);
+        EXPECT_TRUE(filesAfter == filesBefore) << test_support::snapshotDifference(filesBefore, filesAfter);
         EXPECT_EQ(test_support::settingsRows(settingsPath), rowsBefore);
         struct stat outingAfter {};
         ASSERT_EQ(::stat((home + "/" + kOuting).c_str(), &outingAfter), 0);
@@ -209,7 +209,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
             pressOK(w);
         });
         const auto filesChanged = test_support::snapshotFolder(home);
-        EXPECT_NE(filesChanged, filesBefore) << "the change was not saved";
+        EXPECT_FALSE(filesChanged == filesBefore) << "the change was not saved";
         EXPECT_EQ(unexpectedChanges(filesBefore, filesChanged, c.changed), "");
         EXPECT_EQ(test_support::settingsRows(settingsPath), rowsBefore);
         EXPECT_EQ(messages.requests().size(), messagesBefore)
