@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,11 +138,26 @@ std::string unexpectedChanges(const test_support::FolderSnapshot& before,
     return out;
 }
 
+// The modification time of every file below a folder but the settings store's, which the
+// rows stand for.
+std::map<std::string, fs::file_time_type> fileTimes(const fs::path& folder) {
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file() && !name.starts_with("settings.db"))
+            times[name] = entry.last_write_time();
+    }
+    return times;
+}
+
 class EditorWindows : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::guiApp();
         ASSERT_TRUE(sampledata::writeSampleInstall(home));
+        // An hour back, so that a write shows in a file's time whatever the clock's step.
+        for (const auto& [name, time] : fileTimes(home))
+            fs::last_write_time(home + "/" + name, time - std::chrono::hours(1));
         ::setenv("QUORVANE_HOME", home.c_str(), 1);
         auto store = platform::SettingsStore::open(settingsPath);
         ASSERT_TRUE(store.ok());
@@ -188,18 +203,13 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
         const auto filesBefore = test_support::snapshotFolder(home);
         const auto rowsBefore = test_support::settingsRows(settingsPath);
         const std::size_t messagesBefore = messages.requests().size();
-        struct stat outingBefore {};
-        ASSERT_EQ(::stat((home + "/" + kOuting).c_str(), &outingBefore), 0);
+        const auto timesBefore = fileTimes(home);
 
         openAndRun(c, [](QDialog& w) { pressOK(w); });
         const auto filesAfter = test_support::snapshotFolder(home);
         EXPECT_TRUE(filesAfter == filesBefore) << test_support::snapshotDifference(filesBefore, filesAfter);
         EXPECT_EQ(test_support::settingsRows(settingsPath), rowsBefore);
-        struct stat outingAfter {};
-        ASSERT_EQ(::stat((home + "/" + kOuting).c_str(), &outingAfter), 0);
-        EXPECT_EQ(outingAfter.st_mtim.tv_sec, outingBefore.st_mtim.tv_sec);
-        EXPECT_EQ(outingAfter.st_mtim.tv_nsec, outingBefore.st_mtim.tv_nsec)
-            << "the outing's file was written";
+        EXPECT_TRUE(fileTimes(home) == timesBefore) << "a file was written over with its own bytes";
         EXPECT_EQ(messages.requests().size(), messagesBefore)
             << messages.requests().back().text.toStdString();
 
