@@ -104,6 +104,10 @@ const std::vector<EditorCase>& editorCases() {
         {"Set Lap Color", "mnuSetLapColor", "frmChlColor", {}, {}},
         {"Channel Color", "mnuChannelColor", "frmChlColor", {}, {}},
         {"Zero Channels", "mnuZeroChannels", "frmCalOffset", {}, {}},
+        {"Channel Parameters", "mnuChannelParameters", "frmChlParameters", {}, {}},
+        {"Channel Scalings", "mnuChannelScalings", "frmScaleEdit", {}, {}},
+        {"Channel Events", "mnuEvents", "frmEventEdit", {}, {}},
+        {"Remove Scalings", "mnuRemoveScalings", "frmScaleRemove", {}, {}},
     };
     return cases;
 }
@@ -192,7 +196,7 @@ protected:
 
     test_support::ScratchDir dir;
     const std::string home = dir.file("home");
-    const std::string settingsPath = home + "/settings.db";
+    const std::string settingsPath = dir.file("settings.db");
     platform::ui::ScopedMessageHandler messages;
     std::optional<analysis::AnalysisProgram> program;
 };
