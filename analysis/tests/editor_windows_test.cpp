@@ -19,6 +19,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTreeWidget>
+#include <QAction>
 
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -49,6 +51,10 @@ struct EditorCase {
     // One change made in the window before OK; none: the case only presses OK.
     std::function<void(QDialog&)> change;
     std::vector<AllowedChange> changed;  // what that change alone may write
+    // A button of the window that opens a dialog of its own, which is OK'd before the window.
+    const char* inner = nullptr;
+    // How the window is left with nothing changed when not by its OK.
+    std::function<void(QDialog&)> leave = {};
 };
 
 void pressOK(QDialog& window) {
@@ -57,8 +63,21 @@ void pressOK(QDialog& window) {
     ok->click();
 }
 
+// OKs the next dialog that `open` opens.
+void okNextDialog(const std::function<void()>& open) {
+    bool opened = false;
+    auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+        opened = true;
+        pressOK(d);
+        if (d.isVisible()) d.reject();
+    });
+    open();
+    watch.wait();
+    EXPECT_TRUE(opened);
+}
+
 template <class T>
-T& control(QDialog& window, const char* name) {
+T& control(QWidget& window, const char* name) {
     T* c = window.findChild<T*>(name);
     if (c == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
     return *c;
@@ -108,6 +127,20 @@ const std::vector<EditorCase>& editorCases() {
         {"Channel Scalings", "mnuChannelScalings", "frmScaleEdit", {}, {}},
         {"Channel Events", "mnuEvents", "frmEventEdit", {}, {}},
         {"Remove Scalings", "mnuRemoveScalings", "frmScaleRemove", {}, {}},
+        {"Channel Table",
+         "mnuChlData",
+         "frmChlData",
+         {},
+         {},
+         nullptr,
+         [](QDialog& w) {
+             // The channel editor OK'd on the first channel, then the table closed.
+             auto& list = control<QTreeWidget>(w, "lvwData");
+             list.setCurrentItem(list.topLevelItem(0));
+             okNextDialog([&w] { control<QAction>(w, "mnuEditChannel").trigger(); });
+             control<QAction>(w, "mnuClose").trigger();
+         }},
+        {"Digital Filter", "mnuChannelScalings", "frmScaleEdit", {}, {}, "cmdFilter"},
     };
     return cases;
 }
@@ -209,11 +242,16 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
         const std::size_t messagesBefore = messages.requests().size();
         const auto timesBefore = fileTimes(home);
 
-        openAndRun(c, [](QDialog& w) { pressOK(w); });
+        openAndRun(c, [&c](QDialog& w) {
+            if (c.leave) return c.leave(w);
+            if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
+            pressOK(w);
+        });
         const auto filesAfter = test_support::snapshotFolder(home);
         EXPECT_TRUE(filesAfter == filesBefore) << test_support::snapshotDifference(filesBefore, filesAfter);
         EXPECT_EQ(test_support::settingsRows(settingsPath), rowsBefore);
-        EXPECT_TRUE(fileTimes(home) == timesBefore) << "a file was written over with its own bytes";
+        for (const auto& [name, time] : fileTimes(home))
+            EXPECT_TRUE(time == timesBefore.at(name)) << name << " was written over with its own bytes";
         EXPECT_EQ(messages.requests().size(), messagesBefore)
             << messages.requests().back().text.toStdString();
 
