@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QAction>
 
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
