@@ -397,6 +397,10 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     ChannelDescriptor written = descriptor;
     written.Available = stored.Available;
     written.SpareText = stored.SpareText;
+    // A record that holds these settings already leaves the file as it is.
+    std::vector<std::uint8_t> updated = *bytes;
+    writeRecord(updated, static_cast<std::size_t>(descriptorOffset(index)), written);
+    if (updated == *bytes) return ReadChannelDescriptors(setupDirectory, table);
     const std::pair<ChannelDescriptor, std::int64_t> rewritten{written, index};
     if (auto s = writeDescriptorsAt(path, std::move(*bytes), std::span(&rewritten, 1)); !s)
         return Status::fail(s.code(), record);

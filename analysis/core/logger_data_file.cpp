@@ -112,7 +112,7 @@ platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& m
     // beacon table lies, is left as it is.
     auto read = ReadOutingHeader(path, mark);
     if (!read.ok()) return Status::fail(read.Problem.Error.code, kUnableToOpenFileText);
-    shared::CarConfig& header = read.Header;
+    shared::CarConfig header = read.Header;
     std::int64_t offset = 0;
     if (const std::int16_t wrapFlag = header.WrapCount; wrapFlag > 0) {
         offset = static_cast<std::int64_t>(
@@ -122,6 +122,9 @@ platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& m
     for (std::size_t i = 0; i < lapStarts.size(); ++i) {
         header.BeaconTimes[i] = static_cast<std::int32_t>(lapStarts[i] + offset);
     }
+    // A file that holds these beacons already is left as it is.
+    if (header.BeaconCount == read.Header.BeaconCount && header.BeaconTimes == read.Header.BeaconTimes)
+        return {};
     if (auto problem = WriteDataFileHeader(path, mark, header)) {
         const bool replaced = problem.Fault != HeaderFault::WriteFailed;
         return Status::fail(problem.Error.code, replaced ? kUnableToOpenFileText : kUnableToWriteFileText);

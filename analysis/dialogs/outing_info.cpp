@@ -62,6 +62,7 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f)
 
     auto header = readOutingHeader(o);
     if (!header) return infoFailed();
+    const shared::CarConfig asRead = *header;
     header->DriverName = changed.Driver;
     header->TrackName = changed.Track;
     header->CarName = changed.Car;
@@ -71,7 +72,8 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f)
     header->OutingNumber = static_cast<std::int16_t>(n - 1);
     header->LapNumber = static_cast<std::int16_t>(l - 1);
     header->PaceLaps = p;
-    if (!writeOutingHeader(o, *header)) return infoFailed();
+    // Values that the file holds already leave it as it is.
+    if (header->toBytes() != asRead.toBytes() && !writeOutingHeader(o, *header)) return infoFailed();
 
     o.Driver = changed.Driver;
     o.Track = changed.Track;

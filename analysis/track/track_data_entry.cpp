@@ -1,6 +1,7 @@
 #include "analysis/track/track_data_entry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,14 @@ namespace analysis::track {
 
 std::string shownNumber(float value) { return std::string(platform::trimLeft(shared::FormatValue(value))); }
 
+std::string shownLength(float value) {
+    std::string text = shownNumber(value);
+    if (!std::isfinite(value) || lengthFromText(text) == value) return text;
+    char digits[32];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::fixed).ptr;
+    return std::string(digits, end);
+}
+
 float lengthFromText(std::string_view text) {
     const auto x = static_cast<float>(platform::Val(text));
     return std::isfinite(x) ? x : 0.0f;
@@ -19,7 +28,7 @@ float lengthFromText(std::string_view text) {
 
 std::string lengthAfterEdit(std::string_view text, float heldLength) {
     const float x = lengthFromText(text);
-    return shownNumber(x > 0 ? x : heldLength);
+    return shownLength(x > 0 ? x : heldLength);
 }
 
 std::string correctionAfterEdit(std::string_view text) {

@@ -23,5 +23,8 @@ std::int32_t minimumLapFromText(std::string_view text);
 
 /// A number as the dialog shows it: its magnitude format without the leading blank.
 std::string shownNumber(float value);
+/// The official length as the dialog shows it: as shownNumber when that text reads back as the
+/// same length, else with the digits it takes to, so that OK stores the length it was shown.
+std::string shownLength(float value);
 
 }  // namespace analysis::track

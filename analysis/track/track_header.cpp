@@ -1,5 +1,6 @@
 #include "analysis/track/track_header.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,10 @@ platform::Status rewriteHeader(const std::string& path, std::size_t offset,
         return platform::Status::fail(header.code(), "Unable to open file");
     }
     if (!hasTrackMagic(*header)) return refused("The file has no track header");
+    // A header that holds these bytes already is left as it is.
+    if (offset + bytes.size() <= header->size() &&
+        std::equal(bytes.begin(), bytes.end(), header->begin() + static_cast<std::ptrdiff_t>(offset)))
+        return {};
     if (!file->rewrite(offset, bytes))
         return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
     return {};

@@ -28,6 +28,7 @@
 #include "shared/car_files.h"
 #include "shared/car_registration.h"
 #include "tools/helpfile/help_file.h"
+#include "tools/sampledata/sample_header.h"
 #include "tools/sampledata/sample_lap.h"
 #include "tools/sampledata/sample_track.h"
 #include "tools/testdata/car_file_writer.h"
@@ -170,16 +171,9 @@ void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_
 }
 
 // What the logger adds to the header of a downloaded outing: when it was downloaded, and the
-// log book it keeps of the engine (run since 1 March, 90 minutes, 30 under full load).
+// log book it keeps of the engine (sample_header.h).
 void sampleOutingSettings(shared::CarConfig& c) {
     putFileTime({2026, 6, 14, 15, 42, 0, 0}, c.DownloadTime[0], c.DownloadTime[1]);
-    using Total = shared::EngineLogbookTotal;
-    auto& totals = c.EngineLogbookTotals;
-    totals[Total::kRunTimeS] = 5400;
-    totals[Total::kFullLoadTimeS] = 1800;
-    totals[Total::kTotalRevs] = 38000000;
-    putFileTime({2026, 3, 1, 9, 0, 0, 0}, totals[Total::kStartTimeLow], totals[Total::kStartTimeHigh]);
-    c.EngineLogbookWord = 10000;
 }
 
 template <class Writer>
@@ -197,9 +191,12 @@ testdata::LoggerDataWriter sampleOutingWriter(const sampledata::SampleRun& run,
         blocks.push_back(block(c, run));
         writer.channel(c.id, c.rateCode, c.sampleBytes, blocks.back());
     }
-    writer.loggedTime(run.durationMs())
-        .beacons(std::vector<std::int32_t>(run.beaconsMs().begin(), run.beaconsMs().end()));
+    writer.loggedTime(run.durationMs()).beacons(sampledata::sampleBeaconTable(run));
     nameAnalogChannels(writer).edit(sampleCarSettings).edit(sampleOutingSettings);
+    writer.edit([&run](shared::CarConfig& c) {
+        sampledata::storeSampleLogbook(run, c);
+        sampledata::blankEmptyTexts(c);
+    });
     return writer;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/core/cp1252.h"
@@ -250,6 +251,28 @@ TEST_F(ApplyBeaconEditTest, OkWithoutEditsRebuildsTheLapsAndWritesTheClosingTime
     EXPECT_EQ(h.BeaconTimes[0], 15000);
     EXPECT_EQ(h.BeaconTimes[1], 40000);
     EXPECT_EQ(h.BeaconTimes[2], 59500);
+    EXPECT_EQ(starts(reopen()), (std::vector<std::int32_t>{0, 15000, 40000, 59500}));
+}
+
+// A file whose beacon table is what OK writes (the closing time as its last entry) is left as
+// it is by an OK without edits, in its bytes and its modification time; the laps in memory are
+// rebuilt all the same.
+TEST_F(ApplyBeaconEditTest, OkWithoutEditsOnAFileHoldingItsTableLeavesTheFile) {
+    core::OutingRecord& o = open({}, {}, 60000, {15000, 40000, 59500});
+    ASSERT_EQ(starts(o), (std::vector<std::int32_t>{0, 15000, 40000, 59500}));
+    const auto before = platform::readFile(file());
+    ASSERT_TRUE(before.ok());
+    // An hour back, so that a write shows whatever the clock's step.
+    const auto stamp = std::filesystem::last_write_time(file()) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file(), stamp);
+    o.Laps[1].LapColourIndex = 4;
+    BeaconEdit edit(o);
+    ASSERT_TRUE(ApplyBeaconEdit(session, edit).ok());
+
+    EXPECT_EQ(*platform::readFile(file()), *before);
+    EXPECT_EQ(std::filesystem::last_write_time(file()), stamp) << "the file was written";
+    EXPECT_EQ(starts(o), (std::vector<std::int32_t>{0, 15000, 40000, 59500}));
+    EXPECT_EQ(o.Laps[1].LapColourIndex, core::kOwnChannelColours) << "the laps were not rebuilt";
     EXPECT_EQ(starts(reopen()), (std::vector<std::int32_t>{0, 15000, 40000, 59500}));
 }
 

@@ -32,6 +32,8 @@ void frmSetup::cmdOK_Click() {
     commitEdit();
     shared::CarConfig changed = m_header;
     SaveProperties2(columnValues(), changed);
+    // A sheet that stores every field as it was read leaves the file as it is.
+    if (changed.toBytes() == m_header.toBytes()) return accept();
     if (auto written = WriteSheetHeader(m_path, m_mark, changed); !written) {
         platform::ui::msgBox(shared::ui::qs(written.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kSetupSheetTitle);

@@ -38,6 +38,20 @@ TEST(TrackDataEntry, BoxesLeftOutOfRangeArePutRight) {
     EXPECT_EQ(shownNumber(4.5f), std::string(shared::FormatValue(4.5f)).substr(1)) << "no leading blank";
 }
 
+// OK stores the number the length box shows, so the box shows each length with the digits it
+// takes to read back as that length: a map's length survives an OK with nothing changed, also
+// after the box is left.
+TEST(TrackDataEntry, TheLengthShownReadsBackAsTheLengthHeld) {
+    for (const float length : {1.2392045f, 4.5f, 0.1f, 2.0f / 3.0f, 12.345678f, 1234.5677f, 0.000123f}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(lengthFromText(shownLength(length)), length) << shownLength(length);
+        EXPECT_EQ(lengthFromText(lengthAfterEdit(shownLength(length), 9.0f)), length);
+        EXPECT_EQ(lengthFromText(lengthAfterEdit("0", length)), length) << "the length held";
+    }
+    EXPECT_EQ(shownLength(4.5f), shownNumber(4.5f)) << "the magnitude format where it reads back";
+    EXPECT_EQ(shownLength(1.2392045f), "1.2392045");
+}
+
 TEST(TrackDataEntry, OkStoresWholeNumbersHalvesToEven) {
     EXPECT_EQ(correctionFromText("12.5"), 12);
     EXPECT_EQ(correctionFromText("13.5"), 14);

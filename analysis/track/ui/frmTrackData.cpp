@@ -69,7 +69,7 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
 
     txtName->setMaxLength(32);
     txtComment->setMaxLength(32);
-    txtLength->setText(qs(shownNumber(values.TrackLength)));
+    txtLength->setText(qs(shownLength(values.TrackLength)));
     txtCorrection->setText(qs(shownNumber(folder.TrackCorrectionPercent)));
     txtMinLap->setText(qs(shownNumber(static_cast<float>(folder.MinimumLapTime))));
     (values.LapSpeedFlag == core::kTrue ? optSpeed : optLapTime)->setChecked(true);

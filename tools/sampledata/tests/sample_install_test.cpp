@@ -16,6 +16,8 @@
 
 #include "analysis/core/channel_data.h"
 #include "analysis/core/outing_open.h"
+#include "analysis/logbook/logbook_texts.h"
+#include "shared/channel_descriptors.h"
 #include "beamhub/radio_server.h"
 #include "beamhub/radio_settings.h"
 #include "shared/live_value.h"
@@ -430,7 +432,61 @@ TEST_F(SampleInstallTest, OutingHasItsDownloadTimeAndEngineLogBook) {
     EXPECT_EQ(outing.DateText, "14/06/2026  03:42:00 PM");
     EXPECT_EQ(platform::fetchText(outing.EngineName), "Sample V8");
     EXPECT_EQ(outing.EngineSerial, 42);
-    EXPECT_EQ(outing.EngineCounters[0], 5400);
+}
+
+// The engine log book shown on the sample is the one the logger kept over the outing: its run
+// time, distance, revolutions and top engine speed are those of the logged data, and its eight
+// entries name logged channels, each with the maximum its channel reached.
+TEST_F(SampleInstallTest, TheEngineLogBookIsThatOfTheOuting) {
+    ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    ASSERT_TRUE(shared::ReadChannelDescriptors((m_root / "Setup").string(), sample.session.Descriptors).ok());
+    using analysis::core::ChannelType;
+    auto& o = sample.outing();
+
+    // The logged values over all laps, by channel name.
+    std::map<std::string, float> maximum;
+    double revs = 0.0;
+    const std::int16_t rpm = sample.channel(ChannelType::Rpm);
+    for (std::int16_t c = 0; c < o.LoggedChannelCount; ++c) {
+        const std::string name = platform::fetchText(o.Channels[static_cast<std::size_t>(c)].ChannelName);
+        for (std::int16_t lap = 0; lap < o.LapCount; ++lap) {
+            for (const float v : sample.lap(lap, c)) {
+                maximum[name] = maximum.contains(name) ? std::max(maximum[name], v) : v;
+                if (c == rpm) revs += v / 100.0 / 60.0;  // 100 samples a second
+            }
+        }
+    }
+
+    const analysis::logbook::LogbookTexts texts = analysis::logbook::DisplayTexts(sample.session);
+    for (const auto& row : texts.Rows) {
+        SCOPED_TRACE(row.Channel);
+        ASSERT_TRUE(maximum.contains(row.Channel)) << "not a logged channel";
+        const float reached = maximum[row.Channel];
+        EXPECT_NEAR(std::stod(row.Maximum), reached, std::max(0.02 * std::abs(reached), 0.05));
+        EXPECT_LT(std::stod(row.Limit.substr(2)), reached) << "a limit the outing never passed";
+        EXPECT_NE(row.Total, "0:00:00.00");
+    }
+    // The laps end 500 ms before the end of the logged data.
+    const int runS = (o.Laps[static_cast<std::size_t>(o.LapCount)].BeaconTime + 500) / 1000;
+    EXPECT_TRUE(texts.Time.starts_with("Engine has run for " + analysis::logbook::ConvertTime(runS * 1000LL) +
+                                       " minutes"))
+        << texts.Time;
+
+    // "Engine has run for <miles> miles, Total Revs : <n>, Max RPM : <n>"
+    double miles = 0.0;
+    long totalRevs = 0;
+    int maxRpm = 0;
+    ASSERT_EQ(
+        std::sscanf(texts.Distance.c_str(), "Engine has run for %lf miles, Total Revs : %ld, Max RPM : %d",
+                    &miles, &totalRevs, &maxRpm),
+        3)
+        << texts.Distance;
+    const float endFeet = o.Laps[static_cast<std::size_t>(o.LapCount)].BeaconDistance;
+    EXPECT_NEAR(miles, endFeet / 5280.0, 0.02);
+    EXPECT_NEAR(static_cast<double>(totalRevs), revs, revs * 0.01);
+    EXPECT_NEAR(maxRpm, maximum["RPM"], 1.0);
 }
 
 // The three calculated channels the analysis program adds behind the logged ones take their
