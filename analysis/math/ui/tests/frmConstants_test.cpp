@@ -121,6 +121,7 @@ TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
 TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen) {
     auto form = open();
     entered = std::pair{std::string("Gain"), std::string("1")};
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
     std::filesystem::remove(session.Folders[0].Outings[0].DataFilePath);
     messages.queueAnswer(platform::ui::Answer::Yes);
@@ -169,10 +170,18 @@ TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
         if (!fullDisk) {
             ASSERT_TRUE(platform::writeFileAtomically(outing.DataFilePath, expected).ok());
         }
-        const std::size_t seen = messages.requests().size();
+        std::size_t seen = messages.requests().size();
+        // Another file at the path is not the version read: the save asks first.
+        if (!fullDisk) messages.queueAnswer(platform::ui::Answer::Yes);
         {
             test_support::FileSizeLimit limit(before.size() + 1000);
             QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+        }
+        if (!fullDisk) {
+            ASSERT_GT(messages.requests().size(), seen);
+            EXPECT_TRUE(messages.requests()[seen].text.contains("changed since it was read"))
+                << messages.requests()[seen].text.toStdString();
+            ++seen;
         }
         ASSERT_GT(messages.requests().size(), seen);
         EXPECT_EQ(messages.requests()[seen].text, "Error saving outing constants");
