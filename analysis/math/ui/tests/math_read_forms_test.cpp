@@ -235,15 +235,15 @@ TEST_P(MathReadForms, NothingChangedWritesNothingAndAnEditGoesOnlyOverTheVersion
         // The version read is replaced without a question; nothing else but the descriptor
         // a new math channel gets.
         EXPECT_EQ(replaceBoxes(), 0);
-        EXPECT_NE(after.at(file), before.at(file));
+        EXPECT_TRUE(after.at(file) != before.at(file)) << file << " was not written";
         for (const auto& [name, entry] : after) {
-            if (name == file || name == "Setup/CHANNEL.DSC") continue;
-            EXPECT_EQ(entry, before.count(name) ? before.at(name) : std::string()) << name;
+            if (name == file || name.rfind("Setup/CHANNEL.DSC", 0) == 0) continue;
+            EXPECT_TRUE(before.count(name) && entry == before.at(name)) << name << " was written";
         }
     } else {
         // Nothing changed, or the user did not agree to replace what is not the version read.
         EXPECT_EQ(replaceBoxes(), row.edit ? 1 : 0);
-        EXPECT_EQ(after, before) << test_support::snapshotDifference(before, after);
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
     }
     EXPECT_EQ(settings(), beforeSettings);
 }
