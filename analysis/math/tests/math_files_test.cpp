@@ -186,3 +186,32 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
 
 }  // namespace
 }  // namespace analysis::math
+
+namespace analysis::math {
+namespace {
+
+using MathFilesLines = shared::math::SetupFolder;
+
+// Every line is read, the last one also without its line end and up to a Ctrl-Z that ends the
+// text; a file without its heading is no math definition file: said once, and no definition
+// (no "Undefined" channel) comes of it.
+TEST_F(MathFilesLines, EveryLineIsReadAndAFileWithoutItsHeadingGivesNothing) {
+    for (const char* tail : {"", "\x1a", "\r\n\x1a"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+        write("MATHCHL.DEF",
+              std::string("[ZAQ Math Channels]\r\nRatio[000] = RPM / 2\r\nGain[001] = 3") + tail);
+        MathLoad load = LoadMathChannels(setup());
+        EXPECT_TRUE(load.Messages.empty());
+        ASSERT_EQ(load.Table.Records.size(), 2u);
+        EXPECT_EQ(load.Table.Records[1].DefinitionLine, "Gain[001] = 3");
+    }
+    write("MATHCHL.DEF", "Ratio[000] = RPM / 2\r\nOil = 2\r\n");
+    MathLoad none = LoadMathChannels(setup());
+    EXPECT_TRUE(none.Table.State.isUnusable());
+    EXPECT_TRUE(none.Table.Records.empty());
+    ASSERT_EQ(none.Messages.size(), 1u);
+    EXPECT_NE(none.Messages[0].Text.find("ZAQ Math Channels"), std::string::npos) << none.Messages[0].Text;
+}
+
+}  // namespace
+}  // namespace analysis::math
