@@ -24,6 +24,7 @@
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -116,6 +117,35 @@ TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
     ASSERT_TRUE(block.ok() && block->has_value());
     ASSERT_EQ((**block).size(), 3u);
     EXPECT_EQ((**block)[2].Value, 2.5f);
+}
+
+// Another program saved the constant file while the window was open: an edit does not replace
+// it unasked, and the window offers to read it again in place of the edits.
+TEST_F(ConstantsWindow, AConstantFileSavedMeanwhileIsAskedAboutAndMayBeReadAgain) {
+    auto form = open();
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\nWing = 4\r\n";
+    test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    messages.queueAnswer(platform::ui::Answer::No);   // do not replace it
+    messages.queueAnswer(platform::ui::Answer::Yes);  // read it again
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string()) +
+                                                     " changed since it was read"))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(messages.requests()[1].text.startsWith("Read the constant file again?"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readFile(path), theirs);
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Wing"}));
+    // What was read again is the version a save now goes over, without a question.
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(messages.requests().size(), 2u);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readFile(path), theirs + "Ratio = 2.5\r\n");
 }
 
 TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen) {
