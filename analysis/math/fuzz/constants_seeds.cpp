@@ -13,7 +13,8 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("ctrl-z.def", "[ZAQ Global Constants]\r\nGain = 2\r\nRatio = 3\x1a");
     corpus.add("behind-ctrl-z.def", "[ZAQ Global Constants]\r\nGain = 2\x1a\x1a\x1bRatio = 3\r\n");
     corpus.add("no-heading.def", "Gain = 2\r\n; a note\r\nRatio = 3\r\n");
-    corpus.add("notes.def", "[ZAQ Global Constants]\r\n; tyres\r\nGain=2\r\n\r\nRatio = 3, ; late\r\n; end\r\n");
+    corpus.add("notes.def",
+               "[ZAQ Global Constants]\r\n; tyres\r\nGain=2\r\n\r\nRatio = 3, ; late\r\n; end\r\n");
     corpus.add("garbage.def", std::string("\0\x01\x02Mass = 600\r\n", 15));
     corpus.add("empty.def", "");
     corpus.add("export.txt", "[Export Constants]\r\nMass = 600\r\nGain = -1\r\n");
