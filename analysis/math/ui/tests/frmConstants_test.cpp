@@ -148,6 +148,35 @@ TEST_F(ConstantsWindow, AConstantFileSavedMeanwhileIsAskedAboutAndMayBeReadAgain
     EXPECT_EQ(readFile(path), theirs + "Ratio = 2.5\r\n");
 }
 
+// No constant file at start-up, one made by the configuration program while the analysis program
+// runs: an OK with nothing changed leaves it as it is, and an edit asks before it replaces it.
+TEST_F(ConstantsWindow, AConstantFileMadeAfterStartUpIsNotEmptiedOrReplacedUnasked) {
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    std::filesystem::remove(path);
+    (void)math.Load(session);
+    ASSERT_TRUE(math.ConstantsState.isAbsent());
+    session.GlobalConstants.clear();
+    const std::string made = "[ZAQ Global Constants]\r\nWing = 4\r\n";
+    std::ofstream(path, std::ios::binary) << made;
+
+    auto form = open();
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(readFile(path), made);
+
+    form = open();
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    messages.queueAnswer(platform::ui::Answer::No);
+    messages.queueAnswer(platform::ui::Answer::No);
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_TRUE(messages.requests()[0].text.contains("was made since it was read"))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_EQ(readFile(path), made);
+}
+
 TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen) {
     auto form = open();
     entered = std::pair{std::string("Gain"), std::string("1")};
