@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "analysis/core/outing_constants_block.h"
+#include "platform/core/file_util.h"
 #include "analysis/math/math_definitions.h"
 #include "shared/math/math_text.h"
 #include "platform/core/cp1252.h"
@@ -181,25 +182,39 @@ std::optional<core::UserMessage> ConstantEditor::ImportConstants(
 std::optional<core::UserMessage> ConstantEditor::Open(const core::AnalysisSession& session,
                                                       const MathChannels& math) {
     Global = session.GlobalConstants;
-    GlobalCutShort = math.ConstantsCutShort;
+    GlobalRead = Global;
     GlobalState = math.ConstantsState;
+    GlobalLayout = math.ConstantsLayout;
     Outing.clear();
+    OutingEntries.clear();
     const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
-    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
     std::optional<core::UserMessage> message;
-    if (!block) {
-        OutingState = platform::FileState::failedRead(outing.DataFilePath, block.error());
+    // The version of the data file is taken with its block: a save goes only over that one.
+    auto bytes = platform::readFile(outing.DataFilePath);
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
+    if (!bytes || !block) {
+        OutingState =
+            platform::FileState::failedRead(outing.DataFilePath, bytes ? block.error() : bytes.error());
         if (OutingState.isUnusable()) {
             message = core::UserMessage{"Edit Constants", "The outing's own constants cannot be read.\n" +
                                                               OutingState.describe() + "."};
         }
     } else {
-        OutingState = platform::FileState::loaded(outing.DataFilePath);
-        if (*block) {
-            for (const auto& e : **block) Outing.push_back({e.Name, platform::cstr(e.Value)});
+        OutingState = platform::FileState::read(outing.DataFilePath, *bytes);
+        if (*block) OutingEntries = std::move(**block);
+        if (OutingEntries.size() > shared::math::kMaxConstants) {
+            OutingState.keptOnlyPart("the last " +
+                                     std::to_string(OutingEntries.size() - shared::math::kMaxConstants) +
+                                     " of the " + std::to_string(OutingEntries.size()) +
+                                     " outing constants of its constants block (the list holds " +
+                                     std::to_string(shared::math::kMaxConstants) + ")");
+            OutingEntries.resize(shared::math::kMaxConstants);
+            message = core::UserMessage{"Edit Constants", OutingState.describePartial() + "."};
         }
+        for (const auto& e : OutingEntries) Outing.push_back({e.Name, platform::cstr(e.Value)});
     }
+    OutingRead = Outing;
     Selected = -1;
     Changes = false;
     TypeAhead.clear();
@@ -213,29 +228,45 @@ ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& s
     SaveOutcome outcome;
     auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
-    // A block or file that could not be read and that the intent may not write over is kept
-    // as it is; only an Own intent (nothing changed) gets there, so that is no failure.
-    if (!platform::mayWriteOver(OutingState, outingIntent)) {
-    } else if (auto st = SaveOutingConstants(outing, Outing); !st) {
-        outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving outing constants"});
-    } else {
-        OutingState = platform::FileState::loaded(outing.DataFilePath);
+    if (OutingChanged()) {
+        if (auto allowed = platform::mayWriteOver(OutingState, outingIntent); !allowed) {
+            outcome.Messages.push_back({std::string(kSaveConstantsTitle), allowed.message()});
+        } else if (auto st = SaveOutingConstants(outing, Outing, OutingEntries); !st) {
+            outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving outing constants"});
+        } else {
+            auto bytes = platform::readFile(outing.DataFilePath);
+            OutingState = bytes ? platform::FileState::read(outing.DataFilePath, *bytes)
+                                : platform::FileState::failedRead(outing.DataFilePath, bytes.error());
+            OutingRead = Outing;
+            OutingEntries.clear();
+            for (const auto& c : Outing)
+                OutingEntries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
+        }
     }
-    if (!platform::mayWriteOver(GlobalState, globalIntent)) {
-    } else if (GlobalCutShort) {
-        outcome.Messages.push_back(
-            {std::string(kSaveConstantsTitle),
-             "The constant file holds more constants than were loaded. It is not saved over."});
-    } else if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global, GlobalState,
-                                                           globalIntent);
-               !st) {
-        outcome.Messages.push_back(
-            {std::string(kSaveConstantsTitle), "Error saving constant definitions\n" + st.message()});
-    } else {
-        session.GlobalConstants = Global;
-        GlobalState = platform::FileState::loaded(shared::math::ConstantFilePath(session.SetupDirectory));
-        math.ConstantsState = GlobalState;
+    if (GlobalChanged()) {
+        if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global, GlobalLayout,
+                                                        GlobalState, globalIntent);
+            !st) {
+            outcome.Messages.push_back({std::string(kSaveConstantsTitle),
+                                        st.code() == platform::ErrorCode::Refused
+                                            ? st.message()
+                                            : "Error saving constant definitions\n" + st.message()});
+        } else {
+            session.GlobalConstants = Global;
+            GlobalRead = Global;
+            // The lines as now written, for the next save.
+            std::string written;
+            for (const auto& line :
+                 shared::math::ConstantFileLines(GlobalLayout, shared::math::kConstantHeading, Global))
+                written += line + "\r\n";
+            GlobalLayout = shared::math::ReadConstantFileText(written, shared::math::kMaxConstants,
+                                                              shared::math::kConstantHeadingMark)
+                               .Layout;
+            math.ConstantsState = GlobalState;
+            math.ConstantsLayout = GlobalLayout;
+        }
     }
+    // Every OK compiles the folder's outings again, so linked values are read afresh.
     math.RecompileConstants(session);
     if (outcome.Messages.empty()) {
         outcome.Saved = true;

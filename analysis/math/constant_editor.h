@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_open.h"
 #include "analysis/math/math_constants.h"
 #include "analysis/math/math_engine.h"
@@ -28,12 +29,19 @@ public:
     std::int16_t Selected = -1;
     bool Changes = false;
     std::string TypeAhead;
-    /// The constant file held more than was loaded: it is not saved over.
-    bool GlobalCutShort = false;
-    /// What reading the constant file and the outing's constants block found: one that could
-    /// not be used is written over only when the user confirmed it.
+    /// What reading the constant file and the outing's data file (its constants block) found,
+    /// with the versions read: a save goes only over those versions unless the user confirmed it.
     platform::FileState GlobalState;
     platform::FileState OutingState;
+    /// The two lists as read (or last written), to tell what changed, and the constant file's
+    /// other lines and the block's entries as read, which a save keeps.
+    std::vector<shared::math::ConstantRecord> GlobalRead;
+    std::vector<shared::math::ConstantRecord> OutingRead;
+    shared::math::ConstantFileLayout GlobalLayout;
+    std::vector<core::OutingConstantEntry> OutingEntries;
+
+    bool GlobalChanged() const { return Global != GlobalRead; }
+    bool OutingChanged() const { return Outing != OutingRead; }
 
     struct Row {
         std::string Name;
@@ -88,17 +96,17 @@ public:
         bool Saved = false;
         std::vector<core::UserMessage> Messages;
     };
-    /// Writes the outing list into the current outing's data file and the global list into the
-    /// constant file, then rebuilds and recompiles the folder's outings. Any failure is
-    /// reported and leaves the saved flag unset and the changes kept. A block or file that
-    /// could not be read is left as it is unless its intent is WriteIntent::Confirmed: with
-    /// WriteIntent::Own (an OK with nothing changed) quietly.
+    /// Writes what changed: the outing list into the current outing's data file, the global
+    /// list into the constant file (nothing changed writes nothing); then rebuilds and
+    /// recompiles the folder's outings. A file the intent may not write over
+    /// (platform::mayWriteOver) and any failure is reported, and leaves the saved flag unset and
+    /// the changes kept.
     SaveOutcome SaveChanges(core::AnalysisSession& session, MathChannels& math,
                             platform::WriteIntent outingIntent = platform::WriteIntent::Own,
                             platform::WriteIntent globalIntent = platform::WriteIntent::Own);
 
     /// Fills both lists for the current outing of the session. The message when the outing's
-    /// constants block is there but cannot be used.
+    /// constants block is there but cannot be used, or holds more than the list takes.
     std::optional<core::UserMessage> Open(const core::AnalysisSession& session, const MathChannels& math);
 };
 

@@ -7,9 +7,16 @@
 namespace analysis::math {
 
 platform::Status SaveOutingConstants(const core::OutingRecord& outing,
-                                     const std::vector<shared::math::ConstantRecord>& constants) {
+                                     const std::vector<shared::math::ConstantRecord>& constants,
+                                     const std::vector<core::OutingConstantEntry>& read) {
     std::vector<core::OutingConstantEntry> entries;
-    for (const auto& c : constants) {
+    for (std::size_t i = 0; i < constants.size(); ++i) {
+        const auto& c = constants[i];
+        // The text shows a number to seven digits: one not edited keeps every bit read.
+        if (i < read.size() && read[i].Name == c.Name && platform::cstr(read[i].Value) == c.Value) {
+            entries.push_back(read[i]);
+            continue;
+        }
         entries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
     }
     return core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,

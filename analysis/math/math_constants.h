@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "analysis/core/outing_constants_block.h"
 #include "analysis/core/outing_records.h"
 #include "platform/core/result.h"
 #include "shared/math/math_constants.h"
@@ -11,9 +12,11 @@
 namespace analysis::math {
 
 /// Writes the outing constants block of the outing's logger data file; each value text is
-/// read as the number it begins with (a link gives 0).
+/// read as the number it begins with (a link gives 0), except that a constant shown as it was
+/// read from `read` keeps the number read.
 platform::Status SaveOutingConstants(const core::OutingRecord& outing,
-                                     const std::vector<shared::math::ConstantRecord>& constants);
+                                     const std::vector<shared::math::ConstantRecord>& constants,
+                                     const std::vector<core::OutingConstantEntry>& read = {});
 
 /// The outing's constant table: the global constants in order, the first namesake of each
 /// block entry (names compare exactly) taking the block's value.

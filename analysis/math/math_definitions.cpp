@@ -39,30 +39,40 @@ std::string MathDefinitionPath(std::string_view setupDirectory) {
 
 MathLoad LoadMathChannels(std::string_view setupDirectory) {
     MathLoad load;
-    shared::math::DefinitionText read = shared::math::ReadDefinitionText(MathDefinitionPath(setupDirectory));
+    shared::math::DefinitionText read =
+        shared::math::ReadDefinitionText(MathDefinitionPath(setupDirectory), kHeadingMark);
     load.Table.State = std::move(read.State);
     if (load.Table.State.isUnusable()) {
         load.Messages.push_back(
             {std::string(kLoadMathTitle),
              shared::math::UnusableFileMessage("Error loading math definitions", load.Table.State)});
+        return load;
     }
+    std::size_t found = 0;
+    std::string longName;
     for (const std::string& item : shared::SplitInputItems(read.Text)) {
         if (item.empty() || item.find(kHeadingMark) != std::string::npos) continue;
-        if (load.Table.Records.size() == kMaxMathDefinitions) {
-            load.Table.CutShort = true;
-            break;
-        }
+        ++found;
+        if (load.Table.Records.size() == kMaxMathDefinitions) continue;
         MathDefinition d;
         d.DefinitionLine = std::string(platform::trimRight(item));
+        // A save writes each line anew from the name its field holds.
+        const std::size_t open = d.DefinitionLine.find('[');
+        if (open != std::string::npos && longName.empty() &&
+            platform::fromUtf8(std::string_view(d.DefinitionLine).substr(0, open)).size() > 32)
+            longName = d.DefinitionLine.substr(0, open);
         load.Table.Records.push_back(std::move(d));
     }
-    if (load.Table.CutShort) {
-        load.Messages.push_back({std::string(kLoadMathTitle),
-                                 "The math definition file holds more than " +
-                                     std::to_string(kMaxMathDefinitions) + " definitions. Only the first " +
-                                     std::to_string(kMaxMathDefinitions) +
-                                     " were loaded, and the file will not be saved over."});
+    if (found > kMaxMathDefinitions) {
+        load.Table.State.keptOnlyPart("the last " + std::to_string(found - kMaxMathDefinitions) + " of its " +
+                                      std::to_string(found) + " definitions (the table holds " +
+                                      std::to_string(kMaxMathDefinitions) + ")");
     }
+    if (!longName.empty())
+        load.Table.State.keptOnlyPart("the whole names of definitions longer than 32 characters (" +
+                                      longName + ")");
+    if (load.Table.State.isPartial())
+        load.Messages.push_back({std::string(kLoadMathTitle), load.Table.State.describePartial() + "."});
     return load;
 }
 
@@ -91,10 +101,12 @@ std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table) {
     return std::nullopt;
 }
 
-platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_view setupDirectory) {
+platform::Status SaveMathChannels(MathDefinitionTable& table, std::string_view setupDirectory,
+                                  platform::WriteIntent intent) {
     std::vector<std::string> lines{std::string(kMathHeading)};
     for (const auto& d : table.Records) lines.push_back(d.DefinitionLine);
-    return shared::math::WriteTextLines(MathDefinitionPath(setupDirectory), lines);
+    if (table.State.path.empty()) table.State.path = MathDefinitionPath(setupDirectory);
+    return shared::math::WriteDefinitionLines(table.State, lines, intent);
 }
 
 std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression) {

@@ -32,10 +32,9 @@ struct MathDefinition {
 
 struct MathDefinitionTable {
     std::vector<MathDefinition> Records;
-    /// The file held more definitions than the table takes: saving over it would lose them.
-    bool CutShort = false;
-    /// What reading the file found: one that could not be used is never written over or
-    /// deleted of the program's own doing, and only after the user agreed on a save.
+    /// What reading the file found, with the version read and what the table could not keep:
+    /// a file that could not be used, was read in part or changed since is never written over
+    /// or deleted of the program's own doing, and only after the user agreed on a save.
     platform::FileState State;
 };
 
@@ -45,16 +44,19 @@ struct MathLoad {
 };
 
 /// Reads the definition lines; a missing file gives an empty table without a message. A file
-/// that cannot be used ("Error loading math definitions", the file and why) gives the lines
-/// of its whole lines (none unless it was cut short); no bytes that are no text are taken.
+/// that cannot be used (no heading line "[ZAQ Math Channels]", not text, ...) gives none and
+/// is said once ("Error loading math definitions", the file and why); one that holds more than
+/// the table keeps is said once too.
 MathLoad LoadMathChannels(std::string_view setupDirectory);
 
 /// Splits every definition line into name, id and expression. On a line it cannot split it
 /// stops with "Error processing math definitions": that record has its new name only.
 std::optional<core::UserMessage> ParseMathChannels(MathDefinitionTable& table);
 
-/// Rewrites the definition file from the table through a temporary file.
-platform::Status SaveMathChannels(const MathDefinitionTable& table, std::string_view setupDirectory);
+/// Rewrites the definition file from the table through a temporary file, when the table's State
+/// allows it to `intent`; the State is then the version written.
+platform::Status SaveMathChannels(MathDefinitionTable& table, std::string_view setupDirectory,
+                                  platform::WriteIntent intent);
 
 /// "Name[012] = expression" for the definition at `position`.
 std::string BuildDefinitionLine(std::string_view name, std::size_t position, std::string_view expression);

@@ -58,6 +58,13 @@ std::vector<std::string> ExportMathLines(const std::vector<MathDefinition>& defi
     return lines;
 }
 
+bool MathEditor::SameAs(const MathDefinitionTable& table) const {
+    return std::equal(Working.begin(), Working.end(), table.Records.begin(), table.Records.end(),
+                      [](const MathDefinition& a, const MathDefinition& b) {
+                          return a.Name == b.Name && a.Expression == b.Expression;
+                      });
+}
+
 MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
                                                     std::string_view setupDirectory,
                                                     platform::WriteIntent intent) {
@@ -66,34 +73,26 @@ MathEditor::SaveOutcome MathEditor::SaveMathChanges(MathDefinitionTable& table,
         outcome.Message = core::UserMessage{std::string(kSaveMathTitle), allowed.message()};
         return outcome;
     }
-    if (CutShort) {
-        outcome.Message = core::UserMessage{
-            std::string(kSaveMathTitle),
-            "The math definition file holds more definitions than were loaded. It is not saved over."};
-        return outcome;
-    }
     std::vector<MathDefinition> records = Working;
     for (std::size_t i = 0; i < records.size(); ++i) {
         records[i].DefinitionLine = BuildDefinitionLine(records[i].Name, i, records[i].Expression);
     }
+    const std::string path = MathDefinitionPath(setupDirectory);
+    MathDefinitionTable next{records, table.State};
     if (records.empty() && !table.State.isUnusable()) {
         std::error_code ec;
-        std::filesystem::remove(MathDefinitionPath(setupDirectory), ec);
+        std::filesystem::remove(path, ec);
         if (ec) {
             outcome.Message = core::UserMessage{std::string(kSaveMathTitle), "Error saving math definitions"};
             return outcome;
         }
-    } else {
-        MathDefinitionTable next{records, false, {}};
-        if (auto st = SaveMathChannels(next, setupDirectory); !st) {
-            outcome.Message = core::UserMessage{std::string(kSaveMathTitle),
-                                                "Error saving math definitions\n" + st.message()};
-            return outcome;
-        }
+        next.State = platform::FileState::absent(path);
+    } else if (auto st = SaveMathChannels(next, setupDirectory, platform::WriteIntent::Confirmed); !st) {
+        outcome.Message =
+            core::UserMessage{std::string(kSaveMathTitle), "Error saving math definitions\n" + st.message()};
+        return outcome;
     }
-    table.Records = std::move(records);
-    table.CutShort = false;
-    table.State = platform::FileState::loaded(MathDefinitionPath(setupDirectory));
+    table = std::move(next);
     Changes = false;
     outcome.Saved = true;
     return outcome;

@@ -21,14 +21,14 @@ class MathEditor {
 public:
     std::vector<MathDefinition> Working;
     bool Changes = false;
-    /// The definition file held more than was loaded: it is not saved over.
-    bool CutShort = false;
 
     void Open(const MathDefinitionTable& table) {
         Working = table.Records;
-        CutShort = table.CutShort;
         Changes = false;
     }
+    /// Whether the working list still holds the table's definitions: the same names and
+    /// expressions in the same order.
+    bool SameAs(const MathDefinitionTable& table) const;
     /// The refusal of a further definition (title `title`) when the list is full.
     std::optional<core::UserMessage> Full(std::string_view title = "New Math") const;
     /// Appends a definition with an empty expression; refused with a message (title `title`)
@@ -49,8 +49,9 @@ public:
     };
     /// Copies the working list into the table with fresh definition lines and writes the
     /// file; an empty list deletes it. A failure is reported and nothing counts as saved. A file
-    /// that could not be read (the table's State) is replaced only with WriteIntent::Confirmed,
-    /// and then by a file of the heading alone where the list is empty, never deleted.
+    /// that could not be read, was read in part or changed since it was read (the table's State)
+    /// is replaced only with WriteIntent::Confirmed, and one that could not be read then by a
+    /// file of the heading alone where the list is empty, never deleted.
     SaveOutcome SaveMathChanges(MathDefinitionTable& table, std::string_view setupDirectory,
                                 platform::WriteIntent intent);
 };

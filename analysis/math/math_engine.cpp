@@ -28,8 +28,8 @@ std::vector<core::UserMessage> MathChannels::Load(core::AnalysisSession& session
     if (auto failed = ParseMathChannels(Definitions)) messages.push_back(*failed);
     shared::math::ConstantsLoad constants = shared::math::LoadGlobalConstants(session.SetupDirectory);
     messages.insert(messages.end(), constants.Messages.begin(), constants.Messages.end());
-    ConstantsCutShort = constants.CutShort;
     ConstantsState = constants.State;
+    ConstantsLayout = constants.Layout;
     Publish(session, std::move(constants.Constants));
     Serve(session);
     return messages;

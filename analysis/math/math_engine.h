@@ -16,10 +16,9 @@ namespace analysis::math {
 class MathChannels : public core::MathChannelEvaluator {
 public:
     MathDefinitionTable Definitions;
-    /// Whether the global constants were loaded whole (saving over a cut file loses constants).
-    bool ConstantsCutShort = false;
-    /// What reading the constant file found.
+    /// What reading the constant file found, and its lines besides the constants.
     platform::FileState ConstantsState;
+    shared::math::ConstantFileLayout ConstantsLayout;
     shared::math::ConstantLinks Links;
     MathOptions Options;
     /// Messages of compilations ("Math Stack Overflow") waiting to be shown.

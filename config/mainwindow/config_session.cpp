@@ -38,6 +38,8 @@ std::optional<ConfigMessage> ConfigSession::readOnboardMath() {
     auto read = ReadMathFile(Paths.MathDirectory);
     OnboardMath = std::move(read.definitions);
     OnboardMathState = std::move(read.state);
+    if (OnboardMathState.isPartial())
+        return ConfigMessage{std::string(kLoadMathTitle), OnboardMathState.describePartial() + "."};
     if (read.status) return std::nullopt;
     return ConfigMessage{std::string(kLoadMathTitle), read.status.message()};
 }
@@ -56,8 +58,12 @@ std::vector<ConfigMessage> ConfigSession::rebuildDerivedTables(const shared::Car
     auto constants = ReadCarConstants(Paths.MathDirectory, CurrentCar);
     CarConstants = std::move(constants.constants);
     CarConstantsState = std::move(constants.state);
+    CarConstantsLayout = std::move(constants.layout);
     if (!constants.status) {
         messages.push_back({std::string(shared::math::kLoadConstantsTitle), constants.status.message()});
+    } else if (CarConstantsState.isPartial()) {
+        messages.push_back(
+            {std::string(shared::math::kLoadConstantsTitle), CarConstantsState.describePartial() + "."});
     }
     return messages;
 }

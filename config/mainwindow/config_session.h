@@ -44,6 +44,8 @@ public:
     std::vector<OnboardConstant> CarConstants;
     /// What reading the current car's constant file found.
     platform::FileState CarConstantsState;
+    /// The car constant file's lines besides the constants, which a save puts back.
+    shared::math::ConstantFileLayout CarConstantsLayout;
     shared::Palette PaletteColors{};
     HardwareSettings Hardware;
     BrowserPlacement Browser;

@@ -16,6 +16,12 @@ std::string cutName(std::string_view name) {
     return platform::toUtf8(cp);
 }
 
+std::string linesText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return text;
+}
+
 }  // namespace
 
 std::optional<std::size_t> OnboardConstantsEditor::currentInShown() {
@@ -114,34 +120,35 @@ std::optional<EditorMessage> OnboardConstantsEditor::copyToOnboard() {
 platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, std::string_view setupDirectory,
                                               int car, platform::WriteIntent onboardIntent,
                                               platform::WriteIntent globalIntent) {
-    // Nothing changed and the file unusable: it is kept as it is, and that is no failure.
-    const auto keptUnasked = [](const platform::FileState& state, platform::WriteIntent intent) {
-        return !platform::mayWriteOver(state, intent) && intent == platform::WriteIntent::Own;
-    };
-    if (!keptUnasked(onboardState, onboardIntent)) {
-        if (auto st = WriteCarConstants(mathDirectory, car, onboard, onboardState, onboardIntent); !st)
+    if (onboardChanged()) {
+        if (auto st =
+                WriteCarConstants(mathDirectory, car, onboard, onboardLayout, onboardState, onboardIntent);
+            !st)
             return st;
-        onboardState = platform::FileState::loaded(carConstantsPath(mathDirectory, car));
+        onboardLayout =
+            shared::math::ReadConstantFileText(
+                linesText(shared::math::ConstantFileLines(onboardLayout, {}, constantRecords(onboard))),
+                kCarConstants)
+                .Layout;
+        onboardRead = onboard;
+        saved = true;
     }
-    const std::string globalPath = shared::math::ConstantFilePath(setupDirectory);
-    if (globalCutShort) {
-        if (changes) {
-            return platform::Status::fail(
-                platform::ErrorCode::Refused,
-                "The constant file " + globalPath +
-                    " holds more constants than were loaded. It is not saved over.");
-        }
-    } else if (!keptUnasked(globalState, globalIntent)) {
-        std::vector<shared::math::ConstantRecord> records;
-        for (const auto& c : global) records.push_back({std::string(platform::trimRight(c.name)), c.value});
-        if (auto st = shared::math::SaveGlobalConstants(setupDirectory, records, globalState, globalIntent);
+    if (globalChanged()) {
+        const std::string globalPath = shared::math::ConstantFilePath(setupDirectory);
+        const auto records = constantRecords(global);
+        if (auto st = shared::math::SaveGlobalConstants(setupDirectory, records, globalLayout, globalState,
+                                                        globalIntent);
             !st) {
+            if (st.code() == platform::ErrorCode::Refused) return st;
             return platform::Status::fail(st.code(),
                                           "Unable to write file " + globalPath + "\n" + st.message());
         }
-        globalState = platform::FileState::loaded(globalPath);
+        globalLayout = shared::math::ReadConstantFileText(
+                           linesText(shared::math::ConstantFileLines(globalLayout, {}, records)),
+                           shared::math::kMaxConstants, shared::math::kConstantHeadingMark)
+                           .Layout;
+        globalRead = global;
     }
-    saved = true;
     changes = false;
     return {};
 }
@@ -149,10 +156,10 @@ platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, st
 GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory) {
     GlobalConstantsRead read;
     auto load = shared::math::LoadGlobalConstants(setupDirectory);
-    for (auto& c : load.Constants) read.constants.push_back({c.Name, c.Value});
+    read.constants = onboardConstants(load.Constants);
     for (auto& m : load.Messages) read.messages.push_back({m.Title, m.Text});
     read.state = std::move(load.State);
-    read.cutShort = load.CutShort;
+    read.layout = std::move(load.Layout);
     return read;
 }
 

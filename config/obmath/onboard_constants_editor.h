@@ -21,19 +21,28 @@ inline constexpr std::size_t kGlobalConstants = 513;
 class OnboardConstantsEditor {
 public:
     OnboardConstantsEditor(std::vector<OnboardConstant> globals, std::vector<OnboardConstant> onboard)
-        : global(std::move(globals)), onboard(std::move(onboard)) {}
+        : global(std::move(globals)), onboard(std::move(onboard)), globalRead(global),
+          onboardRead(this->onboard) {}
 
     std::vector<OnboardConstant> global;
     std::vector<OnboardConstant> onboard;
     bool showGlobal = true;
     std::optional<std::size_t> current;
     bool changes = false;
+    /// The car constant file was written: the car files take its values.
     bool saved = false;
-    /// What reading the two files found: an unusable one is written over only when the user
-    /// confirmed it; the constant file that held more than was loaded is never saved over.
+    /// What reading the two files found, with the versions read: a save goes only over those
+    /// versions unless the user confirmed it.
     platform::FileState globalState;
-    bool globalCutShort = false;
     platform::FileState onboardState;
+    /// The lists as read (or last written), to tell what changed, and the files' other lines.
+    std::vector<OnboardConstant> globalRead;
+    std::vector<OnboardConstant> onboardRead;
+    shared::math::ConstantFileLayout globalLayout;
+    shared::math::ConstantFileLayout onboardLayout;
+
+    bool globalChanged() const { return constantRecords(global) != constantRecords(globalRead); }
+    bool onboardChanged() const { return constantRecords(onboard) != constantRecords(onboardRead); }
 
     std::vector<OnboardConstant>& shown() { return showGlobal ? global : onboard; }
     std::size_t capacity() const { return showGlobal ? kGlobalConstants : kCarConstants; }
@@ -56,11 +65,9 @@ public:
     /// The onboard list becomes a copy of the global one (a link value becomes "0"); refused
     /// when the global list holds more than the onboard list takes.
     std::optional<EditorMessage> copyToOnboard();
-    /// Writes the car constant file, then the constant file; on failure nothing is marked saved
-    /// and the changes stay, and the failure names the file. A file the intent may not write
-    /// over (platform::mayWriteOver) is left as it is: with WriteIntent::Own (nothing changed)
-    /// quietly. The constant file that held more than was loaded is not saved over: said when
-    /// the lists were changed.
+    /// Writes the car constant file, then the constant file, each only when its list changed;
+    /// on failure the changes stay, and the failure names the file. A file the intent may not
+    /// write over (platform::mayWriteOver) is refused as a failure.
     platform::Status save(std::string_view mathDirectory, std::string_view setupDirectory, int car,
                           platform::WriteIntent onboardIntent, platform::WriteIntent globalIntent);
 };
@@ -70,7 +77,7 @@ struct GlobalConstantsRead {
     std::vector<OnboardConstant> constants;
     std::vector<EditorMessage> messages;
     platform::FileState state;
-    bool cutShort = false;
+    shared::math::ConstantFileLayout layout;
 };
 GlobalConstantsRead ReadGlobalConstants(std::string_view setupDirectory);
 

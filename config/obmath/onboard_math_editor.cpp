@@ -16,6 +16,7 @@ OnboardMathEditor::OnboardMathEditor(const OnboardMathDefinitions& definitions) 
         working.push_back({name, mathStringOf(definitions.lines[j])});
     }
     if (!working.empty()) current = 0;
+    opened = working;
 }
 
 shared::math::Validation OnboardMathEditor::validate(std::string_view typed,

@@ -19,6 +19,7 @@ namespace config {
 struct OnboardMathChannel {
     std::string name;  // at most 32 characters
     std::string math;  // normal form
+    bool operator==(const OnboardMathChannel&) const = default;
 };
 
 /// A message for the user: title and text.
@@ -32,6 +33,8 @@ public:
     explicit OnboardMathEditor(const OnboardMathDefinitions& definitions);
 
     std::vector<OnboardMathChannel> working;
+    /// The channels as the window opened with them, to tell whether anything changed.
+    std::vector<OnboardMathChannel> opened;
     std::optional<std::size_t> current;
     bool changes = false;
     bool dontWarn = false;

@@ -34,9 +34,10 @@ std::vector<std::string> splitDefinitionItems(std::string_view text) { return sh
 
 namespace {
 
-// A definition file: a heading line that must hold `headingMark`, then items.
+// A definition file: a heading line that must hold `headingMark`, then its text.
 struct DefinitionFile {
-    std::vector<std::string> items;
+    std::string text;  // behind the heading line
+    std::string heading;
     platform::FileState state;
     platform::Status status = platform::Status::success();
 };
@@ -47,25 +48,21 @@ DefinitionFile readDefinitionFile(const std::string& path, std::string_view head
     shared::math::DefinitionText read = shared::math::ReadDefinitionText(path);
     file.state = std::move(read.State);
     if (file.state.isAbsent()) return file;
-    const std::string& text = read.Text;
-    const std::size_t lineEnd = text.find_first_of("\r\n");
-    const bool headed = std::string_view(text).substr(0, lineEnd).find(headingMark) != std::string_view::npos;
     if (file.state.isUnusable()) {
-        // Could not be read whole: the whole lines of a file cut short are taken.
         file.status = platform::Status::fail(platform::ErrorCode::BadFormat,
                                              shared::math::UnusableFileMessage(errorText, file.state));
-        if (!headed) return file;
-    } else if (!headed) {
+        return file;
+    }
+    const auto [heading, rest] = shared::math::SplitFirstLine(read.Text);
+    if (heading.find(headingMark) == std::string_view::npos) {
         file.state = platform::FileState::unusable(
             path, "its first line does not hold \"" + std::string(headingMark) + "\"");
         file.status = platform::Status::fail(platform::ErrorCode::BadFormat,
                                              shared::math::UnusableFileMessage(invalidText, file.state));
         return file;
     }
-    if (lineEnd == std::string::npos) return file;
-    std::size_t rest = lineEnd + 1;
-    if (text[lineEnd] == '\r' && rest < text.size() && text[rest] == '\n') ++rest;
-    file.items = splitDefinitionItems(std::string_view(text).substr(rest));
+    file.heading = std::string(heading);
+    file.text = std::string(rest);
     return file;
 }
 
@@ -84,18 +81,46 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
                            "Invalid Math definitions file", "Error loading math definitions");
     read.status = file.status;
     read.state = file.state;
-    for (const std::string& item : file.items) {
-        if (read.definitions.lines.size() == kOnboardMathChannels) break;
+    std::size_t found = 0;
+    std::string longName;
+    for (const std::string& item : splitDefinitionItems(file.text)) {
         const std::string_view line = rightTrimmed(item);
         if (line.empty()) continue;
+        ++found;
+        if (read.definitions.lines.size() == kOnboardMathChannels) continue;
         read.definitions.lines.emplace_back(line);
         read.definitions.names.push_back(definitionName(line));
+        // A save writes each line anew from the name its field holds.
+        if (const std::size_t bracket = line.find('[');
+            longName.empty() && bracket != std::string_view::npos &&
+            platform::fromUtf8(line.substr(0, bracket)).size() > kNameLength)
+            longName = std::string(line.substr(0, bracket));
     }
+    if (found > kOnboardMathChannels) {
+        read.state.keptOnlyPart("the last " + std::to_string(found - kOnboardMathChannels) + " of its " +
+                                std::to_string(found) + " definitions (a car has " +
+                                std::to_string(kOnboardMathChannels) + " math channels)");
+    }
+    if (!longName.empty())
+        read.state.keptOnlyPart("the whole names of definitions longer than 32 characters (" + longName +
+                                ")");
     return read;
 }
 
 std::string carConstantsPath(std::string_view mathDirectory, int car) {
     return shared::FolderFile(mathDirectory, "OBCONST" + std::to_string(car) + ".DEF");
+}
+
+std::vector<shared::math::ConstantRecord> constantRecords(const std::vector<OnboardConstant>& constants) {
+    std::vector<shared::math::ConstantRecord> records;
+    for (const auto& c : constants) records.push_back({std::string(rightTrimmed(c.name)), c.value});
+    return records;
+}
+
+std::vector<OnboardConstant> onboardConstants(const std::vector<shared::math::ConstantRecord>& records) {
+    std::vector<OnboardConstant> constants;
+    for (const auto& r : records) constants.push_back({r.Name, r.Value});
+    return constants;
 }
 
 CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
@@ -105,17 +130,12 @@ CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car) {
         path, "Onboard Constant", "Invalid Constant definitions file", "Error loading constant definitions");
     read.status = file.status;
     read.state = file.state;
-    // At most 63 items after the heading; those without a name and a value count as well.
-    const std::size_t items = std::min(file.items.size(), kCarConstants - 1);
-    for (std::size_t i = 0; i < items; ++i) {
-        const std::string& item = file.items[i];
-        const std::size_t equals = item.find('=');
-        if (equals == std::string::npos || equals == 0) continue;
-        std::string_view value = std::string_view(item).substr(equals + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-        read.constants.push_back(
-            {CutDefinitionName(std::string_view(item).substr(0, equals)), std::string(value)});
-    }
+    if (!read.state.isLoaded()) return read;
+    shared::math::ConstantFileRead constants =
+        shared::math::ReadConstantFileText(file.heading + "\r\n" + file.text, kCarConstants);
+    read.constants = onboardConstants(constants.Constants);
+    read.layout = std::move(constants.Layout);
+    read.state.keptOnlyPart(constants.NotKept);
     return read;
 }
 
@@ -141,12 +161,13 @@ std::string definitionLine(std::string_view name, std::size_t position, std::str
 namespace {
 
 platform::Status writeDefinitionFile(std::string_view directory, const std::string& path,
-                                     std::vector<std::string> lines, const platform::FileState& read,
+                                     const std::vector<std::string>& lines, platform::FileState& read,
                                      platform::WriteIntent intent) {
     if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
     std::error_code ec;
     std::filesystem::create_directories(std::string(directory), ec);
-    auto st = shared::math::WriteTextLines(path, lines);
+    if (read.path.empty()) read.path = path;
+    auto st = shared::math::WriteDefinitionLines(read, lines, platform::WriteIntent::Confirmed);
     if (!st) return platform::Status::fail(st.code(), "Unable to write file " + path + "\n" + st.message());
     return st;
 }
@@ -154,21 +175,27 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
 }  // namespace
 
 platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
-                               const platform::FileState& read, platform::WriteIntent intent) {
+                               platform::FileState& read, platform::WriteIntent intent) {
     std::vector<std::string> all{"[Onboard Math Definitions]"};
     all.insert(all.end(), lines.begin(), lines.end());
-    return writeDefinitionFile(mathDirectory, shared::FolderFile(mathDirectory, kOnboardMathFile),
-                               std::move(all), read, intent);
+    return writeDefinitionFile(mathDirectory, shared::FolderFile(mathDirectory, kOnboardMathFile), all, read,
+                               intent);
+}
+
+platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
+                               const platform::FileState& read, platform::WriteIntent intent) {
+    platform::FileState state = read;
+    return WriteMathFile(mathDirectory, lines, state, intent);
 }
 
 platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
                                    const std::vector<OnboardConstant>& constants,
-                                   const platform::FileState& read, platform::WriteIntent intent) {
-    std::vector<std::string> all{"[Onboard Constant Definitions]"};
-    for (const OnboardConstant& c : constants)
-        all.push_back(std::string(rightTrimmed(c.name)) + " = " + c.value);
-    return writeDefinitionFile(mathDirectory, carConstantsPath(mathDirectory, car), std::move(all), read,
-                               intent);
+                                   const shared::math::ConstantFileLayout& layout, platform::FileState& read,
+                                   platform::WriteIntent intent) {
+    return writeDefinitionFile(
+        mathDirectory, carConstantsPath(mathDirectory, car),
+        shared::math::ConstantFileLines(layout, "[Onboard Constant Definitions]", constantRecords(constants)),
+        read, intent);
 }
 
 }  // namespace config

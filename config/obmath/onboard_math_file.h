@@ -14,6 +14,7 @@
 
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
+#include "shared/math/constant_file.h"
 #include "shared/math/math_constants.h"
 
 namespace config {
@@ -34,13 +35,15 @@ struct OnboardMathDefinitions {
 };
 
 /// The definitions read, and the failure to report (title kLoadMathTitle) when the file was
-/// not a math definition file ("Invalid Math definitions file", nothing read) or could not
-/// be read ("Error loading math definitions", the whole lines of a file cut short stay), each
-/// followed by the file and why. A missing file gives no definitions and no failure.
+/// not a math definition file ("Invalid Math definitions file") or could not be read ("Error
+/// loading math definitions"), each followed by the file and why; nothing is read then. A
+/// missing file gives no definitions and no failure.
 struct OnboardMathRead {
     OnboardMathDefinitions definitions;
     platform::Status status = platform::Status::success();
-    /// Unusable whenever status failed: the file is then never written over unasked.
+    /// Unusable whenever status failed; otherwise the version read, and what the 32 channels
+    /// could not keep (said once by the caller: state.describePartial()). Such a file is never
+    /// written over unasked.
     platform::FileState state;
 };
 OnboardMathRead ReadMathFile(std::string_view mathDirectory);
@@ -59,10 +62,13 @@ struct OnboardConstant {
 struct CarConstantsRead {
     std::vector<OnboardConstant> constants;
     platform::Status status = platform::Status::success();
+    /// As OnboardMathRead::state.
     platform::FileState state;
+    /// The file's lines besides the constants, which a save puts back.
+    shared::math::ConstantFileLayout layout;
 };
-/// Reads the car constant file "OBCONST" + car + ".DEF" of the math folder: at most 63 items
-/// after the heading, each "name = value" with its "=" after the first character.
+/// Reads the car constant file "OBCONST" + car + ".DEF" of the math folder: after the heading,
+/// each item "name = value" with its "=" after the first character, up to the 64 a car holds.
 CarConstantsRead ReadCarConstants(std::string_view mathDirectory, int car);
 
 /// The math string of a definition line: the text after its first "=", left-trimmed (the
@@ -76,14 +82,21 @@ std::string definitionLine(std::string_view name, std::size_t position, std::str
 /// Writes "OBMATH.DEF" of the math folder (created when missing): the heading, then the lines.
 /// The file is replaced through a temporary file; a failure names the file and leaves any
 /// older file whole. `read` is what reading the file found: a write it forbids to `intent`
-/// (platform::mayWriteOver) is refused.
+/// (platform::mayWriteOver) is refused; once written, `read` is the version written.
+platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
+                               platform::FileState& read, platform::WriteIntent intent);
+/// As above, for a write whose state the caller does not keep.
 platform::Status WriteMathFile(std::string_view mathDirectory, const std::vector<std::string>& lines,
                                const platform::FileState& read, platform::WriteIntent intent);
 /// Writes the car constant file "OBCONST" + car + ".DEF" of the math folder the same way:
-/// the heading, then "name = value" lines.
+/// the heading, then "name = value" lines, with the other lines of `layout` kept.
 platform::Status WriteCarConstants(std::string_view mathDirectory, int car,
                                    const std::vector<OnboardConstant>& constants,
-                                   const platform::FileState& read, platform::WriteIntent intent);
+                                   const shared::math::ConstantFileLayout& layout, platform::FileState& read,
+                                   platform::WriteIntent intent);
+/// The records of onboard constants, and back.
+std::vector<shared::math::ConstantRecord> constantRecords(const std::vector<OnboardConstant>& constants);
+std::vector<OnboardConstant> onboardConstants(const std::vector<shared::math::ConstantRecord>& records);
 /// The car constant file of a car in the math folder.
 std::string carConstantsPath(std::string_view mathDirectory, int car);
 

@@ -3,7 +3,6 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "shared/folder_paths.h"
-#include "shared/input_items.h"
 #include "shared/math/math_text.h"
 
 namespace shared::math {
@@ -14,41 +13,35 @@ std::string ConstantFilePath(std::string_view setupDirectory) {
 
 ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory) {
     ConstantsLoad load;
-    DefinitionText read = ReadDefinitionText(ConstantFilePath(setupDirectory));
+    DefinitionText read = ReadDefinitionText(ConstantFilePath(setupDirectory), kConstantHeadingMark);
     load.State = std::move(read.State);
     if (load.State.isUnusable()) {
         load.Messages.push_back({std::string(kLoadConstantsTitle),
                                  UnusableFileMessage("Error loading constant definitions", load.State)});
+        return load;
     }
-    for (const std::string& item : shared::SplitInputItems(read.Text)) {
-        if (item.find("ZAQ Global Constants") != std::string::npos) continue;
-        const std::size_t equals = item.find('=');
-        if (equals == std::string::npos || equals == 0) continue;
-        if (load.Constants.size() == kMaxConstants) {
-            load.CutShort = true;
-            break;
-        }
-        load.Constants.push_back(
-            {FieldName(item.substr(0, equals)),
-             std::string(platform::trimLeft(std::string_view(item).substr(equals + 1)))});
-    }
-    if (load.CutShort) {
-        load.Messages.push_back({std::string(kLoadConstantsTitle),
-                                 "The constant file holds more than " + std::to_string(kMaxConstants) +
-                                     " constants. Only the first " + std::to_string(kMaxConstants) +
-                                     " were loaded, and the file will not be saved over."});
-    }
+    ConstantFileRead file = ReadConstantFileText(read.Text, kMaxConstants, kConstantHeadingMark);
+    load.Constants = std::move(file.Constants);
+    load.Layout = std::move(file.Layout);
+    load.State.keptOnlyPart(file.NotKept);
+    if (load.State.isPartial())
+        load.Messages.push_back({std::string(kLoadConstantsTitle), load.State.describePartial() + "."});
     return load;
 }
 
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const std::vector<ConstantRecord>& constants,
+                                     const ConstantFileLayout& layout, platform::FileState& read,
+                                     platform::WriteIntent intent) {
+    if (read.path.empty()) read.path = ConstantFilePath(setupDirectory);
+    return WriteDefinitionLines(read, ConstantFileLines(layout, kConstantHeading, constants), intent);
+}
+
+platform::Status SaveGlobalConstants(std::string_view setupDirectory,
+                                     const std::vector<ConstantRecord>& constants,
                                      const platform::FileState& read, platform::WriteIntent intent) {
-    if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
-    std::vector<std::string> lines{std::string(kConstantHeading)};
-    for (const auto& c : constants)
-        lines.push_back(std::string(platform::trimRight(c.Name)) + " = " + c.Value);
-    return WriteTextLines(ConstantFilePath(setupDirectory), lines);
+    platform::FileState state = read;
+    return SaveGlobalConstants(setupDirectory, constants, {}, state, intent);
 }
 
 bool IsLinkValue(std::string_view value) {

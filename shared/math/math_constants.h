@@ -16,6 +16,7 @@
 
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
+#include "shared/math/constant_file.h"
 #include "shared/math/constant_record.h"
 #include "shared/user_message.h"
 
@@ -25,24 +26,33 @@ namespace shared::math {
 inline constexpr std::size_t kMaxConstants = 513;
 inline constexpr std::string_view kConstantFile = "CONSTANT.DEF";
 inline constexpr std::string_view kConstantHeading = "[ZAQ Global Constants]";
+/// What the first line of a constant file holds.
+inline constexpr std::string_view kConstantHeadingMark = "ZAQ Global Constants";
 inline constexpr std::string_view kLoadConstantsTitle = "Load Constants";
 
 struct ConstantsLoad {
     std::vector<ConstantRecord> Constants;
-    /// The file held more constants than the table takes: saving over it would lose them.
-    bool CutShort = false;
-    /// Loaded, absent, or unusable (said once in Messages): then the program never writes
-    /// over it of its own doing, and asks before a save the user asked for replaces it.
+    /// The file's other lines, which a save puts back.
+    ConstantFileLayout Layout;
+    /// Loaded with the version read (and what the table could not keep), absent, or unusable;
+    /// unusable or read in part is said once in Messages. The program never writes over such a
+    /// file, or one changed since, of its own doing, and asks before a save the user asked for.
     platform::FileState State;
     std::vector<UserMessage> Messages;
 };
 
-/// Reads the global constants; a missing file gives none and no message. A file that cannot
-/// be used gives the constants of its whole lines (none unless it was cut short).
+/// Reads the global constants; a missing file gives none and no message, nor does one that
+/// cannot be used (no heading line "[ZAQ Global Constants]", not text, ...) give any.
 ConstantsLoad LoadGlobalConstants(std::string_view setupDirectory);
 
-/// Writes the constant file through a temporary file, unless `read` (what reading it found)
-/// forbids that write to `intent` (platform::mayWriteOver).
+/// Writes the constant file through a temporary file with the lines of `layout` kept, unless
+/// `read` (what reading it found) forbids that write to `intent` (platform::mayWriteOver);
+/// once written, `read` is the version written.
+platform::Status SaveGlobalConstants(std::string_view setupDirectory,
+                                     const std::vector<ConstantRecord>& constants,
+                                     const ConstantFileLayout& layout, platform::FileState& read,
+                                     platform::WriteIntent intent);
+/// As above, for a file of no other lines whose state the caller does not keep.
 platform::Status SaveGlobalConstants(std::string_view setupDirectory,
                                      const std::vector<ConstantRecord>& constants,
                                      const platform::FileState& read, platform::WriteIntent intent);

@@ -30,7 +30,7 @@ bool isTextByte(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\r' ||
 
 }  // namespace
 
-DefinitionText ReadDefinitionText(const std::string& path) {
+DefinitionText ReadDefinitionText(const std::string& path, std::string_view headingMark) {
     DefinitionText read;
     auto bytes = platform::readFile(path);
     if (!bytes) {
@@ -38,10 +38,16 @@ DefinitionText ReadDefinitionText(const std::string& path) {
         if (read.State.isUnusable()) read.State.reason = reasonOf(bytes.error(), path);
         return read;
     }
-    const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     if (raw.empty()) {
         read.State = platform::FileState::unusable(path, "it is empty");
         return read;
+    }
+    // A Ctrl-Z ends the text; what stands behind it (other than more of them) is not read.
+    std::size_t behindEnd = 0;
+    if (const std::size_t eof = raw.find('\x1A'); eof != std::string_view::npos) {
+        for (std::size_t at = eof; at < raw.size(); ++at) behindEnd += raw[at] != '\x1A';
+        raw = raw.substr(0, eof);
     }
     for (std::size_t at = 0; at < raw.size(); ++at) {
         if (!isTextByte(static_cast<unsigned char>(raw[at]))) {
@@ -50,15 +56,16 @@ DefinitionText ReadDefinitionText(const std::string& path) {
             return read;
         }
     }
-    if (raw.back() != '\n') {
-        // Every line the programs write ends with CR LF: this one was cut off.
-        const std::size_t lastEnd = raw.rfind('\n');
-        read.State = platform::FileState::unusable(path, "it ends inside a line: it was cut short");
-        read.Text = platform::toUtf8(lastEnd == std::string_view::npos ? std::string_view{}
-                                                                       : raw.substr(0, lastEnd + 1));
+    if (!headingMark.empty() && SplitFirstLine(raw).first.find(headingMark) == std::string_view::npos) {
+        read.State = platform::FileState::unusable(
+            path, "its first line does not hold \"" + std::string(headingMark) + "\"");
         return read;
     }
-    read.State = platform::FileState::loaded(path);
+    read.State = platform::FileState::read(path, *bytes);
+    if (behindEnd > 0) {
+        read.State.keptOnlyPart("the " + std::to_string(behindEnd) +
+                                " bytes behind the Ctrl-Z that ends its text");
+    }
     read.Text = platform::toUtf8(raw);
     return read;
 }
@@ -75,6 +82,30 @@ platform::Status WriteTextLines(const std::string& path, const std::vector<std::
     }
     return platform::writeFileAtomically(
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+platform::Status WriteDefinitionLines(platform::FileState& state, const std::vector<std::string>& lines,
+                                      platform::WriteIntent intent) {
+    if (auto allowed = platform::mayWriteOver(state, intent); !allowed) return allowed;
+    std::string text;
+    for (const auto& line : lines) {
+        text += platform::fromUtf8(line);
+        text += "\r\n";
+    }
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    auto st = platform::writeFileAtomically(state.path, bytes);
+    if (st) state.wrote(bytes);
+    return st;
+}
+
+std::vector<std::string_view> TextLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        auto [line, rest] = SplitFirstLine(text);
+        lines.push_back(line);
+        text = rest;
+    }
+    return lines;
 }
 
 std::pair<std::string_view, std::string_view> SplitFirstLine(std::string_view text) {

@@ -13,23 +13,33 @@ namespace shared::math {
 
 /// A text file as UTF-8; NotFound only when nothing at all is at the path.
 platform::Result<std::string> ReadTextFile(const std::string& path);
-/// A definition or constant file of the math folders as read: its state (loaded, absent, or
-/// unusable and why) and the text that may be taken from it.
+/// A definition or constant file of the math folders as read: its state (loaded with the
+/// version read, absent, or unusable and why) and the text that may be taken from it.
 struct DefinitionText {
     platform::FileState State;
-    /// UTF-8. Empty unless loaded, or cut short: then the whole lines before the cut.
+    /// UTF-8, empty unless loaded: every line, the last one also without a line end, up to a
+    /// Ctrl-Z that ends the text.
     std::string Text;
 };
-/// Reads a file the programs write as lines of text, each ended by a line end. Only no entry
-/// at all is absent; a file that is empty, holds bytes no text file holds, or ends inside a
-/// line (cut short) is unusable, as is one that cannot be opened as a regular file.
-DefinitionText ReadDefinitionText(const std::string& path);
+/// Reads a file the programs write as lines of text. Only no entry at all is absent; a file
+/// that is empty, holds bytes no text file holds, or whose first line does not hold
+/// `headingMark` (when given) is unusable, as is one that cannot be opened as a regular file.
+/// A Ctrl-Z (0x1A) ends the text, as editors of old have put it there: bytes other than
+/// Ctrl-Z behind it are not read, and the state says so (read in part).
+DefinitionText ReadDefinitionText(const std::string& path, std::string_view headingMark = {});
 /// The one message of a definition file that could not be used: `partText` (the message the
 /// reader has always given), then the file and why.
 std::string UnusableFileMessage(std::string_view partText, const platform::FileState& state);
 
 /// Writes the lines, each ended by CR LF, in Windows-1252, through a temporary file.
 platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
+/// Writes the lines as WriteTextLines over the file `state` was read from, only when
+/// platform::mayWriteOver allows it to `intent`; once written, `state` is the version written.
+platform::Status WriteDefinitionLines(platform::FileState& state, const std::vector<std::string>& lines,
+                                      platform::WriteIntent intent);
+/// The physical lines of a text: a line ends at CR LF, CR or LF; a text ending with a line
+/// end has no empty line behind it.
+std::vector<std::string_view> TextLines(std::string_view text);
 /// The first line of a text and the rest behind its line end.
 std::pair<std::string_view, std::string_view> SplitFirstLine(std::string_view text);
 /// A name as a 32-character field holds it: cut to 32 characters, trailing blanks removed.

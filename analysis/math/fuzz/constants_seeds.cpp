@@ -9,7 +9,12 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("constant.def",
                "[ZAQ Global Constants]\r\nMass = 600\r\nRatio = 2.5\r\nLive = app|topic!item\r\n");
     corpus.add("items.def", "[ZAQ Global Constants]\r\nA = 1,B = 2\r\n\"C = 3, 4\"\r\n= 5\r\nEmpty =\r\n");
-    corpus.add("cut-short.def", "[ZAQ Global Constants]\r\nMass = 600\r\nGai");
+    corpus.add("no-last-line-end.def", "[ZAQ Global Constants]\r\nGain = 2\r\nRatio = 3");
+    corpus.add("ctrl-z.def", "[ZAQ Global Constants]\r\nGain = 2\r\nRatio = 3\x1a");
+    corpus.add("behind-ctrl-z.def", "[ZAQ Global Constants]\r\nGain = 2\x1a\x1a\x1bRatio = 3\r\n");
+    corpus.add("no-heading.def", "Gain = 2\r\n; a note\r\nRatio = 3\r\n");
+    corpus.add("notes.def",
+               "[ZAQ Global Constants]\r\n; tyres\r\nGain=2\r\n\r\nRatio = 3, ; late\r\n; end\r\n");
     corpus.add("garbage.def", std::string("\0\x01\x02Mass = 600\r\n", 15));
     corpus.add("empty.def", "");
     corpus.add("export.txt", "[Export Constants]\r\nMass = 600\r\nGain = -1\r\n");

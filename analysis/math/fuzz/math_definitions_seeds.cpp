@@ -23,8 +23,12 @@ void writeSeeds(SeedCorpus& corpus) {
     deep += "1";
     for (int i = 0; i < 200; ++i) deep += " )";
     corpus.add("deep.def", deep + "\r\n");
-    // Files that cannot be used: cut inside a line, bytes no text holds, nothing at all.
-    corpus.add("cut-short.def", "[ZAQ Math Channels]\r\nRatio[000] = RPM / Speed\r\nSpeed_k");
+    // The last line without its line end, a Ctrl-Z that ends the text (with bytes behind it).
+    corpus.add("no-last-line-end.def", "[ZAQ Math Channels]\r\nRatio[000] = RPM / Speed\r\nGain[001] = 2");
+    corpus.add("ctrl-z.def", "[ZAQ Math Channels]\r\nRatio[000] = RPM / Speed\r\n\x1a\x1a");
+    corpus.add("behind-ctrl-z.def", "[ZAQ Math Channels]\r\nRatio[000] = 2\x1aGain[001] = 3\r\n");
+    // Files that cannot be used: no heading, bytes no text holds, nothing at all.
+    corpus.add("no-heading.def", "Ratio[000] = RPM / Speed\r\nOil = 2\r\n");
     corpus.add("garbage.def", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR[000] = 1\r\n", 26));
     corpus.add("empty.def", "");
     corpus.add("export.txt", "[Export Math Channels]\r\nRatio = RPM / Speed\r\nGain = 2 * Mass\r\n");

@@ -127,16 +127,23 @@ TEST_F(ConstantSave, SavingWritesBothListsAndRecompilesTheFolder) {
 TEST_F(ConstantSave, AFailedSaveIsReportedAndLeavesTheSavedFlagUnset) {
     ConstantEditor editor;
     editor.Open(session, outing.math);
+    editor.Outing.push_back({"Gain", "2"});
     editor.Changes = true;
     std::filesystem::remove(session.Folders[0].Outings[0].DataFilePath);
     const auto outcome = editor.SaveChanges(session, outing.math);
     EXPECT_FALSE(outcome.Saved);
     ASSERT_EQ(outcome.Messages.size(), 1u);
-    EXPECT_EQ(outcome.Messages[0].Text, "Error saving outing constants");
+    // The data file is not the one read: it was removed since.
+    EXPECT_NE(outcome.Messages[0].Text.find("was not written over: it was removed since it was read"),
+              std::string::npos)
+        << outcome.Messages[0].Text;
     EXPECT_TRUE(editor.Changes);
 
-    // A constant file that was cut short at loading is never saved over.
-    editor.GlobalCutShort = true;
+    // A constant file that held more than was loaded is never saved over unasked.
+    editor.Outing = editor.OutingRead;
+    editor.Global.push_back({"Ratio", "2"});
+    editor.GlobalState = platform::FileState::loaded((dir / "CONSTANT.DEF").string());
+    editor.GlobalState.keptOnlyPart("the last 1 of its 514 constants");
     std::ofstream(dir / "CONSTANT.DEF") << "kept";
     EXPECT_FALSE(editor.SaveChanges(session, outing.math).Saved);
     std::ifstream in(dir / "CONSTANT.DEF");

@@ -48,10 +48,11 @@ TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
     EXPECT_EQ(refused->Title, "Import Math");
     EXPECT_EQ(editor.Working.size(), kMaxMathDefinitions);
 
-    // A file that was cut short when it was loaded is not saved over.
+    // A file that held more than was loaded is not saved over unasked.
     std::ofstream(dir / "MATHCHL.DEF") << "kept";
     MathDefinitionTable table;
-    editor.CutShort = true;
+    table.State = platform::FileState::loaded((dir / "MATHCHL.DEF").string());
+    table.State.keptOnlyPart("the last 1 of its 258 definitions");
     const auto outcome = editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own);
     EXPECT_FALSE(outcome.Saved);
     ASSERT_TRUE(outcome.Message.has_value());

@@ -31,6 +31,8 @@ TEST_F(MathFileForms, ADefinitionFileThatCannotBeUsedIsNeitherWrittenOverNorDele
     const std::vector<std::uint8_t> goodBytes(good.begin(), good.end());
     const auto path = dir / "MATHCHL.DEF";
     for (const auto& form : test_support::unusableFileForms()) {
+        // A text cut inside a line reads as lines, the last without its line end.
+        if (form.form == test_support::FileForm::CutShort) continue;
         SCOPED_TRACE(form.name);
         if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
             std::cout << "skipped " << form.name << ": " << *why << "\n";

@@ -27,7 +27,11 @@ TEST_F(MathFiles, DefinitionLinesSplitIntoNameIdAndExpression) {
           "Lat[001] = ABS (Speed)\r\nLat[001] = ABSOLUTE\r\n[ZAQ Math Channels]\r\n"
           "A_name_that_is_longer_than_thirty_two[1] = 1\r\n");
     MathLoad load = LoadMathChannels(setup());
-    EXPECT_TRUE(load.Messages.empty());
+    // The long name cannot be kept: said once, as a save would write the line anew.
+    ASSERT_EQ(load.Messages.size(), 1u);
+    EXPECT_NE(load.Messages[0].Text.find("longer than 32 characters (A_name_that_is_longer_than_thirty_two)"),
+              std::string::npos)
+        << load.Messages[0].Text;
     EXPECT_FALSE(ParseMathChannels(load.Table).has_value());
     struct Row {
         const char* name;
@@ -77,17 +81,22 @@ TEST_F(MathFiles, OneLimitForLoadingAndSavingDefinitions) {
     write("MATHCHL.DEF", text);
     MathLoad whole = LoadMathChannels(setup());
     EXPECT_EQ(whole.Table.Records.size(), 257u);
-    EXPECT_FALSE(whole.Table.CutShort);
+    EXPECT_FALSE(whole.Table.State.isPartial());
     EXPECT_TRUE(whole.Messages.empty());
 
     write("MATHCHL.DEF", text + "Extra[257] = 1\r\n");
     MathLoad cut = LoadMathChannels(setup());
     EXPECT_EQ(cut.Table.Records.size(), 257u);
-    EXPECT_TRUE(cut.Table.CutShort);
+    EXPECT_TRUE(cut.Table.State.isPartial());
     ASSERT_EQ(cut.Messages.size(), 1u);
     EXPECT_EQ(cut.Messages[0].Title, "Load math channels");
+    EXPECT_NE(cut.Messages[0].Text.find("the last 1 of its 258 definitions"), std::string::npos)
+        << cut.Messages[0].Text;
+    // Read in part: not saved over of the program's own doing.
+    EXPECT_EQ(SaveMathChannels(cut.Table, setup(), platform::WriteIntent::Own).code(),
+              platform::ErrorCode::Refused);
 
-    ASSERT_TRUE(SaveMathChannels(whole.Table, setup()).ok());
+    ASSERT_TRUE(SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Confirmed).ok());
     EXPECT_EQ(read("MATHCHL.DEF"), text);
 }
 
@@ -96,13 +105,14 @@ TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
     table.Records.push_back({"B", 0, "B[000] = 2", "2"});
     // A setup folder that is a file: nothing can be written there.
     write("NOTAFOLDER", "x");
-    EXPECT_FALSE(SaveMathChannels(table, (dir / "NOTAFOLDER").string()).ok());
+    EXPECT_FALSE(SaveMathChannels(table, (dir / "NOTAFOLDER").string(), platform::WriteIntent::Own).ok());
 
     write("MATHCHL.DEF", "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
     // A folder that refuses writing (unless the tests run with rights that ignore it).
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
-        EXPECT_FALSE(SaveMathChannels(table, setup()).ok());
+        table.State = {};
+        EXPECT_FALSE(SaveMathChannels(table, setup(), platform::WriteIntent::Confirmed).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nA[000] = 1\r\n");
@@ -172,6 +182,35 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
         EXPECT_FALSE(SaveOutingConstants(outing, {{"Ratio", "1"}}).ok());
         EXPECT_EQ(*platform::readFile(path.string()), standIn.bytes);
     }
+}
+
+}  // namespace
+}  // namespace analysis::math
+
+namespace analysis::math {
+namespace {
+
+using MathFilesLines = shared::math::SetupFolder;
+
+// Every line is read, the last one also without its line end and up to a Ctrl-Z that ends the
+// text; a file without its heading is no math definition file: said once, and no definition
+// (no "Undefined" channel) comes of it.
+TEST_F(MathFilesLines, EveryLineIsReadAndAFileWithoutItsHeadingGivesNothing) {
+    for (const char* tail : {"", "\x1a", "\r\n\x1a"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(tail)));
+        write("MATHCHL.DEF",
+              std::string("[ZAQ Math Channels]\r\nRatio[000] = RPM / 2\r\nGain[001] = 3") + tail);
+        MathLoad load = LoadMathChannels(setup());
+        EXPECT_TRUE(load.Messages.empty());
+        ASSERT_EQ(load.Table.Records.size(), 2u);
+        EXPECT_EQ(load.Table.Records[1].DefinitionLine, "Gain[001] = 3");
+    }
+    write("MATHCHL.DEF", "Ratio[000] = RPM / 2\r\nOil = 2\r\n");
+    MathLoad none = LoadMathChannels(setup());
+    EXPECT_TRUE(none.Table.State.isUnusable());
+    EXPECT_TRUE(none.Table.Records.empty());
+    ASSERT_EQ(none.Messages.size(), 1u);
+    EXPECT_NE(none.Messages[0].Text.find("ZAQ Math Channels"), std::string::npos) << none.Messages[0].Text;
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ frmConstants::frmConstants(core::AnalysisSession& session, MathChannels& math, Q
     optGlobal->setChecked(true);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (!SaveChanges(m_editor.Changes)) return;
+        if (!SaveChanges()) return;
         m_closing = true;
         accept();
     });
@@ -231,20 +231,37 @@ void frmConstants::DeleteConstant(std::int16_t index) {
     }
 }
 
-bool frmConstants::SaveChanges(bool userAsked) {
-    const auto intentFor = [&](const platform::FileState& state,
-                               const char* replacement) -> std::optional<platform::WriteIntent> {
-        if (!userAsked) return platform::WriteIntent::Own;
-        return platform::ui::askToReplace(state, replacement, qs(kSaveConstantsTitle));
-    };
-    const auto outingIntent = intentFor(m_editor.OutingState, "the outing constants of this window");
-    if (!outingIntent) return false;
-    const auto globalIntent = intentFor(m_editor.GlobalState, "the global constants of this window");
-    if (!globalIntent) return false;
+bool frmConstants::SaveChanges() {
+    // Only a list that changed is written, and a save is what the user asked for: over a file
+    // that could not be read, was read in part or changed since it was read, only once the user
+    // agreed. No keeps the window open as edited.
+    std::optional<platform::WriteIntent> outingIntent = platform::WriteIntent::Own;
+    std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
+    if (m_editor.OutingChanged()) {
+        outingIntent = platform::ui::askToReplace(m_editor.OutingState, "the outing constants of this window",
+                                                  qs(kSaveConstantsTitle));
+        if (!outingIntent) return false;
+    }
+    if (m_editor.GlobalChanged()) {
+        const std::string setup = m_session.SetupDirectory;
+        globalIntent = platform::ui::askToReplace(
+            m_editor.GlobalState, "the global constants of this window", qs(kSaveConstantsTitle),
+            [setup](const std::string&) { return shared::math::LoadGlobalConstants(setup).State; });
+        if (!globalIntent) {
+            // What another program saved meanwhile may be read in place of the edits.
+            if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&
+                platform::ui::msgBox("Read the constant file again?\n\nThe edits of the global constants are "
+                                     "lost.",
+                                     Buttons::YesNo, Icon::Question, qs(kSaveConstantsTitle),
+                                     platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
+                refreshGlobal();
+            return false;
+        }
+    }
     const auto outcome = m_editor.SaveChanges(m_session, m_math, *outingIntent, *globalIntent);
     for (const auto& message : outcome.Messages) showMessage(message);
     if (outcome.Saved) m_saved = true;
-    return outcome.Saved;
+    return outcome.Messages.empty();
 }
 
 std::string frmConstants::outingCaption() const {
@@ -311,12 +328,13 @@ void frmConstants::copyToGlobal() {
 void frmConstants::refreshGlobal() {
     shared::math::ConstantsLoad load = shared::math::LoadGlobalConstants(m_session.SetupDirectory);
     for (const auto& message : load.Messages) showMessage(message);
-    m_math.ConstantsCutShort = load.CutShort;
     m_math.ConstantsState = load.State;
+    m_math.ConstantsLayout = load.Layout;
     m_math.Publish(m_session, std::move(load.Constants));
     m_editor.Global = m_session.GlobalConstants;
-    m_editor.GlobalCutShort = m_math.ConstantsCutShort;
+    m_editor.GlobalRead = m_editor.Global;
     m_editor.GlobalState = m_math.ConstantsState;
+    m_editor.GlobalLayout = m_math.ConstantsLayout;
     m_editor.TypeAhead.clear();
     ShowConstants();
     m_editor.Changes = true;

@@ -42,9 +42,10 @@ public:
     void EditConstant();
     void DeleteConstant(std::int16_t index);
     void ShowConstants();
-    /// Saves both lists. `userAsked`: a save the user asked for (Save Changes, or OK after a
-    /// change), which asks before it replaces what could not be read; otherwise that is kept.
-    bool SaveChanges(bool userAsked = true);
+    /// Saves the lists that changed (nothing when none did), asking before it replaces a file
+    /// that is not the version read. False when the window must stay open (the user said No,
+    /// or a write failed and was reported).
+    bool SaveChanges();
     void PrintConstants();
     void exportConstants();
     void importConstants();

@@ -299,11 +299,21 @@ void frmEditMath::NewMathChannel() {
 }
 
 bool frmEditMath::SaveMathChanges() {
+    // Nothing changed writes nothing; the outings still compile again as after any save.
+    const bool typed = m_current >= 0 && ss(txtMath->toPlainText()) !=
+                                             m_editor.Working[static_cast<std::size_t>(m_current)].Expression;
+    if (!typed && m_editor.SameAs(m_math.Definitions)) {
+        m_editor.Changes = false;
+        m_result = true;
+        return true;
+    }
     if (!m_editor.Working.empty() && !ValidateString()) return false;
-    // A save is what the user asked for: a file that could not be read is replaced only once
-    // the user agreed; No keeps the window open as edited.
-    const auto intent =
-        platform::ui::askToReplace(m_math.Definitions.State, "the math channels of this window", "Save Math");
+    // A save is what the user asked for: a file that could not be read, was read in part or
+    // changed since is replaced only once the user agreed; No keeps the window open as edited.
+    const std::string setup = m_session.SetupDirectory;
+    const auto intent = platform::ui::askToReplace(
+        m_math.Definitions.State, "the math channels of this window", "Save Math",
+        [setup](const std::string&) { return LoadMathChannels(setup).Table.State; });
     if (!intent) return false;
     const auto outcome = m_editor.SaveMathChanges(m_math.Definitions, m_session.SetupDirectory, *intent);
     if (!outcome.Saved) {

@@ -49,16 +49,16 @@ void frmMDIForm::OpenOnBoardMathWindow() {
     frmOBMath window(
         m_session.OnboardMath, names, listed, constants,
         [this](const OnboardMathDefinitions& definitions) {
-            // Saving is what the user asked for: a file that could not be read is replaced only
-            // once the user agreed; No leaves the window open as edited, with nothing said.
-            const auto intent = platform::ui::askToReplace(m_session.OnboardMathState,
-                                                           "the math channels of this window", "Save Math");
+            // Saving is what the user asked for: a file that could not be read, was read in part
+            // or changed since is replaced only once the user agreed; No leaves the window open as
+            // edited, with nothing said.
+            const std::string math = m_session.Paths.MathDirectory;
+            const auto intent = platform::ui::askToReplace(
+                m_session.OnboardMathState, "the math channels of this window", "Save Math",
+                [math](const std::string&) { return ReadMathFile(math).state; });
             if (!intent) return platform::Status::fail(platform::ErrorCode::Refused, {});
-            auto st = WriteMathFile(m_session.Paths.MathDirectory, definitions.lines,
-                                    m_session.OnboardMathState, *intent);
+            auto st = WriteMathFile(math, definitions.lines, m_session.OnboardMathState, *intent);
             if (!st) return st;
-            m_session.OnboardMathState = platform::FileState::loaded(
-                shared::FolderFile(m_session.Paths.MathDirectory, kOnboardMathFile));
             m_session.OnboardMath = definitions;
             m_session.Channels.setAvailableChannels(m_session.availability());
             return st;
@@ -90,15 +90,18 @@ void frmMDIForm::OpenConstantsWindow() {
                                setupDirectory(),
                                [links](std::string_view value) { return links->ResolveConstantLink(value); },
                                globals.state,
-                               globals.cutShort,
-                               m_session.CarConstantsState};
+                               m_session.CarConstantsState,
+                               globals.layout,
+                               m_session.CarConstantsLayout};
     frmOBConstants window(setup, std::move(globals.constants), m_session.CarConstants, this);
     window.printer = &printer();
     window.showAbout = [this] { About(); };
     runDialog(window);
+    // Only a car constant file written brings new values for the car files.
     if (!window.constantsSaved()) return;
     m_session.CarConstants = window.editor().onboard;
     m_session.CarConstantsState = window.editor().onboardState;
+    m_session.CarConstantsLayout = window.editor().onboardLayout;
     m_session.updateConstants(carFileSteps());
 }
 

@@ -15,8 +15,13 @@ void writeSeeds(SeedCorpus& corpus) {
     std::string many = "[Onboard Math Definitions]\r\n";
     for (int j = 0; j < 40; ++j) many += "C" + std::to_string(j) + "[" + std::to_string(j) + "] = 1,";
     corpus.add("forty-definitions.def", many);
-    // Files that cannot be used: cut inside a line, bytes no text holds, nothing at all.
-    corpus.add("cut-short.def", "[Onboard Math Definitions]\r\nRear[000] = Speed\r\nSpeed_k");
+    // The last line without its line end, and a Ctrl-Z that ends the text.
+    corpus.add("no-last-line-end.def", "[Onboard Math Definitions]\r\nRear[000] = Speed\r\nFront[001] = 2");
+    corpus.add("ctrl-z.def", "[Onboard Constant Definitions]\r\nGain = 2\r\nRatio = 3\x1a");
+    corpus.add("constant-notes.def",
+               "[Onboard Constant Definitions]\r\n; front\r\nC2=5\r\n\r\nGain = 2\r\n; end");
+    corpus.add("constant-no-heading.def", "Gain = 2\r\nRatio = 3\r\n");
+    // Files that cannot be used: bytes no text holds, nothing at all.
     corpus.add("garbage.def", std::string("[Onboard Math Definitions]\r\n\0\x7f\x01X[000] = 1\r\n", 36));
     corpus.add("empty.def", "");
     corpus.add("open-quote.def", std::string("[Onboard Math Definitions]\n\"Name[000] = 1, 2\nX[001]"));

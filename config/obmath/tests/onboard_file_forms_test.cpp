@@ -33,7 +33,7 @@ struct OnboardFile {
     std::function<std::tuple<platform::FileState, std::string, std::vector<std::string>>(const std::string&)>
         read;
     // Writes it as the program's own doing.
-    std::function<platform::Status(const std::string&, const platform::FileState&)> writeOwn;
+    std::function<platform::Status(const std::string&, platform::FileState)> writeOwn;
 };
 
 TEST(OnboardFileForms, AFileThatCannotBeUsedIsSaidOnceAndNotWrittenOverUnasked) {
@@ -44,7 +44,7 @@ TEST(OnboardFileForms, AFileThatCannotBeUsedIsSaidOnceAndNotWrittenOverUnasked) 
              auto r = config::ReadMathFile(math);
              return std::tuple{r.state, r.status.message(), r.definitions.names};
          },
-         [](const std::string& math, const platform::FileState& state) {
+         [](const std::string& math, platform::FileState state) {
              return config::WriteMathFile(math, {}, state, platform::WriteIntent::Own);
          }},
         {"OBCONST1.DEF", "[Onboard Constant Definitions]\r\nGain = 2\r\nOffset_Front_Axle = 0.25\r\n",
@@ -55,12 +55,14 @@ TEST(OnboardFileForms, AFileThatCannotBeUsedIsSaidOnceAndNotWrittenOverUnasked) 
              for (const auto& c : r.constants) names.push_back(c.name + " = " + c.value);
              return std::tuple{r.state, r.status.message(), names};
          },
-         [](const std::string& math, const platform::FileState& state) {
-             return config::WriteCarConstants(math, 1, {}, state, platform::WriteIntent::Own);
+         [](const std::string& math, platform::FileState state) {
+             return config::WriteCarConstants(math, 1, {}, {}, state, platform::WriteIntent::Own);
          }},
     };
     for (const OnboardFile& f : files) {
         for (const auto& form : test_support::unusableFileForms()) {
+            // A text cut inside a line reads as lines, the last without its line end.
+            if (form.form == test_support::FileForm::CutShort) continue;
             SCOPED_TRACE(std::string(f.file) + ": " + form.name);
             test_support::ScratchDir dir;
             const fs::path path = dir.path() / f.file;
@@ -90,15 +92,31 @@ TEST(OnboardFileForms, AFileThatCannotBeUsedIsSaidOnceAndNotWrittenOverUnasked) 
     }
 }
 
-TEST(OnboardFileForms, AFileCutShortKeepsItsWholeDefinitionsUnderTheirOwnNames) {
+// Every line is read: the last one also without its line end, and a Ctrl-Z ends the text.
+TEST(OnboardFileForms, TheLastLineWithoutItsLineEndAndATrailingCtrlZAreRead) {
     test_support::ScratchDir dir;
-    const fs::path path = dir.path() / "OBMATH.DEF";
-    test_support::restoreFile(path, bytesOf("[Onboard Math Definitions]\r\nRear[000] = Speed\r\nSpeed_k"));
-    const auto read = config::ReadMathFile(dir.path().string());
-    EXPECT_TRUE(read.state.isUnusable());
-    EXPECT_EQ(read.definitions.names, std::vector<std::string>{"Rear"});
-    EXPECT_EQ(read.status.message(), "Error loading math definitions\nThe file " + path.string() +
-                                         " cannot be used: it ends inside a line: it was cut short.");
+    const fs::path math = dir.path() / "OBMATH.DEF";
+    const fs::path car = dir.path() / "OBCONST1.DEF";
+    for (const char* end : {"", "\x1A", "\r\n\x1A\x1A"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        test_support::restoreFile(math,
+                                  bytesOf(std::string("[Onboard Math Definitions]\r\nRear[000] = Speed\r\n"
+                                                      "Front[001] = Speed * 2") +
+                                          end));
+        const auto read = config::ReadMathFile(dir.path().string());
+        EXPECT_TRUE(read.state.isLoaded());
+        EXPECT_FALSE(read.state.isPartial()) << read.state.notKept;
+        EXPECT_TRUE(read.status.ok()) << read.status.message();
+        EXPECT_EQ(read.definitions.names, (std::vector<std::string>{"Rear", "Front"}));
+
+        test_support::restoreFile(
+            car, bytesOf(std::string("[Onboard Constant Definitions]\r\nGain = 2\r\nRatio = 3") + end));
+        const auto constants = config::ReadCarConstants(dir.path().string(), 1);
+        EXPECT_TRUE(constants.state.isLoaded());
+        EXPECT_FALSE(constants.state.isPartial());
+        ASSERT_EQ(constants.constants.size(), 2u);
+        EXPECT_EQ(constants.constants[1].value, "3");
+    }
 }
 
 // The constants editor: OK with nothing changed writes nothing over a file that could not be
@@ -127,6 +145,7 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
 
     // Confirmed: the regular file is replaced; the link to nothing is still refused by the writer.
     editor.onboard = {{"Gain", "2"}};
+    editor.global = {{"Ratio", "1"}};
     editor.changes = true;
     const auto st =
         editor.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Confirmed);
@@ -143,17 +162,18 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
     editor.globalState = back.state;
     ASSERT_TRUE(editor.save(folder, folder, 1, platform::WriteIntent::Own, platform::WriteIntent::Own).ok());
 
-    // 520 constants: 513 loaded, and the file is not saved over, changed or not.
+    // 520 constants: 513 loaded, and the file is not saved over unasked, changed or not.
     std::string many = "[ZAQ Global Constants]\r\n";
     for (int i = 0; i < 520; ++i) many += "C" + std::to_string(i) + " = " + std::to_string(i) + "\r\n";
     test_support::restoreFile(global, bytesOf(many));
     const auto cut = config::ReadGlobalConstants(folder);
-    ASSERT_TRUE(cut.cutShort);
+    ASSERT_TRUE(cut.state.isPartial());
     config::OnboardConstantsEditor full(cut.constants, {});
     full.globalState = cut.state;
-    full.globalCutShort = cut.cutShort;
     const auto whole = test_support::snapshotFolder(dir.path());
-    full.changes = true;
+    ASSERT_TRUE(full.save(folder, folder, 1, platform::WriteIntent::Own, platform::WriteIntent::Own).ok());
+    EXPECT_EQ(test_support::snapshotFolder(dir.path()), whole);
+    full.global.pop_back();
     const auto refused =
         full.save(folder, folder, 1, platform::WriteIntent::Confirmed, platform::WriteIntent::Own);
     EXPECT_FALSE(refused.ok());

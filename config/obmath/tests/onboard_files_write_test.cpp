@@ -22,7 +22,8 @@ std::string fileText(const std::string& path) {
 TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
     test_support::ScratchDir dir;
     const std::string math = (dir.path() / "Math").string();  // created when missing
-    ASSERT_TRUE(config::WriteMathFile(math, {"Boost[000] = Map * 1.5", "Rate[001] =  Sin (Speed)"}, {},
+    platform::FileState fresh;
+    ASSERT_TRUE(config::WriteMathFile(math, {"Boost[000] = Map * 1.5", "Rate[001] =  Sin (Speed)"}, fresh,
                                       platform::WriteIntent::Own)
                     .ok());
     EXPECT_EQ(fileText(math + "/OBMATH.DEF"),
@@ -33,7 +34,8 @@ TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
     EXPECT_EQ(config::mathStringOf(read.definitions.lines[1]), " Sin (Speed)");
     EXPECT_EQ(config::mathStringOf("X[002] = Absolute (Speed)"), "Absolute (Speed)");
 
-    ASSERT_TRUE(config::WriteCarConstants(math, 3, {}, {}, platform::WriteIntent::Own).ok());
+    platform::FileState none;
+    ASSERT_TRUE(config::WriteCarConstants(math, 3, {}, {}, none, platform::WriteIntent::Own).ok());
     EXPECT_EQ(fileText(math + "/OBCONST3.DEF"), "[Onboard Constant Definitions]\r\n");
     EXPECT_TRUE(config::ReadCarConstants(math, 3).constants.empty());
 }
@@ -41,7 +43,9 @@ TEST(OnboardFileWriters, WriteWholeFilesAndReadBack) {
 TEST(OnboardFileWriters, AFailedSaveNamesTheFileAndKeepsListsAndFlags) {
     test_support::ScratchDir dir;
     const std::string math = dir.str();
-    ASSERT_TRUE(config::WriteCarConstants(math, 1, {{"Old", "1"}}, {}, platform::WriteIntent::Own).ok());
+    platform::FileState none;
+    ASSERT_TRUE(
+        config::WriteCarConstants(math, 1, {{"Old", "1"}}, {}, none, platform::WriteIntent::Own).ok());
     const std::string path = math + "/OBCONST1.DEF";
     test_support::ReadOnlyFile locked(path);
     if (!locked.refuses()) GTEST_SKIP() << "writing cannot be refused here";

@@ -74,19 +74,24 @@ TEST(CarConstantsFile, ReadsNamedValuesAndSkipsTheRest) {
     ASSERT_EQ(read.constants.size(), 2u);
     EXPECT_EQ(read.constants[0].name, "Gain");
     EXPECT_EQ(read.constants[0].value, "2");
-    EXPECT_EQ(read.constants[1].name, "Offset ");
+    EXPECT_EQ(read.constants[1].name, "Offset");
     EXPECT_EQ(read.constants[1].value, "-1.5");
     EXPECT_TRUE(config::ReadCarConstants(dir.str(), 4).constants.empty());
 }
 
-TEST(CarConstantsFile, AtMostSixtyThreeItemsAfterTheHeadingAndTheHeadingIsChecked) {
+// A car holds 64 constants, all of which a save writes: the reader takes as many back, whatever
+// empty or note lines stand between them, and says what it leaves.
+TEST(CarConstantsFile, TheSixtyFourConstantsOfACarAreReadAndTheRestIsSaid) {
     test_support::ScratchDir dir;
-    std::string text = "[Onboard Constant Definitions]\r\n\r\n";  // the empty item counts
+    std::string text = "[Onboard Constant Definitions]\r\n\r\n; set at the test day\r\n";
     for (int k = 0; k < 70; ++k) text += "K" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
     std::ofstream(dir.file("OBCONST1.DEF"), std::ios::binary) << text;
     auto read = config::ReadCarConstants(dir.str(), 1);
-    ASSERT_EQ(read.constants.size(), 62u);
-    EXPECT_EQ(read.constants.back().name, "K61 ");
+    ASSERT_EQ(read.constants.size(), 64u);
+    EXPECT_EQ(read.constants.back().name, "K63");
+    EXPECT_TRUE(read.state.isPartial());
+    EXPECT_NE(read.state.describePartial().find("the last 6 of its 70 constants"), std::string::npos)
+        << read.state.describePartial();
 
     std::ofstream(dir.file("OBCONST2.DEF"), std::ios::binary) << "[ZAQ Global Constants]\r\nK = 1\r\n";
     read = config::ReadCarConstants(dir.str(), 2);

@@ -55,8 +55,9 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     : QDialog(parent), m_setup(std::move(setup)), m_editor(std::move(globals), std::move(onboard)) {
     setObjectName("frmOBConstants");
     m_editor.globalState = m_setup.globalState;
-    m_editor.globalCutShort = m_setup.globalCutShort;
     m_editor.onboardState = m_setup.onboardState;
+    m_editor.globalLayout = m_setup.globalLayout;
+    m_editor.onboardLayout = m_setup.onboardLayout;
     setWindowTitle(QStringLiteral("Define Constants (%1)").arg(m_setup.car));
     chooseFile = [this](const QString& title, const QString& filter, bool save) {
         const QString folder = qs(m_setup.setupDirectory);
@@ -163,7 +164,7 @@ frmOBConstants::frmOBConstants(ConstantsWindowSetup setup, std::vector<OnboardCo
     connect(cmdEdit, &QPushButton::clicked, this, [this] { EditConstant(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { DeleteConstant(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (SaveChanges(m_editor.changes)) {
+        if (SaveChanges()) {
             m_closeChecked = true;
             close();
         }
@@ -275,18 +276,27 @@ void frmOBConstants::CopyToOnboard() {
     if (auto refused = m_editor.copyToOnboard()) showMessage(*refused);
 }
 
-bool frmOBConstants::SaveChanges(bool userAsked) {
-    const auto intentFor = [&](const platform::FileState& state,
-                               const char* replacement) -> std::optional<platform::WriteIntent> {
-        if (!userAsked) return platform::WriteIntent::Own;
-        return platform::ui::askToReplace(state, replacement, "Save Constants");
-    };
-    const auto onboardIntent = intentFor(m_editor.onboardState, "the onboard constants of this window");
-    if (!onboardIntent) return false;
-    const auto globalIntent = m_editor.globalCutShort
-                                  ? std::optional(platform::WriteIntent::Own)
-                                  : intentFor(m_editor.globalState, "the global constants of this window");
-    if (!globalIntent) return false;
+bool frmOBConstants::SaveChanges() {
+    // Only a list that changed is written, and a save is what the user asked for: over a file
+    // that could not be read, was read in part or changed since it was read, only once the user
+    // agreed. No keeps the window open as edited.
+    std::optional<platform::WriteIntent> onboardIntent = platform::WriteIntent::Own;
+    std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
+    if (m_editor.onboardChanged()) {
+        const std::string math = m_setup.mathDirectory;
+        const int car = m_setup.car;
+        onboardIntent = platform::ui::askToReplace(
+            m_editor.onboardState, "the onboard constants of this window", "Save Constants",
+            [math, car](const std::string&) { return ReadCarConstants(math, car).state; });
+        if (!onboardIntent) return false;
+    }
+    if (m_editor.globalChanged()) {
+        const std::string setup = m_setup.setupDirectory;
+        globalIntent = platform::ui::askToReplace(
+            m_editor.globalState, "the global constants of this window", "Save Constants",
+            [setup](const std::string&) { return ReadGlobalConstants(setup).state; });
+        if (!globalIntent) return false;
+    }
     if (auto st = m_editor.save(m_setup.mathDirectory, m_setup.setupDirectory, m_setup.car, *onboardIntent,
                                 *globalIntent);
         !st) {

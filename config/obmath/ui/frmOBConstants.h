@@ -30,10 +30,11 @@ struct ConstantsWindowSetup {
     std::string setupDirectory;
     /// The text a link value delivers now ("0.0" when it fails).
     std::function<std::string(std::string_view)> resolve;
-    /// What reading the constant file and the car constant file found.
+    /// What reading the constant file and the car constant file found, and their other lines.
     platform::FileState globalState;
-    bool globalCutShort = false;
     platform::FileState onboardState;
+    shared::math::ConstantFileLayout globalLayout;
+    shared::math::ConstantFileLayout onboardLayout;
 };
 
 class frmOBConstants : public QDialog {
@@ -47,10 +48,9 @@ public:
     void AddConstant();
     void EditConstant();
     void DeleteConstant();
-    /// Saves both lists. `userAsked`: a save the user asked for (Save Changes, or OK after a
-    /// change), which asks before it replaces a file that could not be read; otherwise such a
-    /// file is left as it is.
-    bool SaveChanges(bool userAsked = true);
+    /// Saves the lists that changed (nothing when none did), asking before it replaces a file
+    /// that is not the version read. False when the window must stay open.
+    bool SaveChanges();
     void showList(bool global);
     void CopyToOnboard();
     void copyRows(bool cut);

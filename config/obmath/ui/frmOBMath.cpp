@@ -308,6 +308,14 @@ void frmOBMath::deleteChannel() {
 }
 
 bool frmOBMath::SaveMathChanges() {
+    // Nothing changed writes nothing: the window closes as not saved.
+    const bool typed = m_editor.current && *m_editor.current < m_editor.working.size() &&
+                       ss(txtMath->toPlainText()) != m_editor.working[*m_editor.current].math;
+    if (!typed && m_editor.working == m_editor.opened) {
+        m_editor.changes = false;
+        m_saved = false;
+        return true;
+    }
     if (m_editor.current && !ValidateString()) return false;
     if (auto st = m_save(m_editor.definitions()); !st) {
         // An empty message: the user declined to replace the file, and knows it.

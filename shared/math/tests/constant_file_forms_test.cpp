@@ -25,6 +25,8 @@ TEST_F(ConstantFileForms, AFileThatCannotBeUsedIsSaidOnceAndKeptUntilItIsWholeAg
     const std::vector<std::uint8_t> goodBytes(good.begin(), good.end());
     const auto path = dir / "CONSTANT.DEF";
     for (const auto& form : test_support::unusableFileForms()) {
+        // A text cut inside a line reads as lines, the last without its line end.
+        if (form.form == test_support::FileForm::CutShort) continue;
         SCOPED_TRACE(form.name);
         if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
             std::cout << "skipped " << form.name << ": " << *why << "\n";
@@ -42,7 +44,8 @@ TEST_F(ConstantFileForms, AFileThatCannotBeUsedIsSaidOnceAndKeptUntilItIsWholeAg
 
         // The program's own write (an OK with nothing changed) leaves it as it is.
         const auto before = test_support::snapshotFolder(dir);
-        const auto own = SaveGlobalConstants(setup(), load.Constants, load.State, platform::WriteIntent::Own);
+        const auto own =
+            SaveGlobalConstants(setup(), load.Constants, load.Layout, load.State, platform::WriteIntent::Own);
         EXPECT_EQ(own.code(), platform::ErrorCode::Refused) << own.message();
         EXPECT_EQ(test_support::snapshotFolder(dir), before)
             << test_support::snapshotDifference(before, test_support::snapshotFolder(dir));
@@ -54,7 +57,8 @@ TEST_F(ConstantFileForms, AFileThatCannotBeUsedIsSaidOnceAndKeptUntilItIsWholeAg
         EXPECT_TRUE(load.Messages.empty());
         EXPECT_EQ(load.Constants.size(), 2u);
         ASSERT_TRUE(
-            SaveGlobalConstants(setup(), load.Constants, load.State, platform::WriteIntent::Own).ok());
+            SaveGlobalConstants(setup(), load.Constants, load.Layout, load.State, platform::WriteIntent::Own)
+                .ok());
         EXPECT_EQ(read("CONSTANT.DEF"), good);
     }
 }
@@ -63,14 +67,16 @@ TEST_F(ConstantFileForms, OnlyNoEntryAtAllIsAFreshStartAndAConfirmedSaveReplaces
     ConstantsLoad none = LoadGlobalConstants(setup());
     EXPECT_TRUE(none.State.isAbsent());
     EXPECT_TRUE(none.Messages.empty());
-    ASSERT_TRUE(SaveGlobalConstants(setup(), {{"Gain", "2"}}, none.State, platform::WriteIntent::Own).ok());
+    ASSERT_TRUE(
+        SaveGlobalConstants(setup(), {{"Gain", "2"}}, {}, none.State, platform::WriteIntent::Own).ok());
 
     write("CONSTANT.DEF", std::string("\x01\x02garbage\x7f", 10));
     ConstantsLoad garbage = LoadGlobalConstants(setup());
     ASSERT_TRUE(garbage.State.isUnusable());
     EXPECT_TRUE(garbage.Constants.empty());
     ASSERT_TRUE(
-        SaveGlobalConstants(setup(), {{"Gain", "2"}}, garbage.State, platform::WriteIntent::Confirmed).ok());
+        SaveGlobalConstants(setup(), {{"Gain", "2"}}, {}, garbage.State, platform::WriteIntent::Confirmed)
+            .ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nGain = 2\r\n");
 }
 

@@ -21,15 +21,18 @@ using ConstantFile = SetupFolder;
 TEST_F(ConstantFile, FailedSavesAreReportedAndLeaveTheOldFile) {
     // A setup folder that is a file: nothing can be written there.
     write("NOTAFOLDER", "x");
-    EXPECT_FALSE(
-        SaveGlobalConstants((dir / "NOTAFOLDER").string(), {{"Gain", "-1"}}, {}, platform::WriteIntent::Own)
-            .ok());
+    platform::FileState none;
+    EXPECT_FALSE(SaveGlobalConstants((dir / "NOTAFOLDER").string(), {{"Gain", "-1"}}, {}, none,
+                                     platform::WriteIntent::Own)
+                     .ok());
 
     write("CONSTANT.DEF", "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
     // A folder that refuses writing (unless the tests run with rights that ignore it).
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
-        EXPECT_FALSE(SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, platform::WriteIntent::Own).ok());
+        platform::FileState read;
+        EXPECT_FALSE(
+            SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, read, platform::WriteIntent::Confirmed).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");
@@ -45,11 +48,11 @@ TEST_F(ConstantFile, GlobalConstantsLoadAndSave) {
     EXPECT_EQ(load.Constants, expected);
     EXPECT_TRUE(load.Messages.empty());
 
-    ASSERT_TRUE(
-        SaveGlobalConstants(setup(), {{"Ratio", "2.5"}, {"Gain", " -1 "}}, {}, platform::WriteIntent::Own)
-            .ok());
+    ASSERT_TRUE(SaveGlobalConstants(setup(), {{"Ratio", "2.5"}, {"Gain", " -1 "}}, {}, load.State,
+                                    platform::WriteIntent::Own)
+                    .ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\nGain =  -1 \r\n");
-    ASSERT_TRUE(SaveGlobalConstants(setup(), {}, {}, platform::WriteIntent::Own).ok());
+    ASSERT_TRUE(SaveGlobalConstants(setup(), {}, {}, load.State, platform::WriteIntent::Own).ok());
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\n");
     EXPECT_TRUE(LoadGlobalConstants((dir / "missing").string()).Constants.empty());
 }
@@ -61,13 +64,15 @@ TEST_F(ConstantFile, OneLimitForLoadingConstants) {
     write("CONSTANT.DEF", text);
     ConstantsLoad whole = LoadGlobalConstants(setup());
     EXPECT_EQ(whole.Constants.size(), 513u);
-    EXPECT_FALSE(whole.CutShort);
+    EXPECT_FALSE(whole.State.isPartial());
     write("CONSTANT.DEF", text + "More = 1\r\n");
     ConstantsLoad cut = LoadGlobalConstants(setup());
     EXPECT_EQ(cut.Constants.size(), 513u);
-    EXPECT_TRUE(cut.CutShort);
+    EXPECT_TRUE(cut.State.isPartial());
     ASSERT_EQ(cut.Messages.size(), 1u);
     EXPECT_EQ(cut.Messages[0].Title, "Load Constants");
+    EXPECT_NE(cut.Messages[0].Text.find("the last 1 of its 514 constants"), std::string::npos)
+        << cut.Messages[0].Text;
 }
 
 // A link is asked of the resolver whenever its value is needed, so every compile sees the

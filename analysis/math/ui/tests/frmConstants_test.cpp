@@ -24,6 +24,7 @@
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/child.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -118,9 +119,68 @@ TEST_F(ConstantsWindow, CreateEditFilterDeleteAndSaveBothLists) {
     EXPECT_EQ((**block)[2].Value, 2.5f);
 }
 
+// Another program saved the constant file while the window was open: an edit does not replace
+// it unasked, and the window offers to read it again in place of the edits.
+TEST_F(ConstantsWindow, AConstantFileSavedMeanwhileIsAskedAboutAndMayBeReadAgain) {
+    auto form = open();
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\nWing = 4\r\n";
+    test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    messages.queueAnswer(platform::ui::Answer::No);   // do not replace it
+    messages.queueAnswer(platform::ui::Answer::Yes);  // read it again
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string()) +
+                                                     " changed since it was read"))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(messages.requests()[1].text.startsWith("Read the constant file again?"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(readFile(path), theirs);
+    EXPECT_EQ(rows(*form), (QStringList{"Mass", "Wing"}));
+    // What was read again is the version a save now goes over, without a question.
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(messages.requests().size(), 2u);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(readFile(path), theirs + "Ratio = 2.5\r\n");
+}
+
+// No constant file at start-up, one made by the configuration program while the analysis program
+// runs: an OK with nothing changed leaves it as it is, and an edit asks before it replaces it.
+TEST_F(ConstantsWindow, AConstantFileMadeAfterStartUpIsNotEmptiedOrReplacedUnasked) {
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    std::filesystem::remove(path);
+    (void)math.Load(session);
+    ASSERT_TRUE(math.ConstantsState.isAbsent());
+    session.GlobalConstants.clear();
+    const std::string made = "[ZAQ Global Constants]\r\nWing = 4\r\n";
+    std::ofstream(path, std::ios::binary) << made;
+
+    auto form = open();
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(messages.requests().empty());
+    EXPECT_EQ(readFile(path), made);
+
+    form = open();
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    messages.queueAnswer(platform::ui::Answer::No);
+    messages.queueAnswer(platform::ui::Answer::No);
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    ASSERT_FALSE(messages.requests().empty());
+    EXPECT_TRUE(messages.requests()[0].text.contains("was made since it was read"))
+        << messages.requests()[0].text.toStdString();
+    EXPECT_EQ(readFile(path), made);
+}
+
 TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen) {
     auto form = open();
     entered = std::pair{std::string("Gain"), std::string("1")};
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
     std::filesystem::remove(session.Folders[0].Outings[0].DataFilePath);
     messages.queueAnswer(platform::ui::Answer::Yes);
@@ -169,10 +229,18 @@ TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
         if (!fullDisk) {
             ASSERT_TRUE(platform::writeFileAtomically(outing.DataFilePath, expected).ok());
         }
-        const std::size_t seen = messages.requests().size();
+        std::size_t seen = messages.requests().size();
+        // Another file at the path is not the version read: the save asks first.
+        if (!fullDisk) messages.queueAnswer(platform::ui::Answer::Yes);
         {
             test_support::FileSizeLimit limit(before.size() + 1000);
             QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+        }
+        if (!fullDisk) {
+            ASSERT_GT(messages.requests().size(), seen);
+            EXPECT_TRUE(messages.requests()[seen].text.contains("changed since it was read"))
+                << messages.requests()[seen].text.toStdString();
+            ++seen;
         }
         ASSERT_GT(messages.requests().size(), seen);
         EXPECT_EQ(messages.requests()[seen].text, "Error saving outing constants");

@@ -1,0 +1,118 @@
+#include "shared/math/constant_file.h"
+
+#include "platform/core/cp1252.h"
+#include "platform/core/number_rules.h"
+#include "shared/input_items.h"
+#include "shared/math/math_text.h"
+
+namespace shared::math {
+
+namespace {
+
+constexpr std::size_t kNameField = 32;
+
+bool isLongName(std::string_view name) {
+    return platform::fromUtf8(platform::trimRight(name)).size() > kNameField;
+}
+
+}  // namespace
+
+ConstantFileRead ReadConstantFileText(std::string_view text, std::size_t capacity,
+                                      std::string_view skipMark) {
+    ConstantFileRead read;
+    const std::vector<std::string_view> lines = TextLines(text);
+    if (lines.empty()) return read;
+    read.Layout.Heading = std::string(lines.front());
+    std::vector<std::string> notes;
+    std::size_t found = 0;
+    std::vector<std::string> longNames;
+    for (std::size_t l = 1; l < lines.size(); ++l) {
+        const std::string_view line = lines[l];
+        std::vector<ConstantRecord> onLine;
+        std::size_t items = 0;
+        for (const std::string& item : shared::SplitInputItems(line)) {
+            if (!platform::trimRight(item).empty()) ++items;
+            if (!skipMark.empty() && item.find(skipMark) != std::string::npos) continue;
+            const std::size_t equals = item.find('=');
+            if (equals == std::string::npos || equals == 0) continue;
+            const std::string_view name = std::string_view(item).substr(0, equals);
+            if (isLongName(name)) longNames.emplace_back(platform::trimRight(name));
+            onLine.push_back({FieldName(name),
+                              std::string(platform::trimLeft(std::string_view(item).substr(equals + 1)))});
+        }
+        if (onLine.empty()) {
+            notes.emplace_back(line);
+            continue;
+        }
+        for (ConstantRecord& c : onLine) {
+            ++found;
+            if (read.Constants.size() == capacity) continue;
+            ConstantFileLayout::Entry entry;
+            entry.NotesBefore = std::move(notes);
+            notes.clear();
+            entry.Line = std::string(line);
+            entry.Read = c;
+            entry.WholeLine = onLine.size() == 1 && items == 1;
+            read.Layout.Entries.push_back(std::move(entry));
+            read.Constants.push_back(std::move(c));
+        }
+    }
+    read.Layout.Tail = std::move(notes);
+    if (found > read.Constants.size()) {
+        read.NotKept = "the last " + std::to_string(found - read.Constants.size()) + " of its " +
+                       std::to_string(found) + " constants (the list holds " + std::to_string(capacity) + ")";
+    }
+    if (!longNames.empty()) {
+        if (!read.NotKept.empty()) read.NotKept += "; ";
+        read.NotKept += "the whole names of constants longer than " + std::to_string(kNameField) +
+                        " characters (" + longNames.front() + (longNames.size() > 1 ? ", ..." : "") + ")";
+    }
+    return read;
+}
+
+std::vector<std::string> ConstantFileLines(const ConstantFileLayout& layout, std::string_view heading,
+                                           const std::vector<ConstantRecord>& constants) {
+    const std::size_t read = layout.Entries.size();
+    // Each constant takes the first unused entry read under its name.
+    std::vector<std::size_t> match(constants.size(), read);
+    std::vector<bool> used(read, false);
+    for (std::size_t i = 0; i < constants.size(); ++i) {
+        for (std::size_t j = 0; j < read; ++j) {
+            if (used[j] ||
+                platform::trimRight(layout.Entries[j].Read.Name) != platform::trimRight(constants[i].Name))
+                continue;
+            match[i] = j;
+            used[j] = true;
+            break;
+        }
+    }
+    std::vector<std::string> lines{layout.Heading.empty() ? std::string(heading) : layout.Heading};
+    std::vector<bool> notesDone(read, false);
+    const auto notesOf = [&](std::size_t j) {
+        if (notesDone[j]) return;
+        notesDone[j] = true;
+        lines.insert(lines.end(), layout.Entries[j].NotesBefore.begin(), layout.Entries[j].NotesBefore.end());
+    };
+    for (std::size_t i = 0; i < constants.size(); ++i) {
+        const ConstantRecord& c = constants[i];
+        const std::size_t j = match[i];
+        if (j < read) {
+            // The lines of constants removed before this one keep their place.
+            for (std::size_t k = 0; k < j; ++k) {
+                if (!used[k]) notesOf(k);
+            }
+            notesOf(j);
+            const auto& entry = layout.Entries[j];
+            if (entry.WholeLine && entry.Read == c) {
+                lines.push_back(entry.Line);
+                continue;
+            }
+        }
+        lines.push_back(std::string(platform::trimRight(c.Name)) + " = " + c.Value);
+    }
+    for (std::size_t j = 0; j < read; ++j) notesOf(j);
+    lines.insert(lines.end(), layout.Tail.begin(), layout.Tail.end());
+    return lines;
+}
+
+}  // namespace shared::math
