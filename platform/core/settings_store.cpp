@@ -536,14 +536,24 @@ void SettingsStore::rememberRead(const std::string& key, const std::optional<std
     }
 }
 
+void SettingsStore::noteDefaultGiven(std::string_view section, std::string_view name,
+                                     const std::string& def) const {
+    std::lock_guard lock(m_callMutex);
+    if (!m_startedOnDefaults) return;
+    const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
+    if (m_defaulted.count(key) > 0) m_defaultGiven.try_emplace(key, def);
+}
+
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
                                      std::string_view def) const {
     auto v = find(section, name);
+    if (!v) noteDefaultGiven(section, name, std::string(def));
     return v ? *v : std::string(def);
 }
 
 std::int32_t SettingsStore::getInt(std::string_view section, std::string_view name, std::int32_t def) const {
     auto v = find(section, name);
+    if (!v) noteDefaultGiven(section, name, std::to_string(def));
     return v ? scanInt(*v, def) : def;
 }
 
@@ -568,6 +578,7 @@ std::optional<bool> parseBoolSetting(std::string_view text) {
 
 bool SettingsStore::getBool(std::string_view section, std::string_view name, bool def) const {
     auto v = find(section, name);
+    if (!v) noteDefaultGiven(section, name, std::string(boolSettingText(def)));
     if (!v) return def;
     return parseBoolSetting(*v).value_or(def);
 }
@@ -577,8 +588,17 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     Call call(*this, true);
     const std::string sec = normaliseSection(section);
     const std::string key = valueKey(foldCase(sec), foldCase(name));
-    if (auto refused = refusalInThisRun(foldCase(sec), &key)) return *refused;
     const std::string written = text ? *text : std::to_string(number);
+    if (isUserSet()) {
+        // What the user set in a run that started on the defaults: a value still at the
+        // default it was read as is none the user set, and what is stored stands.
+        if (auto given = m_defaultGiven.find(key); given != m_defaultGiven.end() &&
+                                                   m_defaulted.count(key) > 0 &&
+                                                   sameValue(given->second, written)) {
+            return {};
+        }
+    }
+    if (auto refused = refusalInThisRun(foldCase(sec), &key)) return *refused;
     const char* sql =
         "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
         " ON CONFLICT(section_key, name_key) DO UPDATE SET value=excluded.value";

@@ -136,8 +136,9 @@ public:
     /// While it lives, the writes and deletes made on the thread that made it are a notice to
     /// another program, or the user's own setting of a value: not a copy of what was read. In a
     /// run that started on the defaults they are saved once the file can be written, where the
-    /// program's other writes of values it read as defaults stay refused. Each of the user's
-    /// that fails because the file cannot be written is said at that moment, not only the
+    /// program's other writes of values it read as defaults stay refused. Of the user's, a
+    /// value still at the default its read gave is not written (the user did not set it), and
+    /// each that fails because the file cannot be written is said at that moment, not only the
     /// first. Nested ones take the innermost's kind.
     class Deliberate {
     public:
@@ -213,6 +214,9 @@ private:
     // default.
     mutable std::unordered_set<std::string> m_defaulted;
     mutable std::unordered_set<std::string> m_defaultedSections;
+    // The default a get gave for each of m_defaulted, where the get named one.
+    mutable std::unordered_map<std::string, std::string> m_defaultGiven;
+    void noteDefaultGiven(std::string_view section, std::string_view name, const std::string& def) const;
     std::thread::id m_deliberateThread;
     Deliberate::Kind m_deliberateKind = Deliberate::Kind::Notice;
     bool isDeliberate() const { return m_deliberateThread == std::this_thread::get_id(); }

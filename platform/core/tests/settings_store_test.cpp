@@ -479,8 +479,11 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndN
         EXPECT_TRUE(store.saveString("Logpull\\Download", "New", "TRUE").ok());
     }
     {
+        // A window saving what the user set: the value still at its default is not written.
+        EXPECT_EQ(store.getInt("Paths", "Level", 5), 5);  // read afresh: the user's own
         SettingsStore::Deliberate userSet(store, SettingsStore::Deliberate::Kind::UserSet);
         EXPECT_TRUE(store.saveInt("Logpull\\Settings", "Left", 500).ok());
+        EXPECT_TRUE(store.saveString("Paths", "DataDirectory", "default").ok());
     }
     EXPECT_EQ(problems.texts(), said);
     EXPECT_EQ(store.getInt("Logpull\\ChannelData", "ConfigStamp", 0), 42);
