@@ -163,7 +163,10 @@ std::vector<std::pair<double, double>> trackOutline(const core::TrackState& trac
 LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
                       const std::vector<std::pair<double, double>>& outline,
                       const std::vector<LabelBox>& placed) {
-    const auto isClear = [&](const LabelBox& b) {
+    // A little room around the box, so the line drawn wide does not touch its text.
+    const double room = box.Height / 4;
+    const auto isClear = [&](const LabelBox& at) {
+        const LabelBox b{at.Left - room, at.Top - room, at.Width + 2 * room, at.Height + 2 * room};
         for (std::size_t k = 0; k < outline.size(); ++k) {
             const auto& a = outline[k];
             if (crosses(b, a, k + 1 < outline.size() ? outline[k + 1] : a)) return false;

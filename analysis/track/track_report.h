@@ -43,15 +43,15 @@ struct LabelBox {
     double Height = 0;
 };
 
-/// Where a label the report placed stands clear of the track: its box moved in steps of half its
-/// height away from the track's middle (`middleX`, `middleY`) until it covers no point of the
-/// track's outline (`outline`, consecutive points in drawing units, each a line to the next) and
-/// no box placed before it. A box already clear stays; one that finds no clear place within
-/// reach keeps its first place.
 /// The track's outline on the surface of a fit: each point, `inset` in from its corner.
 std::vector<std::pair<double, double>> trackOutline(const core::TrackState& track, const TrackFit& fit,
                                                     double inset = 0);
 
+/// Where a label the report placed stands clear of the track: its box moved in steps of half its
+/// height away from the track's middle (`middleX`, `middleY`) until it covers no point of the
+/// track's outline (`outline`, consecutive points in drawing units, each a line to the next),
+/// with a quarter of its height of room around it, and no box placed before it. A box already
+/// clear stays; one that finds no clear place within reach keeps its first place.
 LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
                       const std::vector<std::pair<double, double>>& outline,
                       const std::vector<LabelBox>& placed);
