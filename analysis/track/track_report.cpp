@@ -185,13 +185,18 @@ LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
         dx /= length;
         dy /= length;
     }
+    // The nearest clear place: away from the middle first, then along and across it.
     const double step = std::max(box.Height / 2, 15.0);
+    const std::pair<double, double> directions[] = {{dx, dy}, {-dy, dx}, {dy, -dx}, {-dx, -dy},
+                                                    {1, 0},   {-1, 0},   {0, 1},    {0, -1}};
     constexpr int kSteps = 80;
     for (int k = 1; k <= kSteps; ++k) {
-        LabelBox moved = box;
-        moved.Left += dx * step * k;
-        moved.Top += dy * step * k;
-        if (isClear(moved)) return moved;
+        for (const auto& [ux, uy] : directions) {
+            LabelBox moved = box;
+            moved.Left += ux * step * k;
+            moved.Top += uy * step * k;
+            if (isClear(moved)) return moved;
+        }
     }
     return box;
 }

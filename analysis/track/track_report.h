@@ -48,10 +48,11 @@ std::vector<std::pair<double, double>> trackOutline(const core::TrackState& trac
                                                     double inset = 0);
 
 /// Where a label the report placed stands clear of the track: its box moved in steps of half its
-/// height away from the track's middle (`middleX`, `middleY`) until it covers no point of the
-/// track's outline (`outline`, consecutive points in drawing units, each a line to the next),
-/// with a quarter of its height of room around it, and no box placed before it. A box already
-/// clear stays; one that finds no clear place within reach keeps its first place.
+/// height, away from the track's middle (`middleX`, `middleY`) first, then along and across that
+/// way, to the nearest place where it covers no point of the track's outline (`outline`,
+/// consecutive points in drawing units, each a line to the next), with a quarter of its height of
+/// room around it, and no box placed before it. A box already clear stays; one that finds no
+/// clear place within reach keeps its first place.
 LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
                       const std::vector<std::pair<double, double>>& outline,
                       const std::vector<LabelBox>& placed);

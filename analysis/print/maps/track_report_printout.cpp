@@ -166,7 +166,14 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
         const double ax = pageX(pos.AnchorX);
         const double ay = pageY(pos.AnchorY);
         track::LabelBox box{pageX(pos.LabelX), pageY(pos.LabelY), 1.1 * size.Width, size.Height};
-        if (!pos.Kept) box = track::clearOfTrack(box, middleX, middleY, outline, placed);
+        if (!pos.Kept) {
+            // The printed line is a row of squares: a square's room more around the box.
+            const track::LabelBox wide{box.Left - kPointSquare, box.Top - kPointSquare,
+                                       box.Width + 2 * kPointSquare, box.Height + 2 * kPointSquare};
+            const track::LabelBox clear = track::clearOfTrack(wide, middleX, middleY, outline, placed);
+            box.Left = clear.Left + kPointSquare;
+            box.Top = clear.Top + kPointSquare;
+        }
         placed.push_back(box);
         const double lx = box.Left;
         const double ly = box.Top;
