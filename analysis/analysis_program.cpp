@@ -80,7 +80,9 @@ bool AnalysisProgram::start(platform::ui::TerminationWatch& watch) {
     // The plot windows' pop-up menus, with their marks from the options just read.
     auto& popups = mainwindow::ui::PopupMenus(*m_main);
     xy3d::ui::bindXYPlotMenu(*m_main, popups);
-    m_main->show();
+    // The whole of the screen's available area, so the windows of a layout made in a large main
+    // window come back at their size rather than squeezed into a small one.
+    m_main->showMaximized();
     return true;
 }
 

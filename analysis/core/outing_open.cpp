@@ -300,7 +300,7 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
             ProcessDataFileHeader(session, fileName, opened, fileLength, fresh, services, outcome.Messages);
         !st) {
         outcome.Messages.push_back(headerErrorMessage(fileName, st.error()));
-        outcome.Messages.push_back({"Process header", "Unable to process header"});
+        outcome.Messages.push_back({"Process header", "Unable to process header of " + fileName});
         return outcome;
     }
     FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/data_file_header.h"
@@ -382,6 +383,14 @@ struct FolderRecord {
     std::int16_t ShownTraceCount = 0;
     std::vector<float> HistoTotalBins;
     float HistoTotalCount = 0.0f;
+    /// A stored last-state outing whose file is there but could not be opened in this run (a
+    /// link to a share that is offline, no permission): its slot and its stored values (name,
+    /// text), written back at close so it comes back once the file can be read again.
+    struct KeptOuting {
+        std::int16_t Slot = 0;
+        std::vector<std::pair<std::string, std::string>> Values;
+    };
+    std::vector<KeptOuting> KeptOutings;
 };
 
 }  // namespace analysis::core

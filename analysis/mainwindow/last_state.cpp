@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/mainwindow/settings_values.h"
+#include "platform/core/file_state.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/settings_store.h"
 
@@ -64,6 +65,13 @@ platform::Status SaveLastState(platform::SettingsStore& store, const core::Analy
         std::int16_t datum = -1;
         for (int o = 0; o < core::kOutingSlots; ++o) {
             const core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(o)];
+            // An outing whose file could not be read in this run stays stored as it was.
+            for (const auto& kept : folder.KeptOutings) {
+                if (kept.Slot != o) continue;
+                SectionValues v(store, outingKey(k, n++));
+                for (const auto& [name, text] : kept.Values)
+                    if (auto st = v.saveText(name, text); !st) return st;
+            }
             if (!outing.Loaded) continue;
             // The datum is stored as the outing's place among the stored ones, which is the
             // slot it is reopened into.
@@ -98,6 +106,7 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
                    const LastStateSteps& steps) {
     for (int f = 0; f < core::kFolderCount; ++f) {
         core::FolderRecord& folder = session.Folders[static_cast<std::size_t>(f)];
+        folder.KeptOutings.clear();
         session.Track.Loaded = core::kFalse;
         if (!folder.TrackFile.empty() && steps.LoadTrackFile) steps.LoadTrackFile(f);
         if (steps.Stopped && steps.Stopped()) return;
@@ -117,7 +126,14 @@ void ReadLastState(const platform::SettingsStore& store, core::AnalysisSession& 
             session.CurrentOuting = static_cast<std::int16_t>(o);
             const bool opened = steps.OpenOutingFile && steps.OpenOutingFile(file);
             if (steps.Stopped && steps.Stopped()) return;
-            if (!opened) continue;
+            if (!opened) {
+                // Forgotten only when nothing is at the path: a file there that cannot be read
+                // now (its share offline) is kept for a later run.
+                if (platform::hasEntry(file))
+                    folder.KeptOutings.push_back(
+                        {static_cast<std::int16_t>(o), store.getAllSettings(section.section())});
+                continue;
+            }
             core::OutingRecord& outing = folder.Outings[static_cast<std::size_t>(o)];
             for (const auto& [name, data] : store.getAllSettings(section.section())) {
                 if (platform::SettingsStore::nameKey(name) == platform::SettingsStore::nameKey("FileName"))

@@ -28,7 +28,11 @@ std::int16_t SectionReader::getBool(std::string_view name, std::int16_t def) con
     auto v = m_reader.find(m_section, name);
     if (!v) return def;
     auto b = platform::parseBoolSetting(*v);
-    return b ? (*b ? -1 : 0) : def;
+    if (!b) {
+        m_reader.tookInPlace(m_section, name, std::string(platform::boolSettingText(def != 0)));
+        return def;
+    }
+    return *b ? -1 : 0;
 }
 
 std::int32_t SectionReader::getInt(std::string_view name, std::int32_t def, std::int32_t minimum,
@@ -36,9 +40,11 @@ std::int32_t SectionReader::getInt(std::string_view name, std::int32_t def, std:
     auto v = m_reader.find(m_section, name);
     if (!v) return def;
     auto n = platform::parseNumberSetting(*v);
-    if (!n) return def;
-    const double r = platform::roundHalfEven(*n);
-    if (r < minimum || r > maximum) return def;
+    const double r = n ? platform::roundHalfEven(*n) : 0.0;
+    if (!n || r < minimum || r > maximum) {
+        m_reader.tookInPlace(m_section, name, std::to_string(def));
+        return def;
+    }
     return static_cast<std::int32_t>(r);
 }
 
@@ -51,9 +57,11 @@ float SectionReader::getFloat(std::string_view name, float def, float minimum, f
     auto v = m_reader.find(m_section, name);
     if (!v) return def;
     auto n = platform::parseNumberSetting(*v);
-    if (!n) return def;
-    const auto f = static_cast<float>(*n);
-    if (!(f >= minimum && f <= maximum)) return def;
+    const auto f = n ? static_cast<float>(*n) : 0.0f;
+    if (!n || !(f >= minimum && f <= maximum)) {
+        m_reader.tookInPlace(m_section, name, platform::cstr(def));
+        return def;
+    }
     return f;
 }
 

@@ -6,7 +6,8 @@
 //
 // Readers give the default for a value that is absent, that does not read as its type, or
 // that lies outside the range its reader names, so a value changed outside the program never
-// reaches the windows.
+// reaches the windows. A value that is there but cannot be read stays stored: the default is
+// used for the run, and a save at close writes over it only a value the user set.
 
 #include <cstdint>
 #include <limits>

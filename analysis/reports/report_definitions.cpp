@@ -29,6 +29,28 @@ bool holds(const std::array<char, N>& field, std::string_view text) {
     return std::string_view(field.data(), N).find(text) != std::string_view::npos;
 }
 
+// Why the reports folder cannot take the file, made where it is missing; empty when it can.
+std::string folderProblem(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (platform::hasEntry(folder) && !fs::is_directory(folder, error)) {
+        if (fs::is_symlink(folder, error))
+            return "the reports folder " + folder + " is a link to " +
+                   fs::read_symlink(folder, error).string() + ", which cannot be reached";
+        return "the reports folder " + folder + " is not a folder";
+    }
+    error.clear();
+    fs::create_directories(folder, error);
+    if (error) return "the reports folder " + folder + " cannot be made (" + error.message() + ")";
+    return {};
+}
+
+// The reason a write failed, without the name of the temporary file it was written through.
+std::string reasonOf(const std::string& message) {
+    const auto colon = message.rfind(": ");
+    return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
 constexpr std::size_t kMagicSize = 32;
 constexpr std::size_t kVersionSize = 8;
 
@@ -170,19 +192,32 @@ Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, 
         ReportDefinitionTable created = table;
         created.rebuild(0);
         created.HeaderReserved = {};
-        if (Status written = WriteReportDefinitions(created, site); !written) return written.error();
+        created.FileRead = platform::FileState::absent(path);
+        if (Status written = WriteReportDefinitions(created, site); !written) {
+            table.FileRead = created.FileRead;
+            return written.error();
+        }
+        created.FileRead.wrote(encodeReportDefinitions(created, site.VersionText));
         table = std::move(created);
         return DefinitionFileState::Created;
     }
     auto bytes = platform::readFile(path);
-    if (!bytes) return bytes.error();
+    if (!bytes) {
+        table.FileRead = platform::FileState::failedRead(path, bytes.error());
+        return bytes.error();
+    }
     ReportDefinitionTable read = table;
     auto state = decodeReportDefinitions(*bytes, read);
-    if (!state) return platform::Error{state.code(), path + ": " + state.message()};
+    if (!state) {
+        table.FileRead = platform::FileState::unusable(path, state.message());
+        return platform::Error{state.code(), path + ": " + state.message()};
+    }
     if (*state == DefinitionFileState::Foreign) {
         table.ReportCount = 0;
+        table.FileRead = platform::FileState::unusable(path, "it is not a report definition file");
         return state;
     }
+    read.FileRead = platform::FileState::read(path, *bytes);
     table = std::move(read);
     return state;
 }
@@ -197,21 +232,27 @@ platform::FileState ReportDefinitionFileState(const ReportFileSite& site) {
     if (!state) return platform::FileState::unusable(path, state.message());
     if (*state == DefinitionFileState::Foreign)
         return platform::FileState::unusable(path, "it is not a report definition file");
-    return platform::FileState::loaded(path);
+    return platform::FileState::read(path, *bytes);
 }
 
 Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
                               platform::WriteIntent intent) {
     if (site.ReportDirectory.empty()) return Status::fail(ErrorCode::NotFound, "No reports folder is set");
-    std::error_code error;
-    std::filesystem::create_directories(site.ReportDirectory, error);
-    if (error)
-        return Status::fail(ErrorCode::Io, "Can't create the reports folder " + site.ReportDirectory + ": " +
-                                               error.message());
     const std::string path = ReportDefinitionPath(site);
-    if (auto kept = platform::mayWriteOver(ReportDefinitionFileState(site), intent); !kept) return kept;
+    // A table read from this file writes only over the version it read; one never read from it
+    // only over a report definition file.
+    const bool readHere = !table.FileRead.path.empty() && table.FileRead.path == path;
+    if (auto kept =
+            platform::mayWriteOver(readHere ? table.FileRead : ReportDefinitionFileState(site), intent);
+        !kept)
+        return kept;
+    if (std::string why = folderProblem(site.ReportDirectory); !why.empty())
+        return Status::fail(ErrorCode::Io, "Can't save the report definition file " + path + ": " + why);
     const auto bytes = encodeReportDefinitions(table, site.VersionText);
-    return platform::writeFileAtomically(path, bytes);
+    if (Status written = platform::writeFileAtomically(path, bytes); !written)
+        return Status::fail(written.code(), "Can't save the report definition file " + path + ": " +
+                                                reasonOf(written.message()));
+    return {};
 }
 
 }  // namespace analysis::reports

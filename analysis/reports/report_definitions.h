@@ -116,6 +116,9 @@ struct ReportDefinitionTable {
     std::int16_t CurrentReportIndex = -1;
     /// The header's reserved bytes as last read, written back with the file.
     std::array<std::uint8_t, 88> HeaderReserved{};
+    /// The definition file as the table was last read from it (or made it): the version a write
+    /// of the program's own doing may go over. A table never read from a file has no path here.
+    platform::FileState FileRead;
 
     /// Positions 0 to count, all blank: the definitions read go in 0 to count - 1.
     void rebuild(std::int16_t count);
@@ -151,19 +154,21 @@ enum class DefinitionFileState {
 std::string ReportDefinitionPath(const ReportFileSite& site);
 
 /// Rebuilds the table from the file (see DefinitionFileState). A record cut short by the end of
-/// the file is not counted. A file that cannot be read or created is an error; the table is
-/// left as it was.
+/// the file is not counted. A file that cannot be read or created is an error naming the file;
+/// the definitions are left as they were. Every outcome records the file's state in FileRead.
 platform::Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table,
                                                             const ReportFileSite& site);
 
-/// What the file at the path is to the writer: Absent, Loaded when its header holds the magic,
-/// else Unusable (a file without the magic, or one whose header cannot be read), with the reason.
+/// What the file at the path is to the writer: Absent, Loaded (with the version read) when its
+/// header holds the magic, else Unusable (a file without the magic, or one whose header cannot be
+/// read), with the reason.
 platform::FileState ReportDefinitionFileState(const ReportFileSite& site);
 
 /// Rewrites the file from definitions 0 to ReportCount - 1, creating the reports folder when it
 /// is missing. The new contents replace the file in one step, so a failure leaves it as it was.
-/// A file there that is no report definition file (ReportDefinitionFileState) is replaced only by
-/// a write the user confirmed; any other is refused with ErrorCode::Refused.
+/// A write of the program's own doing goes only over the version the table was read from
+/// (FileRead; for a table never read, a report definition file as it stands now); any other is
+/// refused with ErrorCode::Refused. A write the user confirmed goes through.
 platform::Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
                                         platform::WriteIntent intent = platform::WriteIntent::Own);
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -74,6 +76,55 @@ TEST(AnalysisStart, TheSplashShowsTheTitleAndVersionForASecondBeforeTheMainWindo
     EXPECT_TRUE(program.main().isVisible());
     EXPECT_TRUE(messages.requests().empty());
     program.main().close();
+}
+
+// The main window starts on the whole of the screen's available area. A stored value the program
+// cannot read is used as its default for the run and stays stored through the close, and a window
+// fitted into a workspace smaller than its remembered place keeps that place in the store.
+TEST(AnalysisStart, TheMainWindowStartsLargeAndTheCloseKeepsWhatItCouldNotReadOrOnlyFitted) {
+    test_support::guiApp();
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    ASSERT_TRUE(sampledata::writeSampleInstall(home));
+    ::setenv("QUORVANE_HOME", home.c_str(), 1);
+    const struct {
+        const char* section;
+        const char* name;
+        const char* text;
+    } stored[] = {
+        {"Analysis\\Graph\\F0", "Active", "True"},
+        {"Analysis\\Graph\\F0", "Left", "4200"},
+        {"Analysis\\Graph\\F0", "Top", "3000"},
+        {"Analysis\\Graph\\F0", "Height", "13000"},
+        {"Analysis\\Graph\\F0", "Width", "abc"},
+        {"Analysis\\UserOptions\\F0", "HistoBins", "xyz"},
+        {"Analysis\\UserOptions\\F0", "PaintGrid", "maybe"},
+        {"Analysis\\Channels", "Top", "99999999999"},
+    };
+    {
+        auto store = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(store.ok());
+        for (const auto& v : stored) ASSERT_TRUE((*store)->saveString(v.section, v.name, v.text));
+    }
+    auto store = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(store.ok());
+    platform::ui::ScopedMessageHandler messages;
+    platform::ui::TerminationWatch watch;
+    {
+        analysis::AnalysisProgram program(std::move(*store));
+        ASSERT_TRUE(program.start(watch));
+        QWidget& main = program.main();
+        EXPECT_TRUE(main.isMaximized());
+        const QRect available = main.screen()->availableGeometry();
+        QTRY_VERIFY(main.frameGeometry().width() >= available.width() - 1);
+        program.main().close();
+    }
+    auto after = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(after.ok());
+    for (const auto& v : stored) {
+        SCOPED_TRACE(std::string(v.section) + " " + v.name);
+        EXPECT_EQ((*after)->getString(v.section, v.name, "absent"), v.text);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/core/byte_io.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
@@ -285,18 +286,22 @@ std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, i
                                                const std::string& path) {
     // Something other than a file at the path is refused below with its reason, not taken
     // for a missing file.
-    std::error_code ec;
+    // Only a path with nothing at all there (not even a link to a share that is offline) is
+    // forgotten; a file that is there but cannot be read now is kept with its reason said.
     const std::string resolved = platform::resolveExisting(path);
-    if (!std::filesystem::exists(resolved, ec)) {
+    if (!platform::hasEntry(path)) {
         if (folder >= 0 && folder < core::kFolderCount)
             session.Folders[static_cast<std::size_t>(folder)].TrackFile.clear();
         session.Track.Loaded = core::kFalse;
         return core::UserMessage{kLoadTrackTitle, "Can't open file: " + path};
     }
     auto fresh = ReadTrackFile(resolved, session.Track);
-    if (!fresh)
-        return core::UserMessage{kLoadTrackTitle,
-                                 std::string(kLoadTrackErrorText) + "\n\n" + fresh.message()};
+    if (!fresh) {
+        std::string reason = fresh.message();
+        if (reason.find(resolved) == std::string::npos && reason.find(path) == std::string::npos)
+            reason = path + ": " + reason;
+        return core::UserMessage{kLoadTrackTitle, std::string(kLoadTrackErrorText) + "\n\n" + reason};
+    }
     session.Track = std::move(*fresh);
     return std::nullopt;
 }

@@ -98,6 +98,7 @@ struct Walk {
             if (n >= static_cast<std::size_t>(reports::kSavedLabelPositions)) return false;
             pos.LabelX = definition.SavedLabelX[n];
             pos.LabelY = definition.SavedLabelY[n];
+            pos.Kept = true;
         }
         if (n < labels.Labels.size()) {
             const auto* lc = core::lapChannelAt(outing, lap, c);
@@ -114,7 +115,91 @@ struct Walk {
     }
 };
 
+// Whether the line from a to b passes through the box (Liang-Barsky clipping).
+bool crosses(const LabelBox& box, std::pair<double, double> a, std::pair<double, double> b) {
+    const double dx = b.first - a.first;
+    const double dy = b.second - a.second;
+    double t0 = 0;
+    double t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.first - box.Left, box.Left + box.Width - a.first, a.second - box.Top,
+                         box.Top + box.Height - a.second};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0) return false;
+            continue;
+        }
+        const double t = q[k] / p[k];
+        if (p[k] < 0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+bool overlaps(const LabelBox& a, const LabelBox& b) {
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+           b.Top < a.Top + a.Height;
+}
+
 }  // namespace
+
+std::vector<std::pair<double, double>> trackOutline(const core::TrackState& track, const TrackFit& fit,
+                                                    double inset) {
+    std::vector<std::pair<double, double>> outline;
+    const std::size_t count = std::min(
+        static_cast<std::size_t>(std::max<std::int32_t>(track.TrackPointCount, 0)), track.TrackPoints.size());
+    outline.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const SurfacePoint p = surfacePoint(fit, track.TrackPoints[k]);
+        outline.emplace_back(p.X + inset, p.Y + inset);
+    }
+    return outline;
+}
+
+LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
+                      const std::vector<std::pair<double, double>>& outline,
+                      const std::vector<LabelBox>& placed) {
+    // A little room around the box, so the line drawn wide does not touch its text.
+    const double room = box.Height / 4;
+    const auto isClear = [&](const LabelBox& at) {
+        const LabelBox b{at.Left - room, at.Top - room, at.Width + 2 * room, at.Height + 2 * room};
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const auto& a = outline[k];
+            if (crosses(b, a, k + 1 < outline.size() ? outline[k + 1] : a)) return false;
+        }
+        return std::none_of(placed.begin(), placed.end(), [&](const LabelBox& p) { return overlaps(b, p); });
+    };
+    if (isClear(box)) return box;
+    // Away from the middle: out of the circuit, where the track is no more.
+    double dx = box.Left + box.Width / 2 - middleX;
+    double dy = box.Top + box.Height / 2 - middleY;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) {
+        dx = 0;
+        dy = -1;
+    } else {
+        dx /= length;
+        dy /= length;
+    }
+    // The nearest clear place: away from the middle first, then along and across it.
+    const double step = std::max(box.Height / 2, 15.0);
+    const std::pair<double, double> directions[] = {{dx, dy}, {-dy, dx}, {dy, -dx}, {-dx, -dy},
+                                                    {1, 0},   {-1, 0},   {0, 1},    {0, -1}};
+    constexpr int kSteps = 80;
+    for (int k = 1; k <= kSteps; ++k) {
+        for (const auto& [ux, uy] : directions) {
+            LabelBox moved = box;
+            moved.Left += ux * step * k;
+            moved.Top += uy * step * k;
+            if (isClear(moved)) return moved;
+        }
+    }
+    return box;
+}
 
 TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::TrackState& track,
                                  TrackReportDefinition& definition, TrackReportLabels& labels,

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/plot_context.h"
 #include "analysis/reports/channel_range_statistic.h"
 #include "analysis/reports/report_definitions.h"
+#include "analysis/track/track_scale.h"
 #include "platform/ui/draw_surface.h"
 
 namespace analysis::track {
@@ -29,7 +31,31 @@ struct LabelPosition {
     std::int32_t LabelX = 0;
     std::int32_t LabelY = 0;
     bool Hidden = false;
+    /// The place is the user's (dropped there, or a saved layout): it is never moved.
+    bool Kept = false;
 };
+
+/// A label's box in drawing units (twips of a picture or a page).
+struct LabelBox {
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
+};
+
+/// The track's outline on the surface of a fit: each point, `inset` in from its corner.
+std::vector<std::pair<double, double>> trackOutline(const core::TrackState& track, const TrackFit& fit,
+                                                    double inset = 0);
+
+/// Where a label the report placed stands clear of the track: its box moved in steps of half its
+/// height, away from the track's middle (`middleX`, `middleY`) first, then along and across that
+/// way, to the nearest place where it covers no point of the track's outline (`outline`,
+/// consecutive points in drawing units, each a line to the next), with a quarter of its height of
+/// room around it, and no box placed before it. A box already clear stays; one that finds no
+/// clear place within reach keeps its first place.
+LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
+                      const std::vector<std::pair<double, double>>& outline,
+                      const std::vector<LabelBox>& placed);
 
 /// One label on the map: its text and colour.
 struct ReportLabel {

@@ -544,6 +544,11 @@ void SettingsStore::noteDefaultGiven(std::string_view section, std::string_view 
     if (m_defaulted.count(key) > 0) m_defaultGiven.try_emplace(key, def);
 }
 
+void SettingsStore::tookInPlace(std::string_view section, std::string_view name, std::string standIn) const {
+    std::lock_guard lock(m_callMutex);
+    m_standIns[valueKey(foldCase(normaliseSection(section)), foldCase(name))] = std::move(standIn);
+}
+
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
                                      std::string_view def) const {
     auto v = find(section, name);
@@ -603,6 +608,9 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
         " ON CONFLICT(section_key, name_key) DO UPDATE SET value=excluded.value";
     if (m_changesOnlyThread == std::this_thread::get_id()) {
+        // What the program used in place of a value it could not read: the value stays stored.
+        if (auto standIn = m_standIns.find(key); standIn != m_standIns.end() && standIn->second == written)
+            return {};
         if (auto seen = m_seen.find(key); seen != m_seen.end()) {
             // Not changed by this program: what is stored stands, also another program's change.
             if (seen->second && sameValue(*seen->second, written)) return {};

@@ -117,6 +117,12 @@ public:
     /// The section's values (name, text) in the order they were first written.
     std::vector<std::pair<std::string, std::string>> getAllSettings(std::string_view section) const;
 
+    /// Says that the stored value could not be read as what the program keeps there, and that
+    /// it took `standIn` (the text it saves for what it uses instead) in its place for this run:
+    /// under ChangesOnly a save of `standIn` leaves the stored value as it is, so only a value
+    /// the user sets replaces it.
+    void tookInPlace(std::string_view section, std::string_view name, std::string standIn) const;
+
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as
     /// stored, so that a change another program made meanwhile stands; a value that the
@@ -235,6 +241,8 @@ private:
     /// The values of m_seen recorded by a read that failed, not by one that got through.
     mutable std::unordered_set<std::string> m_unread;
     std::thread::id m_changesOnlyThread;
+    /// The text saved for a value the program could not read and used in its place (tookInPlace).
+    mutable std::unordered_map<std::string, std::string> m_standIns;
 
     // Guarded by m_handlerMutex.
     mutable std::mutex m_handlerMutex;

@@ -152,7 +152,7 @@ TEST_F(OutingOpenTest, AFileThatCannotBeUsedIsNamedWithTheReason) {
     const auto headerError = [](const std::string& at, const std::string& reason) {
         return std::vector<UserMessage>{
             {"File Open", "Error processing data file header " + at + "\n\n" + reason},
-            {"Process header", "Unable to process header"}};
+            {"Process header", "Unable to process header of " + at}};
     };
     const auto unable = [](const std::string& at, const std::string& reason = {}) {
         return std::vector<UserMessage>{
@@ -246,7 +246,8 @@ TEST_F(OutingOpenTest, FailedOpenLeavesTheLoadedSlotAsItWas) {
         ASSERT_EQ(result.Messages.size(), 2u);
         EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header " +
                                                                     path("BAD.DAT") + "\n\n" + c.reason}));
-        EXPECT_EQ(result.Messages[1], (UserMessage{"Process header", "Unable to process header"}));
+        EXPECT_EQ(result.Messages[1],
+                  (UserMessage{"Process header", "Unable to process header of " + path("BAD.DAT")}));
         EXPECT_EQ(outing().Loaded, kTrue);
         EXPECT_EQ(outing().DataFilePath, path("RUN.DAT"));
         EXPECT_EQ(outing().Channels.size(), channels);
@@ -300,7 +301,8 @@ TEST_F(OutingOpenTest, LoggedTimeTheSamplesCannotBackIsAHeaderError) {
         ASSERT_EQ(result.Messages.size(), 2u);
         EXPECT_EQ(result.Messages[0], (UserMessage{"File Open", "Error processing data file header " +
                                                                     path("RUN.DAT") + "\n\n" + c.reason}));
-        EXPECT_EQ(result.Messages[1], (UserMessage{"Process header", "Unable to process header"}));
+        EXPECT_EQ(result.Messages[1],
+                  (UserMessage{"Process header", "Unable to process header of " + path("RUN.DAT")}));
         EXPECT_EQ(outing().Loaded, kFalse);
     }
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "analysis/mainwindow/ui/workspace_place.h"
 #include "platform/ui/twips.h"
 #include "shared/ui/form_util.h"
 
@@ -99,10 +100,12 @@ void frmLogbook::Form_QueryUnload(int unloadMode) {
     const QWidget* f = frame();
     const std::int16_t state = f->isMaximized() ? 2 : f->isMinimized() ? 1 : 0;
     if (state == 0) {
-        layout.Top = platform::ui::pixelsToTwips(f->y());
-        layout.Left = platform::ui::pixelsToTwips(f->x());
-        layout.Width = platform::ui::pixelsToTwips(f->width());
-        layout.Height = platform::ui::pixelsToTwips(f->height());
+        // Fitted into a smaller workspace but not moved: the place asked stays remembered.
+        const QRect place = mainwindow::ui::keptPlace(*f);
+        layout.Top = platform::ui::pixelsToTwips(place.y());
+        layout.Left = platform::ui::pixelsToTwips(place.x());
+        layout.Width = platform::ui::pixelsToTwips(place.width());
+        layout.Height = platform::ui::pixelsToTwips(place.height());
     }
     layout.State = state;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "analysis/mainwindow/last_state.h"
 #include "session_fixture.h"
 
@@ -109,6 +112,53 @@ TEST_F(LastStateTest, EntriesThatNoLongerFitAreSkippedAndTheRestComesBack) {
     EXPECT_EQ(restored.Folders[0].DatumOuting, -1);                // its outing did not open
     ASSERT_TRUE(back(1, 0).Loaded);
     EXPECT_EQ(back(1, 0).Laps[2].Shown, core::kTrue);
+}
+
+// An outing whose file is there but cannot be opened now (a link to a share that is offline, a
+// file cut short) stays in the stored state through a close, with its laps; one with nothing at
+// its path is forgotten.
+TEST_F(LastStateTest, AnOutingThatIsThereButCannotBeOpenedStaysStored) {
+    const std::string good = writeOuting("GOOD.DAT");
+    const std::string offline = dir.file("OFFLINE.DAT");
+    std::filesystem::create_symlink(dir.file("share/gone/OFFLINE.DAT"), offline);
+    const std::string cut = dir.file("CUT.DAT");
+    std::ofstream(cut) << "cut";
+    const std::string gone = dir.file("GONE.DAT");
+    const char* kOuting = "Analysis\\LastState\\F0\\Outing";
+    const std::string files[] = {offline, good, gone, cut};
+    for (int o = 0; o < 4; ++o) {
+        const std::string section = kOuting + std::to_string(o);
+        ASSERT_TRUE(store->saveString(section, "FileName", files[o]));
+        ASSERT_TRUE(store->saveString(section, "Lap001,3", "000,"));
+    }
+    restore();
+    EXPECT_FALSE(back(0, 0).Loaded);
+    ASSERT_TRUE(back(0, 1).Loaded);
+    restored.Folders[0].DatumOuting = 1;
+
+    ASSERT_TRUE(SaveLastState(*store, restored));
+    const std::vector<std::pair<std::string, std::string>> laps{{"Lap001,3", "000,"}};
+    auto stored = [&](int n) { return store->getAllSettings(kOuting + std::to_string(n)); };
+    const std::vector<std::pair<std::string, std::string>> first{{"FileName", offline}, laps[0]};
+    EXPECT_EQ(stored(0), first);
+    EXPECT_EQ(stored(1).at(0).second, good);
+    const std::vector<std::pair<std::string, std::string>> last{{"FileName", cut}, laps[0]};
+    EXPECT_EQ(stored(2), last);
+    EXPECT_TRUE(stored(3).empty());  // nothing was at its path
+    EXPECT_EQ(store->getString("Analysis\\LastState\\F0", "Datum"), "1");
+
+    // The share is back: the next start opens it.
+    std::filesystem::remove(offline);
+    std::filesystem::copy_file(good, offline);
+    core::AnalysisSession again;
+    again.SetupDirectory = session.SetupDirectory;
+    steps.OpenOutingFile = [&](const std::string& path) {
+        return core::OpenOutingFile(again, path, services).Opened;
+    };
+    ReadLastState(*store, again, steps);
+    EXPECT_TRUE(again.Folders[0].Outings[0].Loaded);
+    EXPECT_EQ(again.Folders[0].Outings[0].Laps[1].Shown, core::kTrue);
+    EXPECT_EQ(again.Folders[0].KeptOutings.size(), 1u);  // the file cut short
 }
 
 TEST_F(LastStateTest, ASaveReplacesTheWholeStoredState) {

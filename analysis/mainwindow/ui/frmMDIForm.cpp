@@ -63,14 +63,15 @@ protected:
     }
     void moveEvent(QMoveEvent* event) override {
         QMdiSubWindow::moveEvent(event);
-        if (isVisible() && !isMaximized() && !isMinimized()) {
+        // Fitting the window into a smaller workspace does not change the place it keeps.
+        if (isVisible() && !isMaximized() && !isMinimized() && !isBeingPlaced(*this)) {
             m_layout.Left = platform::ui::pixelsToTwips(x());
             m_layout.Top = platform::ui::pixelsToTwips(y());
         }
     }
     void resizeEvent(QResizeEvent* event) override {
         QMdiSubWindow::resizeEvent(event);
-        if (isVisible() && !isMaximized() && !isMinimized()) {
+        if (isVisible() && !isMaximized() && !isMinimized() && !isBeingPlaced(*this)) {
             m_layout.Width = platform::ui::pixelsToTwips(width());
             m_layout.Height = platform::ui::pixelsToTwips(height());
         }

@@ -129,16 +129,18 @@ void frmMDIForm::bindCommands() {
     a.bind("mnuTileVertical", [this] { tileFolderWindows(Qt::Vertical); });
     a.bind("mnuColorPalette", [this] { mnuColorPalette_Click(); });
     a.bind("mnuRefreshWindows", [this] { RedrawFolderWindows(); });
-    a.bind("mnuContents", [this] {
-        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, shared::ui::HelpTopic::Contents);
+    // The desktop's opener is waited for (a few seconds at most): no new-data tick runs inside.
+    const auto openHelp = [this](shared::ui::HelpTopic topic) {
+        ReentryGuard::Scope busy(m_guard);
+        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, topic);
+    };
+    a.bind("mnuContents", [openHelp] { openHelp(shared::ui::HelpTopic::Contents); });
+    a.bind("mnuIndex", [openHelp] { openHelp(shared::ui::HelpTopic::Index); });
+    a.bind("mnuSearch", [openHelp] { openHelp(shared::ui::HelpTopic::Search); });
+    a.bind("mnuEmailSupport", [this] {
+        ReentryGuard::Scope busy(m_guard);
+        shared::ui::OpenSupportEmail(this);
     });
-    a.bind("mnuIndex", [this] {
-        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, shared::ui::HelpTopic::Index);
-    });
-    a.bind("mnuSearch", [this] {
-        if (m_helpFile) shared::ui::OpenHelpPage(*m_helpFile, shared::ui::HelpTopic::Search);
-    });
-    a.bind("mnuEmailSupport", [this] { shared::ui::OpenSupportEmail(this); });
     a.bind("mnuAbout", [this] {
         shared::ui::frmAbout about(kProgramTitle, std::string(platform::trimRight(m_versionText)), this);
         about.exec();

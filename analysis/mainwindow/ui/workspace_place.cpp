@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QVariant>
 
 #include "platform/ui/twips.h"
 
@@ -23,21 +24,47 @@ QRect within(QRect placed, const QRect& area) {
     return placed;
 }
 
+constexpr const char* kAskedPlace = "workspaceAskedPlace";
+constexpr const char* kFittedPlace = "workspaceFittedPlace";
+constexpr const char* kPlacing = "workspacePlacing";
+
+// While it lives, the window's moves and resizes are the program's placing, not the user's.
+class Placing {
+public:
+    explicit Placing(QWidget& window) : m_window(window), m_was(window.property(kPlacing).toBool()) {
+        window.setProperty(kPlacing, true);
+    }
+    ~Placing() { m_window.setProperty(kPlacing, m_was); }
+    Placing(const Placing&) = delete;
+    Placing& operator=(const Placing&) = delete;
+
+private:
+    QWidget& m_window;
+    bool m_was;
+};
+
+// The window shown at the place asked for it, as much of it as the workspace holds. The place
+// asked is kept, so a larger workspace later shows more of it.
 void fitInto(QMdiArea& workspace, QMdiSubWindow& window) {
     const QRect area = workspace.viewport()->rect();
     if (area.isEmpty() || window.isMaximized() || window.isMinimized()) return;
-    const QRect fitted = within(window.geometry(), area);
+    const QVariant asked = window.property(kAskedPlace);
+    const QRect fitted = within(asked.isValid() ? asked.toRect() : window.geometry(), area);
+    Placing placing(window);
     window.resize(fitted.size());
     window.move(fitted.topLeft());
+    window.setProperty(kFittedPlace, window.geometry());
 }
 
-// The windows placed before the workspace was first shown: once it shows, at the size the main
-// window gives it, each is fitted into it.
+// The windows the program placed and the user has not moved or resized since: each is fitted
+// anew from the place asked for it when the workspace first shows and whenever its size changes,
+// so a window placed before the main window took its size is not left squeezed.
 class FitOnShow : public QObject {
 public:
     explicit FitOnShow(QMdiArea& workspace) : QObject(&workspace), m_workspace(workspace) {
         setObjectName(kName);
         workspace.installEventFilter(this);
+        workspace.viewport()->installEventFilter(this);
     }
     static FitOnShow& of(QMdiArea& workspace) {
         auto* fit = workspace.findChild<FitOnShow*>(kName, Qt::FindDirectChildrenOnly);
@@ -50,11 +77,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_workspace && event->type() == QEvent::Show) {
-            const std::vector<QPointer<QMdiSubWindow>> windows = std::move(m_windows);
-            m_windows.clear();
-            for (const auto& window : windows)
-                if (window && window->mdiArea() == &m_workspace) fitInto(m_workspace, *window);
+        const bool shows = watched == &m_workspace && event->type() == QEvent::Show;
+        const bool resized = watched == m_workspace.viewport() && event->type() == QEvent::Resize;
+        if ((shows || resized) && m_workspace.isVisible()) {
+            std::vector<QPointer<QMdiSubWindow>> kept;
+            for (const auto& window : m_windows) {
+                if (!window || window->mdiArea() != &m_workspace) continue;
+                const QVariant fitted = window->property(kFittedPlace);
+                // A window the user placed since keeps the user's place.
+                if (fitted.isValid() && !window->isMaximized() && !window->isMinimized() &&
+                    fitted.toRect() != window->geometry())
+                    continue;
+                fitInto(m_workspace, *window);
+                kept.push_back(window);
+            }
+            m_windows = std::move(kept);
         }
         return false;
     }
@@ -67,20 +104,28 @@ private:
 
 }  // namespace
 
+bool isBeingPlaced(const QWidget& window) { return window.property(kPlacing).toBool(); }
+
+QRect keptPlace(const QWidget& window) {
+    const QVariant asked = window.property(kAskedPlace);
+    const QVariant fitted = window.property(kFittedPlace);
+    if (asked.isValid() && (!fitted.isValid() || fitted.toRect() == window.geometry())) return asked.toRect();
+    return window.geometry();
+}
+
 void placeInWorkspace(QMdiArea& workspace, QMdiSubWindow& window, QSize size, std::optional<QPoint> place) {
+    Placing placing(window);
     // Before the main window is first shown its workspace has no size of its own yet: the
     // windows of the start-up take their places as asked, and are fitted once it shows.
     const bool shown = workspace.isVisible() && !workspace.viewport()->rect().isEmpty();
-    if (shown) size = size.boundedTo(workspace.viewport()->size());
     // The workspace places a new window by its size when it takes it in: the size comes first.
-    window.resize(size);
+    window.resize(shown ? size.boundedTo(workspace.viewport()->size()) : size);
     if (window.mdiArea() != &workspace) workspace.addSubWindow(&window);
     if (place) window.move(*place);
-    if (shown) {
-        fitInto(workspace, window);
-    } else {
-        FitOnShow::of(workspace).add(window);
-    }
+    window.setProperty(kAskedPlace, QRect(place ? *place : window.pos(), size));
+    window.setProperty(kFittedPlace, QVariant());
+    FitOnShow::of(workspace).add(window);
+    if (shown) fitInto(workspace, window);
 }
 
 void restorePlace(QWidget& window, const WindowLayout& layout) {
@@ -99,6 +144,7 @@ void restorePlace(QWidget& window, const WindowLayout& layout) {
         }
         return;
     }
+    Placing placing(window);
     QScreen* screen = QGuiApplication::screenAt(kept.center());
     if (!screen) screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     window.setGeometry(screen ? within(kept, screen->availableGeometry()) : kept);

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -17,11 +18,21 @@ namespace analysis::mainwindow::ui {
 /// Puts a window into the workspace at `size`, at `place` when given, else where the workspace
 /// places a window it takes in. On screen the window is no larger than the workspace, and one
 /// that would stand out past it is moved back inside, so its title bar and frame buttons are
-/// always within reach. A window placed before the workspace is first shown (the windows of the
-/// start-up) takes its place as asked and is fitted so once the workspace shows at its size.
-/// A window already in the workspace stays in it.
+/// always within reach. Until the user moves or resizes it, the window keeps the place asked:
+/// it is fitted anew from it when the workspace first shows (the windows of the start-up) and
+/// whenever the workspace changes size, and its moves and resizes meanwhile are the program's
+/// (isBeingPlaced), which change no remembered place. A window already in the workspace stays in
+/// it.
 void placeInWorkspace(QMdiArea& workspace, QMdiSubWindow& window, QSize size,
                       std::optional<QPoint> place = std::nullopt);
+
+/// Whether the window is moved or resized by the program's placing, not by the user: a window
+/// that remembers its place keeps the place asked through these moves.
+bool isBeingPlaced(const QWidget& window);
+
+/// The place a window keeps: the place asked for it while it stands where the program's placing
+/// left it, else where the user put it.
+QRect keptPlace(const QWidget& window);
 
 /// Gives a window the place and state its layout record keeps. A child window of the workspace
 /// is placed within it (placeInWorkspace) and shown in its state; a window of its own is kept

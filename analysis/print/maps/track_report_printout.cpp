@@ -111,7 +111,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
         }
     }
     PrintTrackReportLegend(page, context, window);
-    PrintTrackReportLabels(page, window, *fit);
+    PrintTrackReportLabels(page, window, track, *fit);
     return platform::Status::success();
 }
 
@@ -138,7 +138,7 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
 }
 
 void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWindow& window,
-                            const track::TrackFit& fit) {
+                            const core::TrackState& track, const track::TrackFit& fit) {
     const auto& positions = window.Labels.LabelPos;
     const auto& labels = window.Labels.Labels;
     const auto pageX = [&](std::int32_t units) {
@@ -147,6 +147,14 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
     const auto pageY = [&](std::int32_t units) {
         return platform::roundHalfEven(units * static_cast<double>(fit.Scale) + fit.OffsetY + kPointSquare);
     };
+    // The labels the report placed stand clear of the printed track and of each other at the
+    // page's scale; the places the user gave stay.
+    const auto outline = track::trackOutline(track, fit, kPointSquare / 2.0);
+    const double middleX = fit.Scale * ((static_cast<double>(track.TrackMaxX) + track.TrackMinX) / 2) +
+                           fit.OffsetX + kPointSquare;
+    const double middleY = fit.Scale * ((static_cast<double>(track.TrackMaxY) + track.TrackMinY) / 2) +
+                           fit.OffsetY + kPointSquare;
+    std::vector<track::LabelBox> placed;
     for (std::size_t i = 0; i < labels.size() && i < positions.size(); ++i) {
         const track::LabelPosition& pos = positions[i];
         if (pos.Hidden) continue;
@@ -157,8 +165,18 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
                                    : LabelSize{page.TextWidth(caption), page.TextHeight(caption)};
         const double ax = pageX(pos.AnchorX);
         const double ay = pageY(pos.AnchorY);
-        const double lx = pageX(pos.LabelX);
-        const double ly = pageY(pos.LabelY);
+        track::LabelBox box{pageX(pos.LabelX), pageY(pos.LabelY), 1.1 * size.Width, size.Height};
+        if (!pos.Kept) {
+            // The printed line is a row of squares: a square's room more around the box.
+            const track::LabelBox wide{box.Left - kPointSquare, box.Top - kPointSquare,
+                                       box.Width + 2 * kPointSquare, box.Height + 2 * kPointSquare};
+            const track::LabelBox clear = track::clearOfTrack(wide, middleX, middleY, outline, placed);
+            box.Left = clear.Left + kPointSquare;
+            box.Top = clear.Top + kPointSquare;
+        }
+        placed.push_back(box);
+        const double lx = box.Left;
+        const double ly = box.Top;
         page.setForeColor(label.Colour);
         page.setDrawWidth(2);
         page.Box(lx, ly, lx + 1.1 * size.Width, ly + size.Height, label.Colour, false);

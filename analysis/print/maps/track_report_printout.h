@@ -44,7 +44,8 @@ void PrintTrackReportLegend(platform::ui::DrawSurface& page, const plot::PlotCon
 
 /// PrintTrackReportLabels: each shown data label in its colour, boxed, with a dotted leader line
 /// from the track point it is about to its nearest corner, placed through `fit` (the page fit).
+/// A label the report placed is moved clear of the printed track where its box would cover it.
 void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWindow& window,
-                            const track::TrackFit& fit);
+                            const core::TrackState& track, const track::TrackFit& fit);
 
 }  // namespace analysis::print::maps

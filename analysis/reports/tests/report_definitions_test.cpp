@@ -10,6 +10,7 @@
 #include "platform/core/file_util.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -258,6 +259,37 @@ TEST_F(ReportFileTest, AFailedWriteLeavesTheStoredDefinitionsAsTheyWere) {
         EXPECT_FALSE(WriteReportDefinitions(table, site).ok());
     }
     EXPECT_EQ(fileBytes(path()), stored);
+}
+
+// A first start that cannot make the file says which file and why: a reports folder that is a
+// link to a share that is offline, or a folder the user may not write.
+TEST_F(ReportFileTest, AFileThatCannotBeMadeIsSaidWithItsNameAndTheReason) {
+    site.ReportDirectory = dir.file("Reports");
+    std::filesystem::create_symlink(dir.file("share/offline/Reports"), site.ReportDirectory);
+    ReportDefinitionTable table;
+    auto read = ReadReportDefinitions(table, site);
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.message().find(path()), std::string::npos) << read.message();
+    EXPECT_NE(read.message().find("is a link to " + dir.file("share/offline/Reports") +
+                                  ", which cannot be reached"),
+              std::string::npos)
+        << read.message();
+    EXPECT_EQ(read.message().find("exists"), std::string::npos) << read.message();
+
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "no ordinary user to run as";
+    std::filesystem::remove(site.ReportDirectory);
+    std::filesystem::create_directories(site.ReportDirectory);
+    test_support::giveToUser(dir.path(), *user);
+    std::filesystem::permissions(site.ReportDirectory, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const auto said = test_support::runAsUser(*user, [&] {
+        ReportDefinitionTable fresh;
+        auto made = ReadReportDefinitions(fresh, site);
+        return made.ok() ? std::string("made") : made.message();
+    });
+    ASSERT_TRUE(said);
+    EXPECT_EQ(*said, "Can't save the report definition file " + path() + ": Permission denied");
 }
 
 TEST_F(ReportFileTest, CreatesTheConfiguredReportsFolder) {

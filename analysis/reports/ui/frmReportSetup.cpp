@@ -212,18 +212,33 @@ void frmReportSetup::cmdApply_Click() {
 void frmReportSetup::cmdOK_Click() {
     cmdApply_Click();
     m_options.OnlyFastLaps = chkFast->isChecked() ? core::kTrue : core::kFalse;
-    const auto intent = platform::ui::askToReplace(ReportDefinitionFileState(m_services.Site),
-                                                   QStringLiteral("the report definitions"), "Report Setup");
-    if (!intent) return;
-    const platform::Status written = WriteReportDefinitions(m_work, m_services.Site, *intent);
-    if (!written) {
-        // Nothing is lost: the dialog stays open with the definitions as edited.
-        platform::ui::msgBox(qs("Unable to save the report definitions\n" + written.message()),
-                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Report Setup");
-        return;
+    const auto& site = m_services.Site;
+    // Nothing changed writes nothing: the file keeps whatever it holds, and reading it back
+    // below brings in definitions that came back since the table was read.
+    const bool changed = encodeReportDefinitions(m_work, site.VersionText) !=
+                         encodeReportDefinitions(m_table, site.VersionText);
+    if (changed) {
+        const auto intent = platform::ui::askToReplace(
+            m_table.FileRead.path.empty() ? ReportDefinitionFileState(site) : m_table.FileRead,
+            QStringLiteral("the report definitions"), "Report Setup",
+            [site](const std::string&) { return ReportDefinitionFileState(site); });
+        if (!intent) return;
+        const platform::Status written = WriteReportDefinitions(m_work, site, *intent);
+        if (!written) {
+            // Nothing is lost: the dialog stays open with the definitions as edited.
+            platform::ui::msgBox(qs("Unable to save the report definitions\n" + written.message()),
+                                 platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                                 "Report Setup");
+            return;
+        }
     }
+    const bool saidUnusable = m_table.FileRead.isUnusable();
     m_table = m_work;
-    if (auto read = ReadReportDefinitions(m_table, m_services.Site); !read) {
+    if (!changed && !platform::hasEntry(ReportDefinitionPath(site))) {
+        // Nothing to read back: the definitions stay as they are, without their run state.
+        for (auto& definition : m_table.Definitions)
+            definition.OpenFlag = definition.LabelPositionsFlag = false;
+    } else if (auto read = ReadReportDefinitions(m_table, site); !read && !(saidUnusable && !changed)) {
         platform::ui::msgBox(qs("Unable to read the report definitions\n" + read.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Report Setup");
     }

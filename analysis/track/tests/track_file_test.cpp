@@ -18,6 +18,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::track {
@@ -370,6 +371,31 @@ TEST_F(TrackFileRead, AMissingFileUnloadsTheTrackAndForgetsTheFolderPath) {
     EXPECT_EQ(session.Track.Loaded, core::kFalse);
     EXPECT_TRUE(session.currentFolder().TrackFile.empty());
     EXPECT_EQ(session.Track.TrackLength, 3712);  // the earlier track's values stay in memory
+}
+
+// A map that is there but cannot be used (a link to a share that is offline, empty, garbage, a
+// folder) keeps the folder's track path and says the file and why.
+TEST_F(TrackFileRead, AMapThatIsThereButCannotBeReadIsKeptAndSaidWithItsFileAndReason) {
+    const auto good = TrackFileBytes(sampleHeader(), std::vector<core::TrackPoint>(10));
+    const auto path = m_dir.path() / "KEPT.MAP";
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        if (test_support::makeFileForm(path, form.form, good)) continue;
+        core::AnalysisSession session;
+        session.currentFolder().TrackFile = path.string();
+        const auto message = LoadTrackFile(session, path.string());
+        if (form.form == test_support::FileForm::Garbage && !message) continue;  // reads as an older map
+        ASSERT_TRUE(message);
+        EXPECT_TRUE(message->Text.starts_with("Error loading track map\n\n")) << message->Text;
+        EXPECT_NE(message->Text.find(path.string()), std::string::npos) << message->Text;
+        EXPECT_GT(message->Text.size(),
+                  std::string("Error loading track map\n\n").size() + path.string().size() + 4)
+            << message->Text;
+        if (form.form == test_support::FileForm::LinkToNothing) {
+            EXPECT_NE(message->Text.find("cannot be reached"), std::string::npos) << message->Text;
+        }
+        EXPECT_EQ(session.currentFolder().TrackFile, path.string());
+    }
 }
 
 TEST_F(TrackFileRead, AWriteReplacesAnExistingFileWhole) {

@@ -128,12 +128,31 @@ void frmTrackReport::DrawDataLabels() {
                           shared::FormatValue(o.BandData[k + 1]));
         }
     }
+    // The labels the report placed stand clear of the track and of each other; the user's stay.
+    const core::TrackState& track = session.Track;
+    const auto outline = track::trackOutline(track, m_fit);
+    const double middleX =
+        m_fit.Scale * ((static_cast<double>(track.TrackMaxX) + track.TrackMinX) / 2) + m_fit.OffsetX;
+    const double middleY =
+        m_fit.Scale * ((static_cast<double>(track.TrackMaxY) + track.TrackMinY) / 2) + m_fit.OffsetY;
+    std::vector<track::LabelBox> placed;
     for (std::size_t n = 0; n < lblData.size() && n < m_labels.LabelPos.size(); ++n) {
-        const LabelPosition& pos = m_labels.LabelPos[n];
+        LabelPosition& pos = m_labels.LabelPos[n];
         if (pos.Hidden) {
             lblData[n]->hide();
             continue;
         }
+        track::LabelBox box{pictureX(pos.LabelX), pictureY(pos.LabelY),
+                            static_cast<double>(platform::ui::pixelsToTwips(lblData[n]->width())),
+                            static_cast<double>(platform::ui::pixelsToTwips(lblData[n]->height()))};
+        if (!pos.Kept && m_fit.Scale != 0) {
+            box = track::clearOfTrack(box, middleX, middleY, outline, placed);
+            pos.LabelX =
+                static_cast<std::int32_t>(platform::roundHalfEven((box.Left - m_fit.OffsetX) / m_fit.Scale));
+            pos.LabelY =
+                static_cast<std::int32_t>(platform::roundHalfEven((box.Top - m_fit.OffsetY) / m_fit.Scale));
+        }
+        placed.push_back(box);
         lblData[n]->move(twipsToPixels(static_cast<int>(pictureX(pos.LabelX))),
                          twipsToPixels(static_cast<int>(pictureY(pos.LabelY))));
         lblData[n]->show();
@@ -258,6 +277,7 @@ void frmTrackReport::dropLabel(std::size_t n, double x, double y) {
     leaderLine(n, platform::ui::kWhite, platform::ui::DrawStyle::Solid);
     lblData[n]->move(twipsToPixels(static_cast<int>(x)), twipsToPixels(static_cast<int>(y)));
     LabelPosition& pos = m_labels.LabelPos[n];
+    pos.Kept = true;
     pos.LabelX = static_cast<std::int32_t>(platform::roundHalfEven((x - m_fit.OffsetX) / m_fit.Scale));
     pos.LabelY = static_cast<std::int32_t>(platform::roundHalfEven((y - m_fit.OffsetY) / m_fit.Scale));
     leaderLine(n, platform::ui::kBlack, platform::ui::DrawStyle::Dot);

@@ -32,6 +32,7 @@
 #include "analysis/tree/ui/frmChlTree.h"
 #include "analysis/tree/ui/tree_window.h"
 #include "platform/ui/message_box.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/twips.h"
 #include "tools/testsupport/child.h"
 #include "tools/testsupport/next_dialog.h"
@@ -393,6 +394,33 @@ TEST_F(OutingTreeWindowTest, TheTreeDividerMovesByTheDroppedBarAndLivesOnFromRun
     openMain();
     EXPECT_FLOAT_EQ(tree->vDivider(), divider);
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(barTop() - top) <= 1; })) << barTop() << " for " << top;
+}
+
+// The Data Manager remembered wider than the workspace comes back within it, its buttons in
+// reach, as every window of the workspace does; the place it remembers stays as it was.
+TEST_F(OutingTreeWindowTest, TheDataManagerComesBackWithinTheWorkspaceAndKeepsItsPlace) {
+    main->close();
+    main.reset();
+    {
+        auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE((*store)->saveString("Analysis\\Channels", "Width", "24000"));
+        ASSERT_TRUE((*store)->saveString("Analysis\\Channels", "Left", "600"));
+    }
+    openMain();
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(tree->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    const QRect area = main->mdiArea()->viewport()->rect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }));
+    EXPECT_TRUE(area.contains(frame->geometry()))
+        << frame->geometry().x() << "," << frame->geometry().y() << " " << frame->geometry().width() << "x"
+        << frame->geometry().height() << " in " << area.width() << "x" << area.height();
+    main->close();
+    main.reset();
+    auto store = platform::SettingsStore::open(m_scratch.file("settings.db"));
+    ASSERT_TRUE(store.ok());
+    EXPECT_EQ((*store)->getString("Analysis\\Channels", "Width"), "24000");
+    EXPECT_EQ((*store)->getString("Analysis\\Channels", "Left"), "600");
 }
 
 TEST_F(OutingTreeWindowTest, TheDetailsPageDescribesTheCurrentOuting) {

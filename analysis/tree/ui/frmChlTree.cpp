@@ -400,6 +400,7 @@ void frmChlTree::QueryUnload() {
     for (std::size_t f = 0; f < folders.size(); ++f) {
         if (f > 0) folders[f].InUse = core::kFalse;
         for (auto& o : folders[f].Outings) o.Loaded = core::kFalse;
+        folders[f].KeptOutings.clear();  // unloaded too: the user asked for all of them
         folders[f].DatumOuting = -1;
     }
     m_tree.CloseOpenWindows();

@@ -14,6 +14,7 @@
 #include "analysis/mainwindow/recent_files.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
+#include "analysis/mainwindow/ui/workspace_place.h"
 #include "analysis/tree/ui/frmChlTree.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/twips.h"
@@ -46,21 +47,28 @@ protected:
         if (m_placed) return;
         m_placed = true;
         using platform::ui::twipsToPixels;
-        setGeometry(twipsToPixels(m_layout.Left), twipsToPixels(m_layout.Top), twipsToPixels(m_layout.Width),
-                    twipsToPixels(m_layout.Height));
+        // Placed as every window of the workspace is: within it, the remembered place kept.
+        if (QMdiArea* workspace = mdiArea()) {
+            mainwindow::ui::placeInWorkspace(
+                *workspace, *this, QSize(twipsToPixels(m_layout.Width), twipsToPixels(m_layout.Height)),
+                QPoint(twipsToPixels(m_layout.Left), twipsToPixels(m_layout.Top)));
+        } else {
+            setGeometry(twipsToPixels(m_layout.Left), twipsToPixels(m_layout.Top),
+                        twipsToPixels(m_layout.Width), twipsToPixels(m_layout.Height));
+        }
         m_tree->setVDivider(m_layout.vDivider);
         m_layout.Active = core::kTrue;
     }
     void moveEvent(QMoveEvent* event) override {
         QMdiSubWindow::moveEvent(event);
-        if (m_placed && !isMaximized() && !isMinimized()) {
+        if (m_placed && !isMaximized() && !isMinimized() && !mainwindow::ui::isBeingPlaced(*this)) {
             m_layout.Left = platform::ui::pixelsToTwips(x());
             m_layout.Top = platform::ui::pixelsToTwips(y());
         }
     }
     void resizeEvent(QResizeEvent* event) override {
         QMdiSubWindow::resizeEvent(event);
-        if (m_placed && !isMaximized() && !isMinimized()) {
+        if (m_placed && !isMaximized() && !isMinimized() && !mainwindow::ui::isBeingPlaced(*this)) {
             m_layout.Width = platform::ui::pixelsToTwips(width());
             m_layout.Height = platform::ui::pixelsToTwips(height());
         }

@@ -702,4 +702,25 @@ TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
     EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), "/start");
 }
 
+// A value the program could not read and used its default for stays stored through a close that
+// writes back that default; a value the user set in its place replaces it.
+TEST_F(SettingsStoreTest, AValueTakenInPlaceOfOneThatCouldNotBeReadStaysStored) {
+    ASSERT_TRUE(m_store->saveString("Analysis\\Graph\\F0", "Width", "abc"));
+    ASSERT_TRUE(m_store->saveString("Analysis\\UserOptions\\F0", "HistoBins", "xyz"));
+    auto reopened = SettingsStore::open(m_path);
+    ASSERT_TRUE(reopened.ok());
+    SettingsStore& program = **reopened;
+    EXPECT_EQ(program.getString("Analysis\\Graph\\F0", "Width"), "abc");
+    program.tookInPlace("analysis\\graph\\f0", "WIDTH", "14700");
+    EXPECT_EQ(program.getString("Analysis\\UserOptions\\F0", "HistoBins"), "xyz");
+    program.tookInPlace("Analysis\\UserOptions\\F0", "HistoBins", "20");
+    {
+        SettingsStore::ChangesOnly changesOnly(program);
+        ASSERT_TRUE(program.saveString("Analysis\\Graph\\F0", "Width", "14700"));
+        ASSERT_TRUE(program.saveString("Analysis\\UserOptions\\F0", "HistoBins", "40"));  // the user's
+    }
+    EXPECT_EQ(m_store->getString("Analysis\\Graph\\F0", "Width"), "abc");
+    EXPECT_EQ(m_store->getString("Analysis\\UserOptions\\F0", "HistoBins"), "40");
+}
+
 }  // namespace

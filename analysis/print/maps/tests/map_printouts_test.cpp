@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QTest>
@@ -196,45 +199,77 @@ TEST_F(MapPrintoutsTest, PrintWithTheLogBookActivePrintsTheWindowsTexts) {
     }
 }
 
-// The track map window's pop-up: Print Track asks the printer dialog first, then prints the
-// track with its splits on a page of its own; the dialog cancelled prints nothing.
-TEST_F(MapPrintoutsTest, TrackWindowsPrintTrackPrintsTheTrackWithItsSplitsAfterThePrinterDialog) {
+// The track map window prints the track with its splits on a page of its own, asking once for
+// where it goes: through the File menu's "&Print" with the window active, and through its own
+// pop-up's Print Track, which has no printer dialog to show where no printer is installed. A
+// question cancelled prints nothing.
+TEST_F(MapPrintoutsTest, TheTrackMapPrintsFromTheFileMenuAndItsPopupAskingOnce) {
     main->session().currentFolder().TrackFile = "/tracks/Circle.MAP";
     ASSERT_TRUE(main->actions().trigger("mnuShowTrack"));
     auto* map = dynamic_cast<track::ui::frmViewTrack*>(main->folderWindow(WindowKind::TrackMap));
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(map));
-    const auto chooseFromPopup = [&](bool confirm) {
-        auto dialog = test_support::onNextDialog<QPrintDialog>([confirm](QPrintDialog& d) {
-            if (confirm) {
-                d.accept();
-            } else {
-                d.reject();
-            }
-        });
-        QTimer::singleShot(0, map, [] {
+    const auto printedTrack = [&] {
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        const std::string text = pdfText();
+        EXPECT_NE(text.find("Track :"), std::string::npos) << text;
+        EXPECT_NE(text.find("Circle.MAP"), std::string::npos) << text;
+        // The circle's points in the colour of turns, and the logo's dark blue at the top.
+        EXPECT_GT(pixelsNear(main->session().Options.ColorOfTurns), 100);
+        EXPECT_GT(pixelsNear(0x3C1E14), 20);
+        std::filesystem::remove(pdf);
+    };
+
+    // File > Print, as the menu bar shows it.
+    QAction* filePrint = nullptr;
+    for (QAction* menu : main->menuBar()->actions()) {
+        if (menu->text() != "&File" || !menu->menu()) continue;
+        for (QAction* a : menu->menu()->actions())
+            if (a->text() == "&Print") filePrint = a;
+    }
+    ASSERT_NE(filePrint, nullptr);
+    ASSERT_EQ(main->mdiArea()->activeSubWindow(), map->parentWidget());
+    ASSERT_TRUE(filePrint->isEnabled());
+    filePrint->trigger();
+    EXPECT_EQ(asked, 1);
+    ASSERT_NO_FATAL_FAILURE(printedTrack());
+
+    int dialogs = 0;
+    const auto chooseFromPopup = [&] {
+        dialogs = 0;
+        QTimer::singleShot(0, map, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_NE(menu, nullptr);
-            for (QAction* a : menu->actions()) {
-                if (a->text() == "&Print Track") a->trigger();
-            }
+            QAction* printTrack = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == "&Print Track") printTrack = a;
             menu->close();
+            // Any printer dialog would be counted and cancelled.
+            QTimer::singleShot(0, map, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible()) {
+                        ++dialogs;
+                        d->reject();
+                    }
+                }
+            });
+            if (printTrack) printTrack->trigger();
         });
         emit map->picTrack->mouseUp(2, 0, 500, 500);
-        EXPECT_TRUE(dialog.wait());
+        QApplication::processEvents();
+        return dialogs;
     };
-    chooseFromPopup(false);
-    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(chooseFromPopup(), 0);
+    EXPECT_EQ(asked, 2);
+    ASSERT_NO_FATAL_FAILURE(printedTrack());
+
+    shared::ui::choosePdfPath = [this](QWidget*, const QString&) {
+        ++asked;
+        return QString();
+    };
+    EXPECT_EQ(chooseFromPopup(), 0);
+    EXPECT_EQ(asked, 3);
     EXPECT_FALSE(std::filesystem::exists(pdf));
-    chooseFromPopup(true);
-    EXPECT_EQ(asked, 1);
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    const std::string text = pdfText();
-    EXPECT_NE(text.find("Track :"), std::string::npos) << text;
-    EXPECT_NE(text.find("Circle.MAP"), std::string::npos) << text;
-    // The circle's points in the colour of turns, and the logo's dark blue at the top.
-    EXPECT_GT(pixelsNear(main->session().Options.ColorOfTurns), 100);
-    EXPECT_GT(pixelsNear(0x3C1E14), 20);
     EXPECT_TRUE(messages.requests().empty());
 }
 

@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QObject>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "analysis/logbook/ui/frmLogbook.h"
 #include "analysis/mainwindow/ui/main_window_services.h"
@@ -18,6 +20,7 @@
 #include "analysis/track/ui/frmTrackReport.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/printer_surface.h"
 #include "platform/ui/twips.h"
 #include "shared/ui/print_job.h"
 #include "shared/ui/printer_setup.h"
@@ -36,11 +39,41 @@ class TrackPrinter : public QObject {
 public:
     explicit TrackPrinter(QObject* parent) : QObject(parent) {}
     QPrinter printer;
+    /// The printer dialog just confirmed printing into this file: the job asks no more.
+    QString chosenFile;
 };
 
 void sayFailure(const std::string& text) {
     platform::ui::msgBox(QString::fromStdString(text), platform::ui::Buttons::OkOnly,
                          platform::ui::Icon::Exclamation, kPrintingTitle);
+}
+
+// One job of the track print commands: into the file the printer dialog chose, else as every
+// print job goes (the printer, or a PDF file asked for where none is installed).
+bool runTrackJob(TrackPrinter& track, QWidget* parent, const shared::ui::PrintDocument& draw) {
+    const QString chosen = std::exchange(track.chosenFile, {});
+    QPrinter& printer = track.printer;
+    if (chosen.isEmpty() || printer.outputFormat() != QPrinter::PdfFormat)
+        return shared::ui::runPrintJob(printer, parent, "Track.pdf", draw);
+    printer.setOutputFileName(chosen);
+    bool sent = false;
+    {
+        platform::ui::BusyCursor busy;
+        platform::ui::PrinterSurface page(printer);
+        draw(page, [&page] { page.NewPage(); });
+        sent = page.EndDoc();
+    }
+    if (!sent) sayFailure("The printer refused the document.");
+    return sent;
+}
+
+// The track with its splits on the page, the printer font at its starting size; a failure is
+// the printout's message.
+platform::Status drawTrack(MainWindowServices& main, platform::ui::DrawSurface& page) {
+    platform::ui::SurfaceFont font = page.font();
+    font.pointSize = mainwindow::kPrintFontPoints;
+    page.setFont(font);
+    return PrintTrackSplits(page, main.session());
 }
 
 std::string labelText(const QLabel* label) { return label ? label->text().toStdString() : std::string(); }
@@ -93,26 +126,33 @@ void registerMapPrintouts(MainWindowServices& main) {
         PrintLogBook(page, texts, main.session().Options.PrintTopLegend);
     });
 
+    // The track map window prints through "&Print" too: the track with its splits, then the logo.
+    main.registerPrintEntry(WindowKind::TrackMap, [&main](platform::ui::DrawSurface& page, int) {
+        if (const platform::Status status = drawTrack(main, page); !status.ok())
+            throw std::runtime_error(status.message());
+    });
+
     auto* printer = new TrackPrinter(main.mainWidget());
     main.trackPrint.PrinterSetup = [printer](QWidget* parent) {
-        return shared::ui::ShowPrinterSetup(printer->printer, parent);
+        printer->chosenFile.clear();
+        // Without a printer the dialog would offer nothing but a file, which the job asks for.
+        if (QPrinterInfo::availablePrinters().isEmpty()) return true;
+        if (!shared::ui::ShowPrinterSetup(printer->printer, parent)) return false;
+        if (printer->printer.outputFormat() == QPrinter::PdfFormat)
+            printer->chosenFile = printer->printer.outputFileName();
+        return true;
     };
     main.trackPrint.PrintTrack = [&main, printer](QWidget* parent, bool reportFailure) {
         platform::ui::BusyCursor busy;
         std::optional<std::string> failure;
-        (void)shared::ui::runPrintJob(
-            printer->printer, parent, "Track.pdf", [&](platform::ui::DrawSurface& page, const auto&) {
-                platform::ui::SurfaceFont font = page.font();
-                font.pointSize = mainwindow::kPrintFontPoints;
-                page.setFont(font);
-                // A failure ends the command before the logo.
-                const platform::Status status = PrintTrackSplits(page, main.session());
-                if (!status.ok()) {
-                    failure = status.message();
-                } else if (main.printLogo) {
-                    main.printLogo(page);
-                }
-            });
+        (void)runTrackJob(*printer, parent, [&](platform::ui::DrawSurface& page, const auto&) {
+            // A failure ends the command before the logo.
+            if (const platform::Status status = drawTrack(main, page); !status.ok()) {
+                failure = status.message();
+            } else if (main.printLogo) {
+                main.printLogo(page);
+            }
+        });
         if (failure && reportFailure) sayFailure(*failure);
     };
 }

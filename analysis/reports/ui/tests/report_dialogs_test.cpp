@@ -21,6 +21,8 @@
 #include "analysis/reports/ui/tests/report_fixtures.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/form_fit.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -373,8 +375,19 @@ TEST_F(SetupTest, ApplyAndOkTakeThePathsAndOnlyOkTheOptionAndTheFile) {
     table.Definitions[0].OpenFlag = true;
     dialog = setup();
     dialog->chkFast->setChecked(true);
-    dialog->cmdOK->click();
+    dialog->cmdOK->click();  // the definitions as they were: no file is written
     EXPECT_NE(options.OnlyFastLaps, 0);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("EXCEL.RPT")));
+    EXPECT_FALSE(table.Definitions[0].OpenFlag);
+
+    table.Definitions[0].OpenFlag = true;
+    table.Definitions[4] = definitionOf("Old last", kLapReport);
+    ++table.ReportCount;
+    dialog = setup();
+    clickItem(dialog->lvwReports, 4);
+    dialog->cmdDelete->click();
+    dialog->cmdOK->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(table.Definitions[0].OpenFlag);  // read back from the file
     ReportDefinitionTable reread;
@@ -423,6 +436,82 @@ TEST_F(SetupTest, CancelDropsWhatNewEditAndDeleteChanged) {
     ASSERT_EQ(table.ReportCount, 5);
     EXPECT_EQ(table.Definitions[4].name(), "Added");
     EXPECT_EQ(table.Definitions[4].ChannelEntries[0].channelName(), "Throttle");
+}
+
+// The file could not be read at start-up (the share was offline, the file garbled) and came back
+// while the program ran: OK with nothing changed leaves it as it is and takes its definitions; a
+// change asks before it replaces a file the table was not read from.
+TEST_F(SetupTest, OkKeepsADefinitionFileThatCouldNotBeReadWhenTheTableWasRead) {
+    const std::filesystem::path path = dir.file("EXCEL.RPT");
+    ASSERT_TRUE(WriteReportDefinitions(table, {dir.str(), "6.2.0"}));
+    const auto good = *platform::readFile(path.string());
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        // The file holds no count: one cut short reads as the whole records it still holds.
+        if (form.form == test_support::FileForm::CutShort) continue;
+        if (const auto skip = test_support::makeFileForm(path, form.form, good)) continue;
+        const auto readUnusable = [&] {
+            auto read = ReadReportDefinitions(table, {dir.str(), "6.2.0"});
+            return !read.ok() || *read == DefinitionFileState::Foreign;
+        };
+        table = ReportDefinitionTable{};
+        EXPECT_TRUE(readUnusable());
+        EXPECT_EQ(table.ReportCount, 0);
+        test_support::restoreFile(path, good);
+        const auto before = test_support::snapshotFolder(dir.path());
+        const std::size_t said = messages.requests().size();
+
+        auto dialog = setup();
+        dialog->cmdOK->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(messages.requests().size(), said);
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(dir.path())), "");
+        ASSERT_EQ(table.ReportCount, 4);
+        EXPECT_EQ(table.Definitions[3].name(), "A lap report");
+
+        // Made unusable again, then back: a change asks first, and No writes nothing.
+        table = ReportDefinitionTable{};
+        ASSERT_FALSE(test_support::makeFileForm(path, form.form, good));
+        EXPECT_TRUE(readUnusable());
+        test_support::restoreFile(path, good);
+        dialog = setup([](frmEditReports& editor) {
+            editor.txtName->setText("Added");
+            editor.cmdAdd->click();
+            editor.cmdOK->click();
+        });
+        dialog->cmdCreate->click();
+        messages.queueAnswer(platform::ui::Answer::No);
+        dialog->cmdOK->click();
+        ASSERT_EQ(messages.requests().size(), said + 1);
+        EXPECT_TRUE(messages.requests().back().text.contains(QString::fromStdString(path.string())));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(dir.path())), "");
+        dialog->cmdCancel->click();
+    }
+}
+
+// Another program saved the file while the dialog was open: a change asks before it goes over it.
+TEST_F(SetupTest, OkAsksBeforeItReplacesAFileSavedMeanwhile) {
+    const std::filesystem::path path = dir.file("EXCEL.RPT");
+    ASSERT_TRUE(WriteReportDefinitions(table, {dir.str(), "6.2.0"}));
+    table = ReportDefinitionTable{};
+    ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
+    auto dialog = setup();
+    clickItem(dialog->lvwReports, 0);
+    dialog->cmdDelete->click();
+    ReportDefinitionTable other = tableOf({definitionOf("Theirs", kLapReport, {"RPM"})});
+    const auto theirs = encodeReportDefinitions(other, "6.2.0");
+    test_support::saveMeanwhile(path, theirs);
+    messages.queueAnswer(platform::ui::Answer::No);
+    dialog->cmdOK->click();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_TRUE(messages.requests()[0].text.contains("changed since it was read"));
+    EXPECT_EQ(*platform::readFile(path.string()), theirs);
+    messages.queueAnswer(platform::ui::Answer::Yes);
+    dialog->cmdOK->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(table.ReportCount, 3);
+    EXPECT_EQ(table.Definitions[0].name(), "Split times");
 }
 
 TEST_F(SetupTest, WithoutDefinitionsOnlyNewIsOffered) {

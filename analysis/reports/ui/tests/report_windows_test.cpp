@@ -30,6 +30,7 @@
 #include "analysis/track/ui/track_windows.h"
 #include "tools/sampledata/sample_track.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/url_opener.h"
 #include "shared/ui/frmAlert.h"
 #include "shared/workbook/xlsx_workbook.h"
@@ -478,6 +479,43 @@ TEST_F(SampleReportsTest, ExcelReportsListsTheSampleDefinitionsAndTheyShowValues
     EXPECT_NE(labels[0].Colour, labels[1].Colour);
     EXPECT_NE(labels[0].Colour, labels[2].Colour);
     EXPECT_NE(labels[1].Colour, labels[2].Colour);
+}
+
+// The sample's "Corner Speeds" report: every value box stands clear of the track line (with a
+// little room, as the line is drawn wide) and of the other boxes, so each reading and the line it
+// is about can be told apart.
+TEST_F(SampleReportsTest, TheCornerSpeedsBoxesStandClearOfTheTrack) {
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/" + sampledata::kSampleTrackFile));
+    ASSERT_NO_FATAL_FAILURE(openReport("Corner Speeds"));
+    auto* window =
+        dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(window, nullptr);
+    // The window at the size the report opens at in a maximised main window.
+    main->resize(1600, 1000);
+    window->parentWidget()->resize(980, 860);
+    QTRY_VERIFY(window->parentWidget()->height() == 860);
+    window->DrawTrackReport();
+    window->DrawTrackReport();
+    const core::TrackState& map = main->session().Track;
+    const track::TrackFit fit{map.TrackScale, map.TrackOffsetX, map.TrackOffsetY};
+    const auto outline = track::trackOutline(map, fit);
+    ASSERT_GT(outline.size(), 100u);
+    ASSERT_EQ(window->lblData.size(), 12u);
+    std::vector<QRect> boxes;
+    for (const QLabel* label : window->lblData) {
+        ASSERT_TRUE(label->isVisible());
+        const QRect box = label->geometry();
+        // The line is drawn a few pixels wide: a box two pixels off it still touches it.
+        const QRect room = box.adjusted(-2, -2, 2, 2);
+        SCOPED_TRACE(label->text().toStdString());
+        for (const auto& [x, y] : outline) {
+            const QPoint point(platform::ui::twipsToPixels(static_cast<int>(x)),
+                               platform::ui::twipsToPixels(static_cast<int>(y)));
+            ASSERT_FALSE(room.contains(point)) << "track point " << point.x() << "," << point.y();
+        }
+        for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other));
+        boxes.push_back(box);
+    }
 }
 
 // A track report window left open at close comes back at the next start, from the folder's
