@@ -337,8 +337,10 @@ TEST(LogpullProgram, ATerminationRequestEndsItWhileAMessageWaitsAndWhenIdle) {
 }
 
 // Started while another program held the settings against readers, Logpull says that it starts
-// on the defaults and saves nothing in this run. The other program lets go while it runs; its
-// close then writes nothing: the user's window placement and every other row stay as stored.
+// on the defaults and saves nothing of them in this run. The other program lets go while it
+// runs; its close then writes nothing of what it read as defaults: the user's window placement
+// and every other row stay as stored. Its notices to other programs (the live value answer) are
+// written as in any run.
 TEST(LogpullProgram, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) {
     test_support::ScratchDir dir;
     const std::string settingsPath = dir.file("settings.db");
@@ -372,7 +374,9 @@ TEST(LogpullProgram, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) {
         << logged() << program.errorText();
     holder.release();
     EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
-    EXPECT_EQ(test_support::settingsRows(settingsPath), before);
+    auto expected = before;
+    expected.push_back("Logpull\\ChannelData|ChannelValue|-1");
+    EXPECT_EQ(test_support::settingsRows(settingsPath), expected);
 }
 
 // Unusual settings, as an ordinary user where a permission matters: a lock file that is not the

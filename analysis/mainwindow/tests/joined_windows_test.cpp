@@ -138,7 +138,8 @@ protected:
 
 // Started while another program held the settings against readers, the window comes up on the
 // defaults, without the two folders of the last state. The other program lets go; the user opens
-// an outing and closes the window: every stored row stays as it was, the last state among them.
+// an outing and closes the window: every stored row stays as it was, the last state among them;
+// only the recent files, read afresh when the outing was opened, take the new outing.
 TEST_F(JoinedWindowsTest, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) {
     ASSERT_NO_FATAL_FAILURE(twoFolders());
     store.reset();
@@ -152,7 +153,9 @@ TEST_F(JoinedWindowsTest, ARunThatStartedOnTheDefaultsWritesNothingBackAtClose) 
     EXPECT_EQ(main->tabStrip()->count(), 1);
     ASSERT_TRUE(main->OpenOutingFile(writeOuting(m_other / "NEXT.DAT", 3)));
     main->close();
-    EXPECT_EQ(test_support::settingsRows(path), before);
+    auto expected = before;
+    expected.push_back("Analysis\\RecentFiles|RecentFile1|" + (m_other / "NEXT.DAT").string());
+    EXPECT_EQ(test_support::settingsRows(path), expected);
 }
 
 // The download program announces a new file while folder 0 is on screen and folder 1, behind
