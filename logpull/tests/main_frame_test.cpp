@@ -16,6 +16,7 @@
 #include "logpull/ui/dialogs.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 
@@ -319,9 +320,62 @@ TEST_F(MainFrameTest, ZeroingBeforeAnyValueWasReadIsRefused) {
     // After a refresh has shown a value, zeroing writes the car file and then raises the flag.
     logger.setLiveValue(3, 100);
     view->refresh();
-    answerDialog("0.0", true);
+    answerDialog("5.0", true);
     view->OnZeroAllChannels();
     EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "TRUE");
+}
+
+// Refresh Calibration over a car file cut short names the file and what is wrong with it.
+TEST_F(MainFrameTest, RefreshCalibrationNamesACarFileCutShort) {
+    frame->onTimer();
+    const fs::path carOne = shared::carFilePath(dir / "Setup", 1);
+    ASSERT_FALSE(
+        test_support::makeFileForm(carOne, test_support::FileForm::CutShort, shared::CarConfig{}.toBytes()));
+    menuAction(*frame, "Refresh &Calibration")->trigger();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Could not load calibration data\nThe file " + carOne.string() +
+                  " cannot be used: it holds 8192 of the 16384 bytes of a car file.");
+}
+
+// A logger whose car's file is there but cannot be used is not zeroed against car 1's file: the
+// file is named with the reason, and no car file, notice or configuration is written.
+TEST_F(MainFrameTest, ZeroingALoggerWhoseCarFileCannotBeUsedIsRefused) {
+    ASSERT_TRUE(app->settings().saveString(s::registrationSection(3), "Serial", "1234"));
+    const fs::path carThree = shared::carFilePath(dir / "Setup", 3);
+    logger.setLiveValue(3, 100);
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        if (auto why = test_support::makeFileForm(carThree, form.form, shared::CarConfig{}.toBytes())) {
+            test_support::saySkippedCase(form.name, *why);
+            continue;
+        }
+        frame.reset();
+        frame = std::make_unique<CMainFrame>(*app);
+        const std::size_t earlier = messages.requests().size();
+        CMonitorView* view = onLineMonitor({3});
+        ASSERT_EQ(messages.requests().size(), earlier + 1);
+        const QString path = QString::fromStdString(carThree.string());
+        EXPECT_TRUE(messages.requests().back().text.startsWith("Could not load calibration data\nThe file " +
+                                                               path + " cannot be used: "))
+            << messages.requests().back().text.toStdString();
+        view->refresh();
+        const auto before = test_support::snapshotFolder(dir / "Setup");
+        logger.clearRequests();
+        view->selectAll();
+        // Were the zero dialog to open, this answers it; it goes with the view otherwise.
+        QTimer::singleShot(0, view, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        });
+        EXPECT_EQ(view->ZeroSelectedChannels(), 1);
+        ASSERT_EQ(messages.requests().size(), earlier + 2);
+        EXPECT_TRUE(messages.requests().back().text.startsWith("Could not write calibration file\nThe file " +
+                                                               path + " cannot be used: "))
+            << messages.requests().back().text.toStdString();
+        EXPECT_EQ(test_support::snapshotFolder(dir / "Setup"), before);
+        EXPECT_FALSE(app->settings().find(s::kChannelData, s::kZeroFlag).has_value());
+        for (const auto& r : logger.requests()) EXPECT_FALSE(r.request == 'F' && r.value == 0x8040);
+    }
 }
 
 }  // namespace

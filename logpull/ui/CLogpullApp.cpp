@@ -81,7 +81,7 @@ void CLogpullApp::togglePreserveQmt() { toggleSetting(*m_store, s::kPreserveQmt,
 
 void CLogpullApp::DownloadOuting() {
     Progress progress(*this);
-    logpull::DownloadOuting(*m_device, m_prompts, progress, *m_store, m_carRecord, m_dataFilePath);
+    logpull::DownloadOuting(*m_device, m_prompts, progress, *m_store, m_carFile, m_dataFilePath);
 }
 
 void CLogpullApp::AutoDownload() {
@@ -94,14 +94,14 @@ void CLogpullApp::AutoDownload() {
 }
 
 bool CLogpullApp::LoadChannelDefinitions() {
-    return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carRecord, m_definitions);
+    return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carFile, m_definitions);
 }
 
-void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord); }
+void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carFile); }
 
 void CLogpullApp::RefreshCalibration() {
-    if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carRecord)) {
-        m_prompts.message("Could not load calibration data");
+    if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carFile)) {
+        m_prompts.message(carFileFault("Could not load calibration data", m_carFile.state));
     }
 }
 

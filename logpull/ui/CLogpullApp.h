@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logpull/car_files.h"
 #include "logpull/channel_definitions.h"
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
@@ -38,7 +39,9 @@ public:
     platform::SettingsStore& settings() { return *m_store; }
     CUsbDevice& device() { return *m_device; }
     UserPrompts& prompts() { return m_prompts; }
-    shared::CarConfig& carRecord() { return m_carRecord; }
+    shared::CarConfig& carRecord() { return m_carFile.record; }
+    /// The car record of the logger on line with what reading its car file came to.
+    CarFile& carFile() { return m_carFile; }
     const ChannelDefinitions& definitions() const { return m_definitions; }
     const std::vector<std::uint32_t>& availableChannels() const { return m_available; }
     /// The monitor windows' channel class image of an image-list index.
@@ -90,7 +93,7 @@ private:
     std::unique_ptr<CUsbDevice> m_device;
     QtPrompts m_prompts;
     CMainFrame* m_mainFrame = nullptr;
-    shared::CarConfig m_carRecord{};
+    CarFile m_carFile;
     ChannelDefinitions m_definitions;
     std::vector<std::uint32_t> m_available;
     std::array<QIcon, kClassImages> m_classImages;
