@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <iostream>
+#include <random>
 
 #include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
@@ -100,22 +101,145 @@ TEST_F(MainFrameTest, PasswordEntryIsNotKeptForTheNextCommand) {
     EXPECT_TRUE(messages.requests().empty());
 }
 
-TEST_F(MainFrameTest, SaveAsReplacesAnExistingWorkspaceWithoutAsking) {
+// The install folder of the program while it lives.
+class ScopedInstallFolder {
+public:
+    explicit ScopedInstallFolder(const fs::path& folder) : m_saved(qgetenv("QUORVANE_HOME")) {
+        qputenv("QUORVANE_HOME", QByteArray::fromStdString(folder.string()));
+    }
+    ~ScopedInstallFolder() { qputenv("QUORVANE_HOME", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+// A save over a file that is not the version this run read (one it never read, one it found
+// unusable) replaces it only through the one box that names the file: No keeps the file and the
+// save dialog open, Yes replaces it.
+TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
+    const ScopedInstallFolder home(dir);
+    WorkspaceFile older;
+    older.recordCount = 1;
+    older.windows[0].name = storedWindowName("Older");
+    const auto olderBytes = older.toBytes();
+    struct Case {
+        const char* name;
+        const char* file;
+        bool readAtStart;       // "Monitor" names the file and the start reads it
+        bool unusable;          // garbage instead of a workspace
+        bool exitWithoutAName;  // File > Exit, no workspace named: the dialog offers the file
+    };
+    const Case cases[] = {
+        {"Save As over a workspace never read", "Pit.nsb", false, false, false},
+        {"Save As over the unusable workspace read at start", "Pit.nsb", true, true, false},
+        {"Exit in a run that knows no workspace, over the user's Settings.nsb", "Settings.nsb", false, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::Yes ? ", Yes" : ", No"));
+            const fs::path path = dir / c.file;
+            std::vector<std::uint8_t> before = olderBytes;
+            if (c.unusable) {
+                ASSERT_FALSE(test_support::makeFileForm(path, test_support::FileForm::Garbage, olderBytes));
+                before = *platform::readFile(path.string());
+            } else {
+                test_support::restoreFile(path, olderBytes);
+            }
+            ASSERT_TRUE(
+                app->settings().saveString(s::kSettings, s::kMonitor, c.readAtStart ? path.string() : ""));
+            frame.reset();
+            app->clearWorkspace();
+            frame = std::make_unique<CMainFrame>(*app);
+            frame->start();
+            frame->openMonitor()->setWindowName("Brakes");
+            const std::size_t earlier = messages.requests().size();
+            QString offered;
+            bool stayedOpen = false;
+            withNextDialog([&](QDialog* dialog) {
+                auto* chooser = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(chooser, nullptr);
+                offered = chooser->selectedFiles().value(0);
+                if (!c.exitWithoutAName) chooser->selectFile(QString::fromStdString(path.string()));
+                messages.queueAnswer(answer);
+                dialog->accept();
+                stayedOpen = dialog->isVisible();
+                if (stayedOpen) dialog->reject();
+            });
+            if (c.exitWithoutAName) {
+                menuAction(*frame, "E&xit")->trigger();
+                EXPECT_EQ(offered.toStdString(), path.string());
+            } else {
+                frame->OnSaveWorkspaceAs();
+            }
+            ASSERT_GT(messages.requests().size(), earlier);
+            const auto& asked = messages.requests().back();
+            EXPECT_EQ(asked.title, "Save Settings");
+            EXPECT_TRUE(asked.text.contains(QString::fromStdString(path.string())))
+                << asked.text.toStdString();
+            const auto now = *platform::readFile(path.string());
+            if (answer == platform::ui::Answer::No) {
+                EXPECT_TRUE(stayedOpen);
+                EXPECT_EQ(now, before);
+            } else {
+                EXPECT_FALSE(stayedOpen);
+                ASSERT_EQ(now.size(), kWorkspaceSize);
+                WorkspaceFile saved;
+                saved.readOver(now);
+                EXPECT_EQ(windowName(saved.windows[0].name), "Brakes");
+            }
+        }
+    }
+}
+
+// A version word of 2 before a body no program wrote is said once at start, names the file, opens
+// no window, and the close keeps the file as it is.
+TEST_F(MainFrameTest, AWorkspaceWhoseBodyIsNoWorkspaceIsSaidOnceAndKept) {
     const fs::path path = dir / "Pit.nsb";
-    std::ofstream(path) << "an older workspace";
-    bool confirms = true;
-    withNextDialog([&confirms, &path](QDialog* dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(chooser, nullptr);
-        confirms = !chooser->testOption(QFileDialog::DontConfirmOverwrite);
-        if (confirms) return dialog->reject();  // a question box would wait here
-        chooser->selectFile(QString::fromStdString(path.string()));
-        dialog->accept();
-    });
-    frame->OnSaveWorkspaceAs();
-    EXPECT_FALSE(confirms);
-    EXPECT_EQ(fs::file_size(path), kWorkspaceSize);
-    EXPECT_TRUE(frame->windowTitle().endsWith(" - Pit.nsb"));
+    std::vector<std::uint8_t> bytes(kWorkspaceSize);
+    std::mt19937 generator(11);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(generator());
+    bytes[0] = 2;
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    test_support::restoreFile(path, bytes);
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    const std::string said = messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(said.starts_with("Failed to read settings file.\n" + path.string() +
+                                 ": the file is no monitor workspace ("))
+        << said;
+    EXPECT_TRUE(frame->childFrames().empty());
+    frame->close();
+    EXPECT_EQ(*platform::readFile(path.string()), bytes);
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+// The close writes the workspace only over the version it read: a file another program saved
+// meanwhile stands, and a Save asks first.
+TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
+    const fs::path path = dir / "Pit.nsb";
+    WorkspaceFile ours;
+    ours.recordCount = 1;
+    ours.windows[0].name = storedWindowName("Engine");
+    test_support::restoreFile(path, ours.toBytes());
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_TRUE(messages.requests().empty());
+    frame->openMonitor()->setWindowName("Brakes");
+    WorkspaceFile theirs = ours;
+    theirs.windows[0].name = storedWindowName("Theirs");
+    const auto theirBytes = theirs.toBytes();
+    test_support::saveMeanwhile(path, theirBytes);
+
+    messages.queueAnswer(platform::ui::Answer::No);
+    frame->OnSaveWorkspace();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string())));
+    EXPECT_EQ(*platform::readFile(path.string()), theirBytes);
+    frame->close();
+    EXPECT_EQ(*platform::readFile(path.string()), theirBytes) << "the close wrote over the file";
+    EXPECT_EQ(messages.requests().size(), 1u);
 }
 
 TEST_F(MainFrameTest, ArrangeIconsMovesOnlyMinimisedWindows) {

@@ -78,13 +78,18 @@ public:
     const QString& workspaceName() const { return m_workspaceName; }
     void setWorkspace(const QString& path);
     void clearWorkspace();
-    /// Writes the workspace; a workspace file that was found unusable when it was read is
-    /// written over only by a write the user confirmed.
-    void WriteSettingsFile(const QString& path,
-                           platform::WriteIntent intent = platform::WriteIntent::Confirmed);
+    /// Writes the workspace of the open monitor windows, only over the version of the file
+    /// that was read unless the user confirmed replacing it (`intent`); a file that holds this
+    /// very workspace is not written again. False when nothing could be written.
+    bool WriteSettingsFile(const QString& path, platform::WriteIntent intent = platform::WriteIntent::Own);
     void LoadSettingsFile(bool reportMissingFile);
     /// What reading the workspace file came to (Absent before any read).
     const platform::FileState& workspaceState() const { return m_workspaceState; }
+    /// What a save over `path` goes over: the workspace file as it was read, or, for a file
+    /// this run never read, nothing.
+    platform::FileState workspaceStateOf(const QString& path) const;
+    /// The state of the workspace file at a path as the workspace reader finds it now.
+    static platform::FileState workspaceFileState(const std::string& path);
 
 private:
     class Progress;

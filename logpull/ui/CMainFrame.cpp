@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "logpull/lcu_config.h"
@@ -29,6 +31,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/save_dialog.h"
 #include "platform/ui/unusable_file.h"
 #include "platform/ui/window_menu.h"
 
@@ -385,35 +388,67 @@ void CMainFrame::setWorkspaceTitle() {
     setWindowTitle(CLogpullApp::programTitle() + " - " + m_app.workspaceName());
 }
 
-bool CMainFrame::chooseSavePath() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Settings"),
-                                     QString::fromStdString(platform::installRoot()) + "/Settings.nsb",
-                                     QStringLiteral("Settings Files (*.nsb)"), nullptr,
-                                     QFileDialog::DontConfirmOverwrite);  // a workspace is replaced
-    if (path.isEmpty()) return false;
-    m_app.setWorkspace(path.endsWith(QStringLiteral(".nsb"), Qt::CaseInsensitive) ? path : path + ".nsb");
-    return true;
-}
+namespace {
 
-void CMainFrame::OnSaveWorkspace() {
-    if (m_app.workspaceName().isEmpty() && !chooseSavePath()) return;
-    platform::WriteIntent intent = platform::WriteIntent::Confirmed;
-    if (m_app.workspaceState().path == m_app.workspacePath().toStdString()) {
-        const auto asked = platform::ui::askToReplace(m_app.workspaceState(), QStringLiteral("the workspace"),
-                                                      "Save Settings");
-        if (!asked) return;
-        intent = *asked;
+// The save dialog of the workspace: an existing file of the chosen name is replaced only once
+// the one box that names it has been answered Yes; No keeps the dialog open for another name.
+class WorkspaceSaveDialog final : public platform::ui::SaveDialog {
+public:
+    using MayReplace = std::function<std::optional<platform::WriteIntent>(const QString& path)>;
+    WorkspaceSaveDialog(const platform::ui::SaveDialogSetup& setup, MayReplace mayReplace, QWidget* parent)
+        : SaveDialog(setup, parent), m_mayReplace(std::move(mayReplace)) {
+        setDefaultSuffix(QStringLiteral("nsb"));
     }
-    m_app.WriteSettingsFile(m_app.workspacePath(), intent);
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty()) return;
+        m_intent = m_mayReplace(files.first());
+        if (!m_intent) return;
+        QFileDialog::accept();  // the question was asked above, once
+    }
+    std::optional<platform::WriteIntent> intent() const { return m_intent; }
+
+private:
+    MayReplace m_mayReplace;
+    std::optional<platform::WriteIntent> m_intent;
+};
+
+}  // namespace
+
+std::optional<platform::WriteIntent> CMainFrame::mayReplaceWorkspace(const QString& path) {
+    return platform::ui::askToReplace(m_app.workspaceStateOf(path),
+                                      QStringLiteral("the workspace of the open monitor windows"),
+                                      QStringLiteral("Save Settings"), &CLogpullApp::workspaceFileState);
+}
+
+std::optional<platform::WriteIntent> CMainFrame::chooseSavePath() {
+    const platform::ui::SaveDialogSetup setup{
+        QStringLiteral("Save Settings"), QStringLiteral("Settings Files (*.nsb)|*.nsb"),
+        QString::fromStdString(platform::installRoot()), QStringLiteral("Settings.nsb")};
+    WorkspaceSaveDialog dialog(
+        setup, [this](const QString& path) { return mayReplaceWorkspace(path); }, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.intent()) return std::nullopt;
+    const auto chosen = dialog.choice();
+    if (!chosen) return std::nullopt;
+    m_app.setWorkspace(chosen->path);
+    return dialog.intent();
+}
+
+void CMainFrame::saveWorkspace(bool chooseName) {
+    std::optional<platform::WriteIntent> intent;
+    if (chooseName || m_app.workspaceName().isEmpty()) {
+        intent = chooseSavePath();
+    } else {
+        intent = mayReplaceWorkspace(m_app.workspacePath());
+    }
+    if (!intent) return;
+    m_app.WriteSettingsFile(m_app.workspacePath(), *intent);
     setWorkspaceTitle();
 }
 
-void CMainFrame::OnSaveWorkspaceAs() {
-    if (!chooseSavePath()) return;
-    m_app.WriteSettingsFile(m_app.workspacePath());
-    setWorkspaceTitle();
-}
+void CMainFrame::OnSaveWorkspace() { saveWorkspace(false); }
+
+void CMainFrame::OnSaveWorkspaceAs() { saveWorkspace(true); }
 
 void CMainFrame::OnOpenWorkspace() {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Settings"),
@@ -438,10 +473,14 @@ void CMainFrame::OnCloseWorkspace() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.setClosing();
-    // Closing writes the workspace as Save does, but never over a workspace file that could not
-    // be read: that is the program's own doing, not the user's.
-    if (!m_app.workspaceName().isEmpty() || chooseSavePath()) {
+    // Closing writes the workspace as Save does, but only over the version of the file that was
+    // read: the close is the program's own doing, not the user's. A name chosen in the save
+    // dialog was confirmed there.
+    if (!m_app.workspaceName().isEmpty()) {
         m_app.WriteSettingsFile(m_app.workspacePath(), platform::WriteIntent::Own);
+        setWorkspaceTitle();
+    } else if (const auto intent = chooseSavePath()) {
+        m_app.WriteSettingsFile(m_app.workspacePath(), *intent);
         setWorkspaceTitle();
     }
     saveWindowState();

@@ -6,10 +6,12 @@
 
 #include <QMainWindow>
 
+#include <optional>
 #include <vector>
 
 #include "logpull/workspace_file.h"
 #include "platform/core/action_table.h"
+#include "platform/core/file_state.h"
 
 class QLabel;
 class QMdiArea;
@@ -65,7 +67,12 @@ private:
     void bindCommands();
     void saveWindowState();
     void setPanes(const QString& state, const QString& lcu, const QString& mem, const QString& clock);
-    bool chooseSavePath();
+    /// The save dialog; the chosen file becomes the workspace. The intent of the write, or
+    /// nothing when the user cancelled.
+    std::optional<platform::WriteIntent> chooseSavePath();
+    /// Asks, where the file is not the version read, whether the workspace may replace it.
+    std::optional<platform::WriteIntent> mayReplaceWorkspace(const QString& path);
+    void saveWorkspace(bool chooseName);
     void setWorkspaceTitle();
 
     // Commands of the File, Logger and Syscon menus that need the window.
