@@ -242,6 +242,61 @@ TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
     EXPECT_EQ(messages.requests().size(), 1u);
 }
 
+// The stored place (or the default one) is where the frame goes, caption and all: the frame lies
+// on the screen's available area, and a place on it comes back unchanged at the next close.
+TEST_F(MainFrameTest, TheFrameOpensWithItsCaptionOnTheScreen) {
+    struct Case {
+        const char* name;
+        std::optional<QRect> stored;  // Left, Top, Right - Left, Bottom - Top
+        std::optional<QPoint> frameAt;
+    };
+    const Case cases[] = {
+        {"the default place", std::nullopt, QPoint(0, 0)},
+        {"a place on the screen", QRect(100, 80, 400, 300), QPoint(100, 80)},
+        {"above and left of the screen", QRect(-300, -200, 400, 300), std::nullopt},
+        {"past the screen's far corner", QRect(5000, 4000, 400, 300), std::nullopt},
+        {"larger than the screen", QRect(0, 0, 5000, 4000), QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        for (const char* name : {"Left", "Top", "Right", "Bottom", "showCmd"})
+            ASSERT_TRUE(app->settings().deleteValue(s::kSettings, name));
+        if (c.stored) {
+            const QRect r = *c.stored;
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Left", r.left()));
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Top", r.top()));
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Right", r.left() + r.width()));
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Bottom", r.top() + r.height()));
+        }
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        const QRect available = frame->screen()->availableGeometry();
+        const QRect outer = frame->frameGeometry();
+        EXPECT_TRUE(available.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        if (c.frameAt) {
+            EXPECT_EQ(outer.topLeft(), *c.frameAt);
+        }
+        if (c.name == std::string("a place on the screen")) {
+            withNextDialog([](QDialog* dialog) { dialog->reject(); });  // no workspace saved
+            frame->close();
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Left", 0), 100);
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Top", 0), 80);
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Right", 0), 500);
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Bottom", 0), 380);
+        }
+    }
+}
+
+TEST(OnScreenFrame, MovesAndCutsAFrameIntoTheAvailableArea) {
+    const QRect area(0, 30, 1024, 738);  // a panel above
+    EXPECT_EQ(onScreenFrame(QRect(0, 0, 600, 600), area), QRect(0, 30, 600, 600));
+    EXPECT_EQ(onScreenFrame(QRect(900, 700, 600, 600), area), QRect(424, 168, 600, 600));
+    EXPECT_EQ(onScreenFrame(QRect(-50, 100, 2000, 100), area), QRect(0, 100, 1024, 100));
+    EXPECT_EQ(onScreenFrame(QRect(10, 40, 100, 100), area), QRect(10, 40, 100, 100));
+}
+
 TEST_F(MainFrameTest, ArrangeIconsMovesOnlyMinimisedWindows) {
     frame->resize(800, 600);
     frame->show();

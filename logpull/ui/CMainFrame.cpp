@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -83,7 +85,7 @@ CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
     const int top = store.getInt(s::kSettings, "Top", 0);
     const int right = store.getInt(s::kSettings, "Right", 600);
     const int bottom = store.getInt(s::kSettings, "Bottom", 600);
-    if (right > left && bottom > top) setGeometry(left, top, right - left, bottom - top);
+    if (right > left && bottom > top) placeFrame(QRect(left, top, right - left, bottom - top));
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -119,6 +121,8 @@ void CMainFrame::start() {
         showMaximized();
     } else {
         show();
+        // Once the window has its frame, the frame too must fit on the screen.
+        placeFrame(QRect(frameGeometry().topLeft(), size()));
     }
     m_app.BuildAvailableChannels();
     const std::string monitor = store.getString(s::kSettings, s::kMonitor, "");
@@ -287,8 +291,69 @@ void CMainFrame::setMemoryViewOpen(bool open) {
     m_actions.setEnabled("readWriteData", m_unlocked && !open);
 }
 
-WindowPlacement CMainFrame::placement() const { return placementOf(*this); }
-void CMainFrame::setPlacement(const WindowPlacement& p) { applyPlacement(*this, p); }
+QRect onScreenFrame(QRect frame, const QRect& available) {
+    if (available.isEmpty()) return frame;
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.left() + available.width() - frame.width()));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(), available.top() + available.height() - frame.height()));
+    return frame;
+}
+
+namespace {
+
+// What the window manager's frame adds around the window (nothing before it has one).
+QMargins frameMarginsOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+}  // namespace
+
+void CMainFrame::placeFrame(const QRect& place) {
+    // The place is where the frame's top-left corner goes, with the size of the window inside
+    // it; the frame then lies inside the available area of the screen the corner is on (the
+    // primary one when none is), so that its caption can be reached and dragged.
+    const QMargins m = frameMarginsOf(*this);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+    QScreen* screen = QGuiApplication::screenAt(place.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect frame(place.topLeft(), place.size() + extra);
+    if (screen) frame = onScreenFrame(frame, screen->availableGeometry());
+    resize(frame.size() - extra);
+    move(frame.topLeft());
+}
+
+WindowPlacement CMainFrame::placement() const {
+    WindowPlacement p = placementOf(*this);
+    // The normal place: the frame's top-left corner and the size of the window inside it.
+    const QMargins m = frameMarginsOf(*this);
+    const int width = p.right - p.left;
+    const int height = p.bottom - p.top;
+    p.left -= m.left();
+    p.top -= m.top();
+    p.right = p.left + width;
+    p.bottom = p.top + height;
+    return p;
+}
+
+void CMainFrame::setPlacement(const WindowPlacement& p) {
+    if (p.right > p.left && p.bottom > p.top) {
+        if (isMaximized() || isMinimized()) showNormal();
+        placeFrame(QRect(p.left, p.top, p.right - p.left, p.bottom - p.top));
+    }
+    if (p.showCmd == 2) {
+        showMinimized();
+    } else if (p.showCmd == 3) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
 
 void CMainFrame::OnPassword() {
     auto& store = m_app.settings();

@@ -5,6 +5,7 @@
 // loads the logger's definitions.
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <optional>
 #include <vector>
@@ -29,6 +30,9 @@ class ActionMenus;
 
 namespace logpull::ui {
 
+/// A frame rectangle moved, and cut where it is larger, so that it lies inside `available`.
+QRect onScreenFrame(QRect frame, const QRect& available);
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ public:
     CChildFrame* openMemoryView();
     void setMemoryViewOpen(bool open);
 
+    /// The normal place of the window: its frame's top-left corner and the size inside the frame.
     WindowPlacement placement() const;
     void setPlacement(const WindowPlacement& placement);
 
@@ -63,6 +68,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeFrame(const QRect& place);
     void buildMenus();
     void bindCommands();
     void saveWindowState();
