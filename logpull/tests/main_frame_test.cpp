@@ -10,6 +10,8 @@
 #include <iostream>
 #include <random>
 
+#include <sys/stat.h>
+
 #include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
 #include "logpull/ui/CChildFrame.h"
@@ -20,6 +22,7 @@
 #include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/settings_rows.h"
 
 namespace logpull::ui {
 namespace {
@@ -295,6 +298,76 @@ TEST(OnScreenFrame, MovesAndCutsAFrameIntoTheAvailableArea) {
     EXPECT_EQ(onScreenFrame(QRect(900, 700, 600, 600), area), QRect(424, 168, 600, 600));
     EXPECT_EQ(onScreenFrame(QRect(-50, 100, 2000, 100), area), QRect(0, 100, 1024, 100));
     EXPECT_EQ(onScreenFrame(QRect(10, 40, 100, 100), area), QRect(10, 40, 100, 100));
+}
+
+// The file's identity as written: a write through a new file and a rename changes it.
+std::pair<ino_t, std::int64_t> writtenAs(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {0, 0};
+    return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Every editor of the program, left with OK (or closed) without a change, writes no file and no
+// settings row: not the car file, not the workspace, not the zero notice.
+TEST_F(MainFrameTest, EditorsLeftWithNothingChangedWriteNothing) {
+    const fs::path workspace = dir / "Pit.nsb";
+    frame->start();
+    CMonitorView* first = onLineMonitor({3});
+    qobject_cast<CChildFrame*>(first->parentWidget())->setWindowName("Engine");
+    ASSERT_TRUE(app->WriteSettingsFile(QString::fromStdString(workspace.string())));
+
+    // Accepts the next modal dialog as it opened.
+    const auto acceptNext = [] { withNextDialog([](QDialog* dialog) { dialog->accept(); }); };
+    struct Case {
+        const char* name;
+        std::function<void(CMonitorView&)> act;
+    };
+    const Case cases[] = {
+        {"Window Name",
+         [&](CMonitorView& view) {
+             acceptNext();
+             qobject_cast<CChildFrame*>(view.parentWidget())->OnWindowName();
+         }},
+        {"Edit Channels",
+         [&](CMonitorView& view) {
+             acceptNext();
+             view.OnEditChannels();
+         }},
+        {"Set Font",
+         [&](CMonitorView& view) {
+             acceptNext();
+             view.OnSetFont();
+         }},
+        {"Zero All Channels to the value shown",
+         [&](CMonitorView& view) {
+             answerDialog(view.topLevelItem(0)->text(2), true);
+             view.OnZeroAllChannels();
+         }},
+        {"File Save", [&](CMonitorView&) { frame->OnSaveWorkspace(); }},
+        {"Exit", [&](CMonitorView&) { frame->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        app->clearWorkspace();
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        frame->onTimer();
+        frame->onTimer();
+        ASSERT_EQ(frame->childFrames().size(), 1u);
+        auto* view = qobject_cast<CMonitorView*>(frame->childFrames()[0]->view());
+        view->refresh();
+        ASSERT_FALSE(view->topLevelItem(0)->text(2).isEmpty());
+        const std::size_t earlier = messages.requests().size();
+        const auto setup = test_support::snapshotFolder(dir / "Setup");
+        const auto saved = writtenAs(workspace);
+        const auto rows = test_support::settingsRows((dir / "settings.db").string());
+        c.act(*view);
+        EXPECT_EQ(test_support::snapshotFolder(dir / "Setup"), setup);
+        EXPECT_EQ(writtenAs(workspace), saved) << "the workspace was written";
+        EXPECT_EQ(test_support::settingsRows((dir / "settings.db").string()), rows);
+        EXPECT_EQ(messages.requests().size(), earlier);
+    }
 }
 
 TEST_F(MainFrameTest, ArrangeIconsMovesOnlyMinimisedWindows) {
