@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QLabel>
@@ -467,6 +468,7 @@ public:
     void accept() override {
         const QStringList files = selectedFiles();
         if (files.isEmpty() || files.first().isEmpty()) return;
+        if (QFileInfo(files.first()).isDir()) return QFileDialog::accept();  // opens the folder
         m_intent = m_mayReplace(files.first());
         if (!m_intent) return;
         QFileDialog::accept();  // the question was asked above, once
