@@ -219,6 +219,28 @@ TEST_F(MainFrameTest, AWorkspaceWhoseBodyIsNoWorkspaceIsSaidOnceAndKept) {
     EXPECT_EQ(messages.requests().size(), 1u);
 }
 
+// A workspace file with more behind the workspace is restored, said once as read in part, and
+// the close keeps the whole of it.
+TEST_F(MainFrameTest, AWorkspaceFileHoldingMoreIsSaidAndKeptWhole) {
+    const fs::path path = dir / "Pit.nsb";
+    WorkspaceFile ws;
+    ws.recordCount = 1;
+    ws.windows[0].name = storedWindowName("Engine");
+    auto bytes = ws.toBytes();
+    bytes.insert(bytes.end(), 100, 0x5A);
+    test_support::restoreFile(path, bytes);
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "The file " + path.string() + " holds more than was read: 100 bytes behind the workspace");
+    ASSERT_EQ(frame->childFrames().size(), 1u);
+    frame->openMonitor();
+    frame->close();
+    EXPECT_EQ(*platform::readFile(path.string()), bytes);
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
 // The close writes the workspace only over the version it read: a file another program saved
 // meanwhile stands, and a Save asks first.
 TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
