@@ -1,7 +1,5 @@
 #include "logpull/car_files.h"
 
-#include <filesystem>
-
 #include "logpull/logpull_settings.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
@@ -13,24 +11,48 @@ std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t seri
     const std::string folder = settings::setupFolder(store);
     const auto matches = settings::registrationsOf(store, serial);
     const int n = matches.empty() ? 1 : matches.front();
-    const std::filesystem::path path = shared::carFilePath(folder, n);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        return path.string();
-    }
+    const std::string path = shared::carFilePath(folder, n).string();
+    // Anything at the path, even a link that leads nowhere, is this car's file: taking car 1's
+    // in its place would send another car's logging table to this logger.
+    if (platform::hasEntry(path)) return path;
     return shared::carFilePath(folder, 1).string();
 }
 
-bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, shared::CarConfig& record) {
-    auto read = shared::readCarImage(FindCarFile(store, serial));
-    if (!read) return false;
+platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
+                                shared::CarConfig& record) {
+    const std::string path = FindCarFile(store, serial);
+    auto bytes = platform::readFileAt(path, 0, shared::CarConfig::kSize, platform::ShortRead::Keep);
+    if (!bytes) return platform::FileState::failedRead(path, bytes.error());
+    if (bytes->size() < shared::CarConfig::kSize)
+        return platform::FileState::unusable(path, "it holds " + std::to_string(bytes->size()) + " of the " +
+                                                       std::to_string(shared::CarConfig::kSize) +
+                                                       " bytes of a car file");
+    // A record whose tables cannot be laid out (garbage, a foreign file) is no car file to send.
+    auto read = shared::CarConfig::fromBytes(*bytes);
+    if (auto check = shared::checkCarConfig(read.value()); !check)
+        return platform::FileState::unusable(path, "it is no car file: " + check.message());
     record = read.value();
-    return true;
+    return platform::FileState::read(path, *bytes);
 }
 
-bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                  const shared::CarConfig& record) {
-    return static_cast<bool>(platform::writeFileAtomically(FindCarFile(store, serial), record.toBytes()));
+bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {
+    car.state = ReadCarFile(store, serial, car.record);
+    return car.state.isLoaded();
+}
+
+std::string carFileFault(const std::string& lead, const platform::FileState& state) {
+    if (state.isAbsent()) return lead + "\nThere is no car file " + state.path + ".";
+    return lead + "\n" + state.describe() + ".";
+}
+
+platform::Status WriteCarFile(CarFile& car, platform::WriteIntent intent) {
+    if (!car.state.isLoaded())
+        return platform::Status::fail(platform::ErrorCode::Refused, carFileFault("", car.state).substr(1));
+    if (auto may = platform::mayWriteOver(car.state, intent); !may) return may;
+    const auto bytes = car.record.toBytes();
+    if (auto written = platform::writeFileAtomically(car.state.path, bytes); !written) return written;
+    car.state.wrote(bytes);
+    return {};
 }
 
 }  // namespace logpull

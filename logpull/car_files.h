@@ -1,22 +1,44 @@
 #pragma once
 // The car file of a logger: the registration whose "Serial" holds the logger's serial
-// number names the car, else car 1; a car without a file falls back to car 1's file.
+// number names the car, else car 1. Only a car with nothing at all at its file's path falls
+// back to car 1's file; a file that is there but cannot be used (a link to nothing, a folder,
+// a FIFO, cut short) is that car's file all the same, named with the reason, and nothing is
+// sent to the logger or zeroed from it.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/core/file_state.h"
+#include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 
 namespace logpull {
 
+/// The car record of the logger on line and what reading its car file came to.
+struct CarFile {
+    shared::CarConfig record{};
+    /// Loaded (with the version read) only when the record holds the whole file.
+    platform::FileState state;
+};
+
 std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
-/// True only when all 16,384 bytes were read; the record is then replaced whole, and left
-/// as it was otherwise.
-bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, shared::CarConfig& record);
-/// Replaces the car file with the record's 16,384 bytes; the old file stays whole when
-/// writing fails.
-bool WriteCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                  const shared::CarConfig& record);
+
+/// Reads the car file of a serial number. Only when all 16,384 bytes were read is the record
+/// replaced whole and the state Loaded; otherwise the record is left as it was and the state
+/// says what is at the path (Absent or Unusable, with the reason).
+platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
+                                shared::CarConfig& record);
+/// As above into a car file's record and state.
+bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car);
+
+/// The lines that say why a car file could not be read: a lead line, then the file and the
+/// reason.
+std::string carFileFault(const std::string& lead, const platform::FileState& state);
+
+/// Replaces the car file the record was read from with the record's 16,384 bytes, only over
+/// the version read unless the user confirmed the write (`intent`); the old file stays whole
+/// when writing fails. The state then records the version written.
+platform::Status WriteCarFile(CarFile& car, platform::WriteIntent intent);
 
 }  // namespace logpull

@@ -55,10 +55,9 @@ std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
 }
 
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
-                            const platform::SettingsStore& store, shared::CarConfig& carRecord,
-                            ChannelDefinitions& defs) {
-    if (!ReadCarFile(store, device.serialNumber(), carRecord)) {
-        prompts.message("Could not load calibration data");
+                            const platform::SettingsStore& store, CarFile& car, ChannelDefinitions& defs) {
+    if (!ReadCarFile(store, device.serialNumber(), car)) {
+        prompts.message(carFileFault("Could not load calibration data", car.state));
         return false;
     }
     const std::string setupFolder = settings::setupFolder(store);
@@ -94,7 +93,7 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
             continue;
         }
         for (std::size_t k = 0; k < kAnalogChannels; ++k) {
-            if (sameTag(record, carRecord.TagIds[k])) {
+            if (sameTag(record, car.record.TagIds[k])) {
                 defs.descriptors[k] = record;
                 terminateAndStrip(defs.descriptors[k]);
                 break;

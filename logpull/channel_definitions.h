@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "logpull/car_files.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/settings_store.h"
@@ -31,10 +32,9 @@ struct ChannelDefinitions {
     std::int16_t decimals(std::size_t id) const;
 };
 
-/// Reads the logger's car file into carRecord and the descriptor file of the setup folder.
+/// Reads the logger's car file into `car` and the descriptor file of the setup folder.
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
-                            const platform::SettingsStore& store, shared::CarConfig& carRecord,
-                            ChannelDefinitions& defs);
+                            const platform::SettingsStore& store, CarFile& car, ChannelDefinitions& defs);
 
 /// The engineering value of a 4-byte sample of a channel, by the car record's calibrations.
 double ConvertChannelValue(const shared::CarConfig& carRecord, std::uint32_t sample, std::uint32_t channelId);

@@ -136,8 +136,7 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
     return true;
 }
 
-bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
-                  shared::CarConfig& carRecord) {
+bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store, CarFile& car) {
     if (!device.onLine()) {
         prompts.message("LCU is off-line");
         return false;
@@ -145,11 +144,11 @@ bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsSt
     if (device.IsLogging() && !prompts.askYesNo("Logging in progress. Do you want to continue ?")) {
         return false;
     }
-    if (!ReadCarFile(store, device.serialNumber(), carRecord)) {
-        prompts.message("Could not read calibration file");
+    if (!ReadCarFile(store, device.serialNumber(), car)) {
+        prompts.message(carFileFault("Could not read calibration file", car.state));
         return false;
     }
-    if (!SendConfiguration(device, prompts, store, carRecord, false)) {
+    if (!SendConfiguration(device, prompts, store, car.record, false)) {
         return false;
     }
     prompts.message("LCU configuration successfully updated.", MessageIcon::Information);

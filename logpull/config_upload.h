@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "logpull/car_files.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/result.h"
@@ -30,8 +31,8 @@ void CarryOverLoggingState(shared::CarConfig& record, const shared::CarConfig& h
 bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
                        shared::CarConfig& record, bool afterDownload);
 
-/// The Send Config command: reads the logger's car file into `carRecord` and sends it.
-bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
-                  shared::CarConfig& carRecord);
+/// The Send Config command: reads the logger's car file into `car` and sends it; a car file
+/// that cannot be read is named with the reason and nothing is sent.
+bool OnSendConfig(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store, CarFile& car);
 
 }  // namespace logpull

@@ -128,7 +128,7 @@ bool writeSampleBlock(DataFileWriter& file, const shared::CarConfig& header, std
 }  // namespace
 
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, shared::CarConfig& carRecord, std::string& dataFilePath,
+                    platform::SettingsStore& store, CarFile& car, std::string& dataFilePath,
                     const DownloadOptions& options) {
     if (!device.onLine()) {
         prompts.message("LCU is off-line");
@@ -233,12 +233,13 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         (void)store.saveString(settings::kDownload, settings::kNew, "TRUE");
     }
 
-    if (!ReadCarFile(store, header.LoggerSerial, carRecord)) {
-        prompts.message("Error while resetting LCU.\nCould not read calibration file.");
+    if (!ReadCarFile(store, header.LoggerSerial, car)) {
+        prompts.message(
+            carFileFault("Error while resetting LCU.\nCould not read calibration file.", car.state));
         return true;
     }
     if (store.getInt(settings::kSettings, settings::kPreserveBuffer, 0) == 0 &&
-        !SendConfiguration(device, prompts, store, carRecord, true)) {
+        !SendConfiguration(device, prompts, store, car.record, true)) {
         prompts.message(withSystemText("Error while resetting LCU", device));
     }
     return true;

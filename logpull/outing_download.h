@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "logpull/car_files.h"
 #include "logpull/usb_device.h"
 #include "logpull/user_prompts.h"
 #include "platform/core/number_rules.h"
@@ -56,10 +57,10 @@ platform::Status CheckRegions(const shared::CarConfig& header);
 /// The byte length of entry k's sample block (the whole region when the regions wrapped).
 std::uint32_t sampleBlockLength(const shared::CarConfig& header, std::size_t k);
 
-/// The Download command. `carRecord` receives the logger's car file after the download;
-/// `dataFilePath` the path of the new file.
+/// The Download command. `car` receives the logger's car file after the download (the reset
+/// is not sent when it cannot be read); `dataFilePath` the path of the new file.
 bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& progress,
-                    platform::SettingsStore& store, shared::CarConfig& carRecord, std::string& dataFilePath,
+                    platform::SettingsStore& store, CarFile& car, std::string& dataFilePath,
                     const DownloadOptions& options = {});
 
 }  // namespace logpull

@@ -66,6 +66,40 @@ void visitWorkspace(Io& io, W& ws) {
     }
 }
 
+std::string noWorkspace(const std::string& what) { return "the file is no monitor workspace (" + what + ")"; }
+
+template <std::size_t N>
+bool ends(const std::array<char, N>& text, std::size_t within) {
+    return std::find(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(within, N)), '\0') !=
+           text.begin() + static_cast<std::ptrdiff_t>(std::min(within, N));
+}
+
+// What a program that wrote the file always leaves in range; bytes of another kind of file
+// (or garbage) behind a version word of 1 or 2 break at least one of them.
+std::optional<std::string> bodyFault(const WorkspaceFile& ws) {
+    if (ws.mainPlacement.showCmd > kLastShowCommand)
+        return noWorkspace("the main window's show state reads " + std::to_string(ws.mainPlacement.showCmd));
+    for (std::size_t r = 0; r < ws.usableRecords(); ++r) {
+        const WindowRecord& rec = ws.windows[r];
+        const std::string window = "window " + std::to_string(r + 1);
+        if (rec.placement.showCmd > kLastShowCommand)
+            return noWorkspace(window + ": its show state reads " + std::to_string(rec.placement.showCmd));
+        if (rec.active > 1)
+            return noWorkspace(window + ": its active flag reads " + std::to_string(rec.active));
+        if (rec.channelCount > kMostWindowChannels)
+            return noWorkspace(window + ": it counts " + std::to_string(rec.channelCount) + " channels");
+        const std::size_t held = std::min<std::size_t>(rec.channelCount, kWorkspaceChannels);
+        for (std::size_t i = 0; i < held; ++i) {
+            if (rec.channels[i] > kLastChannelId)
+                return noWorkspace(window + ": channel id " + std::to_string(rec.channels[i]));
+        }
+        if (!ends(rec.name, kMaxWindowName + 1)) return noWorkspace(window + ": its name does not end");
+        if (ws.version > 1 && !ends(rec.font.faceName, rec.font.faceName.size()))
+            return noWorkspace(window + ": its font name does not end");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> WorkspaceFile::toBytes() const {
@@ -94,7 +128,9 @@ std::optional<std::string> workspaceFault(std::span<const std::uint8_t> bytes) {
     const std::uint32_t version = platform::ByteReader(bytes).u32();
     if (version < 1 || version > 2)
         return "the file is no monitor workspace (its format version reads " + std::to_string(version) + ")";
-    return std::nullopt;
+    WorkspaceFile ws;
+    ws.readOver(bytes);
+    return bodyFault(ws);
 }
 
 std::size_t WorkspaceFile::usableRecords() const {

@@ -76,9 +76,15 @@ struct WorkspaceFile {
     bool operator==(const WorkspaceFile&) const = default;
 };
 
+inline constexpr std::uint32_t kMostWindowChannels = 1024;
+inline constexpr std::uint16_t kLastChannelId = 1023;
+/// The highest show command of a window placement (the Windows SW_ values run 0..11).
+inline constexpr std::uint32_t kLastShowCommand = 11;
+
 /// Why the bytes read from the start of a file (at most a workspace's size) are no workspace:
-/// none, fewer than a workspace holds, or a format version this program never wrote.
-/// Nothing when they are one.
+/// none, fewer than a workspace holds, a format version this program never wrote, or a body
+/// that no program wrote (a show state, active flag, channel count or channel id out of its
+/// range, a window name or font face that does not end). Nothing when they are one.
 std::optional<std::string> workspaceFault(std::span<const std::uint8_t> bytes);
 
 /// A window name cut to the 79 characters the record keeps.

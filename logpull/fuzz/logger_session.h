@@ -82,7 +82,7 @@ inline void runSession(std::unique_ptr<platform::usb::UsbLink> link, platform::S
 
     device.Poll();
     SilentProgress progress;
-    shared::CarConfig carRecord{};
+    logpull::CarFile carRecord;
     std::string dataFile;
     logpull::DownloadOptions options;
     options.regionPauseMs = 0;

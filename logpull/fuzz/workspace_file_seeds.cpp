@@ -1,6 +1,9 @@
 // Seeds of the workspace target: a file with two monitor windows, the same cut short, an empty
-// file, one of a format version never written, and one whose window count and channel count lie
-// outside their ranges.
+// file, one of a format version never written, one whose window count and channel count lie
+// outside their ranges, and a version word of 2 before a body that is no workspace (once taken
+// and written back at close).
+#include <random>
+#include <vector>
 #include <string>
 
 #include "logpull/workspace_file.h"
@@ -33,6 +36,16 @@ void writeSeeds(SeedCorpus& corpus) {
     workspace.windows[0].channelCount = 100000;
     workspace.windows[1].name.fill('A');
     corpus.add("counts-out-of-range.wsp", workspace.toBytes());
+
+    std::vector<std::uint8_t> random(logpull::kWorkspaceSize);
+    std::mt19937 generator(2);
+    for (auto& b : random) b = static_cast<std::uint8_t>(generator());
+    random[0] = 2;
+    random[1] = random[2] = random[3] = 0;
+    corpus.add("version-2-random-body.wsp", random);
+    random[37] = 1;  // one window record
+    random[38] = random[39] = random[40] = 0;
+    corpus.add("version-2-random-window.wsp", random);
 }
 
 }  // namespace fuzzing

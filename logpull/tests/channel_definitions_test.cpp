@@ -6,6 +6,7 @@
 
 #include "logpull/channel_definitions.h"
 #include "logpull/tests/engine_fixture.h"
+#include "shared/car_files.h"
 
 namespace logpull::test {
 namespace {
@@ -34,8 +35,9 @@ protected:
         for (const auto& r : records) out.write(reinterpret_cast<const char*>(r.data()), kDescriptorSize);
         out << std::string(trailing, 'x');
     }
-    bool load() { return LoadChannelDefinitions(*device, prompts, *store, car, defs); }
+    bool load() { return LoadChannelDefinitions(*device, prompts, *store, carFile, defs); }
 
+    CarFile carFile;
     shared::CarConfig car{};
     ChannelDefinitions defs;
 };
@@ -124,7 +126,8 @@ TEST_F(ChannelDefinitionsTest, HeaderOnlyFileGivesDefaultNamesAndMissingFilesFai
     EXPECT_EQ(prompts.messages.back(), "Could not open channel definition file");
     std::filesystem::remove(dir / "Setup" / "@LCU1.cal");
     EXPECT_FALSE(load());
-    EXPECT_EQ(prompts.messages.back(), "Could not load calibration data");
+    EXPECT_EQ(prompts.messages.back(), "Could not load calibration data\nThere is no car file " +
+                                           shared::carFilePath(dir / "Setup", 1).string() + ".");
     EXPECT_EQ(defs.generation, 1u);
 }
 

@@ -2,7 +2,10 @@
 
 #include "logpull/config_upload.h"
 #include "logpull/tests/engine_fixture.h"
+#include "shared/car_files.h"
 #include "platform/core/byte_io.h"
+#include "tools/testsupport/case_table.h"
+#include "tools/testsupport/file_forms.h"
 
 namespace logpull::test {
 namespace {
@@ -203,9 +206,9 @@ TEST_F(SendConfigurationTest, SendConfigCommandReadsTheRegisteredCarFile) {
     shared::CarConfig car{};
     setTable(car, {{0, 2}});
     writeCarFile(3, car);
-    shared::CarConfig app{};
+    CarFile app;
     ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app));
-    EXPECT_EQ(app.LoggingTableCount, 1);
+    EXPECT_EQ(app.record.LoggingTableCount, 1);
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.messages.back(), "LCU configuration successfully updated.");
 
@@ -213,7 +216,59 @@ TEST_F(SendConfigurationTest, SendConfigCommandReadsTheRegisteredCarFile) {
     std::filesystem::remove(dir / "Setup" / "@LCU3.cal");
     prompts.messages.clear();
     EXPECT_FALSE(OnSendConfig(*device, prompts, *store, app));
-    EXPECT_EQ(prompts.messages, std::vector<std::string>{"Could not read calibration file"});
+    EXPECT_EQ(prompts.messages,
+              std::vector<std::string>{"Could not read calibration file\nThere is no car file " +
+                                       shared::carFilePath(dir / "Setup", 1).string() + "."});
+}
+
+bool sentAConfiguration(const loggersim::Logger& logger) {
+    for (const auto& r : logger.requests())
+        if (r.request == 'F' && r.value == 0x8040) return true;
+    return false;
+}
+
+// Only a car with nothing at its file's path falls back to car 1's file; a file that is there
+// but cannot be used is named with the reason, and car 1's logging table never reaches this
+// car's logger.
+TEST_F(SendConfigurationTest, OnlyAnAbsentCarFileFallsBackToCarOne) {
+    registerSerial(3, 1234);
+    shared::CarConfig carOne{};
+    setTable(carOne, {{0, 2}, {0, 2}});
+    writeCarFile(1, carOne);
+    shared::CarConfig carThree{};
+    setTable(carThree, {{3, 2}});
+    const auto good = carThree.toBytes();
+    const std::filesystem::path path = shared::carFilePath(dir / "Setup", 3);
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        if (auto why = test_support::makeFileForm(path, form.form, good)) {
+            test_support::saySkippedCase(form.name, *why);
+            continue;
+        }
+        const auto before = test_support::snapshotFolder(dir / "Setup");
+        prompts.messages.clear();
+        logger.clearRequests();
+        CarFile app;
+        app.record = carOne;
+        EXPECT_FALSE(OnSendConfig(*device, prompts, *store, app));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const std::string& said = prompts.messages[0];
+        EXPECT_TRUE(said.starts_with("Could not read calibration file\nThe file " + path.string() +
+                                     " cannot be used: "))
+            << said;
+        EXPECT_FALSE(sentAConfiguration(logger));
+        EXPECT_EQ(app.record.toBytes(), carOne.toBytes());
+        EXPECT_FALSE(store->find(settings::kChannelData, settings::kConfigStamp).has_value());
+        EXPECT_EQ(test_support::snapshotFolder(dir / "Setup"), before);
+    }
+
+    // Nothing at all at car 3's path: car 1's file is taken.
+    ASSERT_FALSE(test_support::makeFileForm(path, test_support::FileForm::Missing, good));
+    prompts.messages.clear();
+    CarFile app;
+    ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app)) << prompts.messages.at(0);
+    EXPECT_EQ(app.record.LoggingTableCount, 2);
+    EXPECT_EQ(logger.headerCopy().LoggingTableCount, 2);
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 
 #include <iostream>
+#include <random>
+
+#include <sys/stat.h>
 
 #include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
@@ -16,8 +20,10 @@
 #include "logpull/ui/dialogs.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/settings_rows.h"
 
 namespace logpull::ui {
 namespace {
@@ -99,22 +105,292 @@ TEST_F(MainFrameTest, PasswordEntryIsNotKeptForTheNextCommand) {
     EXPECT_TRUE(messages.requests().empty());
 }
 
-TEST_F(MainFrameTest, SaveAsReplacesAnExistingWorkspaceWithoutAsking) {
+// The install folder of the program while it lives.
+class ScopedInstallFolder {
+public:
+    explicit ScopedInstallFolder(const fs::path& folder) : m_saved(qgetenv("QUORVANE_HOME")) {
+        qputenv("QUORVANE_HOME", QByteArray::fromStdString(folder.string()));
+    }
+    ~ScopedInstallFolder() { qputenv("QUORVANE_HOME", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+// A save over a file that is not the version this run read (one it never read, one it found
+// unusable) replaces it only through the one box that names the file: No keeps the file and the
+// save dialog open, Yes replaces it.
+TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
+    const ScopedInstallFolder home(dir);
+    WorkspaceFile older;
+    older.recordCount = 1;
+    older.windows[0].name = storedWindowName("Older");
+    const auto olderBytes = older.toBytes();
+    struct Case {
+        const char* name;
+        const char* file;
+        bool readAtStart;       // "Monitor" names the file and the start reads it
+        bool unusable;          // garbage instead of a workspace
+        bool exitWithoutAName;  // File > Exit, no workspace named: the dialog offers the file
+    };
+    const Case cases[] = {
+        {"Save As over a workspace never read", "Pit.nsb", false, false, false},
+        {"Save As over the unusable workspace read at start", "Pit.nsb", true, true, false},
+        {"Exit in a run that knows no workspace, over the user's Settings.nsb", "Settings.nsb", false, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::Yes ? ", Yes" : ", No"));
+            const fs::path path = dir / c.file;
+            std::vector<std::uint8_t> before = olderBytes;
+            if (c.unusable) {
+                ASSERT_FALSE(test_support::makeFileForm(path, test_support::FileForm::Garbage, olderBytes));
+                before = *platform::readFile(path.string());
+            } else {
+                test_support::restoreFile(path, olderBytes);
+            }
+            ASSERT_TRUE(
+                app->settings().saveString(s::kSettings, s::kMonitor, c.readAtStart ? path.string() : ""));
+            frame.reset();
+            app->clearWorkspace();
+            frame = std::make_unique<CMainFrame>(*app);
+            frame->start();
+            frame->openMonitor()->setWindowName("Brakes");
+            const std::size_t earlier = messages.requests().size();
+            QString offered;
+            bool stayedOpen = false;
+            withNextDialog([&](QDialog* dialog) {
+                auto* chooser = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(chooser, nullptr);
+                offered = chooser->selectedFiles().value(0);
+                if (!c.exitWithoutAName) chooser->selectFile(QString::fromStdString(path.string()));
+                messages.queueAnswer(answer);
+                dialog->accept();
+                stayedOpen = dialog->isVisible();
+                if (stayedOpen) dialog->reject();
+            });
+            if (c.exitWithoutAName) {
+                menuAction(*frame, "E&xit")->trigger();
+                EXPECT_EQ(offered.toStdString(), path.string());
+            } else {
+                frame->OnSaveWorkspaceAs();
+            }
+            ASSERT_GT(messages.requests().size(), earlier);
+            const auto& asked = messages.requests().back();
+            EXPECT_EQ(asked.title, "Save Settings");
+            EXPECT_TRUE(asked.text.contains(QString::fromStdString(path.string())))
+                << asked.text.toStdString();
+            const auto now = *platform::readFile(path.string());
+            if (answer == platform::ui::Answer::No) {
+                EXPECT_TRUE(stayedOpen);
+                EXPECT_EQ(now, before);
+            } else {
+                EXPECT_FALSE(stayedOpen);
+                ASSERT_EQ(now.size(), kWorkspaceSize);
+                WorkspaceFile saved;
+                saved.readOver(now);
+                EXPECT_EQ(windowName(saved.windows[0].name), "Brakes");
+            }
+        }
+    }
+}
+
+// A version word of 2 before a body no program wrote is said once at start, names the file, opens
+// no window, and the close keeps the file as it is.
+TEST_F(MainFrameTest, AWorkspaceWhoseBodyIsNoWorkspaceIsSaidOnceAndKept) {
     const fs::path path = dir / "Pit.nsb";
-    std::ofstream(path) << "an older workspace";
-    bool confirms = true;
-    withNextDialog([&confirms, &path](QDialog* dialog) {
-        auto* chooser = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_NE(chooser, nullptr);
-        confirms = !chooser->testOption(QFileDialog::DontConfirmOverwrite);
-        if (confirms) return dialog->reject();  // a question box would wait here
-        chooser->selectFile(QString::fromStdString(path.string()));
-        dialog->accept();
-    });
-    frame->OnSaveWorkspaceAs();
-    EXPECT_FALSE(confirms);
-    EXPECT_EQ(fs::file_size(path), kWorkspaceSize);
-    EXPECT_TRUE(frame->windowTitle().endsWith(" - Pit.nsb"));
+    std::vector<std::uint8_t> bytes(kWorkspaceSize);
+    std::mt19937 generator(11);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(generator());
+    bytes[0] = 2;
+    bytes[1] = bytes[2] = bytes[3] = 0;
+    test_support::restoreFile(path, bytes);
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    const std::string said = messages.requests()[0].text.toStdString();
+    EXPECT_TRUE(said.starts_with("Failed to read settings file.\n" + path.string() +
+                                 ": the file is no monitor workspace ("))
+        << said;
+    EXPECT_TRUE(frame->childFrames().empty());
+    frame->close();
+    EXPECT_EQ(*platform::readFile(path.string()), bytes);
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+// A workspace file with more behind the workspace is restored, said once as read in part, and
+// the close keeps the whole of it.
+TEST_F(MainFrameTest, AWorkspaceFileHoldingMoreIsSaidAndKeptWhole) {
+    const fs::path path = dir / "Pit.nsb";
+    WorkspaceFile ws;
+    ws.recordCount = 1;
+    ws.windows[0].name = storedWindowName("Engine");
+    auto bytes = ws.toBytes();
+    bytes.insert(bytes.end(), 100, 0x5A);
+    test_support::restoreFile(path, bytes);
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "The file " + path.string() + " holds more than was read: 100 bytes behind the workspace");
+    ASSERT_EQ(frame->childFrames().size(), 1u);
+    frame->openMonitor();
+    frame->close();
+    EXPECT_EQ(*platform::readFile(path.string()), bytes);
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+// The close writes the workspace only over the version it read: a file another program saved
+// meanwhile stands, and a Save asks first.
+TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
+    const fs::path path = dir / "Pit.nsb";
+    WorkspaceFile ours;
+    ours.recordCount = 1;
+    ours.windows[0].name = storedWindowName("Engine");
+    test_support::restoreFile(path, ours.toBytes());
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    ASSERT_TRUE(messages.requests().empty());
+    frame->openMonitor()->setWindowName("Brakes");
+    WorkspaceFile theirs = ours;
+    theirs.windows[0].name = storedWindowName("Theirs");
+    const auto theirBytes = theirs.toBytes();
+    test_support::saveMeanwhile(path, theirBytes);
+
+    messages.queueAnswer(platform::ui::Answer::No);
+    frame->OnSaveWorkspace();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string())));
+    EXPECT_EQ(*platform::readFile(path.string()), theirBytes);
+    frame->close();
+    EXPECT_EQ(*platform::readFile(path.string()), theirBytes) << "the close wrote over the file";
+    EXPECT_EQ(messages.requests().size(), 1u);
+}
+
+// The stored place (or the default one) is where the frame goes, caption and all: the frame lies
+// on the screen's available area, and a place on it comes back unchanged at the next close.
+TEST_F(MainFrameTest, TheFrameOpensWithItsCaptionOnTheScreen) {
+    struct Case {
+        const char* name;
+        std::optional<QRect> stored;  // Left, Top, Right - Left, Bottom - Top
+        std::optional<QPoint> frameAt;
+    };
+    const Case cases[] = {
+        {"the default place", std::nullopt, QPoint(0, 0)},
+        {"a place on the screen", QRect(100, 80, 400, 300), QPoint(100, 80)},
+        {"above and left of the screen", QRect(-300, -200, 400, 300), std::nullopt},
+        {"past the screen's far corner", QRect(5000, 4000, 400, 300), std::nullopt},
+        {"larger than the screen", QRect(0, 0, 5000, 4000), QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        for (const char* name : {"Left", "Top", "Right", "Bottom", "showCmd"})
+            ASSERT_TRUE(app->settings().deleteValue(s::kSettings, name));
+        if (c.stored) {
+            const QRect r = *c.stored;
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Left", r.left()));
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Top", r.top()));
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Right", r.left() + r.width()));
+            ASSERT_TRUE(app->settings().saveInt(s::kSettings, "Bottom", r.top() + r.height()));
+        }
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        const QRect available = frame->screen()->availableGeometry();
+        const QRect outer = frame->frameGeometry();
+        EXPECT_TRUE(available.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        if (c.frameAt) {
+            EXPECT_EQ(outer.topLeft(), *c.frameAt);
+        }
+        if (c.name == std::string("a place on the screen")) {
+            withNextDialog([](QDialog* dialog) { dialog->reject(); });  // no workspace saved
+            frame->close();
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Left", 0), 100);
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Top", 0), 80);
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Right", 0), 500);
+            EXPECT_EQ(app->settings().getInt(s::kSettings, "Bottom", 0), 380);
+        }
+    }
+}
+
+TEST(OnScreenFrame, MovesAndCutsAFrameIntoTheAvailableArea) {
+    const QRect area(0, 30, 1024, 738);  // a panel above
+    EXPECT_EQ(onScreenFrame(QRect(0, 0, 600, 600), area), QRect(0, 30, 600, 600));
+    EXPECT_EQ(onScreenFrame(QRect(900, 700, 600, 600), area), QRect(424, 168, 600, 600));
+    EXPECT_EQ(onScreenFrame(QRect(-50, 100, 2000, 100), area), QRect(0, 100, 1024, 100));
+    EXPECT_EQ(onScreenFrame(QRect(10, 40, 100, 100), area), QRect(10, 40, 100, 100));
+}
+
+// The file's identity as written: a write through a new file and a rename changes it.
+std::pair<ino_t, std::int64_t> writtenAs(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {0, 0};
+    return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Every editor of the program, left with OK (or closed) without a change, writes no file and no
+// settings row: not the car file, not the workspace, not the zero notice.
+TEST_F(MainFrameTest, EditorsLeftWithNothingChangedWriteNothing) {
+    const fs::path workspace = dir / "Pit.nsb";
+    frame->start();
+    CMonitorView* first = onLineMonitor({3});
+    qobject_cast<CChildFrame*>(first->parentWidget())->setWindowName("Engine");
+    ASSERT_TRUE(app->WriteSettingsFile(QString::fromStdString(workspace.string())));
+
+    // Accepts the next modal dialog as it opened.
+    const auto acceptNext = [] { withNextDialog([](QDialog* dialog) { dialog->accept(); }); };
+    struct Case {
+        const char* name;
+        std::function<void(CMonitorView&)> act;
+    };
+    const Case cases[] = {
+        {"Window Name",
+         [&](CMonitorView& view) {
+             acceptNext();
+             qobject_cast<CChildFrame*>(view.parentWidget())->OnWindowName();
+         }},
+        {"Edit Channels",
+         [&](CMonitorView& view) {
+             acceptNext();
+             view.OnEditChannels();
+         }},
+        {"Set Font",
+         [&](CMonitorView& view) {
+             acceptNext();
+             view.OnSetFont();
+         }},
+        {"Zero All Channels to the value shown",
+         [&](CMonitorView& view) {
+             answerDialog(view.topLevelItem(0)->text(2), true);
+             view.OnZeroAllChannels();
+         }},
+        {"File Save", [&](CMonitorView&) { frame->OnSaveWorkspace(); }},
+        {"Exit", [&](CMonitorView&) { frame->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.reset();
+        app->clearWorkspace();
+        frame = std::make_unique<CMainFrame>(*app);
+        frame->start();
+        frame->onTimer();
+        frame->onTimer();
+        ASSERT_EQ(frame->childFrames().size(), 1u);
+        auto* view = qobject_cast<CMonitorView*>(frame->childFrames()[0]->view());
+        view->refresh();
+        ASSERT_FALSE(view->topLevelItem(0)->text(2).isEmpty());
+        const std::size_t earlier = messages.requests().size();
+        const auto setup = test_support::snapshotFolder(dir / "Setup");
+        const auto saved = writtenAs(workspace);
+        const auto rows = test_support::settingsRows((dir / "settings.db").string());
+        c.act(*view);
+        EXPECT_EQ(test_support::snapshotFolder(dir / "Setup"), setup);
+        EXPECT_EQ(writtenAs(workspace), saved) << "the workspace was written";
+        EXPECT_EQ(test_support::settingsRows((dir / "settings.db").string()), rows);
+        EXPECT_EQ(messages.requests().size(), earlier);
+    }
 }
 
 TEST_F(MainFrameTest, ArrangeIconsMovesOnlyMinimisedWindows) {
@@ -319,9 +595,62 @@ TEST_F(MainFrameTest, ZeroingBeforeAnyValueWasReadIsRefused) {
     // After a refresh has shown a value, zeroing writes the car file and then raises the flag.
     logger.setLiveValue(3, 100);
     view->refresh();
-    answerDialog("0.0", true);
+    answerDialog("5.0", true);
     view->OnZeroAllChannels();
     EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "TRUE");
+}
+
+// Refresh Calibration over a car file cut short names the file and what is wrong with it.
+TEST_F(MainFrameTest, RefreshCalibrationNamesACarFileCutShort) {
+    frame->onTimer();
+    const fs::path carOne = shared::carFilePath(dir / "Setup", 1);
+    ASSERT_FALSE(
+        test_support::makeFileForm(carOne, test_support::FileForm::CutShort, shared::CarConfig{}.toBytes()));
+    menuAction(*frame, "Refresh &Calibration")->trigger();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Could not load calibration data\nThe file " + carOne.string() +
+                  " cannot be used: it holds 8192 of the 16384 bytes of a car file.");
+}
+
+// A logger whose car's file is there but cannot be used is not zeroed against car 1's file: the
+// file is named with the reason, and no car file, notice or configuration is written.
+TEST_F(MainFrameTest, ZeroingALoggerWhoseCarFileCannotBeUsedIsRefused) {
+    ASSERT_TRUE(app->settings().saveString(s::registrationSection(3), "Serial", "1234"));
+    const fs::path carThree = shared::carFilePath(dir / "Setup", 3);
+    logger.setLiveValue(3, 100);
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        if (auto why = test_support::makeFileForm(carThree, form.form, shared::CarConfig{}.toBytes())) {
+            test_support::saySkippedCase(form.name, *why);
+            continue;
+        }
+        frame.reset();
+        frame = std::make_unique<CMainFrame>(*app);
+        const std::size_t earlier = messages.requests().size();
+        CMonitorView* view = onLineMonitor({3});
+        ASSERT_EQ(messages.requests().size(), earlier + 1);
+        const QString path = QString::fromStdString(carThree.string());
+        EXPECT_TRUE(messages.requests().back().text.startsWith("Could not load calibration data\nThe file " +
+                                                               path + " cannot be used: "))
+            << messages.requests().back().text.toStdString();
+        view->refresh();
+        const auto before = test_support::snapshotFolder(dir / "Setup");
+        logger.clearRequests();
+        view->selectAll();
+        // Were the zero dialog to open, this answers it; it goes with the view otherwise.
+        QTimer::singleShot(0, view, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        });
+        EXPECT_EQ(view->ZeroSelectedChannels(), 1);
+        ASSERT_EQ(messages.requests().size(), earlier + 2);
+        EXPECT_TRUE(messages.requests().back().text.startsWith("Could not write calibration file\nThe file " +
+                                                               path + " cannot be used: "))
+            << messages.requests().back().text.toStdString();
+        EXPECT_EQ(test_support::snapshotFolder(dir / "Setup"), before);
+        EXPECT_FALSE(app->settings().find(s::kChannelData, s::kZeroFlag).has_value());
+        for (const auto& r : logger.requests()) EXPECT_FALSE(r.request == 'F' && r.value == 0x8040);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "logpull/maintenance.h"
 #include "logpull/outing_download.h"
 #include "logpull/tests/engine_fixture.h"
+#include "shared/car_files.h"
+#include "tools/testsupport/case_table.h"
+#include "tools/testsupport/file_forms.h"
 
 namespace logpull::test {
 namespace {
@@ -183,7 +186,7 @@ protected:
 
     std::vector<std::vector<std::uint8_t>> logged;
     FakeProgress progress;
-    shared::CarConfig carRecord{};
+    CarFile carRecord;
     std::string path;
 };
 
@@ -215,6 +218,35 @@ TEST_F(DownloadTest, WritesHeaderAndBlocksInTableOrderAndResetsTheLogger) {
     EXPECT_EQ(after.LoggedTime, 0);
     EXPECT_EQ(after.LapNumber, 1);  // beacon count 1 carried into the lap base
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The reset after a download sends only this car's own car file: a file that is there but
+// cannot be used is named with the reason and the logger keeps its data; car 1's table never
+// goes to it.
+TEST_F(DownloadTest, AnUnusableCarFileStopsTheResetAndIsNamed) {
+    registerSerial(1, 1);
+    registerSerial(3, 1234);
+    shared::CarConfig carThree{};
+    setTable(carThree, {{3, 2}, {6, 4}, {9, 2}});
+    const std::filesystem::path carPath = shared::carFilePath(dir / "Setup", 3);
+    for (const auto& form : test_support::unusableFileForms()) {
+        SCOPED_TRACE(form.name);
+        if (auto why = test_support::makeFileForm(carPath, form.form, carThree.toBytes())) {
+            test_support::saySkippedCase(form.name, *why);
+            continue;
+        }
+        prompts.messages.clear();
+        ASSERT_TRUE(download());
+        EXPECT_EQ(store->getString(settings::kDownload, settings::kFile), path);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const std::string& said = prompts.messages[0];
+        EXPECT_TRUE(
+            said.starts_with("Error while resetting LCU.\nCould not read calibration file.\nThe file " +
+                             carPath.string() + " cannot be used: "))
+            << said;
+        EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);
+        EXPECT_FALSE(store->find(settings::kChannelData, settings::kConfigStamp).has_value());
+    }
 }
 
 // A data folder shared by a team's accounts: a downloaded file is readable as any new file is.

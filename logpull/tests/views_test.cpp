@@ -239,16 +239,25 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
     ASSERT_FALSE(messages.requests().empty());
     EXPECT_EQ(messages.requests().back().text, "LCU configuration successfully updated.");
 
-    // A car file that cannot be written raises no notice and sends nothing.
+    // A car file that is no longer what was read is replaced only once the user says so; one
+    // that cannot be written raises no notice and sends nothing.
     ASSERT_TRUE(app->settings().saveString(s::kChannelData, s::kZeroFlag, "FALSE"));
     fs::remove(carFile);
     fs::create_directory(carFile);
     logger.clearRequests();
-    answerDialog("0", true);
-    view->OnZeroAllChannels();
-    EXPECT_EQ(messages.requests().back().text, "Could not write calibration file");
-    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "FALSE");
-    EXPECT_TRUE(requestsOf('F').empty());
+    for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+        const std::size_t earlier = messages.requests().size();
+        messages.queueAnswer(answer);
+        answerDialog("0", true);
+        view->OnZeroAllChannels();
+        ASSERT_GT(messages.requests().size(), earlier);
+        EXPECT_TRUE(messages.requests()[earlier].text.contains(QString::fromStdString(carFile.string())));
+        EXPECT_EQ(messages.requests().size(), earlier + (answer == platform::ui::Answer::Yes ? 2 : 1));
+        EXPECT_TRUE(fs::is_directory(carFile));
+        EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "FALSE");
+        EXPECT_TRUE(requestsOf('F').empty());
+    }
+    EXPECT_TRUE(messages.requests().back().text.startsWith("Could not write calibration file\n"));
 }
 
 // The run command's monitor: on the sample install, against the sample car's logger playing

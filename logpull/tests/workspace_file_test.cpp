@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "logpull/workspace_file.h"
+#include <functional>
+#include <random>
+
 #include "platform/core/byte_io.h"
 
 namespace logpull {
@@ -69,6 +72,70 @@ TEST(WorkspaceFile, WindowNamesKeepAtMostSeventyNineCharacters) {
     const std::string long80(80, 'x');
     EXPECT_EQ(windowName(storedWindowName(long80)), std::string(79, 'x'));
     EXPECT_EQ(windowName(storedWindowName(std::string(79, 'y'))), std::string(79, 'y'));
+}
+
+// A version word of 1 or 2 before a body no program wrote is no workspace: the program would
+// otherwise open 32 windows of garbage and write them over the file at close.
+TEST(WorkspaceFile, ABodyNoProgramWroteIsNoWorkspace) {
+    WorkspaceFile good;
+    good.recordCount = 2;
+    good.windows[0].name = storedWindowName("Engine");
+    good.windows[0].channelCount = 2;
+    good.windows[0].channels = {3, 1023};
+    good.windows[1].active = 1;
+    good.windows[1].channelCount = 1024;  // more than a record keeps: only 512 are read
+    good.windows[1].name = storedWindowName(std::string(79, 'n'));
+    good.windows[1].font.faceName.fill('F');
+    good.windows[1].font.faceName.back() = 0;
+    good.windows[2].active = 9;  // past the count: reserved
+    EXPECT_EQ(workspaceFault(good.toBytes()), std::nullopt);
+    good.version = 1;
+    EXPECT_EQ(workspaceFault(good.toBytes()), std::nullopt);
+
+    std::vector<std::uint8_t> random(kWorkspaceSize);
+    std::mt19937 generator(7);
+    for (auto& b : random) b = static_cast<std::uint8_t>(generator());
+    random[0] = 2;
+    random[1] = random[2] = random[3] = 0;
+
+    struct Case {
+        const char* name;
+        std::function<void(WorkspaceFile&)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"main window show state", [](WorkspaceFile& ws) { ws.mainPlacement.showCmd = 12; },
+         "the main window's show state reads 12"},
+        {"window show state", [](WorkspaceFile& ws) { ws.windows[1].placement.showCmd = 0x10000; },
+         "window 2: its show state reads 65536"},
+        {"active flag", [](WorkspaceFile& ws) { ws.windows[0].active = 2; },
+         "window 1: its active flag reads 2"},
+        {"channel count", [](WorkspaceFile& ws) { ws.windows[1].channelCount = 1025; },
+         "window 2: it counts 1025 channels"},
+        {"channel id", [](WorkspaceFile& ws) { ws.windows[0].channels[1] = 1024; },
+         "window 1: channel id 1024"},
+        {"window name", [](WorkspaceFile& ws) { ws.windows[0].name.fill('x'); },
+         "window 1: its name does not end"},
+        {"window name past 79 characters",
+         [](WorkspaceFile& ws) {
+             ws.windows[0].name.fill(0);
+             std::fill_n(ws.windows[0].name.begin(), 80, 'x');
+         },
+         "window 1: its name does not end"},
+        {"font face", [](WorkspaceFile& ws) { ws.windows[1].font.faceName.fill('F'); },
+         "window 2: its font name does not end"},
+        {"random body", [&random](WorkspaceFile& ws) { ws.readOver(random); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkspaceFile ws = good;
+        ws.version = 2;
+        c.damage(ws);
+        const auto fault = workspaceFault(ws.toBytes());
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_TRUE(fault->starts_with("the file is no monitor workspace (")) << *fault;
+        EXPECT_NE(fault->find(c.said), std::string::npos) << *fault;
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ void CLogpullApp::togglePreserveQmt() { toggleSetting(*m_store, s::kPreserveQmt,
 
 void CLogpullApp::DownloadOuting() {
     Progress progress(*this);
-    logpull::DownloadOuting(*m_device, m_prompts, progress, *m_store, m_carRecord, m_dataFilePath);
+    logpull::DownloadOuting(*m_device, m_prompts, progress, *m_store, m_carFile, m_dataFilePath);
 }
 
 void CLogpullApp::AutoDownload() {
@@ -94,14 +94,14 @@ void CLogpullApp::AutoDownload() {
 }
 
 bool CLogpullApp::LoadChannelDefinitions() {
-    return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carRecord, m_definitions);
+    return logpull::LoadChannelDefinitions(*m_device, m_prompts, *m_store, m_carFile, m_definitions);
 }
 
-void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carRecord); }
+void CLogpullApp::OnSendConfig() { logpull::OnSendConfig(*m_device, m_prompts, *m_store, m_carFile); }
 
 void CLogpullApp::RefreshCalibration() {
-    if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carRecord)) {
-        m_prompts.message("Could not load calibration data");
+    if (!ReadCarFile(*m_store, m_device->serialNumber(), m_carFile)) {
+        m_prompts.message(carFileFault("Could not load calibration data", m_carFile.state));
     }
 }
 
@@ -119,14 +119,61 @@ void CLogpullApp::clearWorkspace() {
     m_workspaceName.clear();
 }
 
-void CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent intent) {
-    const std::string file = path.toStdString();
-    if (file == m_workspaceState.path) {
-        if (auto kept = platform::mayWriteOver(m_workspaceState, intent); !kept) {
-            qCWarning(lcWorkspace) << kept.message().c_str();
-            return;
-        }
+namespace {
+
+/// What reading a workspace file came to: the state, the bytes of a usable one, and for one
+/// that cannot be used the message that says so.
+struct WorkspaceRead {
+    platform::FileState state;
+    std::vector<std::uint8_t> bytes;
+    std::string failure;
+    bool opened = false;
+};
+
+WorkspaceRead readWorkspace(const std::string& path) {
+    WorkspaceRead read;
+    std::uint64_t length = 0;
+    auto file = platform::openForReading(path, length);
+    if (!file) {
+        read.state = platform::FileState::failedRead(path, file.error());
+        read.failure = "Failed to open settings file\n" + file.message();
+        return read;
     }
+    read.opened = true;
+    auto bytes = platform::readFileAt(*file, path, 0, kWorkspaceSize, platform::ShortRead::Keep);
+    if (!bytes) {
+        read.state = platform::FileState::unusable(path, bytes.message());
+        read.failure = "Failed to read settings file.\n" + bytes.message();
+        return read;
+    }
+    if (auto fault = workspaceFault(*bytes)) {
+        read.state = platform::FileState::unusable(path, *fault);
+        read.failure = "Failed to read settings file.\n" + path + ": " + *fault;
+        return read;
+    }
+    read.state = platform::FileState::read(path, *bytes);
+    if (length > kWorkspaceSize)
+        read.state.keptOnlyPart(std::to_string(length - kWorkspaceSize) + " bytes behind the workspace");
+    read.bytes = std::move(*bytes);
+    return read;
+}
+
+}  // namespace
+
+platform::FileState CLogpullApp::workspaceFileState(const std::string& path) {
+    return readWorkspace(path).state;
+}
+
+platform::FileState CLogpullApp::workspaceStateOf(const QString& path) const {
+    const std::string file = path.toStdString();
+    // A file this run never read stands as "nothing was there": whatever is there now was not
+    // read, so only the user's answer lets a save replace it.
+    return file == m_workspaceState.path ? m_workspaceState : platform::FileState::absent(file);
+}
+
+bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent intent) {
+    const std::string file = path.toStdString();
+    platform::FileState state = workspaceStateOf(path);
     WorkspaceFile image = m_workspace;
     image.version = 2;
     image.mainPlacement = m_mainFrame->placement();
@@ -146,40 +193,44 @@ void CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
         rec.active = frame == m_mainFrame->activeChildFrame() ? 1 : 0;
     }
     image.recordCount = static_cast<std::uint32_t>(filled);
-    if (auto written = platform::writeFileAtomically(file, image.toBytes()); !written) {
-        m_prompts.message("Failed to open a file\n" + written.message());
-        return;
+    const std::vector<std::uint8_t> bytes = image.toBytes();
+    // The file holds this very workspace: nothing changed, nothing is written.
+    if (state.isLoaded() && !state.isPartial() && state.version &&
+        state.version->contentHash == platform::contentHashOf(bytes) &&
+        platform::changeSinceRead(state).empty())
+        return true;
+    if (auto kept = platform::mayWriteOver(state, intent); !kept) {
+        qCWarning(lcWorkspace) << kept.message().c_str();
+        return false;
     }
-    (void)m_store->saveString(s::kSettings, s::kMonitor, file);
+    if (auto written = platform::writeFileAtomically(file, bytes); !written) {
+        m_prompts.message("Failed to open a file\n" + written.message());
+        return false;
+    }
+    state.wrote(bytes);
+    m_workspaceState = state;
     m_workspace = image;
-    if (file == m_workspaceState.path) m_workspaceState = platform::FileState::loaded(file);
+    (void)m_store->saveString(s::kSettings, s::kMonitor, file);
+    return true;
 }
 
 void CLogpullApp::LoadSettingsFile(bool reportMissingFile) {
     // Only a missing file may pass unsaid at start; one that is there but cannot be used is
     // said, and kept from the workspace written at close.
     const std::string path = m_workspacePath.toStdString();
-    auto file = platform::openForReading(path);
-    if (!file) {
-        m_workspaceState = platform::FileState::failedRead(path, file.error());
-        if (reportMissingFile || m_workspaceState.isUnusable())
-            m_prompts.message("Failed to open settings file\n" + file.message());
+    WorkspaceRead read = readWorkspace(path);
+    m_workspaceState = read.state;
+    if (!read.opened) {
+        if (reportMissingFile || read.state.isUnusable()) m_prompts.message(read.failure);
         return;
     }
     m_mainFrame->setWindowTitle(programTitle() + " - " + m_workspaceName);
-    auto bytes = platform::readFileAt(*file, path, 0, kWorkspaceSize, platform::ShortRead::Keep);
-    if (!bytes) {
-        m_workspaceState = platform::FileState::unusable(path, bytes.message());
-        m_prompts.message("Failed to read settings file.\n" + bytes.message());
+    if (read.state.isUnusable()) {
+        m_prompts.message(read.failure);
         return;
     }
-    if (auto fault = workspaceFault(*bytes)) {
-        m_workspaceState = platform::FileState::unusable(path, *fault);
-        m_prompts.message("Failed to read settings file.\n" + path + ": " + *fault);
-        return;
-    }
-    m_workspaceState = platform::FileState::loaded(path);
-    m_workspace.readOver(*bytes);
+    if (read.state.isPartial()) m_prompts.message(read.state.describePartial());
+    m_workspace.readOver(read.bytes);
     m_mainFrame->setPlacement(m_workspace.mainPlacement);
     CChildFrame* activate = nullptr;
     for (std::size_t r = 0; r < m_workspace.usableRecords(); ++r) {

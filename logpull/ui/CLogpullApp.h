@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logpull/car_files.h"
 #include "logpull/channel_definitions.h"
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
@@ -38,7 +39,9 @@ public:
     platform::SettingsStore& settings() { return *m_store; }
     CUsbDevice& device() { return *m_device; }
     UserPrompts& prompts() { return m_prompts; }
-    shared::CarConfig& carRecord() { return m_carRecord; }
+    shared::CarConfig& carRecord() { return m_carFile.record; }
+    /// The car record of the logger on line with what reading its car file came to.
+    CarFile& carFile() { return m_carFile; }
     const ChannelDefinitions& definitions() const { return m_definitions; }
     const std::vector<std::uint32_t>& availableChannels() const { return m_available; }
     /// The monitor windows' channel class image of an image-list index.
@@ -75,13 +78,18 @@ public:
     const QString& workspaceName() const { return m_workspaceName; }
     void setWorkspace(const QString& path);
     void clearWorkspace();
-    /// Writes the workspace; a workspace file that was found unusable when it was read is
-    /// written over only by a write the user confirmed.
-    void WriteSettingsFile(const QString& path,
-                           platform::WriteIntent intent = platform::WriteIntent::Confirmed);
+    /// Writes the workspace of the open monitor windows, only over the version of the file
+    /// that was read unless the user confirmed replacing it (`intent`); a file that holds this
+    /// very workspace is not written again. False when nothing could be written.
+    bool WriteSettingsFile(const QString& path, platform::WriteIntent intent = platform::WriteIntent::Own);
     void LoadSettingsFile(bool reportMissingFile);
     /// What reading the workspace file came to (Absent before any read).
     const platform::FileState& workspaceState() const { return m_workspaceState; }
+    /// What a save over `path` goes over: the workspace file as it was read, or, for a file
+    /// this run never read, nothing.
+    platform::FileState workspaceStateOf(const QString& path) const;
+    /// The state of the workspace file at a path as the workspace reader finds it now.
+    static platform::FileState workspaceFileState(const std::string& path);
 
 private:
     class Progress;
@@ -90,7 +98,7 @@ private:
     std::unique_ptr<CUsbDevice> m_device;
     QtPrompts m_prompts;
     CMainFrame* m_mainFrame = nullptr;
-    shared::CarConfig m_carRecord{};
+    CarFile m_carFile;
     ChannelDefinitions m_definitions;
     std::vector<std::uint32_t> m_available;
     std::array<QIcon, kClassImages> m_classImages;

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -11,6 +14,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "logpull/lcu_config.h"
@@ -29,6 +34,7 @@
 #include "platform/core/number_rules.h"
 #include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/save_dialog.h"
 #include "platform/ui/unusable_file.h"
 #include "platform/ui/window_menu.h"
 
@@ -80,7 +86,7 @@ CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
     const int top = store.getInt(s::kSettings, "Top", 0);
     const int right = store.getInt(s::kSettings, "Right", 600);
     const int bottom = store.getInt(s::kSettings, "Bottom", 600);
-    if (right > left && bottom > top) setGeometry(left, top, right - left, bottom - top);
+    if (right > left && bottom > top) placeFrame(QRect(left, top, right - left, bottom - top));
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("mdiArea"));
@@ -117,6 +123,8 @@ void CMainFrame::start() {
         showMaximized();
     } else {
         show();
+        // Once the window has its frame, the frame too must fit on the screen.
+        placeFrame(QRect(frameGeometry().topLeft(), size()));
     }
     m_app.BuildAvailableChannels();
     const std::string monitor = store.getString(s::kSettings, s::kMonitor, "");
@@ -292,8 +300,69 @@ void CMainFrame::setMemoryViewOpen(bool open) {
     m_actions.setEnabled("readWriteData", m_unlocked && !open);
 }
 
-WindowPlacement CMainFrame::placement() const { return placementOf(*this); }
-void CMainFrame::setPlacement(const WindowPlacement& p) { applyPlacement(*this, p); }
+QRect onScreenFrame(QRect frame, const QRect& available) {
+    if (available.isEmpty()) return frame;
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(
+        std::clamp(frame.left(), available.left(), available.left() + available.width() - frame.width()));
+    frame.moveTop(
+        std::clamp(frame.top(), available.top(), available.top() + available.height() - frame.height()));
+    return frame;
+}
+
+namespace {
+
+// What the window manager's frame adds around the window (nothing before it has one).
+QMargins frameMarginsOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+}  // namespace
+
+void CMainFrame::placeFrame(const QRect& place) {
+    // The place is where the frame's top-left corner goes, with the size of the window inside
+    // it; the frame then lies inside the available area of the screen the corner is on (the
+    // primary one when none is), so that its caption can be reached and dragged.
+    const QMargins m = frameMarginsOf(*this);
+    const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+    QScreen* screen = QGuiApplication::screenAt(place.topLeft());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    QRect frame(place.topLeft(), place.size() + extra);
+    if (screen) frame = onScreenFrame(frame, screen->availableGeometry());
+    resize(frame.size() - extra);
+    move(frame.topLeft());
+}
+
+WindowPlacement CMainFrame::placement() const {
+    WindowPlacement p = placementOf(*this);
+    // The normal place: the frame's top-left corner and the size of the window inside it.
+    const QMargins m = frameMarginsOf(*this);
+    const int width = p.right - p.left;
+    const int height = p.bottom - p.top;
+    p.left -= m.left();
+    p.top -= m.top();
+    p.right = p.left + width;
+    p.bottom = p.top + height;
+    return p;
+}
+
+void CMainFrame::setPlacement(const WindowPlacement& p) {
+    if (p.right > p.left && p.bottom > p.top) {
+        if (isMaximized() || isMinimized()) showNormal();
+        placeFrame(QRect(p.left, p.top, p.right - p.left, p.bottom - p.top));
+    }
+    if (p.showCmd == 2) {
+        showMinimized();
+    } else if (p.showCmd == 3) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+}
 
 void CMainFrame::OnPassword() {
     auto& store = m_app.settings();
@@ -393,35 +462,68 @@ void CMainFrame::setWorkspaceTitle() {
     setWindowTitle(CLogpullApp::programTitle() + " - " + m_app.workspaceName());
 }
 
-bool CMainFrame::chooseSavePath() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Save Settings"),
-                                     QString::fromStdString(platform::installRoot()) + "/Settings.nsb",
-                                     QStringLiteral("Settings Files (*.nsb)"), nullptr,
-                                     QFileDialog::DontConfirmOverwrite);  // a workspace is replaced
-    if (path.isEmpty()) return false;
-    m_app.setWorkspace(path.endsWith(QStringLiteral(".nsb"), Qt::CaseInsensitive) ? path : path + ".nsb");
-    return true;
-}
+namespace {
 
-void CMainFrame::OnSaveWorkspace() {
-    if (m_app.workspaceName().isEmpty() && !chooseSavePath()) return;
-    platform::WriteIntent intent = platform::WriteIntent::Confirmed;
-    if (m_app.workspaceState().path == m_app.workspacePath().toStdString()) {
-        const auto asked = platform::ui::askToReplace(m_app.workspaceState(), QStringLiteral("the workspace"),
-                                                      "Save Settings");
-        if (!asked) return;
-        intent = *asked;
+// The save dialog of the workspace: an existing file of the chosen name is replaced only once
+// the one box that names it has been answered Yes; No keeps the dialog open for another name.
+class WorkspaceSaveDialog final : public platform::ui::SaveDialog {
+public:
+    using MayReplace = std::function<std::optional<platform::WriteIntent>(const QString& path)>;
+    WorkspaceSaveDialog(const platform::ui::SaveDialogSetup& setup, MayReplace mayReplace, QWidget* parent)
+        : SaveDialog(setup, parent), m_mayReplace(std::move(mayReplace)) {
+        setDefaultSuffix(QStringLiteral("nsb"));
     }
-    m_app.WriteSettingsFile(m_app.workspacePath(), intent);
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty() || files.first().isEmpty()) return;
+        if (QFileInfo(files.first()).isDir()) return QFileDialog::accept();  // opens the folder
+        m_intent = m_mayReplace(files.first());
+        if (!m_intent) return;
+        QFileDialog::accept();  // the question was asked above, once
+    }
+    std::optional<platform::WriteIntent> intent() const { return m_intent; }
+
+private:
+    MayReplace m_mayReplace;
+    std::optional<platform::WriteIntent> m_intent;
+};
+
+}  // namespace
+
+std::optional<platform::WriteIntent> CMainFrame::mayReplaceWorkspace(const QString& path) {
+    return platform::ui::askToReplace(m_app.workspaceStateOf(path),
+                                      QStringLiteral("the workspace of the open monitor windows"),
+                                      QStringLiteral("Save Settings"), &CLogpullApp::workspaceFileState);
+}
+
+std::optional<platform::WriteIntent> CMainFrame::chooseSavePath() {
+    const platform::ui::SaveDialogSetup setup{
+        QStringLiteral("Save Settings"), QStringLiteral("Settings Files (*.nsb)|*.nsb"),
+        QString::fromStdString(platform::installRoot()), QStringLiteral("Settings.nsb")};
+    WorkspaceSaveDialog dialog(
+        setup, [this](const QString& path) { return mayReplaceWorkspace(path); }, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.intent()) return std::nullopt;
+    const auto chosen = dialog.choice();
+    if (!chosen) return std::nullopt;
+    m_app.setWorkspace(chosen->path);
+    return dialog.intent();
+}
+
+void CMainFrame::saveWorkspace(bool chooseName) {
+    std::optional<platform::WriteIntent> intent;
+    if (chooseName || m_app.workspaceName().isEmpty()) {
+        intent = chooseSavePath();
+    } else {
+        intent = mayReplaceWorkspace(m_app.workspacePath());
+    }
+    if (!intent) return;
+    m_app.WriteSettingsFile(m_app.workspacePath(), *intent);
     setWorkspaceTitle();
 }
 
-void CMainFrame::OnSaveWorkspaceAs() {
-    if (!chooseSavePath()) return;
-    m_app.WriteSettingsFile(m_app.workspacePath());
-    setWorkspaceTitle();
-}
+void CMainFrame::OnSaveWorkspace() { saveWorkspace(false); }
+
+void CMainFrame::OnSaveWorkspaceAs() { saveWorkspace(true); }
 
 void CMainFrame::OnOpenWorkspace() {
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load Settings"),
@@ -446,10 +548,14 @@ void CMainFrame::OnCloseWorkspace() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     m_app.setClosing();
-    // Closing writes the workspace as Save does, but never over a workspace file that could not
-    // be read: that is the program's own doing, not the user's.
-    if (!m_app.workspaceName().isEmpty() || chooseSavePath()) {
+    // Closing writes the workspace as Save does, but only over the version of the file that was
+    // read: the close is the program's own doing, not the user's. A name chosen in the save
+    // dialog was confirmed there.
+    if (!m_app.workspaceName().isEmpty()) {
         m_app.WriteSettingsFile(m_app.workspacePath(), platform::WriteIntent::Own);
+        setWorkspaceTitle();
+    } else if (const auto intent = chooseSavePath()) {
+        m_app.WriteSettingsFile(m_app.workspacePath(), *intent);
         setWorkspaceTitle();
     }
     saveWindowState();

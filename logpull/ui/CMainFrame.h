@@ -5,11 +5,14 @@
 // loads the logger's definitions.
 
 #include <QMainWindow>
+#include <QRect>
 
+#include <optional>
 #include <vector>
 
 #include "logpull/workspace_file.h"
 #include "platform/core/action_table.h"
+#include "platform/core/file_state.h"
 
 class QLabel;
 class QMdiArea;
@@ -27,6 +30,9 @@ class ActionMenus;
 
 namespace logpull::ui {
 
+/// A frame rectangle moved, and cut where it is larger, so that it lies inside `available`.
+QRect onScreenFrame(QRect frame, const QRect& available);
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -43,6 +49,7 @@ public:
     CChildFrame* openMemoryView();
     void setMemoryViewOpen(bool open);
 
+    /// The normal place of the window: its frame's top-left corner and the size inside the frame.
     WindowPlacement placement() const;
     void setPlacement(const WindowPlacement& placement);
 
@@ -61,11 +68,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void placeFrame(const QRect& place);
     void buildMenus();
     void bindCommands();
     void saveWindowState();
     void setPanes(const QString& state, const QString& lcu, const QString& mem, const QString& clock);
-    bool chooseSavePath();
+    /// The save dialog; the chosen file becomes the workspace. The intent of the write, or
+    /// nothing when the user cancelled.
+    std::optional<platform::WriteIntent> chooseSavePath();
+    /// Asks, where the file is not the version read, whether the workspace may replace it.
+    std::optional<platform::WriteIntent> mayReplaceWorkspace(const QString& path);
+    void saveWorkspace(bool chooseName);
     void setWorkspaceTitle();
 
     // Commands of the File, Logger and Syscon menus that need the window.

@@ -25,6 +25,7 @@
 #include "logpull/ui/CLogpullApp.h"
 #include "logpull/ui/dialogs.h"
 #include "platform/core/cp1252.h"
+#include "platform/ui/unusable_file.h"
 
 namespace logpull::ui {
 
@@ -121,6 +122,13 @@ void CMonitorView::refresh() {
 }
 
 void CMonitorView::zeroRows(const std::vector<int>& rows) {
+    // The offsets go into the car file they were read from; one that could not be read (a link
+    // to nothing, a folder, cut short) is not replaced by a record it never held.
+    CarFile& car = m_app.carFile();
+    if (!car.state.isLoaded()) {
+        m_app.prompts().message(carFileFault("Could not write calibration file", car.state));
+        return;
+    }
     // An empty Value column would count as 0 and shift every offset by the whole target.
     if (!m_valuesRead) {
         m_app.prompts().message("The channel values have not been read yet.");
@@ -128,17 +136,25 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     }
     CEntOffset dlg(this);
     if (dlg.exec() != QDialog::Accepted) return;
+    CarFile zeroed = car;
     for (int row : rows) {
         float shown = 0.0f;
         const QByteArray text = topLevelItem(row)->text(2).left(80).toLatin1();
         if (std::sscanf(text.constData(), "%f", &shown) != 1) shown = 0.0f;
-        AddZeroOffset(m_app.carRecord(), m_channels[static_cast<std::size_t>(row)],
+        AddZeroOffset(zeroed.record, m_channels[static_cast<std::size_t>(row)],
                       static_cast<double>(dlg.target() - shown));
     }
-    if (!WriteCarFile(m_app.settings(), m_app.device().serialNumber(), m_app.carRecord())) {
-        m_app.prompts().message("Could not write calibration file");
+    // Offsets that did not move change nothing: no file, no notice, no configuration.
+    if (zeroed.record.toBytes() == car.record.toBytes()) return;
+    const auto intent =
+        platform::ui::askToReplace(car.state, QStringLiteral("the calibrations with the new zero offsets"),
+                                   QStringLiteral("Zero channel(s)"));
+    if (!intent) return;
+    if (auto written = WriteCarFile(zeroed, *intent); !written) {
+        m_app.prompts().message("Could not write calibration file\n" + written.message());
         return;
     }
+    car = zeroed;
     {
         platform::SettingsStore::Deliberate notice(m_app.settings());
         (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");
