@@ -170,9 +170,9 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_tail = std::move(read.tail);
     m_record = read.record;
     m_recordCar = currentCar;
+    m_carLoaded = true;
     // A converted file is written back at once in the current layout and version.
     Status saved = read.converted ? SaveCarFile() : Status{};
-    m_carLoaded = true;
     if (m_rebuild) m_rebuild(m_record);
     return saved;
 }
@@ -196,11 +196,11 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     m_record.WrapTime = 0;
     m_record.StateWord78 = 0;
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
-    if (m_recordCar != m_currentCar) {
-        return Status::fail(ErrorCode::Refused,
-                            "Error : The setup in memory is car " + std::to_string(m_recordCar) +
-                                "'s; it is not written into " + m_carFilePath.string() +
-                                ", the file of car " + std::to_string(m_currentCar) + ", whose load failed");
+    // After a failed load the record is not what the current car's file held: it is kept from it.
+    if (!m_carLoaded || m_recordCar != m_currentCar) {
+        return Status::fail(ErrorCode::Refused, "Error : The setup in memory is not written into " +
+                                                    m_carFilePath.string() + ": the load of car " +
+                                                    std::to_string(m_currentCar) + " failed");
     }
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
         return Status::fail(written.code(), "Error : " + written.message());

@@ -100,7 +100,7 @@ void frmSetPassword::cmdOK_Click() {
     // The current car's file is written by the save below, over the version it was read as; only
     // a record that is the current car's is saved there.
     auto& store = m_host.carStore();
-    const int ownCar = store.recordCar() == store.currentCar() ? store.currentCar() : 0;
+    const int ownCar = store.carLoaded() && store.recordCar() == store.currentCar() ? store.currentCar() : 0;
     const auto failed = UpdateAllPasswords(m_host.setupDirectory(), record.StoredPassword, ownCar);
     if (!failed.empty()) {
         platform::ui::msgBox("Error updating passwords\n\n" + qs(describePasswordFailures(failed)),

@@ -57,7 +57,7 @@ bool SaveCarFile(shared::CarStore& store) {
     // The setup in memory goes only into its own car's file: after a failed load the store
     // refuses, and no box offers it.
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
-    if (store.recordCar() == store.currentCar()) {
+    if (store.carLoaded() && store.recordCar() == store.currentCar()) {
         // A car file the load found unusable, or one changed since, is replaced only when the
         // user says so.
         const auto reread = [](const std::string& path) { return shared::readCarFile(path).state; };
