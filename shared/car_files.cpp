@@ -263,6 +263,18 @@ Status CarStore::importSetupFile(const std::filesystem::path& setupFile, platfor
     return LoadCarFile(m_setupDirectory, m_currentCar);
 }
 
+void CarStore::takeZeroedFileAsRead() {
+    if (!m_carLoaded || m_carFilePath.empty()) return;
+    auto read = readCarFile(m_carFilePath);
+    if (!read.state.isLoaded()) return;
+    for (std::size_t id = 0; id < m_record.AnalogCalibrations.size(); ++id) {
+        if (read.record.AnalogCalibrations[id].ZeroOffset != m_record.AnalogCalibrations[id].ZeroOffset)
+            return;
+    }
+    m_fileState = std::move(read.state);
+    m_tail = std::move(read.tail);
+}
+
 Status CarStore::exportSetupFile(const std::filesystem::path& setupFile) const {
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "No car file loaded");
     return platform::copyFileAtomically(m_carFilePath.string(), setupFile.string());

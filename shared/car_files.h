@@ -117,6 +117,11 @@ public:
     /// car file found unusable, unless the replacing was confirmed.
     platform::Status importSetupFile(const std::filesystem::path& setupFile,
                                      platform::WriteIntent intent = platform::WriteIntent::Own);
+    /// After the download program wrote new zero offsets into the current car file and the
+    /// record took them: the file as it now stands is the version the next save goes over, when
+    /// it is a car image holding the record's 64 zero offsets. Nothing changes otherwise.
+    void takeZeroedFileAsRead();
+
     /// Copies the current car file byte for byte to a setup file.
     platform::Status exportSetupFile(const std::filesystem::path& setupFile) const;
 

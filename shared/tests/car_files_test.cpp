@@ -200,6 +200,31 @@ TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
 }
 
+// The download program writes new zero offsets into the loaded car's file; once the record took
+// them, that file is the version the next save goes over. A file changed in anything else the
+// record does not hold stays one changed since it was read.
+TEST_F(CarFiles, AFileTheDownloadProgramZeroedIsTheVersionTheNextSaveGoesOver) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    auto zeroed = [](float offset) {
+        return testdata::CarFileWriter().names("Mine", "", "").edit([offset](shared::CarConfig& c) {
+            for (auto& cal : c.AnalogCalibrations) cal.ZeroOffset = offset;
+        });
+    };
+    ASSERT_TRUE(zeroed(0.5f).write(carFile(1)).ok());
+    for (auto& cal : store.record().AnalogCalibrations) cal.ZeroOffset = 0.5f;
+    store.takeZeroedFileAsRead();
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(platform::ByteReader(fileBytes(carFile(1)), 0x2000 + 2).f32(), 0.5f);
+
+    ASSERT_TRUE(zeroed(0.75f).write(carFile(1)).ok());  // offsets the record did not take
+    const Bytes theirs = fileBytes(carFile(1));
+    store.takeZeroedFileAsRead();
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(fileBytes(carFile(1)), theirs);
+}
+
 // Bytes a car file holds after its 16,384-byte image are carried through by every write of it:
 // a save, a dash precision and the write-back of a converted old layout.
 TEST_F(CarFiles, BytesAfterTheImageAreCarriedThroughEveryWrite) {
