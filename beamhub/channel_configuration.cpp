@@ -10,32 +10,30 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "shared/car_field_io.h"
+#include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"
 
 namespace beamhub {
 namespace {
 
-constexpr std::size_t kDescriptorHeaderSize = shared::ChannelDescriptorHeader::kSize;
-constexpr std::size_t kDescriptorRecordSize = shared::ChannelDescriptor::kSize;
 constexpr std::size_t kTagLength = 16;
 constexpr std::uint16_t kIdMask = 0x03FF;
 constexpr std::uint16_t kSizeMask = 0x1C00;
 
-bool sameTag(std::span<const std::uint8_t> name, const std::array<char, kTagLength>& tag) {
+bool sameTag(const std::array<char, 32>& name, const std::array<char, kTagLength>& tag) {
     for (std::size_t i = 0; i < kTagLength; ++i) {
-        if (platform::upperCp1252(static_cast<char>(name[i])) != platform::upperCp1252(tag[i])) return false;
+        if (platform::upperCp1252(name[i]) != platform::upperCp1252(tag[i])) return false;
     }
     return true;
 }
 
 std::string existing(const std::string& path) { return platform::resolveExisting(path); }
 
-// A message box text: the failure first, then the file and why, naming the file once.
-std::string failureText(std::string_view failure, const std::string& path, const std::string& reason) {
-    std::string text = std::string(failure) + "\n\n";
-    if (reason.find(path) == std::string::npos) text += path + ": ";
-    return text + reason;
+// What became of a file that could not be used, for the text after the box's own line.
+std::string stateText(const platform::FileState& state) {
+    if (state.isAbsent()) return "The file " + state.path + " is not there";
+    return state.describe();
 }
 
 }  // namespace
@@ -56,11 +54,12 @@ std::string ChannelConfiguration::GetCarFilePath(const std::string& setupFolder,
 }
 
 platform::Status ChannelConfiguration::ReadCarFile(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes) return bytes.error();
-    auto car = shared::CarConfig::fromBytes(*bytes);
-    if (!car) return car.error();
-    m_car = std::move(*car);
+    // The one reader of car files: a file that is no car image of this suite (another heading,
+    // a newer version, cut short, garbage) is said, never served.
+    auto read = shared::readCarFile(path);
+    if (!read.state.isLoaded())
+        return platform::Status::fail(platform::ErrorCode::BadFormat, stateText(read.state));
+    m_car = std::move(read.record);
     return {};
 }
 
@@ -71,35 +70,29 @@ void ChannelConfiguration::resetNames() {
     }
 }
 
-platform::Status ChannelConfiguration::readDescriptors(const std::string& path) {
-    auto bytes = platform::readFile(path);
-    if (!bytes)
-        return platform::Status::fail(bytes.code(),
-                                      failureText(kOpenDescriptorsFailed, path, bytes.message()));
-    resetNames();
-    if (bytes->size() < kDescriptorHeaderSize) {
-        return platform::Status::fail(
-            platform::ErrorCode::BadFormat,
-            failureText(kOpenDescriptorsFailed, path,
-                        "it is cut short: " + std::to_string(bytes->size()) + " bytes, less than its " +
-                            std::to_string(kDescriptorHeaderSize) + "-byte header"));
+platform::Status ChannelConfiguration::readDescriptors(const std::string& setupFolder) {
+    // The descriptor file through the reader every program uses; one that cannot be used is
+    // said with the file and why.
+    shared::ChannelDescriptorTable table;
+    const auto state = shared::ReadChannelDescriptorFile(setupFolder, table);
+    if (!state.isLoaded()) {
+        return platform::Status::fail(platform::ErrorCode::BadFormat,
+                                      std::string(kOpenDescriptorsFailed) + "\n\n" + stateText(state));
     }
+    resetNames();
     // Records 64..1023 name their own channel id; any other record names the analog channel
-    // whose tag id it matches, or nothing. A short piece at the end is no record.
-    const std::size_t records = (bytes->size() - kDescriptorHeaderSize) / kDescriptorRecordSize;
-    for (std::size_t r = 0; r < records; ++r) {
-        auto record = std::span<const std::uint8_t>(*bytes).subspan(
-            kDescriptorHeaderSize + r * kDescriptorRecordSize, kDescriptorRecordSize);
+    // whose tag id it matches, or nothing.
+    for (std::size_t r = 0; r < table.Descriptors.size(); ++r) {
+        const auto& descriptor = table.Descriptors[r];
         std::size_t target = kChannelIds;
         if (r >= 64 && r < kChannelIds) {
             target = r;
         } else {
             for (std::size_t j = 0; j < 64 && target == kChannelIds; ++j) {
-                if (sameTag(record, m_car.TagIds[j])) target = j;
+                if (sameTag(descriptor.ChannelName, m_car.TagIds[j])) target = j;
             }
         }
         if (target == kChannelIds) continue;
-        const auto descriptor = shared::readRecord<shared::ChannelDescriptor>(record);
         auto& naming = m_naming[target];
         naming.Name = descriptor.ChannelName;
         naming.Units = descriptor.ChannelUnits;
@@ -115,8 +108,8 @@ platform::Status ChannelConfiguration::LoadChannelConfiguration(const std::strin
                                                                 bool sourceFlag) {
     const std::string carPath = GetCarFilePath(setupFolder, car, sourceFlag);
     if (auto read = ReadCarFile(carPath); !read)
-        return platform::Status::fail(read.code(), failureText(kLoadCarFileFailed, carPath, read.message()));
-    if (auto st = readDescriptors(existing(setupFolder + "/channel.dsc")); !st) return st;
+        return platform::Status::fail(read.code(), std::string(kLoadCarFileFailed) + "\n\n" + read.message());
+    if (auto st = readDescriptors(setupFolder); !st) return st;
 
     // Every position of every layout marks its channel, also behind an empty position.
     std::array<bool, kChannelIds> marked{};

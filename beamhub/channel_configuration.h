@@ -38,8 +38,8 @@ public:
     /// "ECU.cal", and "@LCU1.cal" when that file does not exist.
     static std::string GetCarFilePath(const std::string& setupFolder, int car, bool sourceFlag);
 
-    /// Reads the first 16,384 bytes of a car file; a missing or shorter file keeps the
-    /// record held before.
+    /// Reads a car file through the suite's car file reader; a file that is missing or no car
+    /// image of this suite keeps the record held before, and the text says which file and why.
     platform::Status ReadCarFile(const std::string& path);
 
     /// Loads the car file and the channel descriptor file and rebuilds names and slots. A
@@ -63,7 +63,7 @@ public:
     std::vector<shared::ChannelDescription> DescriptionsBySlot() const;
 
 private:
-    platform::Status readDescriptors(const std::string& path);
+    platform::Status readDescriptors(const std::string& setupFolder);
     void resetNames();
 
     shared::CarConfig m_car;

@@ -1,6 +1,7 @@
 #include "shared/car_files.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -32,11 +33,13 @@ Status badFormat(const std::string& what, long value) {
 // that is offline among them) is never taken for a missing one and made anew.
 bool fileExists(const std::filesystem::path& path) { return platform::hasEntry(path.string()); }
 
-// The car file is replaced as a whole, so a full disk or a kill leaves the old one; any bytes
-// after the image stay.
-Status writeCarFile(const std::filesystem::path& path, const CarConfig& record) {
-    const std::vector<std::uint8_t> image = record.toBytes();
-    return platform::updateFileAtomically(path.string(), {{0, image}});
+// The text of a file's heading or version field as it stands, for a message.
+std::string fieldShown(std::span<const char> field) {
+    std::string text = platform::fetchText(field);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    return text;
 }
 
 }  // namespace
@@ -75,12 +78,57 @@ Status checkCarConfig(const CarConfig& record) {
     return {};
 }
 
+std::optional<std::string> whyNoCarImage(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kOldCarImageSize)
+        return "it holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
+               std::to_string(CarConfig::kSize) + " of a car image";
+    const auto probe = readRecord<CarConfig>(bytes);
+    if (!hasLoggerMagic(probe))
+        return "its heading is \"" + fieldShown(probe.FileMagic) +
+               "\", not \"ZAQ LCU\", the heading of a car file";
+    if (const auto major = fileMajorVersion(probe); major && *major > kNewestCarFileMajorVersion)
+        return "it was written by version " + fieldShown(probe.FileVersion) + ", newer than this suite reads";
+    return std::nullopt;
+}
+
 platform::Result<CarConfig> parseCarFile(std::span<const std::uint8_t> bytes) {
+    if (auto why = whyNoCarImage(bytes)) return platform::Error{ErrorCode::BadFormat, *why};
     const auto probe = readRecord<CarConfig>(bytes);
     auto record = isOldLayout(probe) ? ConvertOldCarFile(bytes) : CarConfig::fromBytes(bytes);
     if (!record) return record;
     if (auto check = checkCarConfig(record.value()); !check) return check.error();
     return record;
+}
+
+CarFileRead readCarFile(const std::filesystem::path& path) {
+    CarFileRead out;
+    auto bytes = platform::readFile(path.string());
+    if (!bytes) {
+        out.state = readFailureState(path.string(), bytes.error());
+        return out;
+    }
+    auto record = parseCarFile(*bytes);
+    if (!record) {
+        out.state = platform::FileState::unusable(path.string(), record.message());
+        return out;
+    }
+    out.converted = isOldLayout(readRecord<CarConfig>(*bytes));
+    out.record = std::move(record.value());
+    const std::size_t imageSize = out.converted ? kOldCarImageSize : CarConfig::kSize;
+    if (bytes->size() > imageSize) out.tail.assign(bytes->begin() + imageSize, bytes->end());
+    out.state = platform::FileState::read(path.string(), *bytes);
+    return out;
+}
+
+Status writeCarFile(platform::FileState& state, const CarConfig& record, std::span<const std::uint8_t> tail,
+                    platform::WriteIntent intent) {
+    if (auto guard = platform::mayWriteOver(state, intent); !guard) return guard;
+    std::vector<std::uint8_t> bytes = record.toBytes();
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    // The file is replaced as a whole, so a full disk or a kill leaves the old one.
+    if (auto written = platform::writeFileAtomically(state.path, bytes); !written) return written;
+    state.wrote(bytes);
+    return {};
 }
 
 CarStore::CarStore(std::string programVersion) : m_programVersion(std::move(programVersion)) {}
@@ -91,11 +139,14 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     }
     const auto path = carFilePath(setupDirectory, currentCar);
     // The path is the selected car's from here on, also when the load stops below: a following
-    // import or save must go to this car's file, never to the file of the car loaded before.
+    // import must go to this car's file, never to the file of the car loaded before. The record
+    // in memory is no longer the current car's until the load succeeds, so nothing saves it there.
     m_setupDirectory = setupDirectory;
     m_currentCar = currentCar;
     m_carFilePath = path;
+    m_carLoaded = false;
     m_fileState = platform::FileState::absent(path.string());
+    m_tail.clear();
     const std::string cannotCreate = "Can't create file: " + path.string();
     if (!fileExists(path)) {
         const auto firstCar = carFilePath(setupDirectory, 1);
@@ -108,23 +159,20 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
                 cannotCreate + "\n\n" + (source.isUnusable() ? source.describe() : copied.message()));
         }
     }
-    auto bytes = platform::readFile(path.string());
-    if (!bytes) {
-        m_fileState = readFailureState(path.string(), bytes.error());
-        return Status::fail(bytes.code(), m_fileState.describe());
+    auto read = readCarFile(path);
+    if (!read.state.isLoaded()) {
+        m_fileState = read.state.isAbsent()
+                          ? platform::FileState::unusable(path.string(), "it vanished while read")
+                          : read.state;
+        return Status::fail(ErrorCode::BadFormat, m_fileState.describe());
     }
-    auto record = parseCarFile(bytes.value());
-    if (!record) {
-        m_fileState = platform::FileState::unusable(path.string(), record.message());
-        return Status::fail(record.code(), record.message() + " in " + path.string());
-    }
-    const bool converted = isOldLayout(readRecord<CarConfig>(bytes.value()));
-
-    m_fileState = platform::FileState::loaded(path.string());
-    m_record = record.value();
-    // A converted file is written back at once in the current layout and version.
-    Status saved = converted ? SaveCarFile() : Status{};
+    m_fileState = std::move(read.state);
+    m_tail = std::move(read.tail);
+    m_record = read.record;
+    m_recordCar = currentCar;
     m_carLoaded = true;
+    // A converted file is written back at once in the current layout and version.
+    Status saved = read.converted ? SaveCarFile() : Status{};
     if (m_rebuild) m_rebuild(m_record);
     return saved;
 }
@@ -148,9 +196,13 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     m_record.WrapTime = 0;
     m_record.StateWord78 = 0;
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "Error : No car file loaded");
-    if (auto guard = platform::mayWriteOver(m_fileState, intent); !guard)
-        return Status::fail(guard.code(), "Error : " + guard.message());
-    if (auto written = writeCarFile(m_carFilePath, m_record); !written) {
+    // After a failed load the record is not what the current car's file held: it is kept from it.
+    if (!m_carLoaded || m_recordCar != m_currentCar) {
+        return Status::fail(ErrorCode::Refused, "Error : The setup in memory is not written into " +
+                                                    m_carFilePath.string() + ": the load of car " +
+                                                    std::to_string(m_currentCar) + " failed");
+    }
+    if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
         return Status::fail(written.code(), "Error : " + written.message());
     }
     if (m_written) m_written();
@@ -179,15 +231,19 @@ bool computeDashPrecision(CarConfig& record, const std::function<int(int channel
 
 Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& precisionOf) {
     if (m_carFilePath.empty() || !fileExists(m_carFilePath)) return {};
-    if (auto guard = platform::mayWriteOver(m_fileState, platform::WriteIntent::Own); !guard) return guard;
-    auto record = readCarImage(m_carFilePath);
-    if (!record) return Status(record.error());
-    if (auto check = checkCarConfig(record.value()); !check) {
-        return Status::fail(check.code(), check.message() + " in " + m_carFilePath.string());
-    }
-    m_record = record.value();
+    // A file the load could not use is kept; one that changed since is read afresh below, and
+    // the write goes over the version read there.
+    if (m_fileState.isUnusable() || m_fileState.isPartial())
+        return platform::mayWriteOver(m_fileState, platform::WriteIntent::Own);
+    auto read = readCarFile(m_carFilePath);
+    if (!read.state.isLoaded()) return Status::fail(ErrorCode::BadFormat, read.state.describe());
+    m_record = read.record;
+    m_recordCar = m_currentCar;
+    m_fileState = std::move(read.state);
+    m_tail = std::move(read.tail);
     computeDashPrecision(m_record, precisionOf);
-    if (auto written = writeCarFile(m_carFilePath, m_record); !written) return written;
+    if (auto written = writeCarFile(m_fileState, m_record, m_tail, platform::WriteIntent::Own); !written)
+        return written;
     if (m_written) m_written();
     return {};
 }
@@ -205,6 +261,18 @@ Status CarStore::importSetupFile(const std::filesystem::path& setupFile, platfor
         return written;
     }
     return LoadCarFile(m_setupDirectory, m_currentCar);
+}
+
+void CarStore::takeZeroedFileAsRead() {
+    if (!m_carLoaded || m_carFilePath.empty()) return;
+    auto read = readCarFile(m_carFilePath);
+    if (!read.state.isLoaded()) return;
+    for (std::size_t id = 0; id < m_record.AnalogCalibrations.size(); ++id) {
+        if (read.record.AnalogCalibrations[id].ZeroOffset != m_record.AnalogCalibrations[id].ZeroOffset)
+            return;
+    }
+    m_fileState = std::move(read.state);
+    m_tail = std::move(read.tail);
 }
 
 Status CarStore::exportSetupFile(const std::filesystem::path& setupFile) const {

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
@@ -33,9 +35,39 @@ std::filesystem::path carFilePath(const std::filesystem::path& setupDirectory, i
 /// the 1,024 channel ids); the first bad one is named in a BadFormat error.
 platform::Status checkCarConfig(const CarConfig& record);
 
+/// The newest major version of the car file layout the suite reads: 8 and 9 are the current
+/// layout, below 8 the older one; a file of a later version was written by a suite this one
+/// does not know.
+inline constexpr int kNewestCarFileMajorVersion = 9;
+
+/// Why the bytes of a car file or setup file are no car image this suite can use: the heading
+/// of a car file missing, or a version newer than the suite reads. Nothing when they are one.
+std::optional<std::string> whyNoCarImage(std::span<const std::uint8_t> bytes);
+
 /// The record held in the bytes of a car file or setup file: an image of the older layout is
-/// converted, a current one read as it is; a short or inconsistent image is refused.
+/// converted, a current one read as it is; a short, foreign, newer or inconsistent image is
+/// refused, the error's text saying why.
 platform::Result<CarConfig> parseCarFile(std::span<const std::uint8_t> bytes);
+
+/// What reading one car file or setup file gave: the file's state (Absent when nothing is at
+/// the path, Unusable with the reason when it is there and cannot be read or is no car image,
+/// else Loaded with the version read), the record, whether it was of the older layout, and the
+/// bytes the file holds after its image, which every write carries through unchanged.
+struct CarFileRead {
+    platform::FileState state;
+    CarConfig record{};
+    bool converted = false;
+    std::vector<std::uint8_t> tail;
+};
+
+/// Reads the car file or setup file at a path, the one reader every program uses for them.
+CarFileRead readCarFile(const std::filesystem::path& path);
+
+/// Writes a record into the car file `state` names, followed by `tail`, replacing the file whole
+/// through a temporary file. Only over the version read (platform::mayWriteOver with `intent`);
+/// afterwards `state` is the version written.
+platform::Status writeCarFile(platform::FileState& state, const CarConfig& record,
+                              std::span<const std::uint8_t> tail, platform::WriteIntent intent);
 
 class CarStore {
 public:
@@ -55,18 +87,22 @@ public:
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
     /// nothing is at its path; an old-layout file is converted and saved back at once. The
     /// current car and its file path change at once; on failure the loaded record and the
-    /// derived tables stay as they were. A missing file with no file of car 1 gives NotFound
-    /// with "Can't create file: " and the path (title kFileCreateTitle), a copy that failed the
-    /// same text, then car 1's file and why. A car file that is there and cannot be used (a link
-    /// to nothing, a folder, no permission, no car image) is named with the reason and kept
-    /// from every save of the program's own (carFileState). When only the save after a
-    /// conversion fails, the converted record is loaded and the save's error is returned.
+    /// derived tables stay as they were, but no car counts as loaded (carLoaded() is false) and
+    /// no save writes that record into the failed car's file. A missing file with no file of car 1 gives
+    /// NotFound with "Can't create file: " and the path (title kFileCreateTitle), a copy that failed the same
+    /// text, then car 1's file and why. A car file that is there and cannot be used (a link to nothing, a
+    /// folder, no permission, no car image) is named with the reason and kept from every save of the
+    /// program's own (carFileState). When only the save after a conversion fails, the converted record is
+    /// loaded and the save's error is returned.
     platform::Status LoadCarFile(const std::filesystem::path& setupDirectory, int currentCar);
 
     /// Stamps magic and version, resets the logger head and logging state, and writes the
     /// record to the current car file. A failure gives "Error : " and its description (title
     /// kSaveFileTitle); the record keeps the stamped values. A car file the last load found
-    /// unusable is written over only with WriteIntent::Confirmed (else Refused, nothing written).
+    /// unusable, or one changed since it was read, is written over only with
+    /// WriteIntent::Confirmed (else Refused, nothing written). After a failed load nothing is
+    /// written into the current car's file, whoever asks. Bytes the file
+    /// held after its image stay.
     platform::Status SaveCarFile(platform::WriteIntent intent = platform::WriteIntent::Own);
 
     /// Reads the current car file into the record, recomputes DashPrecision from the channel
@@ -81,6 +117,11 @@ public:
     /// car file found unusable, unless the replacing was confirmed.
     platform::Status importSetupFile(const std::filesystem::path& setupFile,
                                      platform::WriteIntent intent = platform::WriteIntent::Own);
+    /// After the download program wrote new zero offsets into the current car file and the
+    /// record took them: the file as it now stands is the version the next save goes over, when
+    /// it is a car image holding the record's 64 zero offsets. Nothing changes otherwise.
+    void takeZeroedFileAsRead();
+
     /// Copies the current car file byte for byte to a setup file.
     platform::Status exportSetupFile(const std::filesystem::path& setupFile) const;
 
@@ -90,6 +131,10 @@ public:
     const std::filesystem::path& currentCarFilePath() const { return m_carFilePath; }
     /// What the last load found at the current car file's path.
     const platform::FileState& carFileState() const { return m_fileState; }
+    /// The car whose file the record in memory was read from; 0 before any load.
+    int recordCar() const { return m_recordCar; }
+    /// The car selected last, whose file the current car file path names.
+    int currentCar() const { return m_currentCar; }
     const std::string& programVersion() const { return m_programVersion; }
 
 private:
@@ -100,6 +145,8 @@ private:
     int m_currentCar = 0;
     std::filesystem::path m_carFilePath;
     platform::FileState m_fileState;
+    std::vector<std::uint8_t> m_tail;
+    int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
 };

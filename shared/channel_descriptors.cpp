@@ -52,6 +52,14 @@ std::optional<std::string> whyNoDescriptorFile(std::span<const std::uint8_t> all
                "\", the heading of a channel descriptor file";
     if (descriptorCountOfLength(all.size()) > kMaxDescriptors)
         return "it holds more than " + std::to_string(kMaxDescriptors) + " descriptors";
+    // Every descriptor is whole: a file cut inside one (a copy that stopped, a full disk) has lost
+    // what followed, and reading zeros for the rest would hide it.
+    if (const std::size_t piece = (all.size() - ChannelDescriptorHeader::kSize) % ChannelDescriptor::kSize)
+        return "it holds " + std::to_string(all.size()) + " bytes, not its " +
+               std::to_string(ChannelDescriptorHeader::kSize) + "-byte header and whole " +
+               std::to_string(ChannelDescriptor::kSize) + "-byte descriptors: descriptor " +
+               std::to_string((all.size() - ChannelDescriptorHeader::kSize) / ChannelDescriptor::kSize) +
+               " is cut after " + std::to_string(piece) + " bytes";
     return std::nullopt;
 }
 
@@ -248,7 +256,6 @@ Status parseDescriptors(std::span<const std::uint8_t> all, ChannelDescriptorTabl
         std::string name = platform::fetchText(header.GroupNames[i]);
         fresh.GroupNames[i] = name == "Serial" ? "Telltale" : std::move(name);
     }
-    // A last descriptor that the file holds only in part reads as zeros beyond the end.
     fresh.Descriptors.resize(static_cast<std::size_t>(count));
     for (std::int64_t k = 0; k < count; ++k) {
         const auto offset = static_cast<std::size_t>(descriptorOffset(k));
@@ -261,6 +268,18 @@ Status parseDescriptors(std::span<const std::uint8_t> all, ChannelDescriptorTabl
 }
 
 }  // namespace
+
+platform::FileState ReadChannelDescriptorFile(std::string_view setupDirectory,
+                                              ChannelDescriptorTable& table) {
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    if (!platform::hasEntry(path)) return platform::FileState::absent(path);
+    auto bytes = platform::readFile(path);
+    if (!bytes) return readFailureState(path, bytes.error());
+    if (auto why = whyNoDescriptorFile(*bytes)) return platform::FileState::unusable(path, *why);
+    if (auto parsed = parseDescriptors(*bytes, table); !parsed)
+        return platform::FileState::unusable(path, parsed.message());
+    return platform::FileState::read(path, *bytes);
+}
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table) {
     auto bytes = readDescriptorFile(setupDirectory);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/file_stamp.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_field_io.h"
 #include "shared/message_titles.h"
@@ -161,9 +162,15 @@ void SetDefaultDescriptorSettings(ChannelDescriptor& descriptor);
 /// Reads the header and every descriptor. Only a file that is not there at all gives
 /// kDescriptorFileMissingText alone, as NotFound; a file that is there and cannot be used (a
 /// link to nothing, a folder, a FIFO, no permission, empty, shorter than its header, not
-/// beginning with the heading "ZAQ V8.0 DEF") gives that text, then the file and why, under
+/// beginning with the heading "ZAQ V8.0 DEF", a length that is not its header and whole
+/// descriptors) gives that text, then the file and why, under
 /// another code. Title kReadChannelsTitle. The table is changed only when the read succeeds.
 platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table);
+
+/// The same, for a reader that says for itself what became of the file: Absent when nothing is
+/// at its path, Unusable with the reason when it is there and cannot be used (as above, or cut
+/// inside a descriptor), else Loaded with the version read. The table changes only when Loaded.
+platform::FileState ReadChannelDescriptorFile(std::string_view setupDirectory, ChannelDescriptorTable& table);
 
 /// The descriptor file's bytes as last parsed and the table they gave.
 struct ChannelDescriptorCache {

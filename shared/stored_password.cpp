@@ -6,7 +6,10 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/settings_store.h"
+#include "platform/core/file_state.h"
 #include "shared/car_config.h"
+#include "shared/car_files.h"
+#include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
 
@@ -57,21 +60,42 @@ void SetStoredPassword(CarConfig& record, std::string_view password, std::string
     record.StoredPassword = scramblePassword(password, key);
 }
 
-std::vector<int> UpdateAllPasswords(std::string_view setupDirectory, const PasswordBytes& stored) {
-    std::vector<int> failed;
+std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDirectory,
+                                                      const PasswordBytes& stored, int ownCar) {
+    std::vector<PasswordUpdateFailure> failed;
     for (int car = 1; car <= 10; ++car) {
-        const std::string path = FolderFile(setupDirectory, "@LCU" + std::to_string(car) + ".Cal");
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        if (car == ownCar) continue;
+        const std::string path = carFilePath(std::string(setupDirectory), car).string();
+        if (!platform::hasEntry(path)) continue;
+        auto fail = [&](const platform::FileState& state) {
+            failed.push_back({car, path, state.isAbsent() ? "it vanished while read" : state.describe()});
+        };
         auto bytes = platform::readFile(path);
-        if (!bytes || bytes->size() < kStoredPasswordOffset + stored.size()) {
-            failed.push_back(car);
+        if (!bytes) {
+            fail(readFailureState(path, bytes.error()));
             continue;
         }
+        if (auto record = parseCarFile(*bytes); !record) {
+            fail(platform::FileState::unusable(path, record.message()));
+            continue;
+        }
+        const auto state = platform::FileState::read(path, *bytes);
         std::copy(stored.begin(), stored.end(), bytes->begin() + kStoredPasswordOffset);
-        if (!platform::writeFileAtomically(path, *bytes)) failed.push_back(car);
+        auto written = platform::mayWriteOver(state, platform::WriteIntent::Own);
+        if (written) written = platform::writeFileAtomically(path, *bytes);
+        if (!written)
+            failed.push_back({car, path, "The file " + path + " was not written: " + written.message()});
     }
     return failed;
+}
+
+std::string describePasswordFailures(const std::vector<PasswordUpdateFailure>& failures) {
+    std::string text;
+    for (const auto& f : failures) {
+        if (!text.empty()) text += "\n";
+        text += "Car " + std::to_string(f.car) + " keeps its old password. " + f.reason;
+    }
+    return text;
 }
 
 }  // namespace shared

@@ -34,10 +34,25 @@ std::string GetStoredPassword(const CarConfig& record, std::string_view key);
 /// Stores a password (already upper-cased) into a record; nothing is written to disk.
 void SetStoredPassword(CarConfig& record, std::string_view password, std::string_view key);
 
-/// Writes the 8 stored bytes into every existing car file 1..10 of the setup folder, each
-/// file replaced whole through a temporary file so that none is left half written. Missing
-/// car files are skipped, never created. Returns the car numbers whose files could not be
-/// updated (empty when all went well); those keep their old password.
-std::vector<int> UpdateAllPasswords(std::string_view setupDirectory, const PasswordBytes& stored);
+/// A car file the password could not be written into, and why.
+struct PasswordUpdateFailure {
+    int car = 0;
+    std::string path;
+    std::string reason;
+};
+
+/// Writes the 8 stored bytes into every car file 1..10 of the setup folder that is there, each
+/// file replaced whole through a temporary file so that none is left half written and every
+/// other byte stays. Only a car image of this suite is written (the reader of car files
+/// decides), and only over the version read. Missing car files are skipped, never created;
+/// every other file not updated (a link to nothing, a folder, no car image, a failed write) is
+/// returned with its reason and keeps its old password.
+/// `ownCar` (1..10, 0 for none) is a car whose file the caller writes itself right after, with
+/// the record that already holds the password; it is left to that save.
+std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDirectory,
+                                                      const PasswordBytes& stored, int ownCar = 0);
+
+/// The lines that name each car file not updated and why, one a line.
+std::string describePasswordFailures(const std::vector<PasswordUpdateFailure>& failures);
 
 }  // namespace shared

@@ -7,6 +7,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
+#include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 
 namespace shared {
@@ -16,31 +17,52 @@ std::string TmsRegistrationPath(std::string_view setupDirectory) {
                                      std::string(kTmsRegistrationFileName));
 }
 
-platform::Status ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration) {
-    const std::string path = TmsRegistrationPath(setupDirectory);
-    if (!FileExists(path)) {
-        registration = TmsRegistration{};
-        return {};
-    }
-    auto bytes = platform::readFile(path);
-    if (!bytes) return platform::Status::fail(bytes.code(), "Error : " + bytes.message());
-    const std::span<const std::uint8_t> all(*bytes);
-    // Read by position alone; a short file leaves zeros.
-    registration.Blocks = readRecord<decltype(TmsRegistration::Blocks)>(
-        all.size() > TmsHeader::kSize ? all.subspan(TmsHeader::kSize) : all.subspan(0, 0));
-    return {};
+std::optional<std::string> whyNoTmsRegistration(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kTmsFileSize)
+        return "it holds " + std::to_string(bytes.size()) + " bytes, fewer than the " +
+               std::to_string(kTmsFileSize) + " of its header and the blocks of ten cars";
+    std::string_view heading(reinterpret_cast<const char*>(bytes.data()), 32);
+    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.remove_suffix(1);
+    if (heading != kTmsMagic)
+        return "it does not begin with \"" + std::string(kTmsMagic) +
+               "\", the heading of a tyre-sensor registration file";
+    return std::nullopt;
 }
 
-platform::Status WriteTmsRegistration(std::string_view setupDirectory, const TmsRegistration& registration) {
+platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration) {
+    const std::string path = TmsRegistrationPath(setupDirectory);
+    registration = TmsRegistration{};
+    if (!platform::hasEntry(path)) return platform::FileState::absent(path);
+    auto bytes = platform::readFile(path);
+    if (!bytes) return readFailureState(path, bytes.error());
+    if (auto why = whyNoTmsRegistration(*bytes)) return platform::FileState::unusable(path, *why);
+    registration.Blocks = readRecord<decltype(TmsRegistration::Blocks)>(
+        std::span<const std::uint8_t>(*bytes).subspan(TmsHeader::kSize));
+    auto state = platform::FileState::read(path, *bytes);
+    return state;
+}
+
+platform::Status WriteTmsRegistration(const TmsRegistration& registration, platform::FileState& state,
+                                      platform::WriteIntent intent) {
+    if (auto guard = platform::mayWriteOver(state, intent); !guard)
+        return platform::Status::fail(guard.code(), "Error : " + guard.message());
     TmsHeader header;
     platform::storeText(header.TmsMagic, kTmsMagic);
     header.TmsVersion = kTmsVersion;
     std::vector<std::uint8_t> bytes;
     writeRecord(bytes, 0, header);
     writeRecord(bytes, TmsHeader::kSize, registration.Blocks);
-    // The whole file is replaced, so a full disk leaves the old one; bytes after the blocks stay.
-    if (auto s = platform::updateFileAtomically(TmsRegistrationPath(setupDirectory), {{0, bytes}}); !s)
+    // Bytes after the blocks of the file that was read stay; a file that could not be used is
+    // replaced whole.
+    if (state.isLoaded()) {
+        if (auto existing = platform::readFile(state.path); existing && existing->size() > bytes.size())
+            bytes.insert(bytes.end(), existing->begin() + static_cast<std::ptrdiff_t>(bytes.size()),
+                         existing->end());
+    }
+    // The whole file is replaced, so a full disk leaves the old one.
+    if (auto s = platform::writeFileAtomically(state.path, bytes); !s)
         return platform::Status::fail(s.code(), "Error : " + s.message());
+    state.wrote(bytes);
     return {};
 }
 

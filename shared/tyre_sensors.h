@@ -5,9 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_field_io.h"
 
@@ -60,15 +63,25 @@ struct TmsRegistration {
 /// The setup folder as it stands, "/" and the file name.
 std::string TmsRegistrationPath(std::string_view setupDirectory);
 
-/// Loads the blocks of all cars; a missing file gives all zeros. The magic and version are
-/// not checked. On a read error the registration is kept and "Error : " and the
-/// description is given.
-platform::Status ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration);
+/// The length of the file: its header and the blocks of the ten cars.
+inline constexpr std::size_t kTmsFileSize = TmsHeader::kSize + kTmsCars * 8 * kTyreSensorsPerCar;
 
-/// Writes the header and all ten blocks (creating the file when missing; bytes after the
-/// blocks of a longer file stay). A failure gives "Error : " and its description, title
-/// "Save File".
-platform::Status WriteTmsRegistration(std::string_view setupDirectory, const TmsRegistration& registration);
+/// Why bytes are no tyre-sensor registration file: shorter than its header and ten blocks, or
+/// not beginning with the heading "ZAQ TMS Setup". Nothing when they are one.
+std::optional<std::string> whyNoTmsRegistration(std::span<const std::uint8_t> bytes);
+
+/// Loads the blocks of all cars and says what became of the file: Absent when nothing is at
+/// its path (all zeros, a fresh install), Unusable with the reason when it is there and cannot
+/// be read or is no registration file (all zeros; the file is kept), else Loaded with the
+/// version read. Bytes after the ten blocks are kept by every write.
+platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegistration& registration);
+
+/// Writes the header and all ten blocks over the file `state` names (creating it when missing;
+/// bytes after the blocks of a longer file stay), only over the version read
+/// (platform::mayWriteOver with `intent`); afterwards `state` is the version written. A failure
+/// gives "Error : " and its description, title "Save File".
+platform::Status WriteTmsRegistration(const TmsRegistration& registration, platform::FileState& state,
+                                      platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The sensor id as four groups of three digits joined by "-", byte +3 first.
 std::string FormatSensorId(const TyreSensorEntry& entry);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "beamhub/radio_server.h"
+#include "platform/core/cp1252.h"
 #include "platform/serial/pseudo_terminal.h"
 #include "shared/radio_frame.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -35,6 +36,8 @@ inline constexpr int kChannelsPerLayout = 5;
 /// 8 layouts of five channels: analog (2 bytes), ECU (2), digital (1), math (4), GPS (4).
 inline shared::CarConfig benchCar() {
     shared::CarConfig car;
+    platform::storeText(car.FileMagic, "ZAQ LCU");
+    platform::storeText(car.FileVersion, "8.0.22");
     for (auto& layout : car.TelemetryFrames) layout.fill(0xFFFF);
     for (int f = 0; f < kLayouts; ++f) {
         auto& layout = car.TelemetryFrames[static_cast<std::size_t>(f)];

@@ -1,9 +1,11 @@
 // Seeds of the frame layout target: a car that sends analog, digital, ECU and math channels in
 // three frames; the same with every layout full; layouts naming ids out of range, sizes that
 // take no payload and more fields than a frame holds; channel counts past 256 and below zero;
-// a car file cut short and an empty one, both refused with the file and the reason; and a car
-// file of the older layout.
+// a car file cut short, an empty one, one of another heading and one of a version newer than
+// the suite reads, all refused with the file and the reason; and a car file of the older layout.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "shared/car_config.h"
@@ -63,6 +65,13 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("cut-short.cal", cut);
     corpus.add("empty.cal", std::vector<std::uint8_t>{});
     corpus.add("older-layout.cal", testdata::oldCarImage());
+    auto foreign = car;
+    foreign.FileMagic.fill('Q');
+    corpus.add("other-heading.cal", foreign.toBytes());
+    auto newer = car;
+    const char version[8] = {'9', '9', '.', '0', '.', '0', ' ', ' '};
+    std::copy(std::begin(version), std::end(version), newer.FileVersion.begin());
+    corpus.add("version-99.cal", newer.toBytes());
 }
 
 }  // namespace fuzzing

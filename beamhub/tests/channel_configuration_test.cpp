@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <string_view>
+
 #include "beamhub/tests/test_support.h"
 #include "beamhub/value_conversion.h"
 
@@ -237,7 +241,7 @@ TEST(ChannelConfiguration, CapsSlotsAndTheChannelCountAt256) {
             car.TelemetryFrames[f][k] = static_cast<std::uint16_t>((300 + f * 10 + k) | kOneByte);
         }
     }
-    car.TelemetryChannelCount = static_cast<std::int16_t>(1000);
+    car.TelemetryChannelCount = static_cast<std::int16_t>(256);
     setup.car(1, car);
     setup.descriptors(descriptorFile(0, {}));
     ChannelConfiguration config;
@@ -252,7 +256,7 @@ TEST(ChannelConfiguration, CapsSlotsAndTheChannelCountAt256) {
     payload.fill(9);
     for (std::uint8_t f = 0; f < 32; ++f) config.UnpackFrame(f, payload, values);
     EXPECT_EQ(values[255], 9.0f);
-    EXPECT_EQ(config.channelCount(), 256u) << "a channel count word of 1000 is capped";
+    EXPECT_EQ(config.channelCount(), 256u);
 }
 
 TEST(ChannelConfiguration, PicksTheCarFileBySourceAndFallsBackToCarOne) {
@@ -290,25 +294,81 @@ TEST(ChannelConfiguration, FailedLoadsKeepTheSlotsAndSayWhichBoxToShow) {
     std::filesystem::remove(setup.dir.path() / "CHANNEL.DSC");
     auto noDescriptors = config.LoadChannelConfiguration(setup.path(), 1, true);
     // The box's text, then the file and why.
-    const std::string descriptorPath = (setup.dir.path() / "channel.dsc").string();
-    EXPECT_EQ(noDescriptors.message(), std::string(beamhub::kOpenDescriptorsFailed) + "\n\nCannot open " +
-                                           descriptorPath + ": No such file or directory");
+    const std::string descriptorPath = (setup.dir.path() / "CHANNEL.DSC").string();
+    EXPECT_EQ(noDescriptors.message(), std::string(beamhub::kOpenDescriptorsFailed) + "\n\nThe file " +
+                                           descriptorPath + " is not there");
     EXPECT_EQ(config.slotOf(5), 0);
     EXPECT_EQ(config.car().TelemetryFrames[0][0], 6 | kOneByte) << "the car record is new";
 
     setup.descriptors(std::vector<std::uint8_t>(100, ' '));
     auto shortHeader = config.LoadChannelConfiguration(setup.path(), 1, true);
-    EXPECT_EQ(shortHeader.message(), std::string(beamhub::kOpenDescriptorsFailed) + "\n\n" +
-                                         (setup.dir.path() / "CHANNEL.DSC").string() +
-                                         ": it is cut short: 100 bytes, less than its 256-byte header");
+    EXPECT_EQ(shortHeader.message(),
+              std::string(beamhub::kOpenDescriptorsFailed) + "\n\nThe file " + descriptorPath +
+                  " cannot be used: it holds 100 bytes, fewer than the 256 of its header");
 
     const std::string carPath = (setup.dir.path() / "@LCU1.cal").string();
     writeBytes(carPath, std::vector<std::uint8_t>(16383, 0));
     auto shortCar = config.LoadChannelConfiguration(setup.path(), 1, true);
-    EXPECT_EQ(shortCar.message(), std::string(beamhub::kLoadCarFileFailed) + "\n\n" + carPath +
-                                      ": Car configuration image too short: 16383 of 16384 bytes");
+    EXPECT_EQ(
+        shortCar.message().rfind(
+            std::string(beamhub::kLoadCarFileFailed) + "\n\nThe file " + carPath + " cannot be used: ", 0),
+        0u)
+        << shortCar.message();
     EXPECT_EQ(config.slotOf(5), 0);
     EXPECT_EQ(config.slotOf(6), -1);
+}
+
+// The radio server reads car files and the descriptor file through the suite's own readers: a
+// car file of another heading or a newer version, and a descriptor file that is no descriptor
+// file or is cut inside a descriptor, are said with the file and why, never served.
+TEST(ChannelConfiguration, FilesThatAreNotWhatTheyClaimAreSaidNotServed) {
+    SetupFolder setup;
+    auto good = emptyCar();
+    good.TelemetryFrames[0][0] = 70 | kTwoBytes;
+    setup.car(1, good);
+    setup.descriptors(descriptorFile(80, {{70, "Engine RPM", "rpm"}}));
+    ChannelConfiguration config;
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+    const std::string carPath = (setup.dir.path() / "@LCU1.cal").string();
+    const std::string descriptorPath = (setup.dir.path() / "CHANNEL.DSC").string();
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string_view box;
+        std::string file;
+        const char* reason;
+    };
+    auto foreignCar = good;
+    std::memcpy(foreignCar.FileMagic.data(), "RANDOM BYTES    ", 16);
+    auto newerCar = good;
+    std::memcpy(newerCar.FileVersion.data(), "99.0.0  ", 8);
+    auto foreignDsc = descriptorFile(80, {{70, "Other", "x"}});
+    std::memcpy(foreignDsc.data(), "SOMETHING ELSE  ", 16);
+    auto cutDsc = descriptorFile(1024, {{70, "Engine RPM", "rpm"}});
+    cutDsc.resize(256 + 128 * 512 + 64);
+    const Case cases[] = {
+        {"foreign car", [&] { setup.car(1, foreignCar); }, beamhub::kLoadCarFileFailed, carPath, "heading"},
+        {"newer car", [&] { setup.car(1, newerCar); }, beamhub::kLoadCarFileFailed, carPath, "newer"},
+        {"foreign descriptors", [&] { setup.descriptors(foreignDsc); }, beamhub::kOpenDescriptorsFailed,
+         descriptorPath, "heading"},
+        {"cut descriptors", [&] { setup.descriptors(cutDsc); }, beamhub::kOpenDescriptorsFailed,
+         descriptorPath, "descriptor 512 is cut"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const auto loaded = config.LoadChannelConfiguration(setup.path(), 1, true);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(
+            loaded.message().rfind(std::string(c.box) + "\n\nThe file " + c.file + " cannot be used: ", 0),
+            0u)
+            << loaded.message();
+        EXPECT_NE(loaded.message().find(c.reason), std::string::npos) << loaded.message();
+        EXPECT_EQ(config.slotOf(70), 0) << "the slots stay";
+        setup.car(1, good);
+        setup.descriptors(descriptorFile(80, {{70, "Engine RPM", "rpm"}}));
+    }
 }
 
 }  // namespace

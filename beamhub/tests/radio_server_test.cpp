@@ -140,13 +140,14 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
     struct Target {
         const char* file;
         std::string_view text;
-        std::vector<test_support::FileForm> readable;  // forms read by position all the same
+        std::vector<test_support::FileForm> readable;  // forms that are files of their kind all the same
     };
+    // Garbage is no car image or descriptor file, and a car file cut short no car image: the
+    // readers the whole suite shares refuse them. A descriptor file cut at a descriptor's end
+    // is one of fewer descriptors.
     const Target targets[] = {
-        {"@LCU2.cal", beamhub::kLoadCarFileFailed, {test_support::FileForm::Garbage}},
-        {"CHANNEL.DSC",
-         beamhub::kOpenDescriptorsFailed,
-         {test_support::FileForm::Garbage, test_support::FileForm::CutShort}},
+        {"@LCU2.cal", beamhub::kLoadCarFileFailed, {}},
+        {"CHANNEL.DSC", beamhub::kOpenDescriptorsFailed, {test_support::FileForm::CutShort}},
     };
     // The setup folder's files, without the settings store that the tests keep beside them.
     auto setupFiles = [this] {
@@ -173,7 +174,7 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
                 std::find(target.readable.begin(), target.readable.end(), c.form) != target.readable.end();
             if (readable) {
                 EXPECT_TRUE(failed.ok()) << failed.message();
-                failed = platform::Error{platform::ErrorCode::Io, "read by position"};
+                failed = platform::Error{platform::ErrorCode::Io, "read as it stands"};
             } else {
                 EXPECT_FALSE(failed.ok());
                 const auto texts = log.texts();

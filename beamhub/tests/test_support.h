@@ -32,6 +32,8 @@ inline constexpr std::uint16_t kFourBytes = 0x1000;
 
 inline shared::CarConfig emptyCar() {
     shared::CarConfig car;
+    std::memcpy(car.FileMagic.data(), "ZAQ LCU         ", car.FileMagic.size());
+    std::memcpy(car.FileVersion.data(), "8.0.22  ", car.FileVersion.size());
     for (auto& layout : car.TelemetryFrames) layout.fill(0xFFFF);
     for (auto& tag : car.TagIds) tag.fill(' ');
     return car;

@@ -123,7 +123,10 @@ void ConfigSession::zeroNoticeTick(platform::SettingsStore& settings) {
         config::zeroNoticeTick(settings, Paths.SetupDirectory, CurrentCar, scratch);
         return;
     }
-    config::zeroNoticeTick(settings, Paths.SetupDirectory, CurrentCar, Cars.record());
+    // The download program wrote the offsets into the car file: that file is the version the next
+    // save goes over, not one changed since it was read.
+    if (config::zeroNoticeTick(settings, Paths.SetupDirectory, CurrentCar, Cars.record()))
+        Cars.takeZeroedFileAsRead();
 }
 
 }  // namespace config

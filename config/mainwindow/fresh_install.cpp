@@ -1,11 +1,18 @@
 #include "config/mainwindow/fresh_install.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "config/mainwindow/fresh_descriptors.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -21,6 +28,28 @@ constexpr int kAnalogChannels = 64;
 bool exists(const std::string& path) { return platform::hasEntry(path); }
 
 }  // namespace
+
+std::optional<std::string> unreachableSetupFolder(const std::string& setupDirectory) {
+    const std::string path = platform::resolveExisting(std::string(platform::trimRight(setupDirectory)));
+    struct stat entry {};
+    if (path.empty() || ::lstat(path.c_str(), &entry) != 0) return std::nullopt;
+    const auto said = [&](const std::string& why) {
+        return "The setup folder " + path + " cannot be reached: " + why;
+    };
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        const auto link = std::filesystem::read_symlink(path, ec);
+        if (!ec)
+            return said("it is a link to " + link.string() + ", which cannot be reached (" +
+                        std::strerror(error) + ")");
+        return said(std::strerror(error));
+    }
+    if (!S_ISDIR(target.st_mode)) return said("it is not a folder");
+    if (::access(path.c_str(), R_OK | W_OK | X_OK) != 0) return said(std::strerror(errno));
+    return std::nullopt;
+}
 
 bool isFreshInstall(const std::string& setupDirectory) {
     if (exists(shared::FolderFile(setupDirectory, "CHANNEL.DSC"))) return false;

@@ -4,11 +4,21 @@
 // named "Analog 0" to "Analog 63", the GPS and PCU channels named as the conversion of an
 // old definition file names them, the rest "Undefined") and car 1 with matching tag ids.
 
+#include <optional>
 #include <string>
 
 #include "platform/core/result.h"
 
 namespace config {
+
+/// Title of the one message of a setup folder that cannot be reached.
+inline constexpr const char* kLoadConfigurationTitle = "Load Configuration";
+
+/// The one message for a setup folder that is there and cannot be reached (a link to a share
+/// that is offline, something that is no folder, a folder that may not be read): "The setup
+/// folder <path> cannot be reached: <why>". Nothing when the folder can be used, or when nothing
+/// at all is at its path (a fresh install, where the folder is made).
+std::optional<std::string> unreachableSetupFolder(const std::string& setupDirectory);
 
 /// True when the setup folder holds neither "CHANNEL.DSC", "CHANNEL.DEF" nor a car file.
 bool isFreshInstall(const std::string& setupDirectory);

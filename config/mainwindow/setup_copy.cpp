@@ -139,7 +139,12 @@ Result<shared::CarConfig> readCarForCopy(const std::filesystem::path& setupDirec
 Status writeCarForCopy(const std::filesystem::path& setupDirectory, int car,
                        const shared::CarConfig& record) {
     const auto path = shared::carFilePath(setupDirectory, car);
-    auto written = platform::writeFileAtomically(path.string(), record.toBytes());
+    // Through the one car file writer: the bytes after the image stay, and a file that is there
+    // and no car image (or a missing one) is not written by this copy.
+    auto read = shared::readCarFile(path);
+    if (read.state.isAbsent())
+        return Status::fail(platform::ErrorCode::NotFound, path.string() + ": not there");
+    auto written = shared::writeCarFile(read.state, record, read.tail, platform::WriteIntent::Own);
     if (!written) return Status::fail(written.code(), path.string() + ": " + written.message());
     return {};
 }

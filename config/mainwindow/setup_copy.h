@@ -50,7 +50,8 @@ platform::Error copyRefusal(std::string_view text);
 
 /// Reads car n's file through the shared car file loader (older layouts converted).
 platform::Result<shared::CarConfig> readCarForCopy(const std::filesystem::path& setupDirectory, int car);
-/// Writes a car file whole through a temporary file and rename.
+/// Writes a record into car n's file whole through a temporary file and rename; the bytes after
+/// its image stay, and only a car file that is there and is a car image is written.
 platform::Status writeCarForCopy(const std::filesystem::path& setupDirectory, int car,
                                  const shared::CarConfig& record);
 

@@ -1,5 +1,6 @@
 // Seeds of the car file target: records as the configuration program writes them, an older
-// layout, and records whose counts once had to be refused.
+// layout, one with bytes after its image, and records the reader refuses: counts once found
+// wrong, another heading and a version newer than the suite reads.
 #include <string>
 
 #include "tools/fuzzing/seed_corpus.h"
@@ -23,6 +24,11 @@ void writeSeeds(SeedCorpus& corpus) {
         CarFileWriter().edit([](shared::CarConfig& c) { c.LoggingTableCount = 200; }));
     add("negative-beacon-count.cal", CarFileWriter().edit([](shared::CarConfig& c) { c.BeaconCount = -4; }));
     add("beacon-count-300.cal", CarFileWriter().edit([](shared::CarConfig& c) { c.BeaconCount = 300; }));
+    add("other-heading.cal", CarFileWriter().edit([](shared::CarConfig& c) { c.FileMagic.fill('Q'); }));
+    add("version-99.cal", CarFileWriter().version("99.0.0"));
+    auto longer = CarFileWriter().build().toBytes();
+    longer.insert(longer.end(), 100, 0xA5);
+    corpus.add("bytes-after-the-image.cal", longer);
     auto old = testdata::oldCarImage("7.0.0");
     testdata::putOldLoggingEntry(old, 0, 3, 2, 3);
     corpus.add("old-layout.cal", old);

@@ -1,7 +1,7 @@
 // Seeds of the channel descriptor target: files as the configuration program writes them,
 // a header alone, a heading padded with zero bytes, and files the reader refuses: one shorter
-// than its header, an empty one, one of another heading and bytes of a whole file's length that
-// are no descriptor file.
+// than its header, an empty one, one of another heading, one cut inside a descriptor and bytes
+// of a whole file's length that are no descriptor file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -26,6 +26,9 @@ void writeSeeds(SeedCorpus& corpus) {
     auto zeroPadded = DescriptorFileWriter().fillTo(4).bytes();
     std::fill(zeroPadded.begin() + 12, zeroPadded.begin() + 16, std::uint8_t{0});
     corpus.add("zero-padded-heading.dsc", zeroPadded);
+    auto cut = DescriptorFileWriter().fillTo(1024).bytes();
+    cut.resize(256 + 128 * 512 + 64);
+    corpus.add("cut-inside-descriptor-512.dsc", cut);
     std::string noise(256 + 128 * 1024, '\0');
     std::uint32_t x = 0x9E3779B9u;
     for (char& b : noise) {

@@ -1,5 +1,9 @@
 // Seeds of the tyre-sensor target: a registration as the configuration program writes it,
-// and the same file cut inside its blocks.
+// the same file cut inside its blocks, one of another heading and one with bytes after its
+// blocks.
+#include <algorithm>
+
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "shared/tyre_sensors.h"
 #include "tools/fuzzing/seed_corpus.h"
@@ -16,10 +20,17 @@ void writeSeeds(SeedCorpus& corpus) {
         entry.SensorLocation = k;
         entry.SensorOffset = 12;
     }
-    if (!shared::WriteTmsRegistration(dir.str(), registration)) return;
+    auto state = platform::FileState::absent(shared::TmsRegistrationPath(dir.str()));
+    if (!shared::WriteTmsRegistration(registration, state)) return;
     auto bytes = platform::readFile(shared::TmsRegistrationPath(dir.str()));
     if (!bytes) return;
     corpus.add("registration.tms", *bytes);
+    auto longer = *bytes;
+    longer.insert(longer.end(), 100, 0x5A);
+    corpus.add("bytes-after-the-blocks.tms", longer);
+    auto foreign = *bytes;
+    std::fill(foreign.begin(), foreign.begin() + 13, 'Q');
+    corpus.add("other-heading.tms", foreign);
     bytes->resize(200);
     corpus.add("cut-in-a-block.tms", *bytes);
 }

@@ -148,17 +148,152 @@ TEST_F(CarFiles, ACarFileThereThatCannotBeUsedIsNamedAndNeverWrittenOverUnasked)
     }
 }
 
-// With the confirmed write the user asked for, the unusable file is replaced; a link to nothing
-// is still refused by the writer itself, whoever asks.
-TEST_F(CarFiles, AConfirmedSaveReplacesACarFileOfOtherBytes) {
+// After a failed load the record in memory is still the previous car's while the path names the
+// failed car: no car counts as loaded, and no save, confirmed or not, writes car 1's setup into
+// car 3's file. Once car 3 loads, a confirmed save may replace its file after it changed.
+TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
     ASSERT_TRUE(testdata::CarFileWriter().names("One", "", "").write(carFile(1)).ok());
     putFile(carFile(3), Bytes(100, 'x'));
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
     ASSERT_FALSE(store.LoadCarFile(setup(), 3).ok());
+    EXPECT_FALSE(store.carLoaded());
+    EXPECT_EQ(store.recordCar(), 1);
+    EXPECT_EQ(store.currentCar(), 3);
+    const auto before = test_support::snapshotFolder(setup());
+    for (auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+        const auto saved = store.SaveCarFile(intent);
+        EXPECT_EQ(saved.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(saved.message().find(carFile(3).string()), std::string::npos) << saved.message();
+    }
+    const auto after = test_support::snapshotFolder(setup());
+    EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+
+    ASSERT_TRUE(testdata::CarFileWriter().names("Three", "", "").write(carFile(3)).ok());
+    ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
+    putFile(carFile(3), Bytes(100, 'x'));  // another program left other bytes there
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(fileBytes(carFile(3)), Bytes(100, 'x'));
     ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
-    EXPECT_EQ(platform::fetchText(store.record().DriverName), "One");
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Three");
+}
+
+// A save goes only over the version the load read: a file another program rewrote since is
+// kept from every save of the program's own, and the version a save wrote is the one the next
+// save goes over.
+TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(2)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    ASSERT_TRUE(store.SaveCarFile().ok()) << "its own write is the version it goes over next";
+
+    ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(2)).ok());
+    const Bytes theirs = fileBytes(carFile(2));
+    const auto refused = store.SaveCarFile();
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+    EXPECT_NE(refused.message().find("changed since it was read"), std::string::npos) << refused.message();
+    EXPECT_EQ(fileBytes(carFile(2)), theirs);
+    ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
+}
+
+// The download program writes new zero offsets into the loaded car's file; once the record took
+// them, that file is the version the next save goes over. A file changed in anything else the
+// record does not hold stays one changed since it was read.
+TEST_F(CarFiles, AFileTheDownloadProgramZeroedIsTheVersionTheNextSaveGoesOver) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Mine", "", "").write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    auto zeroed = [](float offset) {
+        return testdata::CarFileWriter().names("Mine", "", "").edit([offset](shared::CarConfig& c) {
+            for (auto& cal : c.AnalogCalibrations) cal.ZeroOffset = offset;
+        });
+    };
+    ASSERT_TRUE(zeroed(0.5f).write(carFile(1)).ok());
+    for (auto& cal : store.record().AnalogCalibrations) cal.ZeroOffset = 0.5f;
+    store.takeZeroedFileAsRead();
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_EQ(platform::ByteReader(fileBytes(carFile(1)), 0x2000 + 2).f32(), 0.5f);
+
+    ASSERT_TRUE(zeroed(0.75f).write(carFile(1)).ok());  // offsets the record did not take
+    const Bytes theirs = fileBytes(carFile(1));
+    store.takeZeroedFileAsRead();
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(fileBytes(carFile(1)), theirs);
+}
+
+// Bytes a car file holds after its 16,384-byte image are carried through by every write of it:
+// a save, a dash precision and the write-back of a converted old layout.
+TEST_F(CarFiles, BytesAfterTheImageAreCarriedThroughEveryWrite) {
+    const Bytes tail(100, 0xA5);
+    Bytes current = loggedCar().build().toBytes();
+    current.insert(current.end(), tail.begin(), tail.end());
+    Bytes old = testdata::oldCarImage("7.4.2");
+    old.insert(old.end(), tail.begin(), tail.end());
+    auto endsWithTail = [&](const Bytes& bytes) {
+        return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - 100);
+    };
+    {
+        putFile(carFile(1), current);
+        shared::CarStore store(kVersion);
+        ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+        ASSERT_TRUE(store.SaveCarFile().ok());
+        EXPECT_EQ(fileBytes(carFile(1)).size(), shared::CarConfig::kSize + 100);
+        EXPECT_TRUE(endsWithTail(fileBytes(carFile(1))));
+        ASSERT_TRUE(store.SaveDashPrecision([](int) { return 1; }).ok());
+        EXPECT_EQ(fileBytes(carFile(1)).size(), shared::CarConfig::kSize + 100);
+        EXPECT_TRUE(endsWithTail(fileBytes(carFile(1))));
+    }
+    {
+        putFile(carFile(2), old);
+        shared::CarStore store(kVersion);
+        ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+        const Bytes written = fileBytes(carFile(2));
+        EXPECT_EQ(written.size(), shared::CarConfig::kSize + 100);
+        EXPECT_TRUE(endsWithTail(written));
+    }
+}
+
+// A car file of another heading, or of a version newer than the suite reads, is no car file the
+// suite can use: the load names the file and why once, loads nothing and writes nothing.
+TEST_F(CarFiles, AForeignOrNewerCarFileIsUnusable) {
+    struct Case {
+        const char* name;
+        testdata::CarFileWriter writer;
+        const char* reason;
+    };
+    Case cases[] = {
+        {"other heading", std::move(testdata::CarFileWriter().edit([](shared::CarConfig& c) {
+             platform::storeText(c.FileMagic, "ZAQ TRK");
+         })),
+         "not \"ZAQ LCU\""},
+        {"version 99", std::move(testdata::CarFileWriter().version("99.0.1")), "newer than this suite reads"},
+        {"version 10", std::move(testdata::CarFileWriter().version("10.0.1")), "newer than this suite reads"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.writer.write(carFile(1)).ok());
+        const auto before = test_support::snapshotFolder(setup());
+        shared::CarStore store(kVersion);
+        const auto loaded = store.LoadCarFile(setup(), 1);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_EQ(loaded.message().rfind("The file " + carFile(1).string() + " cannot be used: ", 0), 0u)
+            << loaded.message();
+        EXPECT_NE(loaded.message().find(c.reason), std::string::npos) << loaded.message();
+        EXPECT_FALSE(store.carLoaded());
+        EXPECT_TRUE(store.carFileState().isUnusable());
+        EXPECT_FALSE(store.SaveCarFile().ok());
+        const auto after = test_support::snapshotFolder(setup());
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+    }
+    // The ninth major version is of the current layout.
+    ASSERT_TRUE(testdata::CarFileWriter().version("9.0.1").channel({300, 1, 4, 0}).write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 300);
 }
 
 // A missing car file is copied from car 1's only when car 1's file can be read: one that is there
@@ -255,15 +390,6 @@ TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
     ASSERT_TRUE(again.LoadCarFile(setup(), 1).ok());
     EXPECT_EQ(again.record().toBytes(), written);
     EXPECT_EQ(fileBytes(carFile(1)), written);
-}
-
-TEST_F(CarFiles, TwoDigitMajorVersionIsCurrent) {
-    ASSERT_TRUE(testdata::CarFileWriter().version("10.0.1").channel({300, 1, 4, 0}).write(carFile(1)).ok());
-    const Bytes before = fileBytes(carFile(1));
-    shared::CarStore store(kVersion);
-    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
-    EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 300);
-    EXPECT_EQ(fileBytes(carFile(1)), before);  // not converted, so not rewritten
 }
 
 TEST_F(CarFiles, BadCountsAndIdsAreRefused) {

@@ -127,12 +127,20 @@ TEST_F(ChannelDescriptorsTest, FieldsSitAtTheirOffsetsAndWriteBackUnchanged) {
     EXPECT_EQ(again, std::vector<std::uint8_t>(original.begin() + 384, original.begin() + 512));
 }
 
-TEST_F(ChannelDescriptorsTest, CountIsTheRoundedNumberOfRecords) {
+// A file is its header and whole descriptors: one cut inside a descriptor has lost what
+// followed and cannot be used, said with the file and where it is cut; the table and the file
+// stay as they were, and no writer writes into it.
+TEST_F(ChannelDescriptorsTest, AFileCutInsideADescriptorCannotBeUsed) {
     const struct {
         std::size_t length;
-        std::int16_t count;
+        std::int16_t count;  // -1: unusable
     } cases[] = {
-        {256, 0}, {256 + 128 * 1024, 1024}, {256 + 128 * 3 + 64, 4}, {256 + 128 * 2 + 64, 2}, {200, 0},
+        {256, 0},
+        {256 + 128 * 1024, 1024},
+        {256 + 128 * 512 + 64, -1},
+        {256 + 128 * 2 + 1, -1},
+        {256 + 128 * 1024 - 1, -1},
+        {200, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -140,22 +148,32 @@ TEST_F(ChannelDescriptorsTest, CountIsTheRoundedNumberOfRecords) {
         bytes.resize(c.length);
         ASSERT_TRUE(platform::writeFileAtomically(dsc().string(), bytes).ok());
         shared::ChannelDescriptorTable table;
+        table.Descriptors.resize(7);
         auto s = shared::ReadChannelDescriptors(setup(), table);
-        if (c.length < 256) {
+        if (c.count < 0) {
             EXPECT_EQ(s.code(), platform::ErrorCode::BadFormat);
+            EXPECT_NE(s.message().find("The file " + dsc().string() + " cannot be used: "), std::string::npos)
+                << s.message();
+            EXPECT_EQ(table.DescriptorCount(), 7);
+            shared::ChannelDescriptorTable again;
+            EXPECT_TRUE(shared::ReadChannelDescriptorFile(setup(), again).isUnusable());
             continue;
         }
         ASSERT_TRUE(s.ok()) << s.message();
         EXPECT_EQ(table.DescriptorCount(), c.count);
     }
-    // A last record the file holds only in part reads as zeros beyond the end.
-    auto bytes = DescriptorFileWriter().fillTo(4).bytes();
-    bytes.resize(256 + 128 * 3 + 64);
+    // Cut inside descriptor 512: said where, and a writer leaves the file as it is.
+    auto bytes = DescriptorFileWriter().fillTo(1024).bytes();
+    bytes.resize(256 + 128 * 512 + 64);
     ASSERT_TRUE(platform::writeFileAtomically(dsc().string(), bytes).ok());
-    auto table = read();
-    ASSERT_EQ(table.DescriptorCount(), 4);
-    EXPECT_EQ(name(table.Descriptors[3]), "Channel 3");
-    EXPECT_EQ(table.Descriptors[3].DescriptorIndex, 0);
+    shared::ChannelDescriptorTable table;
+    auto s = shared::ReadChannelDescriptors(setup(), table);
+    EXPECT_NE(s.message().find("descriptor 512 is cut after 64 bytes"), std::string::npos) << s.message();
+    shared::ChannelDescriptor buffer{};
+    platform::storeText(buffer.ChannelName, "Added");
+    EXPECT_FALSE(shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok());
+    EXPECT_FALSE(shared::WriteChannelGroups(setup(), table).ok());
+    EXPECT_EQ(platform::readFile(dsc().string()).value(), bytes);
 }
 
 TEST_F(ChannelDescriptorsTest, MissingFileIsReportedAndTheTableKept) {

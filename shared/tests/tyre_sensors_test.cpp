@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ class TyreSensorsTest : public ::testing::Test {
 protected:
     std::string setup() const { return m_setup.string(); }
     fs::path file() const { return m_setup / "TMSREG.DEF"; }
+    // Reads the file as it stands and writes `reg` over the version read.
+    platform::Status write(const shared::TmsRegistration& reg) const {
+        shared::TmsRegistration scratch;
+        auto state = shared::ReadTmsRegistration(setup(), scratch);
+        return shared::WriteTmsRegistration(reg, state);
+    }
 
     test_support::ScratchDir m_scratch;
     fs::path m_setup = m_scratch.path();
@@ -28,7 +35,7 @@ TEST_F(TyreSensorsTest, WrittenFileHasTheHeaderAndEveryCarsBlock) {
     shared::TmsRegistration reg;
     reg.Blocks[0][0] = {{1, 2, 3, 4}, 2, 130, {9, 8}};
     reg.Blocks[9][63] = {{255, 0, 0, 7}, 3, 124, {}};
-    ASSERT_TRUE(shared::WriteTmsRegistration(setup(), reg).ok());
+    ASSERT_TRUE(write(reg).ok());
     const auto bytes = *platform::readFile(file().string());
     ASSERT_EQ(bytes.size(), 5248u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 32), "ZAQ TMS Setup                   ");
@@ -42,17 +49,23 @@ TEST_F(TyreSensorsTest, WrittenFileHasTheHeaderAndEveryCarsBlock) {
               (std::vector<std::uint8_t>{255, 0, 0, 7, 3, 124, 0, 0}));
 
     shared::TmsRegistration read;
-    ASSERT_TRUE(shared::ReadTmsRegistration(setup(), read).ok());
+    ASSERT_TRUE(shared::ReadTmsRegistration(setup(), read).isLoaded());
     EXPECT_EQ(read.Blocks, reg.Blocks);
 }
 
 TEST_F(TyreSensorsTest, LongerFileKeepsItsTail) {
     std::vector<std::uint8_t> old(6000, 0x5A);
+    ASSERT_TRUE(write({}).ok());
+    auto written = *platform::readFile(file().string());
+    std::copy(written.begin(), written.end(), old.begin());
     ASSERT_TRUE(platform::writeFileAtomically(file().string(), old).ok());
-    ASSERT_TRUE(shared::WriteTmsRegistration(setup(), {}).ok());
+    shared::TmsRegistration changed;
+    changed.Blocks[9][63].SensorLocation = 2;
+    ASSERT_TRUE(write(changed).ok());
     const auto bytes = *platform::readFile(file().string());
     ASSERT_EQ(bytes.size(), 6000u);
     EXPECT_EQ(bytes[5247], 0);
+    EXPECT_EQ(bytes[5244], 2);
     EXPECT_EQ(bytes[5248], 0x5A);
 }
 
@@ -69,12 +82,12 @@ TEST_F(TyreSensorsTest, AFullDiskLeavesTheFileAsItWas) {
         fs::remove(file());
         std::vector<std::uint8_t> before;
         if (existed) {
-            ASSERT_TRUE(shared::WriteTmsRegistration(setup(), old).ok());
+            ASSERT_TRUE(write(old).ok());
             before = *platform::readFile(file().string());
         }
         {
             test_support::FileSizeLimit full(4096);
-            const auto saved = shared::WriteTmsRegistration(setup(), changed);
+            const auto saved = write(changed);
             EXPECT_FALSE(saved.ok());
             EXPECT_EQ(saved.message().rfind("Error : ", 0), 0u) << saved.message();
         }
@@ -86,19 +99,79 @@ TEST_F(TyreSensorsTest, AFullDiskLeavesTheFileAsItWas) {
     }
 }
 
-TEST_F(TyreSensorsTest, ForeignHeaderIsReadAllTheSameAndMissingFileGivesZeros) {
-    std::vector<std::uint8_t> bytes(5248, 0);
-    for (std::size_t i = 0; i < 16; ++i) bytes[i] = 'Q';
-    bytes[32] = 9;
-    bytes[128 + 512 * 4 + 8 * 2] = 77;  // car 5, entry 2, id byte 0
-    ASSERT_TRUE(platform::writeFileAtomically(file().string(), bytes).ok());
+// Only a file with nothing at its path is a fresh install: one that is there and cannot be used
+// (a link to nothing, a folder, cut short, another heading) reads as all zeros, is said with
+// the file and why, and is never written over unasked; a confirmed write replaces it.
+TEST_F(TyreSensorsTest, AFileThatIsNoRegistrationIsUnusableAndKept) {
+    std::vector<std::uint8_t> foreign(5248, 0);
+    for (std::size_t i = 0; i < 16; ++i) foreign[i] = 'Q';
+    foreign[128 + 512 * 4 + 8 * 2] = 77;  // car 5, entry 2, id byte 0
+    std::vector<std::uint8_t> good;
+    {
+        shared::TmsRegistration reg;
+        reg.Blocks[4][2].SensorId[0] = 77;
+        ASSERT_TRUE(write(reg).ok());
+        good = *platform::readFile(file().string());
+    }
+    std::vector<std::uint8_t> shortFile(good.begin(), good.begin() + 1000);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"foreign", [&] { ASSERT_TRUE(platform::writeFileAtomically(file().string(), foreign).ok()); },
+         "heading"},
+        {"short", [&] { ASSERT_TRUE(platform::writeFileAtomically(file().string(), shortFile).ok()); },
+         "1000 bytes"},
+        {"link to nothing", [&] { fs::create_symlink(m_setup / "offline" / "TMSREG.DEF", file()); }, ""},
+        {"folder", [&] { fs::create_directory(file()); }, ""},
+    };
+    shared::TmsRegistration changed;
+    changed.Blocks[0][0].SensorLocation = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(file());
+        c.make();
+        shared::TmsRegistration reg;
+        reg.Blocks[4][2].SensorId[0] = 1;
+        auto state = shared::ReadTmsRegistration(setup(), reg);
+        ASSERT_TRUE(state.isUnusable());
+        EXPECT_NE(state.describe().find(file().string()), std::string::npos);
+        EXPECT_NE(state.reason.find(c.reason), std::string::npos) << state.reason;
+        EXPECT_EQ(reg.Blocks[4][2], shared::TyreSensorEntry{}) << "nothing is read by position";
+        const auto before = fs::symlink_status(file()).type();
+        const auto bytesBefore = platform::readFile(file().string());
+        const auto refused = shared::WriteTmsRegistration(changed, state);
+        EXPECT_FALSE(refused.ok());
+        EXPECT_EQ(fs::symlink_status(file()).type(), before);
+        if (bytesBefore) {
+            EXPECT_EQ(*platform::readFile(file().string()), *bytesBefore);
+        }
+        if (fs::is_regular_file(file())) {
+            ASSERT_TRUE(shared::WriteTmsRegistration(changed, state, platform::WriteIntent::Confirmed).ok());
+            EXPECT_TRUE(shared::ReadTmsRegistration(setup(), reg).isLoaded());
+            EXPECT_EQ(reg.Blocks[0][0].SensorLocation, 3);
+        }
+    }
+    fs::remove_all(file());
     shared::TmsRegistration reg;
-    ASSERT_TRUE(shared::ReadTmsRegistration(setup(), reg).ok());
-    EXPECT_EQ(reg.Blocks[4][2].SensorId[0], 77);
-
-    fs::remove(file());
-    ASSERT_TRUE(shared::ReadTmsRegistration(setup(), reg).ok());
+    reg.Blocks[4][2].SensorId[0] = 1;
+    EXPECT_TRUE(shared::ReadTmsRegistration(setup(), reg).isAbsent());
     EXPECT_EQ(reg.Blocks[4][2], shared::TyreSensorEntry{});
+}
+
+// A write goes only over the version read: a file another program wrote since is kept.
+TEST_F(TyreSensorsTest, AWriteGoesOnlyOverTheVersionRead) {
+    ASSERT_TRUE(write({}).ok());
+    shared::TmsRegistration reg;
+    auto state = shared::ReadTmsRegistration(setup(), reg);
+    shared::TmsRegistration theirs;
+    theirs.Blocks[1][1].SensorLocation = 1;
+    ASSERT_TRUE(write(theirs).ok());
+    const auto before = *platform::readFile(file().string());
+    reg.Blocks[2][2].SensorLocation = 2;
+    EXPECT_EQ(shared::WriteTmsRegistration(reg, state).code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(*platform::readFile(file().string()), before);
 }
 
 TEST(TyreSensorEntry, TextsAndOffsets) {

@@ -97,11 +97,13 @@ void frmSetPassword::cmdOK_Click() {
         return;
     }
     SetStoredPassword(record, newPassword, m_key);
-    const auto failed = UpdateAllPasswords(m_host.setupDirectory(), record.StoredPassword);
+    // The current car's file is written by the save below, over the version it was read as; only
+    // a record that is the current car's is saved there.
+    auto& store = m_host.carStore();
+    const int ownCar = store.carLoaded() && store.recordCar() == store.currentCar() ? store.currentCar() : 0;
+    const auto failed = UpdateAllPasswords(m_host.setupDirectory(), record.StoredPassword, ownCar);
     if (!failed.empty()) {
-        QString cars;
-        for (int car : failed) cars += (cars.isEmpty() ? "" : ", ") + QString::number(car);
-        platform::ui::msgBox("Error updating passwords\nCars not updated: " + cars,
+        platform::ui::msgBox("Error updating passwords\n\n" + qs(describePasswordFailures(failed)),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Passwords");
     }
     m_host.SaveCarFile();

@@ -1,5 +1,7 @@
 #include "shared/ui/setup_files.h"
 
+#include <optional>
+#include <string>
 #include <system_error>
 
 #include <QCoreApplication>
@@ -52,9 +54,17 @@ bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDire
 }
 
 bool SaveCarFile(shared::CarStore& store) {
-    // A car file the load found unusable is replaced only when the user says so.
-    const auto intent = platform::ui::askToReplace(
-        store.carFileState(), QStringLiteral("the car setup being edited"), qs(shared::kSaveFileTitle));
+    // The setup in memory goes only into its own car's file: after a failed load the store
+    // refuses, and no box offers it.
+    std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
+    if (store.carLoaded() && store.recordCar() == store.currentCar()) {
+        // A car file the load found unusable, or one changed since, is replaced only when the
+        // user says so.
+        const auto reread = [](const std::string& path) { return shared::readCarFile(path).state; };
+        intent = platform::ui::askToReplace(store.carFileState(),
+                                            qs("the setup of car " + std::to_string(store.recordCar())),
+                                            qs(shared::kSaveFileTitle), reread);
+    }
     if (!intent) return false;
     const auto status = store.SaveCarFile(*intent);
     if (!status.ok()) showError(shared::kSaveFileTitle, status.message());
@@ -93,8 +103,9 @@ bool ImportSetupFile(QWidget* parent, shared::CarStore& store, const std::filesy
     const QString chosen = choose(parent, {SetupFileDialog::Mode::Open, QStringLiteral("Import Setup"),
                                            kSetupFilter, pathText(libsDirectory)});
     if (chosen.isEmpty()) return false;
+    const auto reread = [](const std::string& path) { return shared::readCarFile(path).state; };
     const auto intent = platform::ui::askToReplace(store.carFileState(), qs("a copy of " + ss(chosen)),
-                                                   QStringLiteral("Import Setup"));
+                                                   QStringLiteral("Import Setup"), reread);
     if (!intent) return false;
     const auto status = store.importSetupFile(ss(chosen), *intent);
     if (!status.ok()) {

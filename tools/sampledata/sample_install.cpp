@@ -374,6 +374,8 @@ platform::Status writeSampleInstall(const fs::path& root) {
     const fs::path car = shared::carFilePath(setup, 1);
     if (!fs::exists(car)) {
         testdata::CarFileWriter writer;
+        // The car file carries the version of the configuration program, which writes car files.
+        writer.version(sampledata::kCarFileVersion);
         for (const auto& c : kChannels) writer.channel({c.id, c.rateCode, c.sampleBytes, 0});
         nameAnalogChannels(writer).edit(sampleCarSettings);
         if (auto s = writer.write(car); !s) return fail(car, s.message());

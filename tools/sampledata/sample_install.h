@@ -22,6 +22,9 @@
 namespace sampledata {
 
 inline constexpr const char* kSampleOutingFile = "SAMPLE01.DAT";
+/// The version the sample's car file carries: the configuration program's own, since it is
+/// the program that writes car files.
+inline constexpr std::string_view kCarFileVersion = "8.0.22";
 
 /// The global constants of the sample install: the sample car's wheel circumference in metres
 /// and its overall gear ratio in top gear (final drive included).

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 
@@ -155,6 +157,81 @@ TEST_F(FeatureWindows, CancelOfTheLogBookDropsEntriesEditedInItsDialog) {
     EXPECT_FLOAT_EQ(record.LogbookEntries[0].LogbookLimit, 12.35f);
     EXPECT_EQ(platform::fetchText(record.EngineName), "Hawk");
     EXPECT_EQ(saves, 1);
+}
+
+// The tyre-sensor registration file: one that is there and cannot be used (a link to nothing,
+// bytes of another heading) is said once, with the file and why, when the window opens; OK with
+// nothing changed writes nothing; a sensor changed over such a file is asked about before
+// anything is saved, and No saves nothing, neither the car nor the registration.
+TEST_F(FeatureWindows, TmsRegistrationSaysAnUnusableFileAndAsksBeforeSavingAnything) {
+    namespace fs = std::filesystem;
+    const fs::path tms = dir.path() / "TMSREG.DEF";
+    // The setup folder's files, without the settings store the test keeps beside them.
+    auto setupFiles = [this] {
+        auto files = test_support::snapshotFolder(dir.path());
+        std::erase_if(files, [](const auto& entry) { return entry.first.starts_with("settings.db"); });
+        return files;
+    };
+    std::vector<std::uint8_t> foreign(5248, 0);
+    std::fill(foreign.begin(), foreign.begin() + 16, 'Q');
+    foreign[128 + 512 + 4] = 2;  // would be car 2's first sensor by position
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"link to nothing",
+         [&] { ASSERT_FALSE(test_support::makeFileForm(tms, test_support::FileForm::LinkToNothing, {})); }},
+        {"other heading", [&] { ASSERT_TRUE(platform::writeFileAtomically(tms.string(), foreign).ok()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(tms);
+        c.make();
+        const auto before = setupFiles();
+        saves = 0;
+        {
+            platform::ui::ScopedMessageHandler shown;
+            frmTMSRegister window(ctx);
+            ASSERT_EQ(shown.requests().size(), 1u);
+            EXPECT_EQ(shown.requests()[0].title, "TMS Registration");
+            EXPECT_TRUE(shown.requests()[0].text.contains(QString::fromStdString(tms.string())))
+                << shown.requests()[0].text.toStdString();
+            EXPECT_EQ(window.list()->topLevelItem(0)->text(2), "L Front") << "nothing is read by position";
+            window.cmdOK_Click();
+            EXPECT_EQ(shown.requests().size(), 1u);
+            EXPECT_EQ(saves, 0);
+        }
+        {
+            platform::ui::ScopedMessageHandler answers([](const platform::ui::MessageRequest&) {
+                return platform::ui::MessageReply{platform::ui::Answer::No, {}};
+            });
+            frmTMSRegister window(ctx);
+            window.pressureBox()->setText("15");
+            auto watch = test_support::onNextDialog<frmTMSEdit>([](frmTMSEdit& dialog) {
+                dialog.locationList()->setCurrentIndex(3);
+                dialog.cmdOK_Click();
+            });
+            window.EditOneChannel();
+            ASSERT_TRUE(watch.wait());
+            window.cmdOK_Click();
+            ASSERT_EQ(answers.requests().size(), 2u);
+            EXPECT_EQ(answers.requests()[1].title, "TMS Registration");
+            EXPECT_TRUE(answers.requests()[1].text.contains(QString::fromStdString(tms.string())));
+            EXPECT_EQ(saves, 0) << "the car is not saved before the registration may be written";
+        }
+        EXPECT_EQ(test_support::snapshotDifference(before, setupFiles()), "");
+    }
+    // A registration file that can be used: OK with nothing changed writes nothing either.
+    fs::remove(tms);
+    shared::TmsRegistration none;
+    auto absent = platform::FileState::absent(tms.string());
+    ASSERT_TRUE(shared::WriteTmsRegistration(none, absent).ok());
+    const auto before = setupFiles();
+    saves = 0;
+    frmTMSRegister window(ctx);
+    window.cmdOK_Click();
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(test_support::snapshotDifference(before, setupFiles()), "");
 }
 
 TEST_F(FeatureWindows, CancelOfTheAlarmsDropsEnableConditionsAndAlarmEdits) {

@@ -1,5 +1,9 @@
 #include "config/features/ui/frmTMSRegister.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,6 +11,7 @@
 #include <QPushButton>
 
 #include "platform/core/number_rules.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
 
@@ -93,11 +98,13 @@ frmTMSRegister::frmTMSRegister(shared::ui::ChannelContext& ctx, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &frmTMSRegister::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (auto read = shared::ReadTmsRegistration(ctx.setupDirectory, m_registration); !read)
-        showRefusal("TMS Registration", read.message());
+    // A registration file that is there and cannot be used is said once and kept.
+    m_state = shared::ReadTmsRegistration(ctx.setupDirectory, m_registration);
+    if (m_state.isUnusable()) showRefusal("TMS Registration", m_state.describe());
     txtPressure->setText(qs(shared::FormatValue(static_cast<float>(ctx.record->TmsBarometer / 10.0))));
     shared::ui::selectWhole(txtPressure);
     LoadChannelData();
+    m_listed = m_registration;
 }
 
 void frmTMSRegister::LoadChannelData() {
@@ -116,10 +123,38 @@ void frmTMSRegister::EditOneChannel() {
 }
 
 void frmTMSRegister::cmdOK_Click() {
-    m_ctx.record->TmsBarometer = shared::BarometerToStored(platform::Val(ss(txtPressure->text())));
-    m_ctx.saveCarFile();
-    if (auto written = shared::WriteTmsRegistration(m_ctx.setupDirectory, m_registration); !written)
-        showRefusal("Save File", written.message());
+    const std::int16_t barometer = shared::BarometerToStored(platform::Val(ss(txtPressure->text())));
+    const bool sensorsChanged = m_registration.Blocks != m_listed.Blocks;
+    const bool barometerChanged = barometer != m_ctx.record->TmsBarometer;
+    // Whether the registration file may be written is settled before anything is saved.
+    auto intent = std::optional<platform::WriteIntent>(platform::WriteIntent::Own);
+    if (sensorsChanged) {
+        const std::string folder = m_ctx.setupDirectory;
+        const auto reread = [folder](const std::string&) {
+            shared::TmsRegistration scratch;
+            return shared::ReadTmsRegistration(folder, scratch);
+        };
+        // A registration file that cannot be reached (a link to a share that is offline, a
+        // folder) cannot be written whatever the user says: nothing is saved.
+        const auto now = reread(m_state.path);
+        std::error_code ec;
+        if (now.isUnusable() && !std::filesystem::is_regular_file(now.path, ec)) {
+            showRefusal("TMS Registration", now.describe());
+            return;
+        }
+        intent = platform::ui::askToReplace(m_state,
+                                            QStringLiteral("the tyre-sensor registration of the ten cars"),
+                                            QStringLiteral("TMS Registration"), reread);
+        if (!intent) return;
+    }
+    if (barometerChanged) {
+        m_ctx.record->TmsBarometer = barometer;
+        m_ctx.saveCarFile();
+    }
+    if (sensorsChanged) {
+        if (auto written = shared::WriteTmsRegistration(m_registration, m_state, *intent); !written)
+            showRefusal("Save File", written.message());
+    }
     accept();
 }
 

@@ -45,6 +45,8 @@ public:
 private:
     shared::ui::ChannelContext& m_ctx;
     shared::TmsRegistration m_registration;
+    shared::TmsRegistration m_listed;  // as read and first listed: OK with nothing changed writes nothing
+    platform::FileState m_state;       // what became of the registration file when it was read
     int m_current = 0;
     QLineEdit* txtPressure;
     FeatureList* lvwTMS;

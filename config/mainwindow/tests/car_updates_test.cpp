@@ -102,4 +102,20 @@ TEST_F(CarUpdates, CarFilesAreReadThroughTheSharedLoader) {
     EXPECT_EQ(bytes(2), before);
 }
 
+// The on-board constants and math go into every car file without cutting what a file holds
+// after its 16,384-byte image.
+TEST_F(CarUpdates, BytesAfterTheImageStayInEveryCarFile) {
+    auto longer = bytes(2);
+    longer.insert(longer.end(), 100, 0xA5);
+    ASSERT_TRUE(platform::writeFileAtomically(path(2).string(), longer).ok());
+    ASSERT_TRUE(writeConstantsToCars(dir.path(), {"2"}).ok());
+    ASSERT_TRUE(writeMathToCars(dir.path(), CompiledMath{{{{1, 1}}}, {}}).ok());
+    const auto after = bytes(2);
+    ASSERT_EQ(after.size(), CarConfig::kSize + 100);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + CarConfig::kSize, after.end()),
+              std::vector<std::uint8_t>(100, 0xA5));
+    EXPECT_EQ(record(2).CarConstants[0], 2.0f);
+    EXPECT_EQ(record(2).OnboardMathCode[0].Defined, 1);
+}
+
 }  // namespace

@@ -51,6 +51,7 @@ struct ZeroNotice : ::testing::Test {
     }
     void writeCar(int car, float offset) {
         CarConfig file{};
+        platform::storeText(file.FileMagic, "ZAQ LCU");
         for (auto& cal : file.AnalogCalibrations) cal.ZeroOffset = offset;
         platform::storeText(file.DriverName, "From File");
         const std::string path = dir.file("@LCU" + std::to_string(car) + ".Cal");

@@ -451,6 +451,65 @@ TEST_F(MainWindow, LinksToAShareThatIsOfflineAreNoFreshInstall) {
     EXPECT_TRUE(messagesTitled("Convert Definitions").empty());
 }
 
+// A setup folder that is a link to a share that is offline gave four boxes, none saying so
+// (a folder that could not be made, "not a folder", a descriptor file not found without its
+// path, a file that could not be created). Now one box names the folder and why, the program
+// ends, and nothing is made there or beside the link.
+TEST_F(MainWindow, ASetupFolderThatCannotBeReachedIsSaidOnceAndNothingIsMade) {
+    const std::string setup = folder("SetupDirectory");
+    std::filesystem::remove_all(setup);
+    ASSERT_FALSE(test_support::makeFileForm(setup, test_support::FileForm::LinkToNothing, {}));
+    // The test's folder, without the settings store kept in it.
+    const auto files = [this] {
+        auto found = test_support::snapshotFolder(dir.path());
+        std::erase_if(found, [](const auto& entry) { return entry.first.starts_with("settings.db"); });
+        return found;
+    };
+    const auto before = files();
+    config::frmMDIForm window(std::move(store));
+    EXPECT_FALSE(window.MDIForm_Load());
+    std::vector<platform::ui::MessageRequest> shown;
+    for (const auto& r : messages.requests()) {
+        if (r.title != "Load Help") shown.push_back(r);
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Load Configuration");
+    EXPECT_TRUE(shown[0].text.startsWith(q("The setup folder " + setup +
+                                           " cannot be reached: it is a link to "
+                                           "/nonexistent-share/")))
+        << shown[0].text.toStdString();
+    EXPECT_EQ(window.carTree(), nullptr);
+    EXPECT_TRUE(std::filesystem::is_symlink(setup));
+    EXPECT_EQ(test_support::snapshotDifference(before, files()), "");
+}
+
+// After a failed load the record in memory is the previous car's while the current car is the
+// failed one: the editors refuse as with no car loaded, and a save writes nothing into the
+// failed car's file, never the previous car's setup.
+TEST_F(MainWindow, AfterAFailedLoadNoEditorOpensAndNoSaveWritesTheFailedCarsFile) {
+    auto main = start();
+    ASSERT_TRUE(main->carStore().carLoaded());
+    const std::string carThree = shared::carFilePath(folder("SetupDirectory"), 3).string();
+    writeFile(carThree, std::string(100, 'x'));
+    main->setCurrentCar(3);
+    main->LoadCarFile();
+    EXPECT_FALSE(main->carStore().carLoaded());
+    EXPECT_EQ(main->carStore().recordCar(), 1);
+    const auto before = test_support::snapshotFolder(folder("SetupDirectory"));
+    action(*main, "mnuOutingData")->trigger();
+    const auto refusals = messagesTitled("Track Data");
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_EQ(refusals[0].text, "No Config File Loaded");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    main->SaveCarFile();
+    const auto saves = messagesTitled("Save File");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_TRUE(saves[0].text.contains(q(carThree))) << saves[0].text.toStdString();
+    EXPECT_FALSE(saves[0].text.contains("the car setup being edited"));
+    const auto after = test_support::snapshotFolder(folder("SetupDirectory"));
+    EXPECT_EQ(test_support::snapshotDifference(before, after), "");
+}
+
 TEST_F(MainWindow, ASetupFileInTheLibsFolderEnablesBothImportEntries) {
     writeFile(folder("LibsDirectory") + "/Spare.stp", "x");
     auto main = start();

@@ -251,8 +251,16 @@ bool frmMDIForm::MDIForm_Load() {
     m_helpFile = shared::ui::SetHelpFile(qs(kProgramTitle));
     if (m_closing) return false;
     SetBasicVersion();
-    if (auto st = shared::LoadDirectorySettings(*m_settings, m_session.Paths); !st) {
-        msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+    const auto folders = shared::LoadDirectorySettings(*m_settings, m_session.Paths);
+    // A setup folder that cannot be reached (a link to a share that is offline) is said once: the
+    // program cannot start without the descriptor file in it, and nothing is made there.
+    if (auto unreachable = unreachableSetupFolder(setupDirectory())) {
+        msgBox(qs(*unreachable), Buttons::OkOnly, Icon::Exclamation, kLoadConfigurationTitle);
+        return false;
+    }
+    if (!folders) {
+        msgBox("Error : " + qs(folders.message()), Buttons::OkOnly, Icon::Exclamation,
+               kLoadConfigurationTitle);
         if (m_closing) return false;
     }
     m_session.Browser = loadBrowserPlacement(*m_settings);

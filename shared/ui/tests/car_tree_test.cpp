@@ -208,14 +208,18 @@ TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
         EXPECT_EQ(messages.requests().size(), 1u) << "said once, not at each refresh of the list";
 
         // The current car's file loads only through the car list; loaded directly it is named,
-        // and the save the user is asked about writes nothing when the answer is No.
+        // no car counts as loaded, and a save is refused naming the file: the setup in memory is
+        // not car 2's, so no box offers to write it there.
         host.LoadCarFile();
         ASSERT_EQ(messages.requests().size(), 2u);
         EXPECT_TRUE(messages.requests()[1].text.contains(QString::fromStdString(two.string())));
         EXPECT_TRUE(host.carStore().carFileState().isUnusable());
+        EXPECT_FALSE(host.carStore().carLoaded());
         host.SaveCarFile();
         ASSERT_EQ(messages.requests().size(), 3u);
-        EXPECT_EQ(messages.requests()[2].buttons, platform::ui::Buttons::YesNo);
+        EXPECT_EQ(messages.requests()[2].buttons, platform::ui::Buttons::OkOnly);
+        EXPECT_EQ(messages.requests()[2].title, "Save File");
+        EXPECT_TRUE(messages.requests()[2].text.contains(QString::fromStdString(two.string())));
         auto after = setupFiles();
         EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
 

@@ -143,7 +143,10 @@ TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
     QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Passwords");
-    EXPECT_EQ(messages.requests()[0].text, "Error updating passwords\nCars not updated: 5");
+    EXPECT_EQ(messages.requests()[0].text.toStdString(),
+              "Error updating passwords\n\nCar 5 keeps its old password. The file " +
+                  carFilePath(dir.str(), 5).string() +
+                  " cannot be used: it holds 5 bytes, fewer than the 16384 of a car image");
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(storedIn(1), scramblePassword("PIT", kKey));
     EXPECT_EQ(storedIn(2), scramblePassword("PIT", kKey));

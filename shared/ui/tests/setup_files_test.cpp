@@ -151,4 +151,21 @@ TEST_F(SetupFiles, LoadAndSaveShowTheirMessages) {
     EXPECT_TRUE(messages.requests()[1].text.startsWith("Error : "));
 }
 
+// A save over a car file another program changed since it was read asks first, naming the car
+// whose setup would be written; No writes nothing.
+TEST_F(SetupFiles, ASaveOverAChangedCarFileAsksNamingTheCarWhoseSetupItWrites) {
+    ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile()).ok());
+    const Bytes theirs = bytesOf(carFile());
+    platform::ui::ScopedMessageHandler messages([](const platform::ui::MessageRequest&) {
+        return platform::ui::MessageReply{platform::ui::Answer::No, {}};
+    });
+    EXPECT_FALSE(shared::ui::SaveCarFile(store));
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].title, "Save File");
+    const std::string text = messages.requests()[0].text.toStdString();
+    EXPECT_NE(text.find("the setup of car 1"), std::string::npos) << text;
+    EXPECT_NE(text.find(carFile().string()), std::string::npos) << text;
+    EXPECT_EQ(bytesOf(carFile()), theirs);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "logpull/logpull_settings.h"
 #include "logpull/channel_definitions.h"
 #include "platform/core/byte_io.h"
+#include "config/mainwindow/config_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
@@ -379,6 +380,8 @@ TEST_F(SampleInstallTest, TheConfigurationProgramStartsOnTheSampleAndRewritesNon
         ASSERT_TRUE(started);
         EXPECT_TRUE(main.carStore().carLoaded());
         EXPECT_EQ(main.paths().SetupDirectory, (m_root / "Setup").string());
+        // The sample's car was written by this very configuration program, no newer one.
+        EXPECT_EQ(platform::fetchText(main.carStore().record().FileVersion), config::versionText());
     }
     for (const auto& request : messages.requests()) ADD_FAILURE() << request.text.toStdString();
     for (const auto& [path, bytes] : written) {
