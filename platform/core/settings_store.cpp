@@ -184,13 +184,13 @@ std::string fileUri(const std::string& path) {
     return uri;
 }
 
-std::int32_t scanInt(const std::string& text, std::int32_t def) {
+std::optional<std::int32_t> scanInt(const std::string& text) {
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t') ++p;
     char* end = nullptr;
     double v = std::strtod(p, &end);
-    if (end == p) return def;
-    if (v > 2147483647.0 || v < -2147483648.0) return def;
+    if (end == p) return std::nullopt;
+    if (v > 2147483647.0 || v < -2147483648.0) return std::nullopt;
     return static_cast<std::int32_t>(v);
 }
 
@@ -551,7 +551,16 @@ std::string SettingsStore::getString(std::string_view section, std::string_view 
 
 std::int32_t SettingsStore::getInt(std::string_view section, std::string_view name, std::int32_t def) const {
     auto v = find(section, name);
-    return v ? scanInt(*v, def) : def;
+    if (!v) return def;
+    if (auto n = scanInt(*v)) return *n;
+    rememberUnreadable(section, name, std::to_string(def));
+    return def;
+}
+
+void SettingsStore::rememberUnreadable(std::string_view section, std::string_view name,
+                                       std::string def) const {
+    std::lock_guard lock(m_callMutex);
+    m_readAsDefault[valueKey(foldCase(normaliseSection(section)), foldCase(name))] = std::move(def);
 }
 
 std::string_view boolSettingText(bool value) { return value ? "True" : "False"; }
@@ -576,7 +585,9 @@ std::optional<bool> parseBoolSetting(std::string_view text) {
 bool SettingsStore::getBool(std::string_view section, std::string_view name, bool def) const {
     auto v = find(section, name);
     if (!v) return def;
-    return parseBoolSetting(*v).value_or(def);
+    if (auto b = parseBoolSetting(*v)) return *b;
+    rememberUnreadable(section, name, std::string(boolSettingText(def)));
+    return def;
 }
 
 Status SettingsStore::upsert(std::string_view section, std::string_view name, const std::string* text,
@@ -593,6 +604,10 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         if (auto seen = m_seen.find(key); seen != m_seen.end()) {
             // Not changed by this program: what is stored stands, also another program's change.
             if (seen->second && sameValue(*seen->second, written)) return {};
+            // A stored text that could not be read stands unless the user set another value.
+            if (auto used = m_readAsDefault.find(key);
+                seen->second && used != m_readAsDefault.end() && sameValue(used->second, written))
+                return {};
             // Found absent (or unreadable): written only where no other program wrote it since.
             if (!seen->second) {
                 sql =
@@ -620,6 +635,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     if (sqlite3_changes(m_db) > 0) {
         m_seen[key] = written;
         m_unread.erase(key);
+        m_readAsDefault.erase(key);
     }
     return {};
 }

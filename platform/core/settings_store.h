@@ -94,12 +94,13 @@ public:
 
     /// The value as text (a number is given as its decimal text), or the default.
     std::string getString(std::string_view section, std::string_view name, std::string_view def = {}) const;
-    /// The value as a 32-bit number (text is scanned for a leading number), or the default.
+    /// The value as a 32-bit number (text is scanned for a leading number), or the default. A
+    /// stored text without one is kept by a save of that default under ChangesOnly.
     std::int32_t getInt(std::string_view section, std::string_view name, std::int32_t def = 0) const;
     /// The value as text when present.
     std::optional<std::string> find(std::string_view section, std::string_view name) const;
     /// The value read as a Boolean (parseBoolSetting), or the default when it is absent or
-    /// reads as no Boolean.
+    /// reads as no Boolean; such a stored text is kept by a save of the default under ChangesOnly.
     bool getBool(std::string_view section, std::string_view name, bool def) const;
 
     Status saveString(std::string_view section, std::string_view name, std::string_view value);
@@ -192,6 +193,11 @@ private:
     mutable std::unordered_map<std::string, std::optional<std::string>> m_seen;
     /// The values of m_seen recorded by a read that failed, not by one that got through.
     mutable std::unordered_set<std::string> m_unread;
+    /// A stored value that did not read as what it was read as (a number, a Boolean): the text
+    /// of the default the program used in its place. A save of that default under ChangesOnly
+    /// leaves the stored text as it is, so only a value the user sets replaces it.
+    void rememberUnreadable(std::string_view section, std::string_view name, std::string def) const;
+    mutable std::unordered_map<std::string, std::string> m_readAsDefault;
     std::thread::id m_changesOnlyThread;
 
     // Guarded by m_handlerMutex.
