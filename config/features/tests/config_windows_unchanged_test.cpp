@@ -430,6 +430,22 @@ TEST_F(ConfigWindowsOnTheSample, OneFieldChangedChangesThatFieldAlone) {
         ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
 }
 
+// A stored hardware setting that could not be read was replaced by its default when the
+// program closed. It is used as the default for the run and kept.
+TEST_F(ConfigWindowsOnTheSample, AStoredValueThatCannotBeReadIsKeptAtClose) {
+    {
+        auto store = platform::SettingsStore::open(m_settings);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE((*store)->saveString("Config\\Hardware", "ECUChannelCount", "abc"));
+    }
+    std::int16_t used = 0;
+    runConfig([&](config::frmMDIForm& main) { used = main.hardware().ECUChannelCount; });
+    EXPECT_EQ(used, config::HardwareSettings{}.ECUChannelCount);
+    auto store = platform::SettingsStore::open(m_settings);
+    ASSERT_TRUE(store);
+    EXPECT_EQ((*store)->getString("Config\\Hardware", "ECUChannelCount"), "abc");
+}
+
 TEST_F(ConfigWindowsOnTheSample, CalibrationBrowserOpenedAndClosedKeepsItsPlace) {
     const Effect e = effectOf([](config::frmMDIForm& main) {
         main.findChild<QAction*>("mnuCalBrowser")->trigger();
