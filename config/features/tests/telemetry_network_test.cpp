@@ -97,6 +97,24 @@ TEST_F(TelemetryNetworkTest, AStoredRateNoOptionShowsIsShownAndKeptUntilTheUserP
     EXPECT_EQ(loadPortChoice(*m_store, kTelemetryPurpose, 72).RateInUse, "19200");
 }
 
+// Set Server's OK wrote all three values: an address another program stored while the window
+// was open was put back. Now only what the user changed is written; a value nothing stored yet
+// is written as the window proposed it, since the radio server has no defaults.
+TEST_F(TelemetryNetworkTest, ServerOkWritesWhatTheUserChangedAndWhatWasNotStored) {
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", "Y").ok());
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.1").ok());
+    const NetworkChoice shown = loadNetworkChoice(*m_store);
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.9").ok());  // meanwhile
+    NetworkChoice changed = shown;
+    changed.Port = "9100";
+    ASSERT_FALSE(saveNetworkChoice(*m_store, changed, &shown));
+    EXPECT_EQ(get("Telemetry\\Multicast", "Default"), "Y");
+    EXPECT_EQ(get("Telemetry\\Multicast", "Address"), "235.0.0.9");
+    EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "9100");
+    ASSERT_FALSE(saveNetworkChoice(*m_store, shown, &shown));
+    EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "9100");
+}
+
 TEST_F(TelemetryNetworkTest, ServerSettingsStartFromTheProposedGroup) {
     NetworkChoice c = loadNetworkChoice(*m_store);
     EXPECT_TRUE(c.Multicast);
