@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "config/channels/ui/frmChlData.h"
@@ -381,6 +382,24 @@ const std::vector<ChangeCase>& changes() {
          {},
          {"Telemetry\\Multicast|Port|47321"},
          {"Telemetry\\Multicast|Port|47400"}},
+        {"Digital Inputs: the teeth of ID64",
+         menu("mnuDigital"),
+         [](QWidget& w) {
+             typeInto(w, "txtTeeth(0)", "8");
+             pressOk(w);
+         },
+         {{0x18A, 0x18B}}},
+        {"Standard Dash: the brightness",
+         [](config::frmMDIForm& main) { main.DashSetup(0); },
+         [](QWidget& w) {
+             auto* low = w.findChild<QRadioButton*>("optInt(0)");
+             ASSERT_NE(low, nullptr);
+             low->setChecked(true);
+             pressOk(w);
+         },
+         {{0x2CA, 0x2CB}},
+         {"Config\\Hardware|DefaultDash|1"},
+         {"Config\\Hardware|DefaultDash|0"}},
         {"Oscilloscope: the time base",
          menu("mnuOscilloscope"),
          [](QWidget& w) {
