@@ -82,6 +82,24 @@ platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& r
     return platform::Status::success();
 }
 
+platform::Status saveChangedLcuRows(platform::SettingsStore& settings, const LcuRows& rows,
+                                    const LcuRows& shown) {
+    for (int r = 0; r < kCarCount; ++r) {
+        const auto& row = rows[static_cast<std::size_t>(r)];
+        const auto& was = shown[static_cast<std::size_t>(r)];
+        const std::string section = lcuSection(r + 1);
+        // "7" typed over a shown "007" is the same number: nothing to write.
+        const std::string serial = platform::cstr(platform::Val(row.serial));
+        if (serial != platform::cstr(platform::Val(was.serial))) {
+            if (auto st = settings.saveString(section, kSerialName, serial); !st) return st;
+        }
+        if (row.path != was.path) {
+            if (auto st = settings.saveString(section, "Download", row.path); !st) return st;
+        }
+    }
+    return platform::Status::success();
+}
+
 platform::Status createFolderPath(std::string_view path) {
     namespace fs = std::filesystem;
     if (path.empty()) return platform::Status::fail(platform::ErrorCode::NotFound, "No folder given");

@@ -43,6 +43,11 @@ bool hasDuplicateSerial(const LcuRows& rows);
 /// Writes "Serial" (the number in the box as decimal text, 0 when there is none) and
 /// "Download" (the folder text as it stands) of every row.
 platform::Status saveLcuRows(platform::SettingsStore& settings, const LcuRows& rows);
+/// OK of the registration window: writes "Serial" and "Download" of a row only where the user
+/// changed it from what the window showed (`shown`), so every other value stays as stored,
+/// also one another program wrote while the window was open.
+platform::Status saveChangedLcuRows(platform::SettingsStore& settings, const LcuRows& rows,
+                                    const LcuRows& shown);
 
 /// Creates every missing folder along a path, outermost first, then the folder itself.
 platform::Status createFolderPath(std::string_view path);

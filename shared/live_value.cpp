@@ -26,12 +26,15 @@ bool wholeNumber(std::string_view text, std::int64_t& out) {
 // started on defaults.
 void resetLiveAnswer(platform::SettingsStore& store) {
     platform::SettingsStore::Deliberate notice(store);
-    (void)store.saveString(kLiveSection, kChannelValueName, "-1");
+    // An answer that already reads as none (absent, "-1", or no number) needs no reset.
+    if (GetChannelValue(store) != -1) (void)store.saveString(kLiveSection, kChannelValueName, "-1");
 }
 
 void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId) {
     platform::SettingsStore::Deliberate notice(store);
-    (void)store.saveString(kLiveSection, kChannelIdName, std::to_string(channelId));
+    const std::string id = std::to_string(channelId);
+    if (store.getString(kLiveSection, kChannelIdName, "-1") != id)
+        (void)store.saveString(kLiveSection, kChannelIdName, id);
 }
 
 std::int32_t GetChannelValue(const platform::SettingsStore& store) {
@@ -61,6 +64,14 @@ CalibrationOptions loadCalibrationOptions(const platform::SettingsStore& store) 
 void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options) {
     (void)store.saveBool(kCalOptionsSection, kManualAdcName, options.ManualAdc);
     (void)store.saveBool(kCalOptionsSection, kMilliVoltsName, options.MilliVolts);
+}
+
+void saveChangedCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options,
+                                   const CalibrationOptions& shown) {
+    if (options.ManualAdc != shown.ManualAdc)
+        (void)store.saveBool(kCalOptionsSection, kManualAdcName, options.ManualAdc);
+    if (options.MilliVolts != shown.MilliVolts)
+        (void)store.saveBool(kCalOptionsSection, kMilliVoltsName, options.MilliVolts);
 }
 
 bool loggerMismatch(const platform::SettingsStore& store, int currentCar) {

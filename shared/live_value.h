@@ -24,9 +24,11 @@ inline constexpr std::string_view kMismatchTitle = "Calibration";
 inline constexpr std::string_view kMismatchText =
     "WARNING : The active USB connection and Current Car do not match !";
 
-/// Writes "-1" as the answer, so that an answer left from earlier is not taken as live.
+/// Writes "-1" as the answer, so that an answer left from earlier is not taken as live; an
+/// answer that already reads as none is left as it is.
 void resetLiveAnswer(platform::SettingsStore& store);
-/// Asks the download program for the raw value of a channel.
+/// Asks the download program for the raw value of a channel; a request standing for that
+/// channel already is left as it is.
 void requestLiveValue(platform::SettingsStore& store, std::int16_t channelId);
 
 /// The answer: -1, or the low 16 bits of the answered number. An answer that is not a whole
@@ -46,6 +48,10 @@ struct CalibrationOptions {
 };
 CalibrationOptions loadCalibrationOptions(const platform::SettingsStore& store);
 void saveCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options);
+/// The close of the calibration window: writes an option only when the user changed it from
+/// `shown`, what the window opened on.
+void saveChangedCalibrationOptions(platform::SettingsStore& store, const CalibrationOptions& options,
+                                   const CalibrationOptions& shown);
 
 /// Whether the logger on line ("CurrentLCU") is registered for another car than the current
 /// one, or for none: the warning is due. False when the first registration holding that

@@ -65,6 +65,19 @@ void saveScopeSettings(platform::SettingsStore& store, const ScopeSettings& s) {
     (void)store.saveString(kScopeSection, "Cursor", s.Cursor ? "1" : "0");
 }
 
+void saveChangedScopeSettings(platform::SettingsStore& store, const ScopeSettings& s,
+                              const ScopeSettings& shown) {
+    const auto save = [&store](bool changed, std::string_view name, const std::string& value) {
+        if (changed) (void)store.saveString(kScopeSection, name, value);
+    };
+    save(s.ChannelOne != shown.ChannelOne, "ChannelOne", std::to_string(s.ChannelOne));
+    save(s.ChannelTwo != shown.ChannelTwo, "ChannelTwo", std::to_string(s.ChannelTwo));
+    save(s.TimeBase != shown.TimeBase, "TimeBase", std::to_string(s.TimeBase));
+    save(s.Volts[0] != shown.Volts[0], "Volt/Div1", std::to_string(s.Volts[0]));
+    save(s.Volts[1] != shown.Volts[1], "Volt/Div2", std::to_string(s.Volts[1]));
+    save(s.Cursor != shown.Cursor, "Cursor", s.Cursor ? "1" : "0");
+}
+
 ScopeTrace::ScopeTrace(const ScopeSettings& settings, double widthTwips, double heightTwips)
     : m_settings(settings), m_width(widthTwips), m_height(heightTwips), m_prevY(heightTwips - 150) {}
 

@@ -41,6 +41,11 @@ struct ScopeSettings {
 ScopeSettings loadScopeSettings(const platform::SettingsStore& store);
 /// Writes "ChannelOne", "ChannelTwo", "TimeBase", "Volt/Div1", "Volt/Div2", "Cursor" in order.
 void saveScopeSettings(platform::SettingsStore& store, const ScopeSettings& s);
+/// The close of the window: writes, in the same order, only the choices the user changed from
+/// `shown`, the choices it opened on; every other value stays as stored (also one another
+/// program wrote meanwhile, and one the window could not read).
+void saveChangedScopeSettings(platform::SettingsStore& store, const ScopeSettings& s,
+                              const ScopeSettings& shown);
 
 /// "CH 1 : " and "CH 2 : " with their values; "--" while CH1 is not connected.
 struct ScopeReadout {

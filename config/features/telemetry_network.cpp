@@ -52,26 +52,39 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
     const auto it = std::find(kBaudDivisors.begin(), kBaudDivisors.end(), divisor);
     c.Baud = it == kBaudDivisors.end() ? -1 : static_cast<int>(it - kBaudDivisors.begin());
     c.FastestEnabled = !telemetry;
+    if (telemetry) {
+        // The radio server opens the port at the stored rate, whatever the car's divisor says.
+        const auto stored = settings.find(shared::kTelemetryComSection, shared::kTelemetryBaudName);
+        if (stored && (c.Baud < 0 || *stored != kBaudCaptions[static_cast<std::size_t>(c.Baud)]))
+            c.RateInUse = *stored;
+    }
+    c.ShownPort = c.Port;
+    c.ShownStop = c.Stop;
+    c.ShownParity = c.Parity;
+    c.ShownBaud = c.Baud;
     return c;
 }
 
 std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
                             const PortChoice& choice) {
-    const bool rateChosen = choice.Baud >= 0 && choice.Baud < static_cast<int>(kBaudOptions);
+    // A frame counts as changed only when the user selected another option there.
+    const auto changed = [](int now, int shown) { return now >= 0 && now != shown; };
+    const bool rateChosen =
+        changed(choice.Baud, choice.ShownBaud) && choice.Baud < static_cast<int>(kBaudOptions);
     const std::size_t baud = rateChosen ? static_cast<std::size_t>(choice.Baud) : 0;
     if (purpose == kTelemetryPurpose) {
         const auto& s = shared::kTelemetryComSection;
-        if (choice.Port >= 0)
+        if (changed(choice.Port, choice.ShownPort))
             (void)settings.saveString(s, shared::kTelemetryPortName,
                                       std::to_string(std::min(choice.Port, 3) + 1));
         if (rateChosen) (void)settings.saveString(s, shared::kTelemetryBaudName, kBaudCaptions[baud]);
-        if (choice.Parity >= 0)
+        if (changed(choice.Parity, choice.ShownParity))
             (void)settings.saveString(s, kParityName,
                                       choice.Parity == 0   ? "E"
                                       : choice.Parity == 1 ? "O"
                                                            : "N");
-        (void)settings.saveString(s, kDataBitsName, choice.DataBits);
-        if (choice.Stop >= 0) (void)settings.saveString(s, kStopBitsName, choice.Stop == 0 ? "1" : "2");
+        if (changed(choice.Stop, choice.ShownStop))
+            (void)settings.saveString(s, kStopBitsName, choice.Stop == 0 ? "1" : "2");
     }
     return rateChosen ? kBaudDivisors[baud] : choice.Divisor;
 }
@@ -105,12 +118,21 @@ std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice) {
     return std::nullopt;
 }
 
-std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice) {
+std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,
+                                         const NetworkChoice* shown) {
     if (auto refused = checkNetworkChoice(choice)) return refused;
     const auto& s = shared::kMulticastSection;
-    (void)settings.saveString(s, shared::kMulticastDefaultName, choice.Multicast ? "Yes" : "No");
-    (void)settings.saveString(s, shared::kMulticastAddressName, choice.Address);
-    (void)settings.saveString(s, shared::kMulticastPortName, trimmedPort(choice.Port));
+    // Written when the user changed it, or when nothing is stored yet: the radio server has no
+    // defaults, so a proposal the user accepted is stored.
+    const auto due = [&](std::string_view name, bool same) {
+        return !shown || !same || !settings.find(s, name);
+    };
+    if (due(shared::kMulticastDefaultName, shown && shown->Multicast == choice.Multicast))
+        (void)settings.saveString(s, shared::kMulticastDefaultName, choice.Multicast ? "Yes" : "No");
+    if (due(shared::kMulticastAddressName, shown && shown->Address == choice.Address))
+        (void)settings.saveString(s, shared::kMulticastAddressName, choice.Address);
+    if (due(shared::kMulticastPortName, shown && trimmedPort(shown->Port) == trimmedPort(choice.Port)))
+        (void)settings.saveString(s, shared::kMulticastPortName, trimmedPort(choice.Port));
     return std::nullopt;
 }
 

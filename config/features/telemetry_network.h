@@ -38,15 +38,24 @@ struct PortChoice {
     bool FastestEnabled = true;  // "57600"
     /// The stored port when the window cannot show it (such as a device path), else empty.
     std::string KeptPort;
-    /// The divisor handed in, handed back when no rate is selected.
+    /// The stored rate the radio server opens the port at, when it is not the rate selected
+    /// (a rate no option shows, or another car's), else empty: shown beside the options.
+    std::string RateInUse;
+    /// The divisor handed in, handed back unless the user picks a rate.
     std::int16_t Divisor = 0;
+    /// The options selected when the window opened: OK writes only the frames the user changed.
+    int ShownPort = 0;
+    int ShownStop = 1;
+    int ShownParity = 2;
+    int ShownBaud = 2;
 };
 
 /// Load of the port settings window for a purpose and the divisor handed in.
 PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_view purpose,
                           std::int16_t divisor);
-/// OK: the chosen divisor; for the telemetry purpose the port settings are written as well,
-/// each value whose frame has no option selected left as it is stored.
+/// OK: the chosen divisor, or the one handed in when the user picked no other rate; for the
+/// telemetry purpose each port setting whose option the user changed is written as well, and
+/// every other value stays as stored (also one another program wrote while the window was open).
 std::int16_t savePortChoice(platform::SettingsStore& settings, std::string_view purpose,
                             const PortChoice& choice);
 
@@ -62,8 +71,11 @@ NetworkChoice loadNetworkChoice(const platform::SettingsStore& settings);
 /// Sending to the group, the refusal of an address that is no dotted IPv4 address; the refusal
 /// of a port that is no number from 1 to 65535; nothing when the choice can be stored.
 std::optional<Refusal> checkNetworkChoice(const NetworkChoice& choice);
-/// OK: checked, then written; the refusal leaves the settings as they were.
-std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice);
+/// OK: checked, then written; the refusal leaves the settings as they were. With `shown` (what
+/// the window opened on) a value is written only when the user changed it, or when nothing is
+/// stored yet and the window proposed it.
+std::optional<Refusal> saveNetworkChoice(platform::SettingsStore& settings, const NetworkChoice& choice,
+                                         const NetworkChoice* shown = nullptr);
 
 inline constexpr const char* kSetServerTitle = "Set Server";
 

@@ -155,6 +155,32 @@ RateChange applyTelemetryRate(RateTable& rates, std::span<const std::int16_t> se
     return change;
 }
 
+RateTable telemetryRatesFromFrames(const shared::CarConfig& record, const shared::CarChannelTable& car) {
+    RateTable rates(shared::kChannelIdCount, kRateOff);
+    std::vector<int> frames(shared::kChannelIdCount, 0);
+    for (const auto& frame : record.TelemetryFrames) {
+        std::vector<bool> inFrame(shared::kChannelIdCount, false);
+        for (const std::uint16_t word : frame) {
+            if (word == 0xFFFF) continue;
+            const std::size_t id = word & 0x3FF;
+            if (!inFrame[id]) ++frames[id];
+            inFrame[id] = true;
+        }
+    }
+    // Frames a cycle by rate code 3 (100 a second) to 8 (2 a second).
+    constexpr std::array<std::pair<int, std::uint8_t>, 6> kCodes = {
+        {{32, 3}, {16, 4}, {8, 5}, {4, 6}, {2, 7}, {1, 8}}};
+    for (std::size_t id = 0; id < frames.size(); ++id) {
+        if (frames[id] == 0 || !car.Entries[id].Available) continue;
+        for (const auto& [count, code] : kCodes)
+            if (frames[id] >= count) {
+                rates[id] = code;
+                break;
+            }
+    }
+    return rates;
+}
+
 std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames> telemetryLayouts(
     const TelemetrySlots& slots, const shared::CarChannelTable& car) {
     std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames> layouts{};

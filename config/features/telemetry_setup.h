@@ -75,6 +75,11 @@ std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames> telemet
 std::int16_t GetTelemCRC(
     const std::array<std::array<std::uint16_t, kTelemetrySlots>, kTelemetryFrames>& layouts);
 
+/// The rates the car's own frame layouts send its channels at, for a car whose packet list is
+/// missing: a channel in every frame at 100 a second, in every second at 50, ... in one frame of
+/// the cycle at 2 a second (the layouts do not tell 2 from 1 a second). Only available channels.
+RateTable telemetryRatesFromFrames(const shared::CarConfig& record, const shared::CarChannelTable& car);
+
 /// OK of the telemetry window: the layouts and their checksum into the record, the channels
 /// on into the packet list (at most 256) and its count.
 void storeTelemetry(const RateTable& rates, const TelemetrySlots& slots, const shared::CarChannelTable& car,

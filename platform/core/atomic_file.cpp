@@ -166,9 +166,12 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     auto temp = createUniqueFile(temporaryPrefix(*target), std::string(kTemporaryMark));
     if (!temp) return temp.error();
     // A replaced file keeps its permissions (not the bits that would make a program of it
-    // run as its owner); a new one keeps those of any new file.
+    // run as its owner), with reading and writing for its owner: a file the user let the
+    // program replace because it could not be read is one the program reads back. A new one
+    // keeps those of any new file.
     struct stat old {};
-    if (::stat(target->c_str(), &old) == 0) ::fchmod(temp->fd.get(), old.st_mode & 0777);
+    if (::stat(target->c_str(), &old) == 0)
+        ::fchmod(temp->fd.get(), (old.st_mode & 0777) | S_IRUSR | S_IWUSR);
     return AtomicFile(path, std::move(*target), std::move(*temp));
 }
 

@@ -184,13 +184,13 @@ std::string fileUri(const std::string& path) {
     return uri;
 }
 
-std::int32_t scanInt(const std::string& text, std::int32_t def) {
+std::optional<std::int32_t> scanInt(const std::string& text) {
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t') ++p;
     char* end = nullptr;
     double v = std::strtod(p, &end);
-    if (end == p) return def;
-    if (v > 2147483647.0 || v < -2147483648.0) return def;
+    if (end == p) return std::nullopt;
+    if (v > 2147483647.0 || v < -2147483648.0) return std::nullopt;
     return static_cast<std::int32_t>(v);
 }
 
@@ -559,7 +559,10 @@ std::string SettingsStore::getString(std::string_view section, std::string_view 
 std::int32_t SettingsStore::getInt(std::string_view section, std::string_view name, std::int32_t def) const {
     auto v = find(section, name);
     if (!v) noteDefaultGiven(section, name, std::to_string(def));
-    return v ? scanInt(*v, def) : def;
+    if (!v) return def;
+    if (auto n = scanInt(*v)) return *n;
+    tookInPlace(section, name, std::to_string(def));
+    return def;
 }
 
 std::string_view boolSettingText(bool value) { return value ? "True" : "False"; }
@@ -585,7 +588,9 @@ bool SettingsStore::getBool(std::string_view section, std::string_view name, boo
     auto v = find(section, name);
     if (!v) noteDefaultGiven(section, name, std::string(boolSettingText(def)));
     if (!v) return def;
-    return parseBoolSetting(*v).value_or(def);
+    if (auto b = parseBoolSetting(*v)) return *b;
+    tookInPlace(section, name, std::string(boolSettingText(def)));
+    return def;
 }
 
 Status SettingsStore::upsert(std::string_view section, std::string_view name, const std::string* text,
@@ -609,7 +614,8 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         " ON CONFLICT(section_key, name_key) DO UPDATE SET value=excluded.value";
     if (m_changesOnlyThread == std::this_thread::get_id()) {
         // What the program used in place of a value it could not read: the value stays stored.
-        if (auto standIn = m_standIns.find(key); standIn != m_standIns.end() && standIn->second == written)
+        if (auto standIn = m_standIns.find(key);
+            standIn != m_standIns.end() && sameValue(standIn->second, written))
             return {};
         if (auto seen = m_seen.find(key); seen != m_seen.end()) {
             // Not changed by this program: what is stored stands, also another program's change.
@@ -641,6 +647,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     if (sqlite3_changes(m_db) > 0) {
         m_seen[key] = written;
         m_unread.erase(key);
+        m_standIns.erase(key);
     }
     if (isDeliberate()) m_defaulted.erase(key);
     return {};

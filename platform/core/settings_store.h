@@ -96,12 +96,13 @@ public:
 
     /// The value as text (a number is given as its decimal text), or the default.
     std::string getString(std::string_view section, std::string_view name, std::string_view def = {}) const;
-    /// The value as a 32-bit number (text is scanned for a leading number), or the default.
+    /// The value as a 32-bit number (text is scanned for a leading number), or the default. A
+    /// stored text without one is kept by a save of that default under ChangesOnly.
     std::int32_t getInt(std::string_view section, std::string_view name, std::int32_t def = 0) const;
     /// The value as text when present.
     std::optional<std::string> find(std::string_view section, std::string_view name) const;
     /// The value read as a Boolean (parseBoolSetting), or the default when it is absent or
-    /// reads as no Boolean.
+    /// reads as no Boolean; such a stored text is kept by a save of the default under ChangesOnly.
     bool getBool(std::string_view section, std::string_view name, bool def) const;
 
     Status saveString(std::string_view section, std::string_view name, std::string_view value);
@@ -241,7 +242,8 @@ private:
     /// The values of m_seen recorded by a read that failed, not by one that got through.
     mutable std::unordered_set<std::string> m_unread;
     std::thread::id m_changesOnlyThread;
-    /// The text saved for a value the program could not read and used in its place (tookInPlace).
+    /// The text saved for a value the program could not read and used in its place (tookInPlace;
+    /// getInt and getBool take it themselves for a stored text that reads as no number or Boolean).
     mutable std::unordered_map<std::string, std::string> m_standIns;
 
     // Guarded by m_handlerMutex.

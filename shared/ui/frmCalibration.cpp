@@ -177,6 +177,7 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     m_channel = std::clamp<std::int16_t>(firstChannel, 0, 63);
     resetLiveAnswer(*m_ctx.settings);
     m_options = loadCalibrationOptions(*m_ctx.settings);
+    m_shownOptions = m_options;
     mnuManualAdc->setChecked(m_options.ManualAdc);
     mnuMilliVolts->setChecked(m_options.MilliVolts);
     LoadChannelData();
@@ -534,7 +535,7 @@ void frmCalibration::closeWindow() {
         m_accepted = msgBox("Save Calibration Changes ?", Buttons::YesNo, Icon::Question,
                             "Save Calibration") == Answer::Yes;
     }
-    saveCalibrationOptions(*m_ctx.settings, m_options);
+    saveChangedCalibrationOptions(*m_ctx.settings, m_options, m_shownOptions);
     m_library.CloseCalibrationLibrary();
     done(m_accepted ? Accepted : Rejected);
 }

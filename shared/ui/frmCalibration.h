@@ -139,6 +139,7 @@ private:
     bool m_closing = false;
     std::int32_t m_held = 0;
     CalibrationOptions m_options;
+    CalibrationOptions m_shownOptions;  // the options the window opened on
     bool m_warningOff = false;
     bool m_fitWarned = false;
     GraphScales m_scales;

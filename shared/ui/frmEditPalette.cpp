@@ -35,7 +35,7 @@ QString swatchStyle(ColorValue c) {
 frmEditPalette::frmEditPalette(Palette& PaletteColors, platform::SettingsStore& settings,
                                ColourPicker GetPaletteColor, QWidget* parent)
     : QDialog(parent), m_palette(PaletteColors), m_settings(settings), m_pick(std::move(GetPaletteColor)),
-      m_colours(PaletteColors) {
+      m_colours(PaletteColors), m_shown(PaletteColors) {
     setObjectName("frmEditPalette");
     setWindowTitle("Color Palette");
     setFixedSize(px(5400), px(4500));
@@ -121,8 +121,10 @@ void frmEditPalette::tabStrip_Click(int tab) {
 }
 
 void frmEditPalette::cmdOK_Click() {
-    m_palette = m_colours;
-    if (auto st = SavePalette(m_settings, m_palette); !st) {
+    // Only the swatches the user changed: the other colours stay as stored.
+    for (std::size_t i = 0; i < kPaletteSize; ++i)
+        if (m_colours[i] != m_shown[i]) m_palette[i] = m_colours[i];
+    if (auto st = SaveChangedColors(m_settings, m_colours, m_shown); !st) {
         platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Color Palette");
     }

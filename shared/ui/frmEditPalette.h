@@ -48,6 +48,7 @@ private:
     platform::SettingsStore& m_settings;
     ColourPicker m_pick;
     Palette m_colours{};
+    Palette m_shown{};  // the colours the editor opened on
     QTabBar* tabStrip;
     QGroupBox* fraPalette;
     std::array<QLabel*, kPaletteSize> lblName{};

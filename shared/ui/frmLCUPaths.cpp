@@ -38,7 +38,8 @@ frmLCUPaths::frmLCUPaths(platform::SettingsStore& settings, std::string dataDire
     auto* pathHeading = new QLabel("&Download Path :", frame);
     place(pathHeading, kPathLeft, 300, 2000, 255);
 
-    const LcuRows rows = loadLcuRows(settings, dataDirectory);
+    m_shown = loadLcuRows(settings, dataDirectory);
+    const LcuRows& rows = m_shown;
     for (int r = 0; r < kCarCount; ++r) {
         const auto i = static_cast<std::size_t>(r);
         const int top = kRowTop + r * kRowStep;
@@ -123,7 +124,7 @@ void frmLCUPaths::cmdOK_Click() {
                              platform::ui::Icon::Exclamation, "Register");
         return;
     }
-    if (auto st = saveLcuRows(m_settings, rows); !st) {
+    if (auto st = saveChangedLcuRows(m_settings, rows, m_shown); !st) {
         platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Register");
         return;

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include "shared/car_registration.h"
 #include "shared/car_tree_logic.h"
 
 class QLineEdit;
@@ -45,6 +46,7 @@ private:
 
     platform::SettingsStore& m_settings;
     FolderChooser m_chooseFolder;
+    LcuRows m_shown;  // the rows as the window opened on them
     int m_row = 0;
     std::array<QLineEdit*, kCarCount> txtLCU{};
     std::array<QLineEdit*, kCarCount> txtPath{};

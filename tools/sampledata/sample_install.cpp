@@ -15,6 +15,8 @@
 #include "config/obmath/onboard_math_file.h"
 #include "shared/math/math_constants.h"
 #include "config/features/telemetry_setup.h"
+#include "config/features/telltales.h"
+#include "config/mainwindow/config_values.h"
 #include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"
 #include "shared/telemetry_packets.h"
@@ -22,11 +24,13 @@
 #include "shared/engine_logbook.h"
 #include "shared/folder_paths.h"
 #include "shared/telemetry_settings.h"
+#include "shared/tyre_sensors.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
 #include "shared/car_registration.h"
+#include "shared/channel_data_settings.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/sampledata/sample_header.h"
 #include "tools/sampledata/sample_lap.h"
@@ -142,8 +146,36 @@ void sampleTelemetry(shared::CarConfig& c, shared::TelemetryPacketTable& packets
     config::features::storeTelemetry(rates, packing.Slots, sizes, c, packets);
 }
 
+// The car's 16 tell-tales: the highest and the lowest value of each named channel the car
+// offers, the first four enabled. Each tell-tale channel 112 + i takes its source's name.
+struct SampleTelltale {
+    std::int16_t source;
+    bool maximum;
+    bool enabled;
+};
+constexpr SampleTelltale kTelltales[] = {
+    {64, true, true},   {65, true, true},    {3, true, true},    {4, true, true},
+    {128, true, false}, {128, false, false}, {129, true, false}, {129, false, false},
+    {70, true, false},  {192, true, false},  {3, false, false},  {4, false, false},
+    {64, false, false}, {65, false, false},  {70, false, false}, {192, false, false},
+};
+constexpr std::int16_t kTelltaleMaximum = 1;
+constexpr std::int16_t kTelltaleEnabled = 128;
+constexpr std::int16_t kEveryOuting = 1;       // tell-tales reset at every outing
+constexpr std::int16_t kMediumBrightness = 6;  // "Medium" of both dash windows
+constexpr std::int16_t kAux1 = 256;            // an output rule switches "Aux 1"
+constexpr std::int16_t k19200Baud = 36;        // the divisor of the radio's 19,200 baud
+
+// A text field as the windows save it: blank padded.
+template <std::size_t N>
+void blankText(std::array<char, N>& field) {
+    field.fill(' ');
+}
+
 // What the car file and the header of the logged outing share: names, the logger, the engine,
-// the units and the track's length, calibrations, digital inputs and the radio set-up.
+// the units and the track's length, calibrations, digital inputs and the radio set-up, and the
+// logger features as their windows save them: values within what each window shows, and text
+// fields padded with blanks.
 void sampleCarSettings(shared::CarConfig& c) {
     platform::storeText(c.DriverName, "Sample Driver");
     platform::storeText(c.TrackName, "Sample Circuit");
@@ -160,6 +192,32 @@ void sampleCarSettings(shared::CarConfig& c) {
     c.EcuCalibrations[1] = {static_cast<float>(sampledata::kYawRateScale), 0.0f, 1, kEcuRate100, {}};
     c.DigitalChannels[0] = {4, 0, kSystemRpmType | kRisingEdge};
     c.DigitalChannels[1] = {1, 1950, kSystemSpeedType | kRisingEdge};
+    // The inputs without a type, triggered on the rising edge as the digital inputs window keeps them.
+    for (std::size_t k = 2; k < 6; ++k) c.DigitalChannels[k].DigitalType = kRisingEdge;
+    // Every analog input named after its descriptor, so each has a descriptor of its own.
+    for (std::size_t k = 0; k < c.TagIds.size(); ++k) {
+        if (platform::fetchText(c.TagIds[k]).empty())
+            platform::storeText(c.TagIds[k], "Channel " + std::to_string(k));
+    }
+    c.BeaconMask = 10;  // one second
+    // The dash's scale: 12,000 RPM at most (code 120 - 60), the shift point at 11,500.
+    c.MaxRpmCode = 60;
+    c.ShiftPointer = 115;
+    c.SplitCount = 1;
+    c.DisplayIntensity = kMediumBrightness;
+    c.TelltaleReset = kEveryOuting;
+    for (std::size_t k = 0; k < std::size(kTelltales); ++k) {
+        const auto& t = kTelltales[k];
+        c.Telltales[k].ChannelId = t.source;
+        c.Telltales[k].Flags = static_cast<std::int16_t>((t.maximum ? kTelltaleMaximum : 0) |
+                                                         (t.enabled ? kTelltaleEnabled : 0));
+    }
+    for (auto& output : c.Outputs) output.Flags = static_cast<std::int16_t>(output.Flags | kAux1);
+    for (auto& alarm : c.Alarms) blankText(alarm.Message);
+    blankText(c.SetupConditions.Conditions);
+    blankText(c.SetupConditions.Wind);
+    blankText(c.SetupCar.Lane);
+    c.TelemetryPort = k19200Baud;
     shared::TelemetryPacketTable packets;
     sampleTelemetry(c, packets);
 }
@@ -320,7 +378,32 @@ platform::Status completeDescriptors(const fs::path& root) {
     if (!math.status) return math.status;
     config::ChannelState channels;
     if (auto s = channels.read(setup); !s) return s;
-    return channels.buildCarChannels(setup, record->TagIds, math.definitions.names, {});
+    // The channels the program offers with its default hardware settings.
+    const config::HardwareSettings hardware;
+    shared::AvailabilityOptions availability;
+    availability.Level = hardware.Level;
+    availability.HideEcuChannels = hardware.ECUChannels;
+    availability.EcuChannelCount = hardware.ECUChannelCount;
+    availability.OnboardMathCount = static_cast<std::int16_t>(math.definitions.lines.size());
+    if (auto s = channels.buildCarChannels(setup, record->TagIds, math.definitions.names, availability); !s)
+        return s;
+    auto& table = channels.descriptors();
+    auto& car = channels.carChannels();
+    // The tell-tale channels named after their sources, as the tell-tale list's OK names them.
+    for (const std::int16_t id : config::features::UpdateTelltales(*record, car))
+        if (auto s = shared::WriteChannelDescriptor(setup, table, car, id); !s) return s;
+    // Each descriptor of a channel of the car says whether the car offers it, as the windows
+    // that write a channel's descriptor (its properties, digital inputs, calibrations) leave it.
+    if (auto s = shared::WriteAnalogDescriptors(setup, table, car); !s) return s;
+    for (std::int16_t id = 64; id < static_cast<std::int16_t>(car.Entries.size()); ++id) {
+        const auto& entry = car.Entries[static_cast<std::size_t>(id)];
+        const auto index = static_cast<std::size_t>(entry.DescriptorIndex);
+        if (entry.DescriptorIndex != id || index >= table.Descriptors.size() ||
+            table.Descriptors[index].Available == entry.Available)
+            continue;
+        if (auto s = shared::WriteChannelDescriptor(setup, table, car, id); !s) return s;
+    }
+    return {};
 }
 
 }  // namespace
@@ -377,11 +460,25 @@ platform::Status writeSampleInstall(const fs::path& root) {
         // The car file carries the version of the configuration program, which writes car files.
         writer.version(sampledata::kCarFileVersion);
         for (const auto& c : kChannels) writer.channel({c.id, c.rateCode, c.sampleBytes, 0});
-        nameAnalogChannels(writer).edit(sampleCarSettings);
+        // The configuration program saves a car with no logger in its head: the logger's
+        // serial number is the outing's, and the registration's of car 1.
+        nameAnalogChannels(writer).edit(sampleCarSettings).edit([](shared::CarConfig& c) {
+            c.LoggerSerial = 0;
+        });
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }
     if (newDescriptors) {
         if (auto s = completeDescriptors(root); !s) return fail(dsc, s.message());
+    }
+
+    // The tyre sensor registration as the TMS registration window saves it for car 1: no
+    // sensor registered yet, each place at offset 0.
+    const std::string tms = shared::TmsRegistrationPath(setup.string());
+    if (!fs::exists(tms)) {
+        shared::TmsRegistration registration;
+        shared::NormaliseSensorOffsets(registration.Blocks[0]);
+        if (auto s = shared::WriteTmsRegistration(setup.string(), registration); !s)
+            return fail(tms, s.message());
     }
 
     // The telemetry packet table of car 1, the list the telemetry window starts from.
@@ -434,6 +531,10 @@ platform::Status writeSampleSettings(platform::SettingsStore& store, const std::
     for (const auto& v : values) {
         if (!store.getString(v.section, v.name).empty()) continue;
         if (auto st = store.saveString(v.section, v.name, v.value); !st) return st;
+    }
+    // The live value request the calibration window leaves when it shows its first channel.
+    if (!store.find(kChannelDataSection, kChannelIdName)) {
+        if (auto st = store.saveString(kChannelDataSection, kChannelIdName, "0"); !st) return st;
     }
     // The emulated logger is car 1's, so the download finds car 1's file and the calibration
     // window finds the logger on line registered for the current car.

@@ -35,8 +35,8 @@ inline constexpr std::string_view kSpeedKmhName = "Speed kmh";
 inline constexpr std::string_view kSpeedKmhMath = "System Speed * 1.609344";
 
 /// Makes the folders the suite's default folder settings name (Sample, Libs, ... below the
-/// folder) and writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, the global constants
-/// Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT, the report
+/// folder) and writes Setup/CHANNEL.DSC, Setup/@LCU1.Cal, Setup/MTELEM.DSC, Setup/TMSREG.DEF, the global
+/// constants Setup/CONSTANT.DEF, the on-board math definitions Math/OBMATH.DEF, Data/SAMPLE01.DAT, the report
 /// definitions Reports/EXCEL.RPT (a lap report and a graphic track report of the corners)
 /// and the sample circuit's track map Track/SAMPLE.MAP below the folder; a file that is there
 /// already is kept as it is.

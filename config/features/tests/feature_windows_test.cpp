@@ -174,6 +174,25 @@ TEST_F(Oscilloscope, PickerCancelStillAsksAndClosingStoresTheChoices) {
     EXPECT_EQ(s.ChannelTwo, 30);
 }
 
+// Closing wrote all six choices: a close with nothing changed made six rows, and a time base
+// another program saved while the window was open was put back. Now only what the user changed.
+TEST_F(Oscilloscope, ClosingWritesOnlyTheChoicesTheUserChanged) {
+    {
+        ui::frmOscilloscope w(ctx);
+        w.reject();
+        EXPECT_TRUE(store->getAllSettings(features::kScopeSection).empty());
+    }
+    ASSERT_TRUE(store->saveString(features::kScopeSection, "Volt/Div2", "garbled").ok());
+    ui::frmOscilloscope w(ctx);
+    ASSERT_TRUE(store->saveString(features::kScopeSection, "TimeBase", "6").ok());  // meanwhile
+    w.updVolts(0, false);
+    w.reject();
+    EXPECT_EQ(store->getString(features::kScopeSection, "TimeBase"), "6");
+    EXPECT_EQ(store->getString(features::kScopeSection, "Volt/Div1"), "4");
+    EXPECT_EQ(store->getString(features::kScopeSection, "Volt/Div2"), "garbled");
+    EXPECT_EQ(store->getAllSettings(features::kScopeSection).size(), 3u);
+}
+
 TEST_F(FeatureEditorWindows, AlarmEditorRefusesAnRpmLimitItsFieldCannotHold) {
     auto& alarm = record.Alarms[3];
     alarm.ChannelId = 4;

@@ -365,6 +365,43 @@ struct TelemetryFiles : FeatureWindows {
     shared::CarConfig goodRecord;
 };
 
+// With the packet file missing, the window took the car for a fresh install: OK with nothing
+// changed set its telemetry channel count from 2 to 0 and cleared its frame layouts. Now it says
+// the list is missing, shows the channels as the car's frames send them, and OK keeps the car;
+// a rate the user changes saves the whole set-up, the frames' channels with it.
+TEST_F(TelemetryFiles, AMissingPacketListIsSaidAndNeverEmptiesTheCar) {
+    saveTwoChannels();
+    std::filesystem::remove(packetFile);
+    const auto before = test_support::snapshotFolder(setupFolder);
+    {
+        platform::ui::ScopedMessageHandler seen;
+        frmMRTelem window(ctx);
+        ASSERT_EQ(seen.requests().size(), 1u);
+        EXPECT_EQ(seen.requests()[0].title, "Telemetry");
+        EXPECT_TRUE(seen.requests()[0].text.contains("missing")) << seen.requests()[0].text.toStdString();
+        EXPECT_EQ(window.rates()[5], 3);
+        EXPECT_EQ(window.rates()[70], 6);
+        EXPECT_EQ(window.channelsText(), "02");
+        window.cmdOK_Click();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(record.toBytes(), goodRecord.toBytes());
+    EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)), "");
+
+    frmMRTelem window(ctx);
+    window.selectChannels({7});
+    window.applyRate(4);
+    window.cmdOK_Click();
+    EXPECT_EQ(window.result(), QDialog::Accepted) << messageTexts();
+    EXPECT_EQ(record.TelemetryChannelCount, 3);
+    shared::TelemetryPacketTable back;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
+    EXPECT_EQ(back.Elements[0].ChannelId, 5);
+    EXPECT_EQ(back.Elements[1], (shared::TelemetryPacketElement{7, 4, 2}));
+    EXPECT_EQ(back.Elements[2].ChannelId, 70);
+}
+
 // A packet file that could not be read showed every channel off without a word, and OK then
 // emptied the car's radio set-up in the car file. Now the window says it once; OK with nothing
 // changed writes nothing; a chosen rate asks before the file is replaced; and once the file is
@@ -505,6 +542,7 @@ TEST_F(FeatureWindows, PortSettingsKeepAStoredPortAndRateTheyCannotShow) {
         for (int k = 0; k < 3; ++k) EXPECT_FALSE(dialog.parityOption(k)->isChecked()) << k;
         for (int k = 0; k < 2; ++k) EXPECT_FALSE(dialog.stopOption(k)->isChecked()) << k;
         EXPECT_EQ(dialog.keptPortLabel()->text(), "Port in use:\n/dev/ttyUSB0");
+        EXPECT_EQ(dialog.rateInUseLabel()->text(), "Rate in use: 19200");
         QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     });
     window.cmdPort_Click();

@@ -33,17 +33,18 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
         EXPECT_EQ(c.Parity, 2);
         EXPECT_EQ(c.Stop, 1);
         EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 0);
-        EXPECT_FALSE(m_store->find("Telemetry\\ComSettings", "Baud"));
-        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "1");
+        EXPECT_TRUE(m_store->getAllSettings("Telemetry\\ComSettings").empty()) << "nothing changed";
     }
     {
         SCOPED_TRACE("57600 stays selected but disabled for the radio; OK keeps it");
-        const PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 12);
+        PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 12);
         EXPECT_FALSE(c.FastestEnabled);
         EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 12);
-        EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "57600");
-        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "1");
-        EXPECT_EQ(get("Telemetry\\ComSettings", "StopBits"), "2");
+        c.Port = 1;
+        EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 12);
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "2");
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "<missing>");
+        EXPECT_EQ(get("Telemetry\\ComSettings", "StopBits"), "<missing>");
     }
     {
         SCOPED_TRACE("a stored port outside 1..4 selects none and is kept until one is chosen");
@@ -68,11 +69,50 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
         EXPECT_TRUE(c.FastestEnabled);
         EXPECT_EQ(c.Parity, 2);
         EXPECT_EQ(c.Stop, 1);
+        EXPECT_TRUE(c.RateInUse.empty());
         c.Baud = 5;
         EXPECT_EQ(savePortChoice(*m_store, kLcuTxPurpose, c), 12);
         EXPECT_EQ(get("Telemetry\\ComSettings", "Port"), "3");
-        EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "19200");
+        EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "<missing>");
     }
+}
+
+// Once the car held a divisor an option shows, OK with nothing changed put that option's rate
+// (9600) over a stored rate no option shows (115200), and the radio server then opened the radio
+// line at 9600. The stored rate is shown and kept; a rate the user picks replaces it.
+TEST_F(TelemetryNetworkTest, AStoredRateNoOptionShowsIsShownAndKeptUntilTheUserPicksOne) {
+    ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Baud", "115200").ok());
+    PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 72);
+    EXPECT_EQ(c.Baud, 2);
+    EXPECT_EQ(c.RateInUse, "115200");
+    EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 72);
+    EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "115200");
+    ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Parity", "O").ok());  // meanwhile
+    c.Baud = 3;
+    EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);
+    EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "19200");
+    EXPECT_EQ(get("Telemetry\\ComSettings", "Parity"), "O");
+    EXPECT_EQ(m_store->getAllSettings("Telemetry\\ComSettings").size(), 2u);
+    EXPECT_TRUE(loadPortChoice(*m_store, kTelemetryPurpose, 36).RateInUse.empty());
+    EXPECT_EQ(loadPortChoice(*m_store, kTelemetryPurpose, 72).RateInUse, "19200");
+}
+
+// Set Server's OK wrote all three values: an address another program stored while the window
+// was open was put back. Now only what the user changed is written; a value nothing stored yet
+// is written as the window proposed it, since the radio server has no defaults.
+TEST_F(TelemetryNetworkTest, ServerOkWritesWhatTheUserChangedAndWhatWasNotStored) {
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Default", "Y").ok());
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.1").ok());
+    const NetworkChoice shown = loadNetworkChoice(*m_store);
+    ASSERT_TRUE(m_store->saveString("Telemetry\\Multicast", "Address", "235.0.0.9").ok());  // meanwhile
+    NetworkChoice changed = shown;
+    changed.Port = "9100";
+    ASSERT_FALSE(saveNetworkChoice(*m_store, changed, &shown));
+    EXPECT_EQ(get("Telemetry\\Multicast", "Default"), "Y");
+    EXPECT_EQ(get("Telemetry\\Multicast", "Address"), "235.0.0.9");
+    EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "9100");
+    ASSERT_FALSE(saveNetworkChoice(*m_store, shown, &shown));
+    EXPECT_EQ(get("Telemetry\\Multicast", "Port"), "9100");
 }
 
 TEST_F(TelemetryNetworkTest, ServerSettingsStartFromTheProposedGroup) {

@@ -71,7 +71,18 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar),
                                              m_packets);
     if (!read) showRefusal(kTelemetryTitle, read.message());
-    m_rates = shared::TelemetryRatesFromPackets(m_packets, ctx.record->TelemetryChannelCount, *ctx.car);
+    // A car that sends channels but whose packet list is not there is no fresh install: its
+    // frames show what it sends, and OK keeps them unless the user changes a rate.
+    m_packetsMissing = m_packets.File.isAbsent() && ctx.record->TelemetryChannelCount > 0;
+    if (m_packetsMissing) {
+        showRefusal(kTelemetryTitle, "The telemetry channel list of car " + std::to_string(ctx.currentCar) +
+                                         " is missing (" + shared::TelemetryPacketPath(ctx.setupDirectory) +
+                                         "). The channels are shown as the car's radio frames send them; "
+                                         "the car's radio set-up is kept unless you change a rate.");
+        m_rates = telemetryRatesFromFrames(*ctx.record, *ctx.car);
+    } else {
+        m_rates = shared::TelemetryRatesFromPackets(m_packets, ctx.record->TelemetryChannelCount, *ctx.car);
+    }
     LoadPackets();
     LoadChannelData();
 }
@@ -163,9 +174,9 @@ void frmMRTelem::cmdDebug_Click() {
 
 void frmMRTelem::cmdOK_Click() {
     const bool unusable = m_packets.File.isUnusable();
-    if (unusable && !m_ratesChanged) {
-        // The list could not be read and none was chosen here: the car's radio set-up stays as
-        // it was saved, in the packet file and the car file alike.
+    if ((unusable || m_packetsMissing) && !m_ratesChanged) {
+        // The list could not be read (or is missing) and none was chosen here: the car's radio
+        // set-up stays as it was saved, in the packet file and the car file alike.
         if (m_baud != m_ctx.record->TelemetryPort) {
             m_ctx.record->TelemetryPort = m_baud;
             m_ctx.saveCarFile();

@@ -5,7 +5,8 @@
 // the packet file cannot be written, the car is left as it was and the window stays open.
 // Cancel, including a baud rate chosen with "Port", changes nothing. A packet file that could
 // not be read is said once; OK without a rate chosen then keeps the car's radio set-up as it
-// was, and with one it asks before the file is replaced.
+// was, and with one it asks before the file is replaced. A car that sends channels but has no
+// packet list is shown as its frames send them, and is kept as it is unless a rate is changed.
 
 #include <cstdint>
 #include <string>
@@ -58,6 +59,7 @@ private:
     shared::TelemetryPacketTable m_packets;
     std::int16_t m_baud = 0;
     bool m_ratesChanged = false;
+    bool m_packetsMissing = false;  // the car sends channels, but its packet list is not there
     std::string m_filter;
     std::int16_t m_current = 0;
     FeatureList* lvwTelem;

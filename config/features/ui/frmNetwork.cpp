@@ -40,7 +40,8 @@ frmNetwork::frmNetwork(platform::SettingsStore& settings, QWidget* parent)
     connect(cboDefault, &QComboBox::currentIndexChanged, this,
             [this](int index) { txtAddress->setEnabled(index == 0); });
 
-    const NetworkChoice c = loadNetworkChoice(settings);
+    m_shown = loadNetworkChoice(settings);
+    const NetworkChoice& c = m_shown;
     cboDefault->addItems({"Multicast", "Broadcast"});
     cboDefault->setCurrentIndex(c.Multicast ? 0 : 1);
     txtAddress->setEnabled(c.Multicast);
@@ -52,7 +53,7 @@ frmNetwork::frmNetwork(platform::SettingsStore& settings, QWidget* parent)
 
 void frmNetwork::cmdOK_Click() {
     const NetworkChoice c{cboDefault->currentIndex() == 0, ss(txtAddress->text()), ss(txtPort->text())};
-    if (auto refused = saveNetworkChoice(m_settings, c)) {
+    if (auto refused = saveNetworkChoice(m_settings, c, &m_shown)) {
         showRefusal(refused->Title, refused->Text);
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include "config/features/telemetry_network.h"
+
 class QComboBox;
 class QLineEdit;
 
@@ -25,6 +27,7 @@ public:
 
 private:
     platform::SettingsStore& m_settings;
+    NetworkChoice m_shown;  // what the window opened on
     QComboBox* cboDefault;
     QLineEdit* txtPort;
     QLineEdit* txtAddress;

@@ -89,6 +89,7 @@ frmOscilloscope::frmOscilloscope(shared::ui::ChannelContext& ctx, QWidget* paren
 
     // Load: each step stands on its own; a stored value that is bad ends the settings early.
     const ScopeSettings settings = loadScopeSettings(*ctx.settings);
+    m_shown = settings;
     m_trace =
         std::make_unique<ScopeTrace>(settings, picScope->surface().Width(), picScope->surface().Height());
     m_trace->restart(picScope->surface());
@@ -220,7 +221,7 @@ void frmOscilloscope::done(int result) {
     if (!m_closed) {
         m_closed = true;
         Timer1->stop();
-        saveScopeSettings(*m_ctx.settings, m_trace->settings());
+        saveChangedScopeSettings(*m_ctx.settings, m_trace->settings(), m_shown);
     }
     QDialog::done(result);
 }

@@ -59,6 +59,7 @@ private:
 
     shared::ui::ChannelContext& m_ctx;
     std::unique_ptr<ScopeTrace> m_trace;
+    ScopeSettings m_shown;  // the choices the window opened on
     platform::ui::SurfaceView* picScope;
     std::array<QLabel*, 2> lblCursor{};
     QLabel* lblConnection;

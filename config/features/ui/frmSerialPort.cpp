@@ -35,7 +35,7 @@ frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purp
     : QDialog(parent), m_settings(settings), m_purpose(std::move(purpose)), m_divisor(divisor) {
     setObjectName("frmSerialPort");
     setWindowTitle(QString("Port Settings (%1)").arg(car));
-    setFixedSize(shared::ui::px(5000), shared::ui::px(3500));
+    setFixedSize(shared::ui::px(5000), shared::ui::px(3700));
     m_portFrame = new QGroupBox("Port", this);
     place(m_portFrame, 120, 60, 1500, 1460);
     makeOptions<4>(this, m_portFrame, "optPort", {"COM 1", "COM 2", "COM 3", "COM 4"}, optPort);
@@ -84,6 +84,14 @@ frmSerialPort::frmSerialPort(platform::SettingsStore& settings, std::string purp
         m_keptPort->setText(QString("Port in use:\n%1").arg(QString::fromStdString(c.KeptPort)));
         m_keptPort->setToolTip(QString::fromStdString(c.KeptPort));
     }
+    // The rate the radio server opens the port at, when the options do not show it: it stays
+    // unless the user picks a rate.
+    m_rateInUse = new QLabel(this);
+    m_rateInUse->setObjectName("lblRateInUse");
+    m_rateInUse->setWordWrap(true);
+    place(m_rateInUse, 120, 3340, 4760, 260);
+    if (!c.RateInUse.empty())
+        m_rateInUse->setText(QString("Rate in use: %1").arg(QString::fromStdString(c.RateInUse)));
 }
 
 void frmSerialPort::cmdOK_Click() {

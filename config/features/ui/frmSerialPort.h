@@ -4,7 +4,7 @@
 // baud rate). `divisor()` gives the chosen baud divisor after OK, -1 after Cancel or Escape
 // and the divisor handed in after the close box. A stored value that no option shows (a device
 // path as the port, a rate not offered) selects no option and is kept unless the user picks one;
-// a kept port is shown beside the options.
+// a kept port is shown beside the options, and so is a stored rate the options do not show.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +36,7 @@ public:
     QRadioButton* parityOption(int k) const { return optParity[static_cast<std::size_t>(k)]; }
     QGroupBox* portFrame() const { return m_portFrame; }
     QLabel* keptPortLabel() const { return m_keptPort; }
+    QLabel* rateInUseLabel() const { return m_rateInUse; }
     void cmdOK_Click();
     void cmdCancel_Click();
 
@@ -48,6 +49,7 @@ private:
     std::int16_t m_divisor;
     PortChoice m_loaded;
     QLabel* m_keptPort = nullptr;
+    QLabel* m_rateInUse = nullptr;
     QGroupBox* m_portFrame;
     std::array<QRadioButton*, 4> optPort{};
     std::array<QRadioButton*, 2> optStop{};

@@ -93,7 +93,9 @@ frmCalTree::frmCalTree(frmMDIForm& main, BrowserPlacement& placement, QWidget* p
     // State, then top, left, height and width, as stored.
     if (m_placement.state == 1) setWindowState(Qt::WindowMinimized);
     if (m_placement.state == 2) setWindowState(Qt::WindowMaximized);
-    setGeometry(px(m_placement.left), px(m_placement.top), px(m_placement.width), px(m_placement.height));
+    m_placed =
+        QRect(px(m_placement.left), px(m_placement.top), px(m_placement.width), px(m_placement.height));
+    setGeometry(m_placed);
     LoadTreeData();
 }
 
@@ -178,11 +180,16 @@ void frmCalTree::closeEvent(QCloseEvent* event) {
     const auto state = windowState();
     m_placement.state = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
     if (m_placement.state == 0) {
+        // A side the user did not move keeps its stored twips: whole pixels read back as
+        // twips would move it a few twips at every opening.
         const QRect g = geometry();
-        m_placement.top = platform::ui::pixelsToTwips(g.top());
-        m_placement.left = platform::ui::pixelsToTwips(g.left());
-        m_placement.width = platform::ui::pixelsToTwips(g.width());
-        m_placement.height = platform::ui::pixelsToTwips(g.height());
+        const auto keep = [](int& twips, int now, int placed) {
+            if (now != placed) twips = platform::ui::pixelsToTwips(now);
+        };
+        keep(m_placement.top, g.top(), m_placed.top());
+        keep(m_placement.left, g.left(), m_placed.left());
+        keep(m_placement.width, g.width(), m_placed.width());
+        keep(m_placement.height, g.height(), m_placed.height());
     }
     event->accept();
 }

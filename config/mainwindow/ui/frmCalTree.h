@@ -5,6 +5,7 @@
 // calibration of the chosen channel or library entry.
 
 #include <QMainWindow>
+#include <QRect>
 
 #include "config/mainwindow/calibration_tree.h"
 #include "config/mainwindow/config_values.h"
@@ -45,6 +46,7 @@ private:
 
     frmMDIForm& m_main;
     BrowserPlacement& m_placement;
+    QRect m_placed;  // the geometry the stored place gave, in pixels
     mainwindow::CalTree m_data;
     QTreeWidget* tvwChannels;
     QLabel* m_panel;

@@ -723,4 +723,31 @@ TEST_F(SettingsStoreTest, AValueTakenInPlaceOfOneThatCouldNotBeReadStaysStored) 
     EXPECT_EQ(m_store->getString("Analysis\\UserOptions\\F0", "HistoBins"), "40");
 }
 
+// A stored value that does not read as a number or a Boolean was replaced by the default the
+// program used in its place at the next write back. It is used as that default for the run and
+// stays stored unless the user sets a value.
+TEST_F(SettingsStoreTest, AValueThatCouldNotBeReadIsKeptUnlessTheUserSetsOne) {
+    ASSERT_TRUE(m_store->saveString("Config\\Hardware", "ECUChannelCount", "abc"));
+    ASSERT_TRUE(m_store->saveString("Config\\Hardware", "HideAnalogs", "maybe"));
+    ASSERT_TRUE(m_store->saveString("Config\\Hardware", "Level", "x"));
+    auto reopened = SettingsStore::open(m_path);
+    ASSERT_TRUE(reopened.ok());
+    SettingsStore& program = **reopened;
+    EXPECT_EQ(program.getInt("Config\\Hardware", "ECUChannelCount", 64), 64);
+    EXPECT_FALSE(program.getBool("Config\\Hardware", "HideAnalogs", false));
+    EXPECT_EQ(program.getInt("Config\\Hardware", "Level", 5), 5);
+    {
+        SettingsStore::ChangesOnly changesOnly(program);
+        ASSERT_TRUE(program.saveInt("Config\\Hardware", "ECUChannelCount", 64));  // the default it used
+        ASSERT_TRUE(program.saveBool("Config\\Hardware", "HideAnalogs", false));
+        ASSERT_TRUE(program.saveInt("Config\\Hardware", "Level", 3));  // the user chose a level
+    }
+    EXPECT_EQ(m_store->getString("Config\\Hardware", "ECUChannelCount"), "abc");
+    EXPECT_EQ(m_store->getString("Config\\Hardware", "HideAnalogs"), "maybe");
+    EXPECT_EQ(m_store->getString("Config\\Hardware", "Level"), "3");
+    // A save the user asks for outside it is written.
+    ASSERT_TRUE(program.saveInt("Config\\Hardware", "ECUChannelCount", 64));
+    EXPECT_EQ(m_store->getString("Config\\Hardware", "ECUChannelCount"), "64");
+}
+
 }  // namespace

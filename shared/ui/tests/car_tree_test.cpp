@@ -420,4 +420,33 @@ TEST_F(LcuFixture, SerialFormatAndFolderPrompt) {
     EXPECT_EQ(store->getString("Config\\LCUs\\Serial5", "Download"), "/chosen/folder");
 }
 
+// OK wrote all ten rows: with nothing changed every car's folder was written as the data folder
+// and cars without a logger got "Serial" 0; a serial number another program registered while
+// the window was open was put back. Now only what the user changed there is written.
+TEST_F(LcuFixture, OkWritesOnlyWhatTheUserChanged) {
+    ASSERT_TRUE(store->saveString("Config\\LCUs\\Serial1", "Serial", "1"));
+    {
+        ui::frmLCUPaths dialog(*store, dir.str(), {});
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+        const auto rows = store->getAllSettings("Config\\LCUs\\Serial1");
+        EXPECT_EQ(rows.size(), 1u);
+        for (int car = 2; car <= 10; ++car)
+            EXPECT_TRUE(store->getAllSettings("Config\\LCUs\\Serial" + std::to_string(car)).empty()) << car;
+    }
+    ui::frmLCUPaths dialog(*store, dir.str(), {});
+    dialog.show();
+    ASSERT_TRUE(store->saveString("Config\\LCUs\\Serial2", "Serial", "7"));  // another program, meanwhile
+    dialog.serialBox(2)->setText("9");
+    dialog.txtLCU_LostFocus(2);
+    dialog.serialBox(0)->setText("1");  // the same number as shown ("001")
+    QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial2", "Serial"), "7");
+    EXPECT_EQ(store->getString("Config\\LCUs\\Serial3", "Serial"), "9");
+    EXPECT_FALSE(store->find("Config\\LCUs\\Serial3", "Download"));
+    EXPECT_EQ(store->getAllSettings("Config\\LCUs\\Serial1").size(), 1u);
+}
+
 }  // namespace

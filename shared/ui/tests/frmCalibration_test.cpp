@@ -106,6 +106,31 @@ TEST_F(CalibrationWindow, PointsTakeTheTypedOrTheLiveRawCount) {
     EXPECT_EQ(store->getString(kCalOptionsSection, kManualAdcName), "True");
 }
 
+// Every opening and close wrote both display options, the answer and the request: a look at
+// a channel made four rows, and an option another program saved meanwhile was put back. Now
+// an option is written when the user switched it, the answer is reset only when one stands,
+// and the request only when it asks for another channel.
+TEST_F(CalibrationWindow, ClosingWritesOnlyWhatTheUserChangedAndTheRequestForAnotherChannel) {
+    answer(std::string(kChannelIdName), "0");
+    const auto before = store->getAllSettings(kLiveSection);
+    {
+        auto w = open();
+        w->exitWindow();
+    }
+    EXPECT_EQ(store->getAllSettings(kLiveSection), before);
+    EXPECT_TRUE(store->getAllSettings(kCalOptionsSection).empty());
+
+    answer(std::string(kChannelValueName), "2048");  // left from an earlier answer
+    auto w = open(true, 3);
+    EXPECT_EQ(store->getString(kLiveSection, kChannelValueName), "-1");
+    EXPECT_EQ(store->getString(kLiveSection, kChannelIdName), "3");
+    ASSERT_TRUE(store->saveBool(kCalOptionsSection, kMilliVoltsName, true).ok());  // meanwhile
+    w->toggleManualAdc();
+    w->exitWindow();
+    EXPECT_EQ(store->getString(kCalOptionsSection, kManualAdcName), "True");
+    EXPECT_EQ(store->getString(kCalOptionsSection, kMilliVoltsName), "True");
+}
+
 // The old paste wrote pairs until one failed and then neither redrew nor marked the change;
 // a raw count was taken unchecked.
 TEST_F(CalibrationWindow, PasteUsesAllPairsOrNone) {

@@ -58,16 +58,27 @@ TEST_F(PaletteFixture, CancelKeepsPaletteAndSettings) {
     EXPECT_FALSE(store->find(kPaletteSection, "Color04").has_value());
 }
 
-TEST_F(PaletteFixture, OkWritesAllTwentyColours) {
+// OK wrote all twenty colours, so an OK with nothing changed made twenty rows, and a colour
+// another program saved while the editor was open was put back. Now only a changed swatch is
+// written; every other colour stays as stored.
+TEST_F(PaletteFixture, OkWritesOnlyTheColoursTheUserChanged) {
+    {
+        ui::frmEditPalette form(palette, *store, picker);
+        form.show();
+        QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(DialogAccepted, kTrue);
+        EXPECT_TRUE(store->getAllSettings(kPaletteSection).empty()) << "nothing changed, nothing written";
+    }
     ui::frmEditPalette form(palette, *store, picker);
     form.show();
+    ASSERT_TRUE(store->saveString(kPaletteSection, "Color11", "65535"));  // another program, meanwhile
     form.lblColor_Click(0);
     QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(DialogAccepted, kTrue);
     EXPECT_EQ(palette[0], 16777215);
     EXPECT_EQ(store->getString(kPaletteSection, "Color00"), "16777215");
-    EXPECT_EQ(store->getString(kPaletteSection, "Color11"), "8421632");
-    EXPECT_EQ(store->getAllSettings(kPaletteSection).size(), kPaletteSize);
+    EXPECT_EQ(store->getString(kPaletteSection, "Color11"), "65535");
+    EXPECT_EQ(store->getAllSettings(kPaletteSection).size(), 2u);
 }
 
 TEST_F(PaletteFixture, EscapeLeavesTheAcceptedFlag) {

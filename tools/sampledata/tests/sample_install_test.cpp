@@ -394,7 +394,8 @@ TEST_F(SampleInstallTest, TheConfigurationProgramStartsOnTheSampleAndRewritesNon
 }
 
 // The car file and the outing's header are one set of car settings: the setup sheet of either
-// shows the sample logger, the circuit's length in miles, the engine and its number.
+// shows the circuit's length in miles, the engine and its number. The outing's header holds the
+// sample logger that logged it; the car file, as the configuration program saves it, none.
 TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
     shared::CarStore cars("8.1.0");
@@ -402,15 +403,16 @@ TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     shared::CarConfig car = cars.record();
     shared::CarConfig outing = sampledata::sampleOuting().header;
     namespace rows = shared::sheet_rows;
-    const shared::SheetRow sheet[] = {rows::kTrack,       rows::kTrackLength, rows::kDriver,
-                                      rows::kChassis,     rows::kLcuNumber,   rows::kEngine,
-                                      rows::kEngineNumber};
+    const shared::SheetRow sheet[] = {rows::kTrack,   rows::kTrackLength, rows::kDriver,
+                                      rows::kChassis, rows::kEngine,      rows::kEngineNumber};
     const auto ofCar = shared::sheetProperties(sheet, car);
     const auto ofOuting = shared::sheetProperties(sheet, outing);
     EXPECT_EQ(ofCar.values, ofOuting.values);
     EXPECT_EQ(ofCar.values[1], shared::formatScaled(car.TrackLength, 1000));
-    EXPECT_EQ(ofCar.values[4], "1");
-    EXPECT_EQ(car.LoggerSerial, sampledata::kSampleLoggerSerial);
+    const shared::SheetRow logger[] = {rows::kLcuNumber};
+    EXPECT_EQ(shared::sheetProperties(logger, outing).values[0], "1");
+    EXPECT_EQ(outing.LoggerSerial, sampledata::kSampleLoggerSerial);
+    EXPECT_EQ(car.LoggerSerial, 0);
     EXPECT_EQ(car.TrackLength,
               static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1.609344)));
     EXPECT_EQ(platform::fetchText(car.EngineName), "Sample V8");

@@ -1,0 +1,479 @@
+// Every editor window of the configuration program on the sample install, reached through the
+// menu the user sees: OK (or closing it) with nothing changed writes no file and no settings
+// row; a save after one field is changed changes that field and what follows from it, and
+// nothing else.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "config/channels/ui/frmChlData.h"
+#include "config/features/ui/frmAlarms.h"
+#include "config/features/ui/frmLogBook.h"
+#include "config/features/ui/frmOscilloscope.h"
+#include "config/features/ui/frmOutputs.h"
+#include "config/features/ui/frmSerialPort.h"
+#include "config/features/ui/frmSteering.h"
+#include "config/features/ui/frmTelltales.h"
+#include "config/mainwindow/ui/frmCalTree.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/mainwindow/config_values.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
+#include "shared/car_files.h"
+#include "shared/ui/frmLCUPaths.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_rows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a window did: the files below the install folder and the settings rows that differ.
+struct Effect {
+    std::string files;
+    std::vector<std::string> gone;  // rows no longer there as they were
+    std::vector<std::string> made;  // rows there now that were not
+};
+
+std::vector<std::string> missingFrom(const std::vector<std::string>& rows,
+                                     const std::vector<std::string>& in) {
+    const std::set<std::string> there(in.begin(), in.end());
+    std::vector<std::string> out;
+    for (const auto& r : rows)
+        if (!there.count(r)) out.push_back(r);
+    return out;
+}
+
+// The byte ranges in which a file's two versions differ ("0x1bc-0x1bd"), for a readable failure.
+std::string changedRanges(const std::string& before, const std::string& after) {
+    std::string out;
+    const std::size_t n = std::max(before.size(), after.size());
+    int shown = 0;
+    for (std::size_t i = 0; i < n && shown < 12; ++i) {
+        const auto at = [&](const std::string& s) { return i < s.size() ? int(s[i]) : -1; };
+        if (at(before) == at(after)) continue;
+        std::size_t end = i;
+        while (end + 1 < n &&
+               (end + 1 >= before.size() || end + 1 >= after.size() || before[end + 1] != after[end + 1]))
+            ++end;
+        char text[48];
+        std::snprintf(text, sizeof text, " 0x%zx-0x%zx", i, end);
+        out += text;
+        if (end - i < 8) {
+            const auto bytes = [&](const std::string& s) {
+                std::string hex;
+                for (std::size_t k = i; k <= end && k < s.size(); ++k) {
+                    char b[4];
+                    std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(s[k]));
+                    hex += b;
+                }
+                return hex;
+            };
+            out += "(" + bytes(before) + ">" + bytes(after) + ")";
+        }
+        ++shown;
+        i = end;
+    }
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& rows) {
+    std::string out;
+    for (const auto& r : rows) out += "\n  " + r;
+    return out;
+}
+
+class ConfigWindowsOnTheSample : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        ASSERT_TRUE(sampledata::writeSampleInstall(m_home).ok());
+        // The car file carries the version of the program that saves it.
+        const auto car = shared::carFilePath(m_home / "Setup", 1);
+        auto bytes = platform::readFile(car.string());
+        ASSERT_TRUE(bytes.ok());
+        auto record = shared::CarConfig::fromBytes(*bytes);
+        ASSERT_TRUE(record.ok());
+        platform::storeText(record->FileVersion, config::versionText());
+        ASSERT_TRUE(platform::writeFileAtomically(car.string(), record->toBytes()).ok());
+        m_previousHome = platform::installRoot();
+        ::setenv("QUORVANE_HOME", m_home.c_str(), 1);
+        {
+            auto store = platform::SettingsStore::open(m_settings);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE(sampledata::writeSampleSettings(**store, "").ok());
+        }
+        // A first run of the program alone: what it writes of its own at its start and close is
+        // no window's doing.
+        runConfig([](config::frmMDIForm&) {});
+    }
+    void TearDown() override { ::setenv("QUORVANE_HOME", m_previousHome.c_str(), 1); }
+
+    void runConfig(const std::function<void(config::frmMDIForm&)>& work) {
+        auto store = platform::SettingsStore::open(m_settings);
+        ASSERT_TRUE(store);
+        config::frmMDIForm main(std::move(*store));
+        ASSERT_TRUE(main.start());
+        work(main);
+        main.close();
+    }
+
+    // Runs the program with `work`, and gives what changed.
+    Effect effectOf(const std::function<void(config::frmMDIForm&)>& work) {
+        const auto files = test_support::snapshotFolder(m_home);
+        const auto rows = test_support::settingsRows(m_settings);
+        runConfig(work);
+        const auto rowsAfter = test_support::settingsRows(m_settings);
+        const auto filesAfter = test_support::snapshotFolder(m_home);
+        std::string difference = test_support::snapshotDifference(files, filesAfter);
+        for (const auto& [name, bytes] : files) {
+            const auto now = filesAfter.find(name);
+            // A regular file's entry is "file: " and its bytes.
+            constexpr std::size_t kMark = 6;
+            if (now != filesAfter.end() && now->second != bytes && bytes.size() > kMark &&
+                now->second.size() > kMark)
+                difference += name + " differs at" +
+                              changedRanges(bytes.substr(kMark), now->second.substr(kMark)) + "\n";
+        }
+        return {difference, missingFrom(rows, rowsAfter), missingFrom(rowsAfter, rows)};
+    }
+
+    test_support::ScratchDir m_scratch;
+    fs::path m_home = m_scratch.path() / "home";
+    std::string m_settings = (m_scratch.path() / "settings.db").string();
+    std::string m_previousHome;
+};
+
+using Step = std::function<void(QWidget&)>;
+using Opener = std::function<void(config::frmMDIForm&)>;
+
+// The command the user gives: a menu entry of the main window, or an item of its car tree for
+// the editors the menus of this edition do not show.
+Opener menu(const char* entry) {
+    return [entry](config::frmMDIForm& main) {
+        QAction* action = main.findChild<QAction*>(entry);
+        ASSERT_NE(action, nullptr) << entry;
+        ASSERT_TRUE(action->isVisible()) << entry;
+        action->trigger();
+    };
+}
+Opener treeItem(shared::SetupItem item) {
+    return [item](config::frmMDIForm& main) { main.openSetupItem(item); };
+}
+
+// A modal window opened by `open`, driven by `step` once it shows.
+void throughWindow(config::frmMDIForm& main, const Opener& open, const Step& step) {
+    auto watch = test_support::onNextDialog<QWidget>([&](QWidget& w) { step(w); });
+    open(main);
+    EXPECT_TRUE(watch.wait());
+}
+
+void clickNamed(QWidget& w, const char* name) {
+    QPushButton* button = w.findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << w.objectName().toStdString() << " has no " << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void pressOk(QWidget& w) {
+    if (w.findChild<QPushButton*>("cmdOK")) return clickNamed(w, "cmdOK");
+    if (auto* save = w.findChild<QAction*>("mnuSave")) return save->trigger();
+    w.close();
+}
+
+// A window the step's own window opens with `open`, pressed OK, then OK of the step's window.
+Step withInner(std::function<void(QWidget&)> open, Step inner = pressOk) {
+    return [open = std::move(open), inner = std::move(inner)](QWidget& w) {
+        auto watch = test_support::onNextDialog<QWidget>([&](QWidget& d) { inner(d); });
+        open(w);
+        EXPECT_TRUE(watch.wait());
+        pressOk(w);
+    };
+}
+
+template <class Form>
+Form& as(QWidget& w) {
+    auto* form = dynamic_cast<Form*>(&w);
+    EXPECT_NE(form, nullptr) << w.objectName().toStdString();
+    return *form;
+}
+
+struct WindowCase {
+    const char* name;
+    Opener open;
+    Step unchanged = pressOk;
+    /// Rows the command itself changes (not the window): no longer there, and made.
+    std::vector<std::string> commandGone = {};
+    std::vector<std::string> commandMade = {};
+};
+
+namespace fui = config::features::ui;
+
+const std::vector<WindowCase>& windows() {
+    static const std::vector<WindowCase> cases = {
+        {"Register LCU(s)", menu("mnuRegister")},
+        {"Logging Table", menu("mnuLogTable")},
+        {"Outing Data", menu("mnuOutingData")},
+        {"Setup Sheet", menu("mnuSetupSheet")},
+        {"Engine Logbook", menu("mnuLogbook")},
+        {"Engine Logbook > entry", menu("mnuLogbook"),
+         withInner([](QWidget& w) { as<fui::frmLogBook>(w).EditOneChannel(); })},
+        {"Tell-tales", treeItem(shared::SetupItem::TellTales)},
+        {"Tell-tales > entry", treeItem(shared::SetupItem::TellTales),
+         withInner([](QWidget& w) { as<fui::frmTelltales>(w).EditOneChannel(); })},
+        {"Tell-tales > Enable", treeItem(shared::SetupItem::TellTales),
+         withInner([](QWidget& w) { clickNamed(w, "cmdEnable"); })},
+        {"Qualifying Mode", treeItem(shared::SetupItem::QualifyingMode)},
+        {"Power Options", treeItem(shared::SetupItem::Power)},
+        {"System Alarms", treeItem(shared::SetupItem::SystemAlarms)},
+        {"System Alarms > Edit Alarms", treeItem(shared::SetupItem::SystemAlarms),
+         withInner([](QWidget& w) { as<fui::frmAlarms>(w).EditOneChannel(); })},
+        {"System Alarms > Enable", treeItem(shared::SetupItem::SystemAlarms),
+         withInner([](QWidget& w) { clickNamed(w, "cmdEnable"); })},
+        // The car tree's dash item opens the dash kind last chosen, the steering wheel at first.
+        {"Steering Wheel (car tree)", treeItem(shared::SetupItem::DashSetup)},
+        {"Steering Wheel > Bar Graphs", treeItem(shared::SetupItem::DashSetup),
+         withInner([](QWidget& w) { as<fui::frmSteering>(w).showBarGraphs(); })},
+        {"Steering Wheel > Satellites", treeItem(shared::SetupItem::DashSetup),
+         withInner([](QWidget& w) { as<fui::frmSteering>(w).showSatellites(); })},
+        // The dash menu's commands (off in this edition) remember the kind chosen.
+        {"Standard Dash",
+         [](config::frmMDIForm& main) { main.DashSetup(0); },
+         pressOk,
+         {"Config\\Hardware|DefaultDash|1"},
+         {"Config\\Hardware|DefaultDash|0"}},
+        {"Steering Wheel",
+         [](config::frmMDIForm& main) { main.DashSetup(1); },
+         pressOk,
+         {"Config\\Hardware|DefaultDash|0"},
+         {"Config\\Hardware|DefaultDash|1"}},
+        {"Color Palette", menu("mnuPalette")},
+        {"Fuel Calibration", menu("mnuFuelCal")},
+        {"Channel Data", menu("mnuChannelData")},
+        {"Channel Data > channel properties", menu("mnuChannelData"),
+         withInner([](QWidget& w) { as<config::channels::ui::frmChlData>(w).EditOneChannel(); })},
+        {"Edit Calibration", menu("mnuEditCal")},
+        {"ECU Calibration", menu("mnuECUCal")},
+        {"Exp Calibration", [](config::frmMDIForm& main) { main.ExpCalibration(); }},
+        {"Digital Inputs", menu("mnuDigital")},
+        {"Auxiliary Outputs", menu("mnuOutputs")},
+        {"Auxiliary Outputs > output", menu("mnuOutputs"),
+         withInner([](QWidget& w) { as<fui::frmOutputs>(w).EditOneChannel(); })},
+        {"TMS Registration", treeItem(shared::SetupItem::Tms)},
+        {"Telemetry Setup", treeItem(shared::SetupItem::Telemetry)},
+        {"Telemetry Setup > Port", treeItem(shared::SetupItem::Telemetry),
+         withInner([](QWidget& w) { clickNamed(w, "cmdPort"); })},
+        {"Telemetry Setup > Server", treeItem(shared::SetupItem::Telemetry),
+         withInner([](QWidget& w) { clickNamed(w, "cmdServer"); })},
+        {"LCU TX Channels", treeItem(shared::SetupItem::Communications)},
+        {"LCU TX Channels > Port", treeItem(shared::SetupItem::Communications),
+         withInner([](QWidget& w) { clickNamed(w, "cmdPort"); })},
+        {"LCU RX Settings", [](config::frmMDIForm& main) { main.LcuRxSettings(); }},
+        {"Oscilloscope", menu("mnuOscilloscope"), [](QWidget& w) { w.close(); }},
+    };
+    return cases;
+}
+
+TEST_F(ConfigWindowsOnTheSample, OkWithNothingChangedWritesNothing) {
+    platform::ui::ScopedMessageHandler messages;
+    for (const auto& c : windows()) {
+        SCOPED_TRACE(c.name);
+        const Effect e =
+            effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.unchanged); });
+        EXPECT_EQ(e.files, "");
+        EXPECT_TRUE(e.gone == c.commandGone && e.made == c.commandMade)
+            << "rows no longer there:" << joined(e.gone) << "\nrows made:" << joined(e.made);
+    }
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+}
+
+// One field changed and saved: the car file changes in that field alone (byte ranges of the
+// record, ends included), and the settings in the rows named.
+struct ChangeCase {
+    const char* name;
+    Opener open;
+    Step change;
+    std::vector<std::pair<std::size_t, std::size_t>> carFields = {};
+    std::vector<std::string> gone = {};
+    std::vector<std::string> made = {};
+};
+
+void typeInto(QWidget& w, const char* box, const char* text) {
+    auto* edit = w.findChild<QLineEdit*>(box);
+    ASSERT_NE(edit, nullptr) << box;
+    edit->setFocus();
+    edit->setText(text);
+    edit->clearFocus();
+}
+
+const std::vector<ChangeCase>& changes() {
+    static const std::vector<ChangeCase> cases = {
+        {"Register LCU(s): car 3's logger",
+         menu("mnuRegister"),
+         [](QWidget& w) {
+             as<shared::ui::frmLCUPaths>(w).serialBox(2)->setText("9");
+             pressOk(w);
+         },
+         {},
+         {},
+         {"Config\\LCUs\\Serial3|Serial|9"}},
+        {"Outing Data: the track's name",
+         menu("mnuOutingData"),
+         [](QWidget& w) {
+             typeInto(w, "txtName", "Other Circuit");
+             pressOk(w);
+         },
+         {{0x128, 0x137}}},
+        {"Qualifying Mode: the lamp's on time",
+         treeItem(shared::SetupItem::QualifyingMode),
+         [](QWidget& w) {
+             typeInto(w, "txtLED", "2.5");
+             pressOk(w);
+         },
+         {{0x2FE, 0x2FF}}},
+        {"Tell-tale Enable: the RPM",
+         treeItem(shared::SetupItem::TellTales),
+         withInner([](QWidget& w) { clickNamed(w, "cmdEnable"); },
+                   [](QWidget& d) {
+                       typeInto(d, "txtRPM", "5000");
+                       pressOk(d);
+                   }),
+         {{0x9B0, 0x9B1}}},
+        {"Telemetry Setup > Port: COM 2",
+         treeItem(shared::SetupItem::Telemetry),
+         withInner([](QWidget& w) { clickNamed(w, "cmdPort"); },
+                   [](QWidget& d) {
+                       as<fui::frmSerialPort>(d).portOption(1)->click();
+                       pressOk(d);
+                   }),
+         {},
+         {},
+         {"Telemetry\\ComSettings|Port|2"}},
+        {"Telemetry Setup > Server: the UDP port",
+         treeItem(shared::SetupItem::Telemetry),
+         withInner([](QWidget& w) { clickNamed(w, "cmdServer"); },
+                   [](QWidget& d) {
+                       typeInto(d, "txtPort", "47400");
+                       pressOk(d);
+                   }),
+         {},
+         {"Telemetry\\Multicast|Port|47321"},
+         {"Telemetry\\Multicast|Port|47400"}},
+        {"Digital Inputs: the teeth of ID64",
+         menu("mnuDigital"),
+         [](QWidget& w) {
+             typeInto(w, "txtTeeth(0)", "8");
+             pressOk(w);
+         },
+         {{0x18A, 0x18B}}},
+        {"Standard Dash: the brightness",
+         [](config::frmMDIForm& main) { main.DashSetup(0); },
+         [](QWidget& w) {
+             auto* low = w.findChild<QRadioButton*>("optInt(0)");
+             ASSERT_NE(low, nullptr);
+             low->setChecked(true);
+             pressOk(w);
+         },
+         {{0x2CA, 0x2CB}},
+         {"Config\\Hardware|DefaultDash|1"},
+         {"Config\\Hardware|DefaultDash|0"}},
+        {"Oscilloscope: the time base",
+         menu("mnuOscilloscope"),
+         [](QWidget& w) {
+             as<fui::frmOscilloscope>(w).updTime(true);
+             w.close();
+         },
+         {},
+         {},
+         {"Config\\Oscilloscope|TimeBase|4"}},
+    };
+    return cases;
+}
+
+TEST_F(ConfigWindowsOnTheSample, OneFieldChangedChangesThatFieldAlone) {
+    platform::ui::ScopedMessageHandler messages;
+    const auto car = shared::carFilePath(m_home / "Setup", 1);
+    for (const auto& c : changes()) {
+        SCOPED_TRACE(c.name);
+        const auto before = platform::readFile(car.string());
+        ASSERT_TRUE(before.ok());
+        const Effect e = effectOf([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.change); });
+        const auto after = platform::readFile(car.string());
+        ASSERT_TRUE(after.ok());
+        ASSERT_EQ(before->size(), after->size());
+        bool changed = false;
+        for (std::size_t k = 0; k < before->size(); ++k) {
+            if ((*before)[k] == (*after)[k]) continue;
+            changed = true;
+            const bool inField = std::any_of(c.carFields.begin(), c.carFields.end(),
+                                             [k](const auto& f) { return k >= f.first && k <= f.second; });
+            EXPECT_TRUE(inField) << "car file byte 0x" << std::hex << k;
+        }
+        EXPECT_EQ(changed, !c.carFields.empty());
+        // No file but the car file changes.
+        std::string others;
+        for (std::size_t at = 0; at < e.files.size();) {
+            const std::size_t end = e.files.find('\n', at);
+            const std::string line = e.files.substr(at, end - at);
+            if (line.rfind("Setup/@LCU1.Cal", 0) != 0) others += line + "\n";
+            at = end == std::string::npos ? e.files.size() : end + 1;
+        }
+        EXPECT_EQ(others, "");
+        EXPECT_TRUE(e.gone == c.gone && e.made == c.made)
+            << "rows no longer there:" << joined(e.gone) << "\nrows made:" << joined(e.made);
+    }
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+}
+
+// A stored hardware setting that could not be read was replaced by its default when the
+// program closed. It is used as the default for the run and kept.
+TEST_F(ConfigWindowsOnTheSample, AStoredValueThatCannotBeReadIsKeptAtClose) {
+    {
+        auto store = platform::SettingsStore::open(m_settings);
+        ASSERT_TRUE(store);
+        ASSERT_TRUE((*store)->saveString("Config\\Hardware", "ECUChannelCount", "abc"));
+    }
+    std::int16_t used = 0;
+    runConfig([&](config::frmMDIForm& main) { used = main.hardware().ECUChannelCount; });
+    EXPECT_EQ(used, config::HardwareSettings{}.ECUChannelCount);
+    auto store = platform::SettingsStore::open(m_settings);
+    ASSERT_TRUE(store);
+    EXPECT_EQ((*store)->getString("Config\\Hardware", "ECUChannelCount"), "abc");
+}
+
+TEST_F(ConfigWindowsOnTheSample, CalibrationBrowserOpenedAndClosedKeepsItsPlace) {
+    const Effect e = effectOf([](config::frmMDIForm& main) {
+        main.findChild<QAction*>("mnuCalBrowser")->trigger();
+        ASSERT_NE(main.calibrationBrowser(), nullptr);
+        main.calibrationBrowser()->close();
+    });
+    EXPECT_EQ(e.files, "");
+    EXPECT_TRUE(e.gone.empty() && e.made.empty())
+        << "rows no longer there:" << joined(e.gone) << "\nrows made:" << joined(e.made);
+}
+
+}  // namespace
