@@ -16,6 +16,8 @@
 #include "analysis/mainwindow/settings_values.h"
 #include "analysis/mainwindow/ui/frmDatumFile.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+
+#include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/ui/frmMemory.h"
 #include "analysis/mainwindow/ui/frmOptions.h"
 #include "analysis/mainwindow/ui/frmProperties.h"
@@ -324,6 +326,13 @@ void frmMDIForm::mnuOptions_Click() {
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
     dialog.setFloppyFolder(m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, ""));
     if (dialog.exec() != QDialog::Accepted) return;
+    if (m_settings->startedOnDefaults()) {
+        // A run on held settings does not write its options back at close (they were read as
+        // defaults): what the user set here is saved now, or said at once while it cannot be.
+        platform::SettingsStore::Deliberate userSet(*m_settings,
+                                                    platform::SettingsStore::Deliberate::Kind::UserSet);
+        (void)saveUserOptions(*m_settings, m_session);
+    }
     if (auto st = m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
                                          dialog.floppyFolder());
         !st) {

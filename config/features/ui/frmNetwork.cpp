@@ -53,6 +53,9 @@ frmNetwork::frmNetwork(platform::SettingsStore& settings, QWidget* parent)
 
 void frmNetwork::cmdOK_Click() {
     const NetworkChoice c{cboDefault->currentIndex() == 0, ss(txtAddress->text()), ss(txtPort->text())};
+    // What the user set: saved also in a run that started on held settings, or said at once.
+    platform::SettingsStore::Deliberate userSet(m_settings,
+                                                platform::SettingsStore::Deliberate::Kind::UserSet);
     if (auto refused = saveNetworkChoice(m_settings, c, &m_shown)) {
         showRefusal(refused->Title, refused->Text);
         return;

@@ -106,6 +106,9 @@ void frmSerialPort::cmdOK_Click() {
     c.Stop = checked(optStop);
     c.Parity = checked(optParity);
     c.Baud = checked(optBaud);
+    // What the user set: saved also in a run that started on held settings, or said at once.
+    platform::SettingsStore::Deliberate userSet(m_settings,
+                                                platform::SettingsStore::Deliberate::Kind::UserSet);
     m_divisor = savePortChoice(m_settings, m_purpose, c);
     accept();
 }
