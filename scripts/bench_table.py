@@ -9,8 +9,8 @@ each reference's median and the ratio, and "load_1min" the machine's load when i
   scripts/bench_table.py table  [--results DIR] [--out FILE]
   scripts/bench_table.py        (both: run every benchmark, then write the table)
 
-The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (with the tests on: some link their
-support). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
+The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (the tests may be off:
+-DBUILD_TESTING=OFF builds the test support they use). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
 can be had, the load is in the table. A program's results keep only the benchmarks it still
 holds, each with the time of the run it comes from, and the table is written only from a build
 that holds every program with results or rows in the table (so not from the test command's
