@@ -93,6 +93,11 @@ def run(build, results, names, bench_filter):
         if subprocess.run(command).returncode != 0 or not fresh.exists():
             failed.append(name)
             continue
+        if not fresh.read_text().strip():
+            # The filter matches none of the program's benchmarks: its output is left empty.
+            print(f"{name}: no benchmark matches {bench_filter!r}", flush=True)
+            fresh.unlink()
+            continue
         merge(fresh, out, current)
     return failed
 

@@ -46,6 +46,8 @@ done
     done < "$spec"
     printf ']}\n'
 } > "$out"
+# As Google Benchmark does, a filter that matches nothing leaves the output empty.
+if [ -n "$filter" ] && ! cut -d' ' -f1 "$spec" | grep -Eq -- "$filter"; then : > "$out"; fi
 """
 
 def table_script():
