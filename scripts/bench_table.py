@@ -9,11 +9,17 @@ each reference's median and the ratio, and "load_1min" the machine's load when i
   scripts/bench_table.py table  [--results DIR] [--out FILE]
   scripts/bench_table.py        (both: run every benchmark, then write the table)
 
-The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (with the tests on: some link their
-support). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
+The benchmarks build only with -DQUORVANE_BUILD_BENCH=ON (the tests may be off:
+-DBUILD_TESTING=OFF builds the test support they use). They run under `nice -n -5` where that is allowed; run them on a machine as quiet as
 can be had, the load is in the table. A program's results keep only the benchmarks it still
-holds, and the table is written only from a build that holds every program with results (so
-not from the test command's build, which has no benchmarks). For a table of one run, remove the
+holds, each with the time of the run it comes from, and the table is written only from a build
+that holds every program with results or rows in the table (so not from the test command's
+build, which has no benchmarks).
+
+Every row says which run it comes from. A benchmark the build holds that has no results (a run
+with --filter, or of some programs, in a fresh results folder) keeps its rows of the table as
+they stand, with their run; one that has neither results nor rows, or rows of a table that does
+not say their run, is named and the table is left as it was. For a table of one run, remove the
 results folder first, then run without an action:
 
   rm -rf BUILD/bench-results && scripts/bench_table.py --build BUILD
@@ -25,6 +31,7 @@ import os
 import platform
 import subprocess
 import sys
+from datetime import datetime, timezone
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent.parent
@@ -86,12 +93,17 @@ def run(build, results, names, bench_filter):
         if subprocess.run(command).returncode != 0 or not fresh.exists():
             failed.append(name)
             continue
+        if not fresh.read_text().strip():
+            # The filter matches none of the program's benchmarks: its output is left empty.
+            print(f"{name}: no benchmark matches {bench_filter!r}", flush=True)
+            fresh.unlink()
+            continue
         merge(fresh, out, current)
     return failed
 
 
 def listed_benchmarks(program):
-    """The names of the benchmarks the program holds now; None when it cannot say."""
+    """The names of the benchmarks the program holds now, in its order; None when it cannot say."""
     try:
         listing = subprocess.run([str(program), "--benchmark_list_tests=true"], capture_output=True, text=True,
                                  timeout=60)
@@ -99,7 +111,11 @@ def listed_benchmarks(program):
         return None
     if listing.returncode != 0:
         return None
-    return {line.strip() for line in listing.stdout.splitlines() if line.strip()}
+    names = []
+    for line in listing.stdout.splitlines():
+        if line.strip() and line.strip() not in names:
+            names.append(line.strip())
+    return names
 
 
 def current_only(benchmarks, current):
@@ -109,16 +125,42 @@ def current_only(benchmarks, current):
     return [b for b in benchmarks if b.get("run_name", b.get("name")) in current or b.get("name") in current]
 
 
+# The key under which a benchmark of the results keeps the time of the run it comes from.
+RUN_KEY = "run_date"
+
+
+def stamped(report):
+    """The report's benchmarks, each with the time of its run (the report's, unless it has one)."""
+    date = report.get("context", {}).get("date", "")
+    benchmarks = report.get("benchmarks", [])
+    for bench in benchmarks:
+        bench.setdefault(RUN_KEY, date)
+    return benchmarks
+
+
 def merge(fresh, out, current):
     """The new run's benchmarks replace their namesakes in the program's results; the others stay,
-    as long as the program still holds them."""
+    with the run they come from, as long as the program still holds them."""
     report = json.loads(fresh.read_text())
+    report["benchmarks"] = stamped(report)
     if out.exists():
-        new_names = {b.get("name") for b in report.get("benchmarks", [])}
-        kept = [b for b in json.loads(out.read_text()).get("benchmarks", []) if b.get("name") not in new_names]
-        report["benchmarks"] = current_only(kept, current) + report.get("benchmarks", [])
+        new_names = {b.get("name") for b in report["benchmarks"]}
+        kept = [b for b in stamped(json.loads(out.read_text())) if b.get("name") not in new_names]
+        report["benchmarks"] = current_only(kept, current) + report["benchmarks"]
     write_whole(out, json.dumps(report, indent=1))
     fresh.unlink()
+
+
+def run_text(date):
+    """The time of a run as the table shows it (UTC, to the minute); the text as it stands when
+    it does not read as a time."""
+    try:
+        moment = datetime.fromisoformat(date)
+    except (TypeError, ValueError):
+        return date or "unknown"
+    if moment.tzinfo is not None:
+        moment = moment.astimezone(timezone.utc)
+    return moment.strftime("%Y-%m-%d %H:%M")
 
 
 def time_text(us):
@@ -162,13 +204,15 @@ def rows_of(program, report):
     """Table rows of one program's JSON: one per reference of each benchmark."""
     rows = []
     context_load = (report.get("context", {}).get("load_avg") or [None])[0]
-    for bench in report.get("benchmarks", []):
+    for bench in stamped(report):
         if bench.get("run_type") == "aggregate":
             continue
         name = bench.get("run_name", bench.get("name", ""))
         label = bench.get("label", "")
+        run = run_text(bench.get(RUN_KEY))
         if bench.get("error_occurred"):
-            rows.append([program, name, label, "error: " + bench.get("error_message", ""), "", "", "", "", ""])
+            rows.append([program, name, label, "error: " + bench.get("error_message", ""), "", "", "", run, "",
+                         ""])
             continue
         counters = {k: v for k, v in bench.items() if isinstance(v, (int, float)) and k not in (
             "family_index", "per_family_instance_index", "repetitions", "repetition_index", "threads",
@@ -186,20 +230,44 @@ def rows_of(program, report):
         references = sorted(k[len("path_per_"):] for k in counters if k.startswith("path_per_"))
         figures = other_figures(counters)
         if not references:
-            rows.append([program, name, label, path_text, "none", "", "", load_text, figures])
+            rows.append([program, name, label, path_text, "none", "", "", run, load_text, figures])
         for ref in references:
             rows.append([program, name, label, path_text, reference_text(ref),
                          time_text(counters.get(ref + "_us", 0.0)), ratio_text(counters["path_per_" + ref]),
-                         load_text, figures])
+                         run, load_text, figures])
             path_text, label, figures = "″", "″", ""
     return rows
 
 
-def unusable_build(build, results):
+HEADER = ["Program", "Benchmark", "What it measures", "Path (median)", "Reference", "Reference (median)",
+          "Path / reference", "Run (UTC)", "Load (1 min)", "Other figures"]
+
+
+def table_rows(path):
+    """The rows of the table as it stands, each a dict by its column's heading (a table written
+    before rows said their run has no "Run (UTC)"); none when there is no table."""
+    if not path.exists():
+        return []
+    rows = []
+    heading = None
+    for line in path.read_text().splitlines():
+        line = line.strip()
+        if not (line.startswith("|") and line.endswith("|") and len(line) > 1):
+            heading = None
+            continue
+        cells = [cell.strip() for cell in line[1:-1].split("|")]
+        if heading is None:
+            heading = cells
+        elif not all(set(cell) <= set("-:") for cell in cells):
+            rows.append(dict(zip(heading, cells)))
+    return rows
+
+
+def unusable_build(build, results, out):
     """Why the table cannot be written from this build's results, or None when it can. The table
-    shows only what the build's benchmark programs ran: each program tells which benchmarks it
-    still holds, so results whose program is not in the build (a build without benchmarks, such
-    as the test command's) could be stale rows."""
+    shows only what the build's benchmark programs hold: each program tells which benchmarks it
+    still holds, so results or rows whose program is not in the build (a build without
+    benchmarks, such as the test command's) could be stale."""
     built = [name for name in BENCHMARKS if (build / "bin" / name).exists()]
     if not built:
         return (f"{build} is not a benchmark build (configure it with -DQUORVANE_BUILD_BENCH=ON, "
@@ -207,32 +275,70 @@ def unusable_build(build, results):
     missing = [name for name in BENCHMARKS if (results / f"{name}.json").exists() and name not in built]
     if missing:
         return f"{build} does not hold {', '.join(missing)}, whose results in {results} could be stale"
+    in_table = {row.get("Program") for row in table_rows(out)}
+    missing = [name for name in BENCHMARKS if name in in_table and name not in built]
+    if missing:
+        return f"{build} does not hold {', '.join(missing)}, whose rows in {out} could be stale"
     if not any((results / f"{name}.json").exists() for name in built):
         return f"no results in {results}: run the benchmarks first"
     return None
 
 
 def table(build, results, out):
-    """Writes the table; False, leaving it as it was, when the build's results cannot make it."""
-    refused = unusable_build(build, results)
+    """Writes the table; False, leaving it as it was, when the build's results cannot make it.
+    A benchmark without results keeps its rows of the table as they stand, with their run."""
+    refused = unusable_build(build, results, out)
     if refused:
         print(f"{refused}; {out} is left as it was", file=sys.stderr)
         return False
-    header = ["Program", "Benchmark", "What it measures", "Path (median)", "Reference", "Reference (median)",
-              "Path / reference", "Load (1 min)", "Other figures"]
+    earlier = {}
+    for row in table_rows(out):
+        earlier.setdefault((row.get("Program"), row.get("Benchmark")), []).append(row)
     rows = []
+    kept_runs = {}  # the run of each row kept as it stood, and how many
+    unmeasured = []  # benchmarks with no results and no rows to keep
+    unmarked = []  # benchmarks whose only rows do not say their run
     machine = None
     for name in BENCHMARKS:
-        path = results / f"{name}.json"
-        if not path.exists():
+        program = build / "bin" / name
+        if not program.exists():
             continue
-        report = json.loads(path.read_text())
-        # Results of benchmarks the program no longer holds are left out.
-        current = listed_benchmarks(build / "bin" / name)
-        report["benchmarks"] = current_only(report.get("benchmarks", []), current)
-        context = report.get("context", {})
-        machine = machine or f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz"
-        rows += rows_of(name, report)
+        current = listed_benchmarks(program)
+        if current is None:
+            print(f"{program} does not list its benchmarks; {out} is left as it was", file=sys.stderr)
+            return False
+        ran = {}
+        path = results / f"{name}.json"
+        if path.exists():
+            report = json.loads(path.read_text())
+            # Results of benchmarks the program no longer holds are left out.
+            report["benchmarks"] = current_only(report.get("benchmarks", []), current)
+            context = report.get("context", {})
+            machine = machine or f"{context.get('num_cpus', '?')} CPUs at {context.get('mhz_per_cpu', '?')} MHz"
+            for row in rows_of(name, report):
+                ran.setdefault(row[1], []).append(row)
+        for bench in current + [b for b in ran if b not in current]:
+            if bench in ran:
+                rows += ran[bench]
+                continue
+            kept = earlier.get((name, bench))
+            if not kept:
+                unmeasured.append(f"{name} {bench}")
+            elif not all(row.get("Run (UTC)") for row in kept):
+                unmarked.append(f"{name} {bench}")
+            else:
+                for row in kept:
+                    rows.append([row.get(column, "") for column in HEADER])
+                    kept_runs[row["Run (UTC)"]] = kept_runs.get(row["Run (UTC)"], 0) + 1
+    if unmeasured or unmarked:
+        if unmeasured:
+            print(f"no results and no rows in {out} for: " + "; ".join(unmeasured), file=sys.stderr)
+        if unmarked:
+            print(f"no results, and rows in {out} that do not say their run, for: " + "; ".join(unmarked),
+                  file=sys.stderr)
+        print(f"run them (scripts/bench_table.py run PROGRAM --filter REGEX); {out} is left as it was",
+              file=sys.stderr)
+        return False
     lines = [
         "# Benchmark figures",
         "",
@@ -240,20 +346,26 @@ def table(build, results, out):
         "Each path is timed in turns with its references in the same process and rounds",
         "(`tools/benchsupport/paired_timing.h`); the figures are medians, a ratio above 1 means the path",
         "is slower than its reference. A reference that is not run (an aim, a link's limit) is a time",
-        "the path is held against; a part of the path is the path's own code timed alone. The load is",
-        "the machine's one-minute load average when the benchmark ended. Benchmarks marked",
-        f"\"{SYSTEM_CALL_MARK.strip()}\" spend much of their time in system calls (file reads, sockets,",
-        "terminals): their times, and their ratios to references that make fewer calls, move with what",
-        "a system call costs on the machine and its kernel, which differs several-fold between machines.",
+        "the path is held against; a part of the path is the path's own code timed alone. The run is",
+        "when the benchmark was measured: a run of some benchmarks keeps the rows of the others as they",
+        "stood, with their run. The load is the machine's one-minute load average when the benchmark",
+        f"ended. Benchmarks marked \"{SYSTEM_CALL_MARK.strip()}\" spend much of their time in system calls",
+        "(file reads, sockets, terminals): their times, and their ratios to references that make fewer",
+        "calls, move with what a system call costs on the machine and its kernel, which differs",
+        "several-fold between machines.",
         f"Machine: {machine or 'unknown'}, {platform.system()} {platform.release()}.",
         "",
-        "| " + " | ".join(header) + " |",
-        "|" + "|".join("---" for _ in header) + "|",
+        "| " + " | ".join(HEADER) + " |",
+        "|" + "|".join("---" for _ in HEADER) + "|",
     ]
     for row in rows:
         lines.append("| " + " | ".join(str(c).replace("|", "/") for c in row) + " |")
     write_whole(out, "\n".join(lines) + "\n")
-    print(f"wrote {out} ({len(rows)} rows)")
+    note = ""
+    if kept_runs:
+        runs = ", ".join(f"{count} from {run}" for run, count in sorted(kept_runs.items()))
+        note = f"; {sum(kept_runs.values())} kept as they stood, of benchmarks without results ({runs})"
+    print(f"wrote {out} ({len(rows)} rows{note})")
     return True
 
 

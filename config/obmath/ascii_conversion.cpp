@@ -210,9 +210,13 @@ ConversionOutcome ConvertAsciiFile(const std::string& path, ConversionServices& 
         return fail(read.message());
     }
     if (read->rows < rows) {
-        return fail(convertError("The file holds " + std::to_string(read->rows) +
-                                 " rows; its start and end times (" + seconds(header->startTime) + " and " +
-                                 seconds(header->endTime) + ", a row every " + seconds(interval) +
+        std::string reason = "The file holds " + std::to_string(read->rows) + " rows";
+        if (read->endLine != 0) {
+            reason = "Line " + std::to_string(read->endLine) + " is not a row of the data (" +
+                     read->endReason + "):\n" + read->endText + "\n" + reason + " before it";
+        }
+        return fail(convertError(reason + "; its start and end times (" + seconds(header->startTime) +
+                                 " and " + seconds(header->endTime) + ", a row every " + seconds(interval) +
                                  ") call for " + std::to_string(rows))
                         .message);
     }

@@ -64,7 +64,8 @@ std::string_view nextFilledLine(std::string_view held, std::size_t& at) {
 }
 
 // The fields of one line, read as a row's fields are (quotes dropped, blanks around the text
-// dropped); false when a quoted field is not closed within the line.
+// dropped); false when a quoted field is not closed within the line. A line's last delimiter
+// closes its last field: an empty field after it, at the end of the line, is no field.
 bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
     fields.clear();
     std::size_t at = 0;
@@ -81,11 +82,20 @@ bool lineFields(std::string_view line, std::vector<std::string_view>& fields) {
             at = line.find(',', start);
             end = at == std::string_view::npos ? line.size() : at;
             while (end > start && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+            if (at == std::string_view::npos && start == line.size() && !fields.empty()) return true;
         }
         fields.push_back(line.substr(start, end - start));
         if (at == std::string_view::npos) return true;
         ++at;
     }
+}
+
+// Why a line that is not blank is no row: a quoted field left open, or fields that do not
+// match the columns.
+std::string notARowReason(bool closed, std::size_t fields, std::size_t columns) {
+    if (!closed) return "a quoted field in it is not closed within the line";
+    return "it holds " + std::to_string(fields) + (fields == 1 ? " field" : " fields") + " for " +
+           std::to_string(columns) + (columns == 1 ? " column" : " columns");
 }
 
 }  // namespace
@@ -243,28 +253,57 @@ platform::Result<bool> AsciiReader::skipBlankLines() {
 }
 
 platform::Result<AsciiHeader> AsciiReader::readHeader() {
+    // What each header line holds before its comma; line 3 is not used and needs none.
+    static constexpr const char* kWhat[8] = {"the session number", "the outing number", "",
+                                             "the start time",     "the end time",      "the comment",
+                                             "the car name",       "the track name"};
+    const auto refuse = [](int line, const std::string& why) {
+        return convertError("Line " + std::to_string(line) + " " + why);
+    };
     std::string lines[8];
     for (int i = 0; i < 8; ++i) {
         auto held = hasMore();
         if (!held) return held.error();
-        if (!*held) return convertError();
+        if (!*held) {
+            return convertError("The file ends after " + std::to_string(i) +
+                                " lines, within the eight header lines");
+        }
         auto text = line();
         if (!text) return text.error();
         const std::size_t comma = text->find(',');
-        if (comma == std::string_view::npos && i != 2) return convertError();
+        if (comma == std::string_view::npos && i != 2) {
+            // A blank line is not passed over here as it is among the rows: each header line
+            // stands at its own place, and a blank one may be a line whose value is missing.
+            if (isBlankLine(*text))
+                return refuse(
+                    i + 1, std::string("is blank, where the header gives ") + kWhat[i] + " before a comma");
+            return refuse(i + 1, std::string("holds no comma (the header gives ") + kWhat[i] +
+                                     " before one): " + cut(*text, 64));
+        }
         lines[i] = std::string(text->substr(0, comma));
     }
     AsciiHeader header;
-    const auto session = headerNumber(lines[0]);
-    const auto outing = headerNumber(lines[1]);
-    const auto start = headerNumber(lines[3]);
-    const auto end = headerNumber(lines[4]);
-    if (!session || !outing || !start || !end) return convertError();
-    const auto sessionWord = platform::cint(*session);
-    const auto outingWord = platform::cint(*outing);
-    if (!sessionWord || !outingWord) return convertError();
-    header.session = *sessionWord;
-    header.outing = *outingWord;
+    const auto number = [&](int i) -> platform::Result<double> {
+        if (auto value = headerNumber(lines[i])) return *value;
+        return refuse(i + 1, std::string("does not give ") + kWhat[i] + " as a number: " + cut(lines[i], 64));
+    };
+    const auto word = [&](int i) -> platform::Result<std::int16_t> {
+        auto value = number(i);
+        if (!value) return value.error();
+        if (auto w = platform::cint(*value)) return *w;
+        return refuse(i + 1, std::string("gives ") + kWhat[i] +
+                                 " beyond a whole number from -32,768 to 32,767: " + cut(lines[i], 64));
+    };
+    const auto session = word(0);
+    if (!session) return session.error();
+    const auto outing = word(1);
+    if (!outing) return outing.error();
+    const auto start = number(3);
+    if (!start) return start.error();
+    const auto end = number(4);
+    if (!end) return end.error();
+    header.session = *session;
+    header.outing = *outing;
     header.startTime = *start;
     header.endTime = *end;
     header.comment = cut(lines[5], 32);
@@ -279,8 +318,16 @@ platform::Result<std::vector<std::string>> AsciiReader::readColumnNames() {
         auto held = hasMore();
         if (!held) return held.error();
         if (!*held) return convertError();
+        const std::uint64_t lineNumber = m_lineNumber;
         auto f = field();
         if (!f) return f.error();
+        if (names.empty() && f->text.empty()) {
+            // The list would end before its first name, and the line after it would be passed
+            // over as the rest of the names.
+            return convertError("Line " + std::to_string(lineNumber) +
+                                (f->lineEnded ? " is blank" : " begins with an empty field") +
+                                ", where the column names begin");
+        }
         if (f->text.empty() || f->text.find(kPlusMinus) != std::string_view::npos) {
             // The rest of its line, or the next line when the field closed its own.
             if (auto rest = line(); !rest) return rest.error();
@@ -411,24 +458,27 @@ platform::Result<RowsRead> AsciiReader::readRows(std::size_t expected,
                 break;
             }
         } else {
-            bool ended = false;
+            // A row is one line holding one field per column; a blank line holds no field and
+            // is passed over. Any other line ends the rows.
+            auto held = skipBlankLines();
+            if (!held) return held.error();
+            if (!*held) break;
+            const std::uint64_t lineNumber = m_lineNumber;
+            auto text = line();
+            if (!text) return text.error();
+            const bool closed = lineFields(*text, m_fields);
+            if (!closed || m_fields.size() != columns.size()) {
+                read.endLine = lineNumber;
+                read.endText = cut(*text, 64);
+                read.endReason = notARowReason(closed, m_fields.size(), columns.size());
+                break;
+            }
             for (std::size_t c = 0; c < columns.size(); ++c) {
-                // A blank line holds no field: at the start of a line, blank lines are passed over.
-                auto held = m_lineUsed == 0 ? skipBlankLines() : hasMore();
-                if (!held) return held.error();
-                if (!*held && c == 0) {
-                    ended = true;
-                    break;
-                }
-                if (!*held) return convertError("The file ends within row " + std::to_string(read.rows + 1));
-                auto f = field();
-                if (!f) return f.error();
                 if (!columns[c] && c != timing.column) continue;
-                const double value = fieldValue(f->text);
+                const double value = fieldValue(m_fields[c]);
                 if (c == timing.column) previous = value;
                 if (columns[c]) columns[c]->push_back(static_cast<float>(value));
             }
-            if (ended) break;
         }
         if (progress && step > 0 && read.rows % step == 0 && !progress(read.rows))
             return platform::Error{platform::ErrorCode::Refused, "Cancelled"};

@@ -2,11 +2,13 @@
 // Reading a Tesmar ASCII data file (8-bit text, CR LF): eight header lines of which only the
 // text before the first comma counts (session, outing, -, start time, end time, comment, car,
 // track), then the column names as delimited fields up to the first empty field or one
-// holding the plus-minus sign, then the data rows: one field per column, fields ending at a
-// comma or a line end, each read as the number it starts with (0 when none). A blank line (or a
-// line of blanks) among the rows holds no field and is passed over wherever it stands. Past the
-// rows the header's times promise, the data goes on only as long as its rows do; a line such as
-// an end mark or a row cut off by the file's end stops it.
+// holding the plus-minus sign, then the data rows: one line each, with one field per column,
+// fields ending at a comma or the line end, each read as the number it starts with (0 when
+// none). A comma at the end of a row closes its last field: the empty field after it is no
+// field. A line whose fields do not match the columns ends the rows; a blank line (or a line of
+// blanks) among the rows holds no field and is passed over wherever it stands. Past the rows
+// the header's times promise, the data goes on only as long as its rows do; a line such as an
+// end mark or a row cut off by the file's end stops it.
 //
 // The file is read front to back through a window of bounded size: no line may be longer
 // than kLongestAsciiLine, so a file of any size is read without holding more than a few lines.
@@ -54,11 +56,12 @@ struct RowTiming {
 /// The rows read, and the line that ended them.
 struct RowsRead {
     std::size_t rows = 0;
-    /// The line past the rows the times promise that was no row of the data: its number in the
-    /// file (0 when the rows ran to the end of the file) and its text (UTF-8, cut to 64
-    /// characters).
+    /// The line that was no row of the data: its number in the file (0 when the rows ran to the
+    /// end of the file) and its text (UTF-8, cut to 64 characters). Among the rows the times
+    /// promise, also why it is none (its fields do not match the columns).
     std::uint64_t endLine = 0;
     std::string endText;
+    std::string endReason;
 };
 
 /// Reads an ASCII data file front to back.
@@ -69,21 +72,23 @@ public:
     /// Reads text held in memory.
     explicit AsciiReader(std::string_view bytes);
 
-    /// Header lines 1 to 8; a line (other than 3) without a comma, or a number that does not
-    /// read, fails.
+    /// Header lines 1 to 8, each at its own place; a line (other than 3) that is blank or
+    /// without a comma, or a number that does not read, fails naming the line and why.
     platform::Result<AsciiHeader> readHeader();
     /// The column names (UTF-8, quotes dropped), and past the line that ends them; fails past
-    /// kMaxAsciiColumns names or when the file ends first.
+    /// kMaxAsciiColumns names, when the file ends first, or when the first name is empty (a
+    /// blank line where the names begin).
     platform::Result<std::vector<std::string>> readColumnNames();
     /// The times (seconds) of column `column` of the next two lines that are not blank, read
     /// without moving on.
     platform::Result<std::pair<double, double>> firstTwoTimes(std::size_t column, std::size_t columnCount);
-    /// Reads the rows, `columns.size()` fields each; the values of column c go to columns[c],
-    /// or nowhere when it is null. The first `expected` rows (the count the header's times
-    /// give; room is made for them up front, as far as the rest of the file can hold them) are
-    /// read as they stand. Past them the data goes on only with whole rows whose time follows
-    /// the row before (see RowTiming), and the first other line that is not blank ends the rows.
-    /// `progress(row)` is called every `step` rows and stops the reading when it answers false (Refused).
+    /// Reads the rows, one a line with `columns.size()` fields; the values of column c go to
+    /// columns[c], or nowhere when it is null. The first `expected` rows (the count the header's
+    /// times give; room is made for them up front, as far as the rest of the file can hold them)
+    /// are read as they stand, up to a line whose fields do not match the columns. Past them the data goes on
+    /// only with whole rows whose time follows the row before (see RowTiming), and the first other line that
+    /// is not blank ends the rows. `progress(row)` is called every `step` rows and stops the reading when it
+    /// answers false (Refused).
     platform::Result<RowsRead> readRows(std::size_t expected, const std::vector<std::vector<float>*>& columns,
                                         RowTiming timing,
                                         const std::function<bool(std::size_t row)>& progress,

@@ -33,13 +33,16 @@ std::string header(const std::string& end = "2.0") {
            ",end\r\nA test comment,\r\nCar 7,\r\nSilverstone,\r\n";
 }
 
-// 200 rows, 0.01 s apart: the time within the lap falls back once, after 1 s.
-std::string rows() {
+// 200 rows, 0.01 s apart: the time within the lap falls back once, after 1 s. The first
+// `columns` of time, speed, engine speed and distance.
+std::string rows(int columns = 4) {
     std::string text;
     for (int i = 0; i < 200; ++i) {
         char line[128];
-        std::snprintf(line, sizeof line, "%.2f,%d.5,%d,%d\r\n", (i % 100) * 0.01, i, 1000 + 10 * i, i * 3);
-        text += line;
+        std::snprintf(line, sizeof line, "%.2f,%d.5,%d,%d", (i % 100) * 0.01, i, 1000 + 10 * i, i * 3);
+        std::string row = line;
+        for (int c = 4; c > columns; --c) row.erase(row.rfind(','));
+        text += row + "\r\n";
     }
     return text;
 }
@@ -195,17 +198,26 @@ std::vector<std::vector<float>> convertedSamples(const std::string& path) {
 TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
     // Rows `from` to `to` of time and engine speed, 0.01 s apart, a lap each second; the header
     // promises 200.
-    const auto timeAndEngine = [](int from, int to) {
+    // Each row closed by `end`.
+    const auto timeAndEngine = [](int from, int to, const char* end = "\r\n") {
         std::string text;
         for (int i = from; i < to; ++i) {
             char line[64];
-            std::snprintf(line, sizeof line, "%.2f,%d\r\n", (i % 100) * 0.01, 1000 + 10 * i);
+            std::snprintf(line, sizeof line, "%.2f,%d%s", (i % 100) * 0.01, 1000 + 10 * i, end);
             text += line;
         }
         return text;
     };
     const std::string names = header() + "Time,Engine,\r\nx\r\n";
     const std::string twoColumns = names + timeAndEngine(0, 200);
+    // The header with `line` put in before its line `before` (9: after it).
+    const auto headerWith = [](int before, const std::string& line) {
+        std::string text = header();
+        std::size_t at = 0;
+        for (int i = 1; i < before; ++i) at = text.find("\r\n", at) + 2;
+        return text.insert(at, line + "\r\n");
+    };
+    const std::string namesAndRows = "Time,Engine,\r\nx\r\n" + timeAndEngine(0, 200);
     struct Case {
         const char* what;
         std::string text;
@@ -213,22 +225,63 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         std::vector<std::int32_t> beacons = {};  // of the converted file; nothing is written when empty
     } cases[] = {
         {"header line without a comma",
-         "12\r\n" + header().substr(header().find("3,outing")) + "Time,\r\n" + rows(),
+         "12\r\n" + header().substr(header().find("3,outing")) + "Time,\r\n" + rows(1),
          "Error converting file"},
-        {"no Elapsed Time column", header() + "Engine,\r\nx\r\n" + rows(),
+        {"no Elapsed Time column", header() + "Engine,\r\nx\r\n" + rows(1),
          "Cannot convert data without Elapsed Time channel"},
-        {"fewer rows than the times say", header("5.0") + "Time,Engine,\r\nx\r\n" + rows(),
-         "Error converting file"},
-        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(),
+        {"fewer rows than the times say", header("5.0") + "Time,Engine,\r\nx\r\n" + timeAndEngine(0, 200),
+         "Error converting file\nThe file holds 200 rows; its start and end times (0 s and 5 s, a row every "
+         "0.01 s) call for 500"},
+        // Each header line stands at its own place: a blank line among them is refused, naming it.
+        {"a blank line before the header", headerWith(1, "") + namesAndRows,
+         "Error converting file\nLine 1 is blank, where the header gives the session number before a comma"},
+        {"a blank line after header line 1", headerWith(2, "") + namesAndRows,
+         "Error converting file\nLine 2 is blank, where the header gives the outing number before a comma"},
+        {"a line of blanks after header line 3", headerWith(4, " \t ") + namesAndRows,
+         "Error converting file\nLine 4 is blank, where the header gives the start time before a comma"},
+        {"a blank line after header line 7", headerWith(8, "") + namesAndRows,
+         "Error converting file\nLine 8 is blank, where the header gives the track name before a comma"},
+        // After line 2 the blank line is line 3, which is not used, and line 3 comes as line 4.
+        {"a blank line after header line 2", headerWith(3, "") + namesAndRows,
+         "Error converting file\nLine 4 holds no comma (the header gives the start time before one): "
+         "no comma here"},
+        {"a blank line after header line 8", headerWith(9, "") + namesAndRows,
+         "Error converting file\nLine 9 is blank, where the column names begin"},
+        {"a start time that is no number",
+         "12,\r\n3,\r\n\r\nsoon,\r\n2.0,\r\nc,\r\ncar,\r\ntrack,\r\n" + namesAndRows,
+         "Error converting file\nLine 4 does not give the start time as a number: soon"},
+        {"a session number beyond 16 bits", "40000" + header().substr(2) + namesAndRows,
+         "Error converting file\nLine 1 gives the session number beyond a whole number from -32,768 to "
+         "32,767: 40000"},
+        {"a file that ends within the header", "12,session\r\n3,outing\r\n",
+         "Error converting file\nThe file ends after 2 lines, within the eight header lines"},
+        // A row is one line with a field for each column: a line with more or fewer ends the
+        // rows, and among the rows the times promise that leaves too few.
+        {"a row with a field too many",
+         names + timeAndEngine(0, 57) + "0.57,1570,7\r\n" + timeAndEngine(58, 200),
+         "Error converting file\nLine 68 is not a row of the data (it holds 3 fields for 2 columns):\n"
+         "0.57,1570,7\nThe file holds 57 rows before it; its start and end times (0 s and 2 s, a row every "
+         "0.01 s) call for 200"},
+        {"a row with a field too few", names + timeAndEngine(0, 57) + "0.57\r\n" + timeAndEngine(58, 200),
+         "Error converting file\nLine 68 is not a row of the data (it holds 1 field for 2 columns):\n0.57\n"
+         "The file holds 57 rows before it"},
+        {"a row with an empty field too many",
+         names + timeAndEngine(0, 57) + "0.57,1570,,\r\n" + timeAndEngine(58, 200),
+         "Error converting file\nLine 68 is not a row of the data (it holds 3 fields for 2 columns)"},
+        {"a row with a quote left open",
+         names + timeAndEngine(0, 57) + "0.57,\"1570\r\n" + timeAndEngine(58, 200),
+         "Error converting file\nLine 68 is not a row of the data (a quoted field in it is not closed within "
+         "the line)"},
+        {"end before start", header("-1.0") + "Time,Engine,\r\nx\r\n" + rows(2),
          "Error converting file\nThe end time (-1 s) is not after the start time (0 s)"},
         // Times far beyond what milliseconds in 32 bits hold: refused, with the reason.
-        {"a huge end time", header("0.17e17") + "Time,Engine,\r\nx\r\n" + rows(),
+        {"a huge end time", header("0.17e17") + "Time,Engine,\r\nx\r\n" + rows(2),
          "Error converting file\nThe start and end times (0 s and 1.7e+16 s) with a row every 0.01 s give no "
          "count of rows"},
         {"a huge row interval", header("0.34e17") + "Time,Engine,\r\nx\r\n0,1\r\n0.17e17,2\r\n0.34e17,3\r\n",
          "Error converting file\nThe file's rows run for 5.1e+16 s, longer than the 2147483.647 s"},
         {"a row longer than a line can be",
-         header() + "Time,Engine,\r\nx\r\n" + rows().substr(0, 100) + std::string(200'000, '7') + "\r\n",
+         header() + "Time,Engine,\r\nx\r\n" + timeAndEngine(0, 5) + std::string(200'000, '7') + "\r\n",
          "Error converting file\nLine 16 is longer than 131,072 characters"},
         {"a names line longer than a line can be", header() + std::string(200'000, 'N') + ",\r\n" + rows(),
          "Error converting file\nLine 9 is longer than 131,072 characters"},
@@ -252,6 +305,13 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         {"a blank line before the first row", names + "\r\n" + timeAndEngine(0, 200), "", {1000, 2000}},
         {"a blank line between rows 1 and 2",
          names + timeAndEngine(0, 1) + "\r\n" + timeAndEngine(1, 200),
+         "",
+         {1000, 2000}},
+        // A comma at the end of a row closes its last field, as on the names line.
+        {"rows ending in the delimiter", names + timeAndEngine(0, 200, ",\r\n"), "", {1000, 2000}},
+        {"rows ending in the delimiter and blanks", names + timeAndEngine(0, 200, " , \n"), "", {1000, 2000}},
+        {"a blank line 3",
+         std::string(header()).replace(header().find("no comma here"), 13, "") + namesAndRows,
          "",
          {1000, 2000}},
         // The rows run on lines 11 to 210; the line after them ends the data unless it goes on
@@ -282,6 +342,14 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
         // Whole rows extend the data, a lap that begins among them included; a row that the
         // file ends in before its line end is cut off, whatever its fields.
         {"more whole rows", twoColumns + timeAndEngine(200, 230), "", {1000, 2000, 2300}},
+        {"more whole rows ending in the delimiter",
+         twoColumns + timeAndEngine(200, 230, ",\r\n"),
+         "",
+         {1000, 2000, 2300}},
+        {"more whole rows, then one with a field too many",
+         twoColumns + timeAndEngine(200, 230) + "0.30,3300,7\r\n",
+         "Line 241 is not a row of the data; the rows before it are converted:\n0.30,3300,7",
+         {1000, 2000, 2300}},
         {"more whole rows, a blank line after a lap's first",
          twoColumns + timeAndEngine(200, 201) + "\r\n" + timeAndEngine(201, 230),
          "",
@@ -327,6 +395,39 @@ TEST_F(ConversionTest, RefusalsFailuresAndWhatEndsTheRows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         check(c);
+    }
+}
+
+// Rows that end in the delimiter, as the names line does, are read field for field: every
+// column keeps its own values, and the laps come from the time column alone.
+TEST_F(ConversionTest, RowsEndingInTheDelimiterKeepEveryColumnInItsPlace) {
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Spd", "Speed", 0.01f).ok());
+    ASSERT_TRUE(config::WriteConvertEntry(*settings, "Engine", "Engine", 0.01f).ok());
+    std::string text = header() + "Time,Spd,Engine,\r\nsec,km/h,rpm,\r\n";
+    for (int i = 0; i < 200; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%.2f,%d.5,%d,\r\n", (i % 100) * 0.01, i, 1000 + 10 * i);
+        text += line;
+    }
+    const auto outcome = convert(writeInput("COMMAS.ASC", text));
+    ASSERT_TRUE(outcome.written) << outcome.messages.at(0);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.at(0);
+    auto bytes = platform::readFile(outcome.outputPath);
+    ASSERT_TRUE(bytes.ok());
+    auto h = shared::CarConfig::fromBytes(*bytes);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(h->BeaconCount, 1);
+    EXPECT_EQ(h->BeaconTimes[0], 1000);
+    EXPECT_EQ(h->BeaconTimes[1], 2000);
+    const auto samples = convertedSamples(outcome.outputPath);
+    ASSERT_EQ(samples.size(), 2u);
+    ASSERT_EQ(samples[0].size(), 200u);
+    ASSERT_EQ(samples[1].size(), 200u);
+    for (std::size_t j = 0; j < 200; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(samples[0][j], static_cast<float>(j) + 0.5f);
+        EXPECT_EQ(samples[1][j], 1000.0f + 10.0f * static_cast<float>(j));
     }
 }
 
@@ -431,7 +532,7 @@ TEST_F(ConversionTest, CancelAtALaterColumnKeepsEarlierAnswersAndWritesNothing) 
         if (column == "First") return ColumnChoice{ColumnChoice::Kind::Descriptor, kElapsedTime, 3};
         return ColumnChoice{ColumnChoice::Kind::Cancel};
     };
-    const auto outcome = convert(writeInput("RUN2.ASC", header() + "First,Second,\r\nx\r\n" + rows()));
+    const auto outcome = convert(writeInput("RUN2.ASC", header() + "First,Second,\r\nx\r\n" + rows(2)));
     EXPECT_FALSE(outcome.written);
     EXPECT_TRUE(outcome.messages.empty());
     EXPECT_EQ(settings->getString(config::kConvertSection, "First"), "Elapsed Time, 0.01");
@@ -444,7 +545,7 @@ TEST_F(ConversionTest, NewDefinitionAppendsADescriptor) {
     ASSERT_TRUE(config::WriteConvertEntry(*settings, "Time", "Elapsed Time", 0.01f).ok());
     chooser = [](const std::string&) { return ColumnChoice{ColumnChoice::Kind::NewDefinition, -1, 6}; };
     const auto before = descriptors.Descriptors.size();
-    const auto outcome = convert(writeInput("RUN3.ASC", header() + "Time,Oil Temp,\r\nx\r\n" + rows()));
+    const auto outcome = convert(writeInput("RUN3.ASC", header() + "Time,Oil Temp,\r\nx\r\n" + rows(2)));
     ASSERT_TRUE(outcome.written);
     ASSERT_EQ(descriptors.Descriptors.size(), before + 1);
     const auto& added = descriptors.Descriptors.back();

@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""What scripts/bench_table.py makes of runs of some benchmarks: the table keeps the rows of what
+did not run, with the run they come from, or is left as it was, naming what has no figures.
+
+The benchmark programs are stand-ins written into a scratch build: each lists its benchmarks
+and writes Google Benchmark's JSON for those its filter picks, with the figures and run time
+the test gives it.
+
+  bench_table_test.py PATH/TO/bench_table.py
+"""
+
+import importlib.util
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SCRIPT = None
+
+# A stand-in benchmark program (a shell script, quick to start): its benchmarks and their path
+# times are the lines "NAME MICROSECONDS" of SPEC beside it, the time of its run FAKE_RUN_DATE.
+PROGRAM = r"""#!/bin/sh
+spec="$0.spec"
+out=""
+filter=""
+for a in "$@"; do
+    case "$a" in
+        --benchmark_list_tests=true) cut -d' ' -f1 "$spec"; exit 0 ;;
+        --benchmark_out=*) out="${a#--benchmark_out=}" ;;
+        --benchmark_filter=*) filter="${a#--benchmark_filter=}" ;;
+    esac
+done
+{
+    printf '{"context": {"date": "%s", "num_cpus": 8, "mhz_per_cpu": 2000, "load_avg": [0.5]}, "benchmarks": [' \
+        "$FAKE_RUN_DATE"
+    sep=""
+    while read -r name us; do
+        if [ -n "$filter" ] && ! printf '%s\n' "$name" | grep -Eq -- "$filter"; then continue; fi
+        printf '%s{"name": "%s", "run_name": "%s", "run_type": "iteration", "label": "measures %s",' \
+            "$sep" "$name" "$name" "$name"
+        printf ' "path_us": %s, "plain_us": 10.0, "path_per_plain": 2.0, "load_1min": 0.5}' "$us"
+        sep=", "
+    done < "$spec"
+    printf ']}\n'
+} > "$out"
+# As Google Benchmark does, a filter that matches nothing leaves the output empty.
+if [ -n "$filter" ] && ! cut -d' ' -f1 "$spec" | grep -Eq -- "$filter"; then : > "$out"; fi
+"""
+
+def table_script():
+    spec = importlib.util.spec_from_file_location("bench_table", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def without_column(text, index):
+    """The table with one column fewer, as a table written before that column was."""
+    lines = []
+    for line in text.splitlines():
+        if line.startswith("|"):
+            cells = line.strip()[1:-1].split("|")
+            del cells[index]
+            line = "|" + "|".join(cells) + "|"
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+FIRST = "2026-12-01T09:00:00+00:00"
+SECOND = "2026-12-02T14:30:00+01:00"
+
+
+class BenchTable(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.TemporaryDirectory()
+        self.root = Path(self.scratch.name)
+        self.build = self.root / "build"
+        (self.build / "bin").mkdir(parents=True)
+        self.out = self.root / "BENCHMARKS.md"
+        # Every program of the table, most of them without benchmarks.
+        self.programs({name: {} for name in table_script().BENCHMARKS})
+        self.programs({"analysis_core_bench": {"BM_Open/0": 20.0, "BM_Open/1": 30.0, "BM_Filter": 40.0},
+                       "logpull_bench": {"BM_Download/real_time": 50.0}})
+
+    def tearDown(self):
+        self.scratch.cleanup()
+
+    def programs(self, specs):
+        for name, spec in specs.items():
+            program = self.build / "bin" / name
+            program.write_text(PROGRAM)
+            program.chmod(0o755)
+            Path(str(program) + ".spec").write_text("".join(f"{name} {us}\n" for name, us in spec.items()))
+
+    def script(self, *args, date=FIRST, results="results"):
+        env = dict(os.environ, FAKE_RUN_DATE=date)
+        return subprocess.run([sys.executable, SCRIPT, *args, "--build", str(self.build), "--results",
+                               str(self.root / results), "--out", str(self.out)],
+                              capture_output=True, text=True, env=env, timeout=120)
+
+    def rows(self):
+        """The table's rows as (program, benchmark, path time, run)."""
+        rows = []
+        for line in self.out.read_text().splitlines():
+            cells = [c.strip() for c in line.strip()[1:-1].split("|")] if line.startswith("| ") else []
+            if cells and cells[0] != "Program":
+                rows.append((cells[0], cells[1], cells[3], cells[7]))
+        return rows
+
+    def test_a_filtered_run_keeps_the_rows_of_what_did_not_run_with_their_run(self):
+        done = self.script()  # run every benchmark, then write the table
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.rows(), [
+            ("analysis_core_bench", "BM_Open/0", "20.0 µs", "2026-12-01 09:00"),
+            ("analysis_core_bench", "BM_Open/1", "30.0 µs", "2026-12-01 09:00"),
+            ("analysis_core_bench", "BM_Filter", "40.0 µs", "2026-12-01 09:00"),
+            ("logpull_bench", "BM_Download/real_time", "50.0 µs", "2026-12-01 09:00"),
+        ])
+        # A later run of one benchmark in a fresh results folder, as in a new build.
+        self.programs({"analysis_core_bench": {"BM_Open/0": 21.0, "BM_Open/1": 31.0, "BM_Filter": 41.0}})
+        for form in (["--filter", "Open/1"], ["run", "analysis_core_bench", "--filter", "Open/1"]):
+            with self.subTest(form=form):
+                results = "fresh-" + form[0]
+                done = self.script(*form, date=SECOND, results=results)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                if form[0] == "run":
+                    done = self.script("table", date=SECOND, results=results)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn("3 kept as they stood", done.stdout)
+                self.assertEqual(self.rows(), [
+                    ("analysis_core_bench", "BM_Open/0", "20.0 µs", "2026-12-01 09:00"),
+                    ("analysis_core_bench", "BM_Open/1", "31.0 µs", "2026-12-02 13:30"),
+                    ("analysis_core_bench", "BM_Filter", "40.0 µs", "2026-12-01 09:00"),
+                    ("logpull_bench", "BM_Download/real_time", "50.0 µs", "2026-12-01 09:00"),
+                ])
+
+    def test_results_of_an_earlier_run_keep_their_run(self):
+        self.assertEqual(self.script("run").returncode, 0)
+        self.programs({"analysis_core_bench": {"BM_Open/0": 21.0, "BM_Open/1": 31.0, "BM_Filter": 41.0}})
+        self.assertEqual(self.script("run", "analysis_core_bench", "--filter", "Filter", date=SECOND).returncode, 0)
+        done = self.script("table", date=SECOND)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual([(r[1], r[2], r[3]) for r in self.rows()], [
+            ("BM_Open/0", "20.0 µs", "2026-12-01 09:00"),
+            ("BM_Open/1", "30.0 µs", "2026-12-01 09:00"),
+            ("BM_Filter", "41.0 µs", "2026-12-02 13:30"),
+            ("BM_Download/real_time", "50.0 µs", "2026-12-01 09:00"),
+        ])
+
+    def test_what_has_neither_results_nor_rows_leaves_the_table_as_it_was(self):
+        self.assertEqual(self.script().returncode, 0)
+        table = self.out.read_bytes()
+        cases = {
+            # A benchmark added since the table was written, not run.
+            "new benchmark": ({"BM_Open/0": 20.0, "BM_Open/1": 30.0, "BM_Filter": 40.0, "BM_Serve": 5.0},
+                              None, "analysis_core_bench BM_Serve"),
+            # A table written before rows said their run.
+            "rows without their run": (None, lambda text: without_column(text, 7),
+                                       "do not say their run, for: analysis_core_bench BM_Open/0"),
+        }
+        for what, (spec, rewrite, named) in cases.items():
+            with self.subTest(what):
+                self.out.write_bytes(table)
+                self.programs({"analysis_core_bench": spec or {"BM_Open/0": 20.0, "BM_Open/1": 30.0,
+                                                               "BM_Filter": 40.0}})
+                if rewrite:
+                    self.out.write_text(rewrite(table.decode()))
+                before = self.out.read_bytes()
+                done = self.script("--filter", "Open/1", date=SECOND, results="fresh-" + what)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertIn(named, done.stderr)
+                self.assertIn("is left as it was", done.stderr)
+                self.assertEqual(self.out.read_bytes(), before)
+
+    def test_rows_of_benchmarks_the_program_no_longer_holds_are_left_out(self):
+        self.assertEqual(self.script().returncode, 0)
+        self.programs({"analysis_core_bench": {"BM_Open/0": 20.0, "BM_Open/1": 30.0}})
+        done = self.script("--filter", "Open/1", date=SECOND, results="fresh")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual([r[1] for r in self.rows()], ["BM_Open/0", "BM_Open/1", "BM_Download/real_time"])
+
+    def test_rows_of_a_program_the_build_does_not_hold_leave_the_table_as_it_was(self):
+        self.assertEqual(self.script().returncode, 0)
+        before = self.out.read_bytes()
+        (self.build / "bin" / "logpull_bench").unlink()
+        done = self.script("--filter", "Open/1", date=SECOND, results="fresh")
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("does not hold logpull_bench, whose rows", done.stderr)
+        self.assertEqual(self.out.read_bytes(), before)
+
+
+if __name__ == "__main__":
+    SCRIPT = sys.argv.pop(1)
+    unittest.main()
