@@ -42,6 +42,7 @@ QString replaceQuestion(const FileState& state, const QString& replacement, cons
         return QStringLiteral("The file %1 holds more than can be read: %2.\n\nReplacing it loses that.")
                    .arg(path, qs(now.notKept)) +
                ask;
+    if (state.isAbsent()) return QStringLiteral("The file %1 is there, and it was not read.").arg(path) + ask;
     if (const std::string change = changeSinceRead(state); !change.empty())
         return QStringLiteral("The file %1 %2.").arg(path, qs(change.substr(3))) + ask;
     return {};

@@ -1,0 +1,122 @@
+#include "platform/ui/unusable_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_util.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using platform::FileState;
+
+// The box before a save the user asked for takes the file's state again when it opens: a file
+// put right since it was found unusable is not said to be unusable for the old reason, one that
+// is still unusable is said with the reason it has now, and a file that is still the version read
+// needs no box at all.
+TEST(ReplaceQuestion, TakesTheFilesStateAgainWhenTheBoxOpens) {
+    test_support::ScratchDir scratch;
+    const fs::path file = scratch.path() / "CONSTANT.DEF";
+    const Bytes good(30, 'k');
+    const QString replacement = QStringLiteral("the constants shown");
+    struct Case {
+        const char* name;
+        FileState (*atRead)(const fs::path& file, const Bytes& good);
+        void (*meanwhile)(const fs::path& file, const Bytes& good);
+        std::vector<const char*> says;  // empty: no box
+        std::vector<const char*> saysNot;
+    } cases[] = {
+        {"unusable when read, put right since",
+         [](const fs::path& f, const Bytes&) {
+             return FileState::unusable(f.string(), "it is a link to nothing");
+         },
+         [](const fs::path& f, const Bytes& g) { test_support::restoreFile(f, g); },
+         {"could not be read when it was opened (it is a link to nothing)",
+          "Replace it with the constants shown?"},
+         {"could not be read:\n"}},
+        {"unusable when read, unusable now for another reason",
+         [](const fs::path& f, const Bytes&) {
+             return FileState::unusable(f.string(), "it is a link to nothing");
+         },
+         [](const fs::path& f, const Bytes& g) {
+             ASSERT_FALSE(test_support::makeFileForm(f, test_support::FileForm::Folder, g));
+         },
+         {"could not be read:\n"},
+         {"link to nothing"}},
+        {"read and still the version read",
+         [](const fs::path& f, const Bytes& g) {
+             test_support::restoreFile(f, g);
+             return FileState::read(f.string(), g);
+         },
+         [](const fs::path&, const Bytes&) {},
+         {},
+         {}},
+        {"read, saved by another program since",
+         [](const fs::path& f, const Bytes& g) {
+             test_support::restoreFile(f, g);
+             return FileState::read(f.string(), g);
+         },
+         [](const fs::path& f, const Bytes&) { test_support::saveMeanwhile(f, Bytes(31, 'z')); },
+         {"changed since it was read"},
+         {}},
+        {"read only in part",
+         [](const fs::path& f, const Bytes& g) {
+             test_support::restoreFile(f, g);
+             auto state = FileState::read(f.string(), g);
+             state.keptOnlyPart("8 of its 40 definitions");
+             return state;
+         },
+         [](const fs::path&, const Bytes&) {},
+         {"holds more than was read: 8 of its 40 definitions"},
+         {}},
+        {"not there when looked for, made since",
+         [](const fs::path& f, const Bytes&) { return FileState::absent(f.string()); },
+         [](const fs::path& f, const Bytes& g) { test_support::restoreFile(f, g); },
+         {"is there, and it was not read"},
+         {}},
+        {"not there when looked for, still not there",
+         [](const fs::path& f, const Bytes&) { return FileState::absent(f.string()); },
+         [](const fs::path&, const Bytes&) {},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove_all(file, ignored);
+        const FileState state = c.atRead(file, good);
+        c.meanwhile(file, good);
+        const std::string question = platform::ui::replaceQuestion(state, replacement).toStdString();
+        if (c.says.empty()) EXPECT_EQ(question, "");
+        for (const char* text : c.says) EXPECT_NE(question.find(text), std::string::npos) << question;
+        for (const char* text : c.saysNot) EXPECT_EQ(question.find(text), std::string::npos) << question;
+        if (!c.says.empty()) EXPECT_NE(question.find(file.string()), std::string::npos) << question;
+    }
+}
+
+// Where the caller has its own reader, the box asks it: a file that reads but holds more than
+// the reader keeps is said so, though no read before found anything wrong.
+TEST(ReplaceQuestion, AsksTheCallersReaderWhereItHasOne) {
+    test_support::ScratchDir scratch;
+    const fs::path file = scratch.path() / "OBMATH.DEF";
+    test_support::restoreFile(file, Bytes(12, 'm'));
+    const FileState read = FileState::absent(file.string());
+    const auto reread = [](const std::string& path) {
+        auto state = FileState::read(path, *platform::readFile(path));
+        state.keptOnlyPart("2 names longer than their field");
+        return state;
+    };
+    const std::string question =
+        platform::ui::replaceQuestion(read, QStringLiteral("the definitions"), reread).toStdString();
+    EXPECT_NE(question.find("holds more than can be read: 2 names longer than their field"),
+              std::string::npos)
+        << question;
+}
+
+}  // namespace
