@@ -71,6 +71,8 @@ TEST(SerialPort, IsHeldWhileOpenAndFreeAgainOnceClosed) {
 
 TEST(SerialPort, ConfiguresEightDataBitsNoParityTwoStopBitsAtTheBaudRate) {
     auto pair = openPair(9600);
+    // The settings stay with the device; it is read once the port, this process's alone, is closed.
+    { const SerialPort closed = std::move(pair.port); }
     int fd = ::open(pair.pty.slavePath().c_str(), O_RDONLY | O_NOCTTY);
     ASSERT_GE(fd, 0);
     termios tio{};
