@@ -32,10 +32,8 @@ TEST_F(MathFileForms, ADefinitionFileThatCannotBeUsedIsNeitherWrittenOverNorDele
     const auto path = dir / "MATHCHL.DEF";
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
-            std::cout << "skipped " << form.name << ": " << *why << "\n";
-            continue;
-        }
+        const test_support::MadeFileForm made(path, form, goodBytes);
+        if (!made) continue;
         MathLoad load = LoadMathChannels(setup());
         EXPECT_TRUE(load.Table.State.isUnusable());
         ASSERT_EQ(load.Messages.size(), 1u);

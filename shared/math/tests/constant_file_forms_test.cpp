@@ -26,10 +26,8 @@ TEST_F(ConstantFileForms, AFileThatCannotBeUsedIsSaidOnceAndKeptUntilItIsWholeAg
     const auto path = dir / "CONSTANT.DEF";
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
-            std::cout << "skipped " << form.name << ": " << *why << "\n";
-            continue;
-        }
+        const test_support::MadeFileForm made(path, form, goodBytes);
+        if (!made) continue;
         ConstantsLoad load = LoadGlobalConstants(setup());
         EXPECT_TRUE(load.State.isUnusable());
         ASSERT_EQ(load.Messages.size(), 1u);
