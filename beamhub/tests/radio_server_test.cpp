@@ -163,10 +163,8 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
             setup.car(2, threeChannelCar());
             const auto path = setup.dir.path() / target.file;
             const auto good = *platform::readFile(path.string());
-            if (auto skip = test_support::makeFileForm(path, c.form, good)) {
-                std::cout << "skipped: " << *skip << "\n";
-                continue;
-            }
+            const test_support::MadeFileForm made(path, c, good, {pty->slavePath()});
+            if (!made) continue;
             const auto before = setupFiles();
             MessageLog log;
             auto failed = RadioServer::Start(*store, log.reporter());

@@ -542,10 +542,8 @@ TEST_F(MainFrameTest, AnUnusableWorkspaceIsSaidAndNeverWrittenOverUnasked) {
     ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
-            test_support::saySkippedCase(form.name, *why);
-            continue;
-        }
+        const test_support::MadeFileForm made(path, form, goodBytes);
+        if (!made) continue;
         frame.reset();
         frame = std::make_unique<CMainFrame>(*app);
         const std::size_t earlier = messages.requests().size();

@@ -93,6 +93,16 @@ Result<std::string> replacedFile(const std::string& path) {
     return Error{ErrorCode::Refused, "Cannot replace " + path + ": it is not a regular file."};
 }
 
+// A replaced file keeps its owner and group where the system lets the writer give them (a
+// file of another user on a team share stays theirs; an ordinary writer may at least keep the
+// group it is a member of), and its permissions, less the bits that would make a program of it
+// run as its owner. Its owner may always read and write it: a file the program saved is one it
+// can read back.
+void keepOwnerAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR);
+}
+
 }  // namespace
 
 Result<UniqueFile> createUniqueFile(const std::string& prefix, const std::string& suffix) {
@@ -165,13 +175,8 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     (void)removeAbandonedFiles(internal::folderOf(*target), isTemporaryFileName);
     auto temp = createUniqueFile(temporaryPrefix(*target), std::string(kTemporaryMark));
     if (!temp) return temp.error();
-    // A replaced file keeps its permissions (not the bits that would make a program of it
-    // run as its owner), with reading and writing for its owner: a file the user let the
-    // program replace because it could not be read is one the program reads back. A new one
-    // keeps those of any new file.
     struct stat old {};
-    if (::stat(target->c_str(), &old) == 0)
-        ::fchmod(temp->fd.get(), (old.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    if (::stat(target->c_str(), &old) == 0) keepOwnerAndMode(temp->fd.get(), old);
     return AtomicFile(path, std::move(*target), std::move(*temp));
 }
 

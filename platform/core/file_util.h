@@ -104,9 +104,10 @@ bool isTemporaryFileName(std::string_view name);
 /// replaces the target in one step at commit; until then, and when anything fails, the target
 /// stays exactly as it was. Only a regular file is replaced: a link to one is written through
 /// (the link stays), and a link to nothing, a folder, a FIFO or a device is refused (Refused). A replaced
-/// file keeps its permissions, a new one gets those of any new file; an existing target the user may not
-/// write is refused before anything is written. Temporary files that killed writers left in the folder are
-/// removed when the next one starts.
+/// file keeps its owner and group where the system allows it and its permissions, with read and write
+/// for its owner added (a file the program saved can be read back); a new one gets those of any new
+/// file; an existing target the user may not write is refused before anything is written. Temporary files
+/// that killed writers left in the folder are removed when the next one starts.
 class AtomicFile {
 public:
     static Result<AtomicFile> create(const std::string& path);

@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/settings_repair.h"
 #include "platform/core/sqlite_ofd_vfs.h"
@@ -182,6 +184,53 @@ std::string fileUri(const std::string& path) {
         }
     }
     return uri;
+}
+
+// Whether a rollback journal beside the file holds a change never finished (a program ended in
+// the middle of a save): SQLite takes a journal whose first byte is not zero for one to roll back.
+bool hasUnfinishedChange(const std::string& journal) {
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    unsigned char first = 0;
+    const bool unfinished =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::read(fd, &first, 1) == 1 && first != 0;
+    ::close(fd);
+    return unfinished;
+}
+
+// Copies the settings file and its journal into a private folder, where SQLite may roll the
+// unfinished change back, and copies what they then hold into `into`. Empty when done, else why not.
+std::string readRolledBack(const std::string& path, sqlite3* into) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorvane-settings-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        return "no private copy can be made: " + std::string(std::strerror(errno));
+    const std::string copy = folder + "/settings.db";
+    std::string why;
+    if (auto copied = copyFileAtomically(path, copy); !copied) {
+        why = copied.message();
+    } else if (auto journal = copyFileAtomically(path + "-journal", copy + "-journal"); !journal) {
+        why = journal.message();
+    } else {
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2(copy.c_str(), &source, SQLITE_OPEN_READWRITE, ofdLockingVfsName());
+        if (rc == SQLITE_OK) {
+            // Reading the copy rolls the change back first.
+            sqlite3_backup* backup = sqlite3_backup_init(into, "main", source, "main");
+            rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(into);
+            if (rc == SQLITE_DONE) rc = SQLITE_OK;
+            const int finished = backup ? sqlite3_backup_finish(backup) : rc;
+            if (rc == SQLITE_OK) rc = finished;
+        }
+        if (rc != SQLITE_OK) why = source ? sqlite3_errmsg(source) : sqlite3_errstr(rc);
+        if (rc == SQLITE_OK && hasUnfinishedChange(copy + "-journal"))
+            why = "the change could not be rolled back";
+        sqlite3_close(source);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return why;
 }
 
 std::optional<std::int32_t> scanInt(const std::string& text) {
@@ -405,6 +454,10 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
             (*store)->m_setUpPending = true;
             return store;
         }
+        if ((failure & 0xff) == SQLITE_READONLY && hasUnfinishedChange(path + "-journal")) {
+            store->reset();
+            return openAsLastSaved(path, stopWaiting);
+        }
         if ((failure & 0xff) == SQLITE_READONLY) {
             // The write-ahead log cannot be made or written (a read-only file or folder), so
             // the file cannot be written: it is read without writing, which reads a log left
@@ -466,6 +519,34 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::open(const std::string& pa
                               "settings start from their defaults."));
         return fresh;
     }
+}
+
+Result<std::unique_ptr<SettingsStore>> SettingsStore::openAsLastSaved(
+    const std::string& path, const std::function<bool()>& stopWaiting) {
+    // Read as it stands, the file would give the values of the unfinished change; SQLite rolls it
+    // back only where it may write the file. The values go to memory, where nothing is saved.
+    auto store = connect(":memory:", stopWaiting);
+    if (!store) return store;
+    SettingsStore& memory = **store;
+    memory.m_path = path;
+    const std::string why = readRolledBack(path, memory.m_db);
+    if (!why.empty()) {
+        // Nothing of what was copied is kept: the defaults stand.
+        (void)memory.exec("DROP TABLE IF EXISTS settings");
+    }
+    bool damaged = false;
+    int failure = SQLITE_OK;
+    if (auto ready = memory.setUp(damaged, failure); !ready) return ready.error();
+    (void)memory.exec("PRAGMA query_only=1");
+    const std::string journal = path + "-journal";
+    std::string text = Call::readOnlyText(path) +
+                       " A change to it that was never finished is left in its journal " + journal;
+    text += why.empty() ? "; the settings are read as they were last saved, without that change."
+                        : ", and the settings as they were last saved cannot be read (" + why +
+                              "): the program starts with the default settings.";
+    memory.m_reported[static_cast<int>(Problem::ReadOnly)] = true;
+    memory.m_untold.push_back(text);
+    return store;
 }
 
 SettingsStore::SettingsStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}

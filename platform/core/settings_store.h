@@ -76,7 +76,10 @@ public:
     /// the notices to other programs (Deliberate) are saved once the file is free. A file
     /// whose write-ahead log cannot be made or written (a read-only file or folder) is read
     /// without writing, with a log left beside it (as it stands only where even that cannot be
-    /// done), and that saving is impossible is said, naming why. Fails, naming the file, when
+    /// done), and that saving is impossible is said, naming why. Such a file with a rollback
+    /// journal beside it that holds a change never finished gives the values as last saved (or,
+    /// where they cannot be told, the defaults), never that change, and the journal is named.
+    /// Fails, naming the file, when
     /// the file cannot be opened at all.
     static Result<std::unique_ptr<SettingsStore>> open(const std::string& path = {},
                                                        std::function<bool()> stopWaiting = {});
@@ -196,6 +199,11 @@ private:
     static Result<std::unique_ptr<SettingsStore>> connect(const std::string& path,
                                                           const std::function<bool()>& stopWaiting,
                                                           Access access = Access::ReadWrite);
+    // A file it may not write with an unfinished change in a rollback journal beside it: the
+    // values as last saved, read into memory from a private copy rolled back; the defaults where
+    // that cannot be done.
+    static Result<std::unique_ptr<SettingsStore>> openAsLastSaved(const std::string& path,
+                                                                  const std::function<bool()>& stopWaiting);
     static int onBusy(void* store, int count);
     // Makes the connection ready and checks the file; `failure` is the SQLite result of the
     // step that failed.

@@ -60,6 +60,23 @@ Result<SerialPort> SerialPort::open(const std::string& devicePath) {
     return SerialPort(std::move(fd), std::move(wake), devicePath);
 }
 
+SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_fd = std::move(other.m_fd);
+        m_wakeFd = std::move(other.m_wakeFd);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+SerialPort::~SerialPort() { release(); }
+
+void SerialPort::release() {
+    if (m_fd) (void)::ioctl(m_fd.get(), TIOCNXCL);
+    m_fd.reset();
+}
+
 Status SerialPort::configure(int baud) {
     speed_t speed{};
     if (!speedOf(baud, speed))

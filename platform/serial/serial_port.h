@@ -19,8 +19,15 @@ std::string SerialDevicePath(std::string_view portSetting);
 
 class SerialPort {
 public:
-    /// Opens an existing device for reading only, for this process alone.
+    /// Opens an existing device for reading only, for this process alone until it is closed.
     static Result<SerialPort> open(const std::string& devicePath);
+
+    SerialPort(SerialPort&& other) noexcept = default;
+    SerialPort& operator=(SerialPort&& other) noexcept;
+    /// Frees the device for others again: a device that stays after the port is closed (a
+    /// pseudo-terminal whose other side is open) would otherwise stay refused to every other
+    /// opener but root.
+    ~SerialPort();
 
     const std::string& devicePath() const { return m_path; }
 
@@ -37,6 +44,8 @@ public:
     void cancel();
 
 private:
+    void release();
+
     SerialPort(UniqueFd fd, UniqueFd wakeFd, std::string path)
         : m_fd(std::move(fd)), m_wakeFd(std::move(wakeFd)), m_path(std::move(path)) {}
 

@@ -60,14 +60,6 @@ Answer escapeAnswer(Buttons buttons) {
     return buttons == Buttons::AbortRetryIgnore ? Answer::Abort : answers.back();
 }
 
-Answer defaultAnswer(Buttons buttons, DefaultButton which) {
-    const auto answers = answersOf(buttons);
-    std::size_t index = 0;
-    if (which == DefaultButton::Second) index = 1;
-    if (which == DefaultButton::Third) index = 2;
-    return answers[std::min(index, answers.size() - 1)];
-}
-
 // A title bar holds the window's icon and its three buttons beside the title: pixels kept for
 // them, at the title bar heights desktops use.
 constexpr int kTitleBarExtras = 4 * 24 + 24;
@@ -157,6 +149,14 @@ std::vector<Answer> answersOf(Buttons buttons) {
     case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
     }
     return {Answer::Ok};
+}
+
+Answer defaultAnswer(Buttons buttons, DefaultButton which) {
+    const auto answers = answersOf(buttons);
+    std::size_t index = 0;
+    if (which == DefaultButton::Second) index = 1;
+    if (which == DefaultButton::Third) index = 2;
+    return answers[std::min(index, answers.size() - 1)];
 }
 
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,

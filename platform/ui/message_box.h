@@ -43,6 +43,9 @@ int titleBarWidth(const QString& title);
 /// The answers of a button set in order (OkCancel -> Ok, Cancel).
 std::vector<Answer> answersOf(Buttons buttons);
 
+/// The answer Enter gives: the set's default button.
+Answer defaultAnswer(Buttons buttons, DefaultButton which);
+
 /// One request to the facade, as a handler sees it.
 struct MessageRequest {
     enum class Kind { Message, Input };

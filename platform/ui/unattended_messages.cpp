@@ -13,7 +13,7 @@ std::unique_ptr<ScopedMessageHandler> unattendedMessageLog() {
         if (log.open(QIODevice::Append | QIODevice::Text)) {
             QTextStream(&log) << request.title << ": " << request.text.simplified() << "\n";
         }
-        return MessageReply{answersOf(request.buttons).front(), request.defaultText};
+        return MessageReply{defaultAnswer(request.buttons, request.defaultButton), request.defaultText};
     });
 }
 

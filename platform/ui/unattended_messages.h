@@ -1,7 +1,8 @@
 #pragma once
 // Unattended runs of a program (the end-to-end tests) name a file in QUORVANE_MESSAGE_LOG:
-// each message box is then appended to it as "title: text" and answered with its first
-// button, instead of waiting for a user.
+// each message box is then appended to it as "title: text" and answered with its default
+// button, as Enter would answer it, instead of waiting for a user: a box that asks before a
+// file is replaced (No by default) keeps the file.
 
 #include <memory>
 

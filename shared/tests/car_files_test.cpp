@@ -117,10 +117,8 @@ TEST_F(CarFiles, ACarFileThereThatCannotBeUsedIsNamedAndNeverWrittenOverUnasked)
     ASSERT_TRUE(loggedCar().write(stp).ok());
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (auto skip = test_support::makeFileForm(carFile(2), c.form, good)) {
-            std::printf("skipped %s: %s\n", c.name, skip->c_str());
-            continue;
-        }
+        const test_support::MadeFileForm made(carFile(2), c, good);
+        if (!made) continue;
         shared::CarStore store(kVersion);
         ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
         const auto before = test_support::snapshotFolder(setup());
@@ -302,7 +300,8 @@ TEST_F(CarFiles, AMissingCarWhoseCarOneCannotBeUsedSaysWhy) {
     const Bytes good = testdata::CarFileWriter().build().toBytes();
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (test_support::makeFileForm(carFile(1), c.form, good)) continue;
+        const test_support::MadeFileForm made(carFile(1), c, good);
+        if (!made) continue;
         if (c.form == test_support::FileForm::Empty || c.form == test_support::FileForm::CutShort ||
             c.form == test_support::FileForm::Garbage)
             continue;  // a regular file is copied as it stands; its load then names it

@@ -398,10 +398,8 @@ TEST_F(ChannelDescriptorsTest, AFileThereThatCannotBeUsedIsNamedAndNeverWrittenI
     const std::array<std::array<char, 16>, 64> tags{};
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (auto skip = test_support::makeFileForm(dsc(), c.form, good)) {
-            std::printf("skipped %s: %s\n", c.name, skip->c_str());
-            continue;
-        }
+        const test_support::MadeFileForm made(dsc(), c, good);
+        if (!made) continue;
         const auto before = test_support::snapshotFolder(m_setup);
         shared::ChannelDescriptorTable table;
         table.Descriptors.resize(3);
@@ -489,7 +487,8 @@ TEST_F(ChannelDescriptorsTest, AnOldDefinitionFileThatCannotBeUsedIsNamedByTheCo
     const auto good = DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).bytes();
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (test_support::makeFileForm(def, c.form, good)) continue;
+        const test_support::MadeFileForm made(def, c, good);
+        if (!made) continue;
         const auto before = test_support::snapshotFolder(m_setup);
         const auto converted = shared::ConvertChannelDef(setup());
         EXPECT_NE(converted.code(), platform::ErrorCode::NotFound);

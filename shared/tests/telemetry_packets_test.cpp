@@ -167,10 +167,8 @@ TEST_F(TelemetryPacketsTest, AnUnusableFileIsSaidAndNotWrittenOverUnlessConfirme
     const auto good = fileBytes();
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (auto skip = test_support::makeFileForm(file, c.form, good)) {
-            std::cout << "skipped " << c.name << ": " << *skip << "\n";
-            continue;
-        }
+        const test_support::MadeFileForm made(file, c, good);
+        if (!made) continue;
         const auto before = test_support::snapshotFolder(m_setup);
         auto table = tableOf(500, 4);
         const auto held = shared::ReadTelemetryPackets(setup(), 3, table);

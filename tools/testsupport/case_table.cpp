@@ -10,6 +10,14 @@ void saySkippedCase(const std::string& name, const std::string& reason) {
     // Not gtest's own "SKIPPED" mark: CTest takes a test whose output holds it for one that did
     // not run at all, whatever its other cases showed.
     std::cout << "[ case skipped ] " << name << ": " << reason << std::endl;
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return;
+    static const testing::TestInfo* skippedBy = nullptr;
+    static std::string skipped;
+    if (skippedBy != test) skipped.clear();
+    skippedBy = test;
+    skipped += (skipped.empty() ? "" : "; ") + name + ": " + reason;
+    testing::Test::RecordProperty("skipped", skipped);
 }
 
 void runEachCaseThatCanBeMade(const std::vector<std::string>& names,
@@ -27,7 +35,6 @@ void runEachCaseThatCanBeMade(const std::vector<std::string>& names,
         skipped += (skipped.empty() ? "" : "; ") + names[i] + ": " + reason;
     }
     if (skipped.empty()) return;
-    testing::Test::RecordProperty("skipped", skipped);
     if (ran == 0) GTEST_SKIP() << "no case could be made: " << skipped;
 }
 

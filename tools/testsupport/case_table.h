@@ -11,8 +11,9 @@
 
 namespace test_support {
 
-/// Prints that one case of a table could not be made here, and why ("[ case skipped ] name:
-/// reason"), for a test whose other cases run.
+/// Says that one case of a table could not be made here, and why, for a test whose other cases
+/// run: prints "[ case skipped ] name: reason" and keeps every case the running test skipped, with
+/// its reason, as the test's property "skipped". Every skipped case of a table goes through here.
 void saySkippedCase(const std::string& name, const std::string& reason);
 
 /// Runs `run(i)` for each case of `names` in order; `run` returns why case i cannot be made

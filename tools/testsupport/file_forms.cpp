@@ -1,5 +1,6 @@
 #include "tools/testsupport/file_forms.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,10 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+
+#include "tools/testsupport/case_table.h"
+#include "tools/testsupport/ordinary_user.h"
+#include "tools/testsupport/scratch_dir.h"
 
 namespace test_support {
 
@@ -81,8 +86,8 @@ std::optional<std::string> makeFileForm(const fs::path& path, FileForm form,
         return std::nullopt;
     case FileForm::Unreadable:
         writeBytes(path, good);
-        ::chmod(path.c_str(), 0200);
-        if (::access(path.c_str(), R_OK) == 0) {
+        if (::chmod(path.c_str(), 0200) != 0) return std::string("the file cannot be made here");
+        if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) {
             restoreFile(path, good);
             return std::string("this user reads any file (root)");
         }
@@ -90,6 +95,40 @@ std::optional<std::string> makeFileForm(const fs::path& path, FileForm form,
     }
     return std::nullopt;
 }
+
+MadeFileForm::MadeFileForm(const fs::path& path, const FileFormCase& form,
+                           const std::vector<std::uint8_t>& good, const std::vector<fs::path>& alsoGiven) {
+    std::optional<std::string> why = makeFileForm(path, form.form, good);
+    if (why && ::geteuid() == 0) {
+        const auto user = ordinaryUser();
+        const auto folders = ScratchDir::ofThisProcess();
+        const bool inScratch = std::any_of(folders.begin(), folders.end(), [&](const fs::path& folder) {
+            const auto inside = fs::weakly_canonical(path).lexically_relative(fs::weakly_canonical(folder));
+            return !inside.empty() && *inside.begin() != "..";
+        });
+        if (!user) {
+            *why += "; there is no ordinary user to run as";
+        } else if (!inScratch) {
+            *why += "; the file is in no scratch folder to give to the ordinary user";
+        } else {
+            for (const auto& folder : folders) giveToUser(folder, *user);
+            for (const auto& other : alsoGiven) giveToUser(other, *user);
+            m_user = std::make_unique<ActingAsUser>(*user);
+            if (!m_user->acting()) {
+                *why += "; this process could not act as the ordinary user";
+            } else if (auto still = makeFileForm(path, form.form, good)) {
+                *why += "; as the ordinary user: " + *still;
+            } else {
+                why.reset();
+            }
+            if (why) m_user.reset();
+        }
+    }
+    if (why) saySkippedCase(form.name, *why);
+    m_made = !why;
+}
+
+MadeFileForm::~MadeFileForm() = default;
 
 void restoreFile(const fs::path& path, const std::vector<std::uint8_t>& good) {
     clear(path);

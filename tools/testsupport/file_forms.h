@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,9 +55,39 @@ std::vector<ReadFormCase> readForms();
 void saveMeanwhile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 /// Puts `form` at `path` in place of whatever is there; `good` are the bytes of a good file.
-/// Nothing when done, else why the form cannot be made here (the test skips that case).
+/// Nothing when done, else why the form cannot be made here. A table of cases makes each form
+/// through MadeFileForm, which also runs the cases only an ordinary user can make.
 std::optional<std::string> makeFileForm(const std::filesystem::path& path, FileForm form,
                                         const std::vector<std::uint8_t>& good);
+
+class ActingAsUser;
+
+/// One case of a table of unusable forms: the form made at `path` for as long as it lives. A form
+/// this process cannot make itself (an unreadable file, for root, who reads any file) is made as
+/// the ordinary user: every scratch folder of this process is given to that user, and the process
+/// acts as them until the case ends (ordinary_user.h), so the program reads it as its user would.
+/// What else the case uses outside the scratch folders (a pseudo-terminal) is named in `alsoGiven`.
+/// A form that cannot be made even so is said as a skipped case (case_table.h) and the object
+/// converts to false:
+///     const test_support::MadeFileForm made(path, c, good);
+///     if (!made) continue;
+class MadeFileForm {
+public:
+    MadeFileForm(const std::filesystem::path& path, const FileFormCase& form,
+                 const std::vector<std::uint8_t>& good,
+                 const std::vector<std::filesystem::path>& alsoGiven = {});
+    ~MadeFileForm();
+    MadeFileForm(const MadeFileForm&) = delete;
+    MadeFileForm& operator=(const MadeFileForm&) = delete;
+
+    explicit operator bool() const { return m_made; }
+    /// Whether the case runs as the ordinary user rather than as this process's own.
+    bool asOrdinaryUser() const { return m_user != nullptr; }
+
+private:
+    std::unique_ptr<ActingAsUser> m_user;
+    bool m_made = false;
+};
 
 /// The way back: the good file in place again (the share is back, the file mended).
 void restoreFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& good);

@@ -2,8 +2,11 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 namespace test_support {
 
@@ -55,6 +58,42 @@ void giveToUser(const std::filesystem::path& folder, const OrdinaryUser& user) {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         (void)::lchown(it->path().c_str(), user.uid, user.gid);
     }
+}
+
+ActingAsUser::ActingAsUser(const OrdinaryUser& user) {
+    if (::geteuid() != 0) {
+        m_acting = ::geteuid() == user.uid;
+        return;
+    }
+    if (user.uid == 0) return;
+    m_group = ::getegid();
+    const int count = ::getgroups(0, nullptr);
+    m_groups.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    if (count > 0 && ::getgroups(count, m_groups.data()) != count) m_groups.clear();
+    m_switched = true;
+    // The saved user stays root, so root can be taken back; every other id is the user's, so
+    // even a check by the real user (access) is theirs.
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(user.gid, user.gid, m_group) != 0 ||
+        ::setresuid(user.uid, user.uid, 0) != 0) {
+        takeBackRoot();
+        return;
+    }
+    // A process that changed its user may not read its own /proc entries unless it says so.
+    (void)::prctl(PR_SET_DUMPABLE, 1);
+    m_acting = true;
+}
+
+ActingAsUser::~ActingAsUser() { takeBackRoot(); }
+
+void ActingAsUser::takeBackRoot() {
+    if (!m_switched) return;
+    m_switched = false;
+    m_acting = false;
+    if (::setresuid(0, 0, 0) != 0 || ::setresgid(m_group, m_group, m_group) != 0 ||
+        ::setgroups(m_groups.size(), m_groups.data()) != 0) {
+        std::abort();  // a test run that could not take root back would judge every file wrongly
+    }
+    (void)::prctl(PR_SET_DUMPABLE, 1);
 }
 
 }  // namespace test_support

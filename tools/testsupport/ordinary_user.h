@@ -1,8 +1,8 @@
 #pragma once
 // Test support: an ordinary user for the tests of what a permission does. A process running
-// as root passes every permission, so such a test runs its subject (a program, or code in a
-// forked child) as "nobody", with the scratch folder given to that user; a test that can find
-// no such user skips.
+// as root passes every permission, so such a test runs its subject (a program, code in a
+// forked child, or one case of a table in this very process) as "nobody", with the scratch
+// folder given to that user; a test that can find no such user skips.
 
 #include <sys/types.h>
 
@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -33,5 +34,28 @@ std::optional<std::string> runAsUser(const OrdinaryUser& user, const std::functi
 
 /// Gives a folder and everything in it to the user, so it may work there as its owner.
 void giveToUser(const std::filesystem::path& folder, const OrdinaryUser& user);
+
+/// While it lives, this whole process acts as the user: its user and group become theirs and it
+/// keeps no other group, so every permission is checked as for them, and root is taken back when
+/// it goes. For a case of a table that only an ordinary user can make, within a test run as root;
+/// in a process that is not root it does nothing (it is an ordinary user already).
+class ActingAsUser {
+public:
+    explicit ActingAsUser(const OrdinaryUser& user);
+    ~ActingAsUser();
+    ActingAsUser(const ActingAsUser&) = delete;
+    ActingAsUser& operator=(const ActingAsUser&) = delete;
+
+    /// Whether the process now acts as the user (false: it could not become them).
+    bool acting() const { return m_acting; }
+
+private:
+    void takeBackRoot();
+
+    bool m_acting = false;
+    bool m_switched = false;
+    gid_t m_group = 0;
+    std::vector<gid_t> m_groups;
+};
 
 }  // namespace test_support

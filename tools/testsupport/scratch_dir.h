@@ -10,6 +10,9 @@
 #include <atomic>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
+
 #include <unistd.h>
 
 namespace test_support {
@@ -18,8 +21,7 @@ class ScratchDir {
 public:
     ScratchDir() {
         static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("quorvane-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        m_path = std::filesystem::temp_directory_path() / (namePrefix() + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
@@ -30,11 +32,25 @@ public:
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
 
+    /// Every scratch folder of this process that is there now.
+    static std::vector<std::filesystem::path> ofThisProcess() {
+        std::vector<std::filesystem::path> folders;
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(std::filesystem::temp_directory_path(), ec), end;
+             !ec && it != end; it.increment(ec)) {
+            if (it->path().filename().string().starts_with(namePrefix()) && it->is_directory(ec))
+                folders.push_back(it->path());
+        }
+        return folders;
+    }
+
     const std::filesystem::path& path() const { return m_path; }
     std::string str() const { return m_path.string(); }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
 
 private:
+    static std::string namePrefix() { return "quorvane-" + std::to_string(::getpid()) + "-"; }
+
     std::filesystem::path m_path;
 };
 

@@ -146,7 +146,8 @@ TEST_F(MainWindowTest, ADescriptorFileThatCannotBeUsedIsNamedAndKept) {
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
         if (c.form == test_support::FileForm::CutShort) continue;
-        if (test_support::makeFileForm(dsc, c.form, good)) continue;
+        const test_support::MadeFileForm made(dsc, c, good);
+        if (!made) continue;
         {
             auto window = analysis::test::makeMainWindow(dir.file("settings.db"));
             ASSERT_NE(window, nullptr);

@@ -34,10 +34,8 @@ TEST_F(MathFileForms, ADefinitionFileThatCannotBeUsedIsNeitherWrittenOverNorDele
         // A text cut inside a line reads as lines, the last without its line end.
         if (form.form == test_support::FileForm::CutShort) continue;
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(path, form.form, goodBytes)) {
-            std::cout << "skipped " << form.name << ": " << *why << "\n";
-            continue;
-        }
+        const test_support::MadeFileForm made(path, form, goodBytes);
+        if (!made) continue;
         MathLoad load = LoadMathChannels(setup());
         EXPECT_TRUE(load.Table.State.isUnusable());
         ASSERT_EQ(load.Messages.size(), 1u);

@@ -220,10 +220,8 @@ TEST_F(ReportFileTest, OnlyAMissingFileIsMadeAndAnUnusableOneIsKept) {
         SCOPED_TRACE(form.name);
         // The file holds no count: one cut short reads as the whole records it still holds.
         if (form.form == test_support::FileForm::CutShort) continue;
-        if (auto why = test_support::makeFileForm(path(), form.form, stored)) {
-            test_support::saySkippedCase(form.name, *why);
-            continue;
-        }
+        const test_support::MadeFileForm made(path(), form, stored);
+        if (!made) continue;
         const auto before = test_support::snapshotFolder(site.ReportDirectory);
         ReportDefinitionTable table;
         auto read = ReadReportDefinitions(table, site);

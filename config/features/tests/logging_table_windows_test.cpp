@@ -413,10 +413,8 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
         record = goodRecord;
         ASSERT_TRUE(platform::writeFileAtomically(carFile.string(), record.toBytes()).ok());
         saves = 0;
-        if (auto skip = test_support::makeFileForm(packetFile, c.form, goodPackets)) {
-            std::cout << "skipped: " << *skip << "\n";
-            continue;
-        }
+        const test_support::MadeFileForm made(packetFile, c, goodPackets);
+        if (!made) continue;
         const auto before = test_support::snapshotFolder(setupFolder);
         {
             platform::ui::ScopedMessageHandler seen;

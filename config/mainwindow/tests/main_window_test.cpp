@@ -400,7 +400,8 @@ TEST_F(MainWindow, ADescriptorFileThatCannotBeUsedEndsTheStartAndIsKept) {
     store.reset();
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (test_support::makeFileForm(dsc, c.form, good)) continue;
+        const test_support::MadeFileForm made(dsc, c, good);
+        if (!made) continue;
         {
             auto opened = platform::SettingsStore::open(dir.file("settings.db"));
             ASSERT_TRUE(opened.ok());

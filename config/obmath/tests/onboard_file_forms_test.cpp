@@ -66,10 +66,8 @@ TEST(OnboardFileForms, AFileThatCannotBeUsedIsSaidOnceAndNotWrittenOverUnasked) 
             SCOPED_TRACE(std::string(f.file) + ": " + form.name);
             test_support::ScratchDir dir;
             const fs::path path = dir.path() / f.file;
-            if (auto why = test_support::makeFileForm(path, form.form, bytesOf(f.good))) {
-                std::cout << "skipped " << form.name << ": " << *why << "\n";
-                continue;
-            }
+            const test_support::MadeFileForm made(path, form, bytesOf(f.good));
+            if (!made) continue;
             auto [state, message, names] = f.read(dir.path().string());
             EXPECT_TRUE(state.isUnusable());
             EXPECT_EQ(countOf(message, path.string()), 1u) << message;

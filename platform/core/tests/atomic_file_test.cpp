@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "tools/testsupport/case_table.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -89,6 +92,62 @@ TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndOneTheUserMayNotWriteIsRefuse
         EXPECT_EQ(refused.message(), "Cannot replace " + target + ": the file is read-only.");
         EXPECT_EQ(contents(target), (Bytes{4, 5}));
         EXPECT_EQ(names(), before);
+    }
+}
+
+// A file replaced through each way of naming it: itself, an absolute link, a relative link and a
+// chain of links to it. The program can read back what it saved, even over a file the user could
+// only write (mode 0200); a file of another user stays theirs, with its group, where the system
+// lets the writer keep them; the links stay links and no temporary file is left beside the file;
+// a read-only file is refused through every name and left as it was.
+TEST_F(AtomicFileTest, AFileReplacedThroughAnyLinkCanBeReadBackAndKeepsItsOwner) {
+    fs::create_directory(path("share"));
+    const std::string file = path("share/OUT.ASC");
+    fs::create_symlink(file, path("ABSOLUTE.ASC"));
+    fs::create_symlink("share/OUT.ASC", path("RELATIVE.ASC"));
+    fs::create_symlink("RELATIVE.ASC", path("CHAIN.ASC"));
+    const struct {
+        const char* name;
+        std::string written;
+    } names[] = {{"the file itself", file},
+                 {"an absolute link", path("ABSOLUTE.ASC")},
+                 {"a relative link", path("RELATIVE.ASC")},
+                 {"a link chain", path("CHAIN.ASC")}};
+    const auto other = test_support::ordinaryUser();
+    const bool mayGiveAway = ::geteuid() == 0 && other && other->uid != 0;
+    if (!mayGiveAway) test_support::saySkippedCase("a file of another user", "only root can make one");
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        test_support::restoreFile(file, Bytes{1, 2});
+        ASSERT_EQ(::chmod(file.c_str(), 0200), 0);
+        ASSERT_TRUE(platform::writeFileAtomically(n.written, Bytes{4, 5}));
+        EXPECT_EQ(modeOf(file), 0600u) << "the owner may read what was saved";
+        EXPECT_EQ(contents(file), (Bytes{4, 5}));
+        EXPECT_EQ(fs::is_symlink(n.written), n.written != file);
+        EXPECT_EQ(std::distance(fs::directory_iterator(path("share")), fs::directory_iterator()), 1);
+
+        if (mayGiveAway) {
+            ASSERT_EQ(::chown(file.c_str(), other->uid, other->gid), 0);
+            ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+            ASSERT_TRUE(platform::writeFileAtomically(n.written, Bytes{6}));
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0);
+            EXPECT_EQ(info.st_uid, other->uid);
+            EXPECT_EQ(info.st_gid, other->gid);
+            EXPECT_EQ(info.st_mode & 07777, 0664u);
+            EXPECT_EQ(contents(file), Bytes{6});
+        }
+
+        const auto before = test_support::snapshotFolder(m_dir);
+        test_support::ReadOnlyFile locked(file);
+        if (!locked.refuses()) {
+            test_support::saySkippedCase(std::string(n.name) + ", read-only", "this process may write it");
+            continue;
+        }
+        const auto refused = platform::writeFileAtomically(n.written, Bytes{9, 9});
+        EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+        EXPECT_EQ(refused.message(), "Cannot replace " + file + ": the file is read-only.");
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(m_dir)), "");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/core/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 
 extern char** environ;
 
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -656,6 +658,91 @@ TEST_F(SettingsStoreTest, AReadOnlyFileIsReadWhateverItsFolderAllows) {
         ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
         ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
         EXPECT_EQ(runPeer({m_path, "get", "Paths", "DataDirectory"}).output, expected);
+    }
+}
+
+// Leaves beside the store a rollback journal of a change to `value` that was never finished, the
+// way a program that ended in the middle of a save in rollback mode leaves it: the file holds
+// the change, the journal what the file held before it.
+void leaveUnfinishedChange(const std::string& path, const std::string& section, const std::string& name,
+                           const std::string& value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const auto exec = [db](const std::string& sql) {
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        const std::string said = error ? error : "";
+        sqlite3_free(error);
+        return rc == SQLITE_OK ? std::string() : said + " (" + sql + ")";
+    };
+    const std::string journal = path + "-journal";
+    for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=OFF", "BEGIN IMMEDIATE"})
+        ASSERT_EQ(exec(sql), "");
+    ASSERT_EQ(exec("UPDATE settings SET value='" + value + "' WHERE section='" + section + "' AND name='" +
+                   name + "'"),
+              "");
+    ASSERT_EQ(sqlite3_changes(db), 1);
+    std::filesystem::copy_file(journal, journal + ".kept");
+    ASSERT_EQ(exec("COMMIT"), "");
+    ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+    std::filesystem::rename(journal + ".kept", journal);
+}
+
+// A settings file the program may not write, with a change that was never finished left in a
+// rollback journal beside it: read as it stands, the file gives that change (a radio server sent
+// to a port nobody saved). The store gives the values as last saved, and says that nothing is
+// saved and why, naming the journal; where even a private copy cannot be made, it gives the
+// defaults and says so. Run as an ordinary user, for whom the modes count.
+TEST_F(SettingsStoreTest, AnUnfinishedChangeInAJournalIsNeverReadAsSaved) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    const std::string journal = m_path + "-journal";
+    const std::string said = "said: Settings cannot be saved: the settings file " + m_path +
+                             " is read-only. A change to it that was never finished is left in its journal " +
+                             journal;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        const char* tmpdir;  // where the private copy goes
+        std::string value;
+        std::string saidAfter;
+    };
+    for (const Case& c :
+         {Case{"read-only file", 0755, nullptr, "47321",
+               "; the settings are read as they were last saved, without that change.\n"},
+          Case{"read-only file, read-only folder", 0555, nullptr, "47321",
+               "; the settings are read as they were last saved, without that change.\n"},
+          Case{"no private copy", 0555, "/nonexistent-quorvane-tmp", "",
+               ", and the settings as they were last saved cannot be read (no private copy can be made: No "
+               "such file or directory): the program starts with the default settings.\n"}}) {
+        SCOPED_TRACE(c.name);
+        m_store.reset();
+        for (const char* ending : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(m_path + ending);
+        {
+            auto store = SettingsStore::open(m_path);
+            ASSERT_TRUE(store);
+            ASSERT_TRUE((*store)->saveString("Telemetry\\Multicast", "Port", "47321"));
+        }
+        ASSERT_NO_FATAL_FAILURE(leaveUnfinishedChange(m_path, "Telemetry\\Multicast", "Port", "9999"));
+        const auto before = test_support::snapshotFolder(m_dir);
+        test_support::giveToUser(m_scratch.path(), *user);
+        ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(m_dir.c_str(), c.folderMode), 0);
+        if (c.tmpdir) ::setenv("TMPDIR", c.tmpdir, 1);
+        const PeerRun read = runPeer({m_path, "get", "Telemetry\\Multicast", "Port"}, user);
+        const PeerRun written = runPeer({m_path, "set", "Telemetry\\Multicast", "Port", "1"}, user);
+        ::unsetenv("TMPDIR");
+        ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+        ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+        EXPECT_EQ(read.exitCode, 0) << read.said;
+        EXPECT_EQ(read.output, c.value);
+        EXPECT_EQ(read.said, said + c.saidAfter);
+        EXPECT_EQ(written.exitCode, 1) << written.said;
+        EXPECT_EQ(written.said, said + c.saidAfter);
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(m_dir)), "")
+            << "the file and its journal are left for a program that may write them";
+        // One that may write the file rolls the change back.
+        EXPECT_EQ(runPeer({m_path, "get", "Telemetry\\Multicast", "Port"}).output, "47321");
     }
 }
 

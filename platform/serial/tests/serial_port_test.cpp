@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/serial/pseudo_terminal.h"
+#include "tools/testsupport/ordinary_user.h"
 
 namespace {
 
@@ -47,8 +48,31 @@ PortOnPty openPair(int baud = 19200) {
     return {std::move(*pty), std::move(*port)};
 }
 
+// A port is this process's alone while it is open and free again once closed, also where the
+// device stays (a pseudo-terminal whose other side is open): a radio server started again opens
+// it. Run as an ordinary user, for whom the exclusive use counts (root opens a port all the same).
+TEST(SerialPort, IsHeldWhileOpenAndFreeAgainOnceClosed) {
+    const auto user = test_support::ordinaryUser();
+    if (!user) GTEST_SKIP() << "there is no ordinary user to run as";
+    auto pty = PseudoTerminal::open();
+    ASSERT_TRUE(pty.ok()) << pty.message();
+    test_support::giveToUser(pty->slavePath(), *user);
+    const test_support::ActingAsUser acting(*user);
+    ASSERT_TRUE(acting.acting());
+    {
+        auto port = SerialPort::open(pty->slavePath());
+        ASSERT_TRUE(port.ok()) << port.message();
+        const SerialPort moved = std::move(*port);
+        EXPECT_FALSE(SerialPort::open(pty->slavePath()).ok()) << "held while open";
+    }
+    auto again = SerialPort::open(pty->slavePath());
+    EXPECT_TRUE(again.ok()) << again.message();
+}
+
 TEST(SerialPort, ConfiguresEightDataBitsNoParityTwoStopBitsAtTheBaudRate) {
     auto pair = openPair(9600);
+    // The settings stay with the device; it is read once the port, this process's alone, is closed.
+    { const SerialPort closed = std::move(pair.port); }
     int fd = ::open(pair.pty.slavePath().c_str(), O_RDONLY | O_NOCTTY);
     ASSERT_GE(fd, 0);
     termios tio{};

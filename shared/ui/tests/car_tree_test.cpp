@@ -190,7 +190,8 @@ TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
     };
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
-        if (test_support::makeFileForm(two, c.form, good)) continue;
+        const test_support::MadeFileForm made(two, c, good);
+        if (!made) continue;
         const auto before = setupFiles();
         host.m_current = 2;
         platform::ui::ScopedMessageHandler messages([](const platform::ui::MessageRequest&) {
