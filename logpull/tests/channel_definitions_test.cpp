@@ -52,8 +52,14 @@ TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersThe
     records[70] = descriptor("Gear", "");
     records[1024] = descriptor("brake f", "bar");
     records[1025] = descriptor("BRAKE F", "psi");
-    writeDescriptors(records, 100);
     goOnLine();
+    // A file cut inside a descriptor is no descriptor file: said with its name, and not used.
+    writeDescriptors(records, 100);
+    ASSERT_FALSE(load());
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_NE(prompts.messages.back().find("CHANNEL.DSC cannot be used"), std::string::npos)
+        << prompts.messages.back();
+    writeDescriptors(records);
     ASSERT_TRUE(load()) << prompts.messages.at(0);
     EXPECT_EQ(defs.name(7), "Oil Press");
     EXPECT_EQ(defs.units(7), "bar");

@@ -509,7 +509,8 @@ TEST_F(MainWindowTest, TheColourPaletteRedrawsTheFolderOnlyWhenConfirmed) {
     auto ok = clickInNextDialog("cmdOK");
     EXPECT_TRUE(form->actions().trigger("mnuColorPalette"));
     EXPECT_EQ(windows[0]->redraws, drawn + 1);
-    EXPECT_FALSE(store->getString("Analysis\\UserOptions\\Palette", "Color00").empty());
+    // OK with no colour changed stores none.
+    EXPECT_FALSE(store->find("Analysis\\UserOptions\\Palette", "Color00").has_value());
 }
 
 TEST_F(MainWindowTest, TheOptionsDialogStoresTheFloppyFolderOnlyWhenConfirmed) {

@@ -93,10 +93,14 @@ TEST(ReplaceQuestion, TakesTheFilesStateAgainWhenTheBoxOpens) {
         const FileState state = c.atRead(file, good);
         c.meanwhile(file, good);
         const std::string question = platform::ui::replaceQuestion(state, replacement).toStdString();
-        if (c.says.empty()) EXPECT_EQ(question, "");
+        if (c.says.empty()) {
+            EXPECT_EQ(question, "");
+        }
         for (const char* text : c.says) EXPECT_NE(question.find(text), std::string::npos) << question;
         for (const char* text : c.saysNot) EXPECT_EQ(question.find(text), std::string::npos) << question;
-        if (!c.says.empty()) EXPECT_NE(question.find(file.string()), std::string::npos) << question;
+        if (!c.says.empty()) {
+            EXPECT_NE(question.find(file.string()), std::string::npos) << question;
+        }
     }
 }
 

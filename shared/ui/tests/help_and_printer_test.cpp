@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <stdlib.h>
 
 #include <QApplication>
@@ -16,6 +18,8 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/url_opener.h"
@@ -160,53 +164,62 @@ TEST_F(HelpFileTest, WithoutABrowserTheHelpOpensInItsOwnWindow) {
     window->close();
 }
 
-// What a desktop registers for a kind of link (its mail program, its browser), as
-// QDesktopServices hands it the links.
-class DesktopHandler : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
+// The desktop's openers as a desktop installs them on the search path: each records the link it
+// was given and ends as told (a desktop whose opener finds no browser or mail program ends with a
+// failure).
+void installOpeners(const test_support::ScratchDir& bin, int exitCode) {
+    for (const char* name : {"xdg-open", "xdg-email"}) {
+        const std::string path = bin.file(name);
+        std::ofstream(path) << "#!/bin/sh\necho \"$1\" >> '" << bin.file("opened") << "'\nexit " << exitCode
+                            << "\n";
+        ::chmod(path.c_str(), 0755);
+    }
+}
 
-// The desktop alone decides whether it can open a link, by whatever ways it has: one that has
-// a mail program but no opener or browser on the search path opens the support mail and the
-// help pages. Only where it cannot does the help open in the program's own window, and the
-// support mail say why not.
+// The desktop's opener decides whether it can open a link, and says so by how it ends: where it
+// opens them, the support mail and the help pages go to it; where it ends with a failure (no
+// browser or mail program behind it), or there is no opener on the search path at all, the help
+// opens in the program's own window and the support mail says why not.
 TEST_F(HelpFileTest, TheDesktopOpensWhatItCanWhateverIsOnTheSearchPath) {
     ASSERT_TRUE(suitehelp::WriteSuiteHelp(home.path()));
     auto help = shared::ui::SetHelpFile("Data Analysis");
     ASSERT_TRUE(help.has_value());
-    test_support::ScratchDir bin;
     const std::string oldPath = ::getenv("PATH") ? ::getenv("PATH") : "";
-    ::setenv("PATH", bin.str().c_str(), 1);  // no "xdg-open", no browser
-    for (const bool desktopOpens : {true, false}) {
-        SCOPED_TRACE(desktopOpens ? "the desktop opens links" : "nothing opens links");
-        DesktopHandler desktop;
-        if (desktopOpens) {
-            QDesktopServices::setUrlHandler("mailto", &desktop, "open");
-            QDesktopServices::setUrlHandler("file", &desktop, "open");
-        }
+    struct Case {
+        const char* name;
+        std::optional<int> openerExit;  // none: no opener on the search path
+    } cases[] = {
+        {"the desktop opens links", 0}, {"the opener finds nothing to open them", 3}, {"no opener", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir bin;
+        if (c.openerExit) installOpeners(bin, *c.openerExit);
+        ::setenv("PATH", bin.str().c_str(), 1);
+        const bool desktopOpens = c.openerExit == 0;
+        const std::size_t said = messages.requests().size();
         EXPECT_EQ(shared::ui::OpenSupportEmail(nullptr, "help@example.org"), desktopOpens);
         EXPECT_TRUE(shared::ui::OpenHelpPage(*help, shared::ui::HelpTopic::Contents));
-        QDesktopServices::unsetUrlHandler("mailto");
-        QDesktopServices::unsetUrlHandler("file");
+        ::setenv("PATH", oldPath.c_str(), 1);
         shared::ui::HelpWindow* window = shownHelpWindow();
+        std::ifstream in(bin.file("opened"));
+        std::vector<std::string> opened;
+        for (std::string line; std::getline(in, line);) opened.push_back(line);
+        if (c.openerExit) {
+            ASSERT_EQ(opened.size(), 2u);
+            EXPECT_EQ(opened[0].rfind("mailto:help@example.org", 0), 0u) << opened[0];
+            EXPECT_EQ(QUrl(QString::fromStdString(opened[1])).toLocalFile().toStdString(),
+                      home.file("Vantrel2/index.html"));
+        }
         if (desktopOpens) {
-            ASSERT_EQ(desktop.urls.size(), 2);
-            EXPECT_EQ(desktop.urls[0].scheme(), "mailto");
-            EXPECT_EQ(desktop.urls[1].toLocalFile().toStdString(), home.file("Vantrel2/index.html"));
-            EXPECT_TRUE(messages.requests().empty());
+            EXPECT_EQ(messages.requests().size(), said);
             EXPECT_EQ(window, nullptr);
         } else {
-            ASSERT_EQ(messages.requests().size(), 1u);
-            EXPECT_EQ(messages.requests()[0].title, "E-mail Support");
+            ASSERT_EQ(messages.requests().size(), said + 1);
+            EXPECT_EQ(messages.requests().back().title, "E-mail Support");
             ASSERT_NE(window, nullptr);
             window->close();
         }
     }
-    ::setenv("PATH", oldPath.c_str(), 1);
 }
 
 TEST(SupportEmail, OpensAMailWithTheSubjectOrSaysWhyNot) {
@@ -255,5 +268,3 @@ TEST(PrinterSetup, CancelIsAFailureAndOkIsSuccess) {
 }
 
 }  // namespace
-
-#include "help_and_printer_test.moc"

@@ -172,7 +172,7 @@ TEST_F(ConstantsWindow, AConstantFileMadeAfterStartUpIsNotEmptiedOrReplacedUnask
     messages.queueAnswer(platform::ui::Answer::No);
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
     ASSERT_FALSE(messages.requests().empty());
-    EXPECT_TRUE(messages.requests()[0].text.contains("was made since it was read"))
+    EXPECT_TRUE(messages.requests()[0].text.contains("is there, and it was not read"))
         << messages.requests()[0].text.toStdString();
     EXPECT_EQ(readFile(path), made);
 }
