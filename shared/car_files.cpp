@@ -125,6 +125,13 @@ Status writeCarFile(platform::FileState& state, const CarConfig& record, std::sp
     if (auto guard = platform::mayWriteOver(state, intent); !guard) return guard;
     std::vector<std::uint8_t> bytes = record.toBytes();
     bytes.insert(bytes.end(), tail.begin(), tail.end());
+    // Nothing changed writes nothing: a file that already holds these bytes stays as it is.
+    if (state.isLoaded()) {
+        if (auto current = platform::readFile(state.path); current.ok() && current.value() == bytes) {
+            state.wrote(bytes);
+            return {};
+        }
+    }
     // The file is replaced as a whole, so a full disk or a kill leaves the old one.
     if (auto written = platform::writeFileAtomically(state.path, bytes); !written) return written;
     state.wrote(bytes);

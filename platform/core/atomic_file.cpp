@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "platform/core/file_io_internal.h"
@@ -239,8 +240,10 @@ Status copyFileAtomically(const std::string& from, const std::string& to) {
 
 Status updateFileAtomically(const std::string& path, std::initializer_list<FilePiece> pieces) {
     std::vector<std::uint8_t> bytes;
+    std::optional<std::vector<std::uint8_t>> held;
     if (auto old = readFile(path)) {
         bytes = std::move(*old);
+        held = bytes;
     } else if (old.code() != ErrorCode::NotFound) {
         return old.error();
     }
@@ -250,6 +253,8 @@ Status updateFileAtomically(const std::string& path, std::initializer_list<FileP
         std::copy(piece.bytes.begin(), piece.bytes.end(),
                   bytes.begin() + static_cast<std::ptrdiff_t>(piece.offset));
     }
+    // Pieces that change nothing write nothing: the file stays as it is.
+    if (held && *held == bytes) return {};
     return writeFileAtomically(path, bytes);
 }
 

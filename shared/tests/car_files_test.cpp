@@ -1,10 +1,13 @@
 #include "shared/car_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,37 @@ TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
     ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Mine");
+}
+
+// An OK with nothing changed saves a setup that is what the file holds: the file is left as it
+// is (same entry, same time), and the next change is written.
+TEST_F(CarFiles, ASaveOfWhatTheFileHoldsLeavesTheFileAlone) {
+    ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
+    shared::CarStore store(kVersion);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    const Bytes saved = fileBytes(carFile(1));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(carFile(1), old);
+    const auto inodeOf = [](const fs::path& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto inode = inodeOf(carFile(1));
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(store.SaveCarFile().ok());
+        EXPECT_EQ(fileBytes(carFile(1)), saved);
+        EXPECT_EQ(inodeOf(carFile(1)), inode);
+        EXPECT_EQ(fs::last_write_time(carFile(1)), old);
+    }
+
+    platform::storeText(store.record().DriverName, "Driver Z");
+    ASSERT_TRUE(store.SaveCarFile().ok());
+    EXPECT_NE(fs::last_write_time(carFile(1)), old);
+    ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    EXPECT_EQ(platform::fetchText(store.record().DriverName), "Driver Z");
 }
 
 // The download program writes new zero offsets into the loaded car's file; once the record took

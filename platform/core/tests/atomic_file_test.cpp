@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -194,6 +195,19 @@ TEST_F(AtomicFileTest, UpdateLaysEachPieceOverTheFileAndKeepsEveryOtherByte) {
     ASSERT_TRUE(platform::updateFileAtomically(file, {{2, mid}, {3, over}}));
     EXPECT_EQ(contents(file), (Bytes{1, 2, 9, 4, 9, 0, 7, 8}));
     EXPECT_EQ(names(), std::set<std::string>{"MTELEM.DSC"});
+
+    // Pieces the file already holds leave it as it is: same entry, same time.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(file, old);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const Bytes same{9, 4, 9};
+    ASSERT_TRUE(platform::updateFileAtomically(file, {{2, same}, {6, table}}));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(std::filesystem::last_write_time(file), old);
+    EXPECT_EQ(contents(file), (Bytes{1, 2, 9, 4, 9, 0, 7, 8}));
 }
 
 // A writer killed before it finished leaves its temporary file; the next write into that
