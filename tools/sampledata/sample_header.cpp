@@ -50,6 +50,15 @@ std::vector<std::int32_t> sampleBeaconTable(const SampleRun& run) {
     return table;
 }
 
+void storeLogbookWatches(shared::CarConfig& car) {
+    for (std::size_t k = 0; k < kWatches.size(); ++k) {
+        shared::LogbookEntry& entry = car.LogbookEntries[k];
+        entry.LogbookMode = 0;  // counts the time over the limit
+        entry.ChannelId = kWatches[k].channelId;
+        entry.LogbookLimit = kWatches[k].limit;
+    }
+}
+
 void storeSampleLogbook(const SampleRun& run, shared::CarConfig& header) {
     struct Watched {
         double maximum = -1e30;
@@ -90,11 +99,8 @@ void storeSampleLogbook(const SampleRun& run, shared::CarConfig& header) {
     header.EngineLogbookWord = static_cast<std::uint16_t>(std::lround(topRpm));
 
     using Counter = shared::EngineLogbookCounter;
+    storeLogbookWatches(header);
     for (std::size_t k = 0; k < kWatches.size(); ++k) {
-        shared::LogbookEntry& entry = header.LogbookEntries[k];
-        entry.LogbookMode = 0;  // counts the time over the limit
-        entry.ChannelId = kWatches[k].channelId;
-        entry.LogbookLimit = kWatches[k].limit;
         auto& counter = header.EngineLogbookCounters[k];
         counter[Counter::kTotalTimeMs] = watched[k].totalMs;
         counter[Counter::kLongestTimeMs] = watched[k].longestMs;

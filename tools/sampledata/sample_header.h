@@ -17,6 +17,9 @@ namespace sampledata {
 /// end of the data (the in lap ends on the line as the logging ends).
 std::vector<std::int32_t> sampleBeaconTable(const SampleRun& run);
 
+/// The eight channels and limits the sample car's engine log book watches, as the car file and
+/// the outing hold them.
+void storeLogbookWatches(shared::CarConfig& car);
 /// The engine log book of the sample outing: started as the engine was started for it, so its
 /// run time, distance, revolutions and top engine speed are the outing's, and its eight
 /// entries (channels of the sample car's logging table) hold the maxima and the times beyond

@@ -464,6 +464,7 @@ platform::Status writeSampleInstall(const fs::path& root) {
         // serial number is the outing's, and the registration's of car 1.
         nameAnalogChannels(writer).edit(sampleCarSettings).edit([](shared::CarConfig& c) {
             c.LoggerSerial = 0;
+            sampledata::storeLogbookWatches(c);
         });
         if (auto s = writer.write(car); !s) return fail(car, s.message());
     }

@@ -492,6 +492,22 @@ TEST_F(SampleInstallTest, TheEngineLogBookIsThatOfTheOuting) {
     EXPECT_NEAR(miles, endFeet / 5280.0, 0.02);
     EXPECT_NEAR(static_cast<double>(totalRevs), revs, revs * 0.01);
     EXPECT_NEAR(maxRpm, maximum["RPM"], 1.0);
+
+    // The car file watches the same channels and limits as the outing its logger logged, so the
+    // configuration program's log book shows them too.
+    const auto carBytes = platform::readFile(shared::carFilePath(m_root / "Setup", 1).string());
+    const auto outingBytes = platform::readFile((m_root / "Data" / "SAMPLE01.DAT").string());
+    ASSERT_TRUE(carBytes.ok() && outingBytes.ok());
+    const auto car = shared::parseCarFile(*carBytes);
+    const auto header = shared::parseCarFile(std::span(*outingBytes).first(16384));
+    ASSERT_TRUE(car.ok() && header.ok());
+    for (std::size_t k = 0; k < header->LogbookEntries.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NE(header->LogbookEntries[k].ChannelId, 0);
+        EXPECT_EQ(car->LogbookEntries[k].ChannelId, header->LogbookEntries[k].ChannelId);
+        EXPECT_EQ(car->LogbookEntries[k].LogbookLimit, header->LogbookEntries[k].LogbookLimit);
+        EXPECT_EQ(car->LogbookEntries[k].LogbookMode, header->LogbookEntries[k].LogbookMode);
+    }
 }
 
 // The three calculated channels the analysis program adds behind the logged ones take their
