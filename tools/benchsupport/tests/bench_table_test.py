@@ -21,14 +21,15 @@ from pathlib import Path
 SCRIPT = None
 
 # A stand-in benchmark program (a shell script, quick to start): its benchmarks and their path
-# times are the lines "NAME MICROSECONDS" of SPEC beside it, the time of its run FAKE_RUN_DATE.
+# times are the lines "NAME MICROSECONDS" of the file PROGRAM.times beside it, the time of its
+# run FAKE_RUN_DATE.
 PROGRAM = r"""#!/bin/sh
-spec="$0.spec"
+times="$0.times"
 out=""
 filter=""
 for a in "$@"; do
     case "$a" in
-        --benchmark_list_tests=true) cut -d' ' -f1 "$spec"; exit 0 ;;
+        --benchmark_list_tests=true) cut -d' ' -f1 "$times"; exit 0 ;;
         --benchmark_out=*) out="${a#--benchmark_out=}" ;;
         --benchmark_filter=*) filter="${a#--benchmark_filter=}" ;;
     esac
@@ -43,17 +44,17 @@ done
             "$sep" "$name" "$name" "$name"
         printf ' "path_us": %s, "plain_us": 10.0, "path_per_plain": 2.0, "load_1min": 0.5}' "$us"
         sep=", "
-    done < "$spec"
+    done < "$times"
     printf ']}\n'
 } > "$out"
 # As Google Benchmark does, a filter that matches nothing leaves the output empty.
-if [ -n "$filter" ] && ! cut -d' ' -f1 "$spec" | grep -Eq -- "$filter"; then : > "$out"; fi
+if [ -n "$filter" ] && ! cut -d' ' -f1 "$times" | grep -Eq -- "$filter"; then : > "$out"; fi
 """
 
 def table_script():
-    spec = importlib.util.spec_from_file_location("bench_table", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("bench_table", SCRIPT)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
@@ -88,12 +89,12 @@ class BenchTable(unittest.TestCase):
     def tearDown(self):
         self.scratch.cleanup()
 
-    def programs(self, specs):
-        for name, spec in specs.items():
+    def programs(self, timings):
+        for name, times in timings.items():
             program = self.build / "bin" / name
             program.write_text(PROGRAM)
             program.chmod(0o755)
-            Path(str(program) + ".spec").write_text("".join(f"{name} {us}\n" for name, us in spec.items()))
+            Path(str(program) + ".times").write_text("".join(f"{name} {us}\n" for name, us in times.items()))
 
     def script(self, *args, date=FIRST, results="results"):
         env = dict(os.environ, FAKE_RUN_DATE=date)
@@ -161,11 +162,11 @@ class BenchTable(unittest.TestCase):
             "rows without their run": (None, lambda text: without_column(text, 7),
                                        "do not say their run, for: analysis_core_bench BM_Open/0"),
         }
-        for what, (spec, rewrite, named) in cases.items():
+        for what, (times, rewrite, named) in cases.items():
             with self.subTest(what):
                 self.out.write_bytes(table)
-                self.programs({"analysis_core_bench": spec or {"BM_Open/0": 20.0, "BM_Open/1": 30.0,
-                                                               "BM_Filter": 40.0}})
+                self.programs({"analysis_core_bench": times or {"BM_Open/0": 20.0, "BM_Open/1": 30.0,
+                                                                "BM_Filter": 40.0}})
                 if rewrite:
                     self.out.write_text(rewrite(table.decode()))
                 before = self.out.read_bytes()
