@@ -536,12 +536,11 @@ void SettingsStore::rememberRead(const std::string& key, const std::optional<std
     }
 }
 
-void SettingsStore::noteDefaultGiven(std::string_view section, std::string_view name,
-                                     const std::string& def) const {
+void SettingsStore::gaveDefault(std::string_view section, std::string_view name, std::string def) const {
     std::lock_guard lock(m_callMutex);
     if (!m_startedOnDefaults) return;
     const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
-    if (m_defaulted.count(key) > 0) m_defaultGiven.try_emplace(key, def);
+    if (m_defaulted.count(key) > 0) m_defaultGiven.try_emplace(key, std::move(def));
 }
 
 void SettingsStore::tookInPlace(std::string_view section, std::string_view name, std::string standIn) const {
@@ -552,13 +551,13 @@ void SettingsStore::tookInPlace(std::string_view section, std::string_view name,
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
                                      std::string_view def) const {
     auto v = find(section, name);
-    if (!v) noteDefaultGiven(section, name, std::string(def));
+    if (!v) gaveDefault(section, name, std::string(def));
     return v ? *v : std::string(def);
 }
 
 std::int32_t SettingsStore::getInt(std::string_view section, std::string_view name, std::int32_t def) const {
     auto v = find(section, name);
-    if (!v) noteDefaultGiven(section, name, std::to_string(def));
+    if (!v) gaveDefault(section, name, std::to_string(def));
     if (!v) return def;
     if (auto n = scanInt(*v)) return *n;
     tookInPlace(section, name, std::to_string(def));
@@ -586,7 +585,7 @@ std::optional<bool> parseBoolSetting(std::string_view text) {
 
 bool SettingsStore::getBool(std::string_view section, std::string_view name, bool def) const {
     auto v = find(section, name);
-    if (!v) noteDefaultGiven(section, name, std::string(boolSettingText(def)));
+    if (!v) gaveDefault(section, name, std::string(boolSettingText(def)));
     if (!v) return def;
     if (auto b = parseBoolSetting(*v)) return *b;
     tookInPlace(section, name, std::string(boolSettingText(def)));

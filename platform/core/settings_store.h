@@ -124,6 +124,13 @@ public:
     /// the user sets replaces it.
     void tookInPlace(std::string_view section, std::string_view name, std::string standIn) const;
 
+    /// Says that the read of the value found none and the program took `def` (the text it saves
+    /// for what it uses) instead: in a run that started on the defaults, a save of what the user
+    /// set (Deliberate::Kind::UserSet) that is still `def` leaves what is stored as it is.
+    /// getString, getInt and getBool say it themselves; a reader that scans find() on its own
+    /// says it for the default it gives.
+    void gaveDefault(std::string_view section, std::string_view name, std::string def) const;
+
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as
     /// stored, so that a change another program made meanwhile stands; a value that the
@@ -221,9 +228,8 @@ private:
     // default.
     mutable std::unordered_set<std::string> m_defaulted;
     mutable std::unordered_set<std::string> m_defaultedSections;
-    // The default a get gave for each of m_defaulted, where the get named one.
+    // The default a get gave for each of m_defaulted, where the get named one (gaveDefault).
     mutable std::unordered_map<std::string, std::string> m_defaultGiven;
-    void noteDefaultGiven(std::string_view section, std::string_view name, const std::string& def) const;
     std::thread::id m_deliberateThread;
     Deliberate::Kind m_deliberateKind = Deliberate::Kind::Notice;
     bool isDeliberate() const { return m_deliberateThread == std::this_thread::get_id(); }
