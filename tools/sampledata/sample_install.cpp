@@ -477,8 +477,8 @@ platform::Status writeSampleInstall(const fs::path& root) {
     if (!fs::exists(tms)) {
         shared::TmsRegistration registration;
         shared::NormaliseSensorOffsets(registration.Blocks[0]);
-        if (auto s = shared::WriteTmsRegistration(setup.string(), registration); !s)
-            return fail(tms, s.message());
+        platform::FileState state = platform::FileState::absent(tms);
+        if (auto s = shared::WriteTmsRegistration(registration, state); !s) return fail(tms, s.message());
     }
 
     // The telemetry packet table of car 1, the list the telemetry window starts from.
