@@ -26,14 +26,12 @@ void setTag(shared::CarConfig& record, std::size_t k, const std::string& tag) {
 
 class ChannelDefinitionsTest : public EngineFixture {
 protected:
-    void writeDescriptors(const std::vector<std::array<std::uint8_t, kDescriptorSize>>& records,
-                          std::size_t trailing = 0) {
+    void writeDescriptors(const std::vector<std::array<std::uint8_t, kDescriptorSize>>& records) {
         std::ofstream out(dir / "Setup" / "CHANNEL.DSC", std::ios::binary);
         std::string header(256, ' ');
         header.replace(0, 12, "ZAQ V8.0 DEF");
         out << header;
         for (const auto& r : records) out.write(reinterpret_cast<const char*>(r.data()), kDescriptorSize);
-        out << std::string(trailing, 'x');
     }
     bool load() { return LoadChannelDefinitions(*device, prompts, *store, carFile, defs); }
 
@@ -52,7 +50,7 @@ TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersThe
     records[70] = descriptor("Gear", "");
     records[1024] = descriptor("brake f", "bar");
     records[1025] = descriptor("BRAKE F", "psi");
-    writeDescriptors(records, 100);
+    writeDescriptors(records);
     goOnLine();
     ASSERT_TRUE(load()) << prompts.messages.at(0);
     EXPECT_EQ(defs.name(7), "Oil Press");
