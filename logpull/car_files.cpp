@@ -19,9 +19,9 @@ std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t seri
 }
 
 platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                                shared::CarConfig& record) {
+                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
     const std::string path = FindCarFile(store, serial);
-    auto bytes = platform::readFileAt(path, 0, shared::CarConfig::kSize, platform::ShortRead::Keep);
+    auto bytes = platform::readFile(path);
     if (!bytes) return platform::FileState::failedRead(path, bytes.error());
     if (bytes->size() < shared::CarConfig::kSize)
         return platform::FileState::unusable(path, "it holds " + std::to_string(bytes->size()) + " of the " +
@@ -32,11 +32,12 @@ platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint1
     if (auto check = shared::checkCarConfig(read.value()); !check)
         return platform::FileState::unusable(path, "it is no car file: " + check.message());
     record = read.value();
+    if (tail) tail->assign(bytes->begin() + shared::CarConfig::kSize, bytes->end());
     return platform::FileState::read(path, *bytes);
 }
 
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {
-    car.state = ReadCarFile(store, serial, car.record);
+    car.state = ReadCarFile(store, serial, car.record, &car.tail);
     return car.state.isLoaded();
 }
 
@@ -48,11 +49,7 @@ std::string carFileFault(const std::string& lead, const platform::FileState& sta
 platform::Status WriteCarFile(CarFile& car, platform::WriteIntent intent) {
     if (!car.state.isLoaded())
         return platform::Status::fail(platform::ErrorCode::Refused, carFileFault("", car.state).substr(1));
-    if (auto may = platform::mayWriteOver(car.state, intent); !may) return may;
-    const auto bytes = car.record.toBytes();
-    if (auto written = platform::writeFileAtomically(car.state.path, bytes); !written) return written;
-    car.state.wrote(bytes);
-    return {};
+    return shared::writeCarFile(car.state, car.record, car.tail, intent);
 }
 
 }  // namespace logpull

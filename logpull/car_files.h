@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/core/file_state.h"
 #include "platform/core/result.h"
@@ -20,15 +21,18 @@ struct CarFile {
     shared::CarConfig record{};
     /// Loaded (with the version read) only when the record holds the whole file.
     platform::FileState state;
+    /// The bytes the file holds after the record, which every write carries through.
+    std::vector<std::uint8_t> tail;
 };
 
 std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Reads the car file of a serial number. Only when all 16,384 bytes were read is the record
-/// replaced whole and the state Loaded; otherwise the record is left as it was and the state
-/// says what is at the path (Absent or Unusable, with the reason).
+/// replaced whole, `tail` (when given) given the bytes after it, and the state Loaded with the
+/// version of the whole file; otherwise the record is left as it was and the state says what is
+/// at the path (Absent or Unusable, with the reason).
 platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                                shared::CarConfig& record);
+                                shared::CarConfig& record, std::vector<std::uint8_t>* tail = nullptr);
 /// As above into a car file's record and state.
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car);
 
@@ -36,7 +40,7 @@ bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, Car
 /// reason.
 std::string carFileFault(const std::string& lead, const platform::FileState& state);
 
-/// Replaces the car file the record was read from with the record's 16,384 bytes, only over
+/// Replaces the car file the record was read from with the record's 16,384 bytes and the tail, only over
 /// the version read unless the user confirmed the write (`intent`); the old file stays whole
 /// when writing fails. The state then records the version written.
 platform::Status WriteCarFile(CarFile& car, platform::WriteIntent intent);

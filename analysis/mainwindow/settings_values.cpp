@@ -24,12 +24,20 @@ SectionReader::SectionReader(const platform::SettingsStore& store, std::string_v
 SectionValues::SectionValues(platform::SettingsStore& store, std::string_view section)
     : SectionReader(store, section), m_store(store) {}
 
-std::int16_t SectionReader::getBool(std::string_view name, std::int16_t def) const {
+std::optional<std::string> SectionReader::stored(std::string_view name,
+                                                 const std::string& defaultText) const {
     auto v = m_reader.find(m_section, name);
+    if (!v) m_reader.gaveDefault(m_section, name, defaultText);
+    return v;
+}
+
+std::int16_t SectionReader::getBool(std::string_view name, std::int16_t def) const {
+    const std::string defaultText(platform::boolSettingText(def != 0));
+    auto v = stored(name, defaultText);
     if (!v) return def;
     auto b = platform::parseBoolSetting(*v);
     if (!b) {
-        m_reader.tookInPlace(m_section, name, std::string(platform::boolSettingText(def != 0)));
+        m_reader.tookInPlace(m_section, name, defaultText);
         return def;
     }
     return *b ? -1 : 0;
@@ -37,12 +45,13 @@ std::int16_t SectionReader::getBool(std::string_view name, std::int16_t def) con
 
 std::int32_t SectionReader::getInt(std::string_view name, std::int32_t def, std::int32_t minimum,
                                    std::int32_t maximum) const {
-    auto v = m_reader.find(m_section, name);
+    const std::string defaultText = std::to_string(def);
+    auto v = stored(name, defaultText);
     if (!v) return def;
     auto n = platform::parseNumberSetting(*v);
     const double r = n ? platform::roundHalfEven(*n) : 0.0;
     if (!n || r < minimum || r > maximum) {
-        m_reader.tookInPlace(m_section, name, std::to_string(def));
+        m_reader.tookInPlace(m_section, name, defaultText);
         return def;
     }
     return static_cast<std::int32_t>(r);
@@ -54,12 +63,13 @@ std::int16_t SectionReader::getInt16(std::string_view name, std::int16_t def, st
 }
 
 float SectionReader::getFloat(std::string_view name, float def, float minimum, float maximum) const {
-    auto v = m_reader.find(m_section, name);
+    const std::string defaultText = platform::cstr(def);
+    auto v = stored(name, defaultText);
     if (!v) return def;
     auto n = platform::parseNumberSetting(*v);
     const auto f = n ? static_cast<float>(*n) : 0.0f;
     if (!n || !(f >= minimum && f <= maximum)) {
-        m_reader.tookInPlace(m_section, name, platform::cstr(def));
+        m_reader.tookInPlace(m_section, name, defaultText);
         return def;
     }
     return f;

@@ -46,6 +46,10 @@ public:
     const std::string& section() const { return m_section; }
 
 private:
+    // The stored text of `name`, or none, the read then giving the default whose saved text is
+    // `defaultText` (SettingsStore::gaveDefault).
+    std::optional<std::string> stored(std::string_view name, const std::string& defaultText) const;
+
     const platform::SettingsStore& m_reader;
     std::string m_section;
 };

@@ -4,6 +4,7 @@
 #include "logpull/tests/engine_fixture.h"
 #include "shared/car_files.h"
 #include "platform/core/byte_io.h"
+#include "platform/core/file_util.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 
@@ -219,6 +220,27 @@ TEST_F(SendConfigurationTest, SendConfigCommandReadsTheRegisteredCarFile) {
     EXPECT_EQ(prompts.messages,
               std::vector<std::string>{"Could not read calibration file\nThere is no car file " +
                                        shared::carFilePath(dir / "Setup", 1).string() + "."});
+}
+
+// Bytes the file holds after the car's record are read with it and kept by the write that
+// zeroes the car's channels, which goes over the version read.
+TEST_F(SendConfigurationTest, ACarFileWrittenBackKeepsTheBytesAfterItsRecord) {
+    registerSerial(3, 1234);
+    shared::CarConfig car{};
+    setTable(car, {{0, 2}});
+    writeCarFile(3, car);
+    const std::filesystem::path path = shared::carFilePath(dir / "Setup", 3);
+    const std::vector<std::uint8_t> tail(100, 0x5A);
+    std::ofstream(path, std::ios::binary | std::ios::app)
+        .write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+    CarFile app;
+    ASSERT_TRUE(ReadCarFile(*store, 1234, app));
+    app.record.AnalogCalibrations[0].ZeroOffset = 1.5f;
+    const platform::Status written = WriteCarFile(app, platform::WriteIntent::Own);
+    ASSERT_TRUE(written) << written.message();
+    auto expected = app.record.toBytes();
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(*platform::readFile(path.string()), expected);
 }
 
 bool sentAConfiguration(const loggersim::Logger& logger) {

@@ -600,7 +600,7 @@ std::optional<std::string> SettingsStore::find(std::string_view section, std::st
         // Unread: counted as absent until a read gets through, which then says what was there.
         const std::string seenKey = valueKey(sectionKey, key);
         if (m_seen.try_emplace(seenKey, std::nullopt).second) m_unread.insert(seenKey);
-        if (m_startedOnDefaults) m_defaulted.insert(seenKey);
+        if (m_startedOnDefaults) m_defaulted.try_emplace(seenKey);
         return std::nullopt;
     }
     call.succeeded();
@@ -617,12 +617,12 @@ void SettingsStore::rememberRead(const std::string& key, const std::optional<std
     }
 }
 
-void SettingsStore::noteDefaultGiven(std::string_view section, std::string_view name,
-                                     const std::string& def) const {
+void SettingsStore::gaveDefault(std::string_view section, std::string_view name, std::string def) const {
     std::lock_guard lock(m_callMutex);
     if (!m_startedOnDefaults) return;
     const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
-    if (m_defaulted.count(key) > 0) m_defaultGiven.try_emplace(key, def);
+    if (auto read = m_defaulted.find(key); read != m_defaulted.end() && !read->second)
+        read->second = std::move(def);
 }
 
 void SettingsStore::tookInPlace(std::string_view section, std::string_view name, std::string standIn) const {
@@ -633,13 +633,13 @@ void SettingsStore::tookInPlace(std::string_view section, std::string_view name,
 std::string SettingsStore::getString(std::string_view section, std::string_view name,
                                      std::string_view def) const {
     auto v = find(section, name);
-    if (!v) noteDefaultGiven(section, name, std::string(def));
+    if (!v) gaveDefault(section, name, std::string(def));
     return v ? *v : std::string(def);
 }
 
 std::int32_t SettingsStore::getInt(std::string_view section, std::string_view name, std::int32_t def) const {
     auto v = find(section, name);
-    if (!v) noteDefaultGiven(section, name, std::to_string(def));
+    if (!v) gaveDefault(section, name, std::to_string(def));
     if (!v) return def;
     if (auto n = scanInt(*v)) return *n;
     tookInPlace(section, name, std::to_string(def));
@@ -667,7 +667,7 @@ std::optional<bool> parseBoolSetting(std::string_view text) {
 
 bool SettingsStore::getBool(std::string_view section, std::string_view name, bool def) const {
     auto v = find(section, name);
-    if (!v) noteDefaultGiven(section, name, std::string(boolSettingText(def)));
+    if (!v) gaveDefault(section, name, std::string(boolSettingText(def)));
     if (!v) return def;
     if (auto b = parseBoolSetting(*v)) return *b;
     tookInPlace(section, name, std::string(boolSettingText(def)));
@@ -683,11 +683,9 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     if (isUserSet()) {
         // What the user set in a run that started on the defaults: a value still at the
         // default it was read as is none the user set, and what is stored stands.
-        if (auto given = m_defaultGiven.find(key); given != m_defaultGiven.end() &&
-                                                   m_defaulted.count(key) > 0 &&
-                                                   sameValue(given->second, written)) {
+        if (auto read = m_defaulted.find(key);
+            read != m_defaulted.end() && read->second && sameValue(*read->second, written))
             return {};
-        }
     }
     if (auto refused = refusalInThisRun(foldCase(sec), &key)) return *refused;
     const char* sql =
@@ -841,8 +839,8 @@ std::optional<Status> SettingsStore::refusalInThisRun(const std::string& section
         if (within(sectionKey, read) || (!key && within(read, sectionKey))) defaulted = true;
     }
     if (!key) {
-        for (const std::string& value : m_defaulted) {
-            const std::string valueSection = value.substr(0, value.find('\0'));
+        for (const auto& read : m_defaulted) {
+            const std::string valueSection = read.first.substr(0, read.first.find('\0'));
             if (within(valueSection, sectionKey)) defaulted = true;
         }
     }

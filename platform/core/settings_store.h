@@ -127,6 +127,13 @@ public:
     /// the user sets replaces it.
     void tookInPlace(std::string_view section, std::string_view name, std::string standIn) const;
 
+    /// Says that the read of the value found none and the program took `def` (the text it saves
+    /// for what it uses) instead: in a run that started on the defaults, a save of what the user
+    /// set (Deliberate::Kind::UserSet) that is still `def` leaves what is stored as it is.
+    /// getString, getInt and getBool say it themselves; a reader that scans find() on its own
+    /// says it for the default it gives.
+    void gaveDefault(std::string_view section, std::string_view name, std::string def) const;
+
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as
     /// stored, so that a change another program made meanwhile stands; a value that the
@@ -225,19 +232,16 @@ private:
     // Held by another program when it opened, so the program started on the defaults: a write
     // or delete of what a read gave as a default is refused for the rest of the run.
     bool m_startedOnDefaults = false;
-    // In such a run, the value keys, and the section keys of whole sections, whose read gave a
-    // default.
-    mutable std::unordered_set<std::string> m_defaulted;
+    // In such a run, the value keys whose read gave a default, each with the default the get
+    // gave where it named one (gaveDefault), and the section keys of whole sections read so.
+    mutable std::unordered_map<std::string, std::optional<std::string>> m_defaulted;
     mutable std::unordered_set<std::string> m_defaultedSections;
-    // The default a get gave for each of m_defaulted, where the get named one.
-    mutable std::unordered_map<std::string, std::string> m_defaultGiven;
-    void noteDefaultGiven(std::string_view section, std::string_view name, const std::string& def) const;
     std::thread::id m_deliberateThread;
     Deliberate::Kind m_deliberateKind = Deliberate::Kind::Notice;
     bool isDeliberate() const { return m_deliberateThread == std::this_thread::get_id(); }
     bool isUserSet() const { return isDeliberate() && m_deliberateKind == Deliberate::Kind::UserSet; }
-    // The refusal of a write of `valueKeyOrSection` in a run that started on the defaults, or
-    // nothing when it may be written.
+    // The refusal, in a run that started on the defaults, of a write or delete of the value
+    // `key` in `sectionKey` (with no key, of the section whole), or nothing when it may be made.
     std::optional<Status> refusalInThisRun(const std::string& sectionKey, const std::string* key) const;
     // A wait of a read, or of a write, ran out, and no such call has got through since.
     mutable bool m_readsUnavailable = false;

@@ -36,13 +36,13 @@ const std::array<LogbookWatch, 8> kWatches = {{
     {129, 30.0f, [](const CarState& s) { return s.yawRate; }},
 }};
 
+}  // namespace
+
 void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_t& high) {
     const auto halves = platform::splitFileTime(platform::windowsFileTime(time));
     low = static_cast<std::int32_t>(halves.low);
     high = static_cast<std::int32_t>(halves.high);
 }
-
-}  // namespace
 
 std::vector<std::int32_t> sampleBeaconTable(const SampleRun& run) {
     std::vector<std::int32_t> table(run.beaconsMs().begin(), run.beaconsMs().end());
@@ -118,9 +118,6 @@ void blankEmptyTexts(shared::CarConfig& header) {
     blankIfEmpty(header.EngineName);
     blankIfEmpty(header.Comment1);
     blankIfEmpty(header.Comment2);
-    blankIfEmpty(header.SetupConditions.Conditions);
-    blankIfEmpty(header.SetupConditions.Wind);
-    blankIfEmpty(header.SetupCar.Lane);
 }
 
 }  // namespace sampledata

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/number_rules.h"
 #include "shared/car_config.h"
 #include "tools/sampledata/sample_lap.h"
 
 namespace sampledata {
+
+/// Stores `time` as a file time in the two halves of a header field.
+void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_t& high);
 
 /// The beacon table of the sample outing as the beacon editor leaves it: each crossing of the
 /// line that closes a lap, then the closing time the last lap is read to, 500 ms before the
@@ -26,8 +30,8 @@ void storeLogbookWatches(shared::CarConfig& car);
 /// their limits that the outing reached.
 void storeSampleLogbook(const SampleRun& run, shared::CarConfig& header);
 
-/// The text fields of the header that the sample leaves empty, blank-padded as the setup
-/// sheet and the outing information dialog store an empty text.
+/// The text fields of the header that the sample leaves empty, blank-padded as the outing
+/// information dialog stores an empty text (the setup sheet's are blank with the car's settings).
 void blankEmptyTexts(shared::CarConfig& header);
 
 }  // namespace sampledata

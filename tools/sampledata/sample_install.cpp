@@ -222,16 +222,10 @@ void sampleCarSettings(shared::CarConfig& c) {
     sampleTelemetry(c, packets);
 }
 
-void putFileTime(const platform::LocalTime& time, std::int32_t& low, std::int32_t& high) {
-    const auto halves = platform::splitFileTime(platform::windowsFileTime(time));
-    low = static_cast<std::int32_t>(halves.low);
-    high = static_cast<std::int32_t>(halves.high);
-}
-
 // What the logger adds to the header of a downloaded outing: when it was downloaded, and the
 // log book it keeps of the engine (sample_header.h).
 void sampleOutingSettings(shared::CarConfig& c) {
-    putFileTime({2026, 6, 14, 15, 42, 0, 0}, c.DownloadTime[0], c.DownloadTime[1]);
+    sampledata::putFileTime({2026, 6, 14, 15, 42, 0, 0}, c.DownloadTime[0], c.DownloadTime[1]);
 }
 
 template <class Writer>

@@ -47,6 +47,16 @@ std::vector<ReadFormCase> readForms() {
             {"no heading", ReadForm::NoHeading}};
 }
 
+std::string readFormTag(ReadForm form) {
+    switch (form) {
+    case ReadForm::NothingChanged: return "NothingChanged";
+    case ReadForm::ChangedSinceRead: return "ChangedSinceRead";
+    case ReadForm::MoreThanKept: return "MoreThanKept";
+    case ReadForm::NoHeading: return "NoHeading";
+    }
+    return "Unknown";
+}
+
 void saveMeanwhile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     const fs::path target = fs::is_symlink(path) ? fs::canonical(path) : path;
     const fs::path temporary = target.string() + ".meanwhile";

@@ -50,6 +50,9 @@ struct ReadFormCase {
 /// Every read form, for a table of cases.
 std::vector<ReadFormCase> readForms();
 
+/// The form's name as it stands in a test's name ("NothingChanged", "ChangedSinceRead", ...).
+std::string readFormTag(ReadForm form);
+
 /// Another program saving `bytes` at `path` (through a link, the file it leads to) meanwhile, the
 /// way programs save: a new file renamed over the old one, with a later modification time.
 void saveMeanwhile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

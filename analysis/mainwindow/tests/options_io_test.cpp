@@ -7,6 +7,7 @@
 #include "analysis/mainwindow/options_io.h"
 #include "analysis/mainwindow/plot_popups.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
 
 namespace analysis::mainwindow {
 namespace {
@@ -162,6 +163,46 @@ TEST_F(OptionsIoTest, StoredValuesOutsideTheirRangeTakeTheDefault) {
     readUserOptions(*store, session);
     EXPECT_EQ(session.Options.ZoomPercent, 100.0f);
     EXPECT_EQ(session.Options.PrintLegendCount, 10);
+}
+
+// A run that started while another program held the settings read every option as its default;
+// the options the user then sets are saved once the file is free, and only those: an option
+// still at the default it was read as leaves what the user stored before as it is.
+TEST(OptionsOnHeldSettings, SavingWhatTheUserSetLeavesEveryOptionReadAsItsDefault) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("settings.db");
+    {
+        auto opened = platform::SettingsStore::open(path);
+        ASSERT_TRUE(opened.ok());
+        core::AnalysisSession stored;
+        stored.Options.ZoomPercent = 75;
+        stored.Options.VerticalGrid = core::kFalse;
+        stored.Options.ColorTheme = 2;
+        stored.Options.BandData[5] = 0.85f;
+        ASSERT_TRUE(saveUserOptions(**opened, stored));
+    }
+    test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto opened = platform::SettingsStore::open(path);
+    ASSERT_TRUE(opened.ok());
+    platform::SettingsStore& store = **opened;
+    ASSERT_TRUE(store.startedOnDefaults());
+    core::AnalysisSession session;
+    readUserOptions(store, session);
+    ASSERT_EQ(session.Options.ColorTheme, 0) << "read as the default";
+    holder.release();
+
+    session.Options.ScrollPercent = 40;  // what the user set in Options
+    {
+        platform::SettingsStore::Deliberate userSet(store,
+                                                    platform::SettingsStore::Deliberate::Kind::UserSet);
+        ASSERT_TRUE(saveUserOptions(store, session));
+    }
+    EXPECT_EQ(store.getString("Analysis\\UserOptions", "ScrollPercent"), "40");
+    EXPECT_EQ(store.getString("Analysis\\UserOptions", "ZoomPercent"), "75");
+    EXPECT_EQ(store.getString("Analysis\\UserOptions", "VerticalGrid"), "False");
+    EXPECT_EQ(store.getString("Analysis\\UserOptions", "ColorTheme"), "2");
+    EXPECT_EQ(store.getString("Analysis\\TrackReport", "BandData6"), "0.85");
 }
 
 }  // namespace

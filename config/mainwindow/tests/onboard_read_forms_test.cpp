@@ -44,9 +44,8 @@ struct Row {
 std::string nameOf(const ::testing::TestParamInfo<Row>& info) {
     const Row& r = info.param;
     const char* files[] = {"OnboardMath", "CarConstants", "GlobalConstants"};
-    const char* forms[] = {"NothingChanged", "ChangedSinceRead", "MoreThanKept", "NoHeading"};
     const char* steps[] = {"OK", "Save", "Close"};
-    return std::string(files[static_cast<int>(r.file)]) + "_" + forms[static_cast<int>(r.form)] + "_" +
+    return std::string(files[static_cast<int>(r.file)]) + "_" + test_support::readFormTag(r.form) + "_" +
            steps[static_cast<int>(r.step)] + (r.edit ? "_Edit" : "_NoEdit");
 }
 

@@ -267,10 +267,11 @@ bool frmMDIForm::MDIForm_Load() {
 
     // A run on settings another program held at start read its folders as defaults: the setup
     // folder it would make is not the user's, so it makes none.
-    if (m_settings->startedOnDefaults()) {
-    } else if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
-        msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
-        if (m_closing) return false;
+    if (!m_settings->startedOnDefaults()) {
+        if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
+            msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+            if (m_closing) return false;
+        }
     }
     if (!readDescriptors() || m_closing) return false;
 

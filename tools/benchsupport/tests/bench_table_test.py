@@ -21,14 +21,15 @@ from pathlib import Path
 SCRIPT = None
 
 # A stand-in benchmark program (a shell script, quick to start): its benchmarks and their path
-# times are the lines "NAME MICROSECONDS" of PLAN beside it, the time of its run FAKE_RUN_DATE.
+# times are the lines "NAME MICROSECONDS" of the file PROGRAM.times beside it, the time of its
+# run FAKE_RUN_DATE.
 PROGRAM = r"""#!/bin/sh
-plan="$0.plan"
+times="$0.times"
 out=""
 filter=""
 for a in "$@"; do
     case "$a" in
-        --benchmark_list_tests=true) cut -d' ' -f1 "$plan"; exit 0 ;;
+        --benchmark_list_tests=true) cut -d' ' -f1 "$times"; exit 0 ;;
         --benchmark_out=*) out="${a#--benchmark_out=}" ;;
         --benchmark_filter=*) filter="${a#--benchmark_filter=}" ;;
     esac
@@ -43,11 +44,11 @@ done
             "$sep" "$name" "$name" "$name"
         printf ' "path_us": %s, "plain_us": 10.0, "path_per_plain": 2.0, "load_1min": 0.5}' "$us"
         sep=", "
-    done < "$plan"
+    done < "$times"
     printf ']}\n'
 } > "$out"
 # As Google Benchmark does, a filter that matches nothing leaves the output empty.
-if [ -n "$filter" ] && ! cut -d' ' -f1 "$plan" | grep -Eq -- "$filter"; then : > "$out"; fi
+if [ -n "$filter" ] && ! cut -d' ' -f1 "$times" | grep -Eq -- "$filter"; then : > "$out"; fi
 """
 
 def table_script():
@@ -88,12 +89,12 @@ class BenchTable(unittest.TestCase):
     def tearDown(self):
         self.scratch.cleanup()
 
-    def programs(self, plans):
-        for name, plan in plans.items():
+    def programs(self, timings):
+        for name, times in timings.items():
             program = self.build / "bin" / name
             program.write_text(PROGRAM)
             program.chmod(0o755)
-            Path(str(program) + ".plan").write_text("".join(f"{name} {us}\n" for name, us in plan.items()))
+            Path(str(program) + ".times").write_text("".join(f"{name} {us}\n" for name, us in times.items()))
 
     def script(self, *args, date=FIRST, results="results"):
         env = dict(os.environ, FAKE_RUN_DATE=date)
@@ -161,11 +162,11 @@ class BenchTable(unittest.TestCase):
             "rows without their run": (None, lambda text: without_column(text, 7),
                                        "do not say their run, for: analysis_core_bench BM_Open/0"),
         }
-        for what, (plan, rewrite, named) in cases.items():
+        for what, (times, rewrite, named) in cases.items():
             with self.subTest(what):
                 self.out.write_bytes(table)
-                self.programs({"analysis_core_bench": plan or {"BM_Open/0": 20.0, "BM_Open/1": 30.0,
-                                                               "BM_Filter": 40.0}})
+                self.programs({"analysis_core_bench": times or {"BM_Open/0": 20.0, "BM_Open/1": 30.0,
+                                                                "BM_Filter": 40.0}})
                 if rewrite:
                     self.out.write_text(rewrite(table.decode()))
                 before = self.out.read_bytes()
