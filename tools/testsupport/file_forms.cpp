@@ -57,6 +57,12 @@ std::string readFormTag(ReadForm form) {
     return "Unknown";
 }
 
+std::string readFormRowName(const char* file, ReadForm form, EditorStep step, bool edit) {
+    const char* steps[] = {"OK", "Save", "Close"};
+    return std::string(file) + "_" + readFormTag(form) + "_" + steps[static_cast<int>(step)] +
+           (edit ? "_Edit" : "_NoEdit");
+}
+
 void saveMeanwhile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     const fs::path target = fs::is_symlink(path) ? fs::canonical(path) : path;
     const fs::path temporary = target.string() + ".meanwhile";

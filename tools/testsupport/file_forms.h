@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,37 @@ std::vector<ReadFormCase> readForms();
 
 /// The form's name as it stands in a test's name ("NothingChanged", "ChangedSinceRead", ...).
 std::string readFormTag(ReadForm form);
+
+/// How the user leaves an editor over a file it read.
+enum class EditorStep { OK, Save, Close };
+
+/// One row of an editor table over the read forms: which of the editor's files, the form it is
+/// found in, the step that leaves the editor, and whether the user edited something first.
+template <class File>
+struct ReadFormRow {
+    File file;
+    ReadForm form;
+    EditorStep step;
+    bool edit;
+};
+
+/// "<file>_<form>_<step>_Edit" (or "_NoEdit"), the row's test name.
+std::string readFormRowName(const char* file, ReadForm form, EditorStep step, bool edit);
+
+/// Every row over `files`, each form, each step and with and without an edit; the file
+/// `withoutOk` (whose editor has no OK button: Save Changes is its OK) has no OK rows.
+template <class File>
+std::vector<ReadFormRow<File>> readFormRows(std::initializer_list<File> files, File withoutOk) {
+    std::vector<ReadFormRow<File>> all;
+    for (File file : files)
+        for (const auto& form : readForms())
+            for (EditorStep step : {EditorStep::OK, EditorStep::Save, EditorStep::Close})
+                for (bool edit : {false, true}) {
+                    if (file == withoutOk && step == EditorStep::OK) continue;
+                    all.push_back({file, form.form, step, edit});
+                }
+    return all;
+}
 
 /// Another program saving `bytes` at `path` (through a link, the file it leads to) meanwhile, the
 /// way programs save: a new file renamed over the old one, with a later modification time.

@@ -32,34 +32,19 @@ namespace fs = std::filesystem;
 using test_support::ReadForm;
 
 enum class File { OnboardMath, CarConstants, GlobalConstants };
-enum class Step { OK, Save, Close };
-
-struct Row {
-    File file;
-    ReadForm form;
-    Step step;
-    bool edit;
-};
+using Step = test_support::EditorStep;
+using Row = test_support::ReadFormRow<File>;
 
 std::string nameOf(const ::testing::TestParamInfo<Row>& info) {
-    const Row& r = info.param;
     const char* files[] = {"OnboardMath", "CarConstants", "GlobalConstants"};
-    const char* steps[] = {"OK", "Save", "Close"};
-    return std::string(files[static_cast<int>(r.file)]) + "_" + test_support::readFormTag(r.form) + "_" +
-           steps[static_cast<int>(r.step)] + (r.edit ? "_Edit" : "_NoEdit");
+    const Row& r = info.param;
+    return test_support::readFormRowName(files[static_cast<int>(r.file)], r.form, r.step, r.edit);
 }
 
+// The math window has no OK button: Save Changes is its OK.
 std::vector<Row> rows() {
-    std::vector<Row> all;
-    for (File file : {File::OnboardMath, File::CarConstants, File::GlobalConstants})
-        for (const auto& form : test_support::readForms())
-            for (Step step : {Step::OK, Step::Save, Step::Close})
-                for (bool edit : {false, true}) {
-                    // The math window has no OK button: Save Changes is its OK.
-                    if (file == File::OnboardMath && step == Step::OK) continue;
-                    all.push_back({file, form.form, step, edit});
-                }
-    return all;
+    return test_support::readFormRows({File::OnboardMath, File::CarConstants, File::GlobalConstants},
+                                      File::OnboardMath);
 }
 
 // The text of a file in the form: `heading`, then `lines`, with what the form adds.

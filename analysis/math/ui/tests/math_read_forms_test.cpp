@@ -34,34 +34,19 @@ namespace fs = std::filesystem;
 using test_support::ReadForm;
 
 enum class File { MathDefinitions, GlobalConstants, OutingConstants };
-enum class Step { OK, Save, Close };
-
-struct Row {
-    File file;
-    ReadForm form;
-    Step step;
-    bool edit;
-};
+using Step = test_support::EditorStep;
+using Row = test_support::ReadFormRow<File>;
 
 std::string nameOf(const ::testing::TestParamInfo<Row>& info) {
-    const Row& r = info.param;
     const char* files[] = {"MathDefinitions", "GlobalConstants", "OutingConstants"};
-    const char* steps[] = {"OK", "Save", "Close"};
-    return std::string(files[static_cast<int>(r.file)]) + "_" + test_support::readFormTag(r.form) + "_" +
-           steps[static_cast<int>(r.step)] + (r.edit ? "_Edit" : "_NoEdit");
+    const Row& r = info.param;
+    return test_support::readFormRowName(files[static_cast<int>(r.file)], r.form, r.step, r.edit);
 }
 
+// The math editor has no OK button: Save Changes is its OK.
 std::vector<Row> rows() {
-    std::vector<Row> all;
-    for (File file : {File::MathDefinitions, File::GlobalConstants, File::OutingConstants})
-        for (const auto& form : test_support::readForms())
-            for (Step step : {Step::OK, Step::Save, Step::Close})
-                for (bool edit : {false, true}) {
-                    // The math editor has no OK button: Save Changes is its OK.
-                    if (file == File::MathDefinitions && step == Step::OK) continue;
-                    all.push_back({file, form.form, step, edit});
-                }
-    return all;
+    return test_support::readFormRows({File::MathDefinitions, File::GlobalConstants, File::OutingConstants},
+                                      File::MathDefinitions);
 }
 
 class MathReadForms : public analysis::test::SampleMainWindow, public ::testing::WithParamInterface<Row> {
