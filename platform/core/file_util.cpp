@@ -250,6 +250,10 @@ FileLock::~FileLock() {
     if (m_fd) ::flock(m_fd.get(), LOCK_UN);
 }
 
+Result<FileLock> lockForWriting(const std::string& path) {
+    return FileLock::acquire(internal::folderOf(path) + "/" + std::string(kWriteLockName), kWriteLockWait);
+}
+
 int renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;

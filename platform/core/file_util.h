@@ -159,6 +159,20 @@ struct FilePiece {
 /// extends the file, zeros filling a gap. Every byte no piece covers stays as it was.
 Status updateFileAtomically(const std::string& path, std::initializer_list<FilePiece> pieces);
 
+/// The name of the lock file every writer of the suite takes in a folder before it checks and
+/// writes over a file there: hidden, one for the folder, so that whole-file replaces (which
+/// change the file's inode) and in-place record writes of every program serialise on one lock.
+inline constexpr std::string_view kWriteLockName = ".quorvane.lock";
+
+/// How long a writer waits for another program's write in the same folder to end.
+inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
+
+class FileLock;
+/// Takes the suite's write lock of the folder holding `path` (kWriteLockName there), waiting at
+/// most kWriteLockWait. A writer holds it only around the last check of the file and the write
+/// itself, never across a question to the user.
+Result<FileLock> lockForWriting(const std::string& path);
+
 /// Moves a file to a new name without ever replacing one there: 0, or the error number
 /// (EEXIST when the name is taken). File systems without an exclusive rename get a hard link
 /// and the old name removed.

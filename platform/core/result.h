@@ -18,6 +18,7 @@ enum class ErrorCode {
     Timeout,       // a device or peer did not answer in time
     Disconnected,  // a device or peer went away
     Internal,      // anything else
+    Changed,       // a file or record is no longer the version its writer read
 };
 
 struct Error {

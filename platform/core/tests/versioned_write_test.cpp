@@ -1,0 +1,106 @@
+#include "platform/core/versioned_write.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/file_util.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class VersionedWriteTest : public ::testing::Test {
+protected:
+    Bytes contents() const { return *platform::readFile(m_file); }
+    void put(const Bytes& bytes) const { ASSERT_TRUE(platform::writeFileAtomically(m_file, bytes)); }
+    ino_t inode() const {
+        struct stat info {};
+        ::stat(m_file.c_str(), &info);
+        return info.st_ino;
+    }
+    platform::RecordWrite record(std::uint64_t offset, Bytes asRead, Bytes now) const {
+        return {"record at " + std::to_string(offset), offset, std::move(asRead), std::move(now)};
+    }
+
+    test_support::ScratchDir m_scratch;
+    const std::string m_file = (m_scratch.path() / "CHANNEL.DSC").string();
+};
+
+// A whole-file replace goes only over the version read: another program's save made between the
+// read and the write is kept and the write says so; a write of the bytes already there writes
+// nothing; a file made where nothing was read is a change too; a confirmed write replaces.
+TEST_F(VersionedWriteTest, AReplaceGoesOnlyOverTheVersionRead) {
+    put(Bytes(16, 'a'));
+    const auto read = platform::FileState::read(m_file, contents());
+
+    put(Bytes(16, 'b'));  // another program, meanwhile
+    auto refused = platform::replaceFile(read, Bytes(16, 'c'));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
+    EXPECT_NE(refused.error().message.find(m_file), std::string::npos);
+    EXPECT_EQ(contents(), Bytes(16, 'b'));
+
+    auto confirmed = platform::replaceFile(read, Bytes(16, 'c'), platform::WriteIntent::Confirmed);
+    ASSERT_TRUE(confirmed);
+    EXPECT_EQ(contents(), Bytes(16, 'c'));
+
+    const ino_t before = inode();
+    auto same = platform::replaceFile(*confirmed, Bytes(16, 'c'));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(inode(), before);
+
+    const std::string other = (m_scratch.path() / "NEW.DEF").string();
+    const auto nothing = platform::FileState::absent(other);
+    ASSERT_TRUE(platform::writeFileAtomically(other, Bytes(4, 'x')));
+    auto made = platform::replaceFile(nothing, Bytes(4, 'y'));
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.code(), platform::ErrorCode::Changed);
+}
+
+// Records are versioned one by one: another writer's change to another record is kept, a change
+// to the record written refuses the whole write and writes nothing, records that would not change
+// are not written, and a file the shape check refuses is never written.
+TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
+    for (const auto mode : {platform::RecordWriteMode::Replace, platform::RecordWriteMode::InPlace}) {
+        SCOPED_TRACE(mode == platform::RecordWriteMode::Replace ? "replace" : "in place");
+        put(Bytes{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3});
+        put(Bytes{1, 1, 1, 1, 9, 9, 9, 9, 3, 3, 3, 3});  // record 1 changed by another program
+        const std::vector<platform::RecordWrite> mine = {record(8, {3, 3, 3, 3}, {7, 7, 7, 7})};
+        ASSERT_TRUE(platform::writeRecords(m_file, mine, mode));
+        EXPECT_EQ(contents(), (Bytes{1, 1, 1, 1, 9, 9, 9, 9, 7, 7, 7, 7}));
+
+        const std::vector<platform::RecordWrite> stale = {record(0, {1, 1, 1, 1}, {5, 5, 5, 5}),
+                                                          record(4, {2, 2, 2, 2}, {6, 6, 6, 6})};
+        auto refused = platform::writeRecords(m_file, stale, mode);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
+        EXPECT_NE(refused.error().message.find("record at 4"), std::string::npos);
+        EXPECT_EQ(contents(), (Bytes{1, 1, 1, 1, 9, 9, 9, 9, 7, 7, 7, 7}));
+
+        ASSERT_TRUE(platform::writeRecords(m_file, stale, mode, platform::WriteIntent::Confirmed));
+        EXPECT_EQ(contents(), (Bytes{5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7}));
+
+        const ino_t before = inode();
+        const std::vector<platform::RecordWrite> unchanged = {record(0, {5, 5, 5, 5}, {5, 5, 5, 5})};
+        ASSERT_TRUE(platform::writeRecords(m_file, unchanged, mode));
+        EXPECT_EQ(inode(), before);
+
+        platform::ShapeCheck shape{2, [](std::span<const std::uint8_t> head, std::uint64_t) {
+                                       return head[0] == 'Z' ? std::nullopt
+                                                             : std::optional<std::string>("it has a foreign heading");
+                                   }};
+        auto foreign = platform::writeRecords(m_file, mine, mode, platform::WriteIntent::Confirmed, shape);
+        ASSERT_FALSE(foreign);
+        EXPECT_EQ(foreign.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(foreign.error().message.find("foreign heading"), std::string::npos);
+    }
+}
+
+}  // namespace
