@@ -34,7 +34,8 @@ bool holds(std::span<const std::uint8_t> slice, std::uint64_t size, const Record
 
 }  // namespace
 
-Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes, WriteIntent intent) {
+Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes,
+                              WriteIntent intent) {
     auto lock = lockForWriting(read.path);
     if (!lock) return lock.error();
     if (intent == WriteIntent::Own) {
@@ -60,7 +61,8 @@ Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_
 namespace {
 
 // The file's bytes that a record's comparisons need: the record's span as read and as written.
-Result<std::vector<std::uint8_t>> sliceFor(const InPlaceFile& file, std::uint64_t size, const RecordWrite& record) {
+Result<std::vector<std::uint8_t>> sliceFor(const InPlaceFile& file, std::uint64_t size,
+                                           const RecordWrite& record) {
     const std::size_t length = std::max(record.asRead.size(), record.replacement.size());
     if (record.offset >= size) return std::vector<std::uint8_t>{};
     return file.read(record.offset, length, ShortRead::Keep);
@@ -72,8 +74,8 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
                     WriteIntent intent, const ShapeCheck& shape) {
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
-    auto file = InPlaceFile::open(path, mode == RecordWriteMode::InPlace ? InPlaceFile::Access::ReadWrite
-                                                                          : InPlaceFile::Access::Read);
+    auto file = InPlaceFile::open(
+        path, mode == RecordWriteMode::InPlace ? InPlaceFile::Access::ReadWrite : InPlaceFile::Access::Read);
     if (!file) return file.error();
     auto size = file->size();
     if (!size) return size.error();

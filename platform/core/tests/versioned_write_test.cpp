@@ -92,10 +92,10 @@ TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
         ASSERT_TRUE(platform::writeRecords(m_file, unchanged, mode));
         EXPECT_EQ(inode(), before);
 
-        platform::ShapeCheck shape{2, [](std::span<const std::uint8_t> head, std::uint64_t) {
-                                       return head[0] == 'Z' ? std::nullopt
-                                                             : std::optional<std::string>("it has a foreign heading");
-                                   }};
+        platform::ShapeCheck shape{
+            2, [](std::span<const std::uint8_t> head, std::uint64_t) {
+                return head[0] == 'Z' ? std::nullopt : std::optional<std::string>("it has a foreign heading");
+            }};
         auto foreign = platform::writeRecords(m_file, mine, mode, platform::WriteIntent::Confirmed, shape);
         ASSERT_FALSE(foreign);
         EXPECT_EQ(foreign.code(), platform::ErrorCode::Refused);
