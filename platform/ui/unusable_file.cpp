@@ -57,4 +57,12 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
     return WriteIntent::Confirmed;
 }
 
+std::optional<WriteIntent> askToReplace(const Error& changed, const QString& replacement,
+                                        const QString& title) {
+    const QString text = qs(changed.message) + QStringLiteral("\n\nReplace it with %1?").arg(replacement);
+    const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
+    if (answer != Answer::Yes) return std::nullopt;
+    return WriteIntent::Confirmed;
+}
+
 }  // namespace platform::ui

@@ -4,6 +4,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 
 namespace shared::math {
 
@@ -86,16 +87,16 @@ platform::Status WriteTextLines(const std::string& path, const std::vector<std::
 
 platform::Status WriteDefinitionLines(platform::FileState& state, const std::vector<std::string>& lines,
                                       platform::WriteIntent intent) {
-    if (auto allowed = platform::mayWriteOver(state, intent); !allowed) return allowed;
     std::string text;
     for (const auto& line : lines) {
         text += platform::fromUtf8(line);
         text += "\r\n";
     }
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    auto st = platform::writeFileAtomically(state.path, bytes);
-    if (st) state.wrote(bytes);
-    return st;
+    auto written = platform::replaceFile(state, bytes, intent);
+    if (!written) return written.error();
+    state = std::move(*written);
+    return platform::Status::success();
 }
 
 std::vector<std::string_view> TextLines(std::string_view text) {

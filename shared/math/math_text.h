@@ -33,8 +33,9 @@ std::string UnusableFileMessage(std::string_view partText, const platform::FileS
 
 /// Writes the lines, each ended by CR LF, in Windows-1252, through a temporary file.
 platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
-/// Writes the lines as WriteTextLines over the file `state` was read from, only when
-/// platform::mayWriteOver allows it to `intent`; once written, `state` is the version written.
+/// Writes the lines as WriteTextLines over the file `state` was read from, only over the
+/// version read (platform::replaceFile, which checks it at the moment of writing; a file
+/// changed meanwhile is ErrorCode::Changed); once written, `state` is the version written.
 platform::Status WriteDefinitionLines(platform::FileState& state, const std::vector<std::string>& lines,
                                       platform::WriteIntent intent);
 /// The physical lines of a text: a line ends at CR LF, CR or LF; a text ending with a line
