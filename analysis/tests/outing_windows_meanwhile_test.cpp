@@ -38,7 +38,7 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 
-namespace {
+namespace outing_windows_meanwhile {
 
 namespace fs = std::filesystem;
 
@@ -261,4 +261,4 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
     }
 }
 
-}  // namespace
+}  // namespace outing_windows_meanwhile

@@ -241,7 +241,9 @@ TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
         ASSERT_EQ(messages.requests().size(), seen + 1);
         const QString said = messages.requests()[seen].text;
         EXPECT_TRUE(said.startsWith("Error saving outing constants")) << said.toStdString();
-        if (!fullDisk) EXPECT_TRUE(said.contains("not the outing's data file")) << said.toStdString();
+        if (!fullDisk) {
+            EXPECT_TRUE(said.contains("not the outing's data file")) << said.toStdString();
+        }
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(form->Saved());
         EXPECT_EQ(*platform::readFile(outing.DataFilePath), expected);
