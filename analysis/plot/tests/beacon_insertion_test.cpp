@@ -183,7 +183,7 @@ TEST_F(BeaconInsertionTest, ChangesAnotherProgramMadeToTheFileMeanwhileAreKeptOr
     InsertBeaconAtCursor(context, true, calls);
     ASSERT_EQ(replaceQuestions.size(), 2u);
     const shared::CarConfig h = header();
-    EXPECT_EQ(h.BeaconCount, 3);
+    EXPECT_EQ(h.BeaconCount, 4);
     EXPECT_EQ(h.BeaconTimes[1], 25000);
     EXPECT_EQ(platform::fetchText(h.DriverName), "Their driver") << "Yes wrote over another field";
     EXPECT_EQ(starts(o), (std::vector<std::int32_t>{0, 20000, 25000, 40000, 59500}));
@@ -194,7 +194,7 @@ TEST_F(BeaconInsertionTest, ChangesAnotherProgramMadeToTheFileMeanwhileAreKeptOr
     o.CurrentLap = 0;
     InsertBeaconAtCursor(context, true, calls);
     EXPECT_EQ(replaceQuestions.size(), 2u);
-    EXPECT_EQ(header().BeaconCount, 4);
+    EXPECT_EQ(header().BeaconCount, 5);
     EXPECT_EQ(platform::fetchText(header().DriverName), "Their driver");
 }
 
