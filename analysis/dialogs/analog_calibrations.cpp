@@ -105,9 +105,8 @@ platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_
     }
     for (std::int16_t id : changed) {
         auto& stored = header->AnalogCalibrations[static_cast<std::size_t>(id)];
-        const auto reserved = stored.Reserved;
         stored = edited[static_cast<std::size_t>(id)];
-        stored.Reserved = reserved;
+        stored.Reserved = {};
     }
     auto written = writeOutingHeader(*outing, *header, intent);
     if (!written && written.code() == platform::ErrorCode::Changed) return written;
