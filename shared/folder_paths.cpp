@@ -85,6 +85,9 @@ platform::Status LoadDirectorySettings(const platform::SettingsStore& store, Fol
     for (const auto& s : kSettings) {
         auto stored = store.find(kPathsSection, s.name);
         paths.*s.member = platform::mapWindowsPath(stored ? *stored : s.windowsDefault);
+        // A folder stored as a Windows path is used as it maps here and stays stored as it was,
+        // unless the user sets another.
+        if (stored && *stored != paths.*s.member) store.tookInPlace(kPathsSection, s.name, paths.*s.member);
     }
     platform::Status result;
     for (const auto& folder : DefaultFolders()) {
