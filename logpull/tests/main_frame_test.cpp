@@ -15,6 +15,8 @@
 
 #include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
+#include "platform/ui/settings_problems.h"
+#include "tools/testsupport/settings_holder.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
@@ -484,6 +486,48 @@ TEST_F(MainFrameTest, TheSettingEntriesShowTheirSettingAndAClickTurnsItOver) {
         EXPECT_FALSE(entry->isChecked());
         EXPECT_EQ(app->settings().getInt(s::kSettings, c.setting, 1), 0);
     }
+}
+
+// In a run that started while another program held the settings, a click on a setting entry was
+// neither saved nor said. While the settings are held it is said at once; once they are free it
+// is saved, also when it turns the setting to the default read at the start over what is stored.
+TEST_F(MainFrameTest, ASettingEntryClickedInARunOnHeldSettingsIsSavedOrSaid) {
+    ASSERT_TRUE(app->settings().saveInt(s::kSettings, s::kAutoDownload, 1));
+    frame.reset();
+    app.reset();
+    const std::string path = (dir / "settings.db").string();
+    test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto store = platform::SettingsStore::open(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store.value()->startedOnDefaults());
+    platform::ui::showSettingsProblems(**store, QStringLiteral("Logpull"));
+    app = std::make_unique<CLogpullApp>(
+        std::move(store.value()),
+        std::make_unique<CUsbDevice>(std::make_unique<loggersim::InProcessLink>(logger)));
+    frame = std::make_unique<CMainFrame>(*app);
+    QCoreApplication::processEvents();
+    const std::size_t before = messages.requests().size();
+    menuAction(*frame, "&Auto Download")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(
+        messages.requests().back().text.toStdString(),
+        "The settings file " + path + " is held by another program: what was set now could not be saved.");
+
+    holder.release();
+    const auto stored = [&path](const char* name) {
+        auto reader = platform::SettingsStore::open(path);
+        return reader ? reader.value()->getString(s::kSettings, name, "absent") : "unreadable";
+    };
+    // Auto Download shows on after the click above; the next turns it off over the stored on.
+    for (const char* caption : {"&Preserve QMT data", "&Auto Download"}) {
+        SCOPED_TRACE(caption);
+        menuAction(*frame, caption)->trigger();
+    }
+    EXPECT_EQ(stored(s::kPreserveQmt), "1");
+    EXPECT_EQ(stored(s::kAutoDownload), "0");
+    EXPECT_EQ(messages.requests().size(), before + 1);
 }
 
 TEST_F(MainFrameTest, AboutShowsTheVersionAndTheLegalWarning) {

@@ -69,6 +69,11 @@ namespace {
 
 bool toggleSetting(platform::SettingsStore& store, const char* name, bool& flag) {
     flag = !flag;
+    // The user's own pick: saved also in a run that started on defaults, or said at once. Read
+    // afresh first, so that what is stored now is what the pick replaces, not a default read
+    // while another program held the settings.
+    (void)store.find(s::kSettings, name);
+    platform::SettingsStore::Deliberate userSet(store, platform::SettingsStore::Deliberate::Kind::UserSet);
     (void)store.saveInt(s::kSettings, name, flag ? 1 : 0);
     return flag;
 }

@@ -59,6 +59,7 @@
 #include "platform/core/install_paths.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/settings_problems.h"
 #include "platform/ui/url_opener.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
@@ -67,6 +68,8 @@
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
+#include "shared/car_tree_settings.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
@@ -482,6 +485,36 @@ TEST_F(MainWindow, ASetupFolderThatCannotBeReachedIsSaidOnceAndNothingIsMade) {
     EXPECT_EQ(window.carTree(), nullptr);
     EXPECT_TRUE(std::filesystem::is_symlink(setup));
     EXPECT_EQ(test_support::snapshotDifference(before, files()), "");
+}
+
+// In a run that started while another program held the settings, the car the user picked was
+// neither saved nor said: the radio server went on serving the old car and the next start opened
+// it. While the settings are held the pick is said at once; once they are free it is saved, also
+// when it is the car read as the default at the start.
+TEST_F(MainWindow, TheCarPickedInARunOnHeldSettingsIsSavedOrSaid) {
+    setting("Config\\LCUs\\CurrentCar", "CurrentCar", "3");
+    const std::string path = dir.file("settings.db");
+    store.reset();
+    test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto opened = platform::SettingsStore::open(path);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE((*opened)->startedOnDefaults());
+    EXPECT_EQ(shared::loadCurrentCar(**opened), 1);  // what the run starts on
+    platform::ui::showSettingsProblems(**opened, "Config");
+    config::frmMDIForm window(std::move(*opened));
+    const std::size_t before = messages.requests().size();
+    window.setCurrentCar(2);
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(
+        messages.requests().back().text.toStdString(),
+        "The settings file " + path + " is held by another program: what was set now could not be saved.");
+    holder.release();
+    window.setCurrentCar(1);
+    auto reader = platform::SettingsStore::open(path);
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ((*reader)->getString("Config\\LCUs\\CurrentCar", "CurrentCar"), "1");
+    EXPECT_EQ(messages.requests().size(), before + 1);
 }
 
 // After a failed load the record in memory is the previous car's while the current car is the

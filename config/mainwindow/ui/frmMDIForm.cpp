@@ -333,6 +333,12 @@ std::string frmMDIForm::dscVersion() const { return m_session.Channels.dscVersio
 
 void frmMDIForm::setCurrentCar(int car) {
     m_session.CurrentCar = car;
+    // The user's pick, which the radio server follows: saved also in a run that started on
+    // defaults, or said at once. Read afresh first, so that what is stored now is what the pick
+    // replaces, not a default read while another program held the settings.
+    (void)shared::loadCurrentCar(*m_settings);
+    platform::SettingsStore::Deliberate userSet(*m_settings,
+                                                platform::SettingsStore::Deliberate::Kind::UserSet);
     (void)shared::saveCurrentCar(*m_settings, car);
 }
 
