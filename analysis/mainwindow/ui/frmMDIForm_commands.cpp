@@ -324,7 +324,8 @@ void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmOptions dialog(m_session, this);
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
-    dialog.setFloppyFolder(m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, ""));
+    const std::string floppy = m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
+    dialog.setFloppyFolder(floppy);
     if (dialog.exec() != QDialog::Accepted) return;
     if (m_settings->startedOnDefaults()) {
         // A run on held settings does not write its options back at close (they were read as
@@ -333,8 +334,11 @@ void frmMDIForm::mnuOptions_Click() {
                                                     platform::SettingsStore::Deliberate::Kind::UserSet);
         (void)saveUserOptions(*m_settings, m_session);
     }
-    if (auto st = m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
-                                         dialog.floppyFolder());
+    // The folder is written only when the user changed it here.
+    if (auto st = dialog.floppyFolder() == floppy
+                      ? platform::Status::success()
+                      : m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
+                                               dialog.floppyFolder());
         !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              "Options");
