@@ -1,6 +1,7 @@
 // The telemetry window of the configuration program on the sample install, reached through the car
-// tree, while another program saves the telemetry packet file: what the other program saved stays
-// unless the user's own list goes over the same car's table, and then only after the user said so.
+// tree: while another program saves the telemetry packet file, what the other program saved stays
+// unless the user's own list goes over the same car's table, and then only after the user said so;
+// and for a car made with Add New Car, whose list is its template's.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QDialog>
+#include <QPushButton>
+#include <QTest>
 
 #include "config/features/ui/frmMRTelem.h"
 #include "config/mainwindow/config_values.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/telemetry_packets.h"
+#include "shared/ui/frmCfgTree.h"
 #include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
@@ -57,24 +62,26 @@ protected:
         }
         // A first run of the program alone: what it writes of its own at its start and close is
         // no window's doing.
-        auto again = platform::SettingsStore::open(m_settings);
-        ASSERT_TRUE(again);
-        config::frmMDIForm main(std::move(*again));
-        ASSERT_TRUE(main.start());
-        main.close();
+        runConfig([](config::frmMDIForm&) {});
     }
     void TearDown() override { ::setenv("QUORVANE_HOME", m_previousHome.c_str(), 1); }
 
-    // Runs the program and drives its telemetry window, opened from the car tree, with `step`.
-    void throughTelemetryWindow(const std::function<void(frmMRTelem&)>& step) {
+    void runConfig(const std::function<void(config::frmMDIForm&)>& work) {
         auto store = platform::SettingsStore::open(m_settings);
         ASSERT_TRUE(store);
         config::frmMDIForm main(std::move(*store));
         ASSERT_TRUE(main.start());
+        work(main);
+        main.close();
+    }
+    // Drives the program's telemetry window, opened from the car tree, with `step`.
+    static void telemetryWindow(config::frmMDIForm& main, const std::function<void(frmMRTelem&)>& step) {
         auto watch = test_support::onNextDialog<frmMRTelem>(step);
         main.openSetupItem(shared::SetupItem::Telemetry);
         EXPECT_TRUE(watch.wait());
-        main.close();
+    }
+    void throughTelemetryWindow(const std::function<void(frmMRTelem&)>& step) {
+        runConfig([&](config::frmMDIForm& main) { telemetryWindow(main, step); });
     }
 
     Bytes packets() const { return *platform::readFile(m_packets.string()); }
@@ -213,6 +220,49 @@ TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
             return e.ChannelId == chosen;
         })) << "the car file's count covers the chosen channel";
     }
+}
+
+// Add New Car on the sample made car 2 as a copy of car 1, its radio frames and channel count with
+// it, but gave it no packet list: car 2's Telemetry Setup showed every channel off without a word,
+// and OK with nothing changed emptied car 2's radio set-up, so the radio server serving car 2 sent
+// nothing. Now car 2 takes car 1's list: its window shows car 1's channels, and OK keeps it all.
+TEST_F(TelemetryWindowOnTheSample, ANewCarShowsTheRadioListOfTheCarItWasMadeFrom) {
+    const fs::path car2 = shared::carFilePath(m_home / "Setup", 2);
+    shared::TelemetryPacketTable car1List;
+    ASSERT_TRUE(shared::ReadTelemetryPackets((m_home / "Setup").string(), 1, car1List).ok());
+    platform::ui::ScopedMessageHandler messages;
+    runConfig([&](config::frmMDIForm& main) {
+        QAction* add = main.findChild<QAction*>("mnuAddCar");
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(add->isVisible());
+        auto create = test_support::onNextDialog<QDialog>([](QDialog& dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        add->trigger();
+        ASSERT_TRUE(create.wait());
+        ASSERT_TRUE(fs::exists(car2));
+        main.carTree()->selectCarEntry(1);  // Set Current Car: car 2
+        ASSERT_EQ(main.currentCar(), 2);
+        const Bytes carBefore = *platform::readFile(car2.string());
+        const auto before = packetStamp();
+        telemetryWindow(main, [](frmMRTelem& window) {
+            EXPECT_EQ(window.windowTitle(), "Telemetry Setup (2)");
+            EXPECT_EQ(window.channelsText(), "03");
+            window.cmdOK_Click();
+        });
+        EXPECT_EQ(*platform::readFile(car2.string()), carBefore);
+        EXPECT_EQ(packetStamp(), before);
+    });
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+    shared::TelemetryPacketTable car2List;
+    auto held = shared::ReadTelemetryPackets((m_home / "Setup").string(), 2, car2List);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, shared::kTelemetryPacketElements);
+    EXPECT_EQ(car2List.Elements, car1List.Elements);
+    auto record = shared::CarConfig::fromBytes(*platform::readFile(car2.string()));
+    ASSERT_TRUE(record.ok());
+    EXPECT_EQ(record->TelemetryChannelCount, 3);
 }
 
 }  // namespace
