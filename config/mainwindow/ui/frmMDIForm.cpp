@@ -348,11 +348,6 @@ void frmMDIForm::LoadCarFile() {
 
 void frmMDIForm::SaveCarFile() { shared::ui::SaveCarFile(m_session.Cars); }
 
-void frmMDIForm::copyTelemetryPackets(int fromCar) {
-    auto st = m_session.Channels.copyTelemetryPackets(setupDirectory(), fromCar, m_session.CurrentCar);
-    if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
-}
-
 void frmMDIForm::setStatusPane(int pane, const QString& text) {
     if (pane >= 1 && pane <= static_cast<int>(m_panes.size())) {
         m_panes[static_cast<std::size_t>(pane - 1)]->setText(text);

@@ -39,7 +39,6 @@ public:
     }
     void LoadCarFile() override { shared::ui::LoadCarFile(m_cars, m_setup, m_current); }
     void SaveCarFile() override { shared::ui::SaveCarFile(m_cars); }
-    void copyTelemetryPackets(int) override {}
     void setStatusPane(int pane, const QString& text) override { panes[pane] = text; }
     void openSetupItem(shared::SetupItem item) override { opened = static_cast<int>(item); }
     void openSupportItem(shared::SupportItem) override {}
