@@ -642,11 +642,8 @@ void SettingsStore::rememberRead(const std::string& key, const std::optional<std
 
 void SettingsStore::gaveDefault(std::string_view section, std::string_view name, std::string def) const {
     std::lock_guard lock(m_callMutex);
-    const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
-    // A value found absent and written back at its default is none the program changed: it stays
-    // absent, so the default can change and another program may still write it.
-    if (auto seen = m_seen.find(key); seen != m_seen.end() && !seen->second) m_standIns.try_emplace(key, def);
     if (!m_startedOnDefaults) return;
+    const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
     if (auto read = m_defaulted.find(key); read != m_defaulted.end() && !read->second)
         read->second = std::move(def);
 }

@@ -201,7 +201,6 @@ bool frmChlData::eventFilter(QObject* watched, QEvent* event) {
 void frmChlData::done(int result) {
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::ChannelData);
     recordPlace(*this, l);
-    l.Active = core::kFalse;
     QDialog::done(result);
 }
 

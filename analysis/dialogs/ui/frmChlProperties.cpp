@@ -224,7 +224,6 @@ bool frmChlProperties::eventFilter(QObject* watched, QEvent* event) {
 void frmChlProperties::closeEvent(QCloseEvent* event) {
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::Properties);
     recordPlace(placedWindow(*this), l);
-    l.Active = core::kFalse;
     const QList<int> sizes = m_split->sizes();
     const int total = sizes.value(0) + sizes.value(1);
     // A divider the user did not move stands within a pixel of where it was put: it keeps its value.

@@ -814,7 +814,7 @@ TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
         ASSERT_TRUE(program.saveString("Paths", "PathDirectory", pathDirectory));    // unchanged
         ASSERT_TRUE(program.saveString("Paths", "DataDirectory", "/mine"));          // changed here
         ASSERT_TRUE(program.saveString("Paths", "TelemDirectory", telemDirectory));  // was absent
-        ASSERT_TRUE(program.saveString("Paths", "MapDirectory", mapDirectory));      // still the default
+        ASSERT_TRUE(program.saveString("Paths", "MapDirectory", mapDirectory));      // still absent
         ASSERT_TRUE(program.saveBool("Logpull", "New", isNew));                      // "True"
         ASSERT_TRUE(program.saveString("Analysis", "Never read", "written"));
         ASSERT_TRUE(program.saveString("Analysis", "Twice", "first"));
@@ -824,7 +824,7 @@ TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
     EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), "/other");
     EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/mine");
     EXPECT_EQ(m_store->getString("Paths", "TelemDirectory"), "/other");
-    EXPECT_FALSE(m_store->find("Paths", "MapDirectory"));  // still at its default: not written
+    EXPECT_EQ(m_store->getString("Paths", "MapDirectory"), "/default");
     EXPECT_EQ(m_store->getString("Logpull", "New"), "FALSE");
     EXPECT_EQ(m_store->getString("Analysis", "Never read"), "written");
     EXPECT_EQ(m_store->getString("Analysis", "Twice"), "other");
