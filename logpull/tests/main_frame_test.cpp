@@ -22,6 +22,7 @@
 #include "logpull/ui/dialogs.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/ui/suite_icon.h"
 #include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
@@ -107,6 +108,20 @@ TEST_F(MainFrameTest, PasswordEntryIsNotKeptForTheNextCommand) {
     EXPECT_TRUE(messages.requests().empty());
 }
 
+// The monitor and memory windows carry the suite's icon, not the toolkit's.
+TEST_F(MainFrameTest, ChildWindowsCarryTheSuitesIcon) {
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage suite = picture(platform::ui::suiteIcon());
+    ASSERT_FALSE(suite.isNull());
+    for (QMdiSubWindow* child : {static_cast<QMdiSubWindow*>(frame->openMonitor()),
+                                 static_cast<QMdiSubWindow*>(frame->openMemoryView())}) {
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(picture(child->windowIcon()), suite) << child->windowTitle().toStdString();
+    }
+}
+
 // The install folder of the program while it lives.
 class ScopedInstallFolder {
 public:
@@ -120,8 +135,9 @@ private:
 };
 
 // A save over a file that is not the version this run read (one it never read, one it found
-// unusable) replaces it only through the one box that names the file: No keeps the file and the
-// save dialog open, Yes replaces it.
+// unusable) replaces it only through the one box that names the file: No keeps the file, and the
+// save dialog open for another name, except in the save the close offers (a run on held settings
+// knows no workspace), where No ends the save and the program; Yes replaces it.
 TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
     const ScopedInstallFolder home(dir);
     WorkspaceFile older;
@@ -185,7 +201,7 @@ TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
                 << asked.text.toStdString();
             const auto now = *platform::readFile(path.string());
             if (answer == platform::ui::Answer::No) {
-                EXPECT_TRUE(stayedOpen);
+                EXPECT_EQ(stayedOpen, !c.exitWithoutAName);
                 EXPECT_EQ(now, before);
             } else {
                 EXPECT_FALSE(stayedOpen);
@@ -265,9 +281,12 @@ TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string())));
     EXPECT_EQ(*platform::readFile(path.string()), theirBytes);
+    // The close leaves the file too, and says so as the box named it.
     frame->close();
     EXPECT_EQ(*platform::readFile(path.string()), theirBytes) << "the close wrote over the file";
-    EXPECT_EQ(messages.requests().size(), 1u);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[1].text.toStdString(),
+              "The file " + path.string() + " was not written over: it changed since it was read.");
 }
 
 // The stored place (or the default one) is where the frame goes, caption and all: the frame lies

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
@@ -13,10 +12,6 @@
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/ProgressDlg.h"
 #include "platform/core/file_util.h"
-
-namespace {
-Q_LOGGING_CATEGORY(lcWorkspace, "quorvane.logpull.workspace")
-}  // namespace
 
 namespace logpull::ui {
 
@@ -204,8 +199,10 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
         state.version->contentHash == platform::contentHashOf(bytes) &&
         platform::changeSinceRead(state).empty())
         return true;
+    // A file changed since it was read is said as every other refusal is, also at close; one that
+    // could not be used, or only in part, was said when it was read.
     if (auto kept = platform::mayWriteOver(state, intent); !kept) {
-        qCWarning(lcWorkspace) << kept.message().c_str();
+        if (!state.isUnusable() && !state.isPartial()) m_prompts.message(kept.message());
         return false;
     }
     if (auto written = platform::writeFileAtomically(file, bytes); !written) {

@@ -40,6 +40,9 @@ using shared::ui::ss;
 
 namespace {
 
+// The title of the second box of a header that cannot be processed.
+constexpr std::string_view kProcessHeader = "Process header";
+
 // The window kinds the menus, the toolbar and its drop-down open, with the refusal title.
 struct Opener {
     WindowKind Kind;
@@ -435,7 +438,16 @@ void frmMDIForm::SaveLastState() { (void)mainwindow::SaveLastState(*m_settings, 
 
 void frmMDIForm::ReadLastState() {
     LastStateSteps steps;
-    steps.OpenOutingFile = [this](const std::string& path) { return OpenOutingFile(path); };
+    steps.OpenOutingFile = [this](const std::string& path) {
+        // A stored file that no longer opens is said in one box: the header's failure names the
+        // file and the reason, which "Unable to process header" would only repeat.
+        auto outcome = core::OpenOutingFile(m_session, path, m_openServices);
+        if (!outcome.Opened && outcome.Messages.size() > 1 && outcome.Messages.back().Title == kProcessHeader)
+            outcome.Messages.pop_back();
+        showMessages(outcome.Messages);
+        if (takeMathMessages) showMessages(takeMathMessages());
+        return outcome.Opened;
+    };
     steps.AddFolderTab = [this](int folder) { addFolderTab(folder); };
     steps.LoadTrackFile = loadTrackFile;
     steps.Stopped = [this] { return m_closing; };
