@@ -154,6 +154,7 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_carLoaded = false;
     m_fileState = platform::FileState::absent(path.string());
     m_tail.clear();
+    m_conversionNotice.clear();
     const std::string cannotCreate = "Can't create file: " + path.string();
     if (!fileExists(path)) {
         const auto firstCar = carFilePath(setupDirectory, 1);
@@ -178,10 +179,51 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_record = read.record;
     m_recordCar = currentCar;
     m_carLoaded = true;
-    // A converted file is written back at once in the current layout and version.
-    Status saved = read.converted ? SaveCarFile() : Status{};
+    // A converted file is written back at once in the current layout and version, once the file
+    // as it was stands beside it, so a conversion the user did not expect can be undone.
+    Status saved;
+    if (read.converted) {
+        const std::string oldVersion = fieldShown(m_record.FileVersion);
+        const std::string kept = keepOlderLayout(m_fileState);
+        if (kept.empty()) {
+            saved = SaveCarFile();
+            if (saved)
+                m_conversionNotice =
+                    "The car file " + path.string() + " was written in the older layout (version " +
+                    oldVersion +
+                    ") and is now converted to the current one.\nThe file as it was is kept as " +
+                    olderLayoutCopyPath(path).string() + ".";
+        } else {
+            m_fileState.keptOnlyPart("its older layout, converted in memory only (" + kept + ")");
+            m_conversionNotice =
+                "The car file " + path.string() + " is written in the older layout (version " + oldVersion +
+                "); the setup is converted in memory only and the file stays as it is: " + kept + ".";
+        }
+    }
     if (m_rebuild) m_rebuild(m_record);
     return saved;
+}
+
+std::filesystem::path olderLayoutCopyPath(const std::filesystem::path& carFile) {
+    std::filesystem::path copy = carFile;
+    copy += ".old";
+    return copy;
+}
+
+std::string CarStore::keepOlderLayout(const platform::FileState& read) {
+    const std::string copy = olderLayoutCopyPath(read.path).string();
+    auto bytes = platform::readFile(read.path);
+    if (!bytes) return "it could not be read again to keep a copy (" + bytes.message() + ")";
+    if (auto changed = platform::changeSinceRead(read); !changed.empty()) return "the file " + changed;
+    // One copy: a copy already there is the file as it was only when it holds these bytes.
+    if (fileExists(copy)) {
+        auto there = platform::readFile(copy);
+        if (there.ok() && there.value() == bytes.value()) return {};
+        return "the copy of the old file could not be kept, since " + copy + " is there already";
+    }
+    if (auto written = platform::writeFileAtomically(copy, bytes.value()); !written)
+        return "the copy of the old file could not be kept: " + written.message();
+    return {};
 }
 
 Status CarStore::SaveCarFile(platform::WriteIntent intent) {

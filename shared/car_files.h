@@ -85,7 +85,9 @@ public:
     void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
 
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
-    /// nothing is at its path; an old-layout file is converted and saved back at once. The
+    /// nothing is at its path; an old-layout file is converted and saved back at once, the file
+    /// as it was kept beside it (olderLayoutCopyPath); where that copy cannot be kept, the file
+    /// stays as it is and counts as read in part. Either is said once (conversionNotice). The
     /// current car and its file path change at once; on failure the loaded record and the
     /// derived tables stay as they were, but no car counts as loaded (carLoaded() is false) and
     /// no save writes that record into the failed car's file. A missing file with no file of car 1 gives
@@ -129,6 +131,9 @@ public:
     const CarConfig& record() const { return m_record; }
     bool carLoaded() const { return m_carLoaded; }
     const std::filesystem::path& currentCarFilePath() const { return m_carFilePath; }
+    /// What the last load said of a file of the older layout: converted, and where the old file
+    /// is kept, or why it was not written anew; empty when the load converted nothing.
+    const std::string& conversionNotice() const { return m_conversionNotice; }
     /// What the last load found at the current car file's path.
     const platform::FileState& carFileState() const { return m_fileState; }
     /// The car whose file the record in memory was read from; 0 before any load.
@@ -149,7 +154,14 @@ private:
     int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
+    std::string m_conversionNotice;
+
+    // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.
+    static std::string keepOlderLayout(const platform::FileState& read);
 };
+
+/// Where a car file converted from the older layout keeps the file as it was: its name + ".old".
+std::filesystem::path olderLayoutCopyPath(const std::filesystem::path& carFile);
 
 /// The five precision bytes of every dash screen: byte k (0..2) = precision of screen channel
 /// 2k + 16 x precision of channel 2k+1, bytes 3 and 4 the same for the satellite channels

@@ -33,22 +33,21 @@ std::optional<std::string> unreachableSetupFolder(const std::string& setupDirect
     const std::string path = platform::resolveExisting(std::string(platform::trimRight(setupDirectory)));
     struct stat entry {};
     if (path.empty() || ::lstat(path.c_str(), &entry) != 0) return std::nullopt;
-    const auto said = [&](const std::string& why) {
-        return "The setup folder " + path + " cannot be reached: " + why;
-    };
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-        const int error = errno;
-        std::error_code ec;
-        const auto link = std::filesystem::read_symlink(path, ec);
-        if (!ec)
-            return said("it is a link to " + link.string() + ", which cannot be reached (" +
-                        std::strerror(error) + ")");
-        return said(std::strerror(error));
-    }
-    if (!S_ISDIR(target.st_mode)) return said("it is not a folder");
-    if (::access(path.c_str(), R_OK | W_OK | X_OK) != 0) return said(std::strerror(errno));
-    return std::nullopt;
+    // A folder that may only be read is reached: the program reads it and says each write refused.
+    const auto why = shared::whyFolderCannotBeUsed(path, shared::FolderUse::Read);
+    if (!why) return std::nullopt;
+    const bool sentence = why->starts_with("is ") || why->starts_with("may ");
+    return "The setup folder " + path + " cannot be reached: " + (sentence ? "it " + *why : *why);
+}
+
+std::optional<std::string> heldSettingsWithoutDescriptors(const std::string& settingsPath,
+                                                          const std::string& setupDirectory) {
+    if (exists(shared::FolderFile(setupDirectory, "CHANNEL.DSC"))) return std::nullopt;
+    return "The settings file " + settingsPath +
+           " is held by another program, so the folders are the defaults, and the setup folder " +
+           std::string(platform::trimRight(setupDirectory)) +
+           " holds no channel descriptor file.\nNothing is made there: start the program again once the "
+           "settings are free.";
 }
 
 bool isFreshInstall(const std::string& setupDirectory) {

@@ -665,13 +665,13 @@ TEST_F(MainFrameTest, ZeroingBeforeAnyValueWasReadIsRefused) {
 TEST_F(MainFrameTest, RefreshCalibrationNamesACarFileCutShort) {
     frame->onTimer();
     const fs::path carOne = shared::carFilePath(dir / "Setup", 1);
-    ASSERT_FALSE(
-        test_support::makeFileForm(carOne, test_support::FileForm::CutShort, shared::CarConfig{}.toBytes()));
+    ASSERT_FALSE(test_support::makeFileForm(carOne, test_support::FileForm::CutShort,
+                                            testdata::stampedAsCarFile({}).toBytes()));
     menuAction(*frame, "Refresh &Calibration")->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].text.toStdString(),
               "Could not load calibration data\nThe file " + carOne.string() +
-                  " cannot be used: it holds 8192 of the 16384 bytes of a car file.");
+                  " cannot be used: it holds 8192 bytes, fewer than the 16384 of a car image.");
 }
 
 // A logger whose car's file is there but cannot be used is not zeroed against car 1's file: the
@@ -682,10 +682,9 @@ TEST_F(MainFrameTest, ZeroingALoggerWhoseCarFileCannotBeUsedIsRefused) {
     logger.setLiveValue(3, 100);
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(carThree, form.form, shared::CarConfig{}.toBytes())) {
-            test_support::saySkippedCase(form.name, *why);
-            continue;
-        }
+        // A form only an ordinary user meets (a file they may not read) runs as that user.
+        const test_support::MadeFileForm made(carThree, form, testdata::stampedAsCarFile({}).toBytes());
+        if (!made) continue;
         frame.reset();
         frame = std::make_unique<CMainFrame>(*app);
         const std::size_t earlier = messages.requests().size();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -418,11 +419,62 @@ TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
     EXPECT_EQ(platform::ByteReader(written, 0x40).i32(), 0);
     EXPECT_EQ(platform::ByteReader(written, 0x3C00).f32(), 2.5f);
 
-    // The second load reads the current layout as it is.
+    // The file as it was stands beside it, and the conversion is said once, naming both.
+    const fs::path copy = shared::olderLayoutCopyPath(carFile(1));
+    EXPECT_EQ(copy.filename(), carFile(1).filename().string() + ".old");
+    EXPECT_EQ(fileBytes(copy), old);
+    EXPECT_NE(store.conversionNotice().find(carFile(1).string()), std::string::npos)
+        << store.conversionNotice();
+    EXPECT_NE(store.conversionNotice().find("7.4.2"), std::string::npos) << store.conversionNotice();
+    EXPECT_NE(store.conversionNotice().find(copy.string()), std::string::npos) << store.conversionNotice();
+
+    // The second load reads the current layout as it is, and says nothing.
     shared::CarStore again(kVersion);
     ASSERT_TRUE(again.LoadCarFile(setup(), 1).ok());
     EXPECT_EQ(again.record().toBytes(), written);
     EXPECT_EQ(fileBytes(carFile(1)), written);
+    EXPECT_EQ(again.conversionNotice(), "");
+    EXPECT_EQ(fileBytes(copy), old);
+}
+
+// One copy: a copy that is there already holding the same old file serves; one holding other
+// bytes is never written over, and then the old file is not written anew either: the setup is
+// converted in memory, the file counts as read in part, and that is said.
+TEST_F(CarFiles, AConversionWritesTheFileAnewOnlyWithTheOldFileKeptBesideIt) {
+    Bytes old = testdata::oldCarImage("7.0.0");
+    platform::ByteWriter(old, 0x900).i16(1);
+    testdata::putOldLoggingEntry(old, 0, 12, 2, 3);
+    const fs::path copy = shared::olderLayoutCopyPath(carFile(2));
+    struct Case {
+        const char* name;
+        std::optional<Bytes> copyThere;
+        bool converted;
+    } cases[] = {
+        {"the same copy there already", old, true},
+        {"another file under the copy's name", Bytes(100, 0x41), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(carFile(2), old);
+        if (c.copyThere) putFile(copy, *c.copyThere);
+        shared::CarStore store(kVersion);
+        ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+        EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 12);
+        EXPECT_EQ(fileBytes(copy), *c.copyThere);
+        EXPECT_EQ(fileBytes(carFile(2)).size(), c.converted ? shared::CarConfig::kSize : old.size());
+        EXPECT_EQ(store.carFileState().isPartial(), !c.converted);
+        EXPECT_NE(store.conversionNotice().find(carFile(2).string()), std::string::npos);
+        if (!c.converted) {
+            EXPECT_NE(store.conversionNotice().find("in memory only"), std::string::npos)
+                << store.conversionNotice();
+            EXPECT_NE(store.conversionNotice().find(copy.string()), std::string::npos)
+                << store.conversionNotice();
+            // A save of the program's own does not write it either.
+            EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+            EXPECT_EQ(fileBytes(carFile(2)), old);
+        }
+        fs::remove(copy);
+    }
 }
 
 TEST_F(CarFiles, BadCountsAndIdsAreRefused) {

@@ -41,6 +41,9 @@ QString fileDialogChooser(QWidget* parent, const SetupFileDialog& dialog) {
 
 bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDirectory, int currentCar) {
     const auto status = store.LoadCarFile(setupDirectory, currentCar);
+    // A conversion of the older layout is said once, with where the old file is kept.
+    if (!store.conversionNotice().empty())
+        platform::ui::msgBox(qs(store.conversionNotice()), Buttons::OkOnly, Icon::Information, "File Open");
     if (status.ok()) return true;
     // Only a failed save of a converted file starts with the save's "Error : ", and only a car
     // file that could not be made with "Can't create file: ".
