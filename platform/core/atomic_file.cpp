@@ -175,7 +175,8 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     if (auto writable = checkWritable(*target); !writable) return writable.error();
     (void)removeAbandonedFiles(internal::folderOf(*target), isTemporaryFileName);
     auto temp = createUniqueFile(temporaryPrefix(*target), std::string(kTemporaryMark));
-    if (!temp) return temp.error();
+    // Named by the file the user knows, not by the hidden temporary file beside it.
+    if (!temp) return Error{temp.code(), "Cannot write " + path + ": " + temp.error().message};
     struct stat old {};
     if (::stat(target->c_str(), &old) == 0) keepOwnerAndMode(temp->fd.get(), old);
     return AtomicFile(path, std::move(*target), std::move(*temp));

@@ -457,10 +457,11 @@ platform::Status writeSampleInstall(const fs::path& root) {
         // The car file carries the version of the configuration program, which writes car files.
         writer.version(sampledata::kCarFileVersion);
         for (const auto& c : kChannels) writer.channel({c.id, c.rateCode, c.sampleBytes, 0});
-        // The car file names the logger registered for car 1, the one that logged the outing,
-        // so the setup sheets of the car and of its outing show one logger (the configuration
-        // program's own save clears it with the other logger-state words).
+        // The configuration program saves a car with no logger in its head (it clears it with the
+        // other logger-state words): the logger's serial number is the outing's, and the
+        // registration's of car 1.
         nameAnalogChannels(writer).edit(sampleCarSettings).edit([](shared::CarConfig& c) {
+            c.LoggerSerial = 0;
             sampledata::storeLogbookWatches(c);
         });
         if (auto s = writer.write(car); !s) return fail(car, s.message());

@@ -407,20 +407,20 @@ TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     shared::CarConfig car = cars.record();
     shared::CarConfig outing = sampledata::sampleOuting().header;
     namespace rows = shared::sheet_rows;
-    const shared::SheetRow sheet[] = {rows::kTrack,       rows::kTrackLength, rows::kDriver,
-                                      rows::kChassis,     rows::kLcuNumber,   rows::kEngine,
-                                      rows::kEngineNumber};
+    const shared::SheetRow sheet[] = {rows::kTrack,   rows::kTrackLength, rows::kDriver,
+                                      rows::kChassis, rows::kEngine,      rows::kEngineNumber};
     const auto ofCar = shared::sheetProperties(sheet, car);
     const auto ofOuting = shared::sheetProperties(sheet, outing);
     EXPECT_EQ(ofCar.values, ofOuting.values);
     EXPECT_EQ(ofCar.values[1], shared::formatScaled(car.TrackLength, 1000));
-    EXPECT_EQ(ofCar.values[4], "1");
+    const shared::SheetRow logger[] = {rows::kLcuNumber};
+    EXPECT_EQ(shared::sheetProperties(logger, outing).values[0], "1");
     EXPECT_EQ(outing.LoggerSerial, sampledata::kSampleLoggerSerial);
-    EXPECT_EQ(car.LoggerSerial, sampledata::kSampleLoggerSerial);
+    EXPECT_EQ(car.LoggerSerial, 0);
     auto store = platform::SettingsStore::open((m_root / "settings.db").string());
     ASSERT_TRUE(store.ok());
     ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
-    EXPECT_EQ((*store)->getString(shared::lcuSection(1), shared::kSerialName), ofCar.values[4]);
+    EXPECT_EQ((*store)->getString(shared::lcuSection(1), shared::kSerialName), "1");
 
     // Outing Data and the map's Track Data show one length.
     auto map = analysis::track::ReadTrackFile((m_root / "Track" / sampledata::kSampleTrackFile).string(), {});
@@ -432,8 +432,8 @@ TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     OpenedSample sample(m_root);
     ASSERT_TRUE(sample.opened);
     EXPECT_TRUE(
-        analysis::logbook::DisplayTexts(sample.session).Name.ends_with("Serial : " + ofCar.values[6]));
-    EXPECT_EQ("E" + std::to_string(sample.outing().EngineSerial), "E" + ofCar.values[6]);
+        analysis::logbook::DisplayTexts(sample.session).Name.ends_with("Serial : " + ofCar.values[5]));
+    EXPECT_EQ("E" + std::to_string(sample.outing().EngineSerial), "E" + ofCar.values[5]);
     EXPECT_EQ(car.TrackLength,
               static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1.609344)));
     EXPECT_EQ(platform::fetchText(car.EngineName), "Sample V8");
