@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace shared {

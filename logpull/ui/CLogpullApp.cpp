@@ -13,6 +13,7 @@
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/ProgressDlg.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 
 namespace {
 Q_LOGGING_CATEGORY(lcWorkspace, "quorvane.logpull.workspace")
@@ -199,16 +200,18 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
         state.version->contentHash == platform::contentHashOf(bytes) &&
         platform::changeSinceRead(state).empty())
         return true;
-    if (auto kept = platform::mayWriteOver(state, intent); !kept) {
-        qCWarning(lcWorkspace) << kept.message().c_str();
+    if (state.path.empty()) state.path = file;
+    auto written = platform::replaceFile(state, bytes, intent);
+    if (!written) {
+        // A file kept because it is not what was read is kept quietly here; one that could not be
+        // written is said.
+        if (written.code() == platform::ErrorCode::Refused || written.code() == platform::ErrorCode::Changed)
+            qCWarning(lcWorkspace) << written.error().message.c_str();
+        else
+            m_prompts.message("Failed to open a file\n" + written.error().message);
         return false;
     }
-    if (auto written = platform::writeFileAtomically(file, bytes); !written) {
-        m_prompts.message("Failed to open a file\n" + written.message());
-        return false;
-    }
-    state.wrote(bytes);
-    m_workspaceState = state;
+    m_workspaceState = std::move(*written);
     m_workspace = image;
     (void)m_store->saveString(s::kSettings, s::kMonitor, file);
     return true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -170,7 +171,7 @@ TEST_F(TyreSensorsTest, AWriteGoesOnlyOverTheVersionRead) {
     ASSERT_TRUE(write(theirs).ok());
     const auto before = *platform::readFile(file().string());
     reg.Blocks[2][2].SensorLocation = 2;
-    EXPECT_EQ(shared::WriteTmsRegistration(reg, state).code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(shared::WriteTmsRegistration(reg, state).code(), platform::ErrorCode::Changed);
     EXPECT_EQ(*platform::readFile(file().string()), before);
 }
 
