@@ -79,6 +79,7 @@ TEST_F(CarFiles, SaveStampsMagicVersionAndResetsTheLoggingState) {
     ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    platform::storeText(store.record().Comment1, "Changed here");
     ASSERT_TRUE(store.SaveCarFile().ok());
     const Bytes first = fileBytes(carFile(1));
     ASSERT_EQ(first.size(), shared::CarConfig::kSize);
@@ -483,6 +484,7 @@ TEST_F(CarFiles, FailedSaveReportsTheErrorAndKeepsTheStampedRecord) {
     ASSERT_TRUE(store.LoadCarFile(setupDir, 1).ok());
     fs::remove_all(setupDir);
 
+    platform::storeText(store.record().Comment1, "Changed here");
     auto status = store.SaveCarFile();
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message().rfind("Error : ", 0), 0u) << status.message();
@@ -497,6 +499,7 @@ TEST_F(CarFiles, AFullDiskLeavesTheCarFileAsItWas) {
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
     const Bytes before = fileBytes(carFile(1));
+    platform::storeText(store.record().Comment1, "Changed here");
     {
         test_support::FileSizeLimit full(4096);
         auto status = store.SaveCarFile();

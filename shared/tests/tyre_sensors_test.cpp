@@ -96,7 +96,11 @@ TEST_F(TyreSensorsTest, AFullDiskLeavesTheFileAsItWas) {
         if (existed) {
             EXPECT_EQ(*platform::readFile(file().string()), before);
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_setup), fs::directory_iterator()), existed ? 1 : 0);
+        // Nothing but the file (and the folder's write lock) is left.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(m_setup))
+            if (entry.path().filename() != platform::kWriteLockName) left.push_back(entry.path().filename());
+        EXPECT_EQ(left.size(), existed ? 1u : 0u);
     }
 }
 
