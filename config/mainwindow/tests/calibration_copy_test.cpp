@@ -49,7 +49,7 @@ protected:
     CopyEnd libEnd(const char* name) const { return {CopyEnd::Type::Library, 0, dir.path() / name}; }
     CalLibrary library(const char* name) const { return readCalLibrary(dir.path() / name).value(); }
     void newLibrary(const char* name, std::vector<CalLibraryEntry> entries) {
-        CalLibrary lib{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "c"), std::move(entries)};
+        CalLibrary lib{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "c"), std::move(entries), {}};
         ASSERT_TRUE(writeCalLibrary(dir.path() / name, lib).ok());
     }
     static CalLibraryEntry entry(std::string_view name, std::uint8_t fill, std::int16_t channel = 0) {

@@ -34,7 +34,7 @@ struct CalibrationTree : ::testing::Test {
         ASSERT_TRUE(writer.write(shared::carFilePath(setup(), n)).ok());
     }
     void writeCalLibrary(const char* name, std::vector<std::string> entries) {
-        CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "Mine"), {}};
+        CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "Mine"), {}, {}};
         for (const auto& entryName : entries) {
             CalLibraryEntry entry;
             platform::storeText(entry.Name, entryName);
