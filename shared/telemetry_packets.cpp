@@ -4,6 +4,7 @@
 
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
+#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace shared {

@@ -7,6 +7,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::reports {

@@ -11,6 +11,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::track {

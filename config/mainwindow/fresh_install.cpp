@@ -13,6 +13,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -81,7 +82,11 @@ platform::Status prepareFreshInstall(const std::string& setupDirectory, const st
     platform::storeText(car.Comment2, "");
     for (auto& frame : car.TelemetryFrames) frame.fill(shared::kEmptyTelemetrySlot);
     car.TelemetryCheck = static_cast<std::int16_t>(0xFE00);  // the sum of 512 empty slots
-    return platform::writeFileAtomically(shared::carFilePath(setupDirectory, 1).string(), car.toBytes());
+    // A fresh install: car 1's file is new, and one made meanwhile is kept.
+    auto written = platform::replaceFile(
+        platform::FileState::absent(shared::carFilePath(setupDirectory, 1).string()), car.toBytes());
+    if (!written) return written.error();
+    return platform::Status::success();
 }
 
 }  // namespace config

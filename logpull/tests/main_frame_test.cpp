@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
 #include <iostream>
 #include <random>
 
@@ -23,9 +24,12 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "platform/ui/suite_icon.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/save_race.h"
 #include "tools/testsupport/settings_rows.h"
 
 namespace logpull::ui {
@@ -287,6 +291,62 @@ TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
     ASSERT_EQ(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[1].text.toStdString(),
               "The file " + path.string() + " was not written over: it changed since it was read.");
+}
+
+// The workspace's save races another writer that lands at a random moment during it (a read of
+// the file, a move of the main window and the save): another copy of the program writing through
+// the write layer, and one writing the way another copy of the suite does. Each save is written
+// before the other's or refused, never lost.
+TEST_F(MainFrameTest, NoWorkspaceSaveIsLostToAnotherWriterLandingDuringIt) {
+    const fs::path path = dir / "Race.nsb";
+    const auto workspaceNow = [&] {
+        WorkspaceFile now;
+        now.readOver(*platform::readFile(path.string()));
+        return now;
+    };
+    const auto withTheirRound = [](WorkspaceFile workspace, int n) {
+        workspace.reserved41[0] = static_cast<std::uint8_t>(n);
+        workspace.reserved41[1] = static_cast<std::uint8_t>(n >> 8);
+        return workspace.toBytes();
+    };
+    const auto ownSave = [&](int n) {
+        app->LoadSettingsFile(false);
+        WindowPlacement placement = frame->placement();
+        placement.left = 20 + n % 40;
+        placement.right = placement.left + 640;
+        frame->setPlacement(placement);
+        return app->WriteSettingsFile(QString::fromStdString(path.string()));
+    };
+    const auto throughTheLayer = [&](int n) {
+        auto read = platform::readVersioned(path.string());
+        WorkspaceFile workspace;
+        workspace.readOver(read->bytes);
+        auto written = platform::replaceFile(read->state, withTheirRound(workspace, n));
+        if (!written) {
+            EXPECT_EQ(written.code(), platform::ErrorCode::Changed) << written.error().message;
+        }
+        return written.ok();
+    };
+    const auto asAnotherCopyWrites = [&](int n) {
+        auto lock = platform::lockForWriting(path.string());
+        EXPECT_TRUE(lock.ok());
+        EXPECT_TRUE(platform::writeFileAtomically(path.string(), withTheirRound(workspaceNow(), n)).ok());
+        return true;
+    };
+    // Odd rounds race a writer through the write layer, even ones a writer as another copy writes.
+    const auto other = [&](int n) { return n % 2 ? throughTheLayer(n) : asAnotherCopyWrites(n); };
+    test_support::restoreFile(path, WorkspaceFile{}.toBytes());
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    const test_support::SaveRace race{ownSave, other,
+                                      [&](int) { return workspaceNow().mainPlacement == frame->placement(); },
+                                      [&](int n) {
+                                          const WorkspaceFile now = workspaceNow();
+                                          return now.reserved41[0] == static_cast<std::uint8_t>(n) &&
+                                                 now.reserved41[1] == static_cast<std::uint8_t>(n >> 8);
+                                      }};
+    EXPECT_EQ(test_support::runSaveRace(race, 200, 3000), "");
+    EXPECT_TRUE(messages.requests().empty());
 }
 
 // The stored place (or the default one) is where the frame goes, caption and all: the frame lies

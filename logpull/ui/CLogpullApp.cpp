@@ -12,6 +12,7 @@
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/ProgressDlg.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 
 namespace logpull::ui {
 
@@ -199,18 +200,19 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
         state.version->contentHash == platform::contentHashOf(bytes) &&
         platform::changeSinceRead(state).empty())
         return true;
-    // A file changed since it was read is said as every other refusal is, also at close; one that
-    // could not be used, or only in part, was said when it was read.
-    if (auto kept = platform::mayWriteOver(state, intent); !kept) {
-        if (!state.isUnusable() && !state.isPartial()) m_prompts.message(kept.message());
+    if (state.path.empty()) state.path = file;
+    auto written = platform::replaceFile(state, bytes, intent);
+    if (!written) {
+        // A file kept because it is not what was read is said as every other refusal is, also at
+        // close; one that could not be used, or only in part, was said when it was read.
+        if (written.code() == platform::ErrorCode::Refused || written.code() == platform::ErrorCode::Changed) {
+            if (!state.isUnusable() && !state.isPartial()) m_prompts.message(written.error().message);
+        } else {
+            m_prompts.message("Failed to open a file\n" + written.error().message);
+        }
         return false;
     }
-    if (auto written = platform::writeFileAtomically(file, bytes); !written) {
-        m_prompts.message("Failed to open a file\n" + written.message());
-        return false;
-    }
-    state.wrote(bytes);
-    m_workspaceState = state;
+    m_workspaceState = std::move(*written);
     m_workspace = image;
     (void)m_store->saveString(s::kSettings, s::kMonitor, file);
     return true;

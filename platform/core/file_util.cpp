@@ -1,6 +1,7 @@
 #include "platform/core/file_util.h"
 
 #include "platform/core/file_io_internal.h"
+#include "platform/core/raw_write.h"
 
 #include <algorithm>
 #include <cerrno>

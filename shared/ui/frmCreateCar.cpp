@@ -8,6 +8,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/dialog_values.h"
@@ -91,9 +92,11 @@ void frmCreateCar::LoadChannelData() {
 
 bool frmCreateCar::createFrom(const std::string& sourcePath, std::optional<int> templateCar) {
     const int car = m_tree.NextAvailableCar();
-    auto st = platform::copyFileAtomically(sourcePath, carFilePath(m_host.setupDirectory(), car).string());
+    // A new car's file: only where nothing is.
+    const std::string target = carFilePath(m_host.setupDirectory(), car).string();
+    auto st = platform::copyFile(sourcePath, platform::FileState::absent(target));
     if (!st) {
-        platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
+        platform::ui::msgBox("Error : " + qs(st.error().message), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Add New Car");
         return false;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::track {

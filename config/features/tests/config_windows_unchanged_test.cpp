@@ -38,6 +38,7 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_files.h"
 #include "shared/ui/frmLCUPaths.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"

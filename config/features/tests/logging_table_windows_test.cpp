@@ -38,6 +38,7 @@
 #include "config/features/ui/frmTelemRates.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"

@@ -6,6 +6,7 @@
 #include "config/mainwindow/track_data.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 #include "platform/core/byte_io.h"

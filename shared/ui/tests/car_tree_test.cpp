@@ -14,6 +14,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
@@ -184,10 +185,13 @@ TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
     const std::filesystem::path two = carFilePath(dir.str(), 2);
     const auto good = *platform::readFile(two.string());
     const auto one = *platform::readFile(carFilePath(dir.str(), 1).string());
-    // The setup folder's files, without the settings store the fake host keeps beside them.
+    // The setup folder's files, without the settings store the fake host keeps beside them and
+    // the folder's write lock.
     const auto setupFiles = [&] {
         auto files = test_support::snapshotFolder(dir.path());
-        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("settings.db", 0) == 0; });
+        std::erase_if(files, [](const auto& entry) {
+            return entry.first.rfind("settings.db", 0) == 0 || entry.first == platform::kWriteLockName;
+        });
         return files;
     };
     for (const auto& c : test_support::unusableFileForms()) {

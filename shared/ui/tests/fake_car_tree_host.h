@@ -10,6 +10,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
 #include "shared/car_tree_settings.h"

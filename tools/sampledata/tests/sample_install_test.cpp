@@ -55,6 +55,7 @@
 #include "tools/sampledata/sample_lap.h"
 #include "tools/sampledata/sample_track.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/loopback.h"

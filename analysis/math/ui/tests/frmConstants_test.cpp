@@ -18,6 +18,7 @@
 
 #include "analysis/core/outing_constants_block.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/recording_surface.h"
 #include "sample_outing.h"
