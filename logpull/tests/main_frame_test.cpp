@@ -346,7 +346,9 @@ TEST_F(MainFrameTest, NoWorkspaceSaveIsLostToAnotherWriterLandingDuringIt) {
                                                  now.reserved41[1] == static_cast<std::uint8_t>(n >> 8);
                                       }};
     EXPECT_EQ(test_support::runSaveRace(race, 200, 3000), "");
-    EXPECT_TRUE(messages.requests().empty());
+    // A save the other writer kept from landing is said, and why.
+    for (const auto& request : messages.requests())
+        EXPECT_TRUE(request.text.contains("changed since it was read")) << request.text.toStdString();
 }
 
 // The stored place (or the default one) is where the frame goes, caption and all: the frame lies

@@ -205,7 +205,8 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
     if (!written) {
         // A file kept because it is not what was read is said as every other refusal is, also at
         // close; one that could not be used, or only in part, was said when it was read.
-        if (written.code() == platform::ErrorCode::Refused || written.code() == platform::ErrorCode::Changed) {
+        if (written.code() == platform::ErrorCode::Refused ||
+            written.code() == platform::ErrorCode::Changed) {
             if (!state.isUnusable() && !state.isPartial()) m_prompts.message(written.error().message);
         } else {
             m_prompts.message("Failed to open a file\n" + written.error().message);

@@ -102,16 +102,17 @@ bool isTemporaryFileName(std::string_view name);
 /// through copyFile of the write layer (versioned_write.h), which checks what it replaces.
 Status copyFileAtomically(const std::string& from, const std::string& to);
 
-/// The name of the lock file every writer of the suite takes in a folder before it checks and
-/// writes over a file there: hidden, one for the folder, so that whole-file replaces (which
-/// change the file's inode) and in-place record writes of every program serialise on one lock.
-inline constexpr std::string_view kWriteLockName = ".quorvane.lock";
+/// The folder, beside the user's settings store, that holds the lock file every writer of the
+/// suite takes for a folder before it checks and writes over a file there: one per folder, so that
+/// whole-file replaces (which change the file's inode) and in-place record writes of every program
+/// serialise on one lock.
+inline constexpr std::string_view kWriteLockName = "write-locks";
 
 /// How long a writer waits for another program's write in the same folder to end.
 inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
 
 class FileLock;
-/// Takes the suite's write lock of the folder holding `path` (kWriteLockName there), waiting at
+/// Takes the suite's write lock of the folder holding `path` (in kWriteLockName), waiting at
 /// most kWriteLockWait. A writer holds it only around the last check of the file and the write
 /// itself, never across a question to the user.
 Result<FileLock> lockForWriting(const std::string& path);

@@ -125,9 +125,10 @@ Result<FileState> FileReplacement::commit() {
     FileState written = FileState::loaded(path);
     written.version = FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash};
     // A file that already holds these bytes is left as it is (its inode and times too).
+    // A file that cannot be read now is replaced only where the user confirmed it.
     auto same = now->holds(m_size, m_hash);
-    if (!same) return same.error();
-    if (*same) return written;
+    if (!same && m_intent == WriteIntent::Own) return same.error();
+    if (same && *same) return written;
     // A file read as one of its kind that now has another shape is never written over.
     if (now->there() && m_read.isLoaded() && m_shape.why) {
         auto bytes = now->bytes();

@@ -464,7 +464,10 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
             seen.queueAnswer(platform::ui::Answer::No);
             window.cmdOK_Click();
             ASSERT_EQ(seen.requests().size(), 2u);
-            EXPECT_TRUE(seen.requests()[1].text.contains("Replace it with the telemetry channels of car 2?"))
+            // A link to nothing cannot be replaced: the box says why and offers no Yes.
+            const bool linkToNothing = c.form == test_support::FileForm::LinkToNothing;
+            EXPECT_TRUE(seen.requests()[1].text.contains(
+                linkToNothing ? "cannot be replaced" : "Replace it with the telemetry channels of car 2?"))
                 << seen.requests()[1].text.toStdString();
             EXPECT_NE(window.result(), QDialog::Accepted);
             EXPECT_EQ(window.rates()[7], 4);
@@ -487,8 +490,10 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
                 ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
                 EXPECT_EQ(back.Elements[0], (shared::TelemetryPacketElement{7, 4, 2}));
             } else {
-                ASSERT_EQ(seen.requests().size(), 4u);
-                EXPECT_EQ(seen.requests()[3].title, "Save File");
+                ASSERT_EQ(seen.requests().size(), linkToNothing ? 3u : 4u);
+                if (!linkToNothing) {
+                    EXPECT_EQ(seen.requests()[3].title, "Save File");
+                }
                 EXPECT_NE(window.result(), QDialog::Accepted);
                 EXPECT_EQ(saves, 0);
                 EXPECT_EQ(record.toBytes(), goodRecord.toBytes());

@@ -1402,6 +1402,8 @@ TEST_F(MainWindow, SetupFolderDetailsFollowTheSavedCarFile) {
     EXPECT_EQ(details->item(2, 1)->text(), oldDate);
     EXPECT_EQ(details->item(3, 1)->text(), "8.0.9");
 
+    // A save follows a change of the car.
+    platform::storeText(main->carStore().record().DriverName, "Saved here");
     action(*main, "mnuImperial")->trigger();
     EXPECT_NE(fileDate(), oldDate);
     EXPECT_EQ(details->item(2, 1)->text(), fileDate());

@@ -174,7 +174,8 @@ TEST_F(OnboardWindows, AChangeToTheFirstFileWhileTheBoxAboutTheSecondIsOpenIsKep
             return platform::ui::MessageReply{platform::ui::Answer::Yes, {}};
         });
         saved = window.SaveChanges();
-        ASSERT_EQ(boxes.requests().size(), 2u);
+        EXPECT_EQ(boxes.requests().size(), 2u);
+        if (boxes.requests().size() < 2) return 0;
         EXPECT_TRUE(boxes.requests()[1].text.contains(QString::fromStdString(onboard)))
             << boxes.requests()[1].text.toStdString();
         EXPECT_TRUE(boxes.requests()[1].text.contains("changed since it was read"))

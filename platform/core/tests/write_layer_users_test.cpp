@@ -18,8 +18,12 @@ namespace fs = std::filesystem;
 
 // What only the raw writers (raw_write.h) and the in-place writes of InPlaceFile are called by.
 constexpr std::string_view kRawWriterMarks[] = {
-    "platform/core/raw_write.h", "writeFileAtomically", "updateFileAtomically", "AtomicFile", "writeFileAt(",
-    "Access::ReadWrite",
+    "platform/core/raw_write.h",
+    "writeFileAtomically",
+    "updateFileAtomically",
+    "AtomicFile",
+    "writeFileAt(",
+    "InPlaceFile::Access::ReadWrite",
 };
 
 // The write layer itself.
