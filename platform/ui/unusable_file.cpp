@@ -82,4 +82,14 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
     return WriteIntent::Confirmed;
 }
 
+std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
+                                              const QString& replacement, const QString& title) {
+    const QString text =
+        QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
+            .arg(qs(path), qs(record), replacement);
+    const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
+    if (answer != Answer::Yes) return std::nullopt;
+    return WriteIntent::Confirmed;
+}
+
 }  // namespace platform::ui

@@ -26,6 +26,12 @@ using Reread = std::function<FileState(const std::string& path)>;
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
                                         const QString& title, const Reread& reread = {});
 
+/// The one box over a record of a file (a field of a header, a definition) that another program
+/// changed since its writer read it: names the file and the record, and asks whether
+/// `replacement` may go over it; Yes gives Confirmed, No (the default) nothing.
+std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
+                                              const QString& replacement, const QString& title);
+
 /// The question askToReplace would ask over the file as it stands now, or an empty text where
 /// the write needs no box.
 QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread = {});
