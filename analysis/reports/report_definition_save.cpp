@@ -141,11 +141,9 @@ struct FileNow {
 
 platform::Result<std::optional<FileNow>> readNow(const std::string& path) {
     if (!platform::hasEntry(path)) return std::optional<FileNow>();
-    const auto stamp = platform::fileStampOf(platform::resolveExisting(path));
-    auto bytes = platform::readFile(path);
-    if (!bytes) return bytes.error();
-    FileNow now{std::move(*bytes), platform::FileState::loaded(path)};
-    if (stamp) now.state.version = platform::FileVersion{*stamp, platform::contentHashOf(now.bytes)};
+    auto read = platform::readVersioned(path);
+    if (!read) return read.error();
+    FileNow now{std::move(read->bytes), std::move(read->state)};
     return std::optional<FileNow>(std::move(now));
 }
 

@@ -42,7 +42,6 @@ constexpr std::string_view kNotYetVersioned[] = {
     "analysis/core/data_file_header.cpp",
     "analysis/core/outing_constants_block.cpp",
     "analysis/track/track_file.cpp",
-    "analysis/track/track_header.cpp",
     "analysis/reports/report_definitions.cpp",
     "analysis/reports/workbook/xlsx_output.cpp",
 };
