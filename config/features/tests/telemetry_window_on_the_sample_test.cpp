@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "config/features/tests/config_on_the_sample.h"
 #include "config/features/ui/frmMRTelem.h"
 #include "config/mainwindow/config_values.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -41,39 +42,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using config::features::ui::frmMRTelem;
 
-class TelemetryWindowOnTheSample : public ::testing::Test {
+class TelemetryWindowOnTheSample : public config_test::ConfigOnTheSample {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(m_home).ok());
-        // The car file carries the version of the program that saves it.
-        auto bytes = platform::readFile(m_car.string());
-        ASSERT_TRUE(bytes.ok());
-        auto record = shared::CarConfig::fromBytes(*bytes);
-        ASSERT_TRUE(record.ok());
-        platform::storeText(record->FileVersion, config::versionText());
-        ASSERT_TRUE(platform::writeFileAtomically(m_car.string(), record->toBytes()).ok());
-        m_previousHome = platform::installRoot();
-        ::setenv("QUORVANE_HOME", m_home.c_str(), 1);
-        {
-            auto store = platform::SettingsStore::open(m_settings);
-            ASSERT_TRUE(store);
-            ASSERT_TRUE(sampledata::writeSampleSettings(**store, "").ok());
-        }
-        // A first run of the program alone: what it writes of its own at its start and close is
-        // no window's doing.
-        runConfig([](config::frmMDIForm&) {});
-    }
-    void TearDown() override { ::setenv("QUORVANE_HOME", m_previousHome.c_str(), 1); }
-
-    void runConfig(const std::function<void(config::frmMDIForm&)>& work) {
-        auto store = platform::SettingsStore::open(m_settings);
-        ASSERT_TRUE(store);
-        config::frmMDIForm main(std::move(*store));
-        ASSERT_TRUE(main.start());
-        work(main);
-        main.close();
-    }
     // Drives the program's telemetry window, opened from the car tree, with `step`.
     static void telemetryWindow(config::frmMDIForm& main, const std::function<void(frmMRTelem&)>& step) {
         auto watch = test_support::onNextDialog<frmMRTelem>(step);
@@ -91,12 +61,8 @@ protected:
         return {info.st_ino, info.st_mtim.tv_nsec + 1'000'000'000LL * info.st_mtim.tv_sec};
     }
 
-    test_support::ScratchDir m_scratch;
-    fs::path m_home = m_scratch.path() / "home";
     fs::path m_car = shared::carFilePath(m_home / "Setup", 1);
     fs::path m_packets = m_home / "Setup" / "MTELEM.DSC";
-    std::string m_settings = (m_scratch.path() / "settings.db").string();
-    std::string m_previousHome;
 };
 
 // The first listed channel the car does not send yet, given 5 a second.
