@@ -9,6 +9,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/raw_write.h"
 #include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 #include "shared/format_helpers.h"

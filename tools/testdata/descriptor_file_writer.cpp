@@ -2,6 +2,7 @@
 
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 
 namespace testdata {
 

@@ -13,6 +13,7 @@
 #include "math_fixture.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/file_forms.h"

@@ -38,9 +38,11 @@
 #include "platform/core/install_paths.h"
 #include "shared/car_files.h"
 #include "shared/ui/frmLCUPaths.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
+#include "config/features/tests/config_on_the_sample.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
@@ -106,41 +108,8 @@ std::string joined(const std::vector<std::string>& rows) {
     return out;
 }
 
-class ConfigWindowsOnTheSample : public ::testing::Test {
+class ConfigWindowsOnTheSample : public config_test::ConfigOnTheSample {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(m_home).ok());
-        // The car file carries the version of the program that saves it.
-        const auto car = shared::carFilePath(m_home / "Setup", 1);
-        auto bytes = platform::readFile(car.string());
-        ASSERT_TRUE(bytes.ok());
-        auto record = shared::CarConfig::fromBytes(*bytes);
-        ASSERT_TRUE(record.ok());
-        platform::storeText(record->FileVersion, config::versionText());
-        ASSERT_TRUE(platform::writeFileAtomically(car.string(), record->toBytes()).ok());
-        m_previousHome = platform::installRoot();
-        ::setenv("QUORVANE_HOME", m_home.c_str(), 1);
-        {
-            auto store = platform::SettingsStore::open(m_settings);
-            ASSERT_TRUE(store);
-            ASSERT_TRUE(sampledata::writeSampleSettings(**store, "").ok());
-        }
-        // A first run of the program alone: what it writes of its own at its start and close is
-        // no window's doing.
-        runConfig([](config::frmMDIForm&) {});
-    }
-    void TearDown() override { ::setenv("QUORVANE_HOME", m_previousHome.c_str(), 1); }
-
-    void runConfig(const std::function<void(config::frmMDIForm&)>& work) {
-        auto store = platform::SettingsStore::open(m_settings);
-        ASSERT_TRUE(store);
-        config::frmMDIForm main(std::move(*store));
-        ASSERT_TRUE(main.start());
-        work(main);
-        main.close();
-    }
-
     // Runs the program with `work`, and gives what changed.
     Effect effectOf(const std::function<void(config::frmMDIForm&)>& work) {
         const auto files = test_support::snapshotFolder(m_home);
@@ -160,11 +129,6 @@ protected:
         }
         return {difference, missingFrom(rows, rowsAfter), missingFrom(rowsAfter, rows)};
     }
-
-    test_support::ScratchDir m_scratch;
-    fs::path m_home = m_scratch.path() / "home";
-    std::string m_settings = (m_scratch.path() / "settings.db").string();
-    std::string m_previousHome;
 };
 
 using Step = std::function<void(QWidget&)>;
