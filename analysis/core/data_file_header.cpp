@@ -57,6 +57,17 @@ HeaderProblem notTheOuting(const std::string& path, const std::string& why) {
                    path + " is not the outing's data file: " + why);
 }
 
+// The problem of a header write through the write layer, by its fault.
+HeaderProblem writeProblem(const platform::Status& written) {
+    if (written) return {};
+    switch (written.code()) {
+    case ErrorCode::Changed: return problem(HeaderFault::Changed, ErrorCode::Changed, written.message());
+    case ErrorCode::Refused: return problem(HeaderFault::NotTheOuting, ErrorCode::Refused, written.message());
+    case ErrorCode::NotFound: return problem(HeaderFault::Unreadable, ErrorCode::NotFound, written.message());
+    default: return problem(HeaderFault::WriteFailed, written.code(), written.message());
+    }
+}
+
 HeaderProblem openProblem(const platform::Error& error) {
     return problem(HeaderFault::Unreadable, error.code, error.message);
 }
@@ -84,14 +95,6 @@ OutingFileOpen checkOutingFile(const std::string& path, InPlaceFile file, const 
     }
     opened.File = OutingFile{std::move(file), read.Header};
     return opened;
-}
-
-// Writes a header through an open file whose header was checked.
-HeaderProblem rewriteHeader(InPlaceFile& file, const shared::CarConfig& header) {
-    // The file keeps the header it had rather than a part of the new one.
-    if (auto written = file.rewrite(0, header.toBytes()); !written)
-        return problem(HeaderFault::WriteFailed, written.code(), written.message());
-    return {};
 }
 
 }  // namespace
@@ -192,13 +195,7 @@ HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& m
     if (fields.empty()) return {};
     auto written = platform::writeRecords(path, fields, platform::RecordWriteMode::InPlace, intent,
                                           OutingDataFileShape(path, mark));
-    if (written) return {};
-    switch (written.code()) {
-    case ErrorCode::Changed: return problem(HeaderFault::Changed, ErrorCode::Changed, written.message());
-    case ErrorCode::Refused: return problem(HeaderFault::NotTheOuting, ErrorCode::Refused, written.message());
-    case ErrorCode::NotFound: return problem(HeaderFault::Unreadable, ErrorCode::NotFound, written.message());
-    default: return problem(HeaderFault::WriteFailed, written.code(), written.message());
-    }
+    return writeProblem(written);
 }
 
 HeaderProblem WriteDataFileHeader(const std::string& path, std::span<const std::uint8_t> asRead,
@@ -208,14 +205,19 @@ HeaderProblem WriteDataFileHeader(const std::string& path, std::span<const std::
 
 HeaderProblem ConvertDataFileHeader(const std::string& path, const shared::CarConfig& asRead,
                                     const shared::CarConfig& converted) {
-    auto file = InPlaceFile::open(path, InPlaceFile::Access::ReadWrite);
-    if (!file) return openProblem(file.error());
-    auto read =
-        checkHeader(path, file->read(0, shared::CarConfig::kSize), asRead.FileMagic, HeaderLayout::Any);
-    if (!read.ok()) return read.Problem;
-    if (read.Header.toBytes() != asRead.toBytes())
-        return notTheOuting(path, "its header changed since it was read");
-    return rewriteHeader(*file, converted);
+    // The whole header is one record here: the conversion changes its layout.
+    const platform::RecordWrite header{"the header", 0, asRead.toBytes(), converted.toBytes()};
+    const platform::ShapeCheck shape{
+        shared::CarConfig::kSize,
+        [&](std::span<const std::uint8_t> head, std::uint64_t) -> std::optional<std::string> {
+            auto read = checkHeader(path, std::vector<std::uint8_t>(head.begin(), head.end()),
+                                    asRead.FileMagic, HeaderLayout::Any);
+            if (!read.ok()) return read.Problem.Error.message;
+            return std::nullopt;
+        }};
+    auto written = platform::writeRecords(path, std::span(&header, 1), platform::RecordWriteMode::InPlace,
+                                          platform::WriteIntent::Own, shape);
+    return writeProblem(written);
 }
 
 }  // namespace analysis::core

@@ -39,8 +39,6 @@ constexpr std::string_view kNotYetVersioned[] = {
     "shared/car_config.cpp",  // writeCarImage: only test files and benchmarks call it
     "shared/channel_descriptors.cpp",
     "shared/telemetry_packets.cpp",
-    "analysis/core/data_file_header.cpp",
-    "analysis/core/outing_constants_block.cpp",
     "analysis/track/track_file.cpp",
     "analysis/reports/report_definitions.cpp",
     "analysis/reports/workbook/xlsx_output.cpp",
