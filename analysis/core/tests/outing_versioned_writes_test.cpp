@@ -19,6 +19,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"

@@ -18,6 +18,7 @@
 #include "analysis/math/constant_editor.h"
 #include "analysis/math/math_engine.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/logger_data_writer.h"
 
