@@ -264,10 +264,11 @@ void ConstantEditor::FinishSave(core::AnalysisSession& session, MathChannels& ma
     if (saved) Changes = false;
 }
 
-core::UserMessage ConstantEditor::OutingSaveMessage(const platform::Error& error) {
+core::UserMessage ConstantEditor::OutingSaveMessage(const platform::Error& error) const {
     std::string text = "Error saving outing constants";
     if (error.code == platform::ErrorCode::NotFound) {
-        text += "\n\nIts data file was not written over: it was removed since it was read.";
+        text += "\n\nThe data file " + OutingState.path +
+                " was not written over: it was removed since it was read.";
     } else if (!error.message.empty()) {
         text += "\n\n" + error.message;
     }

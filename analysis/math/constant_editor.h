@@ -120,8 +120,8 @@ public:
     /// Rebuilds and recompiles the folder's outings after a save; with `saved`, the changes are
     /// cleared.
     void FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved);
-    /// The message of a failed SaveOuting or SaveGlobal.
-    static core::UserMessage OutingSaveMessage(const platform::Error& error);
+    /// The message of a failed SaveOuting (naming the outing's data file) or SaveGlobal.
+    core::UserMessage OutingSaveMessage(const platform::Error& error) const;
     static core::UserMessage GlobalSaveMessage(const platform::Error& error);
 
     /// Fills both lists for the current outing of the session. The message when the outing's

@@ -252,7 +252,7 @@ frmConstants::SaveResult frmConstants::saveLists() {
             st = m_editor.SaveOuting(m_session, platform::WriteIntent::Confirmed);
         }
         if (!st) {
-            showMessage(ConstantEditor::OutingSaveMessage(st.error()));
+            showMessage(m_editor.OutingSaveMessage(st.error()));
             failed = true;
         } else {
             m_wrote = true;
