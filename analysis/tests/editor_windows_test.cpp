@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include "analysis/analysis_program.h"
+#include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -187,51 +188,19 @@ std::map<std::string, fs::file_time_type> fileTimes(const fs::path& folder) {
     return times;
 }
 
-class EditorWindows : public ::testing::Test {
+class EditorWindows : public analysis_test::AnalysisOnTheSample {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(home));
         // An hour back, so that a write shows in a file's time whatever the clock's step.
-        for (const auto& [name, time] : fileTimes(home))
-            fs::last_write_time(home + "/" + name, time - std::chrono::hours(1));
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
-        auto store = platform::SettingsStore::open(settingsPath);
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
-        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
-        program.emplace(std::move(*store));
-        ASSERT_TRUE(program->main().MDIForm_Load());
-        program->main().show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(program->main().session().currentFolder().Outings[0].Loaded)
-            << "the sample outing did not reopen";
-    }
-    void TearDown() override {
-        if (program) program->main().close();
-        program.reset();
-    }
-
-    // Opens a window through its menu entry and runs `inside` on it while it is open.
-    void openAndRun(const EditorCase& c, const std::function<void(QDialog&)>& inside) {
-        bool opened = false;
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
-            opened = true;
-            EXPECT_EQ(w.objectName().toStdString(), c.windowName);
-            inside(w);
-            if (w.isVisible()) w.reject();  // OK refused: the case fails, the run goes on
+        start([this](platform::SettingsStore&) {
+            for (const auto& [name, time] : fileTimes(home))
+                fs::last_write_time(home + "/" + name, time - std::chrono::hours(1));
         });
-        ASSERT_TRUE(program->main().actions().trigger(c.command)) << c.command;
-        watch.wait();
-        ASSERT_TRUE(opened);
-        QCoreApplication::processEvents();
     }
 
-    test_support::ScratchDir dir;
-    const std::string home = dir.file("home");
-    const std::string settingsPath = dir.file("settings.db");
-    platform::ui::ScopedMessageHandler messages;
-    std::optional<analysis::AnalysisProgram> program;
+    void openAndRun(const EditorCase& c, const std::function<void(QDialog&)>& inside) {
+        AnalysisOnTheSample::openAndRun(c.command, c.windowName, inside);
+    }
 };
 
 TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyItsField) {

@@ -26,11 +26,13 @@
 #include <QTableWidget>
 
 #include "analysis/analysis_program.h"
+#include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/core/outing_constants_block.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
@@ -122,28 +124,14 @@ const std::vector<WindowCase>& windowCases() {
     return cases;
 }
 
-class OutingWindowsMeanwhile : public ::testing::Test {
+class OutingWindowsMeanwhile : public analysis_test::AnalysisOnTheSample {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(home));
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
-        auto store = platform::SettingsStore::open(settingsPath);
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
-        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
-        program.emplace(std::move(*store));
-        ASSERT_TRUE(program->main().MDIForm_Load());
-        program->main().show();
-        QCoreApplication::processEvents();
+        AnalysisOnTheSample::SetUp();
+        if (HasFatalFailure()) return;
         const auto& outing = program->main().session().currentFolder().Outings[0];
-        ASSERT_TRUE(outing.Loaded) << "the sample outing did not reopen";
         outingPath = outing.DataFilePath;
         blockAt = static_cast<std::size_t>(outing.SampleDataEnd - 1);
-    }
-    void TearDown() override {
-        if (program) program->main().close();
-        program.reset();
     }
 
     std::vector<std::uint8_t> outingBytes() const { return *platform::readFile(outingPath); }
@@ -155,30 +143,14 @@ protected:
         fs::last_write_time(outingPath, fs::last_write_time(outingPath) - std::chrono::hours(1));
     }
 
-    // Opens a window through its menu entry and runs `inside` on it while it is open.
     void openAndRun(const WindowCase& c, const std::function<void(QDialog&)>& inside) {
-        bool opened = false;
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
-            opened = true;
-            EXPECT_EQ(w.objectName().toStdString(), c.windowName);
-            inside(w);
-            if (w.isVisible()) w.reject();
-        });
-        ASSERT_TRUE(program->main().actions().trigger(c.command)) << c.command;
-        watch.wait();
-        ASSERT_TRUE(opened);
-        QCoreApplication::processEvents();
+        AnalysisOnTheSample::openAndRun(c.command, c.windowName, inside);
     }
 
     std::string lastMessage() const {
         return messages.requests().empty() ? "" : messages.requests().back().text.toStdString();
     }
 
-    test_support::ScratchDir dir;
-    const std::string home = dir.file("home");
-    const std::string settingsPath = dir.file("settings.db");
-    platform::ui::ScopedMessageHandler messages;
-    std::optional<analysis::AnalysisProgram> program;
     std::string outingPath;
     std::size_t blockAt = 0;
 };
