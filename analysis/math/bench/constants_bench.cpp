@@ -99,6 +99,8 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     }
     ::close(fd);
     timing.report(state);
+    // The save's time is mostly the flush to disk, which the plain write pays as well.
+    benchsupport::markSystemCallBound(state);
     state.counters["file_MB"] = static_cast<double>(big.blockAt) / (1024.0 * 1024.0);
 }
 
