@@ -155,6 +155,46 @@ TEST_F(WindowSettingsRows, AddChannelsWritesOnlyTheGroupSavedThere) {
               rowsOf(meanwhile, {"Analysis\\Groups|"}).size() + 1);
 }
 
+// Options > OK with nothing changed writes no row: no floppy folder, no window layout.
+TEST_F(WindowSettingsRows, OptionsOKWithNothingChangedWritesNoRow) {
+    const Rows before = test_support::settingsRows(settingsPath);
+    openAndRun("mnuOptions", [](QDialog& w) { click(w, "cmdOK"); });
+    EXPECT_EQ(test_support::settingsRows(settingsPath), before);
+}
+
+// The channel table, Channel Properties and the Log Book opened and closed without a move: the
+// program's exit writes no row of their layouts, and a layout row another program changed
+// meanwhile stands.
+TEST_F(WindowSettingsRows, WindowsClosedWithoutAMoveWriteNoLayoutRow) {
+    const std::vector<std::string> layouts{"Analysis\\ChannelData|", "Analysis\\Properties|",
+                                           "Analysis\\LogBook\\F0|"};
+    openAndRun("mnuChlData", [](QDialog& w) { control<QAction>(w, "mnuClose").trigger(); });
+    auto& main = program->main();
+    QMdiArea* mdi = main.mdiArea();
+    ASSERT_NE(mdi, nullptr);
+    const auto closeFrameOf = [&](const char* form) {
+        for (QMdiSubWindow* frame : mdi->subWindowList()) {
+            if (frame->widget() && frame->widget()->objectName() == form) {
+                frame->close();
+                QCoreApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(main.actions().trigger("mnuChannelProperties"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closeFrameOf("frmChlProperties"));
+    ASSERT_TRUE(main.actions().trigger("mnuLogBook"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closeFrameOf("frmLogbook"));
+    ASSERT_TRUE(otherProgram->saveString("Analysis\\Properties", "Top", "1234"));
+    const Rows before = rowsOf(test_support::settingsRows(settingsPath), layouts);
+    exitProgram();
+    EXPECT_EQ(rowsOf(test_support::settingsRows(settingsPath), layouts), before);
+    EXPECT_EQ(otherProgram->getString("Analysis\\Properties", "Top"), "1234");
+}
+
 // Current Calibration opened and left on the channel it opened on asks for no live value.
 TEST_F(WindowSettingsRows, CalibrationWindowAsksForNoLiveValueUntilAChannelIsPicked) {
     const Rows before = test_support::settingsRows(settingsPath);
