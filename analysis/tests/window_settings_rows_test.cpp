@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -193,6 +194,21 @@ TEST_F(WindowSettingsRows, WindowsClosedWithoutAMoveWriteNoLayoutRow) {
     exitProgram();
     EXPECT_EQ(rowsOf(test_support::settingsRows(settingsPath), layouts), before);
     EXPECT_EQ(otherProgram->getString("Analysis\\Properties", "Top"), "1234");
+}
+
+// File > Exit with the channel table open closed the folder windows and left the program running
+// behind the table. The table closes first, its place is kept, and the program is told to end.
+TEST_F(WindowSettingsRows, ExitWithTheChannelTableOpenClosesItAndEndsTheProgram) {
+    auto& main = program->main();
+    QSignalSpy ended(&main, &analysis::mainwindow::ui::frmMDIForm::closed);
+    bool tableClosed = false;
+    openAndRun("mnuChlData", [&](QDialog& table) {
+        ASSERT_TRUE(main.actions().trigger("mnuExit"));
+        tableClosed = !table.isVisible();
+    });
+    EXPECT_TRUE(tableClosed);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(ended.count(), 1);
 }
 
 // Current Calibration opened and left on the channel it opened on asks for no live value.
