@@ -40,7 +40,6 @@ constexpr std::string_view kNotYetVersioned[] = {
     "analysis/core/data_file_header.cpp",
     "analysis/core/outing_constants_block.cpp",
     "analysis/track/track_file.cpp",
-    "analysis/reports/workbook/xlsx_output.cpp",
 };
 
 // Folders of tests and of the tools that make test files.
