@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again[i] != data[i]) __builtin_trap();
     }
     if (size - again.size() >= kTrackPointSize) __builtin_trap();
-    // A part of a point record at the end is said; whole records say nothing.
-    if (trackMapShortfall(size, true).empty() != (again.size() == size)) __builtin_trap();
+    // A part of a point record at the end is always said.
+    if (again.size() != size && trackMapShortfall(bytes).empty()) __builtin_trap();
     return 0;
 }

@@ -39,7 +39,6 @@ constexpr std::string_view kNotYetVersioned[] = {
     "shared/channel_descriptors.cpp",
     "analysis/core/data_file_header.cpp",
     "analysis/core/outing_constants_block.cpp",
-    "analysis/track/track_file.cpp",
 };
 
 // Folders of tests and of the tools that make test files.
