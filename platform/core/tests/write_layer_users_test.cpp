@@ -34,14 +34,9 @@ constexpr std::string_view kWriteLayer[] = {
     "platform/core/versioned_write.h", "platform/core/file_io_internal.h",
 };
 
-// Writers still to be moved onto the versioned write, with the fixture writer of car images.
+// Writers still to be moved onto the versioned write.
 constexpr std::string_view kNotYetVersioned[] = {
-    "shared/car_config.cpp",  // writeCarImage: only test files and benchmarks call it
     "shared/channel_descriptors.cpp",
-    "shared/telemetry_packets.cpp",
-    "analysis/track/track_file.cpp",
-    "analysis/reports/report_definitions.cpp",
-    "analysis/reports/workbook/xlsx_output.cpp",
 };
 
 // Folders of tests and of the tools that make test files.
