@@ -19,6 +19,7 @@
 #include <QPushButton>
 
 #include "analysis/analysis_program.h"
+#include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/track/track_file.h"
 #include "platform/core/byte_io.h"
@@ -58,27 +59,14 @@ T& control(QWidget& window, const char* name) {
     return *c;
 }
 
-class TrackMapWindowsOnTheSample : public ::testing::Test {
+class TrackMapWindowsOnTheSample : public analysis_test::AnalysisOnTheSample {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(home));
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
-        auto store = platform::SettingsStore::open(settingsPath);
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
-        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
-        program.emplace(std::move(*store));
-        ASSERT_TRUE(program->main().MDIForm_Load());
-        program->main().show();
-        QCoreApplication::processEvents();
+        AnalysisOnTheSample::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(program->main().session().currentFolder().TrackFile, map);
         ASSERT_EQ(program->main().session().Track.Loaded, analysis::core::kTrue);
         sample = mapNow();
-    }
-    void TearDown() override {
-        if (program) program->main().close();
-        program.reset();
     }
 
     Bytes mapNow() const { return *platform::readFile(map); }
@@ -91,24 +79,10 @@ protected:
 
     // Opens the window of a menu entry and runs `inside` on it while it is open.
     void throughMenu(const char* command, const std::function<void(QDialog&)>& inside) {
-        bool opened = false;
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
-            opened = true;
-            inside(w);
-            if (w.isVisible()) w.reject();
-        });
-        ASSERT_TRUE(program->main().actions().trigger(command)) << command;
-        watch.wait();
-        ASSERT_TRUE(opened);
-        QCoreApplication::processEvents();
+        openAndRun(command, nullptr, inside);
     }
 
-    test_support::ScratchDir dir;
-    const std::string home = dir.file("home");
-    const std::string settingsPath = dir.file("settings.db");
     const std::string map = home + "/Track/" + std::string(sampledata::kSampleTrackFile);
-    platform::ui::ScopedMessageHandler messages;
-    std::optional<analysis::AnalysisProgram> program;
     Bytes sample;
 };
 
