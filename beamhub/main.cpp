@@ -12,6 +12,7 @@
 #include "platform/ui/program_font.h"
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/unattended_messages.h"
+#include "platform/ui/suite_icon.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     const auto unattended = platform::ui::unattendedMessageLog();
     platform::ui::useProgramFont();
     app.setApplicationName("beamhub");
+    QApplication::setWindowIcon(platform::ui::suiteIcon());
     app.setQuitOnLastWindowClosed(false);
     // A termination request (logout, kill, Ctrl+C, a service manager) ends the server as "Exit"
     // does, also while a start-up message waits.

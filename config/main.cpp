@@ -12,6 +12,7 @@
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
 #include "platform/ui/settings_problems.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/unattended_messages.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmSplash.h"
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     platform::ui::useProgramFont();
     QApplication::setApplicationName(QString::fromUtf8(config::kProgramTitle.data(),
                                                        static_cast<qsizetype>(config::kProgramTitle.size())));
+    QApplication::setWindowIcon(platform::ui::suiteIcon());
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;
 

@@ -60,6 +60,7 @@
 #include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/settings_problems.h"
 #include "platform/ui/url_opener.h"
 #include "shared/car_config.h"
@@ -292,6 +293,22 @@ TEST_F(MainWindow, WindowMenuTilesSideBySideAndListsTheWindows) {
     EXPECT_EQ(list->actions()[1]->text(), "&2 Calibration");
     list->actions()[0]->trigger();
     EXPECT_EQ(area->activeSubWindow(), windows[0]);
+}
+
+// The main window and its child windows carry the suite's icon, not the toolkit's.
+TEST_F(MainWindow, ItsChildWindowsCarryTheSuitesIcon) {
+    auto main = start();
+    auto* area = main->findChild<QMdiArea*>("mdiArea");
+    ASSERT_NE(area, nullptr);
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage suite = picture(platform::ui::suiteIcon());
+    ASSERT_FALSE(suite.isNull());
+    EXPECT_EQ(picture(main->windowIcon()), suite);
+    const auto children = area->subWindowList();
+    ASSERT_FALSE(children.empty());  // the setup folder
+    for (const QMdiSubWindow* child : children) EXPECT_EQ(picture(child->windowIcon()), suite);
 }
 
 // Every item of the car tree opens its editor: the sixteen setup items and the three support

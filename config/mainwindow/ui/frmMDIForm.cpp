@@ -27,6 +27,7 @@
 #include "platform/ui/action_menus.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/window_menu.h"
 #include "shared/car_tree_settings.h"
 #include "shared/channel_descriptors.h"
@@ -53,6 +54,8 @@ using shared::ui::ss;
 frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent)
     : QMainWindow(parent), m_settings(std::move(settings)), m_actions(mainWindowRows()) {
     setObjectName("frmMDIForm");
+    // The child windows and dialogs take the main window's icon.
+    setWindowIcon(platform::ui::suiteIcon());
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiArea");
     setCentralWidget(m_mdi);
