@@ -140,7 +140,7 @@ void copyScope(core::ChannelRecord& r, const core::ChannelRecord& e, EditScope s
 
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form, EditScope scope,
-                                  bool storeDefault) {
+                                  bool storeDefault, platform::WriteIntent intent) {
     const core::ChannelRecord* edited = plot::channelOf(context, context.session.CurrentOuting, channel);
     if (!edited) return platform::Status::fail(platform::ErrorCode::OutOfRange, kUnableToWriteDescriptorText);
     const core::ChannelRecord e = editedRecord(*edited, filled, form);
@@ -159,7 +159,7 @@ platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t
         }
     }
     if (!storeDefault) return {};
-    return storeChannelDefault(context, channel, backup);
+    return storeChannelDefault(context, channel, backup, intent);
 }
 
 }  // namespace analysis::dialogs

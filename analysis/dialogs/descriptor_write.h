@@ -23,18 +23,25 @@ public:
     void keep(core::ChannelRecord& record);
     /// Puts every kept record back.
     void restore();
+    /// The copy kept of a record; none when it was not kept.
+    const core::ChannelRecord* copyOf(const core::ChannelRecord* record) const;
 
 private:
     std::vector<std::pair<core::ChannelRecord*, core::ChannelRecord>> m_copies;
 };
 
-/// Writes the settings of channel `channel` of the current outing slot into its descriptor.
-/// On failure the backup is restored and the error text is kUnableToWriteDescriptorText.
+/// Writes the settings of channel `channel` of the current outing slot into its descriptor when
+/// the edit changed one the descriptor keeps. On failure the backup is restored and the error
+/// text is kUnableToWriteDescriptorText, or, when the descriptor changed since it was read, the
+/// write layer's text naming it (ErrorCode::Changed: the caller may ask and store again with
+/// WriteIntent::Confirmed).
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
-                                     ChannelRecordBackup& backup);
+                                     ChannelRecordBackup& backup,
+                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The colour picker's "Set as channel default": the current channel takes the colour and
 /// its descriptor stores it; on failure the channel keeps its colour.
-platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex);
+platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

@@ -32,10 +32,11 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "analysis/tests/editor_windows_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace editor_windows;
 
 // A file the change may alter, and the bytes of it that may differ ([from, to)).
 struct AllowedChange {
@@ -56,32 +57,6 @@ struct EditorCase {
     // How the window is left with nothing changed when not by its OK.
     std::function<void(QDialog&)> leave = {};
 };
-
-void pressOK(QDialog& window) {
-    auto* ok = window.findChild<QPushButton*>("cmdOK");
-    ASSERT_NE(ok, nullptr) << window.objectName().toStdString() << " has no OK";
-    ok->click();
-}
-
-// OKs the next dialog that `open` opens.
-void okNextDialog(const std::function<void()>& open) {
-    bool opened = false;
-    auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
-        opened = true;
-        pressOK(d);
-        if (d.isVisible()) d.reject();
-    });
-    open();
-    watch.wait();
-    EXPECT_TRUE(opened);
-}
-
-template <class T>
-T& control(QWidget& window, const char* name) {
-    T* c = window.findChild<T*>(name);
-    if (c == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
-    return *c;
-}
 
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
@@ -175,65 +150,6 @@ std::string unexpectedChanges(const test_support::FolderSnapshot& before,
     return out;
 }
 
-// The modification time of every file below a folder but the settings store's, which the
-// rows stand for.
-std::map<std::string, fs::file_time_type> fileTimes(const fs::path& folder) {
-    std::map<std::string, fs::file_time_type> times;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_regular_file() && !name.starts_with("settings.db"))
-            times[name] = entry.last_write_time();
-    }
-    return times;
-}
-
-class EditorWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(home));
-        // An hour back, so that a write shows in a file's time whatever the clock's step.
-        for (const auto& [name, time] : fileTimes(home))
-            fs::last_write_time(home + "/" + name, time - std::chrono::hours(1));
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
-        auto store = platform::SettingsStore::open(settingsPath);
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
-        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
-        program.emplace(std::move(*store));
-        ASSERT_TRUE(program->main().MDIForm_Load());
-        program->main().show();
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(program->main().session().currentFolder().Outings[0].Loaded)
-            << "the sample outing did not reopen";
-    }
-    void TearDown() override {
-        if (program) program->main().close();
-        program.reset();
-    }
-
-    // Opens a window through its menu entry and runs `inside` on it while it is open.
-    void openAndRun(const EditorCase& c, const std::function<void(QDialog&)>& inside) {
-        bool opened = false;
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
-            opened = true;
-            EXPECT_EQ(w.objectName().toStdString(), c.windowName);
-            inside(w);
-            if (w.isVisible()) w.reject();  // OK refused: the case fails, the run goes on
-        });
-        ASSERT_TRUE(program->main().actions().trigger(c.command)) << c.command;
-        watch.wait();
-        ASSERT_TRUE(opened);
-        QCoreApplication::processEvents();
-    }
-
-    test_support::ScratchDir dir;
-    const std::string home = dir.file("home");
-    const std::string settingsPath = dir.file("settings.db");
-    platform::ui::ScopedMessageHandler messages;
-    std::optional<analysis::AnalysisProgram> program;
-};
-
 TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyItsField) {
     for (const EditorCase& c : editorCases()) {
         SCOPED_TRACE(c.name);
@@ -242,7 +158,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
         const std::size_t messagesBefore = messages.requests().size();
         const auto timesBefore = fileTimes(home);
 
-        openAndRun(c, [&c](QDialog& w) {
+        openAndRun(c.command, c.windowName, [&c](QDialog& w) {
             if (c.leave) return c.leave(w);
             if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
             pressOK(w);
@@ -256,7 +172,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
             << messages.requests().back().text.toStdString();
 
         if (!c.change) continue;
-        openAndRun(c, [&c](QDialog& w) {
+        openAndRun(c.command, c.windowName, [&c](QDialog& w) {
             c.change(w);
             pressOK(w);
         });
