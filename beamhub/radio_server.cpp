@@ -40,7 +40,10 @@ platform::Result<std::unique_ptr<RadioServer>> RadioServer::Start(platform::Sett
                                                                   MessageReporter report) {
     auto sender = TelemetrySender::SetupMulticast(store);
     if (!sender) {
-        report(kSetupMulticastFailed);
+        // The box's own text first; the setting or the system's reason below it.
+        std::string text(kSetupMulticastFailed);
+        if (!sender.message().empty()) text += "\n\n" + sender.message();
+        report(text);
         return sender.error();
     }
     auto port = OpenSerialPort(store);

@@ -34,6 +34,7 @@ TEST(MulticastSettings, ReadsTheDestinationAndSource) {
         bool source;
         std::uint32_t address;
         std::uint16_t port;
+        const char* said = "";  // what a refusal's text names
     };
     const Case cases[] = {
         {"group",
@@ -88,10 +89,43 @@ TEST(MulticastSettings, ReadsTheDestinationAndSource) {
          true,
          0xFFFFFFFFu,
          5},
-        {"port no number", {{"Default", "N"}, {"Port", "abc"}}, true, false, true, 0xFFFFFFFFu, 0},
-        {"no port", {{"Default", "Yes"}, {"Address", "235.0.0.1"}}, false, false, false, 0, 0},
-        {"group without address", {{"Default", "Yes"}, {"Port", "9090"}}, false, false, false, 0, 0},
-        {"no key", {}, false, false, false, 0, 0},
+        {"port after blanks", {{"Default", "N"}, {"Port", " 47321"}}, true, false, true, 0xFFFFFFFFu, 47321},
+        {"last port", {{"Default", "N"}, {"Port", "65535"}}, true, false, true, 0xFFFFFFFFu, 65535},
+        // A port that names none would send every datagram to nobody without a word.
+        {"port no number",
+         {{"Default", "N"}, {"Port", "abc"}},
+         false,
+         false,
+         false,
+         0,
+         0,
+         "\"Port\" of Telemetry\\Multicast holds \"abc\""},
+        {"port 0", {{"Default", "N"}, {"Port", "0"}}, false, false, false, 0, 0, "holds \"0\""},
+        {"port past the last",
+         {{"Default", "N"}, {"Port", "70000"}},
+         false,
+         false,
+         false,
+         0,
+         0,
+         "holds \"70000\""},
+        {"no port",
+         {{"Default", "Yes"}, {"Address", "235.0.0.1"}},
+         false,
+         false,
+         false,
+         0,
+         0,
+         "\"Port\" of Telemetry\\Multicast is missing"},
+        {"group without address",
+         {{"Default", "Yes"}, {"Port", "9090"}},
+         false,
+         false,
+         false,
+         0,
+         0,
+         "\"Address\" of Telemetry\\Multicast is missing"},
+        {"no key", {}, false, false, false, 0, 0, "no settings in Telemetry\\Multicast"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +135,10 @@ TEST(MulticastSettings, ReadsTheDestinationAndSource) {
             ASSERT_TRUE(store->saveString("Telemetry\\Multicast", name, value).ok());
         auto s = beamhub::ReadMulticastSettings(*store);
         ASSERT_EQ(s.ok(), c.ok);
-        if (!c.ok) continue;
+        if (!c.ok) {
+            EXPECT_NE(s.message().find(c.said), std::string::npos) << s.message();
+            continue;
+        }
         EXPECT_EQ(s->GroupMode, c.group);
         EXPECT_EQ(s->SourceFlag, c.source);
         EXPECT_EQ(s->Address, c.address);

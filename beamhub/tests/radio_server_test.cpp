@@ -104,6 +104,11 @@ TEST_F(RadioServerTest, StartUpFailuresShowTheirMessages) {
         {"no multicast settings",
          [](RadioServerTest& t) { ASSERT_TRUE(t.store->deleteSection("Telemetry\\Multicast").ok()); },
          {beamhub::kSetupMulticastFailed}},
+        {"a multicast port that names none",
+         [](RadioServerTest& t) {
+             ASSERT_TRUE(t.store->saveString("Telemetry\\Multicast", "Port", "abc").ok());
+         },
+         {beamhub::kSetupMulticastFailed}},
         {"no such port",
          [](RadioServerTest& t) {
              ASSERT_TRUE(t.store->saveString("Telemetry\\ComSettings", "Port", "/dev/quorvane-none").ok());

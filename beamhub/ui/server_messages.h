@@ -11,10 +11,14 @@
 namespace beamhub::ui {
 
 /// False on the platforms without a screen (offscreen, minimal), where a box would wait
-/// for an answer that never comes.
-bool CanShowMessageBoxes();
+/// for an answer that never comes, unless an unattended run answers every box.
+bool CanShowMessageBoxes(bool unattended = false);
+
+/// How a message's box stands: waiting for its answer (a failure after which the program ends),
+/// or as a notice that waits for nobody while the server goes on serving.
+enum class ReportKind { Answered, Notice };
 
 /// A reporter for the radio server; `context` lives on the GUI thread as long as the server.
-MessageReporter MakeMessageReporter(QObject& context, bool showBoxes);
+MessageReporter MakeMessageReporter(QObject& context, bool showBoxes, ReportKind kind = ReportKind::Answered);
 
 }  // namespace beamhub::ui

@@ -172,6 +172,25 @@ Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     return showMessageBox(request);
 }
 
+void showNotice(const QString& text, Icon icon, const QString& title) {
+    MessageRequest request;
+    request.kind = MessageRequest::Kind::Message;
+    request.title = title;
+    request.text = text;
+    request.icon = icon;
+    if (const MessageHandler& handler = installedHandler()) {
+        (void)handler(request);
+        return;
+    }
+    auto* box = new QMessageBox(standardIcon(icon), titleOr(title), text, QMessageBox::Ok, boxParent());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    keepAboveWhenAlone(*box);
+    fitTitle(*box);
+    qCInfo(lcMessageBox).noquote() << "notice shown:" << box->windowTitle() << "-" << text.simplified();
+    box->show();
+}
+
 std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
     MessageRequest request;
     request.kind = MessageRequest::Kind::Input;

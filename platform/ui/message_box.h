@@ -32,6 +32,11 @@ enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 
 Answer msgBox(const QString& text, Buttons buttons = Buttons::OkOnly, Icon icon = Icon::None,
               const QString& title = {}, DefaultButton defaultButton = DefaultButton::First);
 
+/// Shows a message that waits for nobody: the program goes on at once while the box stands,
+/// until the user closes it (a server's notice that must not stop its serving). An installed
+/// handler sees it as an OK box and its answer is not waited for.
+void showNotice(const QString& text, Icon icon = Icon::None, const QString& title = {});
+
 /// Asks for one line of text; the text when OK was pressed, nothing when cancelled.
 std::optional<QString> inputBox(const QString& prompt, const QString& title = {},
                                 const QString& defaultText = {});
