@@ -261,6 +261,11 @@ TEST_F(DescriptorWritesTest, EntriesTheProgramSetAreWrittenOnlyWhenAWindowChange
 // either lands before the other write (which then finds its record as it read it) or is refused
 // and said; no write is lost without a word.
 TEST_F(DescriptorWritesTest, AnotherWriterLandingDuringASaveIsNeverLostWithoutAWord) {
+    // A file of a few hundred descriptors keeps each save short.
+    ASSERT_TRUE(DescriptorFileWriter().fillTo(310).write(m_dsc).ok());
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+    m_car.Entries[300] = m_table.Descriptors[300];
+    m_car.settle(m_table);
     constexpr int kSaves = 200;
     std::mt19937 random(12345);
     int refusedSaves = 0;
