@@ -10,6 +10,7 @@
 #include "platform/ui/termination_watch.h"
 #include "platform/ui/program_font.h"
 #include "platform/ui/settings_problems.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/unattended_messages.h"
 #include "shared/ui/form_util.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
     const auto unattended = platform::ui::unattendedMessageLog();
     platform::ui::useProgramFont();
     QApplication::setApplicationName(analysis::mainwindow::ui::kProgramTitle);
+    QApplication::setWindowIcon(platform::ui::suiteIcon());
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;
 

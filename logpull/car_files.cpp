@@ -3,7 +3,6 @@
 #include "logpull/logpull_settings.h"
 #include "platform/core/file_util.h"
 #include "shared/car_files.h"
-#include "shared/car_image_file.h"
 
 namespace logpull {
 
@@ -20,20 +19,18 @@ std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t seri
 
 platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
                                 shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
-    const std::string path = FindCarFile(store, serial);
-    auto bytes = platform::readFile(path);
-    if (!bytes) return platform::FileState::failedRead(path, bytes.error());
-    if (bytes->size() < shared::CarConfig::kSize)
-        return platform::FileState::unusable(path, "it holds " + std::to_string(bytes->size()) + " of the " +
-                                                       std::to_string(shared::CarConfig::kSize) +
-                                                       " bytes of a car file");
-    // A record whose tables cannot be laid out (garbage, a foreign file) is no car file to send.
-    auto read = shared::CarConfig::fromBytes(*bytes);
-    if (auto check = shared::checkCarConfig(read.value()); !check)
-        return platform::FileState::unusable(path, "it is no car file: " + check.message());
-    record = read.value();
-    if (tail) tail->assign(bytes->begin() + shared::CarConfig::kSize, bytes->end());
-    return platform::FileState::read(path, *bytes);
+    // The suite's one rule for what a car file is: a file config would refuse (another heading,
+    // a newer version, tables that cannot be laid out) is never sent to a logger either.
+    shared::CarFileRead read = shared::readCarFile(FindCarFile(store, serial));
+    if (!read.state.isLoaded()) return read.state;
+    record = read.record;
+    if (tail) *tail = std::move(read.tail);
+    if (read.converted) {
+        // The record is sent in the current layout; the file stays as it is until config converts
+        // it, keeping the old one beside it.
+        read.state.keptOnlyPart("its older layout, which config converts when it loads the car");
+    }
+    return read.state;
 }
 
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {

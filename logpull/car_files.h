@@ -3,7 +3,7 @@
 // number names the car, else car 1. Only a car with nothing at all at its file's path falls
 // back to car 1's file; a file that is there but cannot be used (a link to nothing, a folder,
 // a FIFO, cut short) is that car's file all the same, named with the reason, and nothing is
-// sent to the logger or zeroed from it.
+// sent to the logger or zeroed from it. What a car file is, is the suite's one rule (config's).
 
 #include <cstdint>
 #include <string>
@@ -27,10 +27,12 @@ struct CarFile {
 
 std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
 
-/// Reads the car file of a serial number. Only when all 16,384 bytes were read is the record
-/// replaced whole, `tail` (when given) given the bytes after it, and the state Loaded with the
-/// version of the whole file; otherwise the record is left as it was and the state says what is
-/// at the path (Absent or Unusable, with the reason).
+/// Reads the car file of a serial number by the suite's one car file reader. Only when the file
+/// is a car image this suite reads is the record replaced whole (an image of the older layout
+/// converted), `tail` (when given) given the bytes after it, and the state Loaded with the
+/// version of the whole file (read in part for the older layout, which only config writes
+/// anew); otherwise the record is left as it was and the state says what is at the path (Absent
+/// or Unusable, with the reason).
 platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
                                 shared::CarConfig& record, std::vector<std::uint8_t>* tail = nullptr);
 /// As above into a car file's record and state.

@@ -7,6 +7,7 @@
 #include "logpull/logger_requests.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 
 namespace logpull {
 
@@ -108,7 +109,7 @@ bool ExtractSetup(CUsbDevice& device, UserPrompts& prompts, const std::string& p
         prompts.message("Failed to read header");
         return false;
     }
-    if (!platform::writeFileAtomically(path, header.toBytes())) {
+    if (!platform::replaceAsAsked(path, header.toBytes())) {
         prompts.message("Failed to open output file");
         return false;
     }
@@ -202,7 +203,7 @@ bool ReadHexFile(CUsbDevice& device, UserPrompts& prompts, const std::string& pa
         prompts.message(withSystemText("Failed to read logger.", device));
         return false;
     }
-    if (!platform::writeFileAtomically(path, code)) {
+    if (!platform::replaceAsAsked(path, code)) {
         prompts.message("Failed to create output file.");
         return false;
     }

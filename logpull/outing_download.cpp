@@ -155,15 +155,17 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     header.DownloadTime = fileTimeWords(platform::windowsFileTime(now));
 
     const std::string folder = dataFileFolder(store, header.LoggerSerial);
-    if (!shared::IsFolderToWriteTo(folder)) {
-        prompts.message(folder.empty() ? "Failed to open output file\nNo data folder is set."
-                                       : "Failed to open output file\nThe data folder \"" + folder +
-                                             "\" is not a folder.");
+    // The folder and the reason: missing, a link to a share that is offline, not writable.
+    if (auto why = shared::whyFolderCannotBeUsed(folder, shared::FolderUse::Write)) {
+        prompts.message(folder.empty()
+                            ? "Failed to open output file\nNo data folder is set."
+                            : "Failed to open output file\nThe data folder \"" + folder + "\" " + *why + ".");
         return false;
     }
     auto created = DataFileWriter::create(folder);
     if (!created) {
-        prompts.message("Failed to open output file");
+        prompts.message("Failed to open output file\nThe data folder \"" + folder +
+                        "\": " + created.message());
         return false;
     }
     DataFileWriter& file = created.value();

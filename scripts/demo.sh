@@ -95,8 +95,8 @@ fi
 # shows its channels and rates in the next download.
 if [ -x "$build/bin/Logpull" ] && [ -x "$build/bin/loggersim" ]; then
     socket="$QUORVANE_HOME/logger.sock"
-    where="Logger > Download fetches the outing into the data folder: Sample until config has saved"
-    where+=" its folder settings (when config closes), Data from then on"
+    where="Logger > Download fetches the outing into the data folder: Sample while no folder settings"
+    where+=" are saved, Data once analysis or config has closed and saved them"
     if [ $display -eq 1 ]; then
         "$build/bin/loggersim" --socket "$socket" --clock 600 --sample-outing --log-after-config --quiet &
         helpers+=($!)

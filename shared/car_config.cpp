@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 
 namespace shared {
 

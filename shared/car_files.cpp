@@ -9,6 +9,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_convert.h"
 #include "shared/car_image_file.h"
 #include "shared/file_failure.h"
@@ -120,21 +121,18 @@ CarFileRead readCarFile(const std::filesystem::path& path) {
     return out;
 }
 
+platform::ShapeCheck carFileShape() {
+    return {std::max(CarConfig::kSize, kOldCarImageSize),
+            [](std::span<const std::uint8_t> head, std::uint64_t) { return whyNoCarImage(head); }};
+}
+
 Status writeCarFile(platform::FileState& state, const CarConfig& record, std::span<const std::uint8_t> tail,
                     platform::WriteIntent intent) {
-    if (auto guard = platform::mayWriteOver(state, intent); !guard) return guard;
     std::vector<std::uint8_t> bytes = record.toBytes();
     bytes.insert(bytes.end(), tail.begin(), tail.end());
-    // Nothing changed writes nothing: a file that already holds these bytes stays as it is.
-    if (state.isLoaded()) {
-        if (auto current = platform::readFile(state.path); current.ok() && current.value() == bytes) {
-            state.wrote(bytes);
-            return {};
-        }
-    }
-    // The file is replaced as a whole, so a full disk or a kill leaves the old one.
-    if (auto written = platform::writeFileAtomically(state.path, bytes); !written) return written;
-    state.wrote(bytes);
+    auto written = platform::replaceFile(state, bytes, intent, carFileShape());
+    if (!written) return written.error();
+    state = std::move(*written);
     return {};
 }
 
@@ -154,11 +152,13 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_carLoaded = false;
     m_fileState = platform::FileState::absent(path.string());
     m_tail.clear();
+    m_conversionNotice.clear();
     const std::string cannotCreate = "Can't create file: " + path.string();
     if (!fileExists(path)) {
         const auto firstCar = carFilePath(setupDirectory, 1);
         if (!fileExists(firstCar)) return Status::fail(ErrorCode::NotFound, cannotCreate);
-        if (auto copied = platform::copyFileAtomically(firstCar.string(), path.string()); !copied) {
+        if (auto copied = platform::copyFile(firstCar.string(), platform::FileState::absent(path.string()));
+            !copied) {
             // Car 1's file is there but could not be copied: it is named with the reason.
             const auto source = readFailureState(firstCar.string(), copied.error());
             return Status::fail(
@@ -178,13 +178,63 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_record = read.record;
     m_recordCar = currentCar;
     m_carLoaded = true;
-    // A converted file is written back at once in the current layout and version.
-    Status saved = read.converted ? SaveCarFile() : Status{};
+    m_recordAsRead.reset();
+    if (!read.converted) m_recordAsRead = m_record.toBytes();
+    // A converted file is written back at once in the current layout and version, once the file
+    // as it was stands beside it, so a conversion the user did not expect can be undone.
+    Status saved;
+    if (read.converted) {
+        const std::string oldVersion = fieldShown(m_record.FileVersion);
+        const std::string kept = keepOlderLayout(m_fileState);
+        if (kept.empty()) {
+            saved = SaveCarFile();
+            if (saved)
+                m_conversionNotice =
+                    "The car file " + path.string() + " was written in the older layout (version " +
+                    oldVersion +
+                    ") and is now converted to the current one.\nThe file as it was is kept as " +
+                    olderLayoutCopyPath(path).string() + ".";
+        } else {
+            m_fileState.keptOnlyPart("its older layout, converted in memory only (" + kept + ")");
+            m_conversionNotice =
+                "The car file " + path.string() + " is written in the older layout (version " + oldVersion +
+                "); the setup is converted in memory only and the file stays as it is: " + kept + ".";
+        }
+    }
     if (m_rebuild) m_rebuild(m_record);
     return saved;
 }
 
+std::filesystem::path olderLayoutCopyPath(const std::filesystem::path& carFile) {
+    std::filesystem::path copy = carFile;
+    copy += ".old";
+    return copy;
+}
+
+std::string CarStore::keepOlderLayout(const platform::FileState& read) {
+    const std::string copy = olderLayoutCopyPath(read.path).string();
+    auto bytes = platform::readFile(read.path);
+    if (!bytes) return "it could not be read again to keep a copy (" + bytes.message() + ")";
+    if (auto changed = platform::changeSinceRead(read); !changed.empty()) return "the file " + changed;
+    // One copy: a copy already there is the file as it was only when it holds these bytes.
+    if (fileExists(copy)) {
+        auto there = platform::readFile(copy);
+        if (there.ok() && there.value() == bytes.value()) return {};
+        return "the copy of the old file could not be kept, since " + copy + " is there already";
+    }
+    if (auto written = platform::replaceFile(platform::FileState::absent(copy), bytes.value()); !written)
+        return "the copy of the old file could not be kept: " + written.message();
+    return {};
+}
+
+bool CarStore::changedSinceRead() const {
+    return !m_carLoaded || m_recordCar != m_currentCar || !m_recordAsRead ||
+           *m_recordAsRead != m_record.toBytes();
+}
+
 Status CarStore::SaveCarFile(platform::WriteIntent intent) {
+    // Nothing changed since the file was read: nothing is written, whatever the file holds now.
+    if (!changedSinceRead()) return {};
     platform::storeText(m_record.FileMagic, "ZAQ LCU");
     platform::storeText(m_record.FileVersion, m_programVersion);
     m_record.HeadWord00 = 0;
@@ -212,6 +262,7 @@ Status CarStore::SaveCarFile(platform::WriteIntent intent) {
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, intent); !written) {
         return Status::fail(written.code(), "Error : " + written.message());
     }
+    m_recordAsRead = m_record.toBytes();
     if (m_written) m_written();
     return {};
 }
@@ -251,22 +302,23 @@ Status CarStore::SaveDashPrecision(const std::function<int(int channelId)>& prec
     computeDashPrecision(m_record, precisionOf);
     if (auto written = writeCarFile(m_fileState, m_record, m_tail, platform::WriteIntent::Own); !written)
         return written;
+    m_recordAsRead = m_record.toBytes();
     if (m_written) m_written();
     return {};
 }
 
 Status CarStore::importSetupFile(const std::filesystem::path& setupFile, platform::WriteIntent intent) {
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "No car file loaded");
-    if (auto guard = platform::mayWriteOver(m_fileState, intent); !guard) return guard;
     auto bytes = platform::readFile(setupFile.string());
     if (!bytes) return Status(bytes.error());
     // Refuse a file that is no car image before the car file is touched.
     if (auto parsed = parseCarFile(bytes.value()); !parsed) {
         return Status::fail(parsed.code(), parsed.message() + " in " + setupFile.string());
     }
-    if (auto written = platform::writeFileAtomically(m_carFilePath.string(), bytes.value()); !written) {
-        return written;
-    }
+    // Over the car file as it was read, whatever the setup file holds: a car file that is no car
+    // image now is left as it is.
+    if (auto written = platform::replaceFile(m_fileState, bytes.value(), intent, carFileShape()); !written)
+        return written.error();
     return LoadCarFile(m_setupDirectory, m_currentCar);
 }
 
@@ -280,11 +332,13 @@ void CarStore::takeZeroedFileAsRead() {
     }
     m_fileState = std::move(read.state);
     m_tail = std::move(read.tail);
+    m_recordAsRead = read.record.toBytes();
 }
 
-Status CarStore::exportSetupFile(const std::filesystem::path& setupFile) const {
+Status CarStore::exportSetupFile(const platform::FileState& setupFile) const {
     if (m_carFilePath.empty()) return Status::fail(ErrorCode::Refused, "No car file loaded");
-    return platform::copyFileAtomically(m_carFilePath.string(), setupFile.string());
+    if (auto copied = platform::copyFile(m_carFilePath.string(), setupFile); !copied) return copied.error();
+    return {};
 }
 
 }  // namespace shared

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/file_state.h"
+#include "platform/core/versioned_write.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/message_titles.h"
@@ -63,9 +64,13 @@ struct CarFileRead {
 /// Reads the car file or setup file at a path, the one reader every program uses for them.
 CarFileRead readCarFile(const std::filesystem::path& path);
 
+/// What a car file must be for a save to replace it: a car image (whyNoCarImage).
+platform::ShapeCheck carFileShape();
+
 /// Writes a record into the car file `state` names, followed by `tail`, replacing the file whole
-/// through a temporary file. Only over the version read (platform::mayWriteOver with `intent`);
-/// afterwards `state` is the version written.
+/// (platform::replaceFile): only over the version read unless `intent` is Confirmed, never over
+/// a file read as a car file that is none now, and not at all when the file already holds those
+/// bytes; afterwards `state` is the version written.
 platform::Status writeCarFile(platform::FileState& state, const CarConfig& record,
                               std::span<const std::uint8_t> tail, platform::WriteIntent intent);
 
@@ -85,7 +90,9 @@ public:
     void setCarFileWritten(CarFileWritten written) { m_written = std::move(written); }
 
     /// Loads car `currentCar`'s file from the setup folder, copying car 1's file first when
-    /// nothing is at its path; an old-layout file is converted and saved back at once. The
+    /// nothing is at its path; an old-layout file is converted and saved back at once, the file
+    /// as it was kept beside it (olderLayoutCopyPath); where that copy cannot be kept, the file
+    /// stays as it is and counts as read in part. Either is said once (conversionNotice). The
     /// current car and its file path change at once; on failure the loaded record and the
     /// derived tables stay as they were, but no car counts as loaded (carLoaded() is false) and
     /// no save writes that record into the failed car's file. A missing file with no file of car 1 gives
@@ -104,6 +111,10 @@ public:
     /// written into the current car's file, whoever asks. Bytes the file
     /// held after its image stay.
     platform::Status SaveCarFile(platform::WriteIntent intent = platform::WriteIntent::Own);
+    /// Whether the record differs from the one the current car file held when it was read or last
+    /// written (a converted file always counts as changed, until it is saved in the current
+    /// layout). Nothing changed: SaveCarFile writes nothing, and nothing need be asked.
+    bool changedSinceRead() const;
 
     /// Reads the current car file into the record, recomputes DashPrecision from the channel
     /// precisions (`precisionOf(channel id 0..1023)`) and writes it back unstamped. Does
@@ -122,13 +133,18 @@ public:
     /// it is a car image holding the record's 64 zero offsets. Nothing changes otherwise.
     void takeZeroedFileAsRead();
 
-    /// Copies the current car file byte for byte to a setup file.
-    platform::Status exportSetupFile(const std::filesystem::path& setupFile) const;
+    /// Copies the current car file byte for byte to a setup file the user picked in a save dialog
+    /// (whose box asked before an existing file was chosen): `setupFile` is that file as it stood
+    /// then, and the copy goes only over it.
+    platform::Status exportSetupFile(const platform::FileState& setupFile) const;
 
     CarConfig& record() { return m_record; }
     const CarConfig& record() const { return m_record; }
     bool carLoaded() const { return m_carLoaded; }
     const std::filesystem::path& currentCarFilePath() const { return m_carFilePath; }
+    /// What the last load said of a file of the older layout: converted, and where the old file
+    /// is kept, or why it was not written anew; empty when the load converted nothing.
+    const std::string& conversionNotice() const { return m_conversionNotice; }
     /// What the last load found at the current car file's path.
     const platform::FileState& carFileState() const { return m_fileState; }
     /// The car whose file the record in memory was read from; 0 before any load.
@@ -146,10 +162,18 @@ private:
     std::filesystem::path m_carFilePath;
     platform::FileState m_fileState;
     std::vector<std::uint8_t> m_tail;
+    std::optional<std::vector<std::uint8_t>> m_recordAsRead;  // none: the file needs writing
     int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;
+    std::string m_conversionNotice;
+
+    // Keeps the file `read` names, as it was read, beside it; empty when it stands there, else why not.
+    static std::string keepOlderLayout(const platform::FileState& read);
 };
+
+/// Where a car file converted from the older layout keeps the file as it was: its name + ".old".
+std::filesystem::path olderLayoutCopyPath(const std::filesystem::path& carFile);
 
 /// The five precision bytes of every dash screen: byte k (0..2) = precision of screen channel
 /// 2k + 16 x precision of channel 2k+1, bytes 3 and 4 the same for the satellite channels

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -81,11 +82,18 @@ std::vector<std::string> DefaultFolders(std::string_view installFolder) {
     return out;
 }
 
-platform::Status LoadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths) {
+void ReadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths) {
     for (const auto& s : kSettings) {
         auto stored = store.find(kPathsSection, s.name);
         paths.*s.member = platform::mapWindowsPath(stored ? *stored : s.windowsDefault);
+        // A folder stored as a Windows path is used as it maps here and stays stored as it was,
+        // unless the user sets another.
+        if (stored && *stored != paths.*s.member) store.tookInPlace(kPathsSection, s.name, paths.*s.member);
     }
+}
+
+platform::Status LoadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths) {
+    ReadDirectorySettings(store, paths);
     platform::Status result;
     for (const auto& folder : DefaultFolders()) {
         auto exists = DirectoryExists(folder);
@@ -129,6 +137,33 @@ bool FileExists(std::string_view pathIn) {
         if (it->is_regular_file(typeEc)) return true;
     }
     return false;
+}
+
+std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, FolderUse use) {
+    const std::string_view trimmed = platform::trimRight(folder);
+    if (trimmed.empty()) return "is not set";
+    const std::string path = platform::resolveExisting(std::string(trimmed));
+    struct stat entry {};
+    if (::lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT) return "does not exist";
+        return std::string(std::strerror(errno));
+    }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        const int error = errno;
+        std::error_code ec;
+        const auto link = fs::read_symlink(path, ec);
+        if (!ec)
+            return "is a link to " + link.string() + ", which cannot be reached (" + std::strerror(error) +
+                   ")";
+        return std::string(std::strerror(error));
+    }
+    if (!S_ISDIR(target.st_mode)) return "is not a folder";
+    if (::access(path.c_str(), R_OK | X_OK) != 0)
+        return "may not be read: " + std::string(std::strerror(errno));
+    if (use == FolderUse::Write && ::access(path.c_str(), W_OK) != 0)
+        return "may not be written: " + std::string(std::strerror(errno));
+    return std::nullopt;
 }
 
 bool IsFolderToWriteTo(std::string_view folder) {

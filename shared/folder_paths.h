@@ -51,6 +51,9 @@ std::vector<std::string> DefaultFolders(std::string_view installFolder);
 /// empty), then creates each default folder that DirectoryExists does not find. A folder
 /// that cannot be created is reported after the others were tried; the values are read.
 platform::Status LoadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths);
+/// Reads the ten folder values as LoadDirectorySettings does and makes no folder: for a run
+/// whose values may be defaults that are not the user's (a store held at start).
+void ReadDirectorySettings(const platform::SettingsStore& store, FolderPaths& paths);
 
 /// Writes the ten folder values as they stand.
 platform::Status SaveDirectorySettings(platform::SettingsStore& store, const FolderPaths& paths);
@@ -67,6 +70,15 @@ platform::Result<bool> DirectoryExists(std::string_view path);
 /// True when a folder value names an existing folder. An empty value or one naming nothing, or
 /// a file, is never used as a place to write.
 bool IsFolderToWriteTo(std::string_view folder);
+
+/// What a program needs of a folder: to read the files in it, or to write files into it too.
+enum class FolderUse { Read, Write };
+
+/// Why a folder value cannot serve `use`, as the end of a sentence naming the folder ("does not
+/// exist", "is a link to /share/Data, which cannot be reached (No such file or directory)", "is
+/// not a folder", "may not be written: Permission denied"); nothing when it can, and "is not set"
+/// for an empty value.
+std::optional<std::string> whyFolderCannotBeUsed(std::string_view folder, FolderUse use);
 
 /// The part of a path after its last separator ("/" or "\"); empty when there is none or
 /// the path ends with one.

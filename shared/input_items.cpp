@@ -4,8 +4,22 @@ namespace shared {
 
 std::vector<std::string> SplitInputItems(std::string_view text) {
     std::vector<std::string> items;
+    for (NumberedInputItem& item : SplitNumberedInputItems(text)) items.push_back(std::move(item.Text));
+    return items;
+}
+
+std::vector<NumberedInputItem> SplitNumberedInputItems(std::string_view text) {
+    std::vector<NumberedInputItem> items;
+    std::size_t line = 1;
+    // The line ends from `from` up to `to`: a CR LF pair counts once.
+    const auto countLines = [&](std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            if (text[k] == '\n' || (text[k] == '\r' && (k + 1 >= text.size() || text[k + 1] != '\n'))) ++line;
+        }
+    };
     std::size_t i = 0;
     while (i < text.size()) {
+        const std::size_t itemStart = i;
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
         std::string item;
         if (i < text.size() && text[i] == '"') {
@@ -20,9 +34,11 @@ std::vector<std::string> SplitInputItems(std::string_view text) {
             while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') ++i;
             item = text.substr(start, i - start);
         }
-        items.push_back(std::move(item));
+        const std::size_t startLine = line;
         if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         if (i < text.size()) ++i;
+        countLines(itemStart, i);
+        items.push_back({std::move(item), startLine});
     }
     return items;
 }

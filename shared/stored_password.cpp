@@ -5,6 +5,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/file_state.h"
 #include "shared/car_config.h"
@@ -81,8 +82,7 @@ std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDire
         }
         const auto state = platform::FileState::read(path, *bytes);
         std::copy(stored.begin(), stored.end(), bytes->begin() + kStoredPasswordOffset);
-        auto written = platform::mayWriteOver(state, platform::WriteIntent::Own);
-        if (written) written = platform::writeFileAtomically(path, *bytes);
+        auto written = platform::replaceFile(state, *bytes, platform::WriteIntent::Own, carFileShape());
         if (!written)
             failed.push_back({car, path, "The file " + path + " was not written: " + written.message()});
     }

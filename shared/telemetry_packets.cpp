@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
+#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace shared {
@@ -15,12 +17,127 @@ constexpr std::size_t kElementSize = 4;
 constexpr std::size_t kTableSize = kElementSize * kTelemetryPacketElements;
 constexpr std::size_t kCars = 10;
 constexpr std::uint8_t kHighestRateCode = 9;
+// The header and the ten cars' tables: what the shape check of a write looks at.
+constexpr std::size_t kFileSpan = TelemetryPacketHeader::kSize + kCars * kTableSize;
 
 platform::Status checkCar(std::int16_t car) {
     if (car < 1 || car > 10)
         return platform::Status::fail(ErrorCode::OutOfRange,
                                       "Error : Car number " + std::to_string(car) + " outside 1 to 10");
     return {};
+}
+
+platform::Status packetWriteError(const platform::Status& s) {
+    if (s) return s;
+    return platform::Status::fail(s.code(), "Error : " + s.message());
+}
+
+std::string carTableName(std::int16_t car) { return "car " + std::to_string(car) + "'s table"; }
+
+// What one read of the file came to: its state (with the version read) and its bytes; the
+// error of a file that is there but cannot be used.
+struct PacketFileRead {
+    platform::FileState state;
+    std::vector<std::uint8_t> bytes;
+    ErrorCode error = ErrorCode::None;
+};
+
+PacketFileRead readPacketFile(const std::string& path) {
+    PacketFileRead out;
+    auto read = platform::readFile(path);
+    if (!read) {
+        // Only a path with nothing at all there is a fresh install.
+        out.state = platform::FileState::failedRead(path, read.error());
+        if (!out.state.isAbsent()) out.error = read.code();
+        return out;
+    }
+    if (auto problem = TelemetryPacketProblem(*read)) {
+        out.state = platform::FileState::unusable(path, *problem);
+        out.error = ErrorCode::BadFormat;
+        return out;
+    }
+    out.state = platform::FileState::read(path, *read);
+    out.bytes = std::move(*read);
+    return out;
+}
+
+// The bytes of car n's table in a file's bytes; none when the file ends before it.
+std::vector<std::uint8_t> carTableAsRead(std::span<const std::uint8_t> bytes, std::int16_t car) {
+    const std::uint64_t start = telemetryTableOffset(car);
+    if (bytes.size() < start + kTableSize) return {};
+    const auto table = bytes.subspan(start, kTableSize);
+    return {table.begin(), table.end()};
+}
+
+std::vector<std::uint8_t> packetHeaderAsRead(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < TelemetryPacketHeader::kSize) return {};
+    return {bytes.begin(), bytes.begin() + TelemetryPacketHeader::kSize};
+}
+
+// A table the file holds for its car: one that is there and not the all-zero gap before a later
+// car's table.
+bool carTableHeld(std::span<const std::uint8_t> table) {
+    return !table.empty() && std::any_of(table.begin(), table.end(), [](std::uint8_t b) { return b != 0; });
+}
+
+void layPacketBytes(std::vector<std::uint8_t>& bytes, std::uint64_t offset,
+                    std::span<const std::uint8_t> piece) {
+    const auto end = static_cast<std::size_t>(offset) + piece.size();
+    if (bytes.size() < end) bytes.resize(end, 0);
+    std::copy(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// The elements of a table the file does not hold, as a read leaves them: every one off.
+const std::vector<std::uint8_t>& clearedTable() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> out;
+        writeRecord(out, 0, std::array<TelemetryPacketElement, kTelemetryPacketElements>{});
+        return out;
+    }();
+    return bytes;
+}
+
+// A new file: the header, zeros up to car n's table, the table.
+std::vector<std::uint8_t> newPacketFile(std::span<const std::uint8_t> header, std::int16_t car,
+                                        std::span<const std::uint8_t> table) {
+    std::vector<std::uint8_t> bytes;
+    layPacketBytes(bytes, 0, header);
+    layPacketBytes(bytes, telemetryTableOffset(car), table);
+    return bytes;
+}
+
+const platform::ShapeCheck& packetFileShape() {
+    static const platform::ShapeCheck shape{kFileSpan,
+                                            [](std::span<const std::uint8_t> head, std::uint64_t size) {
+                                                return TelemetryPacketProblem(head, size);
+                                            }};
+    return shape;
+}
+
+// Lays the records over the file where its read (`read`, of the bytes `asRead`) found them.
+// Where there was no file it is made, and where the file is gone since it was read that is a
+// change; confirmed, the file is made again from the bytes read and the records.
+platform::Status writeTableRecords(const std::string& path, const platform::FileState& read,
+                                   std::span<const std::uint8_t> asRead,
+                                   std::span<const platform::RecordWrite> records,
+                                   platform::WriteIntent intent) {
+    const bool there = platform::hasEntry(path);
+    if (!there && (read.isAbsent() || intent == platform::WriteIntent::Confirmed)) {
+        std::vector<std::uint8_t> bytes(asRead.begin(), asRead.end());
+        for (const auto& r : records) layPacketBytes(bytes, r.offset, r.replacement);
+        auto made = platform::replaceFile(platform::FileState::absent(path), bytes, intent);
+        if (!made) return made.error();
+        return {};
+    }
+    if (!there)
+        return platform::Status::fail(
+            ErrorCode::Changed,
+            "The file " + path + " was not written over: it was removed since it was read.");
+    if (read.isAbsent() && intent == platform::WriteIntent::Own)
+        return platform::Status::fail(
+            ErrorCode::Changed, "The file " + path + " was not written over: it was made since it was read.");
+    return platform::writeRecords(path, records, platform::RecordWriteMode::Replace, intent,
+                                  packetFileShape());
 }
 
 }  // namespace
@@ -30,27 +147,31 @@ std::string TelemetryPacketPath(std::string_view setupDirectory) {
 }
 
 std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> bytes) {
-    const std::size_t length = bytes.size();
-    if (length == 0) return "it is empty";
-    if (length < TelemetryPacketHeader::kSize)
-        return "it is cut short: " + std::to_string(length) + " bytes, less than its " +
+    return TelemetryPacketProblem(bytes, bytes.size());
+}
+
+std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> head, std::uint64_t size) {
+    if (size == 0) return "it is empty";
+    if (size < TelemetryPacketHeader::kSize)
+        return "it is cut short: " + std::to_string(size) + " bytes, less than its " +
                std::to_string(TelemetryPacketHeader::kSize) + "-byte header";
-    const std::size_t tables =
-        std::min<std::size_t>((length - TelemetryPacketHeader::kSize) / kTableSize, kCars);
-    if (tables < kCars && (length - TelemetryPacketHeader::kSize) % kTableSize != 0)
+    const std::size_t tables = static_cast<std::size_t>(
+        std::min<std::uint64_t>((size - TelemetryPacketHeader::kSize) / kTableSize, kCars));
+    if (tables < kCars && (size - TelemetryPacketHeader::kSize) % kTableSize != 0)
         return "it is cut short: it ends inside the table of car " + std::to_string(tables + 1) + " (" +
-               std::to_string(length) + " bytes)";
+               std::to_string(size) + " bytes)";
+    if (head.size() < std::min<std::uint64_t>(size, kFileSpan)) return "it could not be read whole";
     // The header holds the channel descriptor file's magic and version: text, or nothing yet.
     const std::size_t textBytes =
         sizeof(TelemetryPacketHeader::PacketFileMagic) + sizeof(TelemetryPacketHeader::PacketFileVersion);
     for (std::size_t i = 0; i < textBytes; ++i) {
-        if ((bytes[i] != 0 && bytes[i] < 0x20) || bytes[i] == 0x7F)
+        if ((head[i] != 0 && head[i] < 0x20) || head[i] == 0x7F)
             return std::string("its heading is not that of a telemetry packet file");
     }
     // Every element the suite writes names a channel id with a rate code or off, the used ones
     // and those left behind a shorter list alike.
     for (std::size_t car = 1; car <= tables; ++car) {
-        const auto table = bytes.subspan(telemetryTableOffset(static_cast<std::int16_t>(car)), kTableSize);
+        const auto table = head.subspan(telemetryTableOffset(static_cast<std::int16_t>(car)), kTableSize);
         for (std::size_t k = 0; k < kTelemetryPacketElements; ++k) {
             const auto e = readRecord<TelemetryPacketElement>(table.subspan(kElementSize * k));
             if (e.ChannelId < 0 || e.ChannelId >= static_cast<std::int16_t>(kChannelIdCount) ||
@@ -66,46 +187,27 @@ std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> 
 platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
                                                    TelemetryPacketTable& table) {
     if (auto s = checkCar(car); !s) return s.error();
-    const std::string path = TelemetryPacketPath(setupDirectory);
-    std::vector<std::uint8_t> bytes;
-    auto read = platform::readFile(path);
-    if (read) {
-        if (auto problem = TelemetryPacketProblem(*read)) {
-            table.File = platform::FileState::unusable(path, *problem);
-            return platform::Error{ErrorCode::BadFormat, "Error : " + table.File.describe()};
-        }
-        bytes = std::move(read.value());
-        table.File = platform::FileState::loaded(path);
-    } else {
-        // Only a path with nothing at all there is a fresh install.
-        auto state = platform::FileState::failedRead(path, read.error());
-        if (!state.isAbsent()) {
-            table.File = std::move(state);
-            return platform::Error{read.code(), "Error : " + table.File.describe()};
-        }
-        table.File = std::move(state);
-    }
-    if (!bytes.empty()) table.Header = readRecord<TelemetryPacketHeader>(bytes);
-    const std::uint64_t start = telemetryTableOffset(car);
-    const std::size_t held =
-        bytes.size() <= start
-            ? 0
-            : std::min<std::size_t>((bytes.size() - start) / kElementSize, kTelemetryPacketElements);
-    const std::span<const std::uint8_t> all(bytes);
+    auto read = readPacketFile(TelemetryPacketPath(setupDirectory));
+    table.File = std::move(read.state);
+    if (read.error != ErrorCode::None) return platform::Error{read.error, "Error : " + table.File.describe()};
+    table.Read = std::move(read.bytes);
+    if (!table.Read.empty()) table.Header = readRecord<TelemetryPacketHeader>(table.Read);
+    const auto held = carTableAsRead(table.Read, car);
+    const bool holds = carTableHeld(held);
+    const std::span<const std::uint8_t> elements(held);
     for (std::size_t k = 0; k < kTelemetryPacketElements; ++k) {
-        table.Elements[k] = k < held
-                                ? readRecord<TelemetryPacketElement>(all.subspan(start + kElementSize * k))
-                                : TelemetryPacketElement{};
+        table.Elements[k] = holds ? readRecord<TelemetryPacketElement>(elements.subspan(kElementSize * k))
+                                  : TelemetryPacketElement{};
     }
-    return held;
+    return holds ? kTelemetryPacketElements : 0;
 }
 
 platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
                                        TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors,
                                        platform::WriteIntent intent) {
     if (auto s = checkCar(car); !s) return s;
-    if (auto s = platform::mayWriteOver(table.File, intent); !s)
-        return platform::Status::fail(s.code(), "Error : " + s.message());
+    if (table.File.isUnusable() && intent == platform::WriteIntent::Own)
+        return packetWriteError(platform::mayWriteOver(table.File, intent));
     table.Header.PacketFileMagic = descriptors.DscMagic;
     table.Header.PacketFileVersion = descriptors.DscVersion;
     const std::string path = TelemetryPacketPath(setupDirectory);
@@ -113,21 +215,56 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
     writeRecord(header, 0, table.Header);
     std::vector<std::uint8_t> elements;
     writeRecord(elements, 0, table.Elements);
-    platform::Status written;
+
+    std::vector<std::uint8_t> written;
     if (table.File.isUnusable()) {
         // Confirmed: nothing of the unusable file is kept.
-        std::vector<std::uint8_t> fresh(telemetryTableOffset(car) + elements.size(), 0);
-        std::copy(header.begin(), header.end(), fresh.begin());
-        std::copy(elements.begin(), elements.end(),
-                  fresh.begin() + static_cast<long>(telemetryTableOffset(car)));
-        written = platform::writeFileAtomically(path, fresh);
+        written = newPacketFile(header, car, elements);
+        auto replaced = platform::replaceFile(table.File, written, intent);
+        if (!replaced) return packetWriteError(replaced.error());
     } else {
-        // The whole file is replaced, so a full disk leaves the old one; the other cars' tables stay.
-        written = platform::updateFileAtomically(path, {{0, header}, {telemetryTableOffset(car), elements}});
+        // A file read as absent has neither header nor tables; one read whole, its bytes.
+        const auto& read = table.File.isAbsent() ? std::vector<std::uint8_t>{} : table.Read;
+        std::vector<std::uint8_t> tableRead = carTableAsRead(read, car);
+        // As read (a table the file did not hold was read as all off): nothing to write.
+        if (carTableHeld(tableRead) ? tableRead == elements : elements == clearedTable()) return {};
+        std::vector<platform::RecordWrite> records;
+        std::vector<std::uint8_t> headerRead = packetHeaderAsRead(read);
+        if (headerRead != header) records.push_back({"the header", 0, std::move(headerRead), header});
+        records.push_back({carTableName(car), telemetryTableOffset(car), std::move(tableRead), elements});
+        if (auto s = writeTableRecords(path, table.File, read, records, intent); !s)
+            return packetWriteError(s);
+        written = read;
+        for (const auto& r : records) layPacketBytes(written, r.offset, r.replacement);
     }
-    if (!written) return platform::Status::fail(written.code(), "Error : " + written.message());
-    table.File = platform::FileState::loaded(path);
+    table.Read = std::move(written);
+    table.File = platform::FileState::read(path, table.Read);
     return {};
+}
+
+platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::optional<std::int16_t> from,
+                                    std::int16_t to) {
+    if (auto s = checkCar(to); !s) return s;
+    if (from) {
+        if (auto s = checkCar(*from); !s) return s;
+    }
+    const std::string path = TelemetryPacketPath(setupDirectory);
+    auto read = readPacketFile(path);
+    if (read.error != ErrorCode::None)
+        return platform::Status::fail(read.error, "Error : " + read.state.describe());
+    if (read.state.isAbsent()) return {};  // no car holds a table
+    std::vector<std::uint8_t> source = from ? carTableAsRead(read.bytes, *from) : std::vector<std::uint8_t>{};
+    std::vector<std::uint8_t> target = carTableAsRead(read.bytes, to);
+    if (!carTableHeld(source)) {
+        // Car `to` is left holding no table: nothing where it holds none, zeros over one it holds.
+        if (!carTableHeld(target)) return {};
+        source.assign(kTableSize, 0);
+    }
+    if (source == target) return {};
+    const platform::RecordWrite record{carTableName(to), telemetryTableOffset(to), std::move(target),
+                                       std::move(source)};
+    return packetWriteError(
+        writeTableRecords(path, read.state, read.bytes, std::span(&record, 1), platform::WriteIntent::Own));
 }
 
 std::vector<std::uint8_t> TelemetryRatesFromPackets(const TelemetryPacketTable& table,

@@ -61,6 +61,9 @@ struct TelemetryPacketTable {
     std::array<TelemetryPacketElement, kTelemetryPacketElements> Elements{};
     /// A file left Unusable by the last read is not written over by the program's own doing.
     platform::FileState File;
+    /// The file's bytes as last read (none when there was no file): the version of each car's
+    /// table and of the header, which a write goes only over.
+    std::vector<std::uint8_t> Read;
 };
 
 /// Byte offset of car n's table (n = 1..10).
@@ -74,24 +77,42 @@ std::string TelemetryPacketPath(std::string_view setupDirectory);
 /// short, a car's table cut short, a header that is no text, or an element no table holds (a
 /// channel id outside 0..1023, a rate code other than 0..9 and off).
 std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> bytes);
+/// The same of a file of `size` bytes whose first bytes (at least its header and ten tables,
+/// where it has them) are `head`.
+std::optional<std::string> TelemetryPacketProblem(std::span<const std::uint8_t> head, std::uint64_t size);
 
 /// Loads car n's table (1..10) into the in-memory table and returns how many of its
-/// elements the file holds. Elements the file lacks, and all of them when there is no such
-/// file (nothing at all of that name), are cleared (rate off), so no other car's list remains.
-/// A file that is there but cannot be used (TelemetryPacketProblem, a folder, a link to
-/// nothing, no permission ...) keeps the table as it was and leaves `table.File` Unusable; the
-/// error is given as "Error : " and the file's path and reason.
+/// elements the file holds: 256, or 0 when it holds no table for the car (there is no file,
+/// the file ends before the car's table, or the car's table is all zero bytes, the gap left
+/// when a later car's table was written first: no list the suite writes is all zeros).
+/// Elements of a table the file does not hold are cleared (rate off), so no other car's list
+/// remains. A file that is there but cannot be used (TelemetryPacketProblem, a folder, a link
+/// to nothing, no permission ...) keeps the table as it was and leaves `table.File` Unusable;
+/// the error is given as "Error : " and the file's path and reason.
 platform::Result<std::size_t> ReadTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
                                                    TelemetryPacketTable& table);
 
-/// Writes the header (magic and version from the descriptor file as last read, the reserved
-/// bytes as held) and the in-memory table as car n's table, creating the file when missing;
-/// the other cars' tables are kept. Over a file the last read left Unusable, a write of the
-/// program's own doing is refused, and a confirmed one replaces the file with a new one that
-/// holds only this car's table. Title "Save File".
+/// Writes the in-memory table as car n's table, with the header (magic and version from the
+/// descriptor file as last read, the reserved bytes as held) where that differs from the header
+/// read. Each goes only over the bytes the last read found there: a table as read writes
+/// nothing; another program's change to another car's table is kept; a change to this car's
+/// table or to the header since the read writes nothing and fails with ErrorCode::Changed, naming
+/// the file and the record ("car 2's table"), unless the write is Confirmed. A file that is no
+/// telemetry packet file when it is written is never written over (Refused, with the reason).
+/// Where there was no file, it is made, and one made meanwhile is a change. Over a file the last
+/// read left Unusable, a write of the program's own doing is refused, and a confirmed one
+/// replaces the file with a new one that holds only this car's table.
 platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int16_t car,
                                        TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors,
                                        platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// Gives car `to` the table the file holds for car `from` (its 256 elements as they stand), and
+/// when it holds none for `from` (or no car is given: a car made from a setup file), leaves car
+/// `to` with none either, so no list of another car is taken for its own. Nothing is written
+/// where car `to` already holds that, or where there is no file. The write goes only over car
+/// `to`'s table as read here, as WriteTelemetryPackets does.
+platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::optional<std::int16_t> from,
+                                    std::int16_t to);
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from
 /// them: off, except for the channels of the first `telemetryChannelCount` elements (at most

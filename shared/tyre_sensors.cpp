@@ -7,6 +7,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/versioned_write.h"
 #include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 
@@ -44,8 +45,6 @@ platform::FileState ReadTmsRegistration(std::string_view setupDirectory, TmsRegi
 
 platform::Status WriteTmsRegistration(const TmsRegistration& registration, platform::FileState& state,
                                       platform::WriteIntent intent) {
-    if (auto guard = platform::mayWriteOver(state, intent); !guard)
-        return platform::Status::fail(guard.code(), "Error : " + guard.message());
     TmsHeader header;
     platform::storeText(header.TmsMagic, kTmsMagic);
     header.TmsVersion = kTmsVersion;
@@ -53,16 +52,18 @@ platform::Status WriteTmsRegistration(const TmsRegistration& registration, platf
     writeRecord(bytes, 0, header);
     writeRecord(bytes, TmsHeader::kSize, registration.Blocks);
     // Bytes after the blocks of the file that was read stay; a file that could not be used is
-    // replaced whole.
+    // replaced whole. The write goes only over the file as read, so those bytes are its own.
     if (state.isLoaded()) {
         if (auto existing = platform::readFile(state.path); existing && existing->size() > bytes.size())
             bytes.insert(bytes.end(), existing->begin() + static_cast<std::ptrdiff_t>(bytes.size()),
                          existing->end());
     }
-    // The whole file is replaced, so a full disk leaves the old one.
-    if (auto s = platform::writeFileAtomically(state.path, bytes); !s)
-        return platform::Status::fail(s.code(), "Error : " + s.message());
-    state.wrote(bytes);
+    const platform::ShapeCheck shape{kTmsFileSize, [](std::span<const std::uint8_t> head, std::uint64_t) {
+                                         return whyNoTmsRegistration(head);
+                                     }};
+    auto written = platform::replaceFile(state, bytes, intent, shape);
+    if (!written) return platform::Status::fail(written.code(), "Error : " + written.message());
+    state = std::move(*written);
     return {};
 }
 

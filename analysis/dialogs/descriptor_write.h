@@ -3,12 +3,16 @@
 // next outing opened starts with them. An edit changes the channel records first; when the
 // file cannot be written the records get back what they held, so memory and file agree.
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/core/analysis_session.h"
 #include "analysis/core/outing_records.h"
 #include "analysis/plot/plot_context.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/channel_descriptors.h"
 
@@ -43,5 +47,14 @@ platform::Status storeChannelDefault(const plot::PlotContext& context, std::int1
 /// its descriptor stores it; on failure the channel keeps its colour.
 platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex,
                                   platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// Stores the group names the user changed (those that differ from the session's) in the
+/// descriptor file's header, each only over the bytes it was read as: another program's change
+/// to any other group name stands, and one to a name changed here too fails with
+/// ErrorCode::Changed unless `intent` is Confirmed. Nothing changed writes nothing. The
+/// session takes the names once they are stored.
+platform::Status storeGroupNames(core::AnalysisSession& session,
+                                 const std::array<std::string, shared::kChannelGroupCount>& names,
+                                 platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

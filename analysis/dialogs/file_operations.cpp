@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::dialogs {
@@ -32,6 +33,9 @@ Copied copyInto(const std::string& source, const std::string& folder, const char
         return Copied::Failed;
     }
     const fs::path destination = fs::path(folder) / shared::StripPath(source);
+    // A file made at the destination meanwhile is not written over unasked.
+    platform::FileState replaced = platform::FileState::absent(destination.string());
+    platform::WriteIntent intent = platform::WriteIntent::Own;
     if (fs::exists(destination, ec)) {
         if (fs::equivalent(source, destination, ec)) {
             tell(services, "Cannot copy '" + destination.string() + "' onto itself", title);
@@ -40,10 +44,11 @@ Copied copyInto(const std::string& source, const std::string& folder, const char
         if (!services.Ask ||
             !services.Ask("Replace the existing file '" + destination.filename().string() + "'?", title))
             return Copied::Skipped;
+        intent = platform::WriteIntent::Confirmed;
     }
     // Through a temporary file and a rename, so an existing file is never left half written.
-    if (auto copied = platform::copyFileAtomically(source, destination.string()); !copied) {
-        tell(services, copied.message(), title);
+    if (auto copied = platform::copyFile(source, replaced, intent); !copied) {
+        tell(services, copied.error().message, title);
         return Copied::Failed;
     }
     return Copied::Done;

@@ -11,6 +11,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/versioned_write.h"
 #include "shared/logger_memory.h"
 
 namespace analysis::dialogs {
@@ -73,7 +74,7 @@ platform::Result<shared::CarConfig> subsetHeader(shared::CarConfig h, const core
 
 /// A failed write in the dialog's words: a full disk or a missing drive by name, any other
 /// failure by its own text.
-platform::Status failure(const platform::AtomicFile& file, const platform::Status& st) {
+platform::Status failure(const platform::FileReplacement& file, const platform::Status& st) {
     const int error = file.systemError();
     if (error == ENOSPC || error == EDQUOT || error == ENOENT || error == ENOTDIR || error == ENODEV ||
         error == ENXIO)
@@ -131,7 +132,7 @@ platform::Status CreateSubset(const core::OutingRecord& outing, const std::vecto
     auto subset = subsetHeader(source.File->Header, outing, channels, keepLogbook);
     if (!subset) return platform::Status::fail(subset.code(), subset.error().message);
 
-    auto file = platform::AtomicFile::create(target);
+    auto file = platform::FileReplacement::beginAsAsked(target);
     if (!file) return platform::Status(file.error());
     if (auto written = file->write(subset->toBytes()); !written) return failure(*file, written);
     for (std::int16_t k : channels) {
@@ -143,7 +144,7 @@ platform::Status CreateSubset(const core::OutingRecord& outing, const std::vecto
         if (!block) return failure(EIO);
         if (auto written = file->write(*block); !written) return failure(*file, written);
     }
-    if (auto committed = file->commit(); !committed) return failure(*file, committed);
+    if (auto committed = file->commit(); !committed) return failure(*file, committed.error());
     return {};
 }
 

@@ -9,7 +9,7 @@ constexpr std::size_t kFlushSize = 1 << 20;
 }
 
 platform::Result<ExportFile> ExportFile::create(const std::string& path) {
-    auto file = platform::AtomicFile::create(path);
+    auto file = platform::FileReplacement::beginAsAsked(path);
     if (!file) return file.error();
     return ExportFile(std::move(*file));
 }
@@ -40,7 +40,8 @@ void ExportFile::flush() {
 platform::Status ExportFile::commit() {
     flush();
     if (!m_status) return m_status;
-    return m_file.commit();
+    if (auto committed = m_file.commit(); !committed) return committed.error();
+    return platform::Status::success();
 }
 
 }  // namespace analysis::exports

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "platform/core/result.h"
 
 namespace analysis::exports {
@@ -36,10 +37,10 @@ public:
     platform::Status commit();
 
 private:
-    explicit ExportFile(platform::AtomicFile file) : m_file(std::move(file)) {}
+    explicit ExportFile(platform::FileReplacement file) : m_file(std::move(file)) {}
     void flush();
 
-    platform::AtomicFile m_file;
+    platform::FileReplacement m_file;
     std::vector<std::uint8_t> m_buffer;
     std::uint64_t m_position = 0;  // where the next byte goes
     std::uint64_t m_written = 0;   // bytes handed to the buffer or the file so far

@@ -6,6 +6,7 @@
 #include "analysis/core/record_access.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/versioned_write.h"
 #include "analysis/core/outing_open.h"
 
 namespace analysis::exports {
@@ -71,8 +72,10 @@ platform::Result<std::string> ReferenceLapText(core::FolderRecord& folder, std::
 }
 
 platform::Status WriteReferenceLapFile(const std::string& text, const std::string& path) {
-    return platform::writeFileAtomically(
+    auto written = platform::replaceAsAsked(
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!written) return written.error();
+    return platform::Status::success();
 }
 
 platform::Status ExportReferenceLap(core::FolderRecord& folder, std::int16_t slot, const std::string& path) {

@@ -6,6 +6,7 @@
 #include "analysis/core/data_file_header.h"
 #include "analysis/exports/export_selection.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_config.h"
 #include "shared/folder_paths.h"
 
@@ -45,7 +46,8 @@ platform::Result<std::vector<std::uint8_t>> ReadSetupForExport(core::AnalysisSes
 platform::Status WriteSetupFile(std::span<const std::uint8_t> header, const std::string& path) {
     if (header.size() != shared::CarConfig::kSize)
         return platform::Status::fail(platform::ErrorCode::BadFormat, "A setup holds 16384 bytes.");
-    return platform::writeFileAtomically(path, header);
+    if (auto written = platform::replaceAsAsked(path, header); !written) return written.error();
+    return platform::Status::success();
 }
 
 }  // namespace analysis::exports

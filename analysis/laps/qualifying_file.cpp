@@ -5,6 +5,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/versioned_write.h"
 
 namespace analysis::laps {
 
@@ -25,8 +26,10 @@ std::string qualifyingModeText(std::string_view comment, const SectionTable& tab
 platform::Status WriteQualifyingModeFile(const std::string& path, std::string_view comment,
                                          const SectionTable& table) {
     const std::string text = qualifyingModeText(comment, table);
-    return platform::writeFileAtomically(
+    auto written = platform::replaceAsAsked(
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!written) return written.error();
+    return platform::Status::success();
 }
 
 }  // namespace analysis::laps

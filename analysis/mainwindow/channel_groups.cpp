@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <set>
 
 #include "analysis/mainwindow/settings_values.h"
@@ -58,6 +59,10 @@ platform::Status CreateDefaultGroups(platform::SettingsStore& store, ChannelGrou
     if (!store.getAllSettings(section).empty()) return {};
     table.Groups.clear();
     for (const auto& g : defaultGroups()) table.Groups.push_back({fixedText(g.Name, kGroupNameLength), {}});
+    for (std::size_t i = 0; i < table.Groups.size(); ++i) {
+        for (const auto& c : defaultGroups()[i].Channels)
+            table.Groups[i].Channels.push_back(fixedText(c, kGroupChannelLength));
+    }
     platform::SettingsStore::Transaction change(store);
     for (const auto& g : defaultGroups()) {
         auto st = store.saveString(section, fixedText(g.Name, kGroupNameLength), groupListText(g.Channels));
@@ -99,15 +104,47 @@ platform::Status CheckChannelGroups(const ChannelGroupTable& table) {
     return {};
 }
 
-platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& table) {
+platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& asRead,
+                                   const ChannelGroupTable& table) {
     const std::string section = analysisSection(kGroups);
     if (auto st = CheckChannelGroups(table); !st) return st;
+    const auto key = [](const std::string& name) {
+        return platform::SettingsStore::nameKey(fixedText(name, kGroupNameLength));
+    };
+    const auto readAs = [&](const std::string& k) -> const ChannelGroup* {
+        for (const auto& g : asRead.Groups)
+            if (key(g.Name) == k) return &g;
+        return nullptr;
+    };
+    // A group is written under the name it is stored by, which may be longer than the 20
+    // characters the table keeps.
+    std::map<std::string, std::string> storedNames;
+    for (const auto& [name, list] : store.getAllSettings(section)) storedNames.emplace(key(name), name);
+    const auto storedName = [&](const std::string& name) {
+        const auto found = storedNames.find(key(name));
+        return found != storedNames.end() ? found->second : fixedText(name, kGroupNameLength);
+    };
+
+    std::vector<std::string> removed;
+    for (const auto& g : asRead.Groups) {
+        const bool kept = std::any_of(table.Groups.begin(), table.Groups.end(),
+                                      [&](const ChannelGroup& t) { return key(t.Name) == key(g.Name); });
+        if (!kept && storedNames.contains(key(g.Name))) removed.push_back(storedName(g.Name));
+    }
+    std::vector<const ChannelGroup*> changed;
+    for (const auto& g : table.Groups) {
+        const ChannelGroup* read = readAs(key(g.Name));
+        if (read == nullptr || read->Channels != g.Channels) changed.push_back(&g);
+    }
+    if (removed.empty() && changed.empty()) return {};
+
     platform::SettingsStore::Transaction change(store);
     if (!change.started()) return change.started();
-    if (auto st = store.deleteSection(section); !st) return st;
-    for (const auto& g : table.Groups) {
-        auto st = store.saveString(section, fixedText(g.Name, kGroupNameLength), groupListText(g.Channels));
-        if (!st) return st;
+    for (const auto& name : removed)
+        if (auto st = store.deleteValue(section, name); !st) return st;
+    for (const ChannelGroup* g : changed) {
+        if (auto st = store.saveString(section, storedName(g->Name), groupListText(g->Channels)); !st)
+            return st;
     }
     return change.commit();
 }

@@ -42,9 +42,13 @@ inline constexpr const char* kTooManyGroupsText = "No more than 47 channel group
 /// two groups whose names are one setting name (the text names the group). Title
 /// kChannelGroupsTitle.
 platform::Status CheckChannelGroups(const ChannelGroupTable& table);
-/// Replaces the section by the table's groups, as one change. A table that CheckChannelGroups
-/// refuses is not written; a failure leaves the stored groups as they were.
-platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& table);
+/// Writes what the user changed since the groups were read (`asRead`): a group added or whose
+/// channels changed, each under the name it is stored by, and a group deleted, as one change.
+/// Every other group stands as stored, also one another program added or changed meanwhile.
+/// A table that CheckChannelGroups refuses is not written; a failure leaves the stored groups as
+/// they were.
+platform::Status SaveChannelGroups(platform::SettingsStore& store, const ChannelGroupTable& asRead,
+                                   const ChannelGroupTable& table);
 /// Writes "Channels" in a section: the short names of the channels shown in the outing's
 /// current lap, each followed by ",".
 platform::Status SaveChannelsOn(platform::SettingsStore& store, std::string_view section,

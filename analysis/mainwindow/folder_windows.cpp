@@ -99,7 +99,12 @@ void FolderWindowRegistry::selectFolder(core::AnalysisSession& session, platform
     if (folder < 0 || folder >= core::kFolderCount) return;
     if (FolderWindowsShown) {
         const int old = session.CurrentFolder;
-        if (!saveFolderLayouts(store, old)) return;
+        // A window left where it was keeps its rows as stored: another program's change stands.
+        const auto saved = [&] {
+            platform::SettingsStore::ChangesOnly changesOnly(store);
+            return saveFolderLayouts(store, old);
+        }();
+        if (!saved) return;
         CloseFolderWindows(old, host);
     }
     session.CurrentFolder = static_cast<std::int16_t>(folder);

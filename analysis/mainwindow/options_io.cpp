@@ -37,8 +37,8 @@ void readFolderOptions(const platform::SettingsStore& store, int n, core::Folder
     o.GroupLaps = u.getInt16("GroupLaps", d.GroupLaps);
     f.LapsDisplayed = u.getInt16("LapsDisplayed", o.GroupLaps);
     // The histogram's bins and Y scale are kept within the limits its pop-up menu keeps.
-    o.HistoBins = static_cast<std::int16_t>(
-        std::clamp<float>(u.getInt16("HistoBins", d.HistoBins), kMinHistoBins, kMaxHistoBins));
+    o.HistoBins = u.getInt16Within("HistoBins", d.HistoBins, static_cast<std::int16_t>(kMinHistoBins),
+                                   static_cast<std::int16_t>(kMaxHistoBins));
     o.HistoScale = histoScaleFor(u.getFloat("HistoScale", d.HistoScale));
     o.AxisXYChannel = u.getFixed("AxisXYChannel", d.AxisXYChannel, kChannelNameLength);
     o.XYConnected = u.getBool("XYConnected", d.XYConnected);

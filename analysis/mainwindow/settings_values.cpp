@@ -1,5 +1,6 @@
 #include "analysis/mainwindow/settings_values.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/number_rules.h"
@@ -80,7 +81,21 @@ std::string SectionReader::getText(std::string_view name, std::string_view def) 
 }
 
 std::string SectionReader::getFixed(std::string_view name, std::string_view def, std::size_t length) const {
-    return fixedText(getText(name, def), length);
+    const std::string fixed = fixedText(def, length);
+    const auto v = stored(name, fixed);
+    if (!v) return fixed;
+    const std::string fitted = fixedText(*v, length);
+    // Cut or padded to its field for the run; stored as it was unless the user sets it.
+    if (fitted != *v) m_reader.tookInPlace(m_section, name, fitted);
+    return fitted;
+}
+
+std::int16_t SectionReader::getInt16Within(std::string_view name, std::int16_t def, std::int16_t minimum,
+                                           std::int16_t maximum) const {
+    const std::int16_t read = getInt16(name, def);
+    const std::int16_t fitted = std::clamp(read, minimum, maximum);
+    if (fitted != read) m_reader.tookInPlace(m_section, name, std::to_string(fitted));
+    return fitted;
 }
 
 platform::Status SectionValues::saveBool(std::string_view name, std::int16_t value) {

@@ -41,7 +41,13 @@ public:
     float getFloat(std::string_view name, float def, float minimum = -std::numeric_limits<float>::max(),
                    float maximum = std::numeric_limits<float>::max()) const;
     std::string getText(std::string_view name, std::string_view def) const;
+    /// A fixed-length text (fixedText); a stored text cut or padded to fit stays stored as it was
+    /// unless the user sets another.
     std::string getFixed(std::string_view name, std::string_view def, std::size_t length) const;
+    /// A 16-bit number (getInt16) brought within [minimum, maximum]; a stored number so fitted
+    /// stays stored as it was unless the user sets another.
+    std::int16_t getInt16Within(std::string_view name, std::int16_t def, std::int16_t minimum,
+                                std::int16_t maximum) const;
 
     const std::string& section() const { return m_section; }
 

@@ -7,6 +7,8 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::reports {
@@ -49,6 +51,16 @@ std::string folderProblem(const std::string& folder) {
 std::string reasonOf(const std::string& message) {
     const auto colon = message.rfind(": ");
     return colon == std::string::npos ? message : message.substr(colon + 2);
+}
+
+// The state of a definition file read: the file stores no count, so bytes past its last whole
+// record are a definition cut short, which the reader does not keep.
+platform::FileState readState(const std::string& path, std::span<const std::uint8_t> bytes) {
+    platform::FileState state = platform::FileState::read(path, bytes);
+    if (bytes.size() < kReportFileHeaderSize) return state;
+    if (const std::size_t cut = (bytes.size() - kReportFileHeaderSize) % ReportDefinition::kSize; cut != 0)
+        state.keptOnlyPart("its last " + std::to_string(cut) + " bytes, a report definition cut short");
+    return state;
 }
 
 constexpr std::size_t kMagicSize = 32;
@@ -140,16 +152,26 @@ std::vector<std::uint8_t> encodeReportDefinitions(const ReportDefinitionTable& t
     out.chars(version);               // 0x20 version text
     out.bytes(table.HeaderReserved);  // 0x28 reserved
     for (int k = 0; k < count; ++k) {
-        const ReportDefinition& d = table.Definitions[static_cast<std::size_t>(k)];
-        out.chars(d.Name);                                // 0x00 name
-        out.i16(d.ReportKind);                            // 0x28 report kind
-        out.i16(d.Reserved);                              // 0x2A reserved
-        for (const ChannelEntry& e : d.ChannelEntries) {  // 0x2C entries
-            out.chars(e.ChannelName);
-            out.i16(e.StatisticKind);
-            out.i16(e.SegmentKind);
-        }
+        const auto record = encodeDefinition(table.Definitions[static_cast<std::size_t>(k)]);
+        out.bytes(record);
     }
+    return bytes;
+}
+
+std::array<std::uint8_t, ReportDefinition::kSize> encodeDefinition(const ReportDefinition& d) {
+    std::vector<std::uint8_t> record;
+    record.reserve(ReportDefinition::kSize);
+    platform::ByteWriter out(record);
+    out.chars(d.Name);                                // 0x00 name
+    out.i16(d.ReportKind);                            // 0x28 report kind
+    out.i16(d.Reserved);                              // 0x2A reserved
+    for (const ChannelEntry& e : d.ChannelEntries) {  // 0x2C entries
+        out.chars(e.ChannelName);
+        out.i16(e.StatisticKind);
+        out.i16(e.SegmentKind);
+    }
+    std::array<std::uint8_t, ReportDefinition::kSize> bytes{};
+    std::copy(record.begin(), record.end(), bytes.begin());
     return bytes;
 }
 
@@ -172,6 +194,7 @@ Result<DefinitionFileState> decodeReportDefinitions(std::span<const std::uint8_t
     table.HeaderReserved = reserved;
     for (std::size_t k = 0; k < records; ++k) {
         ReportDefinition& d = table.Definitions[k];
+        d.ReadPosition = static_cast<std::int16_t>(k);
         d.Name = in.chars<40>();
         d.ReportKind = in.i16();
         d.Reserved = in.i16();
@@ -197,7 +220,8 @@ Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, 
             table.FileRead = created.FileRead;
             return written.error();
         }
-        created.FileRead.wrote(encodeReportDefinitions(created, site.VersionText));
+        created.BytesRead = encodeReportDefinitions(created, site.VersionText);
+        created.FileRead.wrote(created.BytesRead);
         table = std::move(created);
         return DefinitionFileState::Created;
     }
@@ -215,9 +239,12 @@ Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table, 
     if (*state == DefinitionFileState::Foreign) {
         table.ReportCount = 0;
         table.FileRead = platform::FileState::unusable(path, "it is not a report definition file");
+        table.BytesRead.clear();
+        for (auto& definition : table.Definitions) definition.ReadPosition = -1;
         return state;
     }
-    read.FileRead = platform::FileState::read(path, *bytes);
+    read.FileRead = readState(path, *bytes);
+    read.BytesRead = std::move(*bytes);
     table = std::move(read);
     return state;
 }
@@ -232,7 +259,7 @@ platform::FileState ReportDefinitionFileState(const ReportFileSite& site) {
     if (!state) return platform::FileState::unusable(path, state.message());
     if (*state == DefinitionFileState::Foreign)
         return platform::FileState::unusable(path, "it is not a report definition file");
-    return platform::FileState::read(path, *bytes);
+    return readState(path, *bytes);
 }
 
 Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
@@ -242,16 +269,18 @@ Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFi
     // A table read from this file writes only over the version it read; one never read from it
     // only over a report definition file.
     const bool readHere = !table.FileRead.path.empty() && table.FileRead.path == path;
-    if (auto kept =
-            platform::mayWriteOver(readHere ? table.FileRead : ReportDefinitionFileState(site), intent);
-        !kept)
-        return kept;
+    const platform::FileState over = readHere ? table.FileRead : ReportDefinitionFileState(site);
+    if (auto kept = platform::mayWriteOver(over, intent); !kept) return kept;
     if (std::string why = folderProblem(site.ReportDirectory); !why.empty())
         return Status::fail(ErrorCode::Io, "Can't save the report definition file " + path + ": " + why);
     const auto bytes = encodeReportDefinitions(table, site.VersionText);
-    if (Status written = platform::writeFileAtomically(path, bytes); !written)
+    auto written = platform::replaceFile(over, bytes, intent);
+    if (!written) {
+        if (written.code() == ErrorCode::Changed || written.code() == ErrorCode::Refused)
+            return written.error();
         return Status::fail(written.code(), "Can't save the report definition file " + path + ": " +
                                                 reasonOf(written.message()));
+    }
     return {};
 }
 

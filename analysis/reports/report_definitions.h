@@ -83,6 +83,9 @@ struct ReportDefinition {
     std::array<ChannelEntry, kChannelEntries> ChannelEntries{};  // 0x2C, 20 bytes each
 
     // Run state: never stored, cleared at every rebuild of the table.
+    /// The position the definition was read from in the file, -1 for one made since: what a
+    /// save compares it with, definition by definition.
+    std::int16_t ReadPosition = -1;
     bool OpenFlag = false;
     /// The track report window places its labels at the saved positions below.
     bool LabelPositionsFlag = false;
@@ -118,7 +121,11 @@ struct ReportDefinitionTable {
     std::array<std::uint8_t, 88> HeaderReserved{};
     /// The definition file as the table was last read from it (or made it): the version a write
     /// of the program's own doing may go over. A table never read from a file has no path here.
+    /// A file that ends inside a record is read in part: its whole records are read, and the
+    /// state says what was not kept.
     platform::FileState FileRead;
+    /// The file's bytes as read: each definition's record as read, for a save to go over.
+    std::vector<std::uint8_t> BytesRead;
 
     /// Positions 0 to count, all blank: the definitions read go in 0 to count - 1.
     void rebuild(std::int16_t count);
@@ -154,8 +161,9 @@ enum class DefinitionFileState {
 std::string ReportDefinitionPath(const ReportFileSite& site);
 
 /// Rebuilds the table from the file (see DefinitionFileState). A record cut short by the end of
-/// the file is not counted. A file that cannot be read or created is an error naming the file;
-/// the definitions are left as they were. Every outcome records the file's state in FileRead.
+/// the file is not counted, and FileRead says it was not kept. A file that cannot be read or created is an
+/// error naming the file; the definitions are left as they were. Every outcome records the file's state in
+/// FileRead.
 platform::Result<DefinitionFileState> ReadReportDefinitions(ReportDefinitionTable& table,
                                                             const ReportFileSite& site);
 
@@ -171,6 +179,29 @@ platform::FileState ReportDefinitionFileState(const ReportFileSite& site);
 /// refused with ErrorCode::Refused. A write the user confirmed goes through.
 platform::Status WriteReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
                                         platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// Writes into the file the definitions the user changed in `table` since it was read (FileRead,
+/// BytesRead, each definition's ReadPosition): those edited, deleted and added. Each edited or
+/// deleted definition goes only where the file still holds it as read; every other definition
+/// of the file (another program's change, one it added) is kept as it is now. The file is
+/// checked and replaced under the suite's write lock. A definition changed meanwhile fails with
+/// ErrorCode::Changed naming it, and nothing is written, unless `intent` is Confirmed (then the
+/// user's definitions go over it). A file now of another shape (no magic, cut inside a record)
+/// is refused with the reason; so is one read in part or unusable, unless confirmed. Nothing
+/// changed writes nothing. A table never read from this file is written whole
+/// (WriteReportDefinitions).
+platform::Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
+                                       platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// The definitions the user touched that the file no longer holds as read ("the report
+/// definition "Brakes"", joined by ", "); empty when none.
+std::string definitionsChangedMeanwhile(const ReportDefinitionTable& table, const ReportFileSite& site);
+
+/// Whether the table holds a change against the file as read, as SaveReportDefinitions counts it.
+bool hasDefinitionChanges(const ReportDefinitionTable& table);
+
+/// The stored bytes of one definition (684).
+std::array<std::uint8_t, ReportDefinition::kSize> encodeDefinition(const ReportDefinition& definition);
 
 /// The file's bytes for a table: the header, then definitions 0 to ReportCount - 1.
 std::vector<std::uint8_t> encodeReportDefinitions(const ReportDefinitionTable& table,

@@ -88,7 +88,8 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     // The close wrote the options and the last state again: the outing with its shown lap.
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "FileName"), outing);
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "absent"), "000,001,");
-    EXPECT_EQ((*store)->getString("Analysis\\UserOptions\\F0", "FolderName"), "Practice        ");
+    // The folder's name is used padded to its field and kept as it was stored.
+    EXPECT_EQ((*store)->getString("Analysis\\UserOptions\\F0", "FolderName"), "Practice");
     EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "50");
     EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active"), "False");
 }

@@ -26,11 +26,9 @@ void SetCurrentTrack(core::AnalysisSession& session, std::string& trackDirectory
     if (!path || path->empty()) return;
     trackDirectory = std::filesystem::path(*path).parent_path().string();
     if (steps.ShowTrackView) steps.ShowTrackView();
-    if (auto message = LoadTrackFile(session, *path)) {
-        if (steps.ShowMessage) steps.ShowMessage(*message);
-    } else {
-        session.currentFolder().TrackFile = *path;
-    }
+    const TrackLoad load = LoadTrackMap(session, session.CurrentFolder, *path);
+    if (load.message && steps.ShowMessage) steps.ShowMessage(*load.message);
+    if (load.read) session.currentFolder().TrackFile = *path;
     if (steps.ClearReportSegments) steps.ClearReportSegments();
     RefreshTrackCorrections(session.currentFolder(), session.Track);
     if (steps.RedrawFolderWindows) steps.RedrawFolderWindows();

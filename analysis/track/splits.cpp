@@ -112,13 +112,14 @@ std::optional<std::int16_t> splitNear(const core::TrackState& track, std::int32_
     return std::nullopt;
 }
 
-platform::Status SaveNewSplits(core::TrackState& track, const std::string& trackFile) {
+platform::Status SaveNewSplits(core::TrackState& track, const std::string& trackFile,
+                               platform::WriteIntent intent) {
     if (track.TrackSplitCount < 1)
         return platform::Status::fail(platform::ErrorCode::Refused, "The split list holds no split");
     if (trackFile.empty())
         return platform::Status::fail(platform::ErrorCode::NotFound, "The folder has no track map file");
     putOrdered(track, splitEntries(track));
-    return WriteTrackSplits(trackFile, track.TrackSplitCount, track.TrackSplits);
+    return WriteTrackSplits(trackFile, track.TrackHeader, track.TrackSplitCount, track.TrackSplits, intent);
 }
 
 }  // namespace analysis::track

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/core/track_state.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::track {
@@ -59,8 +60,11 @@ std::optional<std::int16_t> splitNear(const core::TrackState& track, std::int32_
 
 /// SaveNewSplits: orders the split points, sets the end entry to the track length and writes the
 /// list into the header of `trackFile`, which must be the existing track map file the loaded
-/// track came from; nothing else of the file changes. Refused without a file, and for a list
-/// that holds no split point after the start.
-platform::Status SaveNewSplits(core::TrackState& track, const std::string& trackFile);
+/// track came from; nothing else of the file changes. The split fields go only over the header
+/// the track was read with (ErrorCode::Changed when another program changed them meanwhile,
+/// unless `intent` is Confirmed). Refused without a file, and for a list that holds no split
+/// point after the start.
+platform::Status SaveNewSplits(core::TrackState& track, const std::string& trackFile,
+                               platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::track

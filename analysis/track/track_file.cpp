@@ -11,6 +11,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::track {
@@ -245,7 +246,11 @@ platform::Result<core::TrackState> ParseTrackFile(std::span<const std::uint8_t> 
     return current ? parseCurrent(bytes, previous) : parseOld(bytes, previous);
 }
 
-platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const core::TrackState& previous) {
+namespace {
+
+// ReadTrackFile, also giving the file's length.
+platform::Result<core::TrackState> readTrack(const std::string& path, const core::TrackState& previous,
+                                             std::uint64_t& fileLength, bool& currentLayout) {
     // The size is checked against the points it would hold before the file is read.
     auto file = platform::openForReading(path);
     if (!file) return file.error();
@@ -259,7 +264,28 @@ platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const 
     auto bytes =
         platform::readFileAt(*file, path, 0, static_cast<std::size_t>(length), platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
+    fileLength = bytes->size();
+    currentLayout = hasTrackMagic(*bytes);
     return ParseTrackFile(*bytes, previous);
+}
+
+}  // namespace
+
+platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const core::TrackState& previous) {
+    std::uint64_t length = 0;
+    bool current = false;
+    return readTrack(path, previous, length, current);
+}
+
+std::string trackMapShortfall(std::uint64_t length, bool currentLayout) {
+    const std::size_t header = currentLayout ? core::kTrackHeaderSize : kOldTrackHeaderSize;
+    const std::size_t size = currentLayout ? kTrackPointSize : kOldTrackPointSize;
+    if (length <= header || (length - header) % size == 0) return {};
+    const auto whole = (length - header) / size;
+    const auto part = (length - header) % size;
+    return "it ends " + std::to_string(part) + " bytes into track point " + std::to_string(whole + 1) +
+           " of " + std::to_string(size) + " bytes, so the points of the lap after point " +
+           std::to_string(whole) + " are missing";
 }
 
 std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
@@ -284,6 +310,10 @@ std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, c
 
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, int folder,
                                                const std::string& path) {
+    return LoadTrackMap(session, folder, path).message;
+}
+
+TrackLoad LoadTrackMap(core::AnalysisSession& session, int folder, const std::string& path) {
     // Something other than a file at the path is refused below with its reason, not taken
     // for a missing file.
     // Only a path with nothing at all there (not even a link to a share that is offline) is
@@ -293,17 +323,24 @@ std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, i
         if (folder >= 0 && folder < core::kFolderCount)
             session.Folders[static_cast<std::size_t>(folder)].TrackFile.clear();
         session.Track.Loaded = core::kFalse;
-        return core::UserMessage{kLoadTrackTitle, "Can't open file: " + path};
+        return {false, core::UserMessage{kLoadTrackTitle, "Can't open file: " + path}};
     }
-    auto fresh = ReadTrackFile(resolved, session.Track);
+    std::uint64_t length = 0;
+    bool current = false;
+    auto fresh = readTrack(resolved, session.Track, length, current);
     if (!fresh) {
         std::string reason = fresh.message();
         if (reason.find(resolved) == std::string::npos && reason.find(path) == std::string::npos)
             reason = path + ": " + reason;
-        return core::UserMessage{kLoadTrackTitle, std::string(kLoadTrackErrorText) + "\n\n" + reason};
+        return {false,
+                core::UserMessage{kLoadTrackTitle, std::string(kLoadTrackErrorText) + "\n\n" + reason}};
     }
     session.Track = std::move(*fresh);
-    return std::nullopt;
+    // A map cut short is shown with the points it holds, and what it lacks is said.
+    if (std::string missing = trackMapShortfall(length, current); !missing.empty())
+        return {true, core::UserMessage{kLoadTrackTitle,
+                                        "The track map " + path + " is cut short: " + missing + "."}};
+    return {true, std::nullopt};
 }
 
 }  // namespace analysis::track

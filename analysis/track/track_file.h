@@ -90,10 +90,25 @@ platform::Status WriteTrackFile(const std::string& path, const TrackHeaderRecord
 inline constexpr const char* kLoadTrackTitle = "Load Track";
 inline constexpr const char* kLoadTrackErrorText = "Error loading track map";
 
+/// What a map file of `length` bytes lacks: the part of a point record it ends in (the points
+/// of the lap past it are missing), said in a sentence; empty when it ends after a whole record.
+std::string trackMapShortfall(std::uint64_t length, bool currentLayout);
+
+/// How loading a map file went: whether the track now holds it, and what to tell the user (why
+/// it could not be read, or what the file that was read lacks).
+struct TrackLoad {
+    bool read = false;
+    std::optional<core::UserMessage> message;
+};
+
+/// LoadTrackFile for the track of folder `folder`, saying whether the track now holds the file.
+TrackLoad LoadTrackMap(core::AnalysisSession& session, int folder, const std::string& path);
+
 /// LoadTrackFile: loads the map file at `path` into the session's track, which changes only
 /// when the whole file has been read. A missing file clears the track loaded flag and the
 /// current folder's track file name ("Can't open file: " and the path); an unreadable one
-/// leaves the track as it was ("Error loading track map"). The message to show, if any.
+/// leaves the track as it was ("Error loading track map"); one cut inside a point record is
+/// loaded with what it holds and said. The message to show, if any.
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path);
 /// As above for the track of folder `folder`, whose track file name a missing file clears.
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, int folder,

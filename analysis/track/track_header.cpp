@@ -9,81 +9,210 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/in_place_file.h"
+#include "platform/core/versioned_write.h"
 
 namespace analysis::track {
 namespace {
 
-// The lap speed flag, the track length, the comment and the name, in the track header's
-// order from kTrackDataFieldsOffset (int16, float, 32 and 32 characters).
-constexpr std::size_t kFieldsSize = 70;
+// The track data fields, in the track header's order from kTrackDataFieldsOffset.
+constexpr std::size_t kLapDisplayOffset = 0x450;  // int16
+constexpr std::size_t kLengthOffset = 0x452;      // float
+constexpr std::size_t kCommentOffset = 0x456;     // 32 characters
+constexpr std::size_t kNameOffset = 0x476;        // 32 characters
 constexpr std::size_t kTextSize = 32;
+// The split count (int16) and the split table (128 int32 entries).
+constexpr std::size_t kSplitFieldsSize = 2 + 4 * 128;
 
 platform::Status refused(std::string text) {
     return platform::Status::fail(platform::ErrorCode::Refused, std::move(text));
 }
 
-std::vector<std::uint8_t> fieldBytes(const TrackDataValues& v) {
-    std::vector<std::uint8_t> out(kFieldsSize);
-    platform::ByteWriter w(out);
-    w.i16(v.LapSpeedFlag);
-    w.f32(v.TrackLength);
-    std::array<char, kTextSize> text{};
-    platform::storeText(text, v.Comment);
-    w.chars(text);
-    platform::storeText(text, v.Name);
-    w.chars(text);
+std::vector<std::uint8_t> i16Bytes(std::int16_t v) {
+    std::vector<std::uint8_t> out(2);
+    platform::ByteWriter(out).i16(v);
     return out;
 }
 
-// Rewrites `bytes` at `offset` of the header of an existing track map file of the current
-// layout. One open file is checked and written: a track file that is gone is not made again,
-// and another file put at the path meanwhile is never written.
-platform::Status rewriteHeader(const std::string& path, std::size_t offset,
-                               std::span<const std::uint8_t> bytes) {
-    auto file = platform::InPlaceFile::open(path, platform::InPlaceFile::Access::ReadWrite);
-    if (!file) {
-        if (file.code() == platform::ErrorCode::NotFound)
-            return platform::Status::fail(platform::ErrorCode::NotFound, "Unable to open file");
-        return platform::Status::fail(file.code(), "Unable to write file");
-    }
-    auto header = file->read(0, kTrackHeaderSize);
-    if (!header) {
-        if (header.code() == platform::ErrorCode::BadFormat)
-            return refused("The file is shorter than a track header");
-        return platform::Status::fail(header.code(), "Unable to open file");
-    }
-    if (!hasTrackMagic(*header)) return refused("The file has no track header");
-    // A header that holds these bytes already is left as it is.
-    if (offset + bytes.size() <= header->size() &&
-        std::equal(bytes.begin(), bytes.end(), header->begin() + static_cast<std::ptrdiff_t>(offset)))
-        return {};
-    if (!file->rewrite(offset, bytes))
-        return platform::Status::fail(platform::ErrorCode::Io, "Unable to write file");
+std::vector<std::uint8_t> f32Bytes(float v) {
+    std::vector<std::uint8_t> out(4);
+    platform::ByteWriter(out).f32(v);
+    return out;
+}
+
+std::vector<std::uint8_t> textBytes(const std::string& utf8) {
+    std::array<char, kTextSize> text{};
+    platform::storeText(text, utf8);
+    return {text.begin(), text.end()};
+}
+
+// One field of the track data: its name in messages, where it lies and its bytes for values.
+struct TrackDataField {
+    const char* name;
+    std::size_t offset;
+    std::vector<std::uint8_t> (*bytesOf)(const TrackDataValues&);
+};
+
+const TrackDataField kTrackDataFields[] = {
+    {"the lap display", kLapDisplayOffset, [](const TrackDataValues& v) { return i16Bytes(v.LapSpeedFlag); }},
+    {"the official length", kLengthOffset, [](const TrackDataValues& v) { return f32Bytes(v.TrackLength); }},
+    {"the comment", kCommentOffset, [](const TrackDataValues& v) { return textBytes(v.Comment); }},
+    {"the track name", kNameOffset, [](const TrackDataValues& v) { return textBytes(v.Name); }},
+};
+
+std::vector<std::uint8_t> heldBytes(const TrackHeaderBytes& held, std::size_t offset, std::size_t size) {
+    return {held.begin() + static_cast<std::ptrdiff_t>(offset),
+            held.begin() + static_cast<std::ptrdiff_t>(offset + size)};
+}
+
+// A file whose header fields may be rewritten: a whole track header with the magic.
+const platform::ShapeCheck kTrackShape{
+    kTrackHeaderSize,
+    [](std::span<const std::uint8_t> head, std::uint64_t size) -> std::optional<std::string> {
+        if (size < kTrackHeaderSize) return "it is shorter than a track header";
+        if (!hasTrackMagic(head)) return "it has no track header";
+        return std::nullopt;
+    }};
+
+// With nothing to write, the file is still found and told for what it is, as a write would,
+// without writing or locking anything.
+platform::Status checkShape(const std::string& path) {
+    auto file = platform::InPlaceFile::open(path, platform::InPlaceFile::Access::Read);
+    if (!file) return file.error();
+    auto size = file->size();
+    if (!size) return size.error();
+    auto head = file->read(0, kTrackShape.headLength, platform::ShortRead::Keep);
+    if (!head) return head.error();
+    if (auto why = kTrackShape.why(*head, *size))
+        return refused("The file " + path + " was not written over: " + *why + ".");
+    return {};
+}
+
+// Writes the records over the header of an existing track map file in place, then lays them
+// into the held header.
+platform::Status writeHeaderRecords(const std::string& path, TrackHeaderBytes& held,
+                                    std::vector<platform::RecordWrite> records,
+                                    platform::WriteIntent intent) {
+    // A field left as it was read is no write at all.
+    std::erase_if(records, [](const platform::RecordWrite& r) { return r.replacement == r.asRead; });
+    if (path.empty())
+        return platform::Status::fail(platform::ErrorCode::NotFound, "The folder has no track map file");
+    auto written = records.empty() ? checkShape(path)
+                                   : platform::writeRecords(path, records, platform::RecordWriteMode::InPlace,
+                                                            intent, kTrackShape);
+    if (written.code() == platform::ErrorCode::NotFound)
+        return platform::Status::fail(platform::ErrorCode::NotFound, "Unable to open file " + path);
+    if (!written) return written;
+    for (const auto& record : records)
+        std::copy(record.replacement.begin(), record.replacement.end(),
+                  held.begin() + static_cast<std::ptrdiff_t>(record.offset));
     return {};
 }
 
 }  // namespace
 
-platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values) {
-    return rewriteHeader(path, kTrackDataFieldsOffset, fieldBytes(values));
+std::optional<TrackHeaderBytes> trackHeaderNow(const std::string& path) {
+    auto file = platform::InPlaceFile::open(path, platform::InPlaceFile::Access::Read);
+    if (!file) return std::nullopt;
+    auto head = file->read(0, kTrackHeaderSize);
+    if (!head) return std::nullopt;
+    TrackHeaderBytes header{};
+    std::copy(head->begin(), head->end(), header.begin());
+    return header;
 }
 
-platform::Status WriteTrackSplits(const std::string& path, std::int16_t count,
-                                  std::span<const std::int32_t> entries) {
+TrackDataValues trackDataOf(const TrackHeaderBytes& header) {
+    platform::ByteReader r(header, kLapDisplayOffset);
+    TrackDataValues v;
+    v.LapSpeedFlag = r.i16();
+    v.TrackLength = r.f32();
+    v.Comment = std::string(platform::trimRight(platform::fetchText(r.chars<kTextSize>())));
+    v.Name = std::string(platform::trimRight(platform::fetchText(r.chars<kTextSize>())));
+    return v;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) out += i + 1 == names.size() ? " and " : ", ";
+        out += names[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string changedTrackDataFields(const TrackDataValues& shown, const TrackDataValues& values) {
+    std::vector<std::string> names;
+    for (const TrackDataField& field : kTrackDataFields)
+        if (field.bytesOf(shown) != field.bytesOf(values)) names.emplace_back(field.name);
+    return joined(names);
+}
+
+std::string trackDataChangedMeanwhile(const std::string& path, const TrackHeaderBytes& held,
+                                      const TrackDataValues& shown, const TrackDataValues& values) {
+    const auto head = trackHeaderNow(path);
+    if (!head) return {};
+    std::vector<std::string> names;
+    for (const TrackDataField& field : kTrackDataFields) {
+        const auto mine = field.bytesOf(values);
+        if (mine == field.bytesOf(shown)) continue;
+        const auto end = field.offset + mine.size();
+        if (!std::equal(held.begin() + static_cast<std::ptrdiff_t>(field.offset),
+                        held.begin() + static_cast<std::ptrdiff_t>(end),
+                        head->begin() + static_cast<std::ptrdiff_t>(field.offset)))
+            names.emplace_back(field.name);
+    }
+    return joined(names);
+}
+
+platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held, const TrackDataValues& shown,
+                                const TrackDataValues& values, platform::WriteIntent intent) {
+    // Only the fields the user changed are written: each over the bytes the header held when read.
+    std::vector<platform::RecordWrite> records;
+    for (const TrackDataField& field : kTrackDataFields) {
+        auto replacement = field.bytesOf(values);
+        if (replacement == field.bytesOf(shown)) continue;
+        records.push_back({field.name, field.offset, heldBytes(held, field.offset, replacement.size()),
+                           std::move(replacement)});
+    }
+    return writeHeaderRecords(path, held, std::move(records), intent);
+}
+
+platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& held, std::int16_t count,
+                                  std::span<const std::int32_t> entries, platform::WriteIntent intent) {
     if (count < 1 || count > kMaxSplitCount || entries.size() < static_cast<std::size_t>(count) + 1)
         return refused("The split list does not fit the track header");
-    // The split count (int16), then the split table (int32 entries).
-    std::vector<std::uint8_t> bytes(2 + 4 * (static_cast<std::size_t>(count) + 1));
+    // The split count, then entries 0 to the count; the entries past it stay as held.
+    auto bytes = heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize);
     platform::ByteWriter w(bytes);
     w.i16(count);
     for (std::size_t i = 0; i <= static_cast<std::size_t>(count); ++i) w.i32(entries[i]);
-    return rewriteHeader(path, kTrackSplitFieldsOffset, bytes);
+    std::vector<platform::RecordWrite> records;
+    records.push_back({"the split list", kTrackSplitFieldsOffset,
+                       heldBytes(held, kTrackSplitFieldsOffset, kSplitFieldsSize), std::move(bytes)});
+    return writeHeaderRecords(path, held, std::move(records), intent);
 }
 
-std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackDataValues& values,
-                                               const TrackDataSteps& steps) {
+std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackHeaderBytes& held,
+                                               TrackDataValues& values, const TrackDataSteps& steps) {
+    const TrackDataValues shown = values;
     if (!steps.ShowTrackData || !steps.ShowTrackData(values)) return std::nullopt;
-    if (!WriteTrackData(trackFile, values)) return core::UserMessage{kTrackDataTitle, kTrackDataErrorText};
+    auto written = WriteTrackData(trackFile, held, shown, values);
+    if (written.code() == platform::ErrorCode::Changed) {
+        // A field the user changed was changed in the file meanwhile: Yes writes the user's
+        // fields over it, No writes nothing.
+        std::string there = trackDataChangedMeanwhile(trackFile, held, shown, values);
+        if (there.empty()) there = changedTrackDataFields(shown, values);
+        if (!steps.AskToReplace ||
+            !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, values)))
+            return std::nullopt;
+        written = WriteTrackData(trackFile, held, shown, values, platform::WriteIntent::Confirmed);
+    }
+    if (!written)
+        return core::UserMessage{kTrackDataTitle,
+                                 std::string(kTrackDataErrorText) + "\n\n" + written.message()};
     if (steps.RefreshTrackCorrections) steps.RefreshTrackCorrections();
     if (steps.LoadTreeData) steps.LoadTreeData();
     return std::nullopt;

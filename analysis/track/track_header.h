@@ -4,6 +4,7 @@
 // fields that the track data dialog edits there: the lap speed flag, the track length in km or
 // miles, the comment and the name. All numbers little-endian, texts blank-padded Windows-1252.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "analysis/core/channel_table.h"
 #include "analysis/core/track_state.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::track {
@@ -27,26 +29,58 @@ struct TrackDataValues {
     std::string Name;               // 32 characters at most
 };
 
-/// Writes the four track data fields into the header of an existing track map file of the
-/// current layout; every other byte of the file stays as it was. A missing file, one shorter
-/// than the header, or one without the magic (the older layout) is refused unchanged and no
-/// file is created. A write that does not read back as written puts the old fields back.
-platform::Status WriteTrackData(const std::string& path, const TrackDataValues& values);
+/// The header of a track map file as the program read it (or last wrote it): the version every
+/// rewrite of its fields goes over.
+using TrackHeaderBytes = std::array<std::uint8_t, kTrackHeaderSize>;
+
+/// Writes the track data fields that `values` changes against `shown` (the values the window
+/// showed) into the header of an existing track map file of the current layout, each field only
+/// where the file still holds what `held` (the header as read) holds there, checked and written
+/// under the suite's write lock. Another program's change to any other field is kept; one to a
+/// field written here fails with ErrorCode::Changed naming the field, and nothing is written,
+/// unless `intent` is Confirmed. Nothing changed writes nothing. A missing file, one shorter
+/// than the header or one without the magic (the older layout) is refused unchanged, with the
+/// reason. Once written, `held` holds the fields as written.
+platform::Status WriteTrackData(const std::string& path, TrackHeaderBytes& held, const TrackDataValues& shown,
+                                const TrackDataValues& values,
+                                platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// The header the track map file at `path` holds now; nothing when it holds no whole header.
+std::optional<TrackHeaderBytes> trackHeaderNow(const std::string& path);
+
+/// The track data values a header holds, as the track data dialog shows them.
+TrackDataValues trackDataOf(const TrackHeaderBytes& header);
+
+/// Names of the fields ("the track name", ...) that `values` changes against `shown`, in header
+/// order, joined by ", " and " and "; empty when none.
+std::string changedTrackDataFields(const TrackDataValues& shown, const TrackDataValues& values);
+
+/// Names of the fields that `values` changes against `shown` and that the file at `path` no
+/// longer holds as `held` holds them, joined as changedTrackDataFields joins them.
+std::string trackDataChangedMeanwhile(const std::string& path, const TrackHeaderBytes& held,
+                                      const TrackDataValues& shown, const TrackDataValues& values);
 
 /// Highest split count the header's split table holds (entries 0 to 127).
 inline constexpr std::int16_t kMaxSplitCount = 127;  // the split table's 128 entries less one
 
 /// Writes a split list (entries 0 to `count`) into the header of an existing track map file of
 /// the current layout: its split count and split table entries 0 to the count; every other byte
-/// of the file stays as it was. Refused as WriteTrackData refuses, and for a count outside 1 to
-/// 127 or fewer entries than it names.
-platform::Status WriteTrackSplits(const std::string& path, std::int16_t count,
-                                  std::span<const std::int32_t> entries);
+/// of the file stays as it was. The split fields are written only where the file still holds
+/// what `held` holds there (ErrorCode::Changed otherwise, unless `intent` is Confirmed); refused
+/// as WriteTrackData refuses, and for a count outside 1 to 127 or fewer entries than it names.
+/// Once written, `held` holds the split fields as written.
+platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& held, std::int16_t count,
+                                  std::span<const std::int32_t> entries,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// What editing the track data calls on the program around it.
 struct TrackDataSteps {
     /// The track data dialog, modal; true when it closed with OK (values then edited).
     std::function<bool(TrackDataValues& values)> ShowTrackData;
+    /// The one box, when a field the user changed was changed in the file meanwhile: the file,
+    /// the fields changed there and the fields the window would write; true for Yes.
+    std::function<bool(const std::string& path, const std::string& changedThere, const std::string& fields)>
+        AskToReplace;
     std::function<void()> RefreshTrackCorrections;
     std::function<void()> LoadTreeData;
 };
@@ -54,10 +88,12 @@ struct TrackDataSteps {
 inline constexpr const char* kTrackDataTitle = "Track Data";
 inline constexpr const char* kTrackDataErrorText = "Error saving track data";
 
-/// EditTrackData: the dialog, then the values into the folder's track map file, the lap
-/// distance corrections and the tree. The message to show when the file could not be written
-/// (the dialog's values then stay in memory and nothing further runs); nullopt otherwise.
-std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackDataValues& values,
-                                               const TrackDataSteps& steps);
+/// EditTrackData: the dialog, then the fields the user changed into the folder's track map file
+/// (over `held`, the header as read), the lap distance corrections and the tree. A field changed
+/// in the file meanwhile asks first (AskToReplace): No writes nothing and ends the command. The
+/// message to show when the file could not be written (the dialog's values then stay in memory
+/// and nothing further runs); nullopt otherwise.
+std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackHeaderBytes& held,
+                                               TrackDataValues& values, const TrackDataSteps& steps);
 
 }  // namespace analysis::track

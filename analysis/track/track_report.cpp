@@ -101,8 +101,9 @@ struct Walk {
             pos.Kept = true;
         }
         if (n < labels.Labels.size()) {
-            const auto* lc = core::lapChannelAt(outing, lap, c);
-            const auto index = lc ? lc->ColourIndex : 0;
+            // The channel's own colour, as the legend shows it: a lap's trace colour would paint
+            // the figures of one channel in as many colours as there are laps shown.
+            const auto index = record.ColourIndex;
             labels.Labels[n].Colour = index >= 0 && index < 20
                                           ? context.palette[static_cast<std::size_t>(index)]
                                           : platform::ui::kBlack;
@@ -199,6 +200,17 @@ LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
         }
     }
     return box;
+}
+
+void printOnClearGround(platform::ui::DrawSurface& surface, double x, double y, const std::string& text,
+                        platform::ui::ColorValue ground) {
+    // A pixel's room (15 twips) around the letters.
+    constexpr double kRoom = 15;
+    surface.Box(x - kRoom, y - kRoom, x + surface.TextWidth(text) + kRoom,
+                y + surface.TextHeight(text) + kRoom, ground, true);
+    surface.setCurrentX(x);
+    surface.setCurrentY(y);
+    surface.Print(text);
 }
 
 TrackReportOutcome DoTrackReport(const plot::PlotContext& context, const core::TrackState& track,

@@ -57,6 +57,11 @@ LabelBox clearOfTrack(LabelBox box, double middleX, double middleY,
                       const std::vector<std::pair<double, double>>& outline,
                       const std::vector<LabelBox>& placed);
 
+/// Prints `text` with its top left at (x, y) on a box of `ground` a little larger than the text,
+/// so no grid or leader line drawn before it runs through its letters.
+void printOnClearGround(platform::ui::DrawSurface& surface, double x, double y, const std::string& text,
+                        platform::ui::ColorValue ground);
+
 /// One label on the map: its text and colour.
 struct ReportLabel {
     std::string Caption;

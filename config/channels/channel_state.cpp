@@ -2,14 +2,12 @@
 
 #include "shared/channel_descriptors.h"
 #include "shared/channel_ids.h"
-#include "shared/telemetry_packets.h"
 
 namespace config {
 
 struct ChannelState::Tables {
     shared::ChannelDescriptorTable descriptors;
     shared::CarChannelTable carChannels;
-    shared::TelemetryPacketTable telemetry;
 };
 
 ChannelState::ChannelState() : m(std::make_unique<Tables>()) {}
@@ -64,15 +62,6 @@ bool ChannelState::available(int id) const {
     const auto& entries = m->carChannels.Entries;
     if (id < 0 || id >= static_cast<int>(entries.size())) return false;
     return entries[static_cast<std::size_t>(id)].Available != 0;
-}
-
-platform::Status ChannelState::copyTelemetryPackets(const std::string& setupDirectory, int fromCar,
-                                                    int toCar) {
-    auto read =
-        shared::ReadTelemetryPackets(setupDirectory, static_cast<std::int16_t>(fromCar), m->telemetry);
-    if (!read) return read.error();
-    return shared::WriteTelemetryPackets(setupDirectory, static_cast<std::int16_t>(toCar), m->telemetry,
-                                         m->descriptors);
 }
 
 }  // namespace config

@@ -40,8 +40,6 @@ public:
     shared::ChannelDescriptorTable& descriptors();
     shared::CarChannelTable& carChannels();
     const shared::CarChannelTable& carChannels() const;
-    /// Copies one car's telemetry packet table to another car.
-    platform::Status copyTelemetryPackets(const std::string& setupDirectory, int fromCar, int toCar);
 
 private:
     struct Tables;

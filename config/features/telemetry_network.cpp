@@ -53,10 +53,13 @@ PortChoice loadPortChoice(const platform::SettingsStore& settings, std::string_v
     c.Baud = it == kBaudDivisors.end() ? -1 : static_cast<int>(it - kBaudDivisors.begin());
     c.FastestEnabled = !telemetry;
     if (telemetry) {
-        // The radio server opens the port at the stored rate, whatever the car's divisor says.
+        // The radio server opens the port at the stored rate, whatever the car's divisor says:
+        // while another rate is in use no option is checked, so that any rate picked counts.
         const auto stored = settings.find(shared::kTelemetryComSection, shared::kTelemetryBaudName);
-        if (stored && (c.Baud < 0 || *stored != kBaudCaptions[static_cast<std::size_t>(c.Baud)]))
+        if (stored && (c.Baud < 0 || *stored != kBaudCaptions[static_cast<std::size_t>(c.Baud)])) {
             c.RateInUse = *stored;
+            c.Baud = -1;
+        }
     }
     c.ShownPort = c.Port;
     c.ShownStop = c.Stop;

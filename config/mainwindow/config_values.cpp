@@ -22,7 +22,11 @@ namespace {
 
 std::int16_t readInt16(const platform::SettingsStore& s, std::string_view section, std::string_view name,
                        std::int16_t def) {
-    return platform::wrapInt16(s.getInt(section, name, def));
+    const std::int32_t read = s.getInt(section, name, def);
+    const std::int16_t fitted = platform::wrapInt16(read);
+    // Used in the form the program keeps for the run; stored as it was unless the user sets it.
+    if (fitted != read) s.tookInPlace(section, name, std::to_string(fitted));
+    return fitted;
 }
 
 platform::Status saveAll(platform::SettingsStore& s, std::string_view section,

@@ -4,6 +4,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_field_io.h"
 #include "shared/channel_descriptors.h"
 #include "shared/folder_paths.h"
@@ -43,9 +44,12 @@ std::string freshAnalogName(int id) { return "Analog " + std::to_string(id); }
 platform::Status writeFreshDescriptorFile(const std::string& setupDirectory, const std::string& version,
                                           int analogChannels) {
     const std::string definitionPath = shared::FolderFile(setupDirectory, shared::kChannelDefinitionFileName);
-    auto st = platform::writeFileAtomically(definitionPath, oldDefinitionFile(version, analogChannels));
-    if (!st) return st;
-    st = shared::ConvertChannelDef(setupDirectory);
+    // A fresh install has no definition file: it is made new, and one made meanwhile is kept.
+    if (auto made = platform::replaceFile(platform::FileState::absent(definitionPath),
+                                          oldDefinitionFile(version, analogChannels));
+        !made)
+        return made.error();
+    const platform::Status st = shared::ConvertChannelDef(setupDirectory);
     std::error_code ec;
     std::filesystem::remove(definitionPath, ec);
     return st;

@@ -13,6 +13,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
@@ -33,22 +34,21 @@ std::optional<std::string> unreachableSetupFolder(const std::string& setupDirect
     const std::string path = platform::resolveExisting(std::string(platform::trimRight(setupDirectory)));
     struct stat entry {};
     if (path.empty() || ::lstat(path.c_str(), &entry) != 0) return std::nullopt;
-    const auto said = [&](const std::string& why) {
-        return "The setup folder " + path + " cannot be reached: " + why;
-    };
-    struct stat target {};
-    if (::stat(path.c_str(), &target) != 0) {
-        const int error = errno;
-        std::error_code ec;
-        const auto link = std::filesystem::read_symlink(path, ec);
-        if (!ec)
-            return said("it is a link to " + link.string() + ", which cannot be reached (" +
-                        std::strerror(error) + ")");
-        return said(std::strerror(error));
-    }
-    if (!S_ISDIR(target.st_mode)) return said("it is not a folder");
-    if (::access(path.c_str(), R_OK | W_OK | X_OK) != 0) return said(std::strerror(errno));
-    return std::nullopt;
+    // A folder that may only be read is reached: the program reads it and says each write refused.
+    const auto why = shared::whyFolderCannotBeUsed(path, shared::FolderUse::Read);
+    if (!why) return std::nullopt;
+    const bool sentence = why->starts_with("is ") || why->starts_with("may ");
+    return "The setup folder " + path + " cannot be reached: " + (sentence ? "it " + *why : *why);
+}
+
+std::optional<std::string> heldSettingsWithoutDescriptors(const std::string& settingsPath,
+                                                          const std::string& setupDirectory) {
+    if (exists(shared::FolderFile(setupDirectory, "CHANNEL.DSC"))) return std::nullopt;
+    return "The settings file " + settingsPath +
+           " is held by another program, so the folders are the defaults, and the setup folder " +
+           std::string(platform::trimRight(setupDirectory)) +
+           " holds no channel descriptor file.\nNothing is made there: start the program again once the "
+           "settings are free.";
 }
 
 bool isFreshInstall(const std::string& setupDirectory) {
@@ -82,7 +82,11 @@ platform::Status prepareFreshInstall(const std::string& setupDirectory, const st
     platform::storeText(car.Comment2, "");
     for (auto& frame : car.TelemetryFrames) frame.fill(shared::kEmptyTelemetrySlot);
     car.TelemetryCheck = static_cast<std::int16_t>(0xFE00);  // the sum of 512 empty slots
-    return platform::writeFileAtomically(shared::carFilePath(setupDirectory, 1).string(), car.toBytes());
+    // A fresh install: car 1's file is new, and one made meanwhile is kept.
+    auto written = platform::replaceFile(
+        platform::FileState::absent(shared::carFilePath(setupDirectory, 1).string()), car.toBytes());
+    if (!written) return written.error();
+    return platform::Status::success();
 }
 
 }  // namespace config

@@ -7,6 +7,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_field_io.h"
 
 namespace config::mainwindow {
@@ -133,6 +134,7 @@ Result<CalLibrary> readCalLibrary(const std::filesystem::path& path) {
         library.Entries.push_back(
             CalLibraryEntry::fromBytes(std::span(data).subspan(calEntryOffset(k), kCalEntrySize)));
     }
+    library.Read = platform::FileState::read(path.string(), data);
     return library;
 }
 
@@ -159,6 +161,7 @@ Result<SetupLibrary> readSetupLibrary(const std::filesystem::path& path) {
         shared::CarConfig::fromBytes(std::span(data).subspan(kLibraryHeaderSize + 2 * kSetupIndexFlags));
     if (!record) return failure(record.code(), path, record.message());
     library.Record = record.value();
+    library.Read = platform::FileState::read(path.string(), data);
     if (auto count = library.Record.checkedLoggingTableCount(); !count) {
         return failure(ErrorCode::BadFormat, path,
                        "logging table count " + std::to_string(library.Record.LoggingTableCount) +
@@ -169,9 +172,15 @@ Result<SetupLibrary> readSetupLibrary(const std::filesystem::path& path) {
 
 namespace {
 
-Status writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    auto written = platform::writeFileAtomically(path.string(), bytes);
-    if (!written) return failure(written.code(), path, written.message());
+// Over the file as `read` (none: a file the user picked in a save dialog, whatever it holds).
+Status writeWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
+                  const platform::FileState* read) {
+    // A library read from another path (or made anew) stands for nothing there.
+    auto written = !read ? platform::replaceAsAsked(path.string(), bytes)
+                   : read->path == path.string()
+                       ? platform::replaceFile(*read, bytes)
+                       : platform::replaceFile(platform::FileState::absent(path.string()), bytes);
+    if (!written) return failure(written.code(), path, written.error().message);
     return {};
 }
 
@@ -193,22 +202,27 @@ Status writeCalLibrary(const std::filesystem::path& path, const CalLibrary& libr
     out.reserve(calEntryOffset(library.Entries.size()));
     library.Header.writeTo(out);
     for (const auto& entry : library.Entries) entry.writeTo(out);
-    return writeWhole(path, out);
+    return writeWhole(path, out, &library.Read);
 }
 
 Status writeSetupLibrary(const std::filesystem::path& path, const SetupLibrary& library) {
-    return writeWhole(path, setupLibraryBytes(library));
+    return writeWhole(path, setupLibraryBytes(library), &library.Read);
 }
 
 Status createLibrary(const std::filesystem::path& path, LibraryKind kind, std::string_view version,
                      std::string_view comment) {
+    // The library's file is one the user picked in a save dialog.
     const auto header = LibraryHeader::make(kind, version, comment);
-    if (kind == LibraryKind::Calibration) return writeCalLibrary(path, CalLibrary{header, {}});
+    if (kind == LibraryKind::Calibration) {
+        std::vector<std::uint8_t> out;
+        header.writeTo(out);
+        return writeWhole(path, out, nullptr);
+    }
     SetupLibrary library;
     library.Header = header;
     auto zero = shared::CarConfig::fromBytes(std::vector<std::uint8_t>(shared::CarConfig::kSize, 0));
     library.Record = zero.value();
-    return writeSetupLibrary(path, library);
+    return writeWhole(path, setupLibraryBytes(library), nullptr);
 }
 
 Result<LibraryHeader> readLibraryHeader(const std::filesystem::path& path) {
@@ -222,6 +236,7 @@ Result<LibraryHeader> readLibraryHeader(const std::filesystem::path& path) {
 Status editLibraryComment(const std::filesystem::path& path, std::string_view comment) {
     auto bytes = platform::readFile(path.string());
     if (!bytes) return failure(bytes.code(), path, bytes.message());
+    const platform::FileState read = platform::FileState::read(path.string(), *bytes);
     auto data = std::move(bytes.value());
     if (data.size() < kLibraryHeaderSize)
         return failure(ErrorCode::BadFormat, path, "shorter than a library header");
@@ -230,7 +245,7 @@ Status editLibraryComment(const std::filesystem::path& path, std::string_view co
     std::vector<std::uint8_t> head;
     header.writeTo(head);
     std::copy(head.begin(), head.end(), data.begin());
-    return writeWhole(path, data);
+    return writeWhole(path, data, &read);
 }
 
 LibraryListing listLibraries(const std::filesystem::path& folder, LibraryKind kind) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -72,12 +73,16 @@ struct CalLibraryEntry {
 struct CalLibrary {
     LibraryHeader Header;
     std::vector<CalLibraryEntry> Entries;
+    /// The file as read (a library made anew: nothing there); a write goes only over it.
+    platform::FileState Read;
 };
 
 struct SetupLibrary {
     LibraryHeader Header;
     std::array<std::int16_t, kSetupIndexFlags> ItemIndex{};
     shared::CarConfig Record{};
+    /// The file as read (a library made anew: nothing there); a write goes only over it.
+    platform::FileState Read;
 
     bool holdsItem(int item) const;
 };
@@ -95,8 +100,9 @@ platform::Result<CalLibrary> readCalLibrary(const std::filesystem::path& path);
 /// table count outside 0..128 is refused with a message naming the file.
 platform::Result<SetupLibrary> readSetupLibrary(const std::filesystem::path& path);
 
-/// Writes a library whole through a temporary file renamed over it; a failure names the file
-/// and the reason and leaves the old file as it was.
+/// Writes a library whole through a temporary file renamed over it, only over the file as the
+/// library was read (a library made anew: only where nothing is); a failure names the file and
+/// the reason and leaves the old file as it was.
 platform::Status writeCalLibrary(const std::filesystem::path& path, const CalLibrary& library);
 platform::Status writeSetupLibrary(const std::filesystem::path& path, const SetupLibrary& library);
 

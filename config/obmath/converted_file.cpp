@@ -10,6 +10,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/versioned_write.h"
 #include "shared/logger_memory.h"
 
 namespace config {
@@ -145,7 +146,8 @@ platform::Result<shared::CarConfig> WriteConvertedHeader(const AsciiHeader& asci
 
 platform::Status writeConvertedFile(const std::string& path, const shared::CarConfig& header,
                                     const std::vector<ConvertedColumn>& columns) {
-    auto file = platform::AtomicFile::create(path);
+    // The output of a conversion the user asked for, written anew whatever is there.
+    auto file = platform::FileReplacement::beginAsAsked(path);
     if (!file) return file.error();
     if (auto st = file->write(header.toBytes()); !st) return st;
     std::vector<std::uint8_t> bytes;
@@ -161,7 +163,8 @@ platform::Status writeConvertedFile(const std::string& path, const shared::CarCo
         }
         if (auto st = file->write(bytes); !st) return st;
     }
-    return file->commit();
+    if (auto committed = file->commit(); !committed) return committed.error();
+    return platform::Status::success();
 }
 
 }  // namespace config

@@ -139,7 +139,8 @@ platform::Status OnboardConstantsEditor::save(std::string_view mathDirectory, st
         if (auto st = shared::math::SaveGlobalConstants(setupDirectory, records, globalLayout, globalState,
                                                         globalIntent);
             !st) {
-            if (st.code() == platform::ErrorCode::Refused) return st;
+            if (st.code() == platform::ErrorCode::Refused || st.code() == platform::ErrorCode::Changed)
+                return st;
             return platform::Status::fail(st.code(),
                                           "Unable to write file " + globalPath + "\n" + st.message());
         }

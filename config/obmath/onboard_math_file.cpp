@@ -68,6 +68,13 @@ DefinitionFile readDefinitionFile(const std::string& path, std::string_view head
 
 }  // namespace
 
+bool isDefinitionLine(std::string_view line) {
+    const std::size_t bracket = line.find('[');
+    if (bracket == std::string_view::npos || bracket == 0) return false;
+    const std::size_t close = line.find(']', bracket);
+    return close != std::string_view::npos && line.find('=', close) != std::string_view::npos;
+}
+
 std::string definitionName(std::string_view line) {
     const std::size_t bracket = line.find('[');
     if (bracket == std::string_view::npos || bracket == 0) return "Undefined";
@@ -83,9 +90,26 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
     read.state = file.state;
     std::size_t found = 0;
     std::string longName;
-    for (const std::string& item : splitDefinitionItems(file.text)) {
-        const std::string_view line = rightTrimmed(item);
+    std::string notDefinition;
+    std::size_t notDefinitions = 0;
+    for (const shared::NumberedInputItem& item : shared::SplitNumberedInputItems(file.text)) {
+        const std::string_view line = rightTrimmed(item.Text);
         if (line.empty()) continue;
+        // A line cut off or written by hand names no channel: taken as a definition it would give
+        // a math channel the name "Undefined" and rename its descriptor.
+        if (!isDefinitionLine(line)) {
+            // The heading is the file's line 1.
+            if (notDefinitions++ == 0) {
+                std::string shown = platform::fromUtf8(line);
+                if (shown.size() > 40) {
+                    shown.resize(40);
+                    shown += "...";
+                }
+                notDefinition =
+                    "line " + std::to_string(item.Line + 1) + " (\"" + platform::toUtf8(shown) + "\")";
+            }
+            continue;
+        }
         ++found;
         if (read.definitions.lines.size() == kOnboardMathChannels) continue;
         read.definitions.lines.emplace_back(line);
@@ -100,6 +124,13 @@ OnboardMathRead ReadMathFile(std::string_view mathDirectory) {
         read.state.keptOnlyPart("the last " + std::to_string(found - kOnboardMathChannels) + " of its " +
                                 std::to_string(found) + " definitions (a car has " +
                                 std::to_string(kOnboardMathChannels) + " math channels)");
+    }
+    if (notDefinitions > 0) {
+        read.state.keptOnlyPart(
+            notDefinition +
+            (notDefinitions > 1 ? " and " + std::to_string(notDefinitions - 1) + " more lines" : "") +
+            ", which " + (notDefinitions > 1 ? "are no definitions" : "is no definition") +
+            " of the form name[nnn] = math");
     }
     if (!longName.empty())
         read.state.keptOnlyPart("the whole names of definitions longer than 32 characters (" + longName +
@@ -163,11 +194,13 @@ namespace {
 platform::Status writeDefinitionFile(std::string_view directory, const std::string& path,
                                      const std::vector<std::string>& lines, platform::FileState& read,
                                      platform::WriteIntent intent) {
-    if (auto allowed = platform::mayWriteOver(read, intent); !allowed) return allowed;
+    // A file that cannot be written over is refused before its folder is made.
+    if (intent == platform::WriteIntent::Own && (read.isUnusable() || read.isPartial()))
+        return platform::mayWriteOver(read, intent);
     std::error_code ec;
     std::filesystem::create_directories(std::string(directory), ec);
     if (read.path.empty()) read.path = path;
-    auto st = shared::math::WriteDefinitionLines(read, lines, platform::WriteIntent::Confirmed);
+    auto st = shared::math::WriteDefinitionLines(read, lines, intent);
     if (!st) return platform::Status::fail(st.code(), "Unable to write file " + path + "\n" + st.message());
     return st;
 }

@@ -104,6 +104,10 @@ std::string carConstantsPath(std::string_view mathDirectory, int car);
 /// leading blanks dropped, an item that starts with a double quote running to the next one.
 std::vector<std::string> splitDefinitionItems(std::string_view text);
 
+/// Whether a line of the definition file is a definition: a name, "[" with the position and
+/// "]", then "=" and the math string. Other lines (one cut off inside its name) are no channel.
+bool isDefinitionLine(std::string_view line);
+
 /// The name of a definition line: the text before its "[" when that stands at the second
 /// character or later, cut to 32 characters; "Undefined" otherwise.
 std::string definitionName(std::string_view line);

@@ -143,7 +143,8 @@ TEST(ConfigProgram, ATerminationRequestWhileAStartUpMessageWaitsEndsItAndWritesN
 
 // A run on settings another program held at start read its folders as defaults: the setup
 // folder it would make a fresh install in is not the user's (whose setup is elsewhere), so it
-// makes none there, says why it cannot go on, and ends.
+// makes nothing there, not even the folders, says in one message that the settings are held and
+// why it cannot go on, and ends.
 TEST(ConfigProgram, ARunOnHeldSettingsMakesNoFreshInstallInTheDefaultFolder) {
     test_support::ScratchDir dir;
     const std::string home = dir.file("home");
@@ -170,8 +171,16 @@ TEST(ConfigProgram, ARunOnHeldSettingsMakesNoFreshInstallInTheDefaultFolder) {
     std::ifstream in(log);
     const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(logged.find("is held by another program"), std::string::npos) << logged;
-    EXPECT_FALSE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC")) << logged;
-    EXPECT_FALSE(std::filesystem::exists(home + "/Setup/@LCU1.Cal")) << logged;
+    EXPECT_NE(
+        logged.find("Load Configuration: The settings file " + settingsPath +
+                    " is held by another program, so the folders are the defaults, and the setup folder " +
+                    home + "/Setup holds no channel descriptor file."),
+        std::string::npos)
+        << logged;
+    EXPECT_EQ(logged.find("Channel descriptor file not found"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("Can't create file"), std::string::npos) << logged;
+    EXPECT_FALSE(std::filesystem::exists(home + "/Setup")) << logged;
+    EXPECT_FALSE(std::filesystem::exists(home + "/Data")) << logged;
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("team/Setup")));
     EXPECT_EQ(test_support::settingsRows(settingsPath), before);
 }

@@ -7,6 +7,11 @@
 #include "platform/core/file_util.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testdata/car_file_writer.h"
+#include "platform/core/cp1252.h"
+
+#include <fstream>
+#include <functional>
 
 namespace logpull::test {
 namespace {
@@ -259,14 +264,13 @@ TEST_F(SendConfigurationTest, OnlyAnAbsentCarFileFallsBackToCarOne) {
     writeCarFile(1, carOne);
     shared::CarConfig carThree{};
     setTable(carThree, {{3, 2}});
-    const auto good = carThree.toBytes();
+    const auto good = testdata::stampedAsCarFile(carThree).toBytes();
     const std::filesystem::path path = shared::carFilePath(dir / "Setup", 3);
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(path, form.form, good)) {
-            test_support::saySkippedCase(form.name, *why);
-            continue;
-        }
+        // A form only an ordinary user meets (a file they may not read) runs as that user.
+        const test_support::MadeFileForm made(path, form, good);
+        if (!made) continue;
         const auto before = test_support::snapshotFolder(dir / "Setup");
         prompts.messages.clear();
         logger.clearRequests();
@@ -291,6 +295,65 @@ TEST_F(SendConfigurationTest, OnlyAnAbsentCarFileFallsBackToCarOne) {
     ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app)) << prompts.messages.at(0);
     EXPECT_EQ(app.record.LoggingTableCount, 2);
     EXPECT_EQ(logger.headerCopy().LoggingTableCount, 2);
+}
+
+// What a car file is, is one rule for the suite: a file config refuses (another heading, a
+// version newer than the suite reads) is no configuration to send, and is named with why; an
+// image of the older layout is sent as config converts it, and its file is left as it stands.
+TEST_F(SendConfigurationTest, OnlyACarFileConfigTakesIsSentAndTheOlderLayoutIsSentConverted) {
+    registerSerial(3, 1234);
+    const std::filesystem::path path = shared::carFilePath(dir / "Setup", 3);
+    const auto put = [&](const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    shared::CarConfig good{};
+    setTable(good, {{3, 2}});
+    struct Case {
+        const char* name;
+        std::function<void(shared::CarConfig&)> change;
+        const char* why;
+    } cases[] = {
+        {"another heading", [](shared::CarConfig& c) { platform::storeText(c.FileMagic, "TESMAR CFG"); },
+         "its heading is \"TESMAR CFG\", not \"ZAQ LCU\""},
+        {"no heading", [](shared::CarConfig& c) { c.FileMagic.fill(0); }, "not \"ZAQ LCU\""},
+        {"a newer version", [](shared::CarConfig& c) { platform::storeText(c.FileVersion, "10.0.1"); },
+         "written by version 10.0.1, newer than this suite reads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shared::CarConfig record = testdata::stampedAsCarFile(good);
+        c.change(record);
+        put(record.toBytes());
+        prompts.messages.clear();
+        logger.clearRequests();
+        CarFile app;
+        EXPECT_FALSE(OnSendConfig(*device, prompts, *store, app));
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(prompts.messages[0].starts_with("Could not read calibration file\nThe file " +
+                                                    path.string() + " cannot be used: "))
+            << prompts.messages[0];
+        EXPECT_NE(prompts.messages[0].find(c.why), std::string::npos) << prompts.messages[0];
+        EXPECT_FALSE(sentAConfiguration(logger));
+        EXPECT_FALSE(store->find(settings::kChannelData, settings::kConfigStamp).has_value());
+    }
+
+    std::vector<std::uint8_t> old = testdata::oldCarImage("7.2.0");
+    platform::ByteWriter(old, 0x900).i16(1);
+    testdata::putOldLoggingEntry(old, 0, 9, 4, 6);
+    put(old);
+    prompts.messages.clear();
+    CarFile app;
+    ASSERT_TRUE(OnSendConfig(*device, prompts, *store, app)) << prompts.messages.at(0);
+    const shared::CarConfig sent = logger.headerCopy();
+    ASSERT_EQ(sent.LoggingTableCount, 1);
+    EXPECT_EQ(sent.LoggingTable[0].ChannelId, 9);
+    EXPECT_EQ(sent.LoggingTable[0].RateCode, 6);
+    EXPECT_EQ(sent.LoggingTable[0].SampleBytes, 4);
+    EXPECT_EQ(platform::readFile(path.string()).value(), old);
+    // Only config writes the file anew in the current layout: a write from here asks first.
+    EXPECT_EQ(WriteCarFile(app, platform::WriteIntent::Own).code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(platform::readFile(path.string()).value(), old);
 }
 
 }  // namespace

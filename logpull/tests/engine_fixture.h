@@ -20,6 +20,7 @@
 #include "logpull/user_prompts.h"
 #include "platform/core/settings_store.h"
 #include "tools/loggersim/in_process_link.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/loggersim/logger.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -80,9 +81,9 @@ protected:
         store.reset();
     }
 
-    /// Writes a car file for car n.
+    /// Writes a car file for car n, with the heading and version config gives every car file.
     void writeCarFile(int n, const shared::CarConfig& record) {
-        const auto bytes = record.toBytes();
+        const auto bytes = testdata::stampedAsCarFile(record).toBytes();
         std::ofstream out(dir / "Setup" / ("@LCU" + std::to_string(n) + ".cal"), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }

@@ -24,6 +24,7 @@
 #include "shared/car_config.h"
 #include "tools/loggersim/logger.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -81,7 +82,7 @@ protected:
             record.LoggingTable[k].RateCode = static_cast<std::uint8_t>(kEntries[k][1]);
             record.LoggingTable[k].SampleBytes = static_cast<std::uint8_t>(kEntries[k][2]);
         }
-        const auto car = record.toBytes();
+        const auto car = testdata::stampedAsCarFile(record).toBytes();
         std::ofstream(m_dir / "home" / "Setup" / "@LCU1.cal", std::ios::binary)
             .write(reinterpret_cast<const char*>(car.data()), static_cast<std::streamsize>(car.size()));
         const fs::path descriptors = m_dir / "home" / "Setup" / "CHANNEL.DSC";

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <functional>
 #include <iostream>
 #include <random>
 
@@ -15,14 +16,20 @@
 
 #include "logpull/main_frame_rows.h"
 #include "logpull/tests/program_fixture.h"
+#include "platform/ui/settings_problems.h"
+#include "tools/testsupport/settings_holder.h"
 #include "logpull/ui/CChildFrame.h"
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/dialogs.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/ui/suite_icon.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/save_race.h"
 #include "tools/testsupport/settings_rows.h"
 
 namespace logpull::ui {
@@ -105,6 +112,20 @@ TEST_F(MainFrameTest, PasswordEntryIsNotKeptForTheNextCommand) {
     EXPECT_TRUE(messages.requests().empty());
 }
 
+// The monitor and memory windows carry the suite's icon, not the toolkit's.
+TEST_F(MainFrameTest, ChildWindowsCarryTheSuitesIcon) {
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage suite = picture(platform::ui::suiteIcon());
+    ASSERT_FALSE(suite.isNull());
+    for (QMdiSubWindow* child : {static_cast<QMdiSubWindow*>(frame->openMonitor()),
+                                 static_cast<QMdiSubWindow*>(frame->openMemoryView())}) {
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(picture(child->windowIcon()), suite) << child->windowTitle().toStdString();
+    }
+}
+
 // The install folder of the program while it lives.
 class ScopedInstallFolder {
 public:
@@ -118,8 +139,9 @@ private:
 };
 
 // A save over a file that is not the version this run read (one it never read, one it found
-// unusable) replaces it only through the one box that names the file: No keeps the file and the
-// save dialog open, Yes replaces it.
+// unusable) replaces it only through the one box that names the file: No keeps the file, and the
+// save dialog open for another name, except in the save the close offers (a run on held settings
+// knows no workspace), where No ends the save and the program; Yes replaces it.
 TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
     const ScopedInstallFolder home(dir);
     WorkspaceFile older;
@@ -183,7 +205,7 @@ TEST_F(MainFrameTest, ASaveOverAFileThisRunDidNotReadAsksFirst) {
                 << asked.text.toStdString();
             const auto now = *platform::readFile(path.string());
             if (answer == platform::ui::Answer::No) {
-                EXPECT_TRUE(stayedOpen);
+                EXPECT_EQ(stayedOpen, !c.exitWithoutAName);
                 EXPECT_EQ(now, before);
             } else {
                 EXPECT_FALSE(stayedOpen);
@@ -263,9 +285,70 @@ TEST_F(MainFrameTest, AWorkspaceSavedMeanwhileIsNotWrittenOverAtClose) {
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_TRUE(messages.requests()[0].text.contains(QString::fromStdString(path.string())));
     EXPECT_EQ(*platform::readFile(path.string()), theirBytes);
+    // The close leaves the file too, and says so as the box named it.
     frame->close();
     EXPECT_EQ(*platform::readFile(path.string()), theirBytes) << "the close wrote over the file";
-    EXPECT_EQ(messages.requests().size(), 1u);
+    ASSERT_EQ(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[1].text.toStdString(),
+              "The file " + path.string() + " was not written over: it changed since it was read.");
+}
+
+// The workspace's save races another writer that lands at a random moment during it (a read of
+// the file, a move of the main window and the save): another copy of the program writing through
+// the write layer, and one writing the way another copy of the suite does. Each save is written
+// before the other's or refused, never lost.
+TEST_F(MainFrameTest, NoWorkspaceSaveIsLostToAnotherWriterLandingDuringIt) {
+    const fs::path path = dir / "Race.nsb";
+    const auto workspaceNow = [&] {
+        WorkspaceFile now;
+        now.readOver(*platform::readFile(path.string()));
+        return now;
+    };
+    const auto withTheirRound = [](WorkspaceFile workspace, int n) {
+        workspace.reserved41[0] = static_cast<std::uint8_t>(n);
+        workspace.reserved41[1] = static_cast<std::uint8_t>(n >> 8);
+        return workspace.toBytes();
+    };
+    const auto ownSave = [&](int n) {
+        app->LoadSettingsFile(false);
+        WindowPlacement placement = frame->placement();
+        placement.left = 20 + n % 40;
+        placement.right = placement.left + 640;
+        frame->setPlacement(placement);
+        return app->WriteSettingsFile(QString::fromStdString(path.string()));
+    };
+    const auto throughTheLayer = [&](int n) {
+        auto read = platform::readVersioned(path.string());
+        WorkspaceFile workspace;
+        workspace.readOver(read->bytes);
+        auto written = platform::replaceFile(read->state, withTheirRound(workspace, n));
+        if (!written) {
+            EXPECT_EQ(written.code(), platform::ErrorCode::Changed) << written.error().message;
+        }
+        return written.ok();
+    };
+    const auto asAnotherCopyWrites = [&](int n) {
+        auto lock = platform::lockForWriting(path.string());
+        EXPECT_TRUE(lock.ok());
+        EXPECT_TRUE(platform::writeFileAtomically(path.string(), withTheirRound(workspaceNow(), n)).ok());
+        return true;
+    };
+    // Odd rounds race a writer through the write layer, even ones a writer as another copy writes.
+    const auto other = [&](int n) { return n % 2 ? throughTheLayer(n) : asAnotherCopyWrites(n); };
+    test_support::restoreFile(path, WorkspaceFile{}.toBytes());
+    ASSERT_TRUE(app->settings().saveString(s::kSettings, s::kMonitor, path.string()));
+    frame->start();
+    const test_support::SaveRace race{ownSave, other,
+                                      [&](int) { return workspaceNow().mainPlacement == frame->placement(); },
+                                      [&](int n) {
+                                          const WorkspaceFile now = workspaceNow();
+                                          return now.reserved41[0] == static_cast<std::uint8_t>(n) &&
+                                                 now.reserved41[1] == static_cast<std::uint8_t>(n >> 8);
+                                      }};
+    EXPECT_EQ(test_support::runSaveRace(race, 200, 3000), "");
+    // A save the other writer kept from landing is said, and why.
+    for (const auto& request : messages.requests())
+        EXPECT_TRUE(request.text.contains("changed since it was read")) << request.text.toStdString();
 }
 
 // The stored place (or the default one) is where the frame goes, caption and all: the frame lies
@@ -486,6 +569,48 @@ TEST_F(MainFrameTest, TheSettingEntriesShowTheirSettingAndAClickTurnsItOver) {
     }
 }
 
+// In a run that started while another program held the settings, a click on a setting entry was
+// neither saved nor said. While the settings are held it is said at once; once they are free it
+// is saved, also when it turns the setting to the default read at the start over what is stored.
+TEST_F(MainFrameTest, ASettingEntryClickedInARunOnHeldSettingsIsSavedOrSaid) {
+    ASSERT_TRUE(app->settings().saveInt(s::kSettings, s::kAutoDownload, 1));
+    frame.reset();
+    app.reset();
+    const std::string path = (dir / "settings.db").string();
+    test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto store = platform::SettingsStore::open(path);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store.value()->startedOnDefaults());
+    platform::ui::showSettingsProblems(**store, QStringLiteral("Logpull"));
+    app = std::make_unique<CLogpullApp>(
+        std::move(store.value()),
+        std::make_unique<CUsbDevice>(std::make_unique<loggersim::InProcessLink>(logger)));
+    frame = std::make_unique<CMainFrame>(*app);
+    QCoreApplication::processEvents();
+    const std::size_t before = messages.requests().size();
+    menuAction(*frame, "&Auto Download")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(
+        messages.requests().back().text.toStdString(),
+        "The settings file " + path + " is held by another program: what was set now could not be saved.");
+
+    holder.release();
+    const auto stored = [&path](const char* name) {
+        auto reader = platform::SettingsStore::open(path);
+        return reader ? reader.value()->getString(s::kSettings, name, "absent") : "unreadable";
+    };
+    // Auto Download shows on after the click above; the next turns it off over the stored on.
+    for (const char* caption : {"&Preserve QMT data", "&Auto Download"}) {
+        SCOPED_TRACE(caption);
+        menuAction(*frame, caption)->trigger();
+    }
+    EXPECT_EQ(stored(s::kPreserveQmt), "1");
+    EXPECT_EQ(stored(s::kAutoDownload), "0");
+    EXPECT_EQ(messages.requests().size(), before + 1);
+}
+
 TEST_F(MainFrameTest, AboutShowsTheVersionAndTheLegalWarning) {
     menuAction(*frame, "About")->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);
@@ -602,13 +727,13 @@ TEST_F(MainFrameTest, ZeroingBeforeAnyValueWasReadIsRefused) {
 TEST_F(MainFrameTest, RefreshCalibrationNamesACarFileCutShort) {
     frame->onTimer();
     const fs::path carOne = shared::carFilePath(dir / "Setup", 1);
-    ASSERT_FALSE(
-        test_support::makeFileForm(carOne, test_support::FileForm::CutShort, shared::CarConfig{}.toBytes()));
+    ASSERT_FALSE(test_support::makeFileForm(carOne, test_support::FileForm::CutShort,
+                                            testdata::stampedAsCarFile({}).toBytes()));
     menuAction(*frame, "Refresh &Calibration")->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].text.toStdString(),
               "Could not load calibration data\nThe file " + carOne.string() +
-                  " cannot be used: it holds 8192 of the 16384 bytes of a car file.");
+                  " cannot be used: it holds 8192 bytes, fewer than the 16384 of a car image.");
 }
 
 // A logger whose car's file is there but cannot be used is not zeroed against car 1's file: the
@@ -619,10 +744,9 @@ TEST_F(MainFrameTest, ZeroingALoggerWhoseCarFileCannotBeUsedIsRefused) {
     logger.setLiveValue(3, 100);
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(carThree, form.form, shared::CarConfig{}.toBytes())) {
-            test_support::saySkippedCase(form.name, *why);
-            continue;
-        }
+        // A form only an ordinary user meets (a file they may not read) runs as that user.
+        const test_support::MadeFileForm made(carThree, form, testdata::stampedAsCarFile({}).toBytes());
+        if (!made) continue;
         frame.reset();
         frame = std::make_unique<CMainFrame>(*app);
         const std::size_t earlier = messages.requests().size();

@@ -13,6 +13,7 @@
 #include "shared/car_files.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/ordinary_user.h"
 
 namespace logpull::test {
 namespace {
@@ -231,10 +232,9 @@ TEST_F(DownloadTest, AnUnusableCarFileStopsTheResetAndIsNamed) {
     const std::filesystem::path carPath = shared::carFilePath(dir / "Setup", 3);
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (auto why = test_support::makeFileForm(carPath, form.form, carThree.toBytes())) {
-            test_support::saySkippedCase(form.name, *why);
-            continue;
-        }
+        // A form only an ordinary user meets (a file they may not read) runs as that user.
+        const test_support::MadeFileForm made(carPath, form, testdata::stampedAsCarFile(carThree).toBytes());
+        if (!made) continue;
         prompts.messages.clear();
         ASSERT_TRUE(download());
         EXPECT_EQ(store->getString(settings::kDownload, settings::kFile), path);
@@ -330,23 +330,45 @@ TEST_F(DownloadTest, NoDataAndRefusalsCreateNoFile) {
     }
 }
 
-// A data folder value that is empty or names no folder is never a place to write: the
-// download is refused before anything is written, and the logger keeps its data.
-TEST_F(DownloadTest, ADataFolderNamingNoFolderIsRefused) {
+// A data folder that is no place to write is refused before anything is written, and the logger
+// keeps its data: the message names the folder and the reason (not set, missing, a link to a
+// share that is offline, no folder, one the user may not write to).
+TEST_F(DownloadTest, ADataFolderThatCannotBeWrittenToIsRefusedWithTheFolderAndWhy) {
     std::ofstream(dir / "a file") << "not a folder";
+    std::filesystem::create_directory_symlink("/nonexistent-share/Data", dir / "Offline");
+    std::filesystem::create_directories(dir / "ReadOnly");
+    std::filesystem::permissions(dir / "ReadOnly",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const auto lead = [](const std::filesystem::path& folder) {
+        return "Failed to open output file\nThe data folder \"" + folder.string() + "\" ";
+    };
     struct Case {
         std::string folder;
         std::string message;
+        bool asOrdinaryUser = false;
     };
     const Case cases[] = {
         {"", "Failed to open output file\nNo data folder is set."},
-        {(dir / "a file").string(), "Failed to open output file\nThe data folder \"" +
-                                        (dir / "a file").string() + "\" is not a folder."},
-        {(dir / "Missing").string(), "Failed to open output file\nThe data folder \"" +
-                                         (dir / "Missing").string() + "\" is not a folder."},
+        {(dir / "a file").string(), lead(dir / "a file") + "is not a folder."},
+        {(dir / "Missing").string(), lead(dir / "Missing") + "does not exist."},
+        {(dir / "Offline").string(),
+         lead(dir / "Offline") +
+             "is a link to /nonexistent-share/Data, which cannot be reached (No such file or directory)."},
+        {(dir / "ReadOnly").string(), lead(dir / "ReadOnly") + "may not be written: Permission denied.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
+        // Root writes into any folder: the user's own refusal is seen as the ordinary user.
+        std::string whyNot;
+        std::unique_ptr<test_support::ActingAsUser> user;
+        if (c.asOrdinaryUser) {
+            user = test_support::actAsOrdinaryUser(whyNot);
+            if (!user) {
+                test_support::saySkippedCase(c.folder, whyNot);
+                continue;
+            }
+        }
         ASSERT_TRUE(store->saveString(settings::kPaths, settings::kDataDirectory, c.folder));
         prompts.messages.clear();
         path.clear();
@@ -355,6 +377,7 @@ TEST_F(DownloadTest, ADataFolderNamingNoFolderIsRefused) {
         EXPECT_FALSE(downloaded);
         EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(dataFiles().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "ReadOnly"));
         EXPECT_FALSE(std::filesystem::exists(dir / "Missing"));
         EXPECT_FALSE(store->find(settings::kDownload, settings::kNew).has_value());
         EXPECT_EQ(logger.headerCopy().LoggedTime, 2000);

@@ -22,6 +22,7 @@
 #include "logpull/ui/CMonitorView.h"
 #include "platform/ui/message_box.h"
 #include "tools/loggersim/in_process_link.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -39,8 +40,9 @@ protected:
         auto store = platform::SettingsStore::open((dir / "settings.db").string());
         ASSERT_TRUE(store);
         ASSERT_TRUE(store.value()->saveString(s::kPaths, s::kSetupDirectory, (dir / "Setup").string()));
+        const auto car = testdata::stampedAsCarFile({}).toBytes();
         std::ofstream(dir / "Setup" / "@LCU1.cal", std::ios::binary)
-            << std::string(shared::CarConfig::kSize, '\0');
+            .write(reinterpret_cast<const char*>(car.data()), static_cast<std::streamsize>(car.size()));
         // A descriptor file of its header alone.
         ASSERT_TRUE(testdata::DescriptorFileWriter().write(dir / "Setup" / "CHANNEL.DSC").ok());
         logger.setClock(307);

@@ -213,7 +213,7 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
     std::copy(tag.begin(), tag.end(), car.TagIds[3].begin());
     car.AnalogCalibrations[3].CalMethod = 1;
     car.AnalogCalibrations[3].CoeffC = 12.345f;
-    const auto carBytes = car.toBytes();
+    const auto carBytes = testdata::stampedAsCarFile(car).toBytes();
     const fs::path carFile = dir / "Setup" / "@LCU1.cal";
     std::ofstream(carFile, std::ios::binary)
         .write(reinterpret_cast<const char*>(carBytes.data()), static_cast<std::streamsize>(carBytes.size()));

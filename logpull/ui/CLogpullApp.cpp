@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include "logpull/car_files.h"
 #include "logpull/config_upload.h"
@@ -13,10 +12,7 @@
 #include "logpull/ui/CMonitorView.h"
 #include "logpull/ui/ProgressDlg.h"
 #include "platform/core/file_util.h"
-
-namespace {
-Q_LOGGING_CATEGORY(lcWorkspace, "quorvane.logpull.workspace")
-}  // namespace
+#include "platform/core/versioned_write.h"
 
 namespace logpull::ui {
 
@@ -69,6 +65,11 @@ namespace {
 
 bool toggleSetting(platform::SettingsStore& store, const char* name, bool& flag) {
     flag = !flag;
+    // The user's own pick: saved also in a run that started on defaults, or said at once. Read
+    // afresh first, so that what is stored now is what the pick replaces, not a default read
+    // while another program held the settings.
+    (void)store.find(s::kSettings, name);
+    platform::SettingsStore::Deliberate userSet(store, platform::SettingsStore::Deliberate::Kind::UserSet);
     (void)store.saveInt(s::kSettings, name, flag ? 1 : 0);
     return flag;
 }
@@ -199,16 +200,20 @@ bool CLogpullApp::WriteSettingsFile(const QString& path, platform::WriteIntent i
         state.version->contentHash == platform::contentHashOf(bytes) &&
         platform::changeSinceRead(state).empty())
         return true;
-    if (auto kept = platform::mayWriteOver(state, intent); !kept) {
-        qCWarning(lcWorkspace) << kept.message().c_str();
+    if (state.path.empty()) state.path = file;
+    auto written = platform::replaceFile(state, bytes, intent);
+    if (!written) {
+        // A file kept because it is not what was read is said as every other refusal is, also at
+        // close; one that could not be used, or only in part, was said when it was read.
+        if (written.code() == platform::ErrorCode::Refused ||
+            written.code() == platform::ErrorCode::Changed) {
+            if (!state.isUnusable() && !state.isPartial()) m_prompts.message(written.error().message);
+        } else {
+            m_prompts.message("Failed to open a file\n" + written.error().message);
+        }
         return false;
     }
-    if (auto written = platform::writeFileAtomically(file, bytes); !written) {
-        m_prompts.message("Failed to open a file\n" + written.message());
-        return false;
-    }
-    state.wrote(bytes);
-    m_workspaceState = state;
+    m_workspaceState = std::move(*written);
     m_workspace = image;
     (void)m_store->saveString(s::kSettings, s::kMonitor, file);
     return true;

@@ -35,6 +35,7 @@
 #include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/unusable_file.h"
 #include "platform/ui/window_menu.h"
 
@@ -79,6 +80,8 @@ constexpr const char* kLegalWarning =
 CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
     : QMainWindow(parent), m_app(app), m_actions(mainFrameRows()) {
     setObjectName(QStringLiteral("CMainFrame"));
+    // The monitor and memory windows take the main window's icon.
+    setWindowIcon(platform::ui::suiteIcon());
     m_app.setMainFrame(this);
     setWindowTitle(CLogpullApp::programTitle());
     auto& store = m_app.settings();
@@ -465,12 +468,14 @@ void CMainFrame::setWorkspaceTitle() {
 namespace {
 
 // The save dialog of the workspace: an existing file of the chosen name is replaced only once
-// the one box that names it has been answered Yes; No keeps the dialog open for another name.
+// the one box that names it has been answered Yes. No keeps the dialog open for another name
+// when the user asked to save; in the save that closing offers, No ends the save.
 class WorkspaceSaveDialog final : public platform::ui::SaveDialog {
 public:
     using MayReplace = std::function<std::optional<platform::WriteIntent>(const QString& path)>;
-    WorkspaceSaveDialog(const platform::ui::SaveDialogSetup& setup, MayReplace mayReplace, QWidget* parent)
-        : SaveDialog(setup, parent), m_mayReplace(std::move(mayReplace)) {
+    WorkspaceSaveDialog(const platform::ui::SaveDialogSetup& setup, MayReplace mayReplace, bool noEndsTheSave,
+                        QWidget* parent)
+        : SaveDialog(setup, parent), m_mayReplace(std::move(mayReplace)), m_noEndsTheSave(noEndsTheSave) {
         setDefaultSuffix(QStringLiteral("nsb"));
     }
     void accept() override {
@@ -478,13 +483,17 @@ public:
         if (files.isEmpty() || files.first().isEmpty()) return;
         if (QFileInfo(files.first()).isDir()) return QFileDialog::accept();  // opens the folder
         m_intent = m_mayReplace(files.first());
-        if (!m_intent) return;
+        if (!m_intent) {
+            if (m_noEndsTheSave) reject();
+            return;
+        }
         QFileDialog::accept();  // the question was asked above, once
     }
     std::optional<platform::WriteIntent> intent() const { return m_intent; }
 
 private:
     MayReplace m_mayReplace;
+    bool m_noEndsTheSave;
     std::optional<platform::WriteIntent> m_intent;
 };
 
@@ -496,12 +505,12 @@ std::optional<platform::WriteIntent> CMainFrame::mayReplaceWorkspace(const QStri
                                       QStringLiteral("Save Settings"), &CLogpullApp::workspaceFileState);
 }
 
-std::optional<platform::WriteIntent> CMainFrame::chooseSavePath() {
+std::optional<platform::WriteIntent> CMainFrame::chooseSavePath(bool noEndsTheSave) {
     const platform::ui::SaveDialogSetup setup{
         QStringLiteral("Save Settings"), QStringLiteral("Settings Files (*.nsb)|*.nsb"),
         QString::fromStdString(platform::installRoot()), QStringLiteral("Settings.nsb")};
     WorkspaceSaveDialog dialog(
-        setup, [this](const QString& path) { return mayReplaceWorkspace(path); }, this);
+        setup, [this](const QString& path) { return mayReplaceWorkspace(path); }, noEndsTheSave, this);
     if (dialog.exec() != QDialog::Accepted || !dialog.intent()) return std::nullopt;
     const auto chosen = dialog.choice();
     if (!chosen) return std::nullopt;
@@ -554,7 +563,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_app.workspaceName().isEmpty()) {
         m_app.WriteSettingsFile(m_app.workspacePath(), platform::WriteIntent::Own);
         setWorkspaceTitle();
-    } else if (const auto intent = chooseSavePath()) {
+    } else if (const auto intent = chooseSavePath(true)) {
         m_app.WriteSettingsFile(m_app.workspacePath(), *intent);
         setWorkspaceTitle();
     }

@@ -74,8 +74,8 @@ private:
     void saveWindowState();
     void setPanes(const QString& state, const QString& lcu, const QString& mem, const QString& clock);
     /// The save dialog; the chosen file becomes the workspace. The intent of the write, or
-    /// nothing when the user cancelled.
-    std::optional<platform::WriteIntent> chooseSavePath();
+    /// nothing when the user cancelled (or, with `noEndsTheSave`, answered No to replacing a file).
+    std::optional<platform::WriteIntent> chooseSavePath(bool noEndsTheSave = false);
     /// Asks, where the file is not the version read, whether the workspace may replace it.
     std::optional<platform::WriteIntent> mayReplaceWorkspace(const QString& path);
     void saveWorkspace(bool chooseName);

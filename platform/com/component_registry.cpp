@@ -6,6 +6,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/versioned_write.h"
 
 namespace platform::com {
 
@@ -125,11 +126,19 @@ ComponentRegistry& ComponentRegistry::operator=(ComponentRegistry&&) noexcept = 
 
 Result<ComponentRegistry> ComponentRegistry::load(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return ComponentRegistry();
+    if (!std::filesystem::exists(path, ec)) {
+        // Read as empty; a link that leads nowhere is still kept from every save.
+        ComponentRegistry empty;
+        empty.m_read = hasEntry(path) ? FileState::unusable(path, "it is a link that leads nowhere")
+                                      : FileState::absent(path);
+        return empty;
+    }
     auto bytes = readFile(path);
     if (!bytes) return bytes.error();
     const std::string text(bytes->begin(), bytes->end());
-    return parse(text, path);
+    auto reg = parse(text, path);
+    if (reg) reg->m_read = FileState::read(path, *bytes);
+    return reg;
 }
 
 Result<ComponentRegistry> ComponentRegistry::parse(std::string_view text, const std::string& origin) {
@@ -185,8 +194,12 @@ Status ComponentRegistry::save(const std::string& path) const {
     const auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     const std::string contents = text();
-    return writeFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+    // Only over the file this tree was read from, as read; anywhere else only where nothing is.
+    const FileState over = m_read.path == path ? m_read : FileState::absent(path);
+    auto written =
+        replaceFile(over, std::span(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()));
+    if (!written) return written.error();
+    return Status::success();
 }
 
 bool ComponentRegistry::keyExists(std::string_view keyPath) const {

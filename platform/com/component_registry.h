@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace platform::com {
@@ -64,7 +65,9 @@ public:
     static Result<ComponentRegistry> parse(std::string_view text, const std::string& origin = "registry");
     /// The file's contents for this tree.
     std::string text() const;
-    /// Writes the tree to path in one step (a temporary file renamed over the old one).
+    /// Writes the tree to path in one step (a temporary file renamed over the old one), only over
+    /// the file as load read it (ErrorCode::Changed when it is no longer that); a path it was not
+    /// loaded from only where nothing is.
     Status save(const std::string& path) const;
 
     /// Key paths are "\"-separated from the top, e.g. "CLSID\{...}\InprocServer32".
@@ -88,6 +91,7 @@ public:
 
 private:
     std::unique_ptr<Node> m_root;
+    FileState m_read;  // the file load read this tree from
 };
 
 /// Runs change on the registry file at path under its lock file (path + ".lock"): load,

@@ -20,6 +20,7 @@
 
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 
 namespace platform {
 
@@ -175,7 +176,8 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
     if (auto writable = checkWritable(*target); !writable) return writable.error();
     (void)removeAbandonedFiles(internal::folderOf(*target), isTemporaryFileName);
     auto temp = createUniqueFile(temporaryPrefix(*target), std::string(kTemporaryMark));
-    if (!temp) return temp.error();
+    // Named by the file the user knows, not by the hidden temporary file beside it.
+    if (!temp) return Error{temp.code(), "Cannot write " + path + ": " + temp.error().message};
     struct stat old {};
     if (::stat(target->c_str(), &old) == 0) keepOwnerAndMode(temp->fd.get(), old);
     return AtomicFile(path, std::move(*target), std::move(*temp));
@@ -183,7 +185,8 @@ Result<AtomicFile> AtomicFile::create(const std::string& path) {
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : m_path(std::move(other.m_path)), m_target(std::move(other.m_target)), m_temp(std::move(other.m_temp)),
-      m_size(other.m_size), m_systemError(other.m_systemError), m_committed(other.m_committed) {
+      m_size(other.m_size), m_systemError(other.m_systemError), m_flushed(other.m_flushed),
+      m_committed(other.m_committed) {
     other.m_temp.path.clear();
 }
 
@@ -195,15 +198,23 @@ Status AtomicFile::write(std::span<const std::uint8_t> bytes) {
     if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
     auto written = writeAll(m_temp.fd.get(), bytes, m_size, m_path, &m_systemError);
     if (written) m_size += bytes.size();
+    m_flushed = false;
     return written;
 }
 
-Status AtomicFile::commit() {
+Status AtomicFile::flush() {
     if (!m_temp.fd) return Error{ErrorCode::Io, "Cannot write " + m_path + ": the file is closed"};
     if (::fsync(m_temp.fd.get()) != 0) {
         m_systemError = errno;
         return ioError("Cannot flush", m_path, m_systemError);
     }
+    m_flushed = true;
+    return Status::success();
+}
+
+Status AtomicFile::commit() {
+    if (!m_flushed)
+        if (auto flushed = flush(); !flushed) return flushed;
     // Renamed while still open and locked, so no cleaner ever sees it unlocked under its
     // temporary name.
     if (::rename(m_temp.path.c_str(), m_target.c_str()) != 0) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/core/file_util.h"
@@ -9,8 +10,8 @@
 
 namespace platform {
 
-std::uint64_t contentHashOf(std::span<const std::uint8_t> bytes) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
+std::uint64_t contentHashOf(std::span<const std::uint8_t> bytes, std::uint64_t hashSoFar) {
+    std::uint64_t hash = hashSoFar;
     for (const std::uint8_t byte : bytes) {
         hash ^= byte;
         hash *= 0x100000001b3ULL;
@@ -18,19 +19,15 @@ std::uint64_t contentHashOf(std::span<const std::uint8_t> bytes) {
     return hash;
 }
 
-FileVersion versionOf(const std::string& path, std::span<const std::uint8_t> bytes) {
-    FileVersion version;
-    if (const auto stamp = fileStampOf(resolveExisting(path))) version.stamp = *stamp;
-    version.stamp.Size = static_cast<std::int64_t>(bytes.size());
-    version.contentHash = contentHashOf(bytes);
-    return version;
+FileVersion versionOf(std::span<const std::uint8_t> bytes) {
+    return {std::nullopt, static_cast<std::int64_t>(bytes.size()), contentHashOf(bytes)};
 }
 
 FileState FileState::loaded(std::string path) { return {FileOutcome::Loaded, std::move(path), {}, {}, {}}; }
 
 FileState FileState::read(std::string path, std::span<const std::uint8_t> bytes) {
     FileState state = loaded(std::move(path));
-    state.version = versionOf(state.path, bytes);
+    state.version = versionOf(bytes);
     return state;
 }
 
@@ -54,7 +51,7 @@ void FileState::wrote(std::span<const std::uint8_t> bytes) {
     outcome = FileOutcome::Loaded;
     reason.clear();
     notKept.clear();
-    version = versionOf(path, bytes);
+    version = versionOf(bytes);
 }
 
 std::string FileState::describe() const {
@@ -65,6 +62,51 @@ std::string FileState::describe() const {
 
 std::string FileState::describePartial() const {
     return "The file " + path + " holds more than was read: " + notKept;
+}
+
+namespace {
+
+FileStamp stampOf(const struct stat& info) {
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::int64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
+}
+
+// How often a read starts again because the file changed while it was read.
+constexpr int kReadAttempts = 5;
+
+}  // namespace
+
+Result<VersionedRead> readVersioned(const std::string& path) {
+    std::uint64_t length = 0;
+    auto fd = openForReading(path, length);
+    if (!fd) return fd.error();
+    for (int attempt = 1;; ++attempt) {
+        const std::int64_t readStartNs = fileClockNowNs();
+        struct stat before {};
+        if (::fstat(fd->get(), &before) != 0) return Error{ErrorCode::Io, "Cannot read " + path};
+        auto bytes = readFileAt(
+            *fd, path, 0, static_cast<std::size_t>(std::max<off_t>(before.st_size, 0)) + 1, ShortRead::Keep);
+        if (!bytes) return bytes.error();
+        struct stat after {};
+        if (::fstat(fd->get(), &after) != 0) return Error{ErrorCode::Io, "Cannot read " + path};
+        const FileStamp stamp = stampOf(before);
+        const bool steady = stamp == stampOf(after) && bytes->size() == static_cast<std::size_t>(stamp.Size);
+        if (!steady && attempt < kReadAttempts) continue;
+        VersionedRead out{std::move(*bytes), FileState::loaded(path)};
+        out.state.version = versionOf(out.bytes);
+        // A stamp stands for the bytes only when no write could have left it as it was.
+        if (steady && isSettledBefore(stamp, readStartNs)) out.state.version->stamp = stamp;
+        return out;
+    }
+}
+
+FileState fileStateNow(const std::string& path) {
+    auto read = readVersioned(path);
+    if (!read) return FileState::failedRead(path, read.error());
+    return std::move(read->state);
 }
 
 bool hasEntry(const std::string& path) {
@@ -80,8 +122,8 @@ std::string changeSinceRead(const FileState& state) {
     const auto stamp = fileStampOf(path);
     if (!stamp)
         return hasEntry(state.path) ? "it changed since it was read" : "it was removed since it was read";
-    if (*stamp == state.version->stamp) return {};
-    if (stamp->Size != state.version->stamp.Size) return "it changed since it was read";
+    if (state.version->stamp && *stamp == *state.version->stamp) return {};
+    if (stamp->Size != state.version->size) return "it changed since it was read";
     const auto bytes = readFile(path);
     if (!bytes || contentHashOf(*bytes) != state.version->contentHash) return "it changed since it was read";
     return {};

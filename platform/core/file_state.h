@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/file_stamp.h"
 #include "platform/core/result.h"
@@ -31,19 +32,25 @@ enum class FileOutcome {
     Unusable,  // an entry is there but cannot be used
 };
 
-/// The version of a file a reader read: its stamp when read and a hash of the bytes read.
+/// The version of a file a reader read: the length and a hash of the bytes read, and the stamp
+/// of the very file they were read from where it can stand for them.
 struct FileVersion {
-    FileStamp stamp;
+    /// Taken from the descriptor the bytes came through, kept only when the file had settled
+    /// before the read (file_stamp.h); none: only the bytes tell whether the file changed.
+    std::optional<FileStamp> stamp;
+    std::int64_t size = 0;
     std::uint64_t contentHash = 0;
 
     bool operator==(const FileVersion&) const = default;
 };
 
-/// The hash a version keeps of a file's bytes (64-bit FNV-1a).
-std::uint64_t contentHashOf(std::span<const std::uint8_t> bytes);
+/// The hash a version keeps of a file's bytes (64-bit FNV-1a); `hashSoFar`, the hash of the
+/// bytes before these, lets a file be hashed in pieces.
+inline constexpr std::uint64_t kEmptyContentHash = 0xcbf29ce484222325ULL;
+std::uint64_t contentHashOf(std::span<const std::uint8_t> bytes, std::uint64_t hashSoFar = kEmptyContentHash);
 
-/// The version of the file at `path` whose bytes are `bytes` (as just read or written).
-FileVersion versionOf(const std::string& path, std::span<const std::uint8_t> bytes);
+/// The version of `bytes` with no stamp: a file is that version when it holds those bytes.
+FileVersion versionOf(std::span<const std::uint8_t> bytes);
 
 /// The outcome of reading one file, with the file's path and, when unusable, why.
 struct FileState {
@@ -58,7 +65,8 @@ struct FileState {
     std::string notKept;
 
     static FileState loaded(std::string path);
-    /// A Loaded state that records the version of `bytes`, the whole of what was read.
+    /// A Loaded state that records the version of `bytes`, the whole of what was read. Without
+    /// the descriptor they came through it keeps no stamp (see readVersioned).
     static FileState read(std::string path, std::span<const std::uint8_t> bytes);
     static FileState absent(std::string path);
     static FileState unusable(std::string path, std::string reason);
@@ -84,6 +92,21 @@ struct FileState {
     std::string describePartial() const;
 };
 
+/// The whole of a file and the state of the version read.
+struct VersionedRead {
+    std::vector<std::uint8_t> bytes;
+    FileState state;
+};
+
+/// Reads a whole regular file (as readFile) with the version of what was read: the stamp comes
+/// from the descriptor the bytes were read through, and the read repeats while the file changes
+/// under it. A read that fails gives the error; FileState::failedRead tells absent from unusable.
+Result<VersionedRead> readVersioned(const std::string& path);
+
+/// The state of the file at a path as it stands now (readVersioned, or the failed read's state):
+/// for a file the user picked in a save dialog, whose box asked about the file as it was then.
+FileState fileStateNow(const std::string& path);
+
 /// Whether any directory entry of that name exists: a link counts whether or not it leads
 /// anywhere. Names match without regard to case, as every read of a file does.
 bool hasEntry(const std::string& path);
@@ -96,8 +119,8 @@ std::string changeSinceRead(const FileState& state);
 
 /// Who asks for a write over a file a reader has seen.
 enum class WriteIntent {
-    Own,        // the program's own doing: start-up, an OK with nothing changed, a close
-    Confirmed,  // the user asked for this write and confirmed replacing the file
+    Own,        // the program's own doing, or a save no box had to ask about: checked at the write
+    Confirmed,  // the user was asked about this very file and confirmed replacing it as it is
 };
 
 /// The one write guard: a write of the program's own doing over a file left Unusable, read only

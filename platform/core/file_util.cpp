@@ -1,11 +1,14 @@
 #include "platform/core/file_util.h"
 
 #include "platform/core/file_io_internal.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/raw_write.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -251,7 +254,23 @@ FileLock::~FileLock() {
 }
 
 Result<FileLock> lockForWriting(const std::string& path) {
-    return FileLock::acquire(internal::folderOf(path) + "/" + std::string(kWriteLockName), kWriteLockWait);
+    // The lock of a folder lives beside the user's settings, named by the folder's real path, so
+    // no lock file is ever left among the user's own files (a data folder, a memory stick).
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(internal::folderOf(path), ec);
+    if (ec) folder = internal::folderOf(path);
+    const std::string key = folder.string();
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : key) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    const std::filesystem::path locks =
+        std::filesystem::path(SettingsStore::defaultPath()).parent_path() / std::string(kWriteLockName);
+    std::filesystem::create_directories(locks, ec);
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(hash));
+    return FileLock::acquire((locks / name).string(), kWriteLockWait);
 }
 
 int renameNoReplace(const std::string& from, const std::string& to) {

@@ -68,12 +68,8 @@ Result<UniqueFd> openForReading(const std::string& path);
 /// As openForReading, also giving the file's length when it was opened.
 Result<UniqueFd> openForReading(const std::string& path, std::uint64_t& length);
 
-/// Writes bytes at a byte offset of a file opened for read-write (created when missing,
-/// never truncated): the bytes written replace what they cover, the rest stays.
-Status writeFileAt(const std::string& path, std::uint64_t offset, std::span<const std::uint8_t> bytes);
-
-/// Rewrites of an existing file in place go through InPlaceFile (in_place_file.h), which checks
-/// and writes through one open file.
+/// Writes over a user's file go through the write layer (versioned_write.h), which checks the
+/// version its writer read at the moment of writing; the raw writers it uses are in raw_write.h.
 
 /// The letters or digits between a unique file's prefix and its suffix.
 inline constexpr std::size_t kUniqueFileSuffixLength = 6;
@@ -100,75 +96,23 @@ int removeAbandonedFiles(const std::string& folder,
 /// the target's name, then "." and six letters or digits, then ".quorvane-tmp".
 bool isTemporaryFileName(std::string_view name);
 
-/// A whole file written anew: the bytes go to a temporary file beside the target, which
-/// replaces the target in one step at commit; until then, and when anything fails, the target
-/// stays exactly as it was. Only a regular file is replaced: a link to one is written through
-/// (the link stays), and a link to nothing, a folder, a FIFO or a device is refused (Refused). A replaced
-/// file keeps its owner and group where the system allows it and its permissions, with read and write
-/// for its owner added (a file the program saved can be read back); a new one gets those of any new
-/// file; an existing target the user may not write is refused before anything is written. Temporary files
-/// that killed writers left in the folder are removed when the next one starts.
-class AtomicFile {
-public:
-    static Result<AtomicFile> create(const std::string& path);
-
-    AtomicFile(AtomicFile&& other) noexcept;
-    AtomicFile& operator=(AtomicFile&&) = delete;
-    AtomicFile(const AtomicFile&) = delete;
-    AtomicFile& operator=(const AtomicFile&) = delete;
-    /// Removes the temporary file unless it was committed.
-    ~AtomicFile();
-
-    /// Appends bytes to the new contents.
-    Status write(std::span<const std::uint8_t> bytes);
-    /// Flushes the new contents to disk and renames them over the target.
-    Status commit();
-
-    const std::string& path() const { return m_path; }
-    /// The error number of the system call that made the last write or commit fail (0: none),
-    /// for callers that name a full disk in their own words.
-    int systemError() const { return m_systemError; }
-
-private:
-    AtomicFile(std::string path, std::string target, UniqueFile temp)
-        : m_path(std::move(path)), m_target(std::move(target)), m_temp(std::move(temp)) {}
-
-    std::string m_path;
-    std::string m_target;  // the regular file replaced: the path, or the file a link there leads to
-    UniqueFile m_temp;
-    std::uint64_t m_size = 0;
-    int m_systemError = 0;
-    bool m_committed = false;
-};
-
-/// Replaces a file as a whole with `bytes` (through AtomicFile).
-Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
-
-/// Copies a whole file the same way: a failure leaves `to` as it was; a new copy gets ordinary
-/// permissions, not the source's.
+/// Copies a whole file through a temporary file beside the target: a failure leaves `to` as it
+/// was; a new copy gets ordinary permissions, not the source's. For copies into a folder of the
+/// program's own (the settings store's private copy); a copy over a file of the user's goes
+/// through copyFile of the write layer (versioned_write.h), which checks what it replaces.
 Status copyFileAtomically(const std::string& from, const std::string& to);
 
-/// Bytes to lay over a file at a byte offset.
-struct FilePiece {
-    std::uint64_t offset;
-    std::span<const std::uint8_t> bytes;
-};
-
-/// Changes parts of a file and replaces it as a whole (through AtomicFile): its bytes as they
-/// are (none when it is missing) with each piece laid over them in turn; a piece beyond the end
-/// extends the file, zeros filling a gap. Every byte no piece covers stays as it was.
-Status updateFileAtomically(const std::string& path, std::initializer_list<FilePiece> pieces);
-
-/// The name of the lock file every writer of the suite takes in a folder before it checks and
-/// writes over a file there: hidden, one for the folder, so that whole-file replaces (which
-/// change the file's inode) and in-place record writes of every program serialise on one lock.
-inline constexpr std::string_view kWriteLockName = ".quorvane.lock";
+/// The folder, beside the user's settings store, that holds the lock file every writer of the
+/// suite takes for a folder before it checks and writes over a file there: one per folder, so that
+/// whole-file replaces (which change the file's inode) and in-place record writes of every program
+/// serialise on one lock.
+inline constexpr std::string_view kWriteLockName = "write-locks";
 
 /// How long a writer waits for another program's write in the same folder to end.
 inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
 
 class FileLock;
-/// Takes the suite's write lock of the folder holding `path` (kWriteLockName there), waiting at
+/// Takes the suite's write lock of the folder holding `path` (in kWriteLockName), waiting at
 /// most kWriteLockWait. A writer holds it only around the last check of the file and the write
 /// itself, never across a question to the user.
 Result<FileLock> lockForWriting(const std::string& path);

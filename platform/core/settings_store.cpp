@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/core/cp1252.h"
+#include "platform/core/file_io_internal.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/settings_repair.h"
@@ -233,6 +234,23 @@ std::string readRolledBack(const std::string& path, sqlite3* into) {
     return why;
 }
 
+// Why a settings file could not be opened: what the system says of the file itself where it
+// cannot be read (a link to what cannot be reached, a file the user may not read), else what
+// SQLite says.
+std::string openFailure(const std::string& path, const std::string& detail) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return "Unable to open settings " + path + ": " + detail;
+    }
+    const int err = errno;
+    struct stat entry {};
+    const bool link = ::lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode);
+    // Missing and no link: the file is made, and what went wrong is SQLite's to say.
+    if (err == ENOENT && !link) return "Unable to open settings " + path + ": " + detail;
+    return internal::ioError("Unable to open settings", path, err).message;
+}
+
 std::optional<std::int32_t> scanInt(const std::string& text) {
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t') ++p;
@@ -301,12 +319,16 @@ public:
         std::string text;
         if (isBusy(rc)) {
             kind = Problem::Busy;
+            // What the hold means for this run: another program in a change of its own keeps
+            // out writes only, one alone with the file reads too.
             text =
                 "The settings file " + path + " is held by another program: " +
                 (writing && m_store.isUserSet() ? "what was set now could not be saved."
                  : m_store.m_startedOnDefaults
                      ? "the program starts with the default settings, and settings are not saved in this run."
-                     : "settings are neither read nor saved until it is free.");
+                 : writing ? "settings are read as usual, but none is saved while it is held."
+                           : "settings are neither read nor saved while it is held: the program uses "
+                             "the defaults until it is free.");
             if (!m_wait.stopped) {
                 m_store.m_writesUnavailable = true;
                 if (!writing) m_store.m_readsUnavailable = true;
@@ -381,8 +403,7 @@ Result<std::unique_ptr<SettingsStore>> SettingsStore::connect(const std::string&
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "cannot open settings store";
         sqlite3_close(db);
-        return Result<std::unique_ptr<SettingsStore>>::fail(ErrorCode::Io,
-                                                            "Unable to open settings " + path + ": " + msg);
+        return Result<std::unique_ptr<SettingsStore>>::fail(ErrorCode::Io, openFailure(path, msg));
     }
     std::unique_ptr<SettingsStore> store(new SettingsStore(db, path));
     store->m_stopWaiting = stopWaiting;
@@ -403,8 +424,7 @@ Status SettingsStore::setUp(bool& damaged, int& failure) {
                 m_startedOnDefaults = true;
                 return call.failed(failure);
             }
-            return Status::fail(ErrorCode::Io,
-                                "Unable to open settings " + m_path + ": " + sqlite3_errmsg(m_db));
+            return Status::fail(ErrorCode::Io, openFailure(m_path, sqlite3_errmsg(m_db)));
         }
     }
     {
@@ -604,6 +624,9 @@ std::optional<std::string> SettingsStore::find(std::string_view section, std::st
         return std::nullopt;
     }
     call.succeeded();
+    // A read that got through is the base of what the user sets now, not a default read before.
+    if (auto read = m_defaulted.find(valueKey(sectionKey, key)); read != m_defaulted.end())
+        read->second.reset();
     rememberRead(valueKey(sectionKey, key), value);
     return value;
 }
@@ -682,7 +705,7 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     const std::string written = text ? *text : std::to_string(number);
     if (isUserSet()) {
         // What the user set in a run that started on the defaults: a value still at the
-        // default it was read as is none the user set, and what is stored stands.
+        // default its latest read gave is none the user set, and what is stored stands.
         if (auto read = m_defaulted.find(key);
             read != m_defaulted.end() && read->second && sameValue(*read->second, written))
             return {};

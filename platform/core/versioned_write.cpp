@@ -2,80 +2,214 @@
 
 #include <algorithm>
 
+#include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
 #include "platform/core/in_place_file.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/raw_write.h"
 
 namespace platform {
 
 namespace {
 
+using Bytes = std::vector<std::uint8_t>;
+
 Error changedError(const std::string& path, const std::string& what) {
     return Error{ErrorCode::Changed, "The file " + path + " was not written over: " + what + "."};
 }
 
-// The file's bytes now; none when nothing is there.
-Result<std::optional<std::vector<std::uint8_t>>> bytesNow(const std::string& path) {
-    auto bytes = readFile(path);
-    if (bytes) return std::optional<std::vector<std::uint8_t>>(std::move(*bytes));
-    if (bytes.code() == ErrorCode::NotFound && !hasEntry(path))
-        return std::optional<std::vector<std::uint8_t>>();
-    return bytes.error();
+// Why the shape check refuses the file holding `bytes`, as the error the write gives.
+std::optional<Error> refusedShape(const std::string& path, const ShapeCheck& shape,
+                                  std::span<const std::uint8_t> bytes) {
+    if (!shape.why) return std::nullopt;
+    const auto why = shape.why(bytes.first(std::min(shape.headLength, bytes.size())), bytes.size());
+    if (!why) return std::nullopt;
+    return Error{ErrorCode::Refused, "The file " + path + " was not written over: " + *why + "."};
 }
+
+}  // namespace
+
+Result<FileReplacement> FileReplacement::begin(const FileState& read, WriteIntent intent, ShapeCheck shape) {
+    if (intent == WriteIntent::Own && (read.isUnusable() || read.isPartial()))
+        return mayWriteOver(read, intent).error();
+    auto file = AtomicFile::create(read.path);
+    if (!file) return file.error();
+    return FileReplacement(read, intent, std::move(shape), std::make_unique<AtomicFile>(std::move(*file)));
+}
+
+Result<FileReplacement> FileReplacement::beginAsAsked(const std::string& path) {
+    return begin(FileState::loaded(path), WriteIntent::Confirmed);
+}
+
+FileReplacement::FileReplacement(FileState read, WriteIntent intent, ShapeCheck shape,
+                                 std::unique_ptr<AtomicFile> file)
+    : m_read(std::move(read)), m_intent(intent), m_shape(std::move(shape)), m_file(std::move(file)) {}
+
+FileReplacement::FileReplacement(FileReplacement&&) noexcept = default;
+FileReplacement& FileReplacement::operator=(FileReplacement&&) noexcept = default;
+FileReplacement::~FileReplacement() = default;
+
+Status FileReplacement::write(std::span<const std::uint8_t> bytes) {
+    if (auto written = m_file->write(bytes); !written) return written;
+    m_size += bytes.size();
+    m_hash = contentHashOf(bytes, m_hash);
+    return Status::success();
+}
+
+int FileReplacement::systemError() const { return m_file->systemError(); }
+
+namespace {
+
+// The file at a path as the last check sees it: its length, and its bytes read only where a
+// comparison needs them (an export over a large file reads nothing of it).
+class FileNow {
+public:
+    static Result<FileNow> look(const std::string& path) {
+        FileNow now(path);
+        if (const auto stamp = fileStampOf(resolveExisting(path))) {
+            now.m_size = static_cast<std::uint64_t>(stamp->Size);
+        } else if (hasEntry(path)) {
+            auto bytes = readFile(path);  // says why it cannot be read
+            if (!bytes) return bytes.error();
+            now.m_size = bytes->size();
+            now.m_bytes = std::move(*bytes);
+        }
+        return now;
+    }
+    bool there() const { return m_size.has_value(); }
+    std::uint64_t size() const { return *m_size; }
+    /// Whether the file holds bytes of this length and hash.
+    Result<bool> holds(std::uint64_t size, std::uint64_t hash) {
+        if (!there() || *m_size != size) return false;
+        auto bytes = this->bytes();
+        if (!bytes) return bytes.error();
+        return contentHashOf(**bytes) == hash;
+    }
+    Result<const Bytes*> bytes() {
+        if (!m_bytes) {
+            auto bytes = readFile(m_path);
+            if (!bytes) return bytes.error();
+            m_bytes = std::move(*bytes);
+        }
+        return &*m_bytes;
+    }
+
+private:
+    explicit FileNow(std::string path) : m_path(std::move(path)) {}
+    std::string m_path;
+    std::optional<std::uint64_t> m_size;
+    std::optional<Bytes> m_bytes;
+};
+
+// Why the file is not what its writer read; empty when it is.
+Result<std::string> differsFromRead(const FileState& read, FileNow& now) {
+    if (read.isAbsent()) return now.there() ? "it was made since it was read" : std::string{};
+    if (!read.isLoaded() || !read.version) return std::string{};
+    if (!now.there()) return std::string("it was removed since it was read");
+    auto same = now.holds(static_cast<std::uint64_t>(read.version->size), read.version->contentHash);
+    if (!same) return same.error();
+    return *same ? std::string{} : std::string("it changed since it was read");
+}
+
+}  // namespace
+
+Result<FileState> FileReplacement::commit() {
+    // The slow part, flushing the new bytes beside the file, comes before the lock, so the lock
+    // is held only around the last check and the rename.
+    if (auto flushed = m_file->flush(); !flushed) return flushed.error();
+    const std::string& path = m_read.path;
+    auto lock = lockForWriting(path);
+    if (!lock) return lock.error();
+    auto now = FileNow::look(path);
+    if (!now) return now.error();
+    FileState written = FileState::loaded(path);
+    written.version = FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash};
+    // A file that already holds these bytes is left as it is (its inode and times too).
+    // A file that cannot be read now is replaced only where the user confirmed it.
+    auto same = now->holds(m_size, m_hash);
+    if (!same && m_intent == WriteIntent::Own) return same.error();
+    if (same && *same) return written;
+    // A file read as one of its kind that now has another shape is never written over.
+    if (now->there() && m_read.isLoaded() && m_shape.why) {
+        auto bytes = now->bytes();
+        if (!bytes) return bytes.error();
+        if (auto refused = refusedShape(path, m_shape, **bytes)) return *refused;
+    }
+    if (m_intent == WriteIntent::Own) {
+        auto why = differsFromRead(m_read, *now);
+        if (!why) return why.error();
+        if (!why->empty()) return changedError(path, *why);
+    }
+    if (auto committed = m_file->commit(); !committed) return committed.error();
+    return written;
+}
+
+Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes, WriteIntent intent,
+                              const ShapeCheck& shape) {
+    auto file = FileReplacement::begin(read, intent, shape);
+    if (!file) return file.error();
+    if (auto written = file->write(bytes); !written) return written.error();
+    return file->commit();
+}
+
+Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return replaceFile(FileState::loaded(path), bytes, WriteIntent::Confirmed);
+}
+
+Result<FileState> copyFile(const std::string& from, const FileState& to, WriteIntent intent) {
+    auto source = openForReading(from);
+    if (!source) return source.error();
+    auto file = FileReplacement::begin(to, intent);
+    if (!file) return file.error();
+    constexpr std::size_t kChunk = 1 << 20;
+    for (std::uint64_t offset = 0;;) {
+        auto chunk = readFileAt(*source, from, offset, kChunk, ShortRead::Keep);
+        if (!chunk) return chunk.error();
+        if (chunk->empty()) break;
+        if (auto written = file->write(*chunk); !written) return written.error();
+        offset += chunk->size();
+    }
+    return file->commit();
+}
+
+namespace {
 
 // Whether the file (of `size` bytes, `slice` read at the record's offset) holds `want` there;
 // nothing wanted means the file ends at or before the offset.
 bool holds(std::span<const std::uint8_t> slice, std::uint64_t size, const RecordWrite& record,
-           const std::vector<std::uint8_t>& want) {
+           const Bytes& want) {
     if (want.empty()) return size <= record.offset;
     if (slice.size() < want.size()) return false;
     return std::equal(want.begin(), want.end(), slice.begin());
 }
 
-}  // namespace
-
-Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes,
-                              WriteIntent intent) {
-    auto lock = lockForWriting(read.path);
-    if (!lock) return lock.error();
-    if (intent == WriteIntent::Own) {
-        if (read.isAbsent()) {
-            if (hasEntry(read.path)) return changedError(read.path, "it was made since it was read");
-        } else if (auto allowed = mayWriteOver(read, intent); !allowed) {
-            Error error = allowed.error();
-            if (!changeSinceRead(read).empty()) error.code = ErrorCode::Changed;
-            return error;
-        }
-    }
-    FileState written = FileState::loaded(read.path);
-    auto now = bytesNow(read.path);
-    if (now && *now && std::equal(bytes.begin(), bytes.end(), (*now)->begin(), (*now)->end())) {
-        written.wrote(bytes);
-        return written;
-    }
-    if (auto status = writeFileAtomically(read.path, bytes); !status) return status.error();
-    written.wrote(bytes);
-    return written;
-}
-
-namespace {
-
-// The file's bytes that a record's comparisons need: the record's span as read and as written.
-Result<std::vector<std::uint8_t>> sliceFor(const InPlaceFile& file, std::uint64_t size,
-                                           const RecordWrite& record) {
+// The bytes of `whole` that a record's comparisons need: its span as read and as written.
+std::span<const std::uint8_t> sliceOf(std::span<const std::uint8_t> whole, const RecordWrite& record) {
+    if (record.offset >= whole.size()) return {};
     const std::size_t length = std::max(record.asRead.size(), record.replacement.size());
-    if (record.offset >= size) return std::vector<std::uint8_t>{};
-    return file.read(record.offset, length, ShortRead::Keep);
+    const auto offset = static_cast<std::size_t>(record.offset);
+    return whole.subspan(offset, std::min(length, whole.size() - offset));
 }
 
-}  // namespace
+// The records that change the file, or the error of one changed since it was read.
+Result<std::vector<const RecordWrite*>> changedRecords(
+    const std::string& path, std::span<const RecordWrite> records, std::uint64_t size, WriteIntent intent,
+    const std::function<Result<Bytes>(const RecordWrite&)>& sliceFor) {
+    std::vector<const RecordWrite*> changed;
+    for (const RecordWrite& record : records) {
+        auto slice = sliceFor(record);
+        if (!slice) return slice.error();
+        if (intent == WriteIntent::Own && !holds(*slice, size, record, record.asRead))
+            return changedError(path, record.name + " changed since it was read");
+        if (!record.replacement.empty() && !holds(*slice, size, record, record.replacement))
+            changed.push_back(&record);
+    }
+    return changed;
+}
 
-Status writeRecords(const std::string& path, std::span<const RecordWrite> records, RecordWriteMode mode,
-                    WriteIntent intent, const ShapeCheck& shape) {
-    auto lock = lockForWriting(path);
-    if (!lock) return lock.error();
-    auto file = InPlaceFile::open(
-        path, mode == RecordWriteMode::InPlace ? InPlaceFile::Access::ReadWrite : InPlaceFile::Access::Read);
+Status writeInPlace(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
+                    const ShapeCheck& shape) {
+    auto file = InPlaceFile::open(path, InPlaceFile::Access::ReadWrite);
     if (!file) return file.error();
     auto size = file->size();
     if (!size) return size.error();
@@ -85,31 +219,50 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
         if (auto why = shape.why(*head, *size))
             return Error{ErrorCode::Refused, "The file " + path + " was not written over: " + *why + "."};
     }
-    std::vector<const RecordWrite*> changed;
-    for (const RecordWrite& record : records) {
-        auto slice = sliceFor(*file, *size, record);
-        if (!slice) return slice.error();
-        if (intent == WriteIntent::Own && !holds(*slice, *size, record, record.asRead))
-            return changedError(path, record.name + " changed since it was read");
-        if (!record.replacement.empty() && !holds(*slice, *size, record, record.replacement))
-            changed.push_back(&record);
-    }
-    if (changed.empty()) return Status::success();
-    if (mode == RecordWriteMode::InPlace) {
-        for (const RecordWrite* record : changed)
-            if (auto written = file->write(record->offset, record->replacement); !written) return written;
-        return Status::success();
-    }
+    auto changed =
+        changedRecords(path, records, *size, intent, [&](const RecordWrite& record) -> Result<Bytes> {
+            if (record.offset >= *size) return Bytes{};
+            return file->read(record.offset, std::max(record.asRead.size(), record.replacement.size()),
+                              ShortRead::Keep);
+        });
+    if (!changed) return changed.error();
+    for (const RecordWrite* record : *changed)
+        if (auto written = file->write(record->offset, record->replacement); !written) return written;
+    return Status::success();
+}
+
+Status writeReplacing(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
+                      const ShapeCheck& shape) {
     auto whole = readFile(path);
     if (!whole) return whole.error();
-    std::vector<std::uint8_t> bytes = std::move(*whole);
-    for (const RecordWrite* record : changed) {
+    Bytes bytes = std::move(*whole);
+    if (auto refused = refusedShape(path, shape, bytes)) return *refused;
+    auto changed =
+        changedRecords(path, records, bytes.size(), intent, [&](const RecordWrite& record) -> Result<Bytes> {
+            const auto slice = sliceOf(bytes, record);
+            return Bytes(slice.begin(), slice.end());
+        });
+    if (!changed) return changed.error();
+    if (changed->empty()) return Status::success();
+    for (const RecordWrite* record : *changed) {
         const auto end = static_cast<std::size_t>(record->offset) + record->replacement.size();
         if (bytes.size() < end) bytes.resize(end, 0);
         std::copy(record->replacement.begin(), record->replacement.end(),
                   bytes.begin() + static_cast<std::ptrdiff_t>(record->offset));
     }
     return writeFileAtomically(path, bytes);
+}
+
+}  // namespace
+
+Status writeRecords(const std::string& path, std::span<const RecordWrite> records, RecordWriteMode mode,
+                    WriteIntent intent, const ShapeCheck& shape) {
+    // Records are compared with the very bytes they replace: the file is read, checked and written
+    // while the lock is held.
+    auto lock = lockForWriting(path);
+    if (!lock) return lock.error();
+    if (mode == RecordWriteMode::InPlace) return writeInPlace(path, records, intent, shape);
+    return writeReplacing(path, records, intent, shape);
 }
 
 }  // namespace platform

@@ -3,13 +3,15 @@
 // replaces, and the write itself checks it, under the folder's write lock, at the moment of
 // writing. A file (or record) that is no longer what its writer read is left as it is and the
 // write fails with ErrorCode::Changed, naming the file and the record; the caller may ask the
-// user (askToReplace) and write again with WriteIntent::Confirmed.
+// user (askToReplace) and write again with WriteIntent::Confirmed. Nothing outside this layer
+// and the tools that make test files writes over a file by other means (raw_write.h).
 //
 // A write that would leave the bytes as they are writes nothing: the file keeps its inode and
 // times.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,13 +22,71 @@
 
 namespace platform {
 
+/// Checks the file as a whole before it is written over: why it is not a file of its kind
+/// ("it is no channel descriptor file"), or nothing. Given the file's first `headLength` bytes.
+struct ShapeCheck {
+    std::size_t headLength = 0;
+    std::function<std::optional<std::string>(std::span<const std::uint8_t> head, std::uint64_t size)> why;
+};
+
 /// Replaces the file at `path` with `bytes` when it is still what `read` says was there: the
 /// version read (Loaded), nothing (Absent: a new file, and one made meanwhile is a change), or,
 /// with WriteIntent::Confirmed, whatever is there now. An Unusable or partly read state is
-/// refused for the program's own writes, as mayWriteOver says. The bytes go through a temporary
-/// file renamed over the target while the lock is held. Gives the state of the file as written.
+/// refused for the program's own writes, as mayWriteOver says. The bytes go to a temporary file
+/// first; the file is compared with the version read under the folder's write lock, immediately
+/// before the temporary file is renamed over it. A file already holding `bytes` is left as it
+/// is. A file read as one of its kind (Loaded) that `shape` now refuses is never replaced
+/// (Refused, with the reason), confirmed or not. Gives the state of the file as written.
 Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes,
-                              WriteIntent intent = WriteIntent::Own);
+                              WriteIntent intent = WriteIntent::Own, const ShapeCheck& shape = {});
+
+class AtomicFile;
+
+/// A whole file written anew in pieces (an export, a copy), checked as replaceFile checks: the
+/// pieces go to a temporary file; commit compares the file with the version read under the
+/// folder's write lock and renames the new contents over it. Until commit, and when anything
+/// fails, the file stays as it was.
+class FileReplacement {
+public:
+    /// Refuses at once what replaceFile would refuse whatever the file holds (an Unusable or
+    /// partly read state for the program's own write, a path where no regular file can go).
+    static Result<FileReplacement> begin(const FileState& read, WriteIntent intent = WriteIntent::Own,
+                                         ShapeCheck shape = {});
+    /// For a file the user asked to have written anew (as replaceAsAsked).
+    static Result<FileReplacement> beginAsAsked(const std::string& path);
+
+    FileReplacement(FileReplacement&&) noexcept;
+    FileReplacement& operator=(FileReplacement&&) noexcept;
+    ~FileReplacement();
+
+    /// Appends bytes to the new contents.
+    Status write(std::span<const std::uint8_t> bytes);
+    /// Checks the file and replaces it; gives the state of the file as written.
+    Result<FileState> commit();
+    /// The error number of the system call that made the last write or commit fail (0: none).
+    int systemError() const;
+
+private:
+    FileReplacement(FileState read, WriteIntent intent, ShapeCheck shape, std::unique_ptr<AtomicFile> file);
+
+    FileState m_read;
+    WriteIntent m_intent;
+    ShapeCheck m_shape;
+    std::unique_ptr<AtomicFile> m_file;
+    std::uint64_t m_size = 0;
+    std::uint64_t m_hash = kEmptyContentHash;
+};
+
+/// Writes a file the user asked to have written anew, whatever it holds now: one picked in a save
+/// dialog (whose box asked before an existing file was chosen), or the output file of a command
+/// the user confirmed. The file is replaced whole (one already holding `bytes` is left as it
+/// is); a path where no regular file can go is refused.
+Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::uint8_t> bytes);
+
+/// Copies the file at `from` over the file `to` stands for, as FileReplacement writes it (a new
+/// copy is written over an Absent state).
+Result<FileState> copyFile(const std::string& from, const FileState& to,
+                           WriteIntent intent = WriteIntent::Own);
 
 /// One record of a file as its writer read it and as it writes it now.
 struct RecordWrite {
@@ -40,13 +100,6 @@ struct RecordWrite {
 enum class RecordWriteMode {
     Replace,  // the file's bytes with the records laid over them, replaced whole (small files)
     InPlace,  // the records written into the file where they are (large files: an outing)
-};
-
-/// Checks the file as a whole before any record is compared: why it is not a file of its kind
-/// ("it is no channel descriptor file"), or nothing. Given the file's first `headLength` bytes.
-struct ShapeCheck {
-    std::size_t headLength = 0;
-    std::function<std::optional<std::string>(std::span<const std::uint8_t> head, std::uint64_t size)> why;
 };
 
 /// Writes the records whose replacement differs from what the file holds, each only where the

@@ -1,6 +1,12 @@
 #include "platform/ui/unusable_file.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
 #include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
 
 namespace platform::ui {
@@ -15,6 +21,20 @@ FileState currentState(const FileState& state, const Reread& reread) {
     const auto bytes = readFile(state.path);
     if (!bytes) return FileState::failedRead(state.path, bytes.error());
     return FileState::read(state.path, *bytes);
+}
+
+// Why the file at a path can be replaced by no answer of the user's: a link that leads nowhere
+// (a write through it can only fail); empty when nothing stands in the way.
+QString whyNotReplaceable(const std::string& path) {
+    const std::string resolved = resolveExisting(path);
+    struct stat entry {};
+    struct stat target {};
+    if (::lstat(resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return {};
+    if (::stat(resolved.c_str(), &target) == 0) return {};
+    std::error_code ec;
+    const std::string leadsTo = std::filesystem::read_symlink(resolved, ec).string();
+    return QStringLiteral("The file %1 cannot be replaced: it is a link to %2, which cannot be reached.")
+        .arg(qs(path), ec ? QStringLiteral("nothing") : qs(leadsTo));
 }
 
 }  // namespace
@@ -50,8 +70,23 @@ QString replaceQuestion(const FileState& state, const QString& replacement, cons
 
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
                                         const QString& title, const Reread& reread) {
+    if (const QString why = whyNotReplaceable(state.path); !why.isEmpty()) {
+        msgBox(why, Buttons::OkOnly, Icon::Exclamation, title);
+        return std::nullopt;
+    }
     const QString text = replaceQuestion(state, replacement, reread);
-    if (text.isEmpty()) return WriteIntent::Confirmed;
+    // Nothing asked: the write stays the program's own and checks the version read when it is made.
+    if (text.isEmpty()) return WriteIntent::Own;
+    const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
+    if (answer != Answer::Yes) return std::nullopt;
+    return WriteIntent::Confirmed;
+}
+
+std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
+                                              const QString& replacement, const QString& title) {
+    const QString text =
+        QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
+            .arg(qs(path), qs(record), replacement);
     const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
     if (answer != Answer::Yes) return std::nullopt;
     return WriteIntent::Confirmed;

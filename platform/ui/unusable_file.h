@@ -20,9 +20,17 @@ using Reread = std::function<FileState(const std::string& path)>;
 /// file can be read at all). Over a file that cannot be used, one read only in part, or one that
 /// changed since it was read, a box names the file and why, and asks whether `replacement` may
 /// replace it: Yes gives Confirmed, No nothing (the write is not made). Any other file needs no
-/// box.
+/// box and gives Own, so the write still checks the version read when it is made. A link that
+/// leads nowhere can be replaced by no answer: a box says why, with no Yes, and the write is not
+/// made.
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
                                         const QString& title, const Reread& reread = {});
+
+/// The one box over a record of a file (a field of a header, a definition) that another program
+/// changed since its writer read it: names the file and the record, and asks whether
+/// `replacement` may go over it; Yes gives Confirmed, No (the default) nothing.
+std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
+                                              const QString& replacement, const QString& title);
 
 /// The question askToReplace would ask over the file as it stands now, or an empty text where
 /// the write needs no box.

@@ -1,4 +1,5 @@
-// The telemetry packet file "MTELEM.DSC" as the configuration program reads a car's table.
+// The telemetry packet file "MTELEM.DSC" as the configuration program reads a car's table, and
+// as Add New Car and the car tree's paste copy one car's table to another.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,5 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto held = shared::ReadTelemetryPackets(folder, car, table);
         if (held && *held > shared::kTelemetryPacketElements) __builtin_trap();
     }
+    // A table copied within a file that reads is written as a file that reads again.
+    const bool readable = shared::ReadTelemetryPackets(folder, 1, table).ok();
+    if (readable && shared::CopyTelemetryTable(folder, 1, 10).ok() &&
+        !shared::ReadTelemetryPackets(folder, 10, table).ok())
+        __builtin_trap();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Seeds of the telemetry packet target: files as the configuration program writes them, one
 // car's table and two cars' tables, and the files it refuses: one cut inside a table, one whose
-// heading is no text and one with an element that names no channel.
+// heading is no text and one with an element that names no channel; and a file whose first cars
+// lie in the zeros before car 3's table.
 #include <string>
 
 #include "platform/core/file_util.h"
@@ -36,6 +37,16 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("element-naming-no-channel.dsc", element);
     two->resize(700);
     corpus.add("cut-in-a-table.dsc", *two);
+
+    // Car 3's table written first: cars 1 and 2 lie in zeros, which hold no list.
+    test_support::ScratchDir gapDir;
+    shared::TelemetryPacketTable car3 = table;
+    car3.File = {};
+    car3.Read.clear();
+    if (!shared::WriteTelemetryPackets(gapDir.str(), 3, car3, descriptors)) return;
+    auto gap = platform::readFile(shared::TelemetryPacketPath(gapDir.str()));
+    if (!gap) return;
+    corpus.add("car-3-after-a-gap.dsc", *gap);
 }
 
 }  // namespace fuzzing

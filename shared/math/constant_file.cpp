@@ -15,6 +15,14 @@ bool isLongName(std::string_view name) {
     return platform::fromUtf8(platform::trimRight(name)).size() > kNameField;
 }
 
+// A comma ends an item where the reader splits a line, so a constant whose name or value holds
+// one is written as one quoted item, which the reader takes whole.
+std::string constantLine(std::string_view name, std::string_view value) {
+    std::string line = std::string(platform::trimRight(name)) + " = " + std::string(value);
+    if (line.find(',') != std::string::npos) return '"' + line + '"';
+    return line;
+}
+
 }  // namespace
 
 ConstantFileRead ReadConstantFileText(std::string_view text, std::size_t capacity,
@@ -108,7 +116,7 @@ std::vector<std::string> ConstantFileLines(const ConstantFileLayout& layout, std
                 continue;
             }
         }
-        lines.push_back(std::string(platform::trimRight(c.Name)) + " = " + c.Value);
+        lines.push_back(constantLine(c.Name, c.Value));
     }
     for (std::size_t j = 0; j < read; ++j) notesOf(j);
     lines.insert(lines.end(), layout.Tail.begin(), layout.Tail.end());

@@ -4,6 +4,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 
 namespace shared::math {
 
@@ -74,28 +75,37 @@ std::string UnusableFileMessage(std::string_view partText, const platform::FileS
     return std::string(partText) + "\n" + state.describe() + ".";
 }
 
-platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+namespace {
+
+std::string textOf(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines) {
         text += platform::fromUtf8(line);
         text += "\r\n";
     }
-    return platform::writeFileAtomically(
-        path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return text;
+}
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+}  // namespace
+
+platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+    // A file the user picked in a save dialog, whose box asked before an existing one was chosen.
+    const std::string text = textOf(lines);
+    if (auto written = platform::replaceAsAsked(path, bytesOf(text)); !written) return written.error();
+    return {};
 }
 
 platform::Status WriteDefinitionLines(platform::FileState& state, const std::vector<std::string>& lines,
                                       platform::WriteIntent intent) {
-    if (auto allowed = platform::mayWriteOver(state, intent); !allowed) return allowed;
-    std::string text;
-    for (const auto& line : lines) {
-        text += platform::fromUtf8(line);
-        text += "\r\n";
-    }
-    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    auto st = platform::writeFileAtomically(state.path, bytes);
-    if (st) state.wrote(bytes);
-    return st;
+    const std::string text = textOf(lines);
+    auto written = platform::replaceFile(state, bytesOf(text), intent);
+    if (!written) return written.error();
+    state = std::move(*written);
+    return {};
 }
 
 std::vector<std::string_view> TextLines(std::string_view text) {

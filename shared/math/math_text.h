@@ -31,10 +31,13 @@ DefinitionText ReadDefinitionText(const std::string& path, std::string_view head
 /// reader has always given), then the file and why.
 std::string UnusableFileMessage(std::string_view partText, const platform::FileState& state);
 
-/// Writes the lines, each ended by CR LF, in Windows-1252, through a temporary file.
+/// Writes the lines, each ended by CR LF, in Windows-1252, through a temporary file, to a file the
+/// user picked in a save dialog (which asked before an existing file was chosen). A file that
+/// already holds those bytes is left as it is.
 platform::Status WriteTextLines(const std::string& path, const std::vector<std::string>& lines);
-/// Writes the lines as WriteTextLines over the file `state` was read from, only when
-/// platform::mayWriteOver allows it to `intent`; once written, `state` is the version written.
+/// Writes the lines as WriteTextLines over the file `state` was read from, through
+/// platform::replaceFile: only over the version read unless `intent` is Confirmed, and not at all
+/// when the file already holds those bytes; once written, `state` is the version written.
 platform::Status WriteDefinitionLines(platform::FileState& state, const std::vector<std::string>& lines,
                                       platform::WriteIntent intent);
 /// The physical lines of a text: a line ends at CR LF, CR or LF; a text ending with a line

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/save_race.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -76,6 +80,7 @@ TEST_F(CarFiles, SaveStampsMagicVersionAndResetsTheLoggingState) {
     ASSERT_TRUE(loggedCar().write(carFile(1)).ok());
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
+    platform::storeText(store.record().Comment1, "Changed here");
     ASSERT_TRUE(store.SaveCarFile().ok());
     const Bytes first = fileBytes(carFile(1));
     ASSERT_EQ(first.size(), shared::CarConfig::kSize);
@@ -172,12 +177,20 @@ TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
 
     ASSERT_TRUE(testdata::CarFileWriter().names("Three", "", "").write(carFile(3)).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
-    putFile(carFile(3), Bytes(100, 'x'));  // another program left other bytes there
-    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
-    EXPECT_EQ(fileBytes(carFile(3)), Bytes(100, 'x'));
+    platform::storeText(store.record().TrackName, "Changed here");
+    putFile(carFile(3), Bytes(100, 'x'));  // another program left bytes of no car file there
+    for (auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+        const auto saved = store.SaveCarFile(intent);
+        EXPECT_EQ(saved.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(saved.message().find("fewer than the"), std::string::npos) << saved.message();
+        EXPECT_EQ(fileBytes(carFile(3)), Bytes(100, 'x'));
+    }
+    ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(3)).ok());
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Changed);
     ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
     ASSERT_TRUE(store.LoadCarFile(setup(), 3).ok());
     EXPECT_EQ(platform::fetchText(store.record().DriverName), "Three");
+    EXPECT_EQ(platform::fetchText(store.record().TrackName), "Changed here");
 }
 
 // A save goes only over the version the load read: a file another program rewrote since is
@@ -192,8 +205,9 @@ TEST_F(CarFiles, ASaveGoesOnlyOverTheVersionRead) {
 
     ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(2)).ok());
     const Bytes theirs = fileBytes(carFile(2));
+    platform::storeText(store.record().TrackName, "Mine too");
     const auto refused = store.SaveCarFile();
-    EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
     EXPECT_NE(refused.message().find("changed since it was read"), std::string::npos) << refused.message();
     EXPECT_EQ(fileBytes(carFile(2)), theirs);
     ASSERT_TRUE(store.SaveCarFile(platform::WriteIntent::Confirmed).ok());
@@ -253,7 +267,8 @@ TEST_F(CarFiles, AFileTheDownloadProgramZeroedIsTheVersionTheNextSaveGoesOver) {
     ASSERT_TRUE(zeroed(0.75f).write(carFile(1)).ok());  // offsets the record did not take
     const Bytes theirs = fileBytes(carFile(1));
     store.takeZeroedFileAsRead();
-    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+    platform::storeText(store.record().TrackName, "Changed here");
+    EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Changed);
     EXPECT_EQ(fileBytes(carFile(1)), theirs);
 }
 
@@ -418,11 +433,62 @@ TEST_F(CarFiles, OldLayoutIsConvertedOnFirstLoadAndWrittenBack) {
     EXPECT_EQ(platform::ByteReader(written, 0x40).i32(), 0);
     EXPECT_EQ(platform::ByteReader(written, 0x3C00).f32(), 2.5f);
 
-    // The second load reads the current layout as it is.
+    // The file as it was stands beside it, and the conversion is said once, naming both.
+    const fs::path copy = shared::olderLayoutCopyPath(carFile(1));
+    EXPECT_EQ(copy.filename(), carFile(1).filename().string() + ".old");
+    EXPECT_EQ(fileBytes(copy), old);
+    EXPECT_NE(store.conversionNotice().find(carFile(1).string()), std::string::npos)
+        << store.conversionNotice();
+    EXPECT_NE(store.conversionNotice().find("7.4.2"), std::string::npos) << store.conversionNotice();
+    EXPECT_NE(store.conversionNotice().find(copy.string()), std::string::npos) << store.conversionNotice();
+
+    // The second load reads the current layout as it is, and says nothing.
     shared::CarStore again(kVersion);
     ASSERT_TRUE(again.LoadCarFile(setup(), 1).ok());
     EXPECT_EQ(again.record().toBytes(), written);
     EXPECT_EQ(fileBytes(carFile(1)), written);
+    EXPECT_EQ(again.conversionNotice(), "");
+    EXPECT_EQ(fileBytes(copy), old);
+}
+
+// One copy: a copy that is there already holding the same old file serves; one holding other
+// bytes is never written over, and then the old file is not written anew either: the setup is
+// converted in memory, the file counts as read in part, and that is said.
+TEST_F(CarFiles, AConversionWritesTheFileAnewOnlyWithTheOldFileKeptBesideIt) {
+    Bytes old = testdata::oldCarImage("7.0.0");
+    platform::ByteWriter(old, 0x900).i16(1);
+    testdata::putOldLoggingEntry(old, 0, 12, 2, 3);
+    const fs::path copy = shared::olderLayoutCopyPath(carFile(2));
+    struct Case {
+        const char* name;
+        std::optional<Bytes> copyThere;
+        bool converted;
+    } cases[] = {
+        {"the same copy there already", old, true},
+        {"another file under the copy's name", Bytes(100, 0x41), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(carFile(2), old);
+        if (c.copyThere) putFile(copy, *c.copyThere);
+        shared::CarStore store(kVersion);
+        ASSERT_TRUE(store.LoadCarFile(setup(), 2).ok());
+        EXPECT_EQ(store.record().LoggingTable[0].ChannelId, 12);
+        EXPECT_EQ(fileBytes(copy), *c.copyThere);
+        EXPECT_EQ(fileBytes(carFile(2)).size(), c.converted ? shared::CarConfig::kSize : old.size());
+        EXPECT_EQ(store.carFileState().isPartial(), !c.converted);
+        EXPECT_NE(store.conversionNotice().find(carFile(2).string()), std::string::npos);
+        if (!c.converted) {
+            EXPECT_NE(store.conversionNotice().find("in memory only"), std::string::npos)
+                << store.conversionNotice();
+            EXPECT_NE(store.conversionNotice().find(copy.string()), std::string::npos)
+                << store.conversionNotice();
+            // A save of the program's own does not write it either.
+            EXPECT_EQ(store.SaveCarFile().code(), platform::ErrorCode::Refused);
+            EXPECT_EQ(fileBytes(carFile(2)), old);
+        }
+        fs::remove(copy);
+    }
 }
 
 TEST_F(CarFiles, BadCountsAndIdsAreRefused) {
@@ -470,6 +536,7 @@ TEST_F(CarFiles, FailedSaveReportsTheErrorAndKeepsTheStampedRecord) {
     ASSERT_TRUE(store.LoadCarFile(setupDir, 1).ok());
     fs::remove_all(setupDir);
 
+    platform::storeText(store.record().Comment1, "Changed here");
     auto status = store.SaveCarFile();
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.message().rfind("Error : ", 0), 0u) << status.message();
@@ -484,6 +551,7 @@ TEST_F(CarFiles, AFullDiskLeavesTheCarFileAsItWas) {
     shared::CarStore store(kVersion);
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
     const Bytes before = fileBytes(carFile(1));
+    platform::storeText(store.record().Comment1, "Changed here");
     {
         test_support::FileSizeLimit full(4096);
         auto status = store.SaveCarFile();
@@ -565,7 +633,7 @@ TEST_F(CarFiles, ExportCopiesTheCarFileByteForByte) {
     ASSERT_TRUE(store.LoadCarFile(setup(), 1).ok());
     const fs::path stp = dir.path() / "export.STP";
     putFile(stp, Bytes(40000, 0xEE));  // an older, longer setup file is replaced whole
-    ASSERT_TRUE(store.exportSetupFile(stp).ok());
+    ASSERT_TRUE(store.exportSetupFile(platform::fileStateNow(stp.string())).ok());
     EXPECT_EQ(fileBytes(stp), fileBytes(carFile(1)));
 }
 
@@ -623,6 +691,48 @@ TEST_F(CarFiles, ImportOfAnOldSetupFileConvertsIt) {
     ASSERT_TRUE(store.importSetupFile(stp).ok());
     EXPECT_EQ(store.record().TelltaleRPM, 4500);
     EXPECT_EQ(platform::ByteReader(fileBytes(carFile(1)), 0x9B0).i16(), 4500);
+}
+
+// A save races another writer that lands at a random moment during it (a load, a change and the
+// save): another car store of the suite, and a program writing the way another copy of the suite
+// does (the folder's write lock, then read, change and replace). Each save is written before the
+// other's or refused as changed, never lost.
+TEST_F(CarFiles, NoSaveIsLostToAnotherWriterLandingDuringIt) {
+    const auto saveAs = [this](auto field) {
+        return [this, field](int n) {
+            shared::CarStore store(kVersion);
+            EXPECT_TRUE(store.LoadCarFile(setup(), 1).ok());
+            platform::storeText(store.record().*field, "R" + std::to_string(n));
+            const auto saved = store.SaveCarFile();
+            if (!saved) {
+                EXPECT_EQ(saved.code(), platform::ErrorCode::Changed) << saved.message();
+            }
+            return saved.ok();
+        };
+    };
+    const auto anotherCopysSave = [this](int n) {
+        auto lock = platform::lockForWriting(carFile(1).string());
+        EXPECT_TRUE(lock.ok());
+        auto record = shared::CarConfig::fromBytes(fileBytes(carFile(1)));
+        platform::storeText(record->TrackName, "R" + std::to_string(n));
+        EXPECT_TRUE(platform::writeFileAtomically(carFile(1).string(), record->toBytes()).ok());
+        return true;
+    };
+    const auto holds = [this](auto field) {
+        return [this, field](int n) {
+            auto record = shared::CarConfig::fromBytes(fileBytes(carFile(1)));
+            return record.ok() && platform::fetchText((*record).*field) == "R" + std::to_string(n);
+        };
+    };
+    // Odd rounds race another car store, even ones a writer as another copy writes.
+    const auto other = [&, anotherStore = saveAs(&shared::CarConfig::TrackName)](int n) {
+        return n % 2 ? anotherStore(n) : anotherCopysSave(n);
+    };
+    ASSERT_TRUE(testdata::CarFileWriter().names("R0", "R0", "").write(carFile(1)).ok());
+    const test_support::SaveRace race{saveAs(&shared::CarConfig::DriverName), other,
+                                      holds(&shared::CarConfig::DriverName),
+                                      holds(&shared::CarConfig::TrackName)};
+    EXPECT_EQ(test_support::runSaveRace(race, 200, 3000), "");
 }
 
 }  // namespace

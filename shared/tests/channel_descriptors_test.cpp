@@ -19,6 +19,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/ordinary_user.h"

@@ -74,6 +74,18 @@ TEST_F(FolderPathsTest, WindowsFormSettingIsReadAsAPathOfThisSystem) {
     shared::FolderPaths paths;
     ASSERT_TRUE(shared::LoadDirectorySettings(*m_store, paths).ok());
     EXPECT_EQ(paths.TrackDirectory, m_root.string() + "/Track/Spa");
+    // Written back at close, it stays stored in its own form; a folder the user sets replaces it.
+    {
+        platform::SettingsStore::ChangesOnly changesOnly(*m_store);
+        ASSERT_TRUE(shared::SaveDirectorySettings(*m_store, paths).ok());
+    }
+    EXPECT_EQ(m_store->getString("Paths", "TrackDirectory"), "C:\\Quorvane\\Track\\Spa");
+    paths.TrackDirectory = (m_dir / "Tracks").string();
+    {
+        platform::SettingsStore::ChangesOnly changesOnly(*m_store);
+        ASSERT_TRUE(shared::SaveDirectorySettings(*m_store, paths).ok());
+    }
+    EXPECT_EQ(m_store->getString("Paths", "TrackDirectory"), paths.TrackDirectory);
 }
 
 TEST_F(FolderPathsTest, FileInPlaceOfTheDataFolderIsKept) {

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -30,6 +35,14 @@ protected:
     std::string setup() const { return m_setup.string(); }
     std::vector<std::uint8_t> fileBytes() const {
         return *platform::readFile((m_setup / "MTELEM.DSC").string());
+    }
+    // Saves car n's list as the programs do: the file read first, then the list written over it.
+    platform::Status save(std::int16_t car, const shared::TelemetryPacketTable& list,
+                          const shared::ChannelDescriptorTable* descriptors = nullptr) const {
+        shared::TelemetryPacketTable table;
+        (void)shared::ReadTelemetryPackets(setup(), car, table);
+        table.Elements = list.Elements;
+        return shared::WriteTelemetryPackets(setup(), car, table, descriptors ? *descriptors : m_descriptors);
     }
     static shared::TelemetryPacketTable tableOf(std::int16_t firstId, std::size_t count) {
         shared::TelemetryPacketTable t;
@@ -63,8 +76,8 @@ TEST_F(TelemetryPacketsTest, WritingACarIntoANewFilePlacesItsTable) {
 TEST_F(TelemetryPacketsTest, EachCarKeepsItsOwnTable) {
     auto car2 = tableOf(10, 5);
     auto car7 = tableOf(500, 9);
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 7, car7, m_descriptors).ok());
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 2, car2, m_descriptors).ok());
+    ASSERT_TRUE(save(7, car7).ok());
+    ASSERT_TRUE(save(2, car2).ok());
     EXPECT_EQ(fileBytes().size(), 128u + 7u * 1024u);
 
     shared::TelemetryPacketTable read;
@@ -78,10 +91,10 @@ TEST_F(TelemetryPacketsTest, EachCarKeepsItsOwnTable) {
 
 TEST_F(TelemetryPacketsTest, ShorterListLeavesTheOldElementsBehindIt) {
     auto longList = tableOf(10, 8);
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, longList, m_descriptors).ok());
+    ASSERT_TRUE(save(1, longList).ok());
     auto shortList = tableOf(20, 3);
     for (std::size_t k = 3; k < 8; ++k) shortList.Elements[k] = longList.Elements[k];
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, shortList, m_descriptors).ok());
+    ASSERT_TRUE(save(1, shortList).ok());
     shared::TelemetryPacketTable read;
     ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, read).ok());
     EXPECT_EQ(read.Elements[2].ChannelId, 22);
@@ -109,6 +122,14 @@ TEST_F(TelemetryPacketsTest, MissingFileOrTableClearsThePreviousCarsList) {
 
     ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 9, table).ok());
     EXPECT_EQ(table.Elements[0].RateCode, shared::kTelemetryRateOff);
+
+    // Car 1's table lies in the zeros written before car 2's: no list of car 1's, so it is held
+    // as none (it was read as 256 elements of channel 0 at 1000 a second).
+    table = tableOf(900, 50);
+    held = shared::ReadTelemetryPackets(setup(), 1, table);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 0u);
+    for (const auto& e : table.Elements) ASSERT_EQ(e.RateCode, shared::kTelemetryRateOff);
 }
 
 TEST_F(TelemetryPacketsTest, ReservedHeaderBytesAreWrittenBackAsRead) {
@@ -119,7 +140,9 @@ TEST_F(TelemetryPacketsTest, ReservedHeaderBytesAreWrittenBackAsRead) {
     ASSERT_TRUE(platform::writeFileAtomically((m_setup / "mtelem.dsc").string(), file).ok());
     shared::TelemetryPacketTable table;
     ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, table).ok());
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, table, m_descriptors).ok());
+    table.Elements[0] = {5, 3, 2};
+    const auto written = shared::WriteTelemetryPackets(setup(), 1, table, m_descriptors);
+    ASSERT_TRUE(written.ok()) << written.message();
     const auto bytes = *platform::readFile((m_setup / "mtelem.dsc").string());
     EXPECT_EQ(bytes[0], 'Z');
     EXPECT_EQ(bytes[60], 0xAB);
@@ -135,7 +158,7 @@ TEST_F(TelemetryPacketsTest, AFullDiskLeavesTheFileAsItWas) {
         std::vector<std::uint8_t> before;
         if (existed) {
             auto car9 = tableOf(10, 256);
-            ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 9, car9, m_descriptors).ok());
+            ASSERT_TRUE(save(9, car9).ok());
             before = fileBytes();
         }
         shared::ChannelDescriptorTable newer = m_descriptors;
@@ -143,7 +166,7 @@ TEST_F(TelemetryPacketsTest, AFullDiskLeavesTheFileAsItWas) {
         auto car10 = tableOf(300, 256);
         {
             test_support::FileSizeLimit full(4096);
-            const auto saved = shared::WriteTelemetryPackets(setup(), 10, car10, newer);
+            const auto saved = save(10, car10, &newer);
             EXPECT_FALSE(saved.ok());
             EXPECT_EQ(saved.message().rfind("Error : ", 0), 0u) << saved.message();
         }
@@ -151,7 +174,11 @@ TEST_F(TelemetryPacketsTest, AFullDiskLeavesTheFileAsItWas) {
         if (existed) {
             EXPECT_EQ(fileBytes(), before);
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_setup), fs::directory_iterator()), existed ? 1 : 0);
+        // No temporary file is left behind (the folder's write lock is no file of the user's).
+        const auto left =
+            std::count_if(fs::directory_iterator(m_setup), fs::directory_iterator(),
+                          [](const auto& e) { return e.path().filename() != platform::kWriteLockName; });
+        EXPECT_EQ(left, existed ? 1 : 0);
     }
 }
 
@@ -162,8 +189,8 @@ TEST_F(TelemetryPacketsTest, AnUnusableFileIsSaidAndNotWrittenOverUnlessConfirme
     const fs::path file = m_setup / "MTELEM.DSC";
     auto car1 = tableOf(10, 256);
     auto car3 = tableOf(30, 12);
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, car1, m_descriptors).ok());
-    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 3, car3, m_descriptors).ok());
+    ASSERT_TRUE(save(1, car1).ok());
+    ASSERT_TRUE(save(3, car3).ok());
     const auto good = fileBytes();
     for (const auto& c : test_support::unusableFileForms()) {
         SCOPED_TRACE(c.name);
@@ -205,6 +232,178 @@ TEST_F(TelemetryPacketsTest, AnUnusableFileIsSaidAndNotWrittenOverUnlessConfirme
         EXPECT_EQ(table.Elements, car3.Elements);
         ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 3, table, m_descriptors).ok());
         EXPECT_EQ(fileBytes(), good);
+    }
+}
+
+// A save laid the header and the whole in-memory list over the file as it was at the moment of
+// writing: a list another program saved for the same car meanwhile was lost without a word, and a
+// file replaced meanwhile by bytes of another kind got a header and a table written into it.
+// Now each car's table is written only over the bytes read there; other tables, the header and
+// bytes after the last table stay as the other program left them; a table as read writes
+// nothing at all.
+TEST_F(TelemetryPacketsTest, ASaveGoesOnlyOverTheTableItRead) {
+    const fs::path file = m_setup / "MTELEM.DSC";
+    enum class Outcome { Written, Asked, Refused };
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::uint8_t>&)> meanwhile;  // what the other program saves
+        Outcome outcome;
+        const char* said = "";  // in the message of a write not made
+        bool noFileRead = false;
+    };
+    const auto at = [](std::int16_t car, std::size_t element) {
+        return shared::telemetryTableOffset(car) + 4 * element;
+    };
+    const Case cases[] = {
+        {"another car's table", [&](auto& b) { b[at(3, 2) + 2] = 7; }, Outcome::Written},
+        {"the header's reserved bytes", [](auto& b) { b[100] = 0x55; }, Outcome::Written},
+        {"a car's table after the end", [](auto& b) { b.resize(b.size() + 1024, 0x01); }, Outcome::Written},
+        {"one rate code of the same car's table", [&](auto& b) { b[at(1, 3) + 2] = 9; }, Outcome::Asked,
+         "car 1's table changed since it was read"},
+        {"removed", [](auto& b) { b.clear(); }, Outcome::Asked, "it was removed since it was read"},
+        {"made where there was none", [](auto&) {}, Outcome::Asked, "it was made since it was read", true},
+        {"replaced by random bytes",
+         [](auto& b) {
+             std::mt19937 random(7);
+             for (auto& byte : b) byte = static_cast<std::uint8_t>(random());
+         },
+         Outcome::Refused, "its heading is not that of a telemetry packet file"},
+        {"cut inside a table", [](auto& b) { b.resize(b.size() - 10); }, Outcome::Refused,
+         "it ends inside the table of car 3"},
+    };
+    auto car1 = tableOf(10, 6);
+    auto car3 = tableOf(30, 12);
+    ASSERT_TRUE(save(1, car1).ok());
+    ASSERT_TRUE(save(3, car3).ok());
+    const auto good = fileBytes();
+    const auto stamp = [&] {
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec + 1'000'000'000LL * info.st_mtim.tv_sec);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        if (!c.noFileRead) {
+            ASSERT_TRUE(platform::writeFileAtomically(file.string(), good).ok());
+        }
+        shared::TelemetryPacketTable mine;
+        ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
+        auto asRead = mine;
+
+        auto theirs = good;
+        c.meanwhile(theirs);
+        if (theirs.empty()) {
+            fs::remove(file);
+        } else {
+            ASSERT_TRUE(platform::writeFileAtomically(file.string(), theirs).ok());
+        }
+        const auto before = stamp();
+
+        // Nothing changed: nothing written, whatever the other program saved.
+        ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 1, asRead, m_descriptors).ok());
+        EXPECT_EQ(fs::exists(file), !theirs.empty());
+        if (!theirs.empty()) {
+            EXPECT_EQ(fileBytes(), theirs);
+            EXPECT_EQ(stamp(), before) << "the file was written again";
+        }
+
+        mine.Elements[0] = {777, 4, 2};
+        std::vector<std::uint8_t> elements;
+        shared::writeRecord(elements, 0, mine.Elements);
+        auto withMine = theirs.empty() ? good : theirs;
+        std::copy(elements.begin(), elements.end(), withMine.begin() + shared::telemetryTableOffset(1));
+
+        const auto own = shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors);
+        if (c.outcome == Outcome::Written) {
+            ASSERT_TRUE(own.ok()) << own.message();
+            EXPECT_EQ(fileBytes(), withMine);
+            continue;
+        }
+        ASSERT_FALSE(own.ok());
+        EXPECT_EQ(own.code(),
+                  c.outcome == Outcome::Asked ? platform::ErrorCode::Changed : platform::ErrorCode::Refused);
+        EXPECT_NE(own.message().find(file.string()), std::string::npos) << own.message();
+        EXPECT_NE(own.message().find(c.said), std::string::npos) << own.message();
+        EXPECT_EQ(fs::exists(file), !theirs.empty());
+        if (!theirs.empty()) {
+            EXPECT_EQ(fileBytes(), theirs);
+        }
+
+        // The user said Yes: only this car's table goes over the file; a file of another kind is
+        // never written over.
+        const auto confirmed =
+            shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors, platform::WriteIntent::Confirmed);
+        if (c.outcome == Outcome::Refused) {
+            EXPECT_EQ(confirmed.code(), platform::ErrorCode::Refused) << confirmed.message();
+            EXPECT_EQ(fileBytes(), theirs);
+            continue;
+        }
+        ASSERT_TRUE(confirmed.ok()) << confirmed.message();
+        EXPECT_EQ(fileBytes(), withMine);
+    }
+}
+
+// The write used to be checked (if at all) before it was made: another program's save landing
+// while a save was under way was lost without a word. Another writer now lands at a random moment
+// of each save; every save is in the file afterwards, or was refused and said, or was read by the
+// save that went over it.
+TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
+    ASSERT_TRUE(save(1, tableOf(10, 6)).ok());
+    ASSERT_TRUE(save(3, tableOf(30, 12)).ok());
+    std::mt19937 random(11);
+    for (std::int16_t round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        // Each round's lists are its own: mine names channel 100 + round, theirs 400 + round.
+        const auto myChannel = static_cast<std::int16_t>(100 + round);
+        const auto theirChannel = static_cast<std::int16_t>(400 + round);
+        const std::int16_t theirCar = round % 2 == 0 ? 1 : 3;  // the same table, or another
+        const auto delay = std::chrono::microseconds(random() % 3000);
+        shared::TelemetryPacketTable mine;
+        ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, mine).ok());
+        mine.Elements[0] = {myChannel, 4, 2};
+
+        platform::Status theirResult;
+        bool theySawMine = false;
+        std::thread other([&] {
+            std::this_thread::sleep_for(delay);
+            shared::TelemetryPacketTable theirs;
+            if (!shared::ReadTelemetryPackets(setup(), theirCar, theirs).ok()) return;
+            theySawMine = theirCar == 1 && theirs.Elements[0].ChannelId == myChannel;
+            theirs.Elements[1] = {theirChannel, 5, 2};
+            theirResult = shared::WriteTelemetryPackets(setup(), theirCar, theirs, m_descriptors);
+        });
+        const auto myResult = shared::WriteTelemetryPackets(setup(), 1, mine, m_descriptors);
+        other.join();
+
+        shared::TelemetryPacketTable now;
+        ASSERT_TRUE(shared::ReadTelemetryPackets(setup(), 1, now).ok());
+        const bool mineThere = now.Elements[0].ChannelId == myChannel;
+        const bool theirsThere = theirCar == 1 ? now.Elements[1].ChannelId == theirChannel : [&] {
+            shared::TelemetryPacketTable three;
+            return shared::ReadTelemetryPackets(setup(), 3, three).ok() &&
+                   three.Elements[1].ChannelId == theirChannel;
+        }();
+        for (const platform::Status* result :
+             {&myResult, static_cast<const platform::Status*>(&theirResult)}) {
+            if (!result->ok()) {
+                EXPECT_EQ(result->code(), platform::ErrorCode::Changed) << result->message();
+            }
+        }
+        if (theirCar == 3) {
+            EXPECT_TRUE(myResult.ok() && theirResult.ok()) << myResult.message() << theirResult.message();
+            EXPECT_TRUE(mineThere && theirsThere);
+            continue;
+        }
+        EXPECT_TRUE(myResult.ok() || theirResult.ok()) << "one of two saves goes through";
+        if (myResult.ok() && theirResult.ok()) {
+            EXPECT_TRUE(theySawMine) << "a save went over one it had not read";
+        }
+        // A save that went through is in the file (the other one built on it, or was refused).
+        EXPECT_EQ(mineThere, myResult.ok());
+        if (theirResult.ok()) {
+            EXPECT_TRUE(theirsThere);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -95,7 +96,11 @@ TEST_F(TyreSensorsTest, AFullDiskLeavesTheFileAsItWas) {
         if (existed) {
             EXPECT_EQ(*platform::readFile(file().string()), before);
         }
-        EXPECT_EQ(std::distance(fs::directory_iterator(m_setup), fs::directory_iterator()), existed ? 1 : 0);
+        // Nothing but the file (and the folder's write lock) is left.
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(m_setup))
+            if (entry.path().filename() != platform::kWriteLockName) left.push_back(entry.path().filename());
+        EXPECT_EQ(left.size(), existed ? 1u : 0u);
     }
 }
 
@@ -170,7 +175,7 @@ TEST_F(TyreSensorsTest, AWriteGoesOnlyOverTheVersionRead) {
     ASSERT_TRUE(write(theirs).ok());
     const auto before = *platform::readFile(file().string());
     reg.Blocks[2][2].SensorLocation = 2;
-    EXPECT_EQ(shared::WriteTmsRegistration(reg, state).code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(shared::WriteTmsRegistration(reg, state).code(), platform::ErrorCode::Changed);
     EXPECT_EQ(*platform::readFile(file().string()), before);
 }
 

@@ -40,8 +40,6 @@ public:
     virtual void LoadCarFile() = 0;
     /// Saves the loaded record to the current car file; failures are shown.
     virtual void SaveCarFile() = 0;
-    /// Copies a car's telemetry packet table to the current car; failures are shown.
-    virtual void copyTelemetryPackets(int fromCar) = 0;
 
     /// Writes pane 1..4 of the main window's status bar.
     virtual void setStatusPane(int pane, const QString& text) = 0;

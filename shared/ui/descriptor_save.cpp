@@ -2,12 +2,11 @@
 
 #include "platform/ui/message_box.h"
 #include "platform/ui/unusable_file.h"
+#include "shared/ui/form_util.h"
 
 namespace shared::ui {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // The records a refused write names: the text between the file's name and "changed since it
 // was read" of the write layer's message, or the message itself.

@@ -175,7 +175,10 @@ frmCalibration::frmCalibration(ChannelContext& ctx, WorkingCalibrations& working
     // Opening.
     mnuParameters->setEnabled(m_opener);
     m_channel = std::clamp<std::int16_t>(firstChannel, 0, 63);
-    resetLiveAnswer(*m_ctx.settings);
+    // The live value is asked for where the window is the logger's (the configuration
+    // program's); elsewhere only a channel the user picks here asks for it.
+    m_liveRequested = m_opener;
+    if (m_liveRequested) resetLiveAnswer(*m_ctx.settings);
     m_options = loadCalibrationOptions(*m_ctx.settings);
     m_shownOptions = m_options;
     mnuManualAdc->setChecked(m_options.ManualAdc);
@@ -291,7 +294,7 @@ void frmCalibration::LoadChannelData() {
             row->setData(0, Qt::UserRole, i);
         }
     }
-    requestLiveValue(*m_ctx.settings, m_channel);
+    if (m_liveRequested) requestLiveValue(*m_ctx.settings, m_channel);
     setPane(1, qs("ID : " + platform::Format(m_channel, "000")));
     setPane(4, qs("Offset : " + shared::FormatValue(c.ZeroOffset)));
     drawGraph();
@@ -406,6 +409,7 @@ void frmCalibration::selectChannel() {
     if (id == -1) return;
     m_channel = id;
     m_fitWarned = false;
+    m_liveRequested = true;
     LoadChannelData();
 }
 
@@ -414,6 +418,7 @@ void frmCalibration::nextChannel() {
         if (m_ctx.car->Entries[static_cast<std::size_t>(id)].Available != 0) {
             m_channel = static_cast<std::int16_t>(id);
             m_fitWarned = false;
+            m_liveRequested = true;
             LoadChannelData();
             return;
         }
@@ -425,6 +430,7 @@ void frmCalibration::previousChannel() {
         if (m_ctx.car->Entries[static_cast<std::size_t>(id)].Available != 0) {
             m_channel = static_cast<std::int16_t>(id);
             m_fitWarned = false;
+            m_liveRequested = true;
             LoadChannelData();
             return;
         }
@@ -486,7 +492,8 @@ void frmCalibration::printSetup() {
 std::int32_t frmCalibration::GetChannelValue() const { return shared::GetChannelValue(*m_ctx.settings); }
 
 void frmCalibration::Timer1_Timer() {
-    m_held = GetChannelValue();
+    // An answer the window did not ask for is another channel's.
+    m_held = m_liveRequested ? GetChannelValue() : -1;
     setPane(2, qs(bitsPaneText(m_held)));
     setPane(3, qs(milliVoltsPaneText(m_held)));
     setPane(6, qs(connectionPaneText(m_options.ManualAdc, m_held)));

@@ -142,6 +142,8 @@ private:
     CalibrationOptions m_shownOptions;  // the options the window opened on
     bool m_warningOff = false;
     bool m_fitWarned = false;
+    // Whether the window asks for the live value of its channel (see the opening).
+    bool m_liveRequested = false;
     GraphScales m_scales;
     CalibrationLibraryFile m_library;
     std::unique_ptr<QPrinter> m_printer;

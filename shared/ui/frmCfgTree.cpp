@@ -20,6 +20,7 @@
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/dialog_values.h"
+#include "shared/telemetry_packets.h"
 #include "shared/ui/car_records.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/form_util.h"
@@ -287,7 +288,12 @@ void frmCfgTree::CopyThisSetup() {
 void frmCfgTree::PasteThisSetup() {
     if (!pasteAllowed(m_clipboard.ClipboardItemType, SelectedItemType)) return;
     if (SelectedItemType == static_cast<std::int16_t>(SetupItem::Telemetry)) {
-        m_host.copyTelemetryPackets(m_clipboard.ClipboardSourceCar);
+        // The source car's list as the file holds it now becomes the current car's.
+        auto copied = CopyTelemetryTable(m_host.setupDirectory(), m_clipboard.ClipboardSourceCar,
+                                         static_cast<std::int16_t>(m_host.currentCar()));
+        if (!copied)
+            platform::ui::msgBox(qs(copied.message()), platform::ui::Buttons::OkOnly,
+                                 platform::ui::Icon::Exclamation, "Save File");
     }
     m_clipboard.PasteThisSetup(SelectedItemType, m_host.carStore().record());
 }

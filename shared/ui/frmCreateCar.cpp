@@ -8,9 +8,11 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/dialog_values.h"
+#include "shared/telemetry_packets.h"
 #include "shared/ui/car_records.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/form_util.h"
@@ -88,13 +90,24 @@ void frmCreateCar::LoadChannelData() {
     }
 }
 
-bool frmCreateCar::createFrom(const std::string& sourcePath) {
+bool frmCreateCar::createFrom(const std::string& sourcePath, std::optional<int> templateCar) {
     const int car = m_tree.NextAvailableCar();
-    auto st = platform::copyFileAtomically(sourcePath, carFilePath(m_host.setupDirectory(), car).string());
+    // A new car's file: only where nothing is.
+    const std::string target = carFilePath(m_host.setupDirectory(), car).string();
+    auto st = platform::copyFile(sourcePath, platform::FileState::absent(target));
     if (!st) {
-        platform::ui::msgBox("Error : " + qs(st.message()), platform::ui::Buttons::OkOnly,
+        platform::ui::msgBox("Error : " + qs(st.error().message), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, "Add New Car");
         return false;
+    }
+    // The car file names the channels its radio frames send; the packet list that goes with them
+    // is the template's (a setup file carries none), never one an earlier car of this number left.
+    std::optional<std::int16_t> listOf;
+    if (templateCar) listOf = static_cast<std::int16_t>(*templateCar);
+    if (auto copied = CopyTelemetryTable(m_host.setupDirectory(), listOf, static_cast<std::int16_t>(car));
+        !copied) {
+        platform::ui::msgBox(qs(copied.message()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Add New Car");
     }
     DialogAccepted2 = kTrue;
     accept();
@@ -114,7 +127,7 @@ bool refuseWhenFull(std::int16_t next) {
 
 void frmCreateCar::cmdOK_Click() {
     if (refuseWhenFull(m_tree.NextAvailableCar())) return;
-    createFrom(carFilePath(m_host.setupDirectory(), m_templateCar).string());
+    createFrom(carFilePath(m_host.setupDirectory(), m_templateCar).string(), m_templateCar);
 }
 
 std::string frmCreateCar::GetSetupFile() {
@@ -125,7 +138,7 @@ void frmCreateCar::cmdImport_Click() {
     if (refuseWhenFull(m_tree.NextAvailableCar())) return;
     const std::string path = GetSetupFile();
     if (path.empty()) return;
-    createFrom(path);
+    createFrom(path, std::nullopt);
 }
 
 void frmCreateCar::reject() {

@@ -3,6 +3,7 @@
 // car's file or of a setup file. Reports through DialogAccepted2.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QDialog>
@@ -33,7 +34,8 @@ public:
 private:
     void cmdOK_Click();
     void cmdImport_Click();
-    bool createFrom(const std::string& sourcePath);
+    /// Creates the next car from a car file or setup file; `templateCar` names the car copied.
+    bool createFrom(const std::string& sourcePath, std::optional<int> templateCar);
 
     CarTreeHost& m_host;
     frmCfgTree& m_tree;

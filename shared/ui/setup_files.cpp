@@ -41,6 +41,9 @@ QString fileDialogChooser(QWidget* parent, const SetupFileDialog& dialog) {
 
 bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDirectory, int currentCar) {
     const auto status = store.LoadCarFile(setupDirectory, currentCar);
+    // A conversion of the older layout is said once, with where the old file is kept.
+    if (!store.conversionNotice().empty())
+        platform::ui::msgBox(qs(store.conversionNotice()), Buttons::OkOnly, Icon::Information, "File Open");
     if (status.ok()) return true;
     // Only a failed save of a converted file starts with the save's "Error : ", and only a car
     // file that could not be made with "Can't create file: ".
@@ -54,6 +57,8 @@ bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDire
 }
 
 bool SaveCarFile(shared::CarStore& store) {
+    // Nothing changed: nothing to write and nothing to ask, whatever another program did to the file.
+    if (!store.changedSinceRead()) return true;
     // The setup in memory goes only into its own car's file: after a failed load the store
     // refuses, and no box offers it.
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
@@ -80,13 +85,15 @@ bool ExportSetupFile(QWidget* parent, const shared::CarStore& store,
     const QString chosen = choose(parent, {SetupFileDialog::Mode::Save, QStringLiteral("Export Setup"),
                                            kSetupFilter, pathText(libsDirectory)});
     if (chosen.isEmpty()) return false;
+    // The file as it stood when the dialog asked about it: the copy goes only over that.
+    const platform::FileState picked = platform::fileStateNow(ss(chosen));
 
     MessageText = "Exporting Setup File";
     frmMessage progress(parent);
     progress.prgMonitor->setMaximum(100);
     progress.show();
     QCoreApplication::processEvents();
-    const auto status = store.exportSetupFile(ss(chosen));
+    const auto status = store.exportSetupFile(picked);
     if (status.ok()) {
         for (int value = 0; value <= 100; ++value) progress.prgMonitor->setValue(value);
     }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "tools/helpfile/help_file.h"
 
 namespace suitehelp {
@@ -19,10 +20,12 @@ platform::Status WriteSuiteHelp(const fs::path& folder) {
     for (const HelpPage& p : pages) {
         if (!p.path.ends_with(".html")) continue;  // the sitemaps serve the compiled help only
         const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(p.text.data()), p.text.size());
-        if (auto s = platform::writeFileAtomically((html / p.path.substr(1)).string(), bytes); !s) return s;
+        if (auto s = platform::replaceAsAsked((html / p.path.substr(1)).string(), bytes); !s)
+            return s.error();
     }
     const auto help = BuildHelpFile(pages, "/index.html", "Quorvane help", "/toc.hhc");
-    return platform::writeFileAtomically((folder / kHelpFileName).string(), help);
+    if (auto s = platform::replaceAsAsked((folder / kHelpFileName).string(), help); !s) return s.error();
+    return platform::Status::success();
 }
 
 }  // namespace suitehelp

@@ -182,10 +182,9 @@ void sampleCarSettings(shared::CarConfig& c) {
     platform::storeText(c.CarName, "Car 1");
     c.LoggerSerial = sampledata::kSampleLoggerSerial;
     platform::storeText(c.EngineName, "Sample V8");
-    c.EngineNumber = 42;
+    c.EngineNumber = sampledata::kSampleEngineNumber;
     c.UnitsFlags = 0;  // imperial: miles an hour and feet
-    c.TrackLength =
-        static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1609.344 * 1000.0));
+    c.TrackLength = sampledata::sampleTrackLength();
     c.AnalogCalibrations[3] = twoPointTable(4095, 100.0f);  // 40.95 counts a percent
     c.AnalogCalibrations[4] = twoPointTable(4080, 120.0f);  // 34 counts a bar
     c.EcuCalibrations[0] = {static_cast<float>(sampledata::kLateralGScale), 0.0f, 1, kEcuRate100, {}};
@@ -408,6 +407,10 @@ platform::Status completeDescriptors(const fs::path& root) {
 
 namespace sampledata {
 
+std::int16_t sampleTrackLength() {
+    return static_cast<std::int16_t>(std::lround(sampleCircuitLength() / 1609.344 * 1000.0));
+}
+
 SampleOuting sampleOuting() {
     const SampleRun run;
     SampleOuting outing;
@@ -458,8 +461,9 @@ platform::Status writeSampleInstall(const fs::path& root) {
         // The car file carries the version of the configuration program, which writes car files.
         writer.version(sampledata::kCarFileVersion);
         for (const auto& c : kChannels) writer.channel({c.id, c.rateCode, c.sampleBytes, 0});
-        // The configuration program saves a car with no logger in its head: the logger's
-        // serial number is the outing's, and the registration's of car 1.
+        // The configuration program saves a car with no logger in its head (it clears it with the
+        // other logger-state words): the logger's serial number is the outing's, and the
+        // registration's of car 1.
         nameAnalogChannels(writer).edit(sampleCarSettings).edit([](shared::CarConfig& c) {
             c.LoggerSerial = 0;
             sampledata::storeLogbookWatches(c);

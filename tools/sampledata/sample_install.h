@@ -46,6 +46,14 @@ platform::Status writeSampleInstall(const std::filesystem::path& root);
 /// the logger registered for car 1.
 inline constexpr std::uint16_t kSampleLoggerSerial = 1;
 
+/// The sample engine's number: four digits, as the engine log book keeps it, so every window
+/// shows the same number whatever width it gives it.
+inline constexpr std::int16_t kSampleEngineNumber = 1042;
+
+/// The sample circuit's length as the car's outing data holds it, in thousandths of a mile; the
+/// track map's own length is the same.
+std::int16_t sampleTrackLength();
+
 /// The sample car's logged outing of six laps: the header as the logger holds it once the
 /// outing is logged (car 1's configuration, names and calibrations, with the logged time and
 /// the beacons), and the bytes each logging-table entry logged, in table order. The sample

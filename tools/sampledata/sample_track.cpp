@@ -38,6 +38,9 @@ platform::Status writeSampleTrack(const fs::path& root) {
     analysis::track::SaveTrackSteps steps;
     steps.ShowTrackData = [](analysis::track::TrackDataValues& values) {
         values.Name = fs::path(kSampleTrackFile).stem().string();
+        // The circuit's length as the car's outing data gives it, not the few feet less the
+        // lap's distance channel measured.
+        values.TrackLength = static_cast<float>(sampleTrackLength() / 1000.0);
         values.LapSpeedFlag = analysis::core::kTrue;
         values.Comment = "Built from the sample outing";
         return true;

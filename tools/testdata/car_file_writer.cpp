@@ -10,6 +10,12 @@
 
 namespace testdata {
 
+shared::CarConfig stampedAsCarFile(shared::CarConfig record) {
+    platform::storeText(record.FileMagic, "ZAQ LCU");
+    platform::storeText(record.FileVersion, "8.1.0");
+    return record;
+}
+
 CarFileWriter::CarFileWriter() {
     platform::storeText(m_record.FileMagic, "ZAQ LCU");
     platform::storeText(m_record.FileVersion, "8.1.0");

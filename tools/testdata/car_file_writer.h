@@ -48,6 +48,10 @@ private:
     std::vector<std::function<void(shared::CarConfig&)>> m_edits;
 };
 
+/// A record with the heading and version the configuration program stamps into every car file
+/// ("ZAQ LCU", "8.1.0"), all else as given: a hand-built record that any reader takes as a car.
+shared::CarConfig stampedAsCarFile(shared::CarConfig record);
+
 /// Byte position in logger memory where the first region starts.
 inline constexpr std::uint32_t kFirstRegionStart = 16384;
 

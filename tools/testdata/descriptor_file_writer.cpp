@@ -4,6 +4,7 @@
 
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 
 namespace testdata {

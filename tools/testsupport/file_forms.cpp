@@ -146,6 +146,24 @@ MadeFileForm::MadeFileForm(const fs::path& path, const FileFormCase& form,
 
 MadeFileForm::~MadeFileForm() = default;
 
+std::unique_ptr<ActingAsUser> actAsOrdinaryUser(std::string& whyNot, const std::vector<fs::path>& alsoGiven) {
+    const auto user = ordinaryUser();
+    if (!user) {
+        whyNot = "there is no ordinary user to run as";
+        return nullptr;
+    }
+    if (::geteuid() == 0) {
+        for (const auto& folder : ScratchDir::ofThisProcess()) giveToUser(folder, *user);
+        for (const auto& other : alsoGiven) giveToUser(other, *user);
+    }
+    auto acting = std::make_unique<ActingAsUser>(*user);
+    if (!acting->acting()) {
+        whyNot = "this process could not act as the ordinary user";
+        return nullptr;
+    }
+    return acting;
+}
+
 void restoreFile(const fs::path& path, const std::vector<std::uint8_t>& good) {
     clear(path);
     writeBytes(path, good);

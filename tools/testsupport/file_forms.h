@@ -124,6 +124,14 @@ private:
     bool m_made = false;
 };
 
+/// For a case only an ordinary user meets (a folder that may not be written, which root writes
+/// all the same): in a process run as root, every scratch folder of this process (and
+/// `alsoGiven`) is given to the ordinary user and the process acts as them while the result
+/// lives; in any other process the result does nothing. Null, with why in `whyNot`, when the
+/// process cannot act so; the caller says the case skipped (saySkippedCase).
+std::unique_ptr<ActingAsUser> actAsOrdinaryUser(std::string& whyNot,
+                                                const std::vector<std::filesystem::path>& alsoGiven = {});
+
 /// The way back: the good file in place again (the share is back, the file mended).
 void restoreFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& good);
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/path_swapper.h"

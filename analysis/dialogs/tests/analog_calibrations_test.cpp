@@ -11,6 +11,7 @@
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/file_size_limit.h"
 
 namespace analysis::dialogs {

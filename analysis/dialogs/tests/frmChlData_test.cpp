@@ -20,6 +20,7 @@
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/child.h"

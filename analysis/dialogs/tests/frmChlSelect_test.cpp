@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(openInto(0, 0, writeOuting("RUN.DAT")));
         groups.Groups = {{"Engine              ", {"Oil Temp        ", "Oil Pressure    "}},
                          {"Cooling             ", {"Water Temp      "}}};
-        ASSERT_TRUE(mainwindow::SaveChannelGroups(host.settings(), groups));
+        ASSERT_TRUE(mainwindow::SaveChannelGroups(host.settings(), {}, groups));
     }
 
     std::vector<int> selectedRows(const frmChlSelect& d) const {

@@ -10,6 +10,7 @@
 #include "dialog_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_image_file.h"
 
 namespace analysis::dialogs {

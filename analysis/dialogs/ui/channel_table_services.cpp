@@ -19,14 +19,20 @@ ChannelTableServices channelTableServices(core::AnalysisSession& session) {
         shared::ui::frmGroupNames dialog(
             names,
             [&] {
-                auto& groups = session.Descriptors.GroupNames;
-                const auto before = groups;
-                groups = names;
-                if (shared::WriteChannelGroups(session.SetupDirectory, session.Descriptors)) {
+                // Only the names the user changed are written, each over the name it replaces.
+                if (names == session.Descriptors.GroupNames) return;
+                auto st = storeGroupNames(session, names);
+                if (st.code() == platform::ErrorCode::Changed &&
+                    platform::ui::msgBox(
+                        QString::fromStdString(st.message()) + "\n\nReplace it with the names set here?",
+                        platform::ui::Buttons::YesNo, platform::ui::Icon::Question, "Group Names",
+                        platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
+                    st = storeGroupNames(session, names, platform::WriteIntent::Confirmed);
+                if (st) {
                     stored = true;
                     return;
                 }
-                groups = before;
+                if (st.code() == platform::ErrorCode::Changed) return;
                 platform::ui::msgBox(kUnableToWriteDescriptorText, platform::ui::Buttons::OkOnly,
                                      platform::ui::Icon::Exclamation, "Group Names");
             },

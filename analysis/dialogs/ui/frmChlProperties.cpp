@@ -1,5 +1,8 @@
 #include "analysis/dialogs/ui/frmChlProperties.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -223,8 +226,10 @@ void frmChlProperties::closeEvent(QCloseEvent* event) {
     recordPlace(placedWindow(*this), l);
     const QList<int> sizes = m_split->sizes();
     const int total = sizes.value(0) + sizes.value(1);
-    if (total > 0 && sizes.value(0) > 0)
-        l.vDivider = static_cast<float>(sizes.value(0)) / static_cast<float>(total);
+    // A divider the user did not move stands within a pixel of where it was put: it keeps its value.
+    const float share = total > 0 ? static_cast<float>(sizes.value(0)) / static_cast<float>(total) : 0.0f;
+    if (total > 0 && sizes.value(0) > 0 && std::abs(share - l.vDivider) * static_cast<float>(total) >= 1.0f)
+        l.vDivider = share;
     QWidget::closeEvent(event);
 }
 

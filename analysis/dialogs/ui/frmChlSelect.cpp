@@ -40,7 +40,7 @@ QListWidget* twoColumnList(QWidget* parent, const char* name) {
 
 frmChlSelect::frmChlSelect(mainwindow::FolderHost& host, mainwindow::ChannelGroupTable& groups,
                            const std::string& caption, QWidget* parent)
-    : QDialog(parent), m_host(host), m_groups(groups) {
+    : QDialog(parent), m_host(host), m_groups(groups), m_groupsAsRead(groups) {
     setObjectName("frmChlSelect");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(shared::ui::px(7200), shared::ui::px(6000));
@@ -180,7 +180,7 @@ void frmChlSelect::cmdOK_Click() {
     ChannelPickResult r;
     r.ChosenChannels = selectedShortNames(outing(), m_entries, selection());
     r.Accepted = !r.ChosenChannels.empty();
-    if (auto st = mainwindow::SaveChannelGroups(m_host.settings(), m_groups); !st) {
+    if (auto st = mainwindow::SaveChannelGroups(m_host.settings(), m_groupsAsRead, m_groups); !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              mainwindow::kChannelGroupsTitle);
     }

@@ -45,6 +45,7 @@ private:
 
     mainwindow::FolderHost& m_host;
     mainwindow::ChannelGroupTable& m_groups;
+    const mainwindow::ChannelGroupTable m_groupsAsRead;  // as the window opened: OK writes what changed
     std::string FilterText;
     std::vector<ChannelListEntry> m_entries;
     ChannelPickResult m_result;

@@ -20,10 +20,12 @@ inline QWidget& placedWindow(QWidget& w) {
     return frame ? *static_cast<QWidget*>(frame) : w;
 }
 
-/// Records a closing window: position and size only while it is normal, its state always.
+/// Records a closing window: position and size only while it is normal and the user moved or
+/// resized it (a window left where it was placed keeps the record as it was, to the twip), its
+/// state always.
 inline void recordPlace(const QWidget& w, mainwindow::WindowLayout& l) {
     const Qt::WindowStates state = w.windowState();
-    if (state == Qt::WindowNoState) {
+    if (state == Qt::WindowNoState && !mainwindow::ui::keepsAskedPlace(w)) {
         l.Top = platform::ui::pixelsToTwips(w.geometry().top());
         l.Left = platform::ui::pixelsToTwips(w.geometry().left());
         l.Width = platform::ui::pixelsToTwips(w.geometry().width());

@@ -16,6 +16,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/raw_write.h"
 #include "shared/format_helpers.h"
 
 namespace analysis::exports {

@@ -19,6 +19,7 @@
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "analysis/testsupport/sample_main_window.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
 #include "tools/testdata/logger_data_writer.h"

@@ -18,6 +18,7 @@
 #include "analysis/exports/export_file.h"
 #include "export_fixture.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/read_only_file.h"
 
 namespace analysis::exports {

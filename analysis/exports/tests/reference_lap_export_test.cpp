@@ -10,6 +10,7 @@
 #include "export_fixture.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/raw_write.h"
 
 namespace analysis::exports {
 namespace {

@@ -11,6 +11,7 @@
 #include "export_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 
 namespace analysis::exports {
 namespace {

@@ -8,6 +8,7 @@
 #include "analysis/laps/qualifying_sections.h"
 #include "analysis/laps/user_distances.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::laps {

@@ -99,8 +99,9 @@ void frmLogbook::Form_QueryUnload(int unloadMode) {
     layout.Active = unloadMode == kUnloadByMainWindow ? core::kTrue : core::kFalse;
     const QWidget* f = frame();
     const std::int16_t state = f->isMaximized() ? 2 : f->isMinimized() ? 1 : 0;
-    if (state == 0) {
-        // Fitted into a smaller workspace but not moved: the place asked stays remembered.
+    if (state == 0 && !mainwindow::ui::keepsAskedPlace(*f)) {
+        // Placed by the user: the place the user gave it. One not moved keeps the record as it
+        // was, to the twip; fitted into a smaller workspace, the place asked stays remembered.
         const QRect place = mainwindow::ui::keptPlace(*f);
         layout.Top = platform::ui::pixelsToTwips(place.y());
         layout.Left = platform::ui::pixelsToTwips(place.x());

@@ -31,6 +31,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/url_opener.h"
 #include "shared/channel_descriptors.h"
 #include "shared/folder_paths.h"
@@ -432,6 +433,40 @@ TEST_F(MainWindowTest, TheLastStateComesBackWithItsOpenWindowsOverTheShownLap) {
     EXPECT_TRUE(form->windows().isOpen(WindowKind::Graph));
 }
 
+// A stored outing that no longer opens is said in one box, naming the file and why; the outing
+// after it still comes back.
+TEST_F(MainWindowTest, AStoredOutingThatNoLongerOpensIsSaidInOneBox) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "The file is empty"},
+        {"garbage", std::string(20000, '\x5A'), ""},
+        {"cut inside its header", std::string(100, '\0'), "The file holds 100 of the"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = analysis::test::makeMainWindow(dir.file("settings.db"));
+        const std::string bad = dir.file("BAD.DAT");
+        std::ofstream(bad, std::ios::binary | std::ios::trunc) << c.bytes;
+        ASSERT_TRUE(store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", bad));
+        ASSERT_TRUE(
+            store->saveString("Analysis\\LastState\\F0\\Outing1", "FileName", writeOuting("RUN.DAT")));
+        const std::size_t before = messages().size();
+        ASSERT_TRUE(form->MDIForm_Load());
+        std::vector<platform::ui::MessageRequest> said;
+        const auto all = messages();
+        std::copy_if(all.begin() + static_cast<std::ptrdiff_t>(before), all.end(), std::back_inserter(said),
+                     [&](const auto& m) {
+                         return m.text.contains(QString::fromStdString(bad)) || m.title == "Process header";
+                     });
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].text.contains(c.reason)) << said[0].text.toStdString();
+        EXPECT_EQ(form->session().Folders[0].Outings[1].Loaded, core::kTrue);
+    }
+}
+
 TEST_F(MainWindowTest, WindowsOfTheStartUpStandWhereTheyStoodWithinTheWorkspace) {
     // Twips: 15 to a pixel. The main window opens at 1,000 x 733 pixels.
     const struct {
@@ -712,6 +747,26 @@ TEST_F(MainWindowTest, AClosedWindowComesBackShownInsideItsFrame) {
     ASSERT_TRUE(form->actions().trigger("mnuGraph"));
     EXPECT_TRUE(form->folderWindow(WindowKind::Graph)->parentWidget()->isVisible());
     EXPECT_TRUE(windows[0]->isVisible());
+}
+
+// The main window and every child window carry the suite's icon, not the toolkit's.
+TEST_F(MainWindowTest, EveryChildWindowCarriesTheSuitesIcon) {
+    registerDummy(WindowKind::Graph);
+    registerDummy(WindowKind::Numeric);
+    ASSERT_TRUE(form->MDIForm_Load());
+    form->show();
+    loadOuting();
+    ASSERT_TRUE(form->actions().trigger("mnuGraph"));
+    ASSERT_TRUE(form->actions().trigger("mnuNumericData"));
+    const auto picture = [](const QIcon& icon) {
+        return icon.pixmap(16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage suite = picture(platform::ui::suiteIcon());
+    ASSERT_FALSE(suite.isNull());
+    EXPECT_EQ(picture(form->windowIcon()), suite);
+    const auto children = form->mdiArea()->subWindowList();
+    ASSERT_EQ(children.size(), 2);
+    for (const QMdiSubWindow* child : children) EXPECT_EQ(picture(child->windowIcon()), suite);
 }
 
 TEST_F(MainWindowTest, TheTrackWindowOpensWithATrackAndNoOuting) {

@@ -8,6 +8,7 @@
 
 #include "analysis/mainwindow/channel_groups.h"
 #include "analysis/mainwindow/recent_files.h"
+#include "analysis/mainwindow/settings_values.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/number_rules.h"
 #include "session_fixture.h"
@@ -45,15 +46,53 @@ TEST_F(GroupsTest, ListsTakeTheItemsBeforeEachCommaAtSixteenCharacters) {
     EXPECT_TRUE(parseGroupList("").empty());
 }
 
-TEST_F(GroupsTest, ASaveReplacesTheSectionWithEveryGroup) {
+TEST_F(GroupsTest, ASaveOfAFullTableStoresEveryGroup) {
     ChannelGroupTable table;
     for (int i = 0; i < 47; ++i) table.Groups.push_back({"G" + std::to_string(i), {"RPM", "Speed"}});
-    ASSERT_TRUE(store->saveString("Analysis\\Groups", "Old", "X,"));
-    ASSERT_TRUE(SaveChannelGroups(*store, table));
+    ASSERT_TRUE(SaveChannelGroups(*store, {}, table));
     const auto values = store->getAllSettings("Analysis\\Groups");
     ASSERT_EQ(values.size(), 47u);
     EXPECT_EQ(values[46].first, "G46                 ");
     EXPECT_EQ(values[0].second, "RPM,Speed,");
+}
+
+// A save writes the groups the user added, changed or deleted since the groups were read, and
+// nothing else: a group another program added or changed meanwhile stands, and a group stored
+// under a name longer than the table keeps stays under that name. Nothing changed writes nothing.
+TEST_F(GroupsTest, ASaveWritesOnlyTheGroupsTheUserChanged) {
+    const std::string section = "Analysis\\Groups";
+    const std::string longName = "Suspension travel front";
+    ASSERT_TRUE(store->saveString(section, "Engine              ", "RPM,Oil Temp,"));
+    ASSERT_TRUE(store->saveString(section, longName, "LF Damper,"));
+    ASSERT_TRUE(store->saveString(section, "Cooling", "Water Temp,"));
+    ASSERT_TRUE(store->saveString(section, "Tyres", "LF Temp,"));
+    ChannelGroupTable asRead;
+    ActionTable actions(mainWindowRows());
+    ReadChannelGroups(*store, asRead, actions);
+    ASSERT_EQ(asRead.Groups.size(), 4u);
+
+    // Another program changes one group and adds one meanwhile.
+    ASSERT_TRUE(store->saveString(section, "Cooling", "Water Temp,Oil Temp,"));
+    ASSERT_TRUE(store->saveString(section, "Other", "RPM,"));
+    const auto meanwhile = store->getAllSettings(section);
+    ASSERT_TRUE(SaveChannelGroups(*store, asRead, asRead));
+    EXPECT_EQ(store->getAllSettings(section), meanwhile);
+
+    ChannelGroupTable table = asRead;
+    table.Groups[0].Channels.push_back(fixedText("Water Temp", kGroupChannelLength));
+    table.Groups[1].Channels.push_back(fixedText("RF Damper", kGroupChannelLength));
+    table.Groups.erase(table.Groups.begin() + 3);  // Tyres
+    table.Groups.push_back(
+        {fixedText("Brakes", kGroupNameLength), {fixedText("F Brake", kGroupChannelLength)}});
+    ASSERT_TRUE(SaveChannelGroups(*store, asRead, table));
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Engine              ", "RPM,Oil Temp,Water Temp,"},
+        {longName, "LF Damper,RF Damper,"},
+        {"Cooling", "Water Temp,Oil Temp,"},
+        {"Other", "RPM,"},
+        {"Brakes              ", "F Brake,"},
+    };
+    EXPECT_EQ(store->getAllSettings(section), expected);
 }
 
 TEST_F(GroupsTest, ATableThatCannotBeStoredWholeIsRefusedAndTheStoredGroupsStay) {
@@ -78,7 +117,7 @@ TEST_F(GroupsTest, ATableThatCannotBeStoredWholeIsRefusedAndTheStoredGroupsStay)
         ASSERT_TRUE(store->saveString("Analysis\\Groups", "Old", "X,"));
         ChannelGroupTable table;
         for (const auto& n : c.names) table.Groups.push_back({n, {"RPM"}});
-        const auto st = SaveChannelGroups(*store, table);
+        const auto st = SaveChannelGroups(*store, {}, table);
         ASSERT_FALSE(st);
         EXPECT_EQ(st.error().message, c.text);
         EXPECT_EQ(table.Groups.size(), c.names.size());
@@ -117,7 +156,7 @@ TEST_F(GroupsTest, ASaveThatFailsPartWayKeepsTheStoredGroups) {
     }
     ChannelGroupTable table;
     table.Groups = {{"First", {"RPM"}}, {"Broken", {"RPM"}}, {"Last", {"RPM"}}};
-    EXPECT_FALSE(SaveChannelGroups(*store, table));
+    EXPECT_FALSE(SaveChannelGroups(*store, defaults, table));
     const auto values = store->getAllSettings("Analysis\\Groups");
     ASSERT_EQ(values.size(), 8u);
     EXPECT_EQ(values[0].first, "Engine              ");

@@ -126,6 +126,33 @@ TEST_F(OptionsIoTest, StoredHistogramBinsAndScaleAreKeptWithinTheLimitsThePopupK
     }
 }
 
+// A stored value the program fits for the run (bins beyond the pop-up's limit, a folder name
+// longer than its field) was rewritten in its fitted form by the close that writes back what
+// was not changed. It stays stored as it was; a value the user sets replaces it.
+TEST_F(OptionsIoTest, AStoredValueFittedForTheRunStaysStoredUnlessTheUserSetsOne) {
+    const std::string section = "Analysis\\UserOptions\\F3";
+    const std::string longName = "A folder name of thirty-three ch.";
+    ASSERT_TRUE(store->saveString(section, "HistoBins", "999"));
+    ASSERT_TRUE(store->saveString(section, "FolderName", longName));
+    core::FolderRecord folder;
+    readFolderOptions(*store, 3, folder);
+    EXPECT_EQ(folder.Options.HistoBins, 32);
+    EXPECT_EQ(folder.FolderName, longName.substr(0, 16));
+    {
+        platform::SettingsStore::ChangesOnly changesOnly(*store);
+        ASSERT_TRUE(saveFolderOptions(*store, 3, folder));
+    }
+    EXPECT_EQ(store->getString(section, "HistoBins"), "999");
+    EXPECT_EQ(store->getString(section, "FolderName"), longName);
+    folder.Options.HistoBins = 12;
+    {
+        platform::SettingsStore::ChangesOnly changesOnly(*store);
+        ASSERT_TRUE(saveFolderOptions(*store, 3, folder));
+    }
+    EXPECT_EQ(store->getString(section, "HistoBins"), "12");
+    EXPECT_EQ(store->getString(section, "FolderName"), longName);
+}
+
 TEST_F(OptionsIoTest, StoredValuesOutsideTheirRangeTakeTheDefault) {
     struct Case {
         const char* section;

@@ -31,6 +31,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/ui/action_menus.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/twips.h"
 #include "shared/channel_descriptors.h"
 #include "shared/login.h"
@@ -86,6 +87,8 @@ private:
 frmMDIForm::frmMDIForm(std::unique_ptr<platform::SettingsStore> settings, QWidget* parent)
     : QMainWindow(parent), m_settings(std::move(settings)), m_actions(mainWindowRows()) {
     setObjectName("frmMDIForm");
+    // The child windows and dialogs take the main window's icon.
+    setWindowIcon(platform::ui::suiteIcon());
     resize(platform::ui::twipsToPixels(15000), platform::ui::twipsToPixels(11000));
 
     picToolBar = new QWidget(this);

@@ -40,6 +40,9 @@ using shared::ui::ss;
 
 namespace {
 
+// The title of the second box of a header that cannot be processed.
+constexpr std::string_view kProcessHeader = "Process header";
+
 // The window kinds the menus, the toolbar and its drop-down open, with the refusal title.
 struct Opener {
     WindowKind Kind;
@@ -324,7 +327,8 @@ void frmMDIForm::mnuOptions_Click() {
     ReentryGuard::Scope busy(m_guard);
     frmOptions dialog(m_session, this);
     dialog.GetPaletteColor = [this](std::int32_t colour) { return GetPaletteColor(colour); };
-    dialog.setFloppyFolder(m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, ""));
+    const std::string floppy = m_settings->getString(shared::kPathsSection, shared::kFloppyDirectoryName, "");
+    dialog.setFloppyFolder(floppy);
     if (dialog.exec() != QDialog::Accepted) return;
     if (m_settings->startedOnDefaults()) {
         // A run on held settings does not write its options back at close (they were read as
@@ -333,8 +337,11 @@ void frmMDIForm::mnuOptions_Click() {
                                                     platform::SettingsStore::Deliberate::Kind::UserSet);
         (void)saveUserOptions(*m_settings, m_session);
     }
-    if (auto st = m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
-                                         dialog.floppyFolder());
+    // The folder is written only when the user changed it here.
+    if (auto st = dialog.floppyFolder() == floppy
+                      ? platform::Status::success()
+                      : m_settings->saveString(shared::kPathsSection, shared::kFloppyDirectoryName,
+                                               dialog.floppyFolder());
         !st) {
         platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
                              "Options");
@@ -431,7 +438,16 @@ void frmMDIForm::SaveLastState() { (void)mainwindow::SaveLastState(*m_settings, 
 
 void frmMDIForm::ReadLastState() {
     LastStateSteps steps;
-    steps.OpenOutingFile = [this](const std::string& path) { return OpenOutingFile(path); };
+    steps.OpenOutingFile = [this](const std::string& path) {
+        // A stored file that no longer opens is said in one box: the header's failure names the
+        // file and the reason, which "Unable to process header" would only repeat.
+        auto outcome = core::OpenOutingFile(m_session, path, m_openServices);
+        if (!outcome.Opened && outcome.Messages.size() > 1 && outcome.Messages.back().Title == kProcessHeader)
+            outcome.Messages.pop_back();
+        showMessages(outcome.Messages);
+        if (takeMathMessages) showMessages(takeMathMessages());
+        return outcome.Opened;
+    };
     steps.AddFolderTab = [this](int folder) { addFolderTab(folder); };
     steps.LoadTrackFile = loadTrackFile;
     steps.Stopped = [this] { return m_closing; };

@@ -102,15 +102,40 @@ private:
     std::vector<QPointer<QMdiSubWindow>> m_windows;
 };
 
+// Takes the place a window of its own stands at when first shown as the place the program gave
+// it, then goes.
+class FittedOnFirstShow : public QObject {
+public:
+    explicit FittedOnFirstShow(QWidget& window) : QObject(&window), m_window(window) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_window && event->type() == QEvent::Show) {
+            m_window.setProperty(kFittedPlace, m_window.geometry());
+            m_window.removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+};
+
 }  // namespace
 
 bool isBeingPlaced(const QWidget& window) { return window.property(kPlacing).toBool(); }
 
-QRect keptPlace(const QWidget& window) {
-    const QVariant asked = window.property(kAskedPlace);
+bool keepsAskedPlace(const QWidget& window) {
     const QVariant fitted = window.property(kFittedPlace);
-    if (asked.isValid() && (!fitted.isValid() || fitted.toRect() == window.geometry())) return asked.toRect();
-    return window.geometry();
+    return window.property(kAskedPlace).isValid() &&
+           (!fitted.isValid() || fitted.toRect() == window.geometry());
+}
+
+QRect keptPlace(const QWidget& window) {
+    return keepsAskedPlace(window) ? window.property(kAskedPlace).toRect() : window.geometry();
 }
 
 void placeInWorkspace(QMdiArea& workspace, QMdiSubWindow& window, QSize size, std::optional<QPoint> place) {
@@ -149,6 +174,10 @@ void restorePlace(QWidget& window, const WindowLayout& layout) {
     if (!screen) screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     window.setGeometry(screen ? within(kept, screen->availableGeometry()) : kept);
     if (layout.State == 2) window.setWindowState(Qt::WindowMaximized);
+    // Where it stands once first shown (its frame laid around it) is the program's placing.
+    window.setProperty(kAskedPlace, kept);
+    window.setProperty(kFittedPlace, QVariant());
+    new FittedOnFirstShow(window);
 }
 
 }  // namespace analysis::mainwindow::ui

@@ -30,6 +30,10 @@ void placeInWorkspace(QMdiArea& workspace, QMdiSubWindow& window, QSize size,
 /// that remembers its place keeps the place asked through these moves.
 bool isBeingPlaced(const QWidget& window);
 
+/// Whether the window stands where the program's placing left it (restorePlace or
+/// placeInWorkspace): the user has not moved or resized it since.
+bool keepsAskedPlace(const QWidget& window);
+
 /// The place a window keeps: the place asked for it while it stands where the program's placing
 /// left it, else where the user put it.
 QRect keptPlace(const QWidget& window);

@@ -9,6 +9,7 @@
 #include "analysis/core/outing_constants_block.h"
 #include "math_fixture.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/math/math_exports.h"

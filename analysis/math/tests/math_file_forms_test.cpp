@@ -11,6 +11,7 @@
 #include "analysis/math/math_definitions.h"
 #include "analysis/math/math_editor.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/math/tests/setup_folder.h"
 #include "tools/testsupport/file_forms.h"
 

@@ -10,6 +10,7 @@
 #include "analysis/math/math_constants.h"
 #include "analysis/math/math_definitions.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testdata/stand_in_files.h"
 #include "tools/testsupport/file_size_limit.h"

@@ -52,19 +52,25 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     if (!opening || !closing)
         return platform::Status::fail(platform::ErrorCode::OutOfRange, "The current lap has no lap time");
     const std::int32_t lapTime = closing->BeaconTime - opening->BeaconTime;
-    page.setForeColor(kBlack);
-    page.setCurrentX(area.Left + 100);
-    page.setCurrentY(area.Top + 100);
-    page.Print(window.Definition.name() + " : " + outing->OutingLabel + " - " + trimmed(outing->Driver) +
-               " - " + trimmed(outing->Track) + " - " + std::string(platform::trimRight(outing->DateText)) +
-               " : Lap (" + platform::Format(outing->CountedLaps + lap, "000") + ")" +
-               (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
-               plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime));
     printGrid(page, area);
+    const auto printTitle = [&] {
+        // The title over the grid and the track, on paper of its own: no line runs through it.
+        page.setForeColor(kBlack);
+        track::printOnClearGround(page, area.Left + 100, area.Top + 100,
+                                  window.Definition.name() + " : " + outing->OutingLabel + " - " +
+                                      trimmed(outing->Driver) + " - " + trimmed(outing->Track) + " - " +
+                                      std::string(platform::trimRight(outing->DateText)) + " : Lap (" +
+                                      platform::Format(outing->CountedLaps + lap, "000") + ")" +
+                                      (track.TrackLapTimeOption != 0 ? " - Speed " : " - Time ") +
+                                      plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime),
+                                  platform::ui::kWhite);
+    };
     const auto fit = track.Loaded != 0 ? fitTrackToPage(track, area) : std::nullopt;
-    if (!fit)
+    if (!fit) {
+        printTitle();
         return platform::Status::fail(platform::ErrorCode::OutOfRange,
                                       "The track map has no extent to print");
+    }
 
     // The heading mark stands at the last square drawn.
     std::optional<track::SurfacePoint> lastSquare;
@@ -96,6 +102,7 @@ platform::Status PrintTrackReport(platform::ui::DrawSurface& page, const plot::P
     track::drawTurnNumbers(page, track, *fit, track.TrackSegmentCount - 1, 2 * kPointSquare);
     page.setDrawWidth(2);
     if (lastSquare) track::drawStartLine(page, track, lastSquare->X, lastSquare->Y);
+    printTitle();
 
     if (folderOptions.DoBanding != 0) {
         const double x0 = area.Left + 100;
@@ -154,17 +161,24 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
                            fit.OffsetX + kPointSquare;
     const double middleY = fit.Scale * ((static_cast<double>(track.TrackMaxY) + track.TrackMinY) / 2) +
                            fit.OffsetY + kPointSquare;
+    struct PlacedLabel {
+        track::LabelBox Box;
+        double AnchorX;
+        double AnchorY;
+        double TextWidth;
+        std::string Caption;
+        platform::ui::ColorValue Colour;
+    };
+    std::vector<PlacedLabel> shown;
     std::vector<track::LabelBox> placed;
     for (std::size_t i = 0; i < labels.size() && i < positions.size(); ++i) {
         const track::LabelPosition& pos = positions[i];
         if (pos.Hidden) continue;
         const track::ReportLabel& label = labels[i];
-        const std::string caption(platform::trimRight(label.Caption));
+        std::string caption(platform::trimRight(label.Caption));
         const LabelSize size = i < window.LabelSizes.size()
                                    ? window.LabelSizes[i]
                                    : LabelSize{page.TextWidth(caption), page.TextHeight(caption)};
-        const double ax = pageX(pos.AnchorX);
-        const double ay = pageY(pos.AnchorY);
         track::LabelBox box{pageX(pos.LabelX), pageY(pos.LabelY), 1.1 * size.Width, size.Height};
         if (!pos.Kept) {
             // The printed line is a row of squares: a square's room more around the box.
@@ -175,21 +189,32 @@ void PrintTrackReportLabels(platform::ui::DrawSurface& page, const TrackReportWi
             box.Top = clear.Top + kPointSquare;
         }
         placed.push_back(box);
-        const double lx = box.Left;
-        const double ly = box.Top;
-        page.setForeColor(label.Colour);
-        page.setDrawWidth(2);
-        page.Box(lx, ly, lx + 1.1 * size.Width, ly + size.Height, label.Colour, false);
-        page.setCurrentX(lx);
-        page.setCurrentY(ly);
-        page.Print(caption);
-        page.setDrawStyle(DrawStyle::Dot);
-        page.setDrawWidth(1);
+        shown.push_back(
+            {box, pageX(pos.AnchorX), pageY(pos.AnchorY), size.Width, std::move(caption), label.Colour});
+    }
+    // Every leader first, then the boxes on paper of their own over them: a leader that crosses
+    // another label, or the grid under it, never runs through its figures.
+    page.setDrawStyle(DrawStyle::Dot);
+    page.setDrawWidth(1);
+    for (const PlacedLabel& l : shown) {
         // The leader meets the label's right edge when the label lies left of its point, and its
         // bottom edge when it lies above.
-        page.Line(ax, ay, lx < ax ? lx + size.Width : lx, ly < ay ? ly + size.Height : ly, label.Colour);
-        page.setDrawStyle(DrawStyle::Solid);
-        page.setDrawWidth(2);
+        const double lx = l.Box.Left;
+        const double ly = l.Box.Top;
+        page.Line(l.AnchorX, l.AnchorY, lx < l.AnchorX ? lx + l.TextWidth : lx,
+                  ly < l.AnchorY ? ly + l.Box.Height : ly, l.Colour);
+    }
+    page.setDrawStyle(DrawStyle::Solid);
+    page.setDrawWidth(2);
+    for (const PlacedLabel& l : shown) {
+        const double right = l.Box.Left + l.Box.Width;
+        const double bottom = l.Box.Top + l.Box.Height;
+        page.Box(l.Box.Left, l.Box.Top, right, bottom, platform::ui::kWhite, true);
+        page.Box(l.Box.Left, l.Box.Top, right, bottom, l.Colour, false);
+        page.setForeColor(l.Colour);
+        page.setCurrentX(l.Box.Left);
+        page.setCurrentY(l.Box.Top);
+        page.Print(l.Caption);
     }
 }
 

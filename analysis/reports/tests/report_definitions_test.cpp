@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/ordinary_user.h"
@@ -164,6 +169,12 @@ TEST_F(ReportFileTest, CountsOnlyWholeRecords) {
         auto state = ReadReportDefinitions(table, site);
         ASSERT_TRUE(state.ok());
         EXPECT_EQ(table.ReportCount, c.count);
+        // A record cut short is not kept, and the read says so.
+        EXPECT_EQ(table.FileRead.isPartial(), c.extra != 0);
+        if (c.extra != 0) {
+            EXPECT_EQ(table.FileRead.notKept,
+                      "its last " + std::to_string(c.extra) + " bytes, a report definition cut short");
+        }
         ASSERT_EQ(table.Definitions.size(), static_cast<std::size_t>(c.count) + 1);
         for (int k = 0; k < c.count; ++k) {
             EXPECT_EQ(table.Definitions[static_cast<std::size_t>(k)].name(), "R" + std::to_string(k));
@@ -218,20 +229,31 @@ TEST_F(ReportFileTest, OnlyAMissingFileIsMadeAndAnUnusableOneIsKept) {
     const auto stored = definitionFile("Excel Report", 2);
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        // The file holds no count: one cut short reads as the whole records it still holds.
-        if (form.form == test_support::FileForm::CutShort) continue;
         const test_support::MadeFileForm made(path(), form, stored);
-        if (!made) continue;
+        if (!made) continue;  // said as a skipped case
         const auto before = test_support::snapshotFolder(site.ReportDirectory);
         ReportDefinitionTable table;
         auto read = ReadReportDefinitions(table, site);
-        EXPECT_TRUE(!read.ok() || *read == DefinitionFileState::Foreign);
-        if (!read.ok()) {
-            EXPECT_NE(read.message().find(path()), std::string::npos) << read.message();
-        }
         EXPECT_EQ(table.ReportCount, 0);
-        EXPECT_TRUE(ReportDefinitionFileState(site).isUnusable());
+        if (form.form == test_support::FileForm::CutShort) {
+            // The file holds no count: one cut inside its first record reads as the no whole
+            // records it holds, and says it was read in part.
+            ASSERT_TRUE(read.ok()) << read.message();
+            EXPECT_EQ(*read, DefinitionFileState::Read);
+            EXPECT_TRUE(table.FileRead.isPartial());
+            EXPECT_TRUE(ReportDefinitionFileState(site).isPartial());
+            EXPECT_EQ(SaveReportDefinitions(table, site).code(), platform::ErrorCode::Refused);
+        } else {
+            EXPECT_TRUE(!read.ok() || *read == DefinitionFileState::Foreign);
+            if (!read.ok()) {
+                EXPECT_NE(read.message().find(path()), std::string::npos) << read.message();
+            }
+            EXPECT_TRUE(ReportDefinitionFileState(site).isUnusable());
+        }
         table.rebuild(0);
+        table.Definitions[0].setName("added");
+        table.ReportCount = 1;
+        EXPECT_EQ(SaveReportDefinitions(table, site).code(), platform::ErrorCode::Refused);
         EXPECT_EQ(WriteReportDefinitions(table, site).code(), platform::ErrorCode::Refused);
         EXPECT_EQ(test_support::snapshotFolder(site.ReportDirectory), before);
 
@@ -320,6 +342,215 @@ TEST(ReportDefinition, ListsEveryEntryWhoseNameLacksEmpty) {
     d.ChannelEntries[2].setChannelName("Tank empty");  // holds "empty": not counted
     d.ChannelEntries[3].setChannelName("Empty Load");  // other case: counted
     EXPECT_EQ(d.listedEntryCount(), 3);
+}
+
+// The definitions of a file read by one program and saved by it while another program saves the
+// same file: each save writes only the definitions its user changed, each only over the record
+// it read.
+struct DefinitionSaveTest : ReportFileTest {
+    void SetUp() override { std::filesystem::create_directories(site.ReportDirectory); }
+
+    // The file of three definitions R0 to R2 read into a table, with its time an hour back.
+    ReportDefinitionTable readThree() {
+        putFile(path(), definitionFile("Excel Report", 3));
+        std::filesystem::last_write_time(path(),
+                                         std::filesystem::last_write_time(path()) - std::chrono::hours(1));
+        ReportDefinitionTable table;
+        EXPECT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Read);
+        return table;
+    }
+    // Another program's save of the file: its definitions as it leaves them.
+    // Definitions named as given, each otherwise as definitionFile makes it.
+    void theyLeave(const std::vector<std::string>& names) {
+        auto bytes = definitionFile("Excel Report", static_cast<int>(names.size()));
+        const std::string version = "9.9.9   ";
+        std::copy(version.begin(), version.end(), bytes.begin() + 32);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const std::string name = names[k] + std::string(40 - names[k].size(), ' ');
+            std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(128 + 684 * k));
+        }
+        test_support::saveMeanwhile(path(), bytes);
+    }
+    std::vector<std::string> namesInFile() {
+        ReportDefinitionTable now;
+        EXPECT_EQ(*ReadReportDefinitions(now, site), DefinitionFileState::Read);
+        std::vector<std::string> names;
+        for (int k = 0; k < now.ReportCount; ++k)
+            names.push_back(now.Definitions[static_cast<std::size_t>(k)].name());
+        return names;
+    }
+    static void remove(ReportDefinitionTable& table, std::size_t position) {
+        table.Definitions.erase(table.Definitions.begin() + static_cast<std::ptrdiff_t>(position));
+        --table.ReportCount;
+    }
+    static void add(ReportDefinitionTable& table, const std::string& name) {
+        ReportDefinition d = ReportDefinition::fresh();
+        d.setName(name);
+        table.Definitions.insert(table.Definitions.begin() + table.ReportCount, d);
+        ++table.ReportCount;
+    }
+};
+
+TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOverWhatWasRead) {
+    using Names = std::vector<std::string>;
+    const struct {
+        const char* name;
+        std::function<void(ReportDefinitionTable&)> mine;  // the user's changes
+        Names theirs;                                      // what another program left meanwhile
+        platform::ErrorCode own;                           // the save of the program's own doing
+        Names after;                                       // the file after it (or after Yes)
+        const char* asked;                                 // the definition the refusal names
+    } cases[] = {
+        {"another definition changed and one added meanwhile: kept",
+         [](ReportDefinitionTable& t) { t.Definitions[1].setName("R1 mine"); },
+         {"R0", "R1", "R2 theirs", "R3 theirs"},
+         platform::ErrorCode::None,
+         {"R0", "R1 mine", "R2 theirs", "R3 theirs"},
+         ""},
+        {"a definition deleted and one added, another changed meanwhile: kept",
+         [](ReportDefinitionTable& t) {
+             remove(t, 0);
+             add(t, "R9 mine");
+         },
+         {"R0", "R1", "R2 theirs"},
+         platform::ErrorCode::None,
+         {"R1", "R2 theirs", "R9 mine"},
+         ""},
+        {"the same definition changed meanwhile: asked, Yes writes only the user's",
+         [](ReportDefinitionTable& t) { t.Definitions[1].setName("R1 mine"); },
+         {"R0", "R1 theirs", "R2 theirs"},
+         platform::ErrorCode::Changed,
+         {"R0", "R1 mine", "R2 theirs"},
+         "the report definition \"R1\""},
+        {"a definition the user deleted changed meanwhile: asked, Yes deletes it",
+         [](ReportDefinitionTable& t) { remove(t, 2); },
+         {"R0", "R1 theirs", "R2 theirs"},
+         platform::ErrorCode::Changed,
+         {"R0", "R1 theirs"},
+         "the report definition \"R2\""},
+        {"the definition the user changed deleted meanwhile: asked",
+         [](ReportDefinitionTable& t) { t.Definitions[2].setName("R2 mine"); },
+         {"R0", "R1"},
+         platform::ErrorCode::Changed,
+         {"R0", "R1"},
+         "the report definition \"R2\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDefinitionTable table = readThree();
+        c.mine(table);
+        ASSERT_TRUE(hasDefinitionChanges(table));
+        theyLeave(c.theirs);
+        const auto theirs = fileBytes(path());
+        const auto own = SaveReportDefinitions(table, site);
+        EXPECT_EQ(own.code(), c.own) << own.message();
+        if (c.own == platform::ErrorCode::Changed) {
+            EXPECT_NE(own.message().find(path()), std::string::npos) << own.message();
+            EXPECT_NE(own.message().find(c.asked), std::string::npos) << own.message();
+            EXPECT_EQ(definitionsChangedMeanwhile(table, site), c.asked);
+            EXPECT_EQ(fileBytes(path()), theirs);  // No: nothing written
+            ASSERT_TRUE(SaveReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+        }
+        EXPECT_EQ(namesInFile(), c.after);
+        EXPECT_EQ(text(fileBytes(path()), 32, 8), "1.2.3   ");
+    }
+}
+
+TEST_F(DefinitionSaveTest, AFileOfAnotherShapeIsRefusedWithTheReason) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", std::vector<std::uint8_t>(128 + 684 * 3, 0xA7),
+         "it is not a report definition file"},
+        {"cut inside a definition", definitionFile("Excel Report", 3, 300),
+         "it ends inside a report definition"},
+        {"cut inside the header", std::vector<std::uint8_t>(100, ' '),
+         "shorter than a report definition file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportDefinitionTable table = readThree();
+        table.Definitions[0].setName("R0 mine");
+        test_support::saveMeanwhile(path(), c.bytes);
+        const auto refused = SaveReportDefinitions(table, site);
+        EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(refused.message().find(c.reason), std::string::npos) << refused.message();
+        EXPECT_EQ(fileBytes(path()), c.bytes);
+    }
+}
+
+// A file that ends inside a definition is read in part: its whole definitions are read, and no
+// save of the program's own goes over it; one the user confirmed keeps every whole definition.
+TEST_F(DefinitionSaveTest, AFileReadInPartIsKeptUntilTheUserConfirms) {
+    const auto cut = definitionFile("Excel Report", 3, 500);
+    putFile(path(), cut);
+    ReportDefinitionTable table;
+    ASSERT_EQ(*ReadReportDefinitions(table, site), DefinitionFileState::Read);
+    ASSERT_EQ(table.ReportCount, 3);
+    ASSERT_TRUE(table.FileRead.isPartial());
+    EXPECT_EQ(table.FileRead.describePartial(),
+              "The file " + path() +
+                  " holds more than was read: its last 500 bytes, a report definition cut short");
+    table.Definitions[1].setName("R1 mine");
+    const auto refused = SaveReportDefinitions(table, site);
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+    EXPECT_EQ(fileBytes(path()), cut);
+    ASSERT_TRUE(SaveReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+    EXPECT_EQ(namesInFile(), (std::vector<std::string>{"R0", "R1 mine", "R2"}));
+    EXPECT_EQ(fileBytes(path()).size(), 128u + 3 * 684);
+}
+
+TEST_F(DefinitionSaveTest, NothingChangedWritesNothingAndKeepsTheFilesTime) {
+    ReportDefinitionTable table = readThree();
+    const auto time = std::filesystem::last_write_time(path());
+    table.Definitions[1].OpenFlag = true;  // run state is no change
+    table.Definitions[2].LabelPositionsFlag = true;
+    EXPECT_FALSE(hasDefinitionChanges(table));
+    ASSERT_TRUE(SaveReportDefinitions(table, site).ok());
+    EXPECT_EQ(fileBytes(path()), definitionFile("Excel Report", 3));
+    EXPECT_TRUE(std::filesystem::last_write_time(path()) == time);
+}
+
+// Another program's save lands at a random moment during each of 200 saves: each save is
+// written before the other one, or refused as changed meanwhile (and so asked); none is lost
+// without a word.
+TEST_F(DefinitionSaveTest, ASaveRacingAnotherWriterIsNeverLostWithoutAWord) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delayUs(0, 1500);
+    int refusals = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        const bool sameDefinition = round % 2 == 0;
+        ReportDefinitionTable mine = readThree();
+        ReportDefinitionTable theirs = mine;
+        mine.Definitions[1].setName("mine " + std::to_string(round));
+        theirs.Definitions[sameDefinition ? 1 : 2].setName("theirs " + std::to_string(round));
+        const int delay = delayUs(random);
+        platform::Status theirSave;
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            theirSave = SaveReportDefinitions(theirs, site);
+        });
+        const auto mySave = SaveReportDefinitions(mine, site);
+        other.join();
+        const auto names = namesInFile();
+        ASSERT_EQ(names.size(), 3u);
+        if (!sameDefinition) {
+            ASSERT_TRUE(mySave.ok()) << mySave.message();
+            ASSERT_TRUE(theirSave.ok()) << theirSave.message();
+            EXPECT_EQ(names, (std::vector<std::string>{"R0", "mine " + std::to_string(round),
+                                                       "theirs " + std::to_string(round)}));
+            continue;
+        }
+        ASSERT_NE(mySave.ok(), theirSave.ok());
+        const platform::Status& refused = mySave.ok() ? theirSave : mySave;
+        EXPECT_EQ(refused.code(), platform::ErrorCode::Changed) << refused.message();
+        EXPECT_EQ(names[1], (mySave.ok() ? "mine " : "theirs ") + std::to_string(round));
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 100);
 }
 
 }  // namespace

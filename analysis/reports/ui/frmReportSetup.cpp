@@ -218,12 +218,29 @@ void frmReportSetup::cmdOK_Click() {
     const bool changed = encodeReportDefinitions(m_work, site.VersionText) !=
                          encodeReportDefinitions(m_table, site.VersionText);
     if (changed) {
-        const auto intent = platform::ui::askToReplace(
-            m_table.FileRead.path.empty() ? ReportDefinitionFileState(site) : m_table.FileRead,
-            QStringLiteral("the report definitions"), "Report Setup",
-            [site](const std::string&) { return ReportDefinitionFileState(site); });
-        if (!intent) return;
-        const platform::Status written = WriteReportDefinitions(m_work, site, *intent);
+        // A file that could not be read whole is asked about before anything is written over it.
+        const platform::FileState over =
+            m_table.FileRead.path.empty() ? ReportDefinitionFileState(site) : m_table.FileRead;
+        platform::WriteIntent intent = platform::WriteIntent::Own;
+        if (over.isUnusable() || over.isPartial()) {
+            const auto asked = platform::ui::askToReplace(
+                over, QStringLiteral("the report definitions"), "Report Setup",
+                [site](const std::string&) { return ReportDefinitionFileState(site); });
+            if (!asked) return;
+            intent = *asked;
+        }
+        platform::Status written = SaveReportDefinitions(m_work, site, intent);
+        if (written.code() == platform::ErrorCode::Changed) {
+            // A definition the user changed was changed by another program meanwhile: the one
+            // box; No writes nothing and the dialog stays open.
+            std::string there = definitionsChangedMeanwhile(m_work, site);
+            if (there.empty()) there = "its report definitions";
+            if (!platform::ui::askToReplaceRecord(ReportDefinitionPath(site), there,
+                                                  QStringLiteral("the report definitions of this window"),
+                                                  "Report Setup"))
+                return;
+            written = SaveReportDefinitions(m_work, site, platform::WriteIntent::Confirmed);
+        }
         if (!written) {
             // Nothing is lost: the dialog stays open with the definitions as edited.
             platform::ui::msgBox(qs("Unable to save the report definitions\n" + written.message()),
@@ -233,6 +250,7 @@ void frmReportSetup::cmdOK_Click() {
         }
     }
     const bool saidUnusable = m_table.FileRead.isUnusable();
+    const bool saidPartial = m_table.FileRead.isPartial();
     m_table = m_work;
     if (!changed && !platform::hasEntry(ReportDefinitionPath(site))) {
         // Nothing to read back: the definitions stay as they are, without their run state.
@@ -241,6 +259,9 @@ void frmReportSetup::cmdOK_Click() {
     } else if (auto read = ReadReportDefinitions(m_table, site); !read && !(saidUnusable && !changed)) {
         platform::ui::msgBox(qs("Unable to read the report definitions\n" + read.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Report Setup");
+    } else if (read && m_table.FileRead.isPartial() && !saidPartial) {
+        platform::ui::msgBox(qs(m_table.FileRead.describePartial()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Report Setup");
     }
     accept();
 }

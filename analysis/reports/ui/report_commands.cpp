@@ -91,6 +91,10 @@ void ReportCommands::ReadReportDefinitions() {
     if (!read) {
         platform::ui::msgBox(qs("Unable to read the report definitions\n" + read.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Reports");
+    } else if (m_table.FileRead.isPartial()) {
+        // Its whole definitions are read; the rest is kept in the file until the user saves over it.
+        platform::ui::msgBox(qs(m_table.FileRead.describePartial()), platform::ui::Buttons::OkOnly,
+                             platform::ui::Icon::Exclamation, "Reports");
     }
     takeRememberedTrackReport();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 
 namespace analysis::reports::workbook {
 namespace {

@@ -26,6 +26,7 @@
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/read_only_file.h"
+#include "platform/core/raw_write.h"
 
 namespace analysis::setupsheet::ui {
 namespace {

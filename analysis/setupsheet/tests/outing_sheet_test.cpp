@@ -7,6 +7,7 @@
 
 #include "analysis/setupsheet/tests/sheet_fixture.h"
 #include "tools/testsupport/read_only_file.h"
+#include "platform/core/raw_write.h"
 
 namespace {
 

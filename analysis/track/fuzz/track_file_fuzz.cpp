@@ -1,6 +1,6 @@
 // Reading any file as a track map: the reader either fails, leaving nothing loaded, or gives a
 // track whose tables and points match their counts; a current-layout file read and written
-// again gives back its bytes up to the last whole point record.
+// again gives back its bytes up to the last whole point record, and a part record is said.
 #include <cstdint>
 #include <span>
 
@@ -26,5 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (again[i] != data[i]) __builtin_trap();
     }
     if (size - again.size() >= kTrackPointSize) __builtin_trap();
+    // A part of a point record at the end is said; whole records say nothing.
+    if (trackMapShortfall(size, true).empty() != (again.size() == size)) __builtin_trap();
     return 0;
 }

@@ -1,6 +1,6 @@
 // Seeds of the track file reader: a current-layout map with points and a part record, one cut
-// inside its header, one with a split count out of range, one with a point that is no number,
-// and an older-layout map.
+// inside its header, one cut to half its size inside its points, one with a split count out of range, one
+// with a point that is no number, and an older-layout map.
 #include <cmath>
 #include <vector>
 
@@ -44,6 +44,9 @@ void writeSeeds(SeedCorpus& corpus) {
     cut.resize(2000);
     corpus.add("cut-inside-header.map", cut);
     corpus.add("split-count-128.map", currentMap(128, 1));
+    auto half = currentMap(1, 300);
+    half.resize(half.size() / 2);
+    corpus.add("cut-to-half.map", half);
     auto nanPoint = currentMap(1, 5);
     platform::ByteWriter at(nanPoint,
                             analysis::core::kTrackHeaderSize + 3 * analysis::track::kTrackPointSize);

@@ -19,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool fit =
         size >= kTrackHeaderSize &&
         std::string_view(reinterpret_cast<const char*>(data), 32).find(kTrackMagic) != std::string_view::npos;
-    const bool written = WriteTrackData(path, {-1, 4.5f, "Dry", "Sample Circuit"}).ok();
+    // The header as read is the file's own: every field the write changes is still as read.
+    TrackHeaderBytes held{};
+    std::copy_n(data, std::min(size, held.size()), held.begin());
+    const bool written =
+        WriteTrackData(path, held, trackDataOf(held), {-1, 4.5f, "Dry", "Sample Circuit"}).ok();
     if (written != fit) __builtin_trap();
 
     const auto after = platform::readFile(path);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
+#include <limits>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -185,9 +187,27 @@ TEST_F(TrackCommandsTest, TheTrackDataDialogPutsNumbersRightAndTakesANameOfBlank
     QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "a name of blanks is a name";
     EXPECT_EQ(values.Name, "   ");
-    EXPECT_EQ(values.LapSpeedFlag, 0);
+    EXPECT_EQ(values.LapSpeedFlag, 1) << "the lap display the user left as shown stays as held";
     EXPECT_EQ(folder.TrackCorrectionPercent, 14);
     EXPECT_EQ(folder.MinimumLapTime, 15);
+}
+
+// OK with nothing changed gives back the values as held, also those the boxes cannot show
+// exactly: the map's header is then left as it is.
+TEST_F(TrackCommandsTest, TheTrackDataDialogLeftAsShownKeepsTheValuesAsHeld) {
+    const float lengths[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             4.123456789f};
+    for (const float length : lengths) {
+        SCOPED_TRACE(length);
+        TrackDataValues values{1, length, "Dry", "Vantrel"};
+        frmTrackData dialog(values, form->session().currentFolder(), true, form.get());
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(values.LapSpeedFlag, 1);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(values.TrackLength), std::bit_cast<std::uint32_t>(length));
+        EXPECT_EQ(changedTrackDataFields({1, length, "Dry", "Vantrel"}, values), "");
+    }
 }
 
 TEST_F(TrackCommandsTest, SetCurrentTrackLoadsTheMapAndLapsShowAverageSpeeds) {

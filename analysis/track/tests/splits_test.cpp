@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::track {
@@ -138,6 +139,7 @@ TEST_F(SaveSplitsTest, SaveWritesTheOrderedListIntoTheHeaderOfTheTrackFileAndNot
     const auto before = platform::readFile(path);
     ASSERT_TRUE(before.ok());
     core::TrackState t = trackWithSplits({0, 300, 100, 0});
+    std::copy_n(before->begin(), t.TrackHeader.size(), t.TrackHeader.begin());  // as the load reads it
     ASSERT_TRUE(SaveNewSplits(t, path).ok());
     EXPECT_EQ(splitEntries(t), (std::vector<std::int32_t>{0, 100, 300, kLength}));
     const auto after = platform::readFile(path);

@@ -10,6 +10,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace analysis::track {

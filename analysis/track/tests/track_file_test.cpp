@@ -18,6 +18,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -374,27 +375,71 @@ TEST_F(TrackFileRead, AMissingFileUnloadsTheTrackAndForgetsTheFolderPath) {
 }
 
 // A map that is there but cannot be used (a link to a share that is offline, empty, garbage, a
-// folder) keeps the folder's track path and says the file and why.
-TEST_F(TrackFileRead, AMapThatIsThereButCannotBeReadIsKeptAndSaidWithItsFileAndReason) {
-    const auto good = TrackFileBytes(sampleHeader(), std::vector<core::TrackPoint>(10));
+// folder, one the user may not read) keeps the folder's track path and says the file and why; one
+// cut short inside its points (to half its size) is shown with the points it holds, and what it
+// lacks is said.
+TEST_F(TrackFileRead, AMapThatIsThereButCannotBeReadWholeIsKeptAndSaidWithItsFileAndReason) {
+    std::vector<core::TrackPoint> points(400);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = point(0, 0, static_cast<std::int32_t>(i * 9));
+    const auto good = TrackFileBytes(sampleHeader(), points);
     const auto path = m_dir.path() / "KEPT.MAP";
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        if (test_support::makeFileForm(path, form.form, good)) continue;
+        const test_support::MadeFileForm made(path, form, good);
+        if (!made) continue;  // said as a skipped case
         core::AnalysisSession session;
         session.currentFolder().TrackFile = path.string();
-        const auto message = LoadTrackFile(session, path.string());
-        if (form.form == test_support::FileForm::Garbage && !message) continue;  // reads as an older map
-        ASSERT_TRUE(message);
-        EXPECT_TRUE(message->Text.starts_with("Error loading track map\n\n")) << message->Text;
-        EXPECT_NE(message->Text.find(path.string()), std::string::npos) << message->Text;
-        EXPECT_GT(message->Text.size(),
-                  std::string("Error loading track map\n\n").size() + path.string().size() + 4)
-            << message->Text;
-        if (form.form == test_support::FileForm::LinkToNothing) {
-            EXPECT_NE(message->Text.find("cannot be reached"), std::string::npos) << message->Text;
-        }
+        const TrackLoad load = LoadTrackMap(session, session.CurrentFolder, path.string());
+        ASSERT_TRUE(load.message);
+        const std::string& text = load.message->Text;
+        EXPECT_EQ(load.message->Title, "Load Track");
+        EXPECT_NE(text.find(path.string()), std::string::npos) << text;
         EXPECT_EQ(session.currentFolder().TrackFile, path.string());
+        if (form.form == test_support::FileForm::CutShort) {
+            // 4,096 + 12,000 bytes cut to 8,048: 131 whole points and 22 bytes of the next.
+            EXPECT_EQ(text, "The track map " + path.string() +
+                                " is cut short: it ends 22 bytes into track point 132 of 30 bytes, so the "
+                                "points of the lap after point 131 are missing.");
+            EXPECT_TRUE(load.read);
+            EXPECT_EQ(session.Track.Loaded, core::kTrue);
+            EXPECT_EQ(session.Track.TrackPointCount, 131);
+            continue;
+        }
+        EXPECT_FALSE(load.read);
+        EXPECT_EQ(session.Track.Loaded, core::kFalse);
+        if (form.form == test_support::FileForm::Garbage) {
+            // Bytes without the magic are read as a map of the older layout, which they are not.
+            EXPECT_TRUE(text.starts_with("Error loading track map\n\n")) << text;
+            continue;
+        }
+        EXPECT_TRUE(text.starts_with("Error loading track map\n\n")) << text;
+        EXPECT_GT(text.size(), std::string("Error loading track map\n\n").size() + path.string().size() + 4)
+            << text;
+        if (form.form == test_support::FileForm::LinkToNothing) {
+            EXPECT_NE(text.find("cannot be reached"), std::string::npos) << text;
+        }
+    }
+}
+
+// A map of either layout whose end lies inside a point record says so; one of whole records
+// says nothing.
+TEST_F(TrackFileRead, OnlyAMapEndingInsideAPointRecordIsSaidToBeCutShort) {
+    const struct {
+        std::uint64_t length;
+        bool current;
+        const char* said;
+    } cases[] = {
+        {4096, true, ""},
+        {4096 + 30 * 5, true, ""},
+        {4096 + 30 * 5 + 1, true, "it ends 1 bytes into track point 6 of 30 bytes"},
+        {1024 + 18 * 40, false, ""},
+        {1024 + 18 * 40 + 17, false, "it ends 17 bytes into track point 41 of 18 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string said = trackMapShortfall(c.length, c.current);
+        EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said);
+        EXPECT_EQ(said.empty(), std::string(c.said).empty());
     }
 }
 

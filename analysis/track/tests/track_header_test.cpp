@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "analysis/track/track_header.h"
+#include "platform/core/byte_io.h"
 #include "tools/testsupport/path_swapper.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -40,14 +45,24 @@ std::vector<std::uint8_t> trackFile(const std::string& magic, std::size_t magicA
 
 const TrackDataValues kValues{-1, 4.5f, "Dry", "Vantrel Park"};
 
+// The header a load holds of a file's bytes: its first 4,096 bytes (zeros past a short file).
+TrackHeaderBytes headerOf(const std::vector<std::uint8_t>& bytes) {
+    TrackHeaderBytes held{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), held.size()), held.begin());
+    return held;
+}
+
 TEST(TrackHeader, OnlyTheFourTrackDataFieldsChange) {
     test_support::ScratchDir dir;
     for (std::size_t magicAt : {0u, 10u}) {
         SCOPED_TRACE(magicAt);
         const auto before = trackFile(kTrackMagic, magicAt);
         writeAll(dir.path() / "T.MAP", before);
-        ASSERT_TRUE(WriteTrackData(dir.file("T.MAP"), kValues).ok());
+        TrackHeaderBytes held = headerOf(before);
+        ASSERT_TRUE(WriteTrackData(dir.file("T.MAP"), held, trackDataOf(held), kValues).ok());
         const auto after = readAll(dir.path() / "T.MAP");
+        // The held header is the one written.
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), after.begin()));
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 0; i < after.size(); ++i) {
             if (i < 1104 || i >= 1174) {
@@ -79,13 +94,15 @@ TEST(TrackHeader, FilesWithoutATrackHeaderAreRefusedUnchanged) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeAll(dir.path() / "OLD.MAP", c.bytes);
-        EXPECT_FALSE(WriteTrackData(dir.file("OLD.MAP"), kValues).ok());
+        TrackHeaderBytes held = headerOf(c.bytes);
+        EXPECT_FALSE(WriteTrackData(dir.file("OLD.MAP"), held, trackDataOf(held), kValues).ok());
         EXPECT_EQ(readAll(dir.path() / "OLD.MAP"), c.bytes);
     }
     // A track file that is gone is not made again.
-    EXPECT_FALSE(WriteTrackData(dir.file("GONE.MAP"), kValues).ok());
+    TrackHeaderBytes none{};
+    EXPECT_FALSE(WriteTrackData(dir.file("GONE.MAP"), none, {}, kValues).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "GONE.MAP"));
-    EXPECT_FALSE(WriteTrackData("", kValues).ok());
+    EXPECT_FALSE(WriteTrackData("", none, {}, kValues).ok());
 }
 
 // The header that was checked is the one written: with the path swapped, again and again, for
@@ -96,17 +113,23 @@ TEST(TrackHeader, AFileSwappedInAfterTheCheckIsNeverWritten) {
     writeAll(dir.path() / "OTHER.MAP", other);
     writeAll(dir.path() / "REAL.MAP", trackFile(kTrackMagic));
     const std::string path = dir.file("T.MAP");
+    TrackHeaderBytes held = headerOf(trackFile(kTrackMagic));
     int written = 0;
     {
         test_support::PathSwapper swapper(dir.file("REAL.MAP"), path, dir.file("OTHER.MAP"));
-        // Writes go on until the path has been swapped for the link many times over.
-        for (int i = 0; i < 500 || swapper.swaps() < 500; ++i)
-            written += WriteTrackData(path, kValues).ok() ? 1 : 0;
+        // Writes go on until the path has been swapped for the link many times over; each
+        // changes the comment, so that each is a write.
+        for (int i = 0; i < 500 || swapper.swaps() < 500; ++i) {
+            TrackDataValues values = trackDataOf(held);
+            values.Comment = i % 2 == 0 ? "Dry" : "Damp";
+            written += WriteTrackData(path, held, trackDataOf(held), values).ok() ? 1 : 0;
+        }
     }
     EXPECT_EQ(readAll(dir.path() / "OTHER.MAP"), other);
     const auto real = readAll(dir.path() / "REAL.MAP");
     if (written > 0) {
-        EXPECT_EQ(std::string(real.begin() + 1110, real.begin() + 1113), "Dry");
+        EXPECT_EQ(std::string(real.begin() + 1110, real.begin() + 1142),
+                  std::string(held.begin() + 1110, held.begin() + 1142));
     }
 }
 
@@ -123,25 +146,208 @@ TEST(TrackHeader, EditingRunsTheFollowUpOnlyAfterAWrittenConfirmedEdit) {
     };
     steps.RefreshTrackCorrections = [&] { calls.push_back("corrections"); };
     steps.LoadTreeData = [&] { calls.push_back("tree"); };
-    TrackDataValues values;
+    TrackHeaderBytes held = headerOf(trackFile(kTrackMagic));
+    TrackDataValues values = trackDataOf(held);
 
     const auto untouched = readAll(dir.path() / "T.MAP");
-    EXPECT_EQ(EditTrackData(dir.file("T.MAP"), values, steps), std::nullopt);  // cancelled
+    EXPECT_EQ(EditTrackData(dir.file("T.MAP"), held, values, steps), std::nullopt);  // cancelled
     EXPECT_EQ(calls, std::vector<std::string>{"dialog"});
     EXPECT_EQ(readAll(dir.path() / "T.MAP"), untouched);
 
     confirm = true;
     calls.clear();
-    const auto failed = EditTrackData(dir.file("NONE.MAP"), values, steps);
-    EXPECT_EQ(failed, (core::UserMessage{"Track Data", "Error saving track data"}));
+    values = trackDataOf(held);
+    const auto failed = EditTrackData(dir.file("NONE.MAP"), held, values, steps);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->Title, "Track Data");
+    EXPECT_TRUE(failed->Text.starts_with("Error saving track data\n\n")) << failed->Text;
+    EXPECT_NE(failed->Text.find(dir.file("NONE.MAP")), std::string::npos) << failed->Text;
     EXPECT_EQ(calls, std::vector<std::string>{"dialog"});
     EXPECT_EQ(values.Name, "Edited");  // the dialog's values stay in memory
 
     calls.clear();
-    EXPECT_EQ(EditTrackData(dir.file("T.MAP"), values, steps), std::nullopt);
+    values = trackDataOf(held);
+    EXPECT_EQ(EditTrackData(dir.file("T.MAP"), held, values, steps), std::nullopt);
     EXPECT_EQ(calls, (std::vector<std::string>{"dialog", "corrections", "tree"}));
     const auto after = readAll(dir.path() / "T.MAP");
     EXPECT_EQ(std::string(after.begin() + 1142, after.begin() + 1148), "Edited");
+}
+
+// The writers of a map's header: each writes only the fields its window changed, each only over
+// the bytes it read there.
+struct HeaderWriter {
+    const char* name;
+    const char* record;     // the field as the refusal names it
+    std::size_t from, to;   // the bytes the user's change writes
+    std::size_t elsewhere;  // a byte of another writer's field
+    // Saves the user's change (`change` false: the window's OK with nothing changed).
+    std::function<platform::Status(const std::string& path, TrackHeaderBytes& held, bool change,
+                                   platform::WriteIntent intent)>
+        save;
+};
+
+const HeaderWriter kHeaderWriters[] = {
+    {"track data", "the comment", 1110, 1142, 1142,
+     [](const std::string& path, TrackHeaderBytes& held, bool change, platform::WriteIntent intent) {
+         const TrackDataValues shown = trackDataOf(held);
+         TrackDataValues values = shown;
+         if (change) values.Comment = "Wet";
+         return WriteTrackData(path, held, shown, values, intent);
+     }},
+    {"split list", "the split list", 590, 1104, 1110,
+     [](const std::string& path, TrackHeaderBytes& held, bool change, platform::WriteIntent intent) {
+         if (!change) {
+             // The list as held goes back: nothing to write.
+             platform::ByteReader r(held, 590);
+             const std::int16_t count = r.i16();
+             std::vector<std::int32_t> entries(128);
+             for (auto& e : entries) e = r.i32();
+             return WriteTrackSplits(path, held, count, entries, intent);
+         }
+         const std::vector<std::int32_t> entries{0, 500, 3000};
+         return WriteTrackSplits(path, held, 2, entries, intent);
+     }},
+};
+
+// A map whose split count (at 590) is 2, so that the list as held can be written back.
+std::vector<std::uint8_t> sampleMap() {
+    auto bytes = trackFile(kTrackMagic);
+    bytes[590] = 2;
+    bytes[591] = 0;
+    return bytes;
+}
+
+struct HeaderWriterTest : ::testing::Test {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("T.MAP");
+
+    // The map as another program leaves it: its bytes put in place, with a time an hour back so
+    // that a later write shows in the file's time.
+    void place(const std::vector<std::uint8_t>& bytes) {
+        writeAll(path, bytes);
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    }
+};
+
+TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
+    for (const HeaderWriter& w : kHeaderWriters) {
+        SCOPED_TRACE(w.name);
+        const auto read = sampleMap();
+        auto other = read;
+        other[w.elsewhere] ^= 0x5A;  // another program's change to another field
+
+        {
+            SCOPED_TRACE("another field changed meanwhile: kept");
+            place(read);
+            TrackHeaderBytes held = headerOf(read);
+            place(other);
+            ASSERT_TRUE(w.save(path, held, true, platform::WriteIntent::Own).ok());
+            const auto after = readAll(path);
+            EXPECT_EQ(after[w.elsewhere], other[w.elsewhere]);
+            for (std::size_t i = 0; i < after.size(); ++i)
+                if (i < w.from || i >= w.to) {
+                    ASSERT_EQ(after[i], other[i]) << "byte " << i;
+                }
+            EXPECT_NE(std::vector<std::uint8_t>(after.begin() + w.from, after.begin() + w.to),
+                      std::vector<std::uint8_t>(other.begin() + w.from, other.begin() + w.to));
+        }
+        {
+            SCOPED_TRACE("the same field changed meanwhile: asked; No writes nothing, Yes only the user's");
+            place(read);
+            TrackHeaderBytes held = headerOf(read);
+            auto same = other;
+            same[w.from + 2] ^= 0x33;
+            place(same);
+            const auto refused = w.save(path, held, true, platform::WriteIntent::Own);
+            EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
+            EXPECT_NE(refused.message().find(path), std::string::npos) << refused.message();
+            EXPECT_NE(refused.message().find(w.record), std::string::npos) << refused.message();
+            EXPECT_EQ(readAll(path), same);  // No: nothing written
+            ASSERT_TRUE(w.save(path, held, true, platform::WriteIntent::Confirmed).ok());
+            const auto after = readAll(path);
+            for (std::size_t i = 0; i < after.size(); ++i)
+                if (i < w.from || i >= w.to) {
+                    ASSERT_EQ(after[i], same[i]) << "byte " << i;
+                }
+            EXPECT_EQ(std::vector<std::uint8_t>(after.begin() + w.from, after.begin() + w.to),
+                      std::vector<std::uint8_t>(held.begin() + w.from, held.begin() + w.to));
+        }
+        const struct {
+            const char* name;
+            std::vector<std::uint8_t> bytes;
+            const char* reason;
+        } shapes[] = {
+            {"random bytes", std::vector<std::uint8_t>(read.size(), 0xA7), "it has no track header"},
+            {"cut inside the header", std::vector<std::uint8_t>(read.begin(), read.begin() + 2000),
+             "it is shorter than a track header"},
+        };
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string("replaced by another shape: refused, ") + shape.name);
+            place(read);
+            TrackHeaderBytes held = headerOf(read);
+            place(shape.bytes);
+            for (auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+                const auto refused = w.save(path, held, true, intent);
+                EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+                EXPECT_NE(refused.message().find(shape.reason), std::string::npos) << refused.message();
+                EXPECT_EQ(readAll(path), shape.bytes);
+            }
+        }
+        {
+            SCOPED_TRACE("nothing changed: nothing written, the file's time kept");
+            place(read);
+            TrackHeaderBytes held = headerOf(read);
+            const auto time = std::filesystem::last_write_time(path);
+            ASSERT_TRUE(w.save(path, held, false, platform::WriteIntent::Own).ok());
+            EXPECT_EQ(readAll(path), read);
+            EXPECT_TRUE(std::filesystem::last_write_time(path) == time);
+        }
+    }
+}
+
+// Another writer lands at a random moment during each of 200 saves: every save is either
+// written before the other one, or refused as changed meanwhile (and so asked); none is lost
+// without a word.
+TEST_F(HeaderWriterTest, ASaveRacingAnotherWriterIsNeverLostWithoutAWord) {
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> delayUs(0, 1500);
+    const auto base = sampleMap();
+    int refusals = 0;
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        writeAll(path, base);
+        const bool sameField = round % 2 == 0;
+        TrackHeaderBytes mine = headerOf(base);
+        TrackHeaderBytes theirs = headerOf(base);
+        TrackDataValues myValues = trackDataOf(mine);
+        myValues.Comment = "mine " + std::to_string(round);
+        TrackDataValues theirValues = trackDataOf(theirs);
+        (sameField ? theirValues.Comment : theirValues.Name) = "theirs " + std::to_string(round);
+        const int delay = delayUs(random);
+        platform::Status theirSave;
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay));
+            theirSave = WriteTrackData(path, theirs, trackDataOf(headerOf(base)), theirValues);
+        });
+        const auto mySave = WriteTrackData(path, mine, trackDataOf(headerOf(base)), myValues);
+        other.join();
+        const TrackDataValues now = trackDataOf(headerOf(readAll(path)));
+        if (!sameField) {
+            ASSERT_TRUE(mySave.ok()) << mySave.message();
+            ASSERT_TRUE(theirSave.ok()) << theirSave.message();
+            EXPECT_EQ(now.Comment, myValues.Comment);
+            EXPECT_EQ(now.Name, theirValues.Name);
+            continue;
+        }
+        // One save went first; the other was refused as changed, and the file holds the first.
+        ASSERT_NE(mySave.ok(), theirSave.ok());
+        const platform::Status& refused = mySave.ok() ? theirSave : mySave;
+        EXPECT_EQ(refused.code(), platform::ErrorCode::Changed) << refused.message();
+        EXPECT_EQ(now.Comment, mySave.ok() ? myValues.Comment : theirValues.Comment);
+        ++refusals;
+    }
+    EXPECT_EQ(refusals, 100);
 }
 
 }  // namespace

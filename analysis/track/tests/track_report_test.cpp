@@ -80,6 +80,20 @@ TEST_F(TrackReportTest, EverySegmentGetsItsMaximumAndEveryStraightItsEntryValue)
     }
 }
 
+// A lap shown beside another takes a trace colour of its own; the figures keep their channel's
+// colour, the one the legend names them by.
+TEST_F(TrackReportTest, TheFiguresTakeTheirChannelsColourWhateverColourItsLapIsDrawnIn) {
+    ctx.palette[3] = 0x00AA00;
+    ctx.palette[5] = 0xAA0000;
+    core::OutingRecord& outing = ctx.session.Folders[0].Outings[0];
+    outing.Channels[1].ColourIndex = 3;
+    for (auto& lap : outing.Laps) lap.Channels[1].ColourIndex = 5;
+    (void)DoTrackReport(ctx.context(), track, definition, labels, 1);
+    ASSERT_EQ(labels.Labels.size(), 8u + 4u);
+    for (std::size_t n = 0; n < labels.Labels.size(); ++n)
+        EXPECT_EQ(labels.Labels[n].Colour, 0x00AA00) << "label " << n;
+}
+
 TEST_F(TrackReportTest, OnlyRowsZeroToFifteenGiveLabels) {
     // Eight segments; every row below a Segments row of an outing channel.
     struct Case {

@@ -69,7 +69,8 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
 
     txtName->setMaxLength(32);
     txtComment->setMaxLength(32);
-    txtLength->setText(qs(shownLength(values.TrackLength)));
+    m_shownLength = qs(shownLength(values.TrackLength));
+    txtLength->setText(m_shownLength);
     txtCorrection->setText(qs(shownNumber(folder.TrackCorrectionPercent)));
     txtMinLap->setText(qs(shownNumber(static_cast<float>(folder.MinimumLapTime))));
     (values.LapSpeedFlag == core::kTrue ? optSpeed : optLapTime)->setChecked(true);
@@ -109,9 +110,12 @@ void frmTrackData::cmdOK_Click() {
     m_folder.TrackCorrectionPercent = correctionFromText(ss(txtCorrection->text()));
     m_folder.MinimumLapTime = minimumLapFromText(ss(txtMinLap->text()));
     m_values.Name = ss(txtName->text());
-    m_values.TrackLength = lengthFromText(ss(txtLength->text()));
+    // A value the user left as shown stays as held, also one the boxes cannot show exactly (a
+    // length that is no number, a lap display flag other than -1 and 0).
+    if (txtLength->text() != m_shownLength) m_values.TrackLength = lengthFromText(ss(txtLength->text()));
     m_values.Comment = ss(txtComment->text());
-    m_values.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
+    if (optSpeed->isChecked() != (m_values.LapSpeedFlag == core::kTrue))
+        m_values.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
     accept();
 }
 

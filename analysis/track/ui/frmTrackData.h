@@ -37,6 +37,7 @@ private:
     QLineEdit* txtCorrection;
     QRadioButton* optSpeed;
     QRadioButton* optLapTime;
+    QString m_shownLength;
 };
 
 }  // namespace analysis::track::ui

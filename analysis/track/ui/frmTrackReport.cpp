@@ -112,9 +112,8 @@ void frmTrackReport::DrawDataLabels() {
                         platform::Format(outing->CountedLaps + lap, "000") + ")" +
                         (session.Track.TrackLapTimeOption != 0 ? " - Speed : " : " - Time : ") +
                         plot::FormatLapTimeOrSpeed(plot::loadedLapDisplay(context), lapTime);
-    picture.setCurrentX(100);
-    picture.setCurrentY(100);
-    picture.Print(title);
+    // The title on a ground of its own: the grid's lines stop at its letters.
+    track::printOnClearGround(picture, 100, 100, title, picture.BackColor());
     if (session.currentFolder().Options.DoBanding != 0) {
         const auto& o = session.Options;
         double y = 400;
@@ -232,8 +231,11 @@ void frmTrackReport::syncLabels() {
     }
     for (std::size_t n = 0; n < lblData.size(); ++n) {
         lblData[n]->setText(QString::fromStdString(m_labels.Labels[n].Caption));
-        lblData[n]->setStyleSheet(
-            QStringLiteral("color: %1").arg(platform::ui::toQColor(m_labels.Labels[n].Colour).name()));
+        // A label hides what the picture holds under it, so no grid or leader line runs through
+        // its figures.
+        lblData[n]->setStyleSheet(QStringLiteral("color: %1; background-color: %2")
+                                      .arg(platform::ui::toQColor(m_labels.Labels[n].Colour).name(),
+                                           platform::ui::toQColor(picTrack->surface().BackColor()).name()));
         lblData[n]->adjustSize();
     }
 }

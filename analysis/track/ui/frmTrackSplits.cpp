@@ -10,6 +10,7 @@
 
 #include "analysis/track/splits.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "platform/ui/twips.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmAbout.h"
@@ -245,7 +246,16 @@ void frmTrackSplits::SaveAllSplits() {
         QDialog::reject();
         return;
     }
-    if (auto st = SaveNewSplits(m_session.Track, m_session.currentFolder().TrackFile); !st) {
+    const std::string& path = m_session.currentFolder().TrackFile;
+    auto st = SaveNewSplits(m_session.Track, path);
+    if (st.code() == platform::ErrorCode::Changed) {
+        // Another program changed the split list meanwhile: the one box, No writes nothing.
+        if (!platform::ui::askToReplaceRecord(path, "the split list", "the split list of this window",
+                                              "Edit Splits"))
+            return;
+        st = SaveNewSplits(m_session.Track, path, platform::WriteIntent::Confirmed);
+    }
+    if (!st) {
         platform::ui::msgBox(QString::fromStdString("Unable to save splits: " + st.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Edit Splits");
         return;

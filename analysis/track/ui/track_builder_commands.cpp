@@ -14,6 +14,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 #include "analysis/core/outing_open.h"
 
@@ -180,7 +181,20 @@ void TrackCommands::EditTrackData() {
         RefreshTrackCorrections(m_main.session().currentFolder(), t);
     };
     steps.LoadTreeData = [this] { m_main.LoadTreeData(); };
-    if (auto message = track::EditTrackData(s.currentFolder().TrackFile, values, steps)) show(*message);
+    steps.AskToReplace = [](const std::string& path, const std::string& changedThere,
+                            const std::string& fields) {
+        return platform::ui::askToReplaceRecord(path, changedThere, qs(fields + " of this window"),
+                                                kTrackDataTitle)
+            .has_value();
+    };
+    // The fields go over the header as the loaded track was read; with no map loaded from it,
+    // over the header the file holds as the window opens.
+    const std::string& path = s.currentFolder().TrackFile;
+    TrackHeaderBytes readNow{};
+    const bool heldHere = s.Track.Loaded != core::kFalse && hasTrackMagic(s.Track.TrackHeader);
+    if (!heldHere) readNow = trackHeaderNow(path).value_or(TrackHeaderBytes{});
+    TrackHeaderBytes& held = heldHere ? s.Track.TrackHeader : readNow;
+    if (auto message = track::EditTrackData(path, held, values, steps)) show(*message);
 }
 
 TrackCommands* registerTrackBuilder(mainwindow::ui::MainWindowServices& main) {

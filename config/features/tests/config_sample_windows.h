@@ -1,13 +1,11 @@
 #pragma once
-// The configuration program on the sample install, for the tables of its editor windows: a
-// scratch install and settings, the program run with some work, what a run changed, and the
-// steps that reach and drive a window as the user does.
+// The configuration program's editor windows on the sample install, for their tables: what a
+// run of the program changed, and the steps that reach and drive a window as the user does.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -19,18 +17,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "config/mainwindow/config_values.h"
+#include "config/features/tests/config_on_the_sample.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
-#include "platform/core/cp1252.h"
-#include "platform/core/file_util.h"
-#include "platform/core/install_paths.h"
-#include "platform/core/settings_store.h"
 #include "shared/car_files.h"
-#include "tools/sampledata/sample_install.h"
 #include "tools/testsupport/file_forms.h"
-#include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
-#include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
 
 namespace config_sample_windows {
@@ -92,41 +83,8 @@ inline std::string joined(const std::vector<std::string>& rows) {
     return out;
 }
 
-class ConfigWindowsOnTheSample : public ::testing::Test {
+class ConfigWindowsOnTheSample : public config_test::ConfigOnTheSample {
 protected:
-    void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(m_home).ok());
-        // The car file carries the version of the program that saves it.
-        const auto car = shared::carFilePath(m_home / "Setup", 1);
-        auto bytes = platform::readFile(car.string());
-        ASSERT_TRUE(bytes.ok());
-        auto record = shared::CarConfig::fromBytes(*bytes);
-        ASSERT_TRUE(record.ok());
-        platform::storeText(record->FileVersion, config::versionText());
-        ASSERT_TRUE(platform::writeFileAtomically(car.string(), record->toBytes()).ok());
-        m_previousHome = platform::installRoot();
-        ::setenv("QUORVANE_HOME", m_home.c_str(), 1);
-        {
-            auto store = platform::SettingsStore::open(m_settings);
-            ASSERT_TRUE(store);
-            ASSERT_TRUE(sampledata::writeSampleSettings(**store, "").ok());
-        }
-        // A first run of the program alone: what it writes of its own at its start and close is
-        // no window's doing.
-        runConfig([](config::frmMDIForm&) {});
-    }
-    void TearDown() override { ::setenv("QUORVANE_HOME", m_previousHome.c_str(), 1); }
-
-    void runConfig(const std::function<void(config::frmMDIForm&)>& work) {
-        auto store = platform::SettingsStore::open(m_settings);
-        ASSERT_TRUE(store);
-        config::frmMDIForm main(std::move(*store));
-        ASSERT_TRUE(main.start());
-        work(main);
-        main.close();
-    }
-
     // Runs the program with `work`, and gives what changed.
     Effect effectOf(const std::function<void(config::frmMDIForm&)>& work) {
         const auto files = test_support::snapshotFolder(m_home);
@@ -146,11 +104,6 @@ protected:
         }
         return {difference, missingFrom(rows, rowsAfter), missingFrom(rowsAfter, rows)};
     }
-
-    test_support::ScratchDir m_scratch;
-    fs::path m_home = m_scratch.path() / "home";
-    std::string m_settings = (m_scratch.path() / "settings.db").string();
-    std::string m_previousHome;
 };
 
 using Step = std::function<void(QWidget&)>;

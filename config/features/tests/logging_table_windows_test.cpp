@@ -38,6 +38,7 @@
 #include "config/features/ui/frmTelemRates.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/channel_pickers.h"
@@ -365,41 +366,64 @@ struct TelemetryFiles : FeatureWindows {
     shared::CarConfig goodRecord;
 };
 
-// With the packet file missing, the window took the car for a fresh install: OK with nothing
-// changed set its telemetry channel count from 2 to 0 and cleared its frame layouts. Now it says
-// the list is missing, shows the channels as the car's frames send them, and OK keeps the car;
-// a rate the user changes saves the whole set-up, the frames' channels with it.
+// With the packet list missing, the window took the car for a fresh install: OK with nothing
+// changed set its telemetry channel count from 2 to 0 and cleared its frame layouts. That was so
+// with no packet file, and with a file that holds no list of this car (a car made by Add New Car,
+// or brought from another laptop: the file ends before its table, or holds the zeros left before
+// a later car's). Now the window says the list is missing, shows the channels as the car's frames
+// send them, and OK keeps the car; a rate the user changes saves the whole set-up, the frames'
+// channels with it.
 TEST_F(TelemetryFiles, AMissingPacketListIsSaidAndNeverEmptiesTheCar) {
     saveTwoChannels();
-    std::filesystem::remove(packetFile);
-    const auto before = test_support::snapshotFolder(setupFolder);
-    {
-        platform::ui::ScopedMessageHandler seen;
-        frmMRTelem window(ctx);
-        ASSERT_EQ(seen.requests().size(), 1u);
-        EXPECT_EQ(seen.requests()[0].title, "Telemetry");
-        EXPECT_TRUE(seen.requests()[0].text.contains("missing")) << seen.requests()[0].text.toStdString();
-        EXPECT_EQ(window.rates()[5], 3);
-        EXPECT_EQ(window.rates()[70], 6);
-        EXPECT_EQ(window.channelsText(), "02");
-        window.cmdOK_Click();
-        EXPECT_EQ(window.result(), QDialog::Accepted);
-    }
-    EXPECT_EQ(saves, 0);
-    EXPECT_EQ(record.toBytes(), goodRecord.toBytes());
-    EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)), "");
+    const std::size_t car2 = shared::telemetryTableOffset(2);
+    const std::pair<const char*, std::function<void(std::vector<std::uint8_t>&)>> cases[] = {
+        {"no packet file", [](auto& b) { b.clear(); }},
+        {"the file ends before car 2's table", [&](auto& b) { b.resize(car2); }},
+        {"car 2's table is the gap before car 3's",
+         [&](auto& b) {
+             std::fill(b.begin() + static_cast<long>(car2), b.end(), 0);
+             for (std::size_t k = 0; k < 256; ++k) b.insert(b.end(), {0, 0, 255, 0});
+         }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        SCOPED_TRACE(name);
+        record = goodRecord;
+        auto packets = goodPackets;
+        spoil(packets);
+        std::filesystem::remove(packetFile);
+        if (!packets.empty()) {
+            ASSERT_TRUE(platform::writeFileAtomically(packetFile.string(), packets).ok());
+        }
+        const auto before = test_support::snapshotFolder(setupFolder);
+        {
+            platform::ui::ScopedMessageHandler seen;
+            frmMRTelem window(ctx);
+            ASSERT_EQ(seen.requests().size(), 1u);
+            EXPECT_EQ(seen.requests()[0].title, "Telemetry");
+            EXPECT_TRUE(seen.requests()[0].text.contains("missing")) << seen.requests()[0].text.toStdString();
+            EXPECT_EQ(window.rates()[5], 3);
+            EXPECT_EQ(window.rates()[70], 6);
+            EXPECT_EQ(window.channelsText(), "02");
+            window.cmdOK_Click();
+            EXPECT_EQ(window.result(), QDialog::Accepted);
+        }
+        EXPECT_EQ(saves, 0);
+        EXPECT_EQ(record.toBytes(), goodRecord.toBytes());
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setupFolder)), "");
 
-    frmMRTelem window(ctx);
-    window.selectChannels({7});
-    window.applyRate(4);
-    window.cmdOK_Click();
-    EXPECT_EQ(window.result(), QDialog::Accepted) << messageTexts();
-    EXPECT_EQ(record.TelemetryChannelCount, 3);
-    shared::TelemetryPacketTable back;
-    ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
-    EXPECT_EQ(back.Elements[0].ChannelId, 5);
-    EXPECT_EQ(back.Elements[1], (shared::TelemetryPacketElement{7, 4, 2}));
-    EXPECT_EQ(back.Elements[2].ChannelId, 70);
+        frmMRTelem window(ctx);
+        window.selectChannels({7});
+        window.applyRate(4);
+        window.cmdOK_Click();
+        EXPECT_EQ(window.result(), QDialog::Accepted) << messageTexts();
+        EXPECT_EQ(record.TelemetryChannelCount, 3);
+        shared::TelemetryPacketTable back;
+        ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
+        EXPECT_EQ(back.Elements[0].ChannelId, 5);
+        EXPECT_EQ(back.Elements[1], (shared::TelemetryPacketElement{7, 4, 2}));
+        EXPECT_EQ(back.Elements[2].ChannelId, 70);
+        saves = 0;
+    }
 }
 
 // A packet file that could not be read showed every channel off without a word, and OK then
@@ -440,7 +464,10 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
             seen.queueAnswer(platform::ui::Answer::No);
             window.cmdOK_Click();
             ASSERT_EQ(seen.requests().size(), 2u);
-            EXPECT_TRUE(seen.requests()[1].text.contains("Replace it with the telemetry channels of car 2?"))
+            // A link to nothing cannot be replaced: the box says why and offers no Yes.
+            const bool linkToNothing = c.form == test_support::FileForm::LinkToNothing;
+            EXPECT_TRUE(seen.requests()[1].text.contains(
+                linkToNothing ? "cannot be replaced" : "Replace it with the telemetry channels of car 2?"))
                 << seen.requests()[1].text.toStdString();
             EXPECT_NE(window.result(), QDialog::Accepted);
             EXPECT_EQ(window.rates()[7], 4);
@@ -463,8 +490,10 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
                 ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
                 EXPECT_EQ(back.Elements[0], (shared::TelemetryPacketElement{7, 4, 2}));
             } else {
-                ASSERT_EQ(seen.requests().size(), 4u);
-                EXPECT_EQ(seen.requests()[3].title, "Save File");
+                ASSERT_EQ(seen.requests().size(), linkToNothing ? 3u : 4u);
+                if (!linkToNothing) {
+                    EXPECT_EQ(seen.requests()[3].title, "Save File");
+                }
                 EXPECT_NE(window.result(), QDialog::Accepted);
                 EXPECT_EQ(saves, 0);
                 EXPECT_EQ(record.toBytes(), goodRecord.toBytes());

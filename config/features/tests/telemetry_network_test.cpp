@@ -79,14 +79,20 @@ TEST_F(TelemetryNetworkTest, PortSettingsFollowThePurpose) {
 
 // Once the car held a divisor an option shows, OK with nothing changed put that option's rate
 // (9600) over a stored rate no option shows (115200), and the radio server then opened the radio
-// line at 9600. The stored rate is shown and kept; a rate the user picks replaces it.
+// line at 9600. The stored rate is shown and kept, with no option checked; a rate the user picks
+// replaces it, also the car's own (9600), which was checked and so could not be picked.
 TEST_F(TelemetryNetworkTest, AStoredRateNoOptionShowsIsShownAndKeptUntilTheUserPicksOne) {
     ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Baud", "115200").ok());
     PortChoice c = loadPortChoice(*m_store, kTelemetryPurpose, 72);
-    EXPECT_EQ(c.Baud, 2);
+    EXPECT_EQ(c.Baud, -1);
     EXPECT_EQ(c.RateInUse, "115200");
     EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 72);
     EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "115200");
+    PortChoice carsOwn = c;
+    carsOwn.Baud = 2;
+    EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, carsOwn), 72);
+    EXPECT_EQ(get("Telemetry\\ComSettings", "Baud"), "9600");
+    ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Baud", "115200").ok());
     ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Parity", "O").ok());  // meanwhile
     c.Baud = 3;
     EXPECT_EQ(savePortChoice(*m_store, kTelemetryPurpose, c), 36);

@@ -71,9 +71,10 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar),
                                              m_packets);
     if (!read) showRefusal(kTelemetryTitle, read.message());
-    // A car that sends channels but whose packet list is not there is no fresh install: its
-    // frames show what it sends, and OK keeps them unless the user changes a rate.
-    m_packetsMissing = m_packets.File.isAbsent() && ctx.record->TelemetryChannelCount > 0;
+    // A car that sends channels but whose packet list is not there (no file, or none of its own
+    // in it) is no fresh install: its frames show what it sends, and OK keeps them unless the
+    // user changes a rate.
+    m_packetsMissing = read && *read == 0 && ctx.record->TelemetryChannelCount > 0;
     if (m_packetsMissing) {
         showRefusal(kTelemetryTitle, "The telemetry channel list of car " + std::to_string(ctx.currentCar) +
                                          " is missing (" + shared::TelemetryPacketPath(ctx.setupDirectory) +
@@ -173,10 +174,9 @@ void frmMRTelem::cmdDebug_Click() {
 }
 
 void frmMRTelem::cmdOK_Click() {
-    const bool unusable = m_packets.File.isUnusable();
-    if ((unusable || m_packetsMissing) && !m_ratesChanged) {
-        // The list could not be read (or is missing) and none was chosen here: the car's radio
-        // set-up stays as it was saved, in the packet file and the car file alike.
+    if (!m_ratesChanged) {
+        // No rate was chosen here: the car's radio set-up stays as it was saved, in the packet
+        // file and the car file alike, whatever another program saved meanwhile.
         if (m_baud != m_ctx.record->TelemetryPort) {
             m_ctx.record->TelemetryPort = m_baud;
             m_ctx.saveCarFile();
@@ -184,11 +184,10 @@ void frmMRTelem::cmdOK_Click() {
         accept();
         return;
     }
+    const QString replacement = QString("the telemetry channels of car %1").arg(m_ctx.currentCar);
     auto intent = platform::WriteIntent::Own;
-    if (unusable) {
-        const auto asked = platform::ui::askToReplace(
-            m_packets.File, QString("the telemetry channels of car %1").arg(m_ctx.currentCar),
-            kTelemetryTitle);
+    if (m_packets.File.isUnusable()) {
+        const auto asked = platform::ui::askToReplace(m_packets.File, replacement, kTelemetryTitle);
         if (!asked) return;  // the window stays as edited
         intent = *asked;
     }
@@ -197,9 +196,18 @@ void frmMRTelem::cmdOK_Click() {
     shared::CarConfig record = *m_ctx.record;
     shared::TelemetryPacketTable packets = m_packets;
     storeTelemetry(m_rates, m_slots, *m_ctx.car, record, packets);
+    const auto car = static_cast<std::int16_t>(m_ctx.currentCar);
     auto written =
-        shared::WriteTelemetryPackets(m_ctx.setupDirectory, static_cast<std::int16_t>(m_ctx.currentCar),
-                                      packets, *m_ctx.descriptors, intent);
+        shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, intent);
+    if (written.code() == platform::ErrorCode::Changed) {
+        // This car's list (or the file's header) was saved by another program since the window
+        // opened: the user says whether this list goes over it.
+        const auto asked = platform::ui::askToReplace(
+            m_packets.File, QString("car %1's table as set here").arg(m_ctx.currentCar), kTelemetryTitle);
+        if (!asked) return;  // nothing written; the window stays as edited
+        written =
+            shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, *asked);
+    }
     if (!written) {
         showRefusal("Save File", written.message());
         return;

@@ -3,10 +3,12 @@
 // 32 radio frames, with the frames' load. OK writes the channels into the telemetry packet
 // file, then the frame layouts and their checksum into the car, and saves the car file; when
 // the packet file cannot be written, the car is left as it was and the window stays open.
-// Cancel, including a baud rate chosen with "Port", changes nothing. A packet file that could
-// not be read is said once; OK without a rate chosen then keeps the car's radio set-up as it
-// was, and with one it asks before the file is replaced. A car that sends channels but has no
-// packet list is shown as its frames send them, and is kept as it is unless a rate is changed.
+// Cancel, including a baud rate chosen with "Port", changes nothing. OK without a rate chosen
+// keeps the car's radio set-up as it was saved and writes no list. A packet file that could
+// not be read is said once, and a rate chosen asks before the file is replaced; a car's list
+// another program saved while the window was open is asked about before this one goes over it.
+// A car that sends channels but has no packet list (no file, or none for this car in it) is
+// shown as its frames send them, and is kept as it is unless a rate is changed.
 
 #include <cstdint>
 #include <string>

@@ -7,6 +7,7 @@
 #include "config/mainwindow/library_files.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_files.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -48,7 +49,7 @@ protected:
     CopyEnd libEnd(const char* name) const { return {CopyEnd::Type::Library, 0, dir.path() / name}; }
     CalLibrary library(const char* name) const { return readCalLibrary(dir.path() / name).value(); }
     void newLibrary(const char* name, std::vector<CalLibraryEntry> entries) {
-        CalLibrary lib{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "c"), std::move(entries)};
+        CalLibrary lib{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "c"), std::move(entries), {}};
         ASSERT_TRUE(writeCalLibrary(dir.path() / name, lib).ok());
     }
     static CalLibraryEntry entry(std::string_view name, std::uint8_t fill, std::int16_t channel = 0) {

@@ -9,6 +9,7 @@
 #include "config/mainwindow/library_files.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_convert.h"
 #include "shared/car_files.h"
 #include "tools/testdata/car_file_writer.h"
@@ -33,7 +34,7 @@ struct CalibrationTree : ::testing::Test {
         ASSERT_TRUE(writer.write(shared::carFilePath(setup(), n)).ok());
     }
     void writeCalLibrary(const char* name, std::vector<std::string> entries) {
-        CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "Mine"), {}};
+        CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "Mine"), {}, {}};
         for (const auto& entryName : entries) {
             CalLibraryEntry entry;
             platform::storeText(entry.Name, entryName);

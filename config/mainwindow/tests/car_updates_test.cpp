@@ -8,6 +8,7 @@
 
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_convert.h"
 #include "shared/car_files.h"
 #include "tools/testdata/car_file_writer.h"

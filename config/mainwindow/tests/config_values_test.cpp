@@ -6,6 +6,7 @@
 #include "config/mainwindow/track_data.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
 #include "platform/core/byte_io.h"
@@ -40,6 +41,16 @@ TEST(ConfigValues, HardwareSettingsKeepAnOutOfRangeLevel) {
     EXPECT_TRUE(hw.ECUChannels);
     ASSERT_TRUE(config::saveHardwareSettings(**store, hw).ok());
     EXPECT_EQ((*store)->getString("Config\\Hardware", "ECUChannels"), "True");
+    // A level beyond what the program keeps is used in its kept form and stays stored as it was
+    // through the close that writes back what was not changed.
+    ASSERT_TRUE((*store)->saveString("Config\\Hardware", "Level", "70000").ok());
+    hw = config::loadHardwareSettings(**store);
+    EXPECT_EQ(hw.Level, 4464);
+    {
+        platform::SettingsStore::ChangesOnly changesOnly(**store);
+        ASSERT_TRUE(config::saveHardwareSettings(**store, hw).ok());
+    }
+    EXPECT_EQ((*store)->getString("Config\\Hardware", "Level"), "70000");
 }
 
 struct ZeroNotice : ::testing::Test {

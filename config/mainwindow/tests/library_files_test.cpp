@@ -8,6 +8,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(LibraryFiles, EntriesLieAt244BytePositionsPastTheOld16BitLimit) {
     EXPECT_EQ(calEntryCount(100), 0u);
 
     test_support::ScratchDir dir;
-    CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "big"), {}};
+    CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "8.0.22", "big"), {}, {}};
     for (int k = 0; k < 140; ++k)
         library.Entries.push_back(entryNamed("Chan " + std::to_string(k), 1, std::uint8_t(k)));
     const auto path = dir.path() / "BIG.LIB";
@@ -147,8 +148,8 @@ TEST(LibraryFiles, ListingKeepsTheKindInFileOrder) {
 TEST(LibraryFiles, EditingTheCommentKeepsTheRestOfTheFile) {
     test_support::ScratchDir dir;
     const auto path = dir.path() / "CAL.LIB";
-    CalLibrary library{LibraryHeader::make(LibraryKind::Calibration, "7.1.2", "old"),
-                       {entryNamed("Oil", 4, 9)}};
+    CalLibrary library{
+        LibraryHeader::make(LibraryKind::Calibration, "7.1.2", "old"), {entryNamed("Oil", 4, 9)}, {}};
     library.Header.Reserved.fill(0x5A);
     ASSERT_TRUE(writeCalLibrary(path, library).ok());
     const auto before = bytesOf(path);

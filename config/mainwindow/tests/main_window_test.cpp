@@ -57,16 +57,23 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/settings_problems.h"
 #include "platform/ui/url_opener.h"
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/folder_paths.h"
 #include "shared/login.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_holder.h"
+#include "shared/car_tree_settings.h"
 #include "shared/ui/frmCfgTree.h"
 #include "tools/helpfile/help_file.h"
 #include "tools/testsupport/gui_app.h"
@@ -484,6 +491,107 @@ TEST_F(MainWindow, ASetupFolderThatCannotBeReachedIsSaidOnceAndNothingIsMade) {
     EXPECT_EQ(test_support::snapshotDifference(before, files()), "");
 }
 
+// In a run that started while another program held the settings, the car the user picked was
+// neither saved nor said: the radio server went on serving the old car and the next start opened
+// it. While the settings are held the pick is said at once; once they are free it is saved, also
+// when it is the car read as the default at the start.
+TEST_F(MainWindow, TheCarPickedInARunOnHeldSettingsIsSavedOrSaid) {
+    setting("Config\\LCUs\\CurrentCar", "CurrentCar", "3");
+    const std::string path = dir.file("settings.db");
+    store.reset();
+    test_support::SettingsHolder holder(path, test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    auto opened = platform::SettingsStore::open(path);
+    ASSERT_TRUE(opened.ok());
+    ASSERT_TRUE((*opened)->startedOnDefaults());
+    EXPECT_EQ(shared::loadCurrentCar(**opened), 1);  // what the run starts on
+    platform::ui::showSettingsProblems(**opened, "Config");
+    config::frmMDIForm window(std::move(*opened));
+    const std::size_t before = messages.requests().size();
+    window.setCurrentCar(2);
+    ASSERT_EQ(messages.requests().size(), before + 1);
+    EXPECT_EQ(
+        messages.requests().back().text.toStdString(),
+        "The settings file " + path + " is held by another program: what was set now could not be saved.");
+    holder.release();
+    window.setCurrentCar(1);
+    auto reader = platform::SettingsStore::open(path);
+    ASSERT_TRUE(reader.ok());
+    EXPECT_EQ((*reader)->getString("Config\\LCUs\\CurrentCar", "CurrentCar"), "1");
+    EXPECT_EQ(messages.requests().size(), before + 1);
+}
+
+// A car file of the older layout is converted as the program starts and written anew, the file as
+// it was kept beside it: said once, naming both, so a conversion the user did not expect can be
+// undone. The next start converts nothing and says nothing.
+TEST_F(MainWindow, ACarFileOfTheOlderLayoutIsConvertedWithTheOldFileKeptAndSaidOnce) {
+    const std::string setup = folder("SetupDirectory");
+    start()->close();
+    std::vector<std::uint8_t> old = testdata::oldCarImage("7.1.0");
+    const std::string car = shared::carFilePath(setup, 1).string();
+    writeFile(car, std::string(old.begin(), old.end()));
+    const auto startAgain = [&] {
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        EXPECT_TRUE(opened.ok());
+        store = std::move(*opened);
+        return start();
+    };
+    startAgain()->close();
+    const auto said = messagesTitled("File Open");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].icon, platform::ui::Icon::Information);
+    const std::string copy = shared::olderLayoutCopyPath(car).string();
+    EXPECT_TRUE(said[0].text.contains(q(car))) << said[0].text.toStdString();
+    EXPECT_TRUE(said[0].text.contains(q(copy))) << said[0].text.toStdString();
+    EXPECT_EQ(platform::readFile(copy).value(), old);
+    EXPECT_EQ(platform::readFile(car).value().size(), shared::CarConfig::kSize);
+
+    startAgain()->close();
+    EXPECT_EQ(messagesTitled("File Open").size(), 1u);
+    EXPECT_EQ(platform::readFile(copy).value(), old);
+}
+
+// A setup folder the user may only read is reached: the program starts and reads it, and a write
+// refused there is said, naming the file and why; nothing in the folder changes.
+TEST_F(MainWindow, ASetupFolderThatMayOnlyBeReadIsReadAndARefusedWriteIsSaid) {
+    start()->close();
+    const std::string setup = folder("SetupDirectory");
+    test_support::runEachCaseThatCanBeMade({"a setup folder that may only be read"}, [&](std::size_t) {
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        EXPECT_TRUE(opened.ok());
+        store = std::move(*opened);
+        std::string whyNot;
+        // Root writes into any folder: the refusal is the ordinary user's.
+        const auto user = test_support::actAsOrdinaryUser(whyNot);
+        if (!user) return whyNot;
+        namespace fs = std::filesystem;
+        fs::permissions(setup, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const auto before = test_support::snapshotFolder(setup);
+        const std::size_t seen = messages.requests().size();
+        auto main = start();
+        EXPECT_NE(main->carTree(), nullptr);
+        EXPECT_TRUE(main->carStore().carLoaded());
+        for (std::size_t i = seen; i < messages.requests().size(); ++i)
+            if (messages.requests()[i].title != "Load Help")
+                ADD_FAILURE() << messages.requests()[i].title.toStdString() << ": "
+                              << messages.requests()[i].text.toStdString();
+        platform::storeText(main->carStore().record().DriverName, "Other");
+        main->SaveCarFile();
+        const auto saves = messagesTitled("Save File");
+        EXPECT_EQ(saves.size(), 1u);
+        if (!saves.empty()) {
+            const std::string said = saves.back().text.toStdString();
+            EXPECT_NE(said.find(shared::carFilePath(setup, 1).string()), std::string::npos) << said;
+            EXPECT_NE(said.find("Permission denied"), std::string::npos) << said;
+        }
+        main.reset();
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        fs::permissions(setup, fs::perms::owner_all);
+        return std::string();
+    });
+}
+
 // After a failed load the record in memory is the previous car's while the current car is the
 // failed one: the editors refuse as with no car loaded, and a save writes nothing into the
 // failed car's file, never the previous car's setup.
@@ -535,16 +643,61 @@ TEST_F(MainWindow, HideEcuChannelsToggleAndIsWrittenAtExit) {
 TEST_F(MainWindow, ReadsTheOnboardMathNamesBeforeTheCarIsLoaded) {
     setting("Config\\Hardware", "Level", "4");
     writeFile(folder("MathDirectory") + "/OBMATH.DEF",
-              "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\n\r\nNoName = 2\r\n");
+              "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\n\r\nRear[001] = Speed\r\n");
     auto main = start();
     ASSERT_EQ(main->onboardMath().names.size(), 2u);
     EXPECT_EQ(main->onboardMath().names[0], "Boost");
-    EXPECT_EQ(main->onboardMath().names[1], "Undefined");
+    EXPECT_EQ(main->onboardMath().names[1], "Rear");
     // Two definitions: math channels 192 and 193 exist on a level 4 system, 194 does not.
     EXPECT_TRUE(main->channels().available(192));
     EXPECT_TRUE(main->channels().available(193));
     EXPECT_FALSE(main->channels().available(194));
     EXPECT_EQ(main->statusPane(3), "Level : 4.0");
+    EXPECT_TRUE(messagesTitled("Load Math").empty());
+}
+
+// A definition file cut inside a definition (or holding a line written by hand) gives no
+// channel from that line: no math channel is named "Undefined" and no descriptor is renamed
+// at start; the line is said once with the file and where it stands, and the file is kept.
+TEST_F(MainWindow, ALineThatIsNoDefinitionNamesNoChannelAndIsSaid) {
+    const std::string math = folder("MathDirectory") + "/OBMATH.DEF";
+    const std::string whole = "[Onboard Math Definitions]\r\nBoost[000] = Map * 1.5\r\nRear[001] = Speed\r\n";
+    writeFile(math, whole);
+    const auto startAgain = [&] {
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        EXPECT_TRUE(opened.ok());
+        store = std::move(*opened);
+        return start();
+    };
+    start()->close();
+    const std::string dsc = folder("SetupDirectory") + "/CHANNEL.DSC";
+    const auto descriptors = platform::readFile(dsc);
+    ASSERT_TRUE(descriptors.ok());
+
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"cut inside the third definition", whole + "Gai", "line 4 (\"Gai\")"},
+        {"a line without its position", whole + "NoName = 2\r\n", "line 4 (\"NoName = 2\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(math, c.text);
+        const std::size_t seen = messagesTitled("Load Math").size();
+        auto main = startAgain();
+        ASSERT_EQ(main->onboardMath().names.size(), 2u);
+        EXPECT_EQ(main->onboardMath().names[1], "Rear");
+        EXPECT_FALSE(main->channels().available(194));
+        EXPECT_EQ(platform::readFile(dsc).value(), descriptors.value());
+        const auto said = messagesTitled("Load Math");
+        ASSERT_EQ(said.size(), seen + 1);
+        EXPECT_TRUE(said.back().text.contains(q(math))) << said.back().text.toStdString();
+        EXPECT_TRUE(said.back().text.contains(c.said)) << said.back().text.toStdString();
+        main->close();
+        EXPECT_EQ(platform::readFile(math).value(), std::vector<std::uint8_t>(c.text.begin(), c.text.end()));
+    }
 }
 
 TEST_F(MainWindow, LoadingACarReadsItsOnboardConstants) {
@@ -1249,6 +1402,8 @@ TEST_F(MainWindow, SetupFolderDetailsFollowTheSavedCarFile) {
     EXPECT_EQ(details->item(2, 1)->text(), oldDate);
     EXPECT_EQ(details->item(3, 1)->text(), "8.0.9");
 
+    // A save follows a change of the car.
+    platform::storeText(main->carStore().record().DriverName, "Saved here");
     action(*main, "mnuImperial")->trigger();
     EXPECT_NE(fileDate(), oldDate);
     EXPECT_EQ(details->item(2, 1)->text(), fileDate());

@@ -9,6 +9,7 @@
 #include "config/mainwindow/config_session.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_files.h"
 #include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"

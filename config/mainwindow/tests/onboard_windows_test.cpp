@@ -34,6 +34,7 @@
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmMessage.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -146,6 +147,45 @@ TEST_F(OnboardWindows, ConstantsRowSavesBothFilesAndTheValuesReachTheCarFile) {
               "[Onboard Constant Definitions]\r\nGain = 0.5\r\n");
     EXPECT_EQ(single(car(1), 0x1680), 0.5f);
     ASSERT_EQ(main->carConstants().size(), 1u);
+}
+
+// One save writes two files: a change another program makes to the first while the box about the
+// second is open is caught when the first is written, and nothing is written over it.
+TEST_F(OnboardWindows, AChangeToTheFirstFileWhileTheBoxAboutTheSecondIsOpenIsKept) {
+    const std::string global = dir.file("SetupDirectory") + "/CONSTANT.DEF";
+    const std::string onboard = dir.file("MathDirectory") + "/OBCONST1.DEF";
+    const auto put = [](const std::string& path, const std::string& text) {
+        test_support::saveMeanwhile(path, std::vector<std::uint8_t>(text.begin(), text.end()));
+    };
+    put(global, "[ZAQ Global Constants]\r\nWheelbase = 2.75\r\n");
+    put(onboard, "[Onboard Constant Definitions]\r\nGain = 0.5\r\n");
+    const std::string theirOnboard = "[Onboard Constant Definitions]\r\nGain = 0.9\r\n";
+    auto main = start();
+    bool saved = true;
+    main->runDialog = [&](QDialog& dialog) {
+        auto& window = dynamic_cast<config::frmOBConstants&>(dialog);
+        window.editor().add("Track", "1.2");
+        window.showList(false);
+        window.editor().add("Offset", "3");
+        put(global, "[ZAQ Global Constants]\r\nWheelbase = 2.80\r\n");
+        platform::ui::ScopedMessageHandler boxes([&](const platform::ui::MessageRequest& request) {
+            // The other program saves the onboard constants while the box about the global ones is open.
+            if (request.text.contains(QString::fromStdString(global))) put(onboard, theirOnboard);
+            return platform::ui::MessageReply{platform::ui::Answer::Yes, {}};
+        });
+        saved = window.SaveChanges();
+        EXPECT_EQ(boxes.requests().size(), 2u);
+        if (boxes.requests().size() < 2) return 0;
+        EXPECT_TRUE(boxes.requests()[1].text.contains(QString::fromStdString(onboard)))
+            << boxes.requests()[1].text.toStdString();
+        EXPECT_TRUE(boxes.requests()[1].text.contains("changed since it was read"))
+            << boxes.requests()[1].text.toStdString();
+        return 0;
+    };
+    EXPECT_TRUE(main->actions().trigger("mnuConstants"));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(text(onboard), theirOnboard);
+    EXPECT_EQ(text(global), "[ZAQ Global Constants]\r\nWheelbase = 2.80\r\n");
 }
 
 // More than 64 global constants cannot be copied over a car's 64.

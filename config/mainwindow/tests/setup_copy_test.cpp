@@ -7,6 +7,7 @@
 #include "config/mainwindow/library_files.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/car_convert.h"
 #include "shared/car_files.h"
 #include "tools/testdata/car_file_writer.h"

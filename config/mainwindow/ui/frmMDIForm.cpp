@@ -257,7 +257,14 @@ bool frmMDIForm::MDIForm_Load() {
     m_helpFile = shared::ui::SetHelpFile(qs(kProgramTitle));
     if (m_closing) return false;
     SetBasicVersion();
-    const auto folders = shared::LoadDirectorySettings(*m_settings, m_session.Paths);
+    // A run on settings another program held at start read its folders as defaults: it makes
+    // none of them, for they need not be the user's.
+    const bool held = m_settings->startedOnDefaults();
+    platform::Status folders;
+    if (held)
+        shared::ReadDirectorySettings(*m_settings, m_session.Paths);
+    else
+        folders = shared::LoadDirectorySettings(*m_settings, m_session.Paths);
     // A setup folder that cannot be reached (a link to a share that is offline) is said once: the
     // program cannot start without the descriptor file in it, and nothing is made there.
     if (auto unreachable = unreachableSetupFolder(setupDirectory())) {
@@ -271,13 +278,16 @@ bool frmMDIForm::MDIForm_Load() {
     }
     m_session.Browser = loadBrowserPlacement(*m_settings);
 
-    // A run on settings another program held at start read its folders as defaults: the setup
-    // folder it would make is not the user's, so it makes none.
-    if (!m_settings->startedOnDefaults()) {
-        if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
-            msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
-            if (m_closing) return false;
+    // Nor does it make a fresh install there: without a descriptor file in the folder it read,
+    // that is said and the program ends, where it would end on a descriptor file not found.
+    if (held) {
+        if (auto why = heldSettingsWithoutDescriptors(m_settings->path(), setupDirectory())) {
+            msgBox(qs(*why), Buttons::OkOnly, Icon::Exclamation, kLoadConfigurationTitle);
+            return false;
         }
+    } else if (auto st = prepareFreshInstall(setupDirectory(), versionText()); !st) {
+        msgBox("Error : " + qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Load Configuration");
+        if (m_closing) return false;
     }
     if (!readDescriptors() || m_closing) return false;
 
@@ -339,6 +349,12 @@ std::string frmMDIForm::dscVersion() const { return m_session.Channels.dscVersio
 
 void frmMDIForm::setCurrentCar(int car) {
     m_session.CurrentCar = car;
+    // The user's pick, which the radio server follows: saved also in a run that started on
+    // defaults, or said at once. Read afresh first, so that what is stored now is what the pick
+    // replaces, not a default read while another program held the settings.
+    (void)shared::loadCurrentCar(*m_settings);
+    platform::SettingsStore::Deliberate userSet(*m_settings,
+                                                platform::SettingsStore::Deliberate::Kind::UserSet);
     (void)shared::saveCurrentCar(*m_settings, car);
 }
 
@@ -347,11 +363,6 @@ void frmMDIForm::LoadCarFile() {
 }
 
 void frmMDIForm::SaveCarFile() { shared::ui::SaveCarFile(m_session.Cars); }
-
-void frmMDIForm::copyTelemetryPackets(int fromCar) {
-    auto st = m_session.Channels.copyTelemetryPackets(setupDirectory(), fromCar, m_session.CurrentCar);
-    if (!st) msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, "Save File");
-}
 
 void frmMDIForm::setStatusPane(int pane, const QString& text) {
     if (pane >= 1 && pane <= static_cast<int>(m_panes.size())) {

@@ -193,7 +193,6 @@ public:
     void setCurrentCar(int car) override;
     void LoadCarFile() override;
     void SaveCarFile() override;
-    void copyTelemetryPackets(int fromCar) override;
     void setStatusPane(int pane, const QString& text) override;
     void openSetupItem(shared::SetupItem item) override;
     void openSupportItem(shared::SupportItem item) override;

@@ -17,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto math = config::ReadMathFile(folder);
     if (math.definitions.lines.size() > config::kOnboardMathChannels) __builtin_trap();
     if (math.definitions.names.size() != math.definitions.lines.size()) __builtin_trap();
+    // Only a definition line names a channel.
+    for (const auto& line : math.definitions.lines) {
+        if (!config::isDefinitionLine(line)) __builtin_trap();
+    }
     // A file that cannot be used is said; nothing at the path is the only fresh start.
     if (math.state.isUnusable() == math.status.ok() || math.state.isAbsent()) __builtin_trap();
     // A name holds at most 32 characters of the file's code page; in UTF-8 one may take more

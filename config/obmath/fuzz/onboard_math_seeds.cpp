@@ -1,6 +1,7 @@
 // Seeds of the on-board math target: a definition file, a constant file, a definition file
 // with more lines than there are channels, quoted items that run on, names of 32 characters
-// outside ASCII (two bytes each in UTF-8), and files of neither kind.
+// outside ASCII (two bytes each in UTF-8), a file cut inside a definition, and files of
+// neither kind.
 #include <string>
 
 #include "tools/fuzzing/seed_corpus.h"
@@ -29,6 +30,7 @@ void writeSeeds(SeedCorpus& corpus) {
     for (int i = 0; i < 40; ++i) accented += '\xE9';
     corpus.add("accented-names.def",
                "[Onboard Math Definitions]\r\n" + accented + "[000] = 1\r\n\xC4\xD6\xDC[001] = 2\r\n");
+    corpus.add("cut-inside-a-definition.def", "[Onboard Math Definitions]\r\nRear[000] = Speed\r\nGai");
     corpus.add("no-heading.def", std::string("Boost[002] = Map\r\n"));
     corpus.add("empty.def", std::string());
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "config/obmath/onboard_math_file.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -22,6 +24,42 @@ TEST(OnboardMathFile, ReadsAtMostThirtyTwoDefinitionsAndSkipsEmptyLines) {
     EXPECT_EQ(read.definitions.lines[0], "First[000] = Map * 1.5");
     EXPECT_EQ(read.definitions.names[1], "Chan1");
     EXPECT_EQ(read.definitions.names[31], "Chan31");
+}
+
+// Only lines of the form name[nnn] = math are definitions; any other is named with the line it
+// stands on (counted over CR LF, LF and CR line ends, commas splitting items within a line) and
+// the file counts as read in part.
+TEST(OnboardMathFile, LinesThatAreNoDefinitionsAreNamedByTheirLine) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> names;
+        std::string said;  // empty: the whole file was read
+    } cases[] = {
+        {"whole definitions", "A[000] = 1\r\nB[001] = 2\r\n", {"A", "B"}, ""},
+        {"cut inside a name", "A[000] = 1\r\nB[0", {"A"}, "line 3 (\"B[0\")"},
+        {"cut before the equals sign", "A[000] = 1\r\nB[001]", {"A"}, "line 3 (\"B[001]\")"},
+        {"an item behind a comma", "A[000] = 1, junk\r\n\r\nB[001] = 2\r\n", {"A", "B"}, "line 2 (\"junk\")"},
+        {"after LF and CR line ends",
+         "\nA[000] = 1\rNoName = 2\nX\n",
+         {"A"},
+         "line 4 (\"NoName = 2\") and 1 more lines, which are no definitions"},
+        {"a name in front of its bracket only", "[003] = 2\r\n", {}, "line 2 (\"[003] = 2\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::ScratchDir dir;
+        writeMathFile(dir, "[Onboard Math Definitions]\r\n" + c.body);
+        const auto read = config::ReadMathFile(dir.str());
+        EXPECT_TRUE(read.status.ok());
+        EXPECT_EQ(read.definitions.names, c.names);
+        EXPECT_EQ(read.definitions.lines.size(), c.names.size());
+        EXPECT_EQ(read.state.isPartial(), !c.said.empty());
+        if (!c.said.empty()) {
+            EXPECT_NE(read.state.describePartial().find(dir.file("OBMATH.DEF")), std::string::npos);
+            EXPECT_NE(read.state.notKept.find(c.said), std::string::npos) << read.state.notKept;
+        }
+    }
 }
 
 TEST(OnboardMathFile, MissingAndForeignFiles) {

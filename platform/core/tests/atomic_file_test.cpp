@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"

@@ -1,5 +1,6 @@
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "platform/core/file_util.h"
 #include "platform/core/file_stamp.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/read_queue.h"
 
 #include <gtest/gtest.h>

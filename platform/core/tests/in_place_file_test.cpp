@@ -2,6 +2,7 @@
 // change, whatever is put at its path meanwhile, and a failed write leaves the file as it was.
 
 #include "platform/core/in_place_file.h"
+#include "platform/core/raw_write.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -334,10 +336,11 @@ TEST_F(SettingsStoreTest, AStoreHeldByAnotherProgramFailsWritesWithinTheWait) {
         EXPECT_NE(written.message().find(m_path), std::string::npos) << written.message();
     }
     EXPECT_EQ(out.read, "/kept");
-    const auto said = problems.texts();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find(m_path), std::string::npos) << said[0];
-    EXPECT_NE(said[0].find("held by another program"), std::string::npos) << said[0];
+    // Said as it is: the values are read, only saving waits.
+    const std::vector<std::string> said{"The settings file " + m_path +
+                                        " is held by another program: settings are read as usual, but none "
+                                        "is saved while it is held."};
+    EXPECT_EQ(problems.texts(), said);
 
     EXPECT_TRUE(m_store->saveString("Paths", "DataDirectory", "/new"));
     EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/new");
@@ -392,6 +395,8 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndN
     ASSERT_TRUE(m_store->saveInt("Logpull\\Settings", "Left", 77));
     ASSERT_TRUE(m_store->saveString("Analysis\\LastState\\F0\\Outing0", "FileName", "/data/RUN.DAT"));
     ASSERT_TRUE(m_store->saveString("Logpull\\ChannelData", "ConfigStamp", "41"));
+    ASSERT_TRUE(m_store->saveString("Telemetry\\ComSettings", "Port", "COM2"));
+    ASSERT_TRUE(m_store->saveString("Paths", "MathDirectory", "/math"));
     m_store.reset();
     const auto before = test_support::settingsRows(m_path);
     test_support::SettingsHolder holder(m_path, test_support::SettingsHolder::Hold::Everything);
@@ -415,6 +420,8 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndN
     const auto used = Clock::now();
     EXPECT_EQ(store.getString("Paths", "DataDirectory", "default"), "default");
     EXPECT_EQ(store.getInt("Logpull\\Settings", "Left", 300), 300);
+    EXPECT_EQ(store.getString("Telemetry\\ComSettings", "Port", "COM1"), "COM1");
+    EXPECT_EQ(store.getString("Paths", "MathDirectory", "default"), "default");
     EXPECT_TRUE(store.getAllSettings("Analysis\\LastState\\F0").empty());
     EXPECT_FALSE(store.saveString("Paths", "TrackDirectory", "/new").ok());
     EXPECT_LT(since(used), std::chrono::milliseconds(SettingsStore::kBusyTimeoutMs));
@@ -485,17 +492,54 @@ TEST_F(SettingsStoreTest, OpeningAStoreHeldAgainstReadersStartsOnTheDefaultsAndN
         EXPECT_EQ(store.getInt("Paths", "Level", 5), 5);  // read afresh: the user's own
         SettingsStore::Deliberate userSet(store, SettingsStore::Deliberate::Kind::UserSet);
         EXPECT_TRUE(store.saveInt("Logpull\\Settings", "Left", 500).ok());
-        EXPECT_TRUE(store.saveString("Paths", "DataDirectory", "default").ok());
+        EXPECT_TRUE(store.saveString("Paths", "MathDirectory", "default").ok());
+    }
+    {
+        // Read again once free, the stored port is the base: picking the default the held read
+        // gave is a change the user made.
+        EXPECT_EQ(store.getString("Telemetry\\ComSettings", "Port", "COM1"), "COM2");
+        SettingsStore::Deliberate userSet(store, SettingsStore::Deliberate::Kind::UserSet);
+        EXPECT_TRUE(store.saveString("Telemetry\\ComSettings", "Port", "COM1").ok());
     }
     EXPECT_EQ(problems.texts(), said);
     EXPECT_EQ(store.getInt("Logpull\\ChannelData", "ConfigStamp", 0), 42);
     EXPECT_EQ(store.getString("Logpull\\Download", "New"), "TRUE");
     EXPECT_EQ(store.getInt("Logpull\\Settings", "Left", 0), 500);
     EXPECT_EQ(store.getString("Paths", "DataDirectory"), "/kept");
+    EXPECT_EQ(store.getString("Paths", "MathDirectory"), "/math");
     EXPECT_EQ(store.getString("Analysis\\LastState\\F0\\Outing0", "FileName"), "/data/RUN.DAT");
+    EXPECT_EQ(runPeer({m_path, "get", "Telemetry\\ComSettings", "Port"}).output, "COM1");
 
     EXPECT_EQ(runPeer({m_path, "set", "Paths", "TrackDirectory", "/new"}).exitCode, 0);
     EXPECT_EQ(store.getString("Paths", "TrackDirectory"), "/new");
+}
+
+// A settings file that cannot be read is named for what it is, as the other files are: a link
+// to a share that is not there, a file the user may not read.
+TEST_F(SettingsStoreTest, ASettingsFileThatCannotBeOpenedIsSaidForWhatItIs) {
+    m_store.reset();
+    std::ifstream file(m_path, std::ios::binary);
+    const std::vector<std::uint8_t> good((std::istreambuf_iterator<char>(file)),
+                                         std::istreambuf_iterator<char>());
+    const struct {
+        test_support::FileFormCase form;
+        std::string said;
+    } cases[] = {
+        {{"a link to an offline share", test_support::FileForm::LinkToNothing}, "it is a link to "},
+        {{"a file the user may not read", test_support::FileForm::Unreadable}, ": Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form.name);
+        const test_support::MadeFileForm made(m_path, c.form, good);
+        if (!made) continue;
+        auto opened = SettingsStore::open(m_path);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.message().rfind("Unable to open settings " + m_path + ": ", 0), 0u)
+            << opened.message();
+        EXPECT_NE(opened.message().find(c.said), std::string::npos) << opened.message();
+        EXPECT_EQ(opened.message().find("unable to open database file"), std::string::npos)
+            << opened.message();
+    }
 }
 
 // 8 KB overwritten in the middle of a store of 2,000 values: the store opening it says so with

@@ -1,3 +1,4 @@
+#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 
 #include <gtest/gtest.h>
@@ -5,10 +6,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "tools/testsupport/save_race.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -101,6 +105,99 @@ TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
         EXPECT_EQ(foreign.code(), platform::ErrorCode::Refused);
         EXPECT_NE(foreign.error().message.find("foreign heading"), std::string::npos);
     }
+}
+
+// The version a reader keeps stands for the bytes it read, however the file is looked at later: a
+// save of the same length made in place between the read and the taking of the version is a
+// change, not the version read.
+TEST_F(VersionedWriteTest, TheVersionIsThatOfTheBytesRead) {
+    struct Case {
+        const char* name;
+        platform::FileState (*read)(const std::string& path, const std::function<void()>& meanwhile);
+    } cases[] = {
+        {"bytes read, then the version taken",
+         [](const std::string& path, const std::function<void()>& meanwhile) {
+             const Bytes bytes = *platform::readFile(path);
+             meanwhile();
+             return platform::FileState::read(path, bytes);
+         }},
+        {"read with its version",
+         [](const std::string& path, const std::function<void()>& meanwhile) {
+             auto read = platform::readVersioned(path);
+             meanwhile();
+             return read->state;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(Bytes(16, 'a'));
+        const auto state =
+            c.read(m_file, [&] { ASSERT_TRUE(platform::writeFileAt(m_file, 0, Bytes(16, 'b'))); });
+        auto written = platform::replaceFile(state, Bytes(16, 'c'));
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.code(), platform::ErrorCode::Changed);
+        EXPECT_EQ(contents(), Bytes(16, 'b'));
+    }
+}
+
+// A file read as one of its kind and found replaced by something else is never written over, not
+// even once the user confirmed; one that still holds what would be written is left alone.
+TEST_F(VersionedWriteTest, AFileOfAnotherShapeIsRefusedWithTheReason) {
+    const platform::ShapeCheck shape{
+        1, [](std::span<const std::uint8_t> head, std::uint64_t) {
+            return !head.empty() && head[0] == 'a' ? std::nullopt
+                                                   : std::optional<std::string>("it is no file of this kind");
+        }};
+    put(Bytes(16, 'a'));
+    const auto read = *platform::readVersioned(m_file);
+    put(Bytes(40, 'z'));
+    for (const auto intent : {platform::WriteIntent::Own, platform::WriteIntent::Confirmed}) {
+        auto written = platform::replaceFile(read.state, Bytes(16, 'a'), intent, shape);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(written.error().message.find("it is no file of this kind"), std::string::npos);
+        EXPECT_EQ(contents(), Bytes(40, 'z'));
+    }
+}
+
+// Saves race another writer that lands at a random moment during each: one writing through this
+// layer and one writing the way another copy of the suite does (the folder's write lock, then
+// read, change and replace). Each save is written before the other or refused, never lost.
+TEST_F(VersionedWriteTest, NoSaveIsLostToAnotherWriterLandingDuringIt) {
+    // Bytes 0-3 hold the program's round, bytes 4-7 the other writer's.
+    const auto withRound = [](Bytes bytes, std::size_t at, int n) {
+        std::memcpy(bytes.data() + at, &n, sizeof n);
+        return bytes;
+    };
+    const auto roundAt = [this](std::size_t at) {
+        int n = 0;
+        std::memcpy(&n, contents().data() + at, sizeof n);
+        return n;
+    };
+    const auto layerSave = [&](std::size_t at) {
+        return [&, at](int n) {
+            auto read = platform::readVersioned(m_file);
+            auto written = platform::replaceFile(read->state, withRound(read->bytes, at, n));
+            if (!written) {
+                EXPECT_EQ(written.code(), platform::ErrorCode::Changed) << written.error().message;
+            }
+            return written.ok();
+        };
+    };
+    const auto anotherCopysSave = [&](int n) {
+        auto lock = platform::lockForWriting(m_file);
+        EXPECT_TRUE(lock);
+        EXPECT_TRUE(platform::writeFileAtomically(m_file, withRound(contents(), 4, n)));
+        return true;
+    };
+    // Odd rounds race a writer through this layer, even ones a writer as another copy writes.
+    const auto other = [&, throughTheLayer = layerSave(4)](int n) {
+        return n % 2 ? throughTheLayer(n) : anotherCopysSave(n);
+    };
+    put(Bytes(64, 0));
+    const test_support::SaveRace race{layerSave(0), other, [&](int n) { return roundAt(0) == n; },
+                                      [&](int n) { return roundAt(4) == n; }};
+    EXPECT_EQ(test_support::runSaveRace(race, 200, 2000), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "platform/ui/message_box.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -121,6 +122,57 @@ TEST(ReplaceQuestion, AsksTheCallersReaderWhereItHasOne) {
     EXPECT_NE(question.find("holds more than can be read: 2 names longer than their field"),
               std::string::npos)
         << question;
+}
+
+// What the box gives the write: nothing asked leaves the write the program's own, so it checks the
+// version read when it is made; Yes confirms; a link that leads nowhere cannot be replaced whatever
+// the user answers, so the box says why and offers no Yes.
+TEST(AskToReplace, GivesTheWriteWhatTheUserWasAsked) {
+    test_support::ScratchDir scratch;
+    const fs::path file = scratch.path() / "CAR01.CAL";
+    const Bytes good(24, 'c');
+    using platform::ui::Answer;
+    using platform::ui::Buttons;
+    struct Case {
+        const char* name;
+        void (*meanwhile)(const fs::path& file);
+        std::optional<Buttons> box;  // none: no box
+        Answer answer;
+        std::optional<platform::WriteIntent> intent;
+        const char* says;
+    } cases[] = {
+        {"still the version read", [](const fs::path&) {}, std::nullopt, Answer::Ok,
+         platform::WriteIntent::Own, ""},
+        {"changed since, Yes", [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(24, 'x')); },
+         Buttons::YesNo, Answer::Yes, platform::WriteIntent::Confirmed, "changed since it was read"},
+        {"changed since, No", [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(24, 'x')); },
+         Buttons::YesNo, Answer::No, std::nullopt, "changed since it was read"},
+        {"a link to nothing now",
+         [](const fs::path& f) {
+             fs::remove(f);
+             fs::create_symlink("/nonexistent-share/CAR01.CAL", f);
+         },
+         Buttons::OkOnly, Answer::Ok, std::nullopt,
+         "cannot be replaced: it is a link to /nonexistent-share/CAR01.CAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        test_support::restoreFile(file, good);
+        const FileState read = FileState::read(file.string(), good);
+        c.meanwhile(file);
+        platform::ui::ScopedMessageHandler boxes;
+        boxes.queueAnswer(c.answer);
+        const auto intent = platform::ui::askToReplace(read, QStringLiteral("the car's setup"), "Save");
+        EXPECT_EQ(intent, c.intent);
+        ASSERT_EQ(boxes.requests().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxes.requests()[0].buttons, *c.box);
+            EXPECT_NE(boxes.requests()[0].text.toStdString().find(c.says), std::string::npos)
+                << boxes.requests()[0].text.toStdString();
+        }
+    }
 }
 
 }  // namespace

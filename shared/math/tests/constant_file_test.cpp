@@ -85,5 +85,34 @@ TEST_F(ConstantFileLinesTest, ASaveKeepsNoteLinesAndUnchangedLinesAsRead) {
     EXPECT_TRUE(platform::mayWriteOver(load.State, platform::WriteIntent::Own).ok());
 }
 
+// What a save writes is read back as the same constants: a name or value holding a comma, which
+// the reader takes only from a quoted item, stays one constant when its line is written anew.
+TEST_F(ConstantFileLinesTest, ConstantsWrittenAnewAreReadBackAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::string lines;
+    } cases[] = {
+        {"a quoted name with a comma beside another item", "\"Wing, front = 2\", Gain = 3\r\n"},
+        {"a quoted value with a comma", "\"Live = a, b\"\r\n"},
+        {"plain items on one line", "A = 1,B = 2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConstantFileRead first =
+            ReadConstantFileText("[ZAQ Global Constants]\r\n" + c.lines, kMaxConstants);
+        ASSERT_FALSE(first.Constants.empty());
+        // Every constant written anew, as after an edit of each.
+        std::string written;
+        for (const auto& line : ConstantFileLines({}, kConstantHeading, first.Constants))
+            written += line + "\r\n";
+        EXPECT_EQ(ReadConstantFileText(written, kMaxConstants).Constants, first.Constants) << written;
+        // And beside the lines read, as a save after an edit elsewhere in the file writes them.
+        written.clear();
+        for (const auto& line : ConstantFileLines(first.Layout, kConstantHeading, first.Constants))
+            written += line + "\r\n";
+        EXPECT_EQ(ReadConstantFileText(written, kMaxConstants).Constants, first.Constants) << written;
+    }
+}
+
 }  // namespace
 }  // namespace shared::math

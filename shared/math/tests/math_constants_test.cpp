@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,7 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "shared/math/tests/setup_folder.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/save_race.h"
 
 namespace shared::math {
 namespace {
@@ -93,6 +101,111 @@ TEST(ConstantLinks, ALinkAsksItsResolverOnEveryCallAndDefaultsToZero) {
     EXPECT_EQ(links.ResolveConstantLink("2.5"), "2.5");
     EXPECT_EQ(resolver->calls, 2);
     EXPECT_EQ(ConstantLinks{}.ResolveConstantLink("App|Topic!Item"), "0.0");
+}
+
+// A save of the constants over the file as another program left it: the same constants write
+// nothing (the file keeps its entry and time); a file changed since it was read, or replaced by one
+// of another kind, is not written over unasked and is written once the user confirmed.
+TEST_F(ConstantFile, ASaveGoesOnlyOverTheFileAsRead) {
+    const std::string mine = "[ZAQ Global Constants]\r\nMass = 600\r\n";
+    struct Case {
+        const char* name;
+        const char* meanwhile;  // what another program saved; none: nothing
+        std::vector<ConstantRecord> saved;
+        platform::ErrorCode refusedAs;  // None: written (or nothing to write)
+        const char* holds;              // the file afterwards
+    } cases[] = {
+        {"the same constants, nothing meanwhile",
+         nullptr,
+         {{"Mass", "600"}},
+         platform::ErrorCode::None,
+         "[ZAQ Global Constants]\r\nMass = 600\r\n"},
+        {"a change, nothing meanwhile",
+         nullptr,
+         {{"Mass", "610"}},
+         platform::ErrorCode::None,
+         "[ZAQ Global Constants]\r\nMass = 610\r\n"},
+        {"a change, the file saved meanwhile",
+         "[ZAQ Global Constants]\r\nMass = 700\r\n",
+         {{"Mass", "610"}},
+         platform::ErrorCode::Changed,
+         "[ZAQ Global Constants]\r\nMass = 700\r\n"},
+        {"a change, the file replaced by another kind",
+         "MZ\x01\x02",
+         {{"Mass", "610"}},
+         platform::ErrorCode::Changed,
+         "MZ\x01\x02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("CONSTANT.DEF", mine);
+        ConstantsLoad load = LoadGlobalConstants(setup());
+        if (c.meanwhile)
+            test_support::saveMeanwhile(
+                dir / "CONSTANT.DEF",
+                std::vector<std::uint8_t>(c.meanwhile, c.meanwhile + std::strlen(c.meanwhile)));
+        const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+        std::filesystem::last_write_time(dir / "CONSTANT.DEF", old);
+        platform::FileState state = load.State;
+        const auto saved =
+            SaveGlobalConstants(setup(), c.saved, load.Layout, state, platform::WriteIntent::Own);
+        EXPECT_EQ(saved.code(), c.refusedAs) << saved.message();
+        EXPECT_EQ(read("CONSTANT.DEF"), c.holds);
+        if (std::string(c.holds) != "[ZAQ Global Constants]\r\nMass = 610\r\n") {
+            EXPECT_EQ(std::filesystem::last_write_time(dir / "CONSTANT.DEF"), old);
+        }
+        if (!saved) {
+            ASSERT_TRUE(
+                SaveGlobalConstants(setup(), c.saved, load.Layout, state, platform::WriteIntent::Confirmed));
+            EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nMass = 610\r\n");
+        }
+    }
+}
+
+// A save of the constants races another writer that lands at a random moment during it (the load,
+// the change and the save): another save of the suite, and a program writing the way another copy
+// of the suite does. Each save is written before the other's or refused as changed, never lost.
+TEST_F(ConstantFile, NoSaveIsLostToAnotherWriterLandingDuringIt) {
+    const auto valueOf = [this](const std::string& name) {
+        const ConstantsLoad load = LoadGlobalConstants(setup());
+        for (const ConstantRecord& c : load.Constants)
+            if (c.Name == name) return c.Value;
+        return std::string();
+    };
+    const auto saveAs = [this](const std::string& name) {
+        return [this, name](int n) {
+            ConstantsLoad load = LoadGlobalConstants(setup());
+            for (ConstantRecord& c : load.Constants)
+                if (c.Name == name) c.Value = std::to_string(n);
+            const auto saved = SaveGlobalConstants(setup(), load.Constants, load.Layout, load.State,
+                                                   platform::WriteIntent::Own);
+            if (!saved) {
+                EXPECT_EQ(saved.code(), platform::ErrorCode::Changed) << saved.message();
+            }
+            return saved.ok();
+        };
+    };
+    const auto anotherCopysSave = [this](int n) {
+        auto lock = platform::lockForWriting((dir / "CONSTANT.DEF").string());
+        EXPECT_TRUE(lock.ok());
+        std::string text = read("CONSTANT.DEF");
+        const std::size_t at = text.find("Theirs = ");
+        text = text.substr(0, at) + "Theirs = " + std::to_string(n) + "\r\n";
+        EXPECT_TRUE(platform::writeFileAtomically(
+                        (dir / "CONSTANT.DEF").string(),
+                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+                        .ok());
+        return true;
+    };
+    // Odd rounds race another save of the suite, even ones a writer as another copy writes.
+    const auto other = [&, anotherSave = saveAs("Theirs")](int n) {
+        return n % 2 ? anotherSave(n) : anotherCopysSave(n);
+    };
+    write("CONSTANT.DEF", "[ZAQ Global Constants]\r\nMine = 0\r\nTheirs = 0\r\n");
+    const test_support::SaveRace race{saveAs("Mine"), other,
+                                      [&](int n) { return valueOf("Mine") == std::to_string(n); },
+                                      [&](int n) { return valueOf("Theirs") == std::to_string(n); }};
+    EXPECT_EQ(test_support::runSaveRace(race, 200, 3000), "");
 }
 
 }  // namespace

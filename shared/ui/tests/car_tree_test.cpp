@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -13,11 +14,13 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
 #include "shared/car_tree_settings.h"
 #include "shared/dialog_values.h"
+#include "shared/telemetry_packets.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/frmCfgTree.h"
@@ -182,10 +185,13 @@ TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
     const std::filesystem::path two = carFilePath(dir.str(), 2);
     const auto good = *platform::readFile(two.string());
     const auto one = *platform::readFile(carFilePath(dir.str(), 1).string());
-    // The setup folder's files, without the settings store the fake host keeps beside them.
+    // The setup folder's files, without the settings store the fake host keeps beside them and
+    // the folder's write lock.
     const auto setupFiles = [&] {
         auto files = test_support::snapshotFolder(dir.path());
-        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("settings.db", 0) == 0; });
+        std::erase_if(files, [](const auto& entry) {
+            return entry.first.rfind("settings.db", 0) == 0 || entry.first == platform::kWriteLockName;
+        });
         return files;
     };
     for (const auto& c : test_support::unusableFileForms()) {
@@ -259,6 +265,101 @@ TEST_F(CarTreeFixture, CreateCarCopiesTheCurrentCarAsTemplate) {
     ASSERT_TRUE(copy.ok() && original.ok());
     EXPECT_EQ(*copy, *original);
     EXPECT_EQ(host.currentCar(), 2);
+}
+
+// Saves car n's radio list in the setup folder's packet file, as the telemetry window does.
+void saveRadioList(const test_support::ScratchDir& dir, std::int16_t car, std::int16_t firstChannel) {
+    TelemetryPacketTable table;
+    (void)ReadTelemetryPackets(dir.str(), car, table);
+    table.Elements[0] = {firstChannel, 3, 2};
+    table.Elements[1] = {static_cast<std::int16_t>(firstChannel + 1), 6, 2};
+    ASSERT_TRUE(WriteTelemetryPackets(dir.str(), car, table, ChannelDescriptorTable{}).ok());
+}
+
+// Add New Car copied the template's car file, its radio frames and channel count with it, but
+// gave the new car no packet list: its Telemetry Setup showed every channel off, and OK emptied
+// the car's radio set-up. Now the new car takes the template's list; a template without one, or
+// a setup file, leaves the new car without one too, never with a list an earlier car of that
+// number left behind.
+TEST_F(CarTreeFixture, AddNewCarGivesTheNewCarTheTemplatesRadioList) {
+    const std::filesystem::path packets = std::filesystem::path(dir.str()) / "MTELEM.DSC";
+    struct Case {
+        const char* name;
+        bool fromSetupFile;
+        std::optional<std::int16_t> listOfCar1;   // its first channel, when car 1 has a list
+        std::optional<std::int16_t> leftForCar2;  // a list an earlier car 2 left
+        std::optional<std::int16_t> car2Gets;     // the first channel of the new car's list
+    };
+    const Case cases[] = {
+        {"the template's list", false, 5, {}, 5},
+        {"the template's list over an earlier car's", false, 5, 40, 5},
+        {"a template without a list, an earlier car's there", false, {}, 40, {}},
+        {"a setup file, an earlier car's list there", true, 5, 40, {}},
+        {"no packet file", false, {}, {}, {}},
+    };
+    cars({1});
+    const auto setupFile = std::filesystem::path(dir.str()) / "TEST.STP";
+    std::filesystem::copy_file(carFilePath(dir.str(), 1), setupFile);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(packets);
+        std::filesystem::remove(carFilePath(dir.str(), 2));
+        if (c.listOfCar1) saveRadioList(dir, 1, *c.listOfCar1);
+        if (c.leftForCar2) saveRadioList(dir, 2, *c.leftForCar2);
+        const bool hadFile = std::filesystem::exists(packets);
+        ui::frmCfgTree tree(host);
+        tree.LoadCarData();
+        platform::ui::ScopedMessageHandler messages;
+        DialogAccepted2 = kFalse;
+        ui::frmCreateCar dialog(host, tree);
+        dialog.setupFileDialog = [&](const std::string&) { return setupFile.string(); };
+        dialog.show();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(c.fromSetupFile ? "cmdImport" : "cmdOK"),
+                          Qt::LeftButton);
+        EXPECT_EQ(DialogAccepted2, kTrue);
+        EXPECT_TRUE(messages.requests().empty());
+        ASSERT_TRUE(std::filesystem::exists(carFilePath(dir.str(), 2)));
+        EXPECT_EQ(std::filesystem::exists(packets), hadFile);
+
+        TelemetryPacketTable car2;
+        auto held = ReadTelemetryPackets(dir.str(), 2, car2);
+        ASSERT_TRUE(held.ok()) << held.message();
+        EXPECT_EQ(*held, c.car2Gets ? 256u : 0u);
+        if (c.car2Gets) {
+            EXPECT_EQ(car2.Elements[0].ChannelId, *c.car2Gets);
+        }
+        if (c.listOfCar1) {
+            TelemetryPacketTable car1;
+            ASSERT_TRUE(ReadTelemetryPackets(dir.str(), 1, car1).ok());
+            EXPECT_EQ(car1.Elements[0].ChannelId, *c.listOfCar1) << "the template keeps its list";
+        }
+    }
+}
+
+// The car tree's paste of "Telemetry" gives the current car the list of the car it was copied
+// from, as the file holds that list at the paste.
+TEST_F(CarTreeFixture, PastingTelemetryGivesTheCarTheSourcesListAsItIsNow) {
+    cars({1, 2});
+    saveRadioList(dir, 1, 5);
+    ui::frmCfgTree tree(host);
+    tree.LoadCarData();
+    tree.nodeClick("CAR:011");
+    host.menuChoice = 1;  // "&Copy"
+    tree.rightButtonUp({});
+    saveRadioList(dir, 1, 9);  // car 1's list changed after the copy
+
+    tree.selectCarEntry(1);
+    ASSERT_EQ(host.currentCar(), 2);
+    tree.nodeClick("CAR:011");
+    host.menuChoice = 2;  // "&Paste"
+    platform::ui::ScopedMessageHandler messages;
+    tree.rightButtonUp({});
+    EXPECT_TRUE(messages.requests().empty());
+    TelemetryPacketTable car2;
+    auto held = ReadTelemetryPackets(dir.str(), 2, car2);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 256u);
+    EXPECT_EQ(car2.Elements[0].ChannelId, 9);
 }
 
 TEST_F(CarTreeFixture, CreateCarHeaderClicksReverseTheOrder) {

@@ -10,6 +10,7 @@
 
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_files.h"
 #include "shared/car_tree_settings.h"
@@ -39,7 +40,6 @@ public:
     }
     void LoadCarFile() override { shared::ui::LoadCarFile(m_cars, m_setup, m_current); }
     void SaveCarFile() override { shared::ui::SaveCarFile(m_cars); }
-    void copyTelemetryPackets(int) override {}
     void setStatusPane(int pane, const QString& text) override { panes[pane] = text; }
     void openSetupItem(shared::SetupItem item) override { opened = static_cast<int>(item); }
     void openSupportItem(shared::SupportItem) override {}

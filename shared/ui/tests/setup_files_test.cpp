@@ -1,5 +1,6 @@
 #include "shared/ui/setup_files.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "platform/core/file_util.h"
 #include "platform/ui/message_box.h"
 #include "tools/testdata/car_file_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -159,6 +161,7 @@ TEST_F(SetupFiles, ASaveOverAChangedCarFileAsksNamingTheCarWhoseSetupItWrites) {
     platform::ui::ScopedMessageHandler messages([](const platform::ui::MessageRequest&) {
         return platform::ui::MessageReply{platform::ui::Answer::No, {}};
     });
+    platform::storeText(store.record().TrackName, "Mine");
     EXPECT_FALSE(shared::ui::SaveCarFile(store));
     ASSERT_EQ(messages.requests().size(), 1u);
     EXPECT_EQ(messages.requests()[0].title, "Save File");
@@ -166,6 +169,73 @@ TEST_F(SetupFiles, ASaveOverAChangedCarFileAsksNamingTheCarWhoseSetupItWrites) {
     EXPECT_NE(text.find("the setup of car 1"), std::string::npos) << text;
     EXPECT_NE(text.find(carFile().string()), std::string::npos) << text;
     EXPECT_EQ(bytesOf(carFile()), theirs);
+}
+
+// What a save of a car-file editor does over the file as another program left it: with nothing
+// changed in the window it writes nothing and asks nothing; a change over a file changed since it
+// was read asks (No writes nothing, Yes writes the user's setup); a file that is no car file now
+// is never written over, whatever the answer, and the reason is said.
+TEST_F(SetupFiles, ASaveWritesOnlyWhatTheUserChangedOverTheFileAsRead) {
+    using platform::ui::Answer;
+    struct Case {
+        const char* name;
+        bool userChanges;
+        void (*meanwhile)(const fs::path& carFile);
+        Answer answer;
+        bool saved;
+        int boxes;
+        const char* fileHolds;  // the driver's name in the file afterwards; empty: the bytes it held
+        const char* says;
+    } cases[] = {
+        {"nothing changed, nothing meanwhile", false, [](const fs::path&) {}, Answer::Yes, true, 0, "", ""},
+        {"nothing changed, the other program saved meanwhile", false,
+         [](const fs::path& f) {
+             ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(f).ok());
+         },
+         Answer::Yes, true, 0, "", ""},
+        {"changed, nothing meanwhile", true, [](const fs::path&) {}, Answer::Yes, true, 0, "Mine", ""},
+        {"changed, the other program saved meanwhile, No", true,
+         [](const fs::path& f) {
+             ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(f).ok());
+         },
+         Answer::No, false, 1, "", "changed since it was read"},
+        {"changed, the other program saved meanwhile, Yes", true,
+         [](const fs::path& f) {
+             ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(f).ok());
+         },
+         Answer::Yes, true, 1, "Mine", "changed since it was read"},
+        {"changed, replaced by a file of another shape, Yes", true,
+         [](const fs::path& f) { test_support::saveMeanwhile(f, Bytes(20000, 'x')); }, Answer::Yes, false, 2,
+         "", "not \"ZAQ LCU\", the heading of a car file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testdata::CarFileWriter().names("Current", "", "").write(carFile()).ok());
+        ASSERT_TRUE(store.LoadCarFile(setupDir, 1).ok());
+        c.meanwhile(carFile());
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::last_write_time(carFile(), old);
+        const Bytes before = bytesOf(carFile());
+        if (c.userChanges) platform::storeText(store.record().DriverName, "Mine");
+        platform::ui::ScopedMessageHandler messages;
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(shared::ui::SaveCarFile(store), c.saved);
+        ASSERT_EQ(messages.requests().size(), static_cast<std::size_t>(c.boxes));
+        for (const auto& request : messages.requests())
+            EXPECT_NE(request.text.toStdString().find(carFile().string()), std::string::npos);
+        if (c.boxes > 0) {
+            const std::string said = messages.requests().back().text.toStdString();
+            EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        }
+        if (*c.fileHolds == '\0') {
+            EXPECT_EQ(bytesOf(carFile()), before);
+            EXPECT_EQ(fs::last_write_time(carFile()), old);
+        } else {
+            auto record = shared::CarConfig::fromBytes(bytesOf(carFile()));
+            ASSERT_TRUE(record.ok());
+            EXPECT_EQ(platform::fetchText(record->DriverName), c.fileHolds);
+        }
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "logpull/channel_definitions.h"
 #include "platform/core/byte_io.h"
 #include "config/mainwindow/config_values.h"
+#include "config/mainwindow/track_data.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "platform/serial/pseudo_terminal.h"
@@ -33,6 +34,7 @@
 #include "shared/car_tree_settings.h"
 #include "shared/folder_paths.h"
 #include "analysis/track/track_build_save.h"
+#include "analysis/track/track_data_entry.h"
 #include "analysis/track/track_build_session.h"
 #include "analysis/track/track_cursor.h"
 #include "analysis/track/track_file.h"
@@ -53,6 +55,7 @@
 #include "tools/sampledata/sample_lap.h"
 #include "tools/sampledata/sample_track.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/loopback.h"
@@ -134,7 +137,8 @@ TEST_F(SampleInstallTest, LapSpeedsAndDistancesAgreeWithTheTraces) {
     auto track =
         analysis::track::ReadTrackFile((m_root / "Track" / sampledata::kSampleTrackFile).string(), {});
     ASSERT_TRUE(track.ok()) << track.message();
-    EXPECT_NEAR(track->TrackLengthDisplay, track->TrackLength / 5280.0, 1e-4);
+    // The map's length is the circuit's; the distance channel measures a few feet less a lap.
+    EXPECT_NEAR(track->TrackLengthDisplay, track->TrackLength / 5280.0, track->TrackLengthDisplay * 0.005);
     OpenedSample sample(m_root);
     ASSERT_TRUE(sample.opened);
     using analysis::core::ChannelType;
@@ -394,8 +398,9 @@ TEST_F(SampleInstallTest, TheConfigurationProgramStartsOnTheSampleAndRewritesNon
 }
 
 // The car file and the outing's header are one set of car settings: the setup sheet of either
-// shows the circuit's length in miles, the engine and its number. The outing's header holds the
-// sample logger that logged it; the car file, as the configuration program saves it, none.
+// shows the circuit's length in miles, the logger registered for the car, the engine and its
+// number, and every other window that shows one of them shows the same: the track map's length,
+// the engine log book's serial and the lap report's engine number.
 TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     ASSERT_TRUE(sampledata::writeSampleInstall(m_root).ok());
     shared::CarStore cars("8.1.0");
@@ -413,6 +418,23 @@ TEST_F(SampleInstallTest, CarFileAndOutingShareTheirCarSettings) {
     EXPECT_EQ(shared::sheetProperties(logger, outing).values[0], "1");
     EXPECT_EQ(outing.LoggerSerial, sampledata::kSampleLoggerSerial);
     EXPECT_EQ(car.LoggerSerial, 0);
+    auto store = platform::SettingsStore::open((m_root / "settings.db").string());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
+    EXPECT_EQ((*store)->getString(shared::lcuSection(1), shared::kSerialName), "1");
+
+    // Outing Data and the map's Track Data show one length.
+    auto map = analysis::track::ReadTrackFile((m_root / "Track" / sampledata::kSampleTrackFile).string(), {});
+    ASSERT_TRUE(map.ok()) << map.message();
+    const std::string outingData(platform::trimLeft(config::loadTrackData(car).length));
+    EXPECT_EQ(outingData, analysis::track::shownLength(map->TrackLengthDisplay));
+    EXPECT_EQ(outingData, ofCar.values[1]);
+    // The log book and the lap report show the engine number the setup sheets show.
+    OpenedSample sample(m_root);
+    ASSERT_TRUE(sample.opened);
+    EXPECT_TRUE(
+        analysis::logbook::DisplayTexts(sample.session).Name.ends_with("Serial : " + ofCar.values[5]));
+    EXPECT_EQ("E" + std::to_string(sample.outing().EngineSerial), "E" + ofCar.values[5]);
     EXPECT_EQ(car.TrackLength,
               static_cast<std::int16_t>(std::lround(sampledata::sampleCircuitLength() / 1.609344)));
     EXPECT_EQ(platform::fetchText(car.EngineName), "Sample V8");
@@ -436,7 +458,7 @@ TEST_F(SampleInstallTest, OutingHasItsDownloadTimeAndEngineLogBook) {
     const auto& outing = sample.outing();
     EXPECT_EQ(outing.DateText, "14/06/2026  03:42:00 PM");
     EXPECT_EQ(platform::fetchText(outing.EngineName), "Sample V8");
-    EXPECT_EQ(outing.EngineSerial, 42);
+    EXPECT_EQ(outing.EngineSerial, sampledata::kSampleEngineNumber);
 }
 
 // The engine log book shown on the sample is the one the logger kept over the outing: its run

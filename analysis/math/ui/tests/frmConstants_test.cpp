@@ -18,6 +18,7 @@
 
 #include "analysis/core/outing_constants_block.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/recording_surface.h"
 #include "sample_outing.h"
@@ -182,12 +183,16 @@ TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen)
     entered = std::pair{std::string("Gain"), std::string("1")};
     QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
-    std::filesystem::remove(session.Folders[0].Outings[0].DataFilePath);
+    const std::string dataFile = session.Folders[0].Outings[0].DataFilePath;
+    std::filesystem::remove(dataFile);
     messages.queueAnswer(platform::ui::Answer::Yes);
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdCancel"), Qt::LeftButton);
     ASSERT_EQ(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[0].text, "Save Constant Changes ?");
-    EXPECT_EQ(messages.requests()[1].text, "Error saving outing constants");
+    // The outing removed since it was read is named, and nothing is made in its place.
+    EXPECT_TRUE(messages.requests()[1].text.contains(QString::fromStdString(dataFile)))
+        << messages.requests()[1].text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dataFile));
     EXPECT_FALSE(form->Saved());
     EXPECT_TRUE(form->isVisible());
     messages.queueAnswer(platform::ui::Answer::No);

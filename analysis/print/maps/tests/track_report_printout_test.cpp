@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "analysis/print/maps/map_page.h"
 #include "analysis/track/tests/track_view_fixture.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/recording_surface.h"
@@ -74,17 +75,18 @@ protected:
 TEST_F(TrackReportPrintoutTest, TitleTrackTurnNumbersLegendAndLabels) {
     ASSERT_TRUE(print().ok());
     const auto texts = page.texts();
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(
-        texts[0],
-        "Corner speeds : [004.002.005] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (005) - Time 0:20.000")
-        << "the lap numbered as the outing tree numbers it";
-    const auto* title = page.findText(texts[0]);
+    const std::string shownTitle =
+        "Corner speeds : [004.002.005] - J. Smith - Oulton - 14/12/2026  10:15:00 : Lap (005) - Time 0:20.000";
+    const auto* title = page.findText(shownTitle);
+    ASSERT_NE(title, nullptr) << "the lap numbered as the outing tree numbers it";
     EXPECT_EQ(title->x1, 850);
     EXPECT_EQ(title->y1, 600);
 
     // Without banding: one square per point in the colours of turns and straights.
-    const auto squares = page.itemsOf(DrawnItem::Kind::FilledBox);
+    std::vector<DrawnItem> squares;
+    for (const auto& box : page.itemsOf(DrawnItem::Kind::FilledBox)) {
+        if (box.x2 - box.x1 == kPointSquare) squares.push_back(box);
+    }
     const auto& track = ctx.session.Track;
     ASSERT_EQ(squares.size(), static_cast<std::size_t>(track.TrackPointCount));
     for (std::size_t i = 0; i < squares.size(); ++i)
@@ -175,8 +177,79 @@ TEST_F(TrackReportPrintoutTest, BandingColoursTheLapsSamplesAndPrintsTheBandLege
     folder.Options.BandChannel = "Throttle";
     page.Cls();
     ASSERT_TRUE(print().ok());
-    EXPECT_EQ(page.itemsOf(DrawnItem::Kind::FilledBox).size(), 5u);  // the band legend
+    const auto filled = page.itemsOf(DrawnItem::Kind::FilledBox);
+    EXPECT_EQ(std::count_if(filled.begin(), filled.end(),
+                            [](const DrawnItem& b) { return b.x2 - b.x1 == kPointSquare; }),
+              0);
+    EXPECT_EQ(
+        std::count_if(filled.begin(), filled.end(), [](const DrawnItem& b) { return b.x2 - b.x1 == 150; }),
+        5);  // the band legend
     EXPECT_NE(page.findText("120.5"), nullptr);
+}
+
+// Whether the line from a to b passes through the inside of the box (its edges excepted).
+bool runsThrough(double ax, double ay, double bx, double by, double left, double top, double right,
+                 double bottom) {
+    constexpr int kSteps = 2000;
+    for (int k = 0; k <= kSteps; ++k) {
+        const double x = ax + (bx - ax) * k / kSteps;
+        const double y = ay + (by - ay) * k / kSteps;
+        if (x > left + 1 && x < right - 1 && y > top + 1 && y < bottom - 1) return true;
+    }
+    return false;
+}
+
+// The title and every figure are read on paper of their own: a grid line, or a leader that
+// crosses another label, is covered where it would run through their letters.
+TEST_F(TrackReportPrintoutTest, NoLineRunsThroughTheTitleOrAFigure) {
+    // Label 1 stands right of label 0, its point left of it: its leader crosses label 0.
+    labels.LabelPos = {{100, 250, 20, 120, false, true}, {-300, 125, 200, 120, false, true}};
+    labels.Labels = {{"120.5", 0x0000FF}, {"98.1", 0x00FF00}};
+    ASSERT_TRUE(print().ok());
+    const auto& items = page.items();
+    const auto textIndex = [&](std::string_view text) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind == DrawnItem::Kind::Text && items[i].text == text) return i;
+        }
+        return items.size();
+    };
+    const auto texts = page.texts();
+    const auto title = std::find_if(texts.begin(), texts.end(),
+                                    [](const std::string& t) { return t.starts_with("Corner speeds : "); });
+    ASSERT_NE(title, texts.end());
+    for (const std::string& text : {*title, std::string("120.5"), std::string("98.1")}) {
+        SCOPED_TRACE(text);
+        const std::size_t at = textIndex(text);
+        ASSERT_LT(at, items.size());
+        const DrawnItem& t = items[at];
+        const double scale = t.font.pointSize / 8.25;
+        const double left = t.x1;
+        const double top = t.y1;
+        const double right =
+            left + static_cast<double>(text.size()) * platform::ui::RecordingSurface::kCharWidth * scale;
+        const double bottom = top + platform::ui::RecordingSurface::kLineHeight * scale;
+        int crossing = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const DrawnItem& l = items[i];
+            if (l.kind != DrawnItem::Kind::Line ||
+                !runsThrough(l.x1, l.y1, l.x2, l.y2, left, top, right, bottom))
+                continue;
+            ++crossing;
+            EXPECT_LT(i, at) << "a line drawn over the text";
+            const bool covered = std::any_of(
+                items.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                items.begin() + static_cast<std::ptrdiff_t>(at), [&](const DrawnItem& b) {
+                    return b.kind == DrawnItem::Kind::FilledBox && b.fillColor == platform::ui::kWhite &&
+                           b.x1 <= left && b.y1 <= top && b.x2 >= right && b.y2 >= bottom;
+                });
+            EXPECT_TRUE(covered) << "the line from " << l.x1 << "," << l.y1 << " to " << l.x2 << "," << l.y2
+                                 << " runs through it";
+        }
+        // What the case is about: lines do cross where the text stands.
+        if (text != "98.1") {
+            EXPECT_GT(crossing, 0);
+        }
+    }
 }
 
 TEST_F(TrackReportPrintoutTest, ACurrentLapWithoutAFollowingLapRecordFailsAfterTheFrame) {

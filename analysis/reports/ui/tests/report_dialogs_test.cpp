@@ -447,16 +447,18 @@ TEST_F(SetupTest, OkKeepsADefinitionFileThatCouldNotBeReadWhenTheTableWasRead) {
     const auto good = *platform::readFile(path.string());
     for (const auto& form : test_support::unusableFileForms()) {
         SCOPED_TRACE(form.name);
-        // The file holds no count: one cut short reads as the whole records it still holds.
-        if (form.form == test_support::FileForm::CutShort) continue;
-        if (const auto skip = test_support::makeFileForm(path, form.form, good)) continue;
+        const test_support::MadeFileForm made(path, form, good);
+        if (!made) continue;  // said as a skipped case
+        // The file holds no count: one cut short reads as the whole records it still holds, and
+        // as a file read in part.
+        const bool cut = form.form == test_support::FileForm::CutShort;
         const auto readUnusable = [&] {
             auto read = ReadReportDefinitions(table, {dir.str(), "6.2.0"});
-            return !read.ok() || *read == DefinitionFileState::Foreign;
+            return !read.ok() || *read == DefinitionFileState::Foreign || table.FileRead.isPartial();
         };
         table = ReportDefinitionTable{};
         EXPECT_TRUE(readUnusable());
-        EXPECT_EQ(table.ReportCount, 0);
+        EXPECT_EQ(table.ReportCount, cut ? 1 : 0);
         test_support::restoreFile(path, good);
         const auto before = test_support::snapshotFolder(dir.path());
         const std::size_t said = messages.requests().size();
@@ -490,28 +492,46 @@ TEST_F(SetupTest, OkKeepsADefinitionFileThatCouldNotBeReadWhenTheTableWasRead) {
     }
 }
 
-// Another program saved the file while the dialog was open: a change asks before it goes over it.
-TEST_F(SetupTest, OkAsksBeforeItReplacesAFileSavedMeanwhile) {
+// Another program saved the file while the dialog was open: OK writes only the definitions the
+// user changed, keeps the other program's, and asks before it goes over a definition changed
+// there meanwhile (No writes nothing, Yes only the user's).
+TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile) {
     const std::filesystem::path path = dir.file("EXCEL.RPT");
     ASSERT_TRUE(WriteReportDefinitions(table, {dir.str(), "6.2.0"}));
-    table = ReportDefinitionTable{};
-    ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
-    auto dialog = setup();
-    clickItem(dialog->lvwReports, 0);
-    dialog->cmdDelete->click();
-    ReportDefinitionTable other = tableOf({definitionOf("Theirs", kLapReport, {"RPM"})});
-    const auto theirs = encodeReportDefinitions(other, "6.2.0");
-    test_support::saveMeanwhile(path, theirs);
-    messages.queueAnswer(platform::ui::Answer::No);
-    dialog->cmdOK->click();
-    ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_TRUE(messages.requests()[0].text.contains("changed since it was read"));
-    EXPECT_EQ(*platform::readFile(path.string()), theirs);
-    messages.queueAnswer(platform::ui::Answer::Yes);
-    dialog->cmdOK->click();
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(table.ReportCount, 3);
-    EXPECT_EQ(table.Definitions[0].name(), "Split times");
+    const ReportDefinitionTable stored = table;
+    for (const bool same : {false, true}) {
+        SCOPED_TRACE(same ? "the deleted definition changed meanwhile"
+                          : "another definition changed meanwhile");
+        ASSERT_TRUE(WriteReportDefinitions(stored, {dir.str(), "6.2.0"}, platform::WriteIntent::Confirmed));
+        table = ReportDefinitionTable{};
+        ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
+        const std::size_t said = messages.requests().size();
+        auto dialog = setup();
+        clickItem(dialog->lvwReports, 0);
+        dialog->cmdDelete->click();
+        ReportDefinitionTable other = stored;
+        other.Definitions[same ? 0 : 2] = definitionOf("Theirs", kLapReport, {"RPM"});
+        const auto theirs = encodeReportDefinitions(other, "6.2.0");
+        test_support::saveMeanwhile(path, theirs);
+        if (same) {
+            messages.queueAnswer(platform::ui::Answer::No);
+            dialog->cmdOK->click();
+            ASSERT_EQ(messages.requests().size(), said + 1);
+            EXPECT_TRUE(messages.requests().back().text.contains("changed since it was read"));
+            EXPECT_TRUE(messages.requests().back().text.contains(QString::fromStdString(path.string())));
+            EXPECT_TRUE(messages.requests().back().text.contains("\"Global  laps\""));
+            EXPECT_EQ(*platform::readFile(path.string()), theirs);
+            EXPECT_TRUE(dialog->isVisible());
+            messages.queueAnswer(platform::ui::Answer::Yes);
+        }
+        dialog->cmdOK->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(messages.requests().size(), said + (same ? 2 : 0));
+        ASSERT_EQ(table.ReportCount, 3);
+        EXPECT_EQ(table.Definitions[0].name(), "Split times");
+        EXPECT_EQ(table.Definitions[1].name(), same ? stored.Definitions[2].name() : "Theirs");
+        EXPECT_EQ(table.Definitions[2].name(), "A lap report");
+    }
 }
 
 TEST_F(SetupTest, WithoutDefinitionsOnlyNewIsOffered) {

@@ -518,6 +518,70 @@ TEST_F(SampleReportsTest, TheCornerSpeedsBoxesStandClearOfTheTrack) {
     }
 }
 
+// The sample's "Corner Speeds" report on screen: the title and every figure hide the grid and the
+// leader lines under them. Figures are dropped where lines run: one across a grid line, one over
+// another label's leader.
+TEST_F(SampleReportsTest, TheCornerSpeedsTitleAndFiguresStandClearOfTheLinesUnderThem) {
+    ASSERT_FALSE(track::LoadTrackFile(main->session(), home + "/Track/" + sampledata::kSampleTrackFile));
+    ASSERT_NO_FATAL_FAILURE(openReport("Corner Speeds"));
+    auto* window =
+        dynamic_cast<track::ui::frmTrackReport*>(main->folderWindow(mainwindow::WindowKind::TrackReport));
+    ASSERT_NE(window, nullptr);
+    main->resize(1600, 1000);
+    window->parentWidget()->resize(980, 860);
+    QTRY_VERIFY(window->parentWidget()->height() == 860);
+    window->DrawTrackReport();
+    window->DrawTrackReport();
+    ASSERT_GE(window->lblData.size(), 3u);
+    const auto& picture = window->picTrack->surface();
+    const double gridX = picture.Width() / 5;
+    using platform::ui::pixelsToTwips;
+    using platform::ui::twipsToPixels;
+    const auto twipsOf = [](int pixels) { return static_cast<double>(pixelsToTwips(pixels)); };
+
+    // Label 2 across the first upright grid line, half way down.
+    const QLabel* across = window->lblData[2];
+    window->dropLabel(2, gridX - twipsOf(across->width()) / 2, picture.Height() / 2);
+    // Label 0 over the middle of label 1's leader.
+    const auto& map = main->session().Track;
+    const auto& pos = window->labels().LabelPos[1];
+    const double ax = pos.AnchorX * static_cast<double>(map.TrackScale) + map.TrackOffsetX;
+    const double ay = pos.AnchorY * static_cast<double>(map.TrackScale) + map.TrackOffsetY;
+    const QRect one = window->lblData[1]->geometry();
+    const double left = twipsOf(one.x());
+    const double top = twipsOf(one.y());
+    const double cx = left < ax ? left + twipsOf(one.width()) : left;
+    const double cy = top < ay ? top + twipsOf(one.height()) : top;
+    const QLabel* over = window->lblData[0];
+    window->dropLabel(0, (ax + cx) / 2 - twipsOf(over->width()) / 2,
+                      (ay + cy) / 2 - twipsOf(over->height()) / 2);
+    ASSERT_NE(window->labels().Labels[0].Colour, platform::ui::kBlack);
+
+    const QImage shown = window->picTrack->grab().toImage();
+    const QRgb grid = platform::ui::toRgb(platform::ui::kButtonShadow) | 0xFF000000u;
+    const QRgb black = 0xFF000000u;
+    const auto count = [&](const QRect& area, QRgb colour) {
+        int n = 0;
+        for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), shown.height() - 1); ++y) {
+            for (int x = std::max(area.left(), 0); x <= std::min(area.right(), shown.width() - 1); ++x)
+                n += (shown.pixel(x, y) | 0xFF000000u) == colour;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(across->geometry().adjusted(1, 1, -1, -1), grid), 0) << "the grid runs through a figure";
+    EXPECT_EQ(count(over->geometry().adjusted(1, 1, -1, -1), black), 0) << "a leader runs through a figure";
+    // The title, where the first upright grid line crosses its line (its letters go on past it).
+    const int titleTop = twipsToPixels(100);
+    const int titleBottom = twipsToPixels(100 + picture.TextHeight("Lap")) - 1;
+    const int x = twipsToPixels(gridX);
+    const QRgb ground = platform::ui::toRgb(picture.BackColor()) | 0xFF000000u;
+    const QRect beyond(QPoint(x + 5, titleTop), QPoint(x + 60, titleBottom));
+    ASSERT_LT(count(beyond, ground), beyond.width() * beyond.height())
+        << "the title ends before the grid line";
+    EXPECT_EQ(count(QRect(QPoint(x - 1, titleTop), QPoint(x + 1, titleBottom)), grid), 0)
+        << "the grid runs through the title";
+}
+
 // A track report window left open at close comes back at the next start, from the folder's
 // window layout, with the definition it showed: its caption, its rows and their labels.
 TEST_F(SampleReportsTest, ATrackReportWindowOpenAtCloseComesBackWithItsDefinition) {

@@ -1,0 +1,214 @@
+// The settings rows the analysis program's windows write, on the sample install, reached through
+// the program's menus: a window left with nothing changed writes no row, a row another program
+// changed meanwhile stands, and one change writes only its own row.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "analysis/analysis_program.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/scratch_dir.h"
+#include "tools/testsupport/settings_rows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Rows = std::vector<std::string>;
+
+// The rows of the sections that start with one of `prefixes` ("Analysis\Groups|").
+Rows rowsOf(const Rows& rows, const std::vector<std::string>& prefixes) {
+    Rows out;
+    for (const auto& row : rows) {
+        for (const auto& prefix : prefixes) {
+            if (row.rfind(prefix, 0) == 0) {
+                out.push_back(row);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+template <class T>
+T& control(QWidget& window, const char* name) {
+    T* c = window.findChild<T*>(name);
+    if (c == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return *c;
+}
+
+void click(QWidget& window, const char* name) { control<QPushButton>(window, name).click(); }
+
+class WindowSettingsRows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::guiApp();
+        ASSERT_TRUE(sampledata::writeSampleInstall(home));
+        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
+        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
+        // A group stored under a name longer than the program keeps.
+        ASSERT_TRUE((*store)->saveString("Analysis\\Groups", kLongGroup, "RPM,Throttle,"));
+        program.emplace(std::move(*store));
+        ASSERT_TRUE(program->main().MDIForm_Load());
+        program->main().show();
+        QCoreApplication::processEvents();
+        auto other = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(other.ok());
+        otherProgram = std::move(*other);
+    }
+    void TearDown() override {
+        if (program) program->main().close();
+        program.reset();
+    }
+
+    // Opens a window through the main window's menu entry and runs `inside` on it while it is
+    // open (as a modal dialog).
+    void openAndRun(const char* command, const std::function<void(QDialog&)>& inside) {
+        bool opened = false;
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+            opened = true;
+            inside(w);
+            if (w.isVisible()) w.reject();
+        });
+        ASSERT_TRUE(program->main().actions().trigger(command)) << command;
+        watch.wait();
+        ASSERT_TRUE(opened) << command;
+        QCoreApplication::processEvents();
+    }
+
+    void exitProgram() {
+        program->main().close();
+        QCoreApplication::processEvents();
+    }
+
+    static constexpr const char* kLongGroup = "Suspension travel front";
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    platform::ui::ScopedMessageHandler messages;
+    std::optional<analysis::AnalysisProgram> program;
+    std::unique_ptr<platform::SettingsStore> otherProgram;
+};
+
+// Add Channel(s): OK with nothing changed keeps the section as it stands, with a group another
+// program added while the window was open and the long name; a group saved there adds its row.
+TEST_F(WindowSettingsRows, AddChannelsWritesOnlyTheGroupSavedThere) {
+    Rows meanwhile;
+    openAndRun("mnuAddChannels", [&](QDialog& w) {
+        ASSERT_TRUE(otherProgram->saveString("Analysis\\Groups", "Tyres", "LF Temp,"));
+        meanwhile = test_support::settingsRows(settingsPath);
+        click(w, "cmdOK");
+    });
+    EXPECT_EQ(test_support::settingsRows(settingsPath), meanwhile);
+
+    openAndRun("mnuAddChannels", [&](QDialog& w) {
+        auto& channels = control<QListWidget>(w, "lstChannel");
+        ASSERT_GT(channels.count(), 0);
+        channels.item(0)->setSelected(true);
+        auto name = test_support::onNextDialog<QDialog>([](QDialog& d) {
+            control<QComboBox>(d, "cboGroup").setEditText("Brakes");
+            click(d, "cmdOK");
+        });
+        click(w, "cmdSave");
+        name.wait();
+        click(w, "cmdOK");
+    });
+    const Rows after = test_support::settingsRows(settingsPath);
+    const Rows added = [&] {
+        Rows out;
+        for (const auto& row : after)
+            if (std::find(meanwhile.begin(), meanwhile.end(), row) == meanwhile.end()) out.push_back(row);
+        return out;
+    }();
+    ASSERT_EQ(added.size(), 1u) << testing::PrintToString(added);
+    EXPECT_EQ(added[0].rfind("Analysis\\Groups|Brakes", 0), 0u) << added[0];
+    EXPECT_EQ(rowsOf(after, {"Analysis\\Groups|"}).size(),
+              rowsOf(meanwhile, {"Analysis\\Groups|"}).size() + 1);
+}
+
+// Current Calibration opened and left on the channel it opened on asks for no live value.
+TEST_F(WindowSettingsRows, CalibrationWindowAsksForNoLiveValueUntilAChannelIsPicked) {
+    const Rows before = test_support::settingsRows(settingsPath);
+    openAndRun("mnuCalEdit", [](QDialog& w) { w.reject(); });
+    EXPECT_EQ(test_support::settingsRows(settingsPath), before);
+}
+
+// Group Names: OK with nothing changed leaves the descriptor file as it is; a name changed there
+// is written alone, and a group name another program changed meanwhile stands.
+TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
+    const fs::path file = fs::path(home) / "Setup" / "CHANNEL.DSC";
+    const auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto nameAt = [](const std::vector<char>& bytes, int group) {
+        return std::string(bytes.begin() + 24 + 16 * group, bytes.begin() + 24 + 16 * (group + 1));
+    };
+    const auto editGroupNames = [&](const std::function<void(QDialog&)>& inside) {
+        openAndRun("mnuChlData", [&](QDialog& table) {
+            auto names = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+                inside(d);
+                if (d.isVisible()) d.reject();
+            });
+            control<QAction>(table, "mnuGroupNames").trigger();
+            names.wait();
+            control<QAction>(table, "mnuClose").trigger();
+        });
+    };
+    const auto before = read();
+    const auto time = fs::last_write_time(file);
+    editGroupNames([](QDialog& d) { click(d, "cmdOK"); });
+    EXPECT_TRUE(read() == before);
+    EXPECT_TRUE(fs::last_write_time(file) == time) << "written over with its own bytes";
+
+    std::string otherName = "Meanwhile";
+    otherName.resize(16, ' ');
+    editGroupNames([&](QDialog& d) {
+        // Another program renames the second group while the window is open.
+        auto changed = read();
+        std::copy(otherName.begin(), otherName.end(), changed.begin() + 24 + 16);
+        test_support::saveMeanwhile(file, std::vector<std::uint8_t>(changed.begin(), changed.end()));
+        auto& names = control<QComboBox>(d, "cboGroup");
+        names.setCurrentIndex(0);
+        names.setEditText("Mine");
+        click(d, "cmdOK");
+    });
+    const auto after = read();
+    std::string mine = "Mine";
+    mine.resize(16, ' ');
+    EXPECT_EQ(nameAt(after, 0), mine);
+    EXPECT_EQ(nameAt(after, 1), otherName);
+    for (int g = 2; g < 10; ++g) EXPECT_EQ(nameAt(after, g), nameAt(before, g));
+    EXPECT_EQ(after.size(), before.size());
+}
+
+}  // namespace

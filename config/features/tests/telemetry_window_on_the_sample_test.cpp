@@ -1,0 +1,234 @@
+// The telemetry window of the configuration program on the sample install, reached through the car
+// tree: while another program saves the telemetry packet file, what the other program saved stays
+// unless the user's own list goes over the same car's table, and then only after the user said so;
+// and for a car made with Add New Car, whose list is its template's.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include "config/features/tests/config_on_the_sample.h"
+#include "config/features/ui/frmMRTelem.h"
+#include "config/mainwindow/config_values.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/install_paths.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_files.h"
+#include "shared/telemetry_packets.h"
+#include "shared/ui/frmCfgTree.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using config::features::ui::frmMRTelem;
+
+class TelemetryWindowOnTheSample : public config_test::ConfigOnTheSample {
+protected:
+    // Drives the program's telemetry window, opened from the car tree, with `step`.
+    static void telemetryWindow(config::frmMDIForm& main, const std::function<void(frmMRTelem&)>& step) {
+        auto watch = test_support::onNextDialog<frmMRTelem>(step);
+        main.openSetupItem(shared::SetupItem::Telemetry);
+        EXPECT_TRUE(watch.wait());
+    }
+    void throughTelemetryWindow(const std::function<void(frmMRTelem&)>& step) {
+        runConfig([&](config::frmMDIForm& main) { telemetryWindow(main, step); });
+    }
+
+    Bytes packets() const { return *platform::readFile(m_packets.string()); }
+    std::pair<ino_t, long long> packetStamp() const {
+        struct stat info {};
+        ::stat(m_packets.c_str(), &info);
+        return {info.st_ino, info.st_mtim.tv_nsec + 1'000'000'000LL * info.st_mtim.tv_sec};
+    }
+
+    fs::path m_car = shared::carFilePath(m_home / "Setup", 1);
+    fs::path m_packets = m_home / "Setup" / "MTELEM.DSC";
+};
+
+// The first listed channel the car does not send yet, given 5 a second.
+std::int16_t chooseNewChannel(frmMRTelem& window) {
+    for (int i = 0; i < window.list()->topLevelItemCount(); ++i) {
+        const auto id =
+            static_cast<std::int16_t>(window.list()->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+        if (window.rates()[static_cast<std::size_t>(id)] != shared::kTelemetryRateOff) continue;
+        window.selectChannels({id});
+        window.applyRate(7);
+        return id;
+    }
+    ADD_FAILURE() << "no channel without a rate";
+    return -1;
+}
+
+// The telemetry window laid the list it read when it opened over the packet file as it stood at
+// OK: a rate code another program changed meanwhile was put back although the user changed
+// nothing, and a file another program replaced by other bytes got a header and car 1's table
+// written into it. Now OK with nothing changed writes nothing and asks nothing; a list the user
+// changed goes only over car 1's table, and only as it was read, else the user is asked first
+// (No writes nothing, Yes writes car 1's table alone); a file of another kind is never written.
+TEST_F(TelemetryWindowOnTheSample, ChangedMeanwhileByTheOtherProgram) {
+    const Bytes sample = packets();
+    const std::size_t car1 = shared::telemetryTableOffset(1);
+    const std::size_t car2 = shared::telemetryTableOffset(2);
+    enum class Act { NothingChanged, RateChanged };
+    enum class Answer { None, No, Yes };
+    enum class Outcome { Kept, Written, Refused };
+    struct Case {
+        const char* name;
+        std::function<void(Bytes&)> meanwhile;
+        Act act;
+        Answer answer;
+        Outcome outcome;
+    };
+    const auto oneRateCode = [car1](Bytes& b) { b[car1 + 4 * 1 + 2] = 9; };
+    const auto car2sTable = [](Bytes& b) {
+        for (std::size_t k = 0; k < 256; ++k) b.insert(b.end(), {static_cast<std::uint8_t>(k), 0, 8, 2});
+    };
+    const auto randomBytes = [](Bytes& b) {
+        std::mt19937 random(3);
+        for (auto& byte : b) byte = static_cast<std::uint8_t>(random());
+    };
+    const Case cases[] = {
+        {"nothing changed, car 1's list changed", oneRateCode, Act::NothingChanged, Answer::None,
+         Outcome::Kept},
+        {"nothing changed, replaced by random bytes", randomBytes, Act::NothingChanged, Answer::None,
+         Outcome::Kept},
+        {"a rate changed, car 2's list made", car2sTable, Act::RateChanged, Answer::None, Outcome::Written},
+        {"a rate changed, car 1's list changed, No", oneRateCode, Act::RateChanged, Answer::No,
+         Outcome::Kept},
+        {"a rate changed, car 1's and car 2's lists changed, Yes",
+         [&](Bytes& b) {
+             oneRateCode(b);
+             car2sTable(b);
+         },
+         Act::RateChanged, Answer::Yes, Outcome::Written},
+        {"a rate changed, replaced by random bytes", randomBytes, Act::RateChanged, Answer::None,
+         Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::writeFileAtomically(m_packets.string(), sample).ok());
+        const Bytes carBefore = *platform::readFile(m_car.string());
+        Bytes theirs = sample;
+        c.meanwhile(theirs);
+        std::pair<ino_t, long long> theirStamp;
+        std::int16_t chosen = -1;
+        platform::ui::ScopedMessageHandler messages;
+        if (c.answer == Answer::No) messages.queueAnswer(platform::ui::Answer::No);
+        if (c.answer == Answer::Yes) messages.queueAnswer(platform::ui::Answer::Yes);
+        throughTelemetryWindow([&](frmMRTelem& window) {
+            // The other program saves while the window is open.
+            ASSERT_TRUE(platform::writeFileAtomically(m_packets.string(), theirs).ok());
+            theirStamp = packetStamp();
+            if (c.act == Act::RateChanged) chosen = chooseNewChannel(window);
+            window.cmdOK_Click();
+            const bool closed = window.result() == QDialog::Accepted;
+            EXPECT_EQ(closed, c.outcome != Outcome::Refused && c.answer != Answer::No);
+            if (!closed) window.reject();
+        });
+
+        // What was said: the box about car 1's table, or the refusal with its reason.
+        std::vector<std::string> said;
+        for (const auto& m : messages.requests())
+            said.push_back(m.title.toStdString() + ": " + m.text.toStdString());
+        if (c.answer != Answer::None) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(messages.requests()[0].title, "Telemetry");
+            EXPECT_NE(said[0].find(m_packets.string()), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find("car 1's table"), std::string::npos) << said[0];
+        } else if (c.outcome == Outcome::Refused) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(messages.requests()[0].title, "Save File");
+            EXPECT_NE(said[0].find("was not written over"), std::string::npos) << said[0];
+        } else {
+            EXPECT_TRUE(said.empty()) << said[0];
+        }
+
+        const Bytes now = packets();
+        if (c.outcome != Outcome::Written) {
+            EXPECT_EQ(now, theirs);
+            EXPECT_EQ(packetStamp(), theirStamp) << "the packet file was written again";
+            EXPECT_EQ(*platform::readFile(m_car.string()), carBefore);
+            continue;
+        }
+        // Car 1's table is the user's list; every other byte is as the other program left it.
+        ASSERT_EQ(now.size(), theirs.size());
+        EXPECT_TRUE(std::equal(now.begin(), now.begin() + car1, theirs.begin())) << "the header";
+        EXPECT_TRUE(std::equal(now.begin() + car2, now.end(), theirs.begin() + car2)) << "car 2's table";
+        shared::TelemetryPacketTable back;
+        ASSERT_TRUE(shared::ReadTelemetryPackets((m_home / "Setup").string(), 1, back).ok());
+        const auto& elements = back.Elements;
+        EXPECT_TRUE(std::any_of(elements.begin(), elements.end(),
+                                [&](const auto& e) { return e.ChannelId == chosen && e.RateCode == 7; }));
+        auto record = shared::CarConfig::fromBytes(*platform::readFile(m_car.string()));
+        ASSERT_TRUE(record.ok());
+        const std::size_t used = static_cast<std::size_t>(record->TelemetryChannelCount);
+        EXPECT_TRUE(std::any_of(elements.begin(), elements.begin() + used, [&](const auto& e) {
+            return e.ChannelId == chosen;
+        })) << "the car file's count covers the chosen channel";
+    }
+}
+
+// Add New Car on the sample made car 2 as a copy of car 1, its radio frames and channel count with
+// it, but gave it no packet list: car 2's Telemetry Setup showed every channel off without a word,
+// and OK with nothing changed emptied car 2's radio set-up, so the radio server serving car 2 sent
+// nothing. Now car 2 takes car 1's list: its window shows car 1's channels, and OK keeps it all.
+TEST_F(TelemetryWindowOnTheSample, ANewCarShowsTheRadioListOfTheCarItWasMadeFrom) {
+    const fs::path car2 = shared::carFilePath(m_home / "Setup", 2);
+    shared::TelemetryPacketTable car1List;
+    ASSERT_TRUE(shared::ReadTelemetryPackets((m_home / "Setup").string(), 1, car1List).ok());
+    platform::ui::ScopedMessageHandler messages;
+    runConfig([&](config::frmMDIForm& main) {
+        QAction* add = main.findChild<QAction*>("mnuAddCar");
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(add->isVisible());
+        auto create = test_support::onNextDialog<QDialog>([](QDialog& dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        add->trigger();
+        ASSERT_TRUE(create.wait());
+        ASSERT_TRUE(fs::exists(car2));
+        main.carTree()->selectCarEntry(1);  // Set Current Car: car 2
+        ASSERT_EQ(main.currentCar(), 2);
+        const Bytes carBefore = *platform::readFile(car2.string());
+        const auto before = packetStamp();
+        telemetryWindow(main, [](frmMRTelem& window) {
+            EXPECT_EQ(window.windowTitle(), "Telemetry Setup (2)");
+            EXPECT_EQ(window.channelsText(), "03");
+            window.cmdOK_Click();
+        });
+        EXPECT_EQ(*platform::readFile(car2.string()), carBefore);
+        EXPECT_EQ(packetStamp(), before);
+    });
+    for (const auto& m : messages.requests())
+        ADD_FAILURE() << "said " << m.title.toStdString() << ": " << m.text.toStdString();
+    shared::TelemetryPacketTable car2List;
+    auto held = shared::ReadTelemetryPackets((m_home / "Setup").string(), 2, car2List);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, shared::kTelemetryPacketElements);
+    EXPECT_EQ(car2List.Elements, car1List.Elements);
+    auto record = shared::CarConfig::fromBytes(*platform::readFile(car2.string()));
+    ASSERT_TRUE(record.ok());
+    EXPECT_EQ(record->TelemetryChannelCount, 3);
+}
+
+}  // namespace
