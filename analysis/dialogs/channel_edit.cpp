@@ -159,7 +159,10 @@ platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t
         }
     }
     if (!storeDefault) return {};
-    return storeChannelDefault(context, channel, backup, intent);
+    // Edit Channel stores the channel at every OK: only an edit made there is written. A dialog's
+    // "Make Global" asks for the channel as it stands, local edits made before included.
+    const StoreWhen when = scope == EditScope::Channel ? StoreWhen::Edited : StoreWhen::NotDescriptors;
+    return storeChannelDefault(context, channel, backup, when, intent);
 }
 
 }  // namespace analysis::dialogs

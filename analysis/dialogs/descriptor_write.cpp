@@ -25,9 +25,10 @@ const core::ChannelRecord* ChannelRecordBackup::copyOf(const core::ChannelRecord
 }
 
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
-                                     ChannelRecordBackup& backup, platform::WriteIntent intent) {
+                                     ChannelRecordBackup& backup, StoreWhen when, platform::WriteIntent intent) {
     const core::ChannelRecord* r = plot::channelOf(context, context.session.CurrentOuting, channel);
-    auto st = plot::UpdateChannelDescriptor(context, channel, r ? backup.copyOf(r) : nullptr, intent);
+    const core::ChannelRecord* before = r && when == StoreWhen::Edited ? backup.copyOf(r) : nullptr;
+    auto st = plot::UpdateChannelDescriptor(context, channel, before, intent);
     if (st) return {};
     backup.restore();
     if (st.code() == platform::ErrorCode::Changed) return st;
@@ -42,7 +43,7 @@ platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t
     ChannelRecordBackup backup;
     backup.keep(*r);
     r->ColourIndex = colourIndex;
-    return storeChannelDefault(context, channel, backup, intent);
+    return storeChannelDefault(context, channel, backup, StoreWhen::Edited, intent);
 }
 
 platform::Status storeGroupNames(core::AnalysisSession& session,

@@ -34,13 +34,19 @@ private:
     std::vector<std::pair<core::ChannelRecord*, core::ChannelRecord>> m_copies;
 };
 
-/// Writes the settings of channel `channel` of the current outing slot into its descriptor when
-/// the edit changed one the descriptor keeps. On failure the backup is restored and the error
-/// text is kUnableToWriteDescriptorText, or, when the descriptor changed since it was read, the
-/// write layer's text naming it (ErrorCode::Changed: the caller may ask and store again with
-/// WriteIntent::Confirmed).
+/// When a channel's settings reach its descriptor.
+enum class StoreWhen {
+    Edited,          // a window that stores the channel each time: when the edit changed a setting
+    NotDescriptors,  // the user's "Make Global": when the descriptor holds other settings
+};
+
+/// Writes the settings of channel `channel` of the current outing slot into its descriptor, as
+/// `when` says (an edit is told from the backup's copy of the record). On failure the backup is
+/// restored and the error text is kUnableToWriteDescriptorText, or, when the descriptor changed
+/// since it was read, the write layer's text naming it (ErrorCode::Changed: the caller may ask
+/// and store again with WriteIntent::Confirmed).
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
-                                     ChannelRecordBackup& backup,
+                                     ChannelRecordBackup& backup, StoreWhen when = StoreWhen::Edited,
                                      platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The colour picker's "Set as channel default": the current channel takes the colour and
