@@ -87,13 +87,6 @@ std::string unusableText(const platform::FileState& state) {
     return std::string(kDescriptorFileUnusableText) + "\n\n" + state.describe();
 }
 
-// Holds the lock that serialises appending writers of the descriptor file, across programs,
-// from finding the file's end to writing there. The file itself is replaced by every write, so
-// the lock is kept on a file of its own beside it.
-platform::Result<platform::FileLock> lockDescriptorFile(const std::string& path) {
-    return platform::FileLock::acquire(path + ".lock", std::chrono::milliseconds(10000));
-}
-
 // The index a descriptor appended now gets: behind the last one of the file as it is. A file
 // that is no descriptor file, or holds bytes after its last whole descriptor, is not appended to.
 platform::Result<std::int64_t> appendIndex(const std::string& path) {
@@ -325,28 +318,28 @@ void SetDefaultDescriptorSettings(ChannelDescriptor& d) {
 
 namespace {
 
-// The bytes of the descriptor file. Only a file that is not there at all is NotFound, with the
-// text alone; one that is there and cannot be used (a link to nothing, a folder, a FIFO, no
-// permission, bytes that are no descriptor file) is named with the reason.
-platform::Result<std::vector<std::uint8_t>> readDescriptorFile(const std::string& path) {
-    using R = platform::Result<std::vector<std::uint8_t>>;
+// The bytes of the descriptor file with the version read. Only a file that is not there at all
+// is NotFound, with the text alone; one that is there and cannot be used (a link to nothing, a
+// folder, a FIFO, no permission, bytes that are no descriptor file) is named with the reason.
+platform::Result<platform::VersionedRead> readDescriptorFile(const std::string& path) {
+    using R = platform::Result<platform::VersionedRead>;
     if (!platform::hasEntry(path))
         return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
-    auto bytes = platform::readFile(path);
-    if (!bytes) {
-        const auto state = readFailureState(path, bytes.error());
+    auto read = platform::readVersioned(path);
+    if (!read) {
+        const auto state = readFailureState(path, read.error());
         if (state.isAbsent()) return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
-        return R::fail(bytes.code(), unusableText(state));
+        return R::fail(read.code(), unusableText(state));
     }
-    if (auto why = whyNoDescriptorFile(*bytes))
+    if (auto why = whyNoDescriptorFile(read->bytes))
         return R::fail(ErrorCode::BadFormat, unusableText(platform::FileState::unusable(path, *why)));
-    return bytes;
+    return read;
 }
 
-// Fills the table from the bytes of the file at `path`: its header and whole descriptors, with
-// the bytes as read and the state of the read (in part when bytes follow the last descriptor).
-Status parseDescriptors(const std::string& path, std::vector<std::uint8_t> all,
-                        ChannelDescriptorTable& table) {
+// Fills the table from the bytes of the file as read: its header and whole descriptors, with the
+// bytes as read and the state of the read (in part when bytes follow the last descriptor).
+Status parseDescriptors(platform::VersionedRead read, ChannelDescriptorTable& table) {
+    std::vector<std::uint8_t>& all = read.bytes;
     if (auto why = whyNoDescriptorFile(all)) return Status::fail(ErrorCode::BadFormat, "Error: " + *why);
     const std::int64_t count = wholeDescriptorCount(all.size());
 
@@ -365,7 +358,7 @@ Status parseDescriptors(const std::string& path, std::vector<std::uint8_t> all,
         FieldReader reader(in);
         reader(fresh.Descriptors[static_cast<std::size_t>(k)]);
     }
-    fresh.State = platform::FileState::read(path, all);
+    fresh.State = std::move(read.state);
     fresh.State.keptOnlyPart(extraBytesText(all.size()));
     fresh.AsRead = std::move(all);
     table = std::move(fresh);
@@ -378,19 +371,19 @@ platform::FileState ReadChannelDescriptorFile(std::string_view setupDirectory,
                                               ChannelDescriptorTable& table) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (!platform::hasEntry(path)) return platform::FileState::absent(path);
-    auto bytes = platform::readFile(path);
-    if (!bytes) return readFailureState(path, bytes.error());
-    if (auto why = whyNoDescriptorFile(*bytes)) return platform::FileState::unusable(path, *why);
-    if (auto parsed = parseDescriptors(path, std::move(*bytes), table); !parsed)
+    auto read = platform::readVersioned(path);
+    if (!read) return readFailureState(path, read.error());
+    if (auto why = whyNoDescriptorFile(read->bytes)) return platform::FileState::unusable(path, *why);
+    if (auto parsed = parseDescriptors(std::move(*read), table); !parsed)
         return platform::FileState::unusable(path, parsed.message());
     return table.State;
 }
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    auto bytes = readDescriptorFile(path);
-    if (!bytes) return bytes.error();
-    return parseDescriptors(path, std::move(*bytes), table);
+    auto read = readDescriptorFile(path);
+    if (!read) return read.error();
+    return parseDescriptors(std::move(*read), table);
 }
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
@@ -403,17 +396,18 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
         return {};
     }
     cache.Stamp.reset();
-    const std::int64_t readStart = platform::fileClockNowNs();
-    const std::string path = ChannelDescriptorPath(setupDirectory);
-    auto bytes = readDescriptorFile(path);
-    if (!bytes) return bytes.error();
-    if (cache.Bytes.empty() || *bytes != cache.Bytes) {
+    auto read = readDescriptorFile(ChannelDescriptorPath(setupDirectory));
+    if (!read) return read.error();
+    // The stamp of the very file the bytes came through, where it had settled before the read.
+    const auto readStamp = read->state.version ? read->state.version->stamp : std::nullopt;
+    if (cache.Bytes.empty() || read->bytes != cache.Bytes) {
         cache.Bytes.clear();
-        if (auto st = parseDescriptors(path, *bytes, cache.Table); !st) return st;
-        cache.Bytes = std::move(*bytes);
+        std::vector<std::uint8_t> bytes = read->bytes;
+        if (auto st = parseDescriptors(std::move(*read), cache.Table); !st) return st;
+        cache.Bytes = std::move(bytes);
         ++cache.Parses;
     }
-    if (stamp && platform::isSettledBefore(*stamp, readStart)) cache.Stamp = stamp;
+    cache.Stamp = readStamp;
     table = cache.Table;
     return {};
 }
@@ -494,22 +488,24 @@ Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptor
 
 namespace {
 
-// Appends a descriptor behind the file's last whole one, under the appenders' lock: the index
-// is taken from the file as it is, and the write still finds nothing there. `place` stores the
+// Appends a descriptor behind the file's last whole one: the index is taken from the file as it
+// is, and the write goes only where the file still ends there. Another program that appended
+// meanwhile took that index: the descriptor then goes behind the other's. `place` stores the
 // index in the record before its bytes are taken.
 platform::Result<std::int64_t> appendDescriptor(const std::string& path, ChannelDescriptor& record,
                                                 const std::function<void(std::int64_t)>& place) {
-    auto lock = lockDescriptorFile(path);
-    if (!lock) return lock.error();
-    auto index = appendIndex(path);
-    if (!index) return index.error();
-    record.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (place) place(*index);
-    const platform::RecordWrite appended{
-        descriptorRecordName(*index, record), descriptorOffset(*index), {}, descriptorBytes(record)};
-    if (auto s = writeDescriptorRecords(path, std::span(&appended, 1), platform::WriteIntent::Own); !s)
-        return s.error();
-    return index;
+    constexpr int kTries = 100;
+    for (int tries = 1;; ++tries) {
+        auto index = appendIndex(path);
+        if (!index) return index.error();
+        record.DescriptorIndex = static_cast<std::int16_t>(*index);
+        if (place) place(*index);
+        const platform::RecordWrite appended{
+            descriptorRecordName(*index, record), descriptorOffset(*index), {}, descriptorBytes(record)};
+        auto s = writeDescriptorRecords(path, std::span(&appended, 1), platform::WriteIntent::Own);
+        if (s) return index;
+        if (s.code() != ErrorCode::Changed || tries == kTries) return s.error();
+    }
 }
 
 }  // namespace

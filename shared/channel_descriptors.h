@@ -9,8 +9,8 @@
 // suite's versioned record write. Another program's change to any other record is kept; a
 // record changed meanwhile fails the write with ErrorCode::Changed naming it ("descriptor 12
 // (Brake Press)"), and the caller may ask the user and write again with WriteIntent::Confirmed.
-// Appending writers also take a lock of their own around finding the end and writing there, so
-// two programs appending at once never give two descriptors one index.
+// An appending writer writes only where the file still ends where it found the end, so two
+// programs appending at once never give two descriptors one index.
 //
 // Errors carry the text to show; the title of the message box is the one named beside
 // each function.

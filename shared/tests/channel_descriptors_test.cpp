@@ -402,6 +402,10 @@ TEST_F(ChannelDescriptorsTest, TwoProgramsAppendingAtOnceNeverShareAnIndex) {
         names.insert(name(table.Descriptors[static_cast<std::size_t>(k)]));
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(10 + 2 * kEach));
+    // The appenders leave nothing of their own among the user's files.
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(m_setup)) entries.push_back(e.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"CHANNEL.DSC"});
 }
 
 // A descriptor file that is there and cannot be used (a link to a share that is offline, a

@@ -37,7 +37,6 @@ constexpr std::string_view kWriteLayer[] = {
 // Writers still to be moved onto the versioned write, with the fixture writer of car images.
 constexpr std::string_view kNotYetVersioned[] = {
     "shared/car_config.cpp",  // writeCarImage: only test files and benchmarks call it
-    "shared/channel_descriptors.cpp",
     "shared/telemetry_packets.cpp",
     "analysis/core/data_file_header.cpp",
     "analysis/core/outing_constants_block.cpp",
