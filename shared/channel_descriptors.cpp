@@ -423,8 +423,11 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     writeRecord(bytes, 0, header);
 
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    // A missing file is made with the header alone; one made meanwhile is not written over.
+    // A missing file is made with the header alone; one made meanwhile is not written over, and
+    // one removed since it was read is not made again without its descriptors.
     if (!platform::hasEntry(path)) {
+        if (!table.AsRead.empty())
+            return saveError(Status::fail(ErrorCode::NotFound, "The file " + path + " was removed since it was read"));
         if (auto made = platform::replaceFile(platform::FileState::absent(path), bytes, intent); !made)
             return writeFailure(Status(made.error()));
         return ReadChannelDescriptors(setupDirectory, table);
@@ -448,7 +451,7 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
         const bool changed = (readName == "Serial" ? "Telltale" : readName) != table.GroupNames[i];
         if (!changed && readName != "Serial") continue;
         userChanged = userChanged || changed;
-        records.push_back({"group name " + std::to_string(i), static_cast<std::uint64_t>(offset),
+        records.push_back({"group name " + std::to_string(i + 1), static_cast<std::uint64_t>(offset),
                            std::move(asRead),
                            std::vector<std::uint8_t>(bytes.begin() + offset, bytes.begin() + offset + size)});
     }

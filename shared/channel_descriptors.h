@@ -228,8 +228,9 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
                                         ChannelDescriptorCache& cache);
 
 /// Writes the group names held in memory that differ from those the table read, each into its
-/// field of the header ("group name 3"); the rest of the header and the descriptors are not
-/// touched; then the file is read again. A missing file is made with the header alone. Title
+/// field of the header ("group name 3" for the third); the rest of the header and the
+/// descriptors are not touched; then the file is read again. A missing file is made with the
+/// header alone, unless the table was read from it (it was removed since). Title
 /// kSaveFileTitle. Like every
 /// writer below, it refuses to write into a file that is there and is no descriptor file, or that
 /// was read only in part unless `intent` is Confirmed, and fails with Changed when a field it

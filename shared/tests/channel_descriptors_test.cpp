@@ -235,6 +235,19 @@ TEST_F(ChannelDescriptorsTest, SerialGroupIsHeldAndWrittenAsTelltale) {
     EXPECT_TRUE(std::equal(before.begin() + 256, before.end(), after.begin() + 256));
 }
 
+// A group name stored after the file was removed (a share gone, another program's cleanup) does
+// not make the file again as a header without the descriptors the table was read from.
+TEST_F(ChannelDescriptorsTest, AGroupNameIsNotWrittenIntoAFileRemovedSinceItWasRead) {
+    write(DescriptorFileWriter().fillTo(5));
+    auto table = read();
+    fs::remove(dsc());
+    table.GroupNames[3] = "Gearbox";
+    const auto s = shared::WriteChannelGroups(setup(), table);
+    EXPECT_EQ(s.code(), platform::ErrorCode::NotFound);
+    EXPECT_EQ(s.message(), "Error : The file " + dsc().string() + " was removed since it was read");
+    EXPECT_FALSE(fs::exists(dsc()));
+}
+
 TEST_F(ChannelDescriptorsTest, AnalogTagIdFindsTheFirstDescriptorByItsFirstSixteenCharacters) {
     DescriptorFileWriter writer;
     writer.fillTo(3).descriptor(named("Oil Pressure")).descriptor(named("Oil pressure engine"));
