@@ -8,15 +8,22 @@ namespace shared::ui {
 
 namespace {
 
-// The records a refused write names: the text between the file's name and "changed since it
-// was read" of the write layer's message, or the message itself.
-std::string changedRecords(const std::string& message) {
+// What a write refused for a record changed meanwhile names: the file and the record, from the
+// write layer's "The file <path> was not written over: <record> changed since it was read.";
+// the record is the whole message where it is worded otherwise.
+struct ChangedRecord {
+    std::string file;
+    std::string record;
+};
+ChangedRecord changedRecord(const std::string& message) {
+    const std::string file = "The file ";
     const std::string after = " was not written over: ";
     const std::string before = " changed since it was read";
     const auto start = message.find(after);
     const auto end = message.rfind(before);
-    if (start == std::string::npos || end == std::string::npos || end < start + after.size()) return message;
-    return message.substr(start + after.size(), end - start - after.size());
+    if (start == std::string::npos || end == std::string::npos || end < start + after.size()) return {{}, message};
+    return {message.starts_with(file) ? message.substr(file.size(), start - file.size()) : std::string(),
+            message.substr(start + after.size(), end - start - after.size())};
 }
 
 }  // namespace
@@ -29,14 +36,10 @@ platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, co
     if (status.ok()) return status;
     std::optional<platform::WriteIntent> intent;
     if (status.code() == platform::ErrorCode::Changed) {
-        // The file is no longer the version any record was read from: the box says so and names
-        // the record.
-        platform::FileState asked = platform::FileState::loaded(read.path);
-        asked.version = platform::FileVersion{};
-        intent = platform::ui::askToReplace(
-            asked,
-            qs("your settings of " + changedRecords(status.message()) + ", which changed there meanwhile"),
-            title);
+        // A record changed since it was read: the box names the file and the record.
+        const ChangedRecord changed = changedRecord(status.message());
+        intent = platform::ui::askToReplaceRecord(read.path.empty() ? changed.file : read.path, changed.record,
+                                                  QStringLiteral("your settings"), title);
     } else if (status.code() == platform::ErrorCode::Refused && read.isPartial()) {
         intent = platform::ui::askToReplace(read, QStringLiteral("your settings"), title);
     } else {

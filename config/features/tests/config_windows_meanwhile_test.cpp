@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QAction>
 #include <QLineEdit>
 
 #include "config/channels/ui/frmChlData.h"
@@ -106,41 +108,70 @@ TEST_F(ConfigWindowsChangedMeanwhile, DigitalFiltersKeepWhatTheyCannotShow) {
 }
 
 // The user's own change to a record the other program changed meanwhile: the box names the file
-// and the record; No writes nothing, Yes writes the user's record and keeps every other one.
+// and the record; No writes nothing, Yes writes the user's record and keeps every other one. The
+// calibration window stores the channel's parameters only at Save Changes.
 TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsAsked) {
     const auto properties = [](QWidget& w) { as<config::channels::ui::frmChlData>(w).EditOneChannel(); };
-    for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-        SCOPED_TRACE(answer == platform::ui::Answer::No ? "No" : "Yes");
-        platform::ui::ScopedMessageHandler messages;
-        messages.queueAnswer(answer);
-        std::vector<std::uint8_t> theirs;
-        runConfig([&](config::frmMDIForm& main) {
-            throughWindow(main, menu("mnuChannelData"), withInner(properties, [&](QWidget& d) {
-                              otherProgramChangesEveryUnit();
-                              theirs = platform::readFile(dsc()).value();
-                              typeInto(d, "txtscale(1)", "777");
-                              pressOk(d);
-                          }));
-        });
-        ASSERT_EQ(messages.requests().size(), 1u);
-        const auto& asked = messages.requests().front();
-        EXPECT_NE(asked.text.toStdString().find(dsc()), std::string::npos) << asked.text.toStdString();
-        EXPECT_NE(asked.text.toStdString().find("descriptor "), std::string::npos)
-            << asked.text.toStdString();
-        const auto now = platform::readFile(dsc()).value();
-        shared::ChannelDescriptorTable table;
-        ASSERT_TRUE(shared::ReadChannelDescriptors((m_home / "Setup").string(), table).ok());
-        const auto scaled =
-            std::count_if(table.Descriptors.begin(), table.Descriptors.end(),
-                          [](const shared::ChannelDescriptor& d) { return d.UpperScale == 777.0f; });
-        if (answer == platform::ui::Answer::No) {
-            EXPECT_EQ(now, theirs) << "No writes nothing";
-            EXPECT_EQ(scaled, 0);
-            expectTheirUnits();
-        } else {
-            EXPECT_EQ(scaled, 1) << "Yes writes the user's record";
-            // The user's record is the window's as a whole; every other record keeps theirs.
-            expectTheirUnits(777);
+    const auto upperScale777 = [](QWidget& d) {
+        typeInto(d, "txtscale(1)", "777");
+        pressOk(d);
+    };
+    const struct {
+        const char* name;
+        Opener open;
+        // The user's change, with the other program's change made once the window has read.
+        std::function<Step(std::vector<std::uint8_t>& theirs)> change;
+    } cases[] = {
+        {"Channel Data > Edit Channel", menu("mnuChannelData"),
+         [&](std::vector<std::uint8_t>& theirs) {
+             return withInner(properties, [&](QWidget& d) {
+                 otherProgramChangesEveryUnit();
+                 theirs = platform::readFile(dsc()).value();
+                 upperScale777(d);
+             });
+         }},
+        {"Analog Cals > Channel Parameters, Save Changes", menu("mnuEditCal"),
+         [&](std::vector<std::uint8_t>& theirs) {
+             return [&](QWidget& w) {
+                 auto watch = test_support::onNextDialog<QWidget>(upperScale777);
+                 w.findChild<QAction*>("mnuParameters")->trigger();
+                 EXPECT_TRUE(watch.wait());
+                 otherProgramChangesEveryUnit();
+                 theirs = platform::readFile(dsc()).value();
+                 pressOk(w);
+             };
+         }},
+    };
+    const auto sample = platform::readFile(dsc()).value();
+    for (const auto& c : cases) {
+        for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
+            platform::ui::ScopedMessageHandler messages;
+            messages.queueAnswer(answer);
+            std::vector<std::uint8_t> theirs;
+            runConfig([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.change(theirs)); });
+            ASSERT_EQ(messages.requests().size(), 1u);
+            const auto& asked = messages.requests().front();
+            EXPECT_NE(asked.text.toStdString().find(dsc()), std::string::npos) << asked.text.toStdString();
+            EXPECT_NE(asked.text.toStdString().find("descriptor "), std::string::npos)
+                << asked.text.toStdString();
+            const auto now = platform::readFile(dsc()).value();
+            shared::ChannelDescriptorTable table;
+            ASSERT_TRUE(shared::ReadChannelDescriptors((m_home / "Setup").string(), table).ok());
+            const auto scaled =
+                std::count_if(table.Descriptors.begin(), table.Descriptors.end(),
+                              [](const shared::ChannelDescriptor& d) { return d.UpperScale == 777.0f; });
+            if (answer == platform::ui::Answer::No) {
+                EXPECT_EQ(now, theirs) << "No writes nothing";
+                EXPECT_EQ(scaled, 0);
+                expectTheirUnits();
+            } else {
+                EXPECT_EQ(scaled, 1) << "Yes writes the user's record";
+                // The user's record is the window's as a whole; every other record keeps theirs.
+                expectTheirUnits(777);
+                // The next case starts from the sample's file.
+                test_support::restoreFile(dsc(), sample);
+            }
         }
     }
 }
