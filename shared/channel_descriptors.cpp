@@ -427,7 +427,8 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
     // one removed since it was read is not made again without its descriptors.
     if (!platform::hasEntry(path)) {
         if (!table.AsRead.empty())
-            return saveError(Status::fail(ErrorCode::NotFound, "The file " + path + " was removed since it was read"));
+            return saveError(
+                Status::fail(ErrorCode::NotFound, "The file " + path + " was removed since it was read"));
         if (auto made = platform::replaceFile(platform::FileState::absent(path), bytes, intent); !made)
             return writeFailure(Status(made.error()));
         return ReadChannelDescriptors(setupDirectory, table);
@@ -582,7 +583,8 @@ Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
         auto now = platform::readFile(path);
         if (!now) return Status::fail(now.code(), record + ": " + now.message());
         if (auto why = whyNoDescriptorFile(*now))
-            return Status::fail(ErrorCode::Refused, "The file " + path + " was not written over: " + *why + ".");
+            return Status::fail(ErrorCode::Refused,
+                                "The file " + path + " was not written over: " + *why + ".");
         const auto offset = static_cast<std::size_t>(descriptorOffset(index));
         if (now->size() < offset + ChannelDescriptor::kSize)
             return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");

@@ -21,7 +21,8 @@ ChangedRecord changedRecord(const std::string& message) {
     const std::string before = " changed since it was read";
     const auto start = message.find(after);
     const auto end = message.rfind(before);
-    if (start == std::string::npos || end == std::string::npos || end < start + after.size()) return {{}, message};
+    if (start == std::string::npos || end == std::string::npos || end < start + after.size())
+        return {{}, message};
     return {message.starts_with(file) ? message.substr(file.size(), start - file.size()) : std::string(),
             message.substr(start + after.size(), end - start - after.size())};
 }
@@ -38,8 +39,8 @@ platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, co
     if (status.code() == platform::ErrorCode::Changed) {
         // A record changed since it was read: the box names the file and the record.
         const ChangedRecord changed = changedRecord(status.message());
-        intent = platform::ui::askToReplaceRecord(read.path.empty() ? changed.file : read.path, changed.record,
-                                                  QStringLiteral("your settings"), title);
+        intent = platform::ui::askToReplaceRecord(read.path.empty() ? changed.file : read.path,
+                                                  changed.record, QStringLiteral("your settings"), title);
     } else if (status.code() == platform::ErrorCode::Refused && read.isPartial()) {
         intent = platform::ui::askToReplace(read, QStringLiteral("your settings"), title);
     } else {
