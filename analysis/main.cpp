@@ -34,6 +34,9 @@ int main(int argc, char* argv[]) {
 
     analysis::AnalysisProgram program(std::move(*settings));
     if (!program.start(watch)) return watch.requested() ? 0 : 1;
+    // File > Exit ends the program also while another window of its own is still open.
+    QObject::connect(&program.main(), &analysis::mainwindow::ui::frmMDIForm::closed, &app,
+                     &QCoreApplication::quit, Qt::QueuedConnection);
     const int code = app.exec();
     // Ended by a termination request: the window closes now, after every command has found its
     // way out, and writes back the options, the last state and the folder paths.

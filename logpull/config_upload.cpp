@@ -18,6 +18,24 @@ void placeEntry(shared::LoggingTableEntry& entry, std::uint32_t p) {
     entry.StartPage = entry.EndPage = at.Page;
 }
 
+// The new configuration, told to the radio server (a new stamp) and to config (the logger's
+// memory in its registrations). It reads what it builds on when it is written.
+Status announceConfiguration(platform::SettingsStore& store, std::uint16_t serial,
+                             const std::string& memoryCode) {
+    std::int32_t stamp = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(store.getInt(settings::kChannelData, settings::kConfigStamp, 0)) + 1u);
+    if (stamp == 0) stamp = 1;
+    if (auto st = store.saveInt(settings::kChannelData, settings::kConfigStamp, stamp); !st) return st;
+    for (int n : settings::registrationsOf(store, serial)) {
+        // Only a registration that exists takes the value: a missing one reads as serial 0
+        // and must not be created by a logger numbered 0.
+        const std::string section = settings::registrationSection(n);
+        if (store.getAllSettings(section).empty()) continue;
+        if (auto st = store.saveString(section, "Memory", memoryCode); !st) return st;
+    }
+    return {};
+}
+
 }  // namespace
 
 Status LayOutLoggingTable(shared::CarConfig& record, std::uint16_t memorySizeCode) {
@@ -118,21 +136,14 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
         prompts.message(withSystemText("Failed to upload configuration data.", device));
         return false;
     }
-    // Notices to the radio server and config, written also in a run that started on defaults.
-    platform::SettingsStore::Deliberate notice(store);
-    std::int32_t stamp = static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(store.getInt(settings::kChannelData, settings::kConfigStamp, 0)) + 1u);
-    if (stamp == 0) stamp = 1;
-    (void)store.saveInt(settings::kChannelData, settings::kConfigStamp, stamp);
+    // Notices to the radio server and config, written also in a run that started on defaults,
+    // and kept until the settings file is free when another program holds it.
+    const std::uint16_t serial = header.LoggerSerial;
     const std::string memoryCode = std::to_string(header.MemorySizeCode);
-    for (int n : settings::registrationsOf(store, header.LoggerSerial)) {
-        // Only a registration that exists takes the value: a missing one reads as serial 0
-        // and must not be created by a logger numbered 0.
-        const std::string section = settings::registrationSection(n);
-        if (!store.getAllSettings(section).empty()) {
-            (void)store.saveString(section, "Memory", memoryCode);
-        }
-    }
+    (void)store.sendNotice("the configuration sent to logger " + std::to_string(serial),
+                           [serial, memoryCode](platform::SettingsStore& notices) {
+                               return announceConfiguration(notices, serial, memoryCode);
+                           });
     return true;
 }
 

@@ -53,5 +53,8 @@ int main(int argc, char** argv) {
     // Ended by a termination request: the window closes now, after every command has found its
     // way out, and writes back the workspace and its placement.
     if (watch.requested() && frame.isVisible()) frame.close();
+    // A notice to the other programs kept while another program held the settings is said
+    // when it could not be saved before the program ends.
+    if (!watch.requested()) platform::ui::sayNoticesNotSaved(app.settings(), QStringLiteral("Logpull"));
     return code;
 }

@@ -228,12 +228,15 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
         return false;
     }
     dataFilePath = committed.value();
-    {
-        // The notice to the analysis program, written also in a run that started on defaults.
-        platform::SettingsStore::Deliberate notice(store);
-        (void)store.saveString(settings::kDownload, settings::kFile, dataFilePath);
-        (void)store.saveString(settings::kDownload, settings::kNew, "TRUE");
-    }
+    // The notice to the analysis program, written also in a run that started on defaults, and
+    // kept until the settings file is free when another program holds it.
+    (void)store.sendNotice(
+        "the download of " + dataFilePath,
+        [dataFilePath](platform::SettingsStore& notices) -> platform::Status {
+            if (auto st = notices.saveString(settings::kDownload, settings::kFile, dataFilePath); !st)
+                return st;
+            return notices.saveString(settings::kDownload, settings::kNew, "TRUE");
+        });
 
     if (!ReadCarFile(store, header.LoggerSerial, car)) {
         prompts.message(

@@ -36,10 +36,26 @@ namespace {
 platform::Status saveLayout(platform::SettingsStore& store, std::string_view section,
                             const WindowLayout& layout, std::int16_t active) {
     SectionValues v(store, section);
-    for (auto st : {v.saveBool("Active", active), v.saveInt("Top", layout.Top),
-                    v.saveInt("Left", layout.Left), v.saveInt("Height", layout.Height),
-                    v.saveInt("Width", layout.Width), v.saveInt("State", layout.State),
-                    v.saveFloat("vDivider", layout.vDivider), v.saveFloat("hDivider", layout.hDivider)}) {
+    const WindowLayout d = defaultLayout(section);
+    // A field at its default where no row holds it reads back the same: no row is made for it,
+    // so a window opened and closed where it was put writes nothing.
+    const auto kept = [&](std::string_view name, bool atDefault) {
+        return atDefault && !store.find(v.section(), name).has_value();
+    };
+    const auto save = [&](std::string_view name, bool atDefault, auto write) {
+        return kept(name, atDefault) ? platform::Status::success() : write();
+    };
+    for (auto st :
+         {save("Active", (active != 0) == (d.Active != 0), [&] { return v.saveBool("Active", active); }),
+          save("Top", layout.Top == d.Top, [&] { return v.saveInt("Top", layout.Top); }),
+          save("Left", layout.Left == d.Left, [&] { return v.saveInt("Left", layout.Left); }),
+          save("Height", layout.Height == d.Height, [&] { return v.saveInt("Height", layout.Height); }),
+          save("Width", layout.Width == d.Width, [&] { return v.saveInt("Width", layout.Width); }),
+          save("State", layout.State == d.State, [&] { return v.saveInt("State", layout.State); }),
+          save("vDivider", layout.vDivider == d.vDivider,
+               [&] { return v.saveFloat("vDivider", layout.vDivider); }),
+          save("hDivider", layout.hDivider == d.hDivider,
+               [&] { return v.saveFloat("hDivider", layout.hDivider); })}) {
         if (!st) return st;
     }
     return {};

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "analysis/analysis_program.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -153,6 +154,61 @@ TEST_F(WindowSettingsRows, AddChannelsWritesOnlyTheGroupSavedThere) {
     EXPECT_EQ(added[0].rfind("Analysis\\Groups|Brakes", 0), 0u) << added[0];
     EXPECT_EQ(rowsOf(after, {"Analysis\\Groups|"}).size(),
               rowsOf(meanwhile, {"Analysis\\Groups|"}).size() + 1);
+}
+
+// Options > OK with nothing changed writes no row: no floppy folder, no window layout.
+TEST_F(WindowSettingsRows, OptionsOKWithNothingChangedWritesNoRow) {
+    const Rows before = test_support::settingsRows(settingsPath);
+    openAndRun("mnuOptions", [](QDialog& w) { click(w, "cmdOK"); });
+    EXPECT_EQ(test_support::settingsRows(settingsPath), before);
+}
+
+// The channel table, Channel Properties and the Log Book opened and closed without a move: the
+// program's exit writes no row of their layouts, and a layout row another program changed
+// meanwhile stands.
+TEST_F(WindowSettingsRows, WindowsClosedWithoutAMoveWriteNoLayoutRow) {
+    const std::vector<std::string> layouts{"Analysis\\ChannelData|", "Analysis\\Properties|",
+                                           "Analysis\\LogBook\\F0|"};
+    openAndRun("mnuChlData", [](QDialog& w) { control<QAction>(w, "mnuClose").trigger(); });
+    auto& main = program->main();
+    QMdiArea* mdi = main.mdiArea();
+    ASSERT_NE(mdi, nullptr);
+    const auto closeFrameOf = [&](const char* form) {
+        for (QMdiSubWindow* frame : mdi->subWindowList()) {
+            if (frame->widget() && frame->widget()->objectName() == form) {
+                frame->close();
+                QCoreApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(main.actions().trigger("mnuChannelProperties"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closeFrameOf("frmChlProperties"));
+    ASSERT_TRUE(main.actions().trigger("mnuLogBook"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closeFrameOf("frmLogbook"));
+    ASSERT_TRUE(otherProgram->saveString("Analysis\\Properties", "Top", "1234"));
+    const Rows before = rowsOf(test_support::settingsRows(settingsPath), layouts);
+    exitProgram();
+    EXPECT_EQ(rowsOf(test_support::settingsRows(settingsPath), layouts), before);
+    EXPECT_EQ(otherProgram->getString("Analysis\\Properties", "Top"), "1234");
+}
+
+// File > Exit with the channel table open closed the folder windows and left the program running
+// behind the table. The table closes first, its place is kept, and the program is told to end.
+TEST_F(WindowSettingsRows, ExitWithTheChannelTableOpenClosesItAndEndsTheProgram) {
+    auto& main = program->main();
+    QSignalSpy ended(&main, &analysis::mainwindow::ui::frmMDIForm::closed);
+    bool tableClosed = false;
+    openAndRun("mnuChlData", [&](QDialog& table) {
+        ASSERT_TRUE(main.actions().trigger("mnuExit"));
+        tableClosed = !table.isVisible();
+    });
+    EXPECT_TRUE(tableClosed);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(ended.count(), 1);
 }
 
 // Current Calibration opened and left on the channel it opened on asks for no live value.

@@ -196,6 +196,25 @@ TEST_F(LogpullEndToEnd, DownloadsTheOutingAnnouncesItAndTheDataCoreServesTheLogg
     }
 }
 
+// A download made while another program holds the settings in a change of its own was never
+// announced: the analysis program never heard of it. The notices are kept and written once the
+// settings are free.
+TEST_F(LogpullEndToEnd, ADownloadMadeWhileTheSettingsAreHeldIsAnnouncedOnceTheyAreFree) {
+    test_support::SettingsHolder holder((m_dir / "settings.db").string());
+    ASSERT_TRUE(holder.held());
+    startEmulator();
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return sampleFolder().size() == 1u; }, 30000));
+    // Past the wait of the notice's first write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(platform::SettingsStore::kBusyTimeoutMs + 500));
+    EXPECT_FALSE(m_store->find(s::kDownload, s::kNew).has_value());
+    holder.release();
+    ASSERT_TRUE(waitFor([&] { return m_store->getString(s::kDownload, s::kNew, "") == "TRUE"; }, 10000));
+    EXPECT_EQ(fs::path(m_store->getString(s::kDownload, s::kFile, "")), sampleFolder()[0]);
+    EXPECT_TRUE(waitFor([&] { return m_store->getInt(s::kChannelData, s::kConfigStamp, 0) == 1; }, 10000));
+    EXPECT_EQ(m_store->getString(s::registrationSection(1), "Memory", ""), "2");
+}
+
 TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAgain) {
     // Every read of sample memory reaching byte 20,000 fails by a disconnect: the first
     // region is read whole, the second is not.

@@ -611,6 +611,32 @@ TEST_F(MainFrameTest, ASettingEntryClickedInARunOnHeldSettingsIsSavedOrSaid) {
     EXPECT_EQ(messages.requests().size(), before + 1);
 }
 
+// A notice still kept when the program ends (the settings held all along) is said: the user
+// learns what the other programs were not told. One that could be saved at the end says nothing.
+TEST_F(MainFrameTest, ANoticeKeptUntilTheEndIsSaid) {
+    const std::string path = app->settings().path();
+    const auto notice = [](platform::SettingsStore& store) {
+        return store.saveString(s::kDownload, s::kNew, "TRUE");
+    };
+    {
+        test_support::SettingsHolder holder(path);
+        ASSERT_TRUE(holder.held());
+        (void)app->settings().sendNotice("the download of /data/A.DAT", notice);
+        const std::size_t before = messages.requests().size();
+        platform::ui::sayNoticesNotSaved(app->settings(), QStringLiteral("Logpull"));
+        ASSERT_EQ(messages.requests().size(), before + 1);
+        EXPECT_EQ(messages.requests().back().text.toStdString(),
+                  "The settings file " + path +
+                      " is held by another program: the other programs of the suite were not told of\n"
+                      "- the download of /data/A.DAT");
+        EXPECT_EQ(messages.requests().back().title, "Logpull");
+    }
+    const std::size_t before = messages.requests().size();
+    platform::ui::sayNoticesNotSaved(app->settings(), QStringLiteral("Logpull"));
+    EXPECT_EQ(messages.requests().size(), before);
+    EXPECT_EQ(app->settings().getString(s::kDownload, s::kNew), "TRUE");
+}
+
 TEST_F(MainFrameTest, AboutShowsTheVersionAndTheLegalWarning) {
     menuAction(*frame, "About")->trigger();
     ASSERT_EQ(messages.requests().size(), 1u);

@@ -222,6 +222,8 @@ int CMainFrame::timerInterval() const { return m_timer->interval(); }
 void CMainFrame::onTimer() {
     CUsbDevice& device = m_app.device();
     auto& store = m_app.settings();
+    // Notices kept while another program held the settings go out once it lets go.
+    (void)store.deliverNotices();
     device.Poll();
     {
         // The live answer to config: a notice, written also in a run that started on defaults.

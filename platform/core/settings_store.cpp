@@ -873,6 +873,57 @@ std::optional<Status> SettingsStore::refusalInThisRun(const std::string& section
                             " was held by another program when the program started.");
 }
 
+Status SettingsStore::writeNotice(const KeptNotice& notice) {
+    Deliberate deliberate(*this);
+    Transaction change(*this);
+    if (!change.started()) return change.started();
+    if (auto written = notice.write(*this); !written) return written;
+    return change.commit();
+}
+
+Status SettingsStore::sendNotice(std::string what, std::function<Status(SettingsStore&)> write) {
+    std::lock_guard lock(m_noticeMutex);
+    m_keptNotices.push_back({std::move(what), std::move(write)});
+    // Notices land in the order they were sent: one kept earlier goes first.
+    while (!m_keptNotices.empty()) {
+        auto written = writeNotice(m_keptNotices.front());
+        if (!written && written.code() == ErrorCode::Busy) {
+            return Status::fail(ErrorCode::Busy, "The settings file " + m_path +
+                                                     " is held by another program: the notice of " +
+                                                     m_keptNotices.back().what +
+                                                     " is kept and saved once the file is free.");
+        }
+        // Another failure (a read-only file, a damaged one) would not pass with time: said by
+        // the problem handler, and returned for the notice that met it.
+        const bool sentNow = m_keptNotices.size() == 1;
+        m_keptNotices.erase(m_keptNotices.begin());
+        if (!written && sentNow) return written;
+    }
+    return {};
+}
+
+bool SettingsStore::deliverNotices(bool waitForFile) {
+    std::lock_guard lock(m_noticeMutex);
+    if (m_keptNotices.empty()) return true;
+    if (waitForFile) {
+        std::lock_guard call(m_callMutex);
+        m_writesUnavailable = false;
+    }
+    while (!m_keptNotices.empty()) {
+        auto written = writeNotice(m_keptNotices.front());
+        if (!written && written.code() == ErrorCode::Busy) return false;
+        m_keptNotices.erase(m_keptNotices.begin());
+    }
+    return true;
+}
+
+std::vector<std::string> SettingsStore::waitingNotices() const {
+    std::lock_guard lock(m_noticeMutex);
+    std::vector<std::string> out;
+    for (const auto& notice : m_keptNotices) out.push_back(notice.what);
+    return out;
+}
+
 SettingsStore::Deliberate::Deliberate(SettingsStore& store, Kind kind) : m_store(store) {
     std::lock_guard lock(m_store.m_callMutex);
     m_previousThread = m_store.m_deliberateThread;

@@ -171,6 +171,19 @@ public:
         Kind m_previousKind;
     };
 
+    /// A notice to the other programs of the suite (Deliberate::Kind::Notice): `write` makes its
+    /// reads and writes as one change, now when the file takes it, else the notice is kept and
+    /// written, in the order notices were sent, by the first deliverNotices() that finds the file
+    /// free (and by the next sendNotice). `what` names the notice to the user. Only a file held by
+    /// another program keeps a notice; any other failure is returned. Fails (Busy) when kept.
+    Status sendNotice(std::string what, std::function<Status(SettingsStore&)> write);
+    /// Writes the kept notices while the file takes them; true when none is left. With
+    /// `waitForFile` the first waits kBusyTimeoutMs for a file another program holds (a program
+    /// about to end gives the notices their last chance).
+    bool deliverNotices(bool waitForFile = false);
+    /// What the kept notices are of, in the order they were sent.
+    std::vector<std::string> waitingNotices() const;
+
     /// Whether the store was held by another program when it opened, so the program started on
     /// the defaults and nothing it read then is saved in this run. A program makes no fresh
     /// install in such a run: the folders it read are defaults too.
@@ -257,6 +270,16 @@ private:
     /// The text saved for a value the program could not read and used in its place (tookInPlace;
     /// getInt and getBool take it themselves for a stored text that reads as no number or Boolean).
     mutable std::unordered_map<std::string, std::string> m_standIns;
+
+    // The notices kept while another program held the file, oldest first; used only by the
+    // thread that sends and delivers them (sendNotice, deliverNotices), guarded by m_noticeMutex.
+    struct KeptNotice {
+        std::string what;
+        std::function<Status(SettingsStore&)> write;
+    };
+    Status writeNotice(const KeptNotice& notice);
+    mutable std::mutex m_noticeMutex;
+    std::vector<KeptNotice> m_keptNotices;
 
     // Guarded by m_handlerMutex.
     mutable std::mutex m_handlerMutex;

@@ -22,4 +22,13 @@ void showSettingsProblems(SettingsStore& store, const QString& title) {
     });
 }
 
+void sayNoticesNotSaved(SettingsStore& store, const QString& title) {
+    if (store.deliverNotices(true)) return;
+    QString text = QString::fromStdString("The settings file " + store.path() +
+                                          " is held by another program: the other programs of the suite were "
+                                          "not told of");
+    for (const std::string& what : store.waitingNotices()) text += "\n- " + QString::fromStdString(what);
+    msgBox(text, Buttons::OkOnly, Icon::Exclamation, title);
+}
+
 }  // namespace platform::ui

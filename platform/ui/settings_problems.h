@@ -14,4 +14,9 @@ namespace platform::ui {
 /// handed to the GUI thread. The problems met while the store opened show now.
 void showSettingsProblems(SettingsStore& store, const QString& title);
 
+/// At the end of a run: gives the notices the store still keeps (sendNotice) a last chance,
+/// waiting for a file another program holds, and says in one box those that could not be saved,
+/// so the user knows what the other programs of the suite were not told.
+void sayNoticesNotSaved(SettingsStore& store, const QString& title);
+
 }  // namespace platform::ui

@@ -98,8 +98,9 @@ TEST_F(ChannelProperties, TheWindowShowsChannelZeroAndItsEditorsChangeNothing) {
     tabs->setCurrentIndex(1);
     QTest::keyClick(tree, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(tabs->currentIndex(), 0);
-    w.close();
     EXPECT_EQ(host.m_windows.layout(mainwindow::LayoutKind::Properties).Active, core::kTrue);
+    w.close();
+    EXPECT_EQ(host.m_windows.layout(mainwindow::LayoutKind::Properties).Active, core::kFalse);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST_F(ChannelTableWindow, ClosingStoresThePlaceOfANormalWindow) {
     EXPECT_EQ(l.Width, 900 * 15);
     EXPECT_EQ(l.Height, 500 * 15);
     EXPECT_EQ(l.State, 0);
-    EXPECT_EQ(l.Active, core::kTrue);
+    EXPECT_EQ(l.Active, core::kFalse);
 }
 
 }  // namespace

@@ -201,6 +201,9 @@ bool frmChlData::eventFilter(QObject* watched, QEvent* event) {
 void frmChlData::done(int result) {
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::ChannelData);
     recordPlace(*this, l);
+    // A closed window is not loaded: the flag goes back, so a window opened and closed leaves
+    // its record as it was read.
+    l.Active = core::kFalse;
     QDialog::done(result);
 }
 

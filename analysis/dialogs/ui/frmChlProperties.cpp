@@ -41,6 +41,7 @@ frmChlProperties::frmChlProperties(mainwindow::FolderHost& host, QWidget* parent
     layout->setContentsMargins(0, 0, 0, 0);
     m_split = new QSplitter(Qt::Vertical, this);
     m_split->setObjectName("picSplit");
+    connect(m_split, &QSplitter::splitterMoved, this, [this] { m_dividerDragged = true; });
     tvwChannels = new QTreeWidget(m_split);
     tvwChannels->setObjectName("tvwChannels");
     tvwChannels->setHeaderHidden(true);
@@ -224,11 +225,16 @@ bool frmChlProperties::eventFilter(QObject* watched, QEvent* event) {
 void frmChlProperties::closeEvent(QCloseEvent* event) {
     mainwindow::WindowLayout& l = m_host.windows().layout(mainwindow::LayoutKind::Properties);
     recordPlace(placedWindow(*this), l);
+    // A closed window is not loaded: the flag goes back, so a window opened and closed leaves
+    // its record as it was read.
+    l.Active = core::kFalse;
     const QList<int> sizes = m_split->sizes();
     const int total = sizes.value(0) + sizes.value(1);
-    // A divider the user did not move stands within a pixel of where it was put: it keeps its value.
+    // A divider the user did not drag keeps its value, wherever the window's size put it; one
+    // dragged back to within a pixel of where it was put keeps it too.
     const float share = total > 0 ? static_cast<float>(sizes.value(0)) / static_cast<float>(total) : 0.0f;
-    if (total > 0 && sizes.value(0) > 0 && std::abs(share - l.vDivider) * static_cast<float>(total) >= 1.0f)
+    if (m_dividerDragged && total > 0 && sizes.value(0) > 0 &&
+        std::abs(share - l.vDivider) * static_cast<float>(total) >= 1.0f)
         l.vDivider = share;
     QWidget::closeEvent(event);
 }

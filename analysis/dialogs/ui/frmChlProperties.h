@@ -58,6 +58,7 @@ private:
     QLabel* picColor;
     QStatusBar* stbHelp;
     QSplitter* m_split;
+    bool m_dividerDragged = false;  // the user dragged the divider (the splitter's own signal)
 };
 
 }  // namespace analysis::dialogs::ui

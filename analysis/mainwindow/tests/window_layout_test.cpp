@@ -58,14 +58,17 @@ TEST_F(WindowLayoutTest, SavedValuesReadBackAndActiveLayoutsAlwaysStoreTrue) {
     const auto values = store->getAllSettings("Analysis\\Histo\\F4");
     std::vector<std::string> names;
     for (const auto& [name, text] : values) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Active", "Top", "Left", "Height", "Width", "State",
-                                               "vDivider", "hDivider"}));
-    EXPECT_EQ(store->getString("Analysis\\Histo\\F4", "Active"), "False");
+    // Active at its default with no row to hold it reads back the same: no row is made for it.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Top", "Left", "Height", "Width", "State", "vDivider", "hDivider"}));
     EXPECT_EQ(store->getString("Analysis\\Histo\\F4", "vDivider"), "0.25");
 
     ASSERT_TRUE(SaveActiveWindowLayout(*store, "Histo\\F4", placed));
     LoadWindowLayout(*store, "Histo\\F4", back);
     EXPECT_EQ(back.Active, -1);
+    // A row that holds another value takes the default.
+    ASSERT_TRUE(SaveWindowLayout(*store, "Histo\\F4", placed));
+    EXPECT_EQ(store->getString("Analysis\\Histo\\F4", "Active"), "False");
 }
 
 TEST_F(WindowLayoutTest, ValuesThatDoNotReadAsTheirTypeTakeTheDefault) {
@@ -145,7 +148,9 @@ TEST_F(FolderSwitchTest, LeavingAFolderStoresItsOpenWindowsAndTheyComeBackWhenIt
     }
     for (const char* kind : {"Distance", "Frequency", "XYPlot", "Contour", "TrackReport", "Plot3D", "Logbook",
                              "TrackMap", "Indicator", "Numeric"}) {
-        EXPECT_EQ(store->getString(std::string("Analysis\\") + kind + "\\F2", "Active"), "False") << kind;
+        // Stored as not open (a row at the default is not made: it reads back the same).
+        EXPECT_EQ(store->getString(std::string("Analysis\\") + kind + "\\F2", "Active", "False"), "False")
+            << kind;
     }
     EXPECT_EQ(host.closed,
               (std::vector<std::pair<int, WindowKind>>{{2, WindowKind::Graph}, {2, WindowKind::Histo}}));

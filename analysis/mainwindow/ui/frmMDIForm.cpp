@@ -322,10 +322,17 @@ void frmMDIForm::MDIForm_QueryUnload() {
 
 void frmMDIForm::closeEvent(QCloseEvent* event) {
     m_closing = true;
+    // A window shown modally over this one (the channel table, a dialog) closes first, as the
+    // user would close it, so what it keeps is in place before the settings are written back.
+    for (int open = 0; open < 16; ++open) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == this || !modal->close()) break;
+    }
     MDIForm_QueryUnload();
     m_startedUp = false;  // saved once
     Timer1->stop();
     event->accept();
+    emit closed();
 }
 
 void frmMDIForm::resizeEvent(QResizeEvent* event) {

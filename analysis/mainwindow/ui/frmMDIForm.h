@@ -138,6 +138,10 @@ public:
     /// reports; nothing without an outing.
     void OpenReportWindow();
 
+signals:
+    /// The window has closed: the program ends with it, whatever other window is still open.
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

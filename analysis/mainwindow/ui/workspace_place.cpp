@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -103,7 +104,8 @@ private:
 };
 
 // Takes the place a window of its own stands at when first shown as the place the program gave
-// it, then goes.
+// it, and the places the window system moves it to while it settles (its frame laid around it,
+// the desktop's own placing), then goes.
 class FittedOnFirstShow : public QObject {
 public:
     explicit FittedOnFirstShow(QWidget& window) : QObject(&window), m_window(window) {
@@ -112,16 +114,29 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &m_window && event->type() == QEvent::Show) {
+        if (watched != &m_window) return false;
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && !m_shown.isValid()) m_shown.start();
+        if (!m_shown.isValid()) return false;
+        // A move or resize the program asks for once the window shows (or the user's first
+        // touch) ends the settling: from then on a change of place is the user's.
+        const bool asked = (type == QEvent::Move || type == QEvent::Resize) && !event->spontaneous();
+        const bool touched = type == QEvent::MouseButtonPress || type == QEvent::KeyPress ||
+                             type == QEvent::NonClientAreaMouseButtonPress;
+        if (type == QEvent::Show || (!asked && !touched && m_shown.elapsed() <= kSettleMs)) {
+            // The window system lays its frame around it, or places it, without a word.
             m_window.setProperty(kFittedPlace, m_window.geometry());
-            m_window.removeEventFilter(this);
-            deleteLater();
+            return false;
         }
+        m_window.removeEventFilter(this);
+        deleteLater();
         return false;
     }
 
 private:
+    static constexpr qint64 kSettleMs = 500;
     QWidget& m_window;
+    QElapsedTimer m_shown;
 };
 
 }  // namespace

@@ -346,6 +346,60 @@ TEST_F(SettingsStoreTest, AStoreHeldByAnotherProgramFailsWritesWithinTheWait) {
     EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/new");
 }
 
+// A notice to the other programs sent while another program holds the store was dropped for
+// good (the analysis program never heard of a download). It is kept, and written once the store
+// is free, in the order the notices were sent, each built on what the store holds then: in a run
+// that opened on the defaults too, where its reads gave the defaults while the store was held.
+TEST_F(SettingsStoreTest, ANoticeThatFindsTheStoreHeldIsKeptAndSavedInOrderOnceItIsFree) {
+    using Hold = test_support::SettingsHolder::Hold;
+    for (Hold hold : {Hold::Writes, Hold::Everything}) {
+        SCOPED_TRACE(hold == Hold::Writes ? "writes held" : "held against readers from the start");
+        m_store.reset();
+        {
+            auto fresh = SettingsStore::open(m_path);
+            ASSERT_TRUE(fresh);
+            ASSERT_TRUE(fresh.value()->deleteSection("Notices"));
+            ASSERT_TRUE(fresh.value()->saveInt("Notices", "Stamp", 41));
+        }
+        test_support::SettingsHolder holder(m_path, hold);
+        ASSERT_TRUE(holder.held());
+        if (hold == Hold::Everything) {
+            auto opened = SettingsStore::open(m_path);
+            ASSERT_TRUE(opened);
+            m_store = std::move(opened.value());
+            ASSERT_TRUE(m_store->startedOnDefaults());
+        } else {
+            m_store = std::move(SettingsStore::open(m_path).value());
+        }
+        const auto download = [](SettingsStore& store) {
+            if (auto st = store.saveString("Notices", "File", "/data/A.qmt"); !st) return st;
+            return store.saveString("Notices", "New", "TRUE");
+        };
+        const auto stamp = [](SettingsStore& store) {
+            return store.saveInt("Notices", "Stamp", store.getInt("Notices", "Stamp", 0) + 1);
+        };
+        auto sent = m_store->sendNotice("the download of /data/A.qmt", download);
+        EXPECT_EQ(sent.code(), platform::ErrorCode::Busy);
+        EXPECT_NE(sent.message().find("kept"), std::string::npos) << sent.message();
+        EXPECT_EQ(m_store->sendNotice("the new stamp", stamp).code(), platform::ErrorCode::Busy);
+        EXPECT_FALSE(m_store->deliverNotices());
+        EXPECT_EQ(m_store->waitingNotices(),
+                  (std::vector<std::string>{"the download of /data/A.qmt", "the new stamp"}));
+
+        holder.release();
+        EXPECT_TRUE(m_store->deliverNotices());
+        EXPECT_TRUE(m_store->waitingNotices().empty());
+        auto reader = SettingsStore::open(m_path);
+        ASSERT_TRUE(reader);
+        EXPECT_EQ(reader.value()->getString("Notices", "File"), "/data/A.qmt");
+        EXPECT_EQ(reader.value()->getString("Notices", "New"), "TRUE");
+        EXPECT_EQ(reader.value()->getInt("Notices", "Stamp"), 42);
+        // A notice sent while the store is free is written at once.
+        EXPECT_TRUE(m_store->sendNotice("the next stamp", stamp));
+        EXPECT_EQ(reader.value()->getInt("Notices", "Stamp"), 43);
+    }
+}
+
 // A termination request ends the wait at once, with nothing said: the wait of a write while
 // another program holds the store, and the wait of opening a store held against readers too.
 TEST_F(SettingsStoreTest, AWaitForAHeldStoreEndsWhenTheProgramIsAskedToEnd) {
