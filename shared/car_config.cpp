@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "platform/core/file_util.h"
-#include "platform/core/raw_write.h"
 
 namespace shared {
 
@@ -89,13 +88,6 @@ platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const s
     auto bytes = platform::readFileAt(file, path, position - 1, CarConfig::kSize, platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
     return CarConfig::fromBytes(*bytes);
-}
-
-platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
-                               std::uint64_t position) {
-    if (position < 1)
-        return platform::Status::fail(platform::ErrorCode::OutOfRange, "File positions start at 1");
-    return platform::writeFileAt(path.string(), position - 1, record.toBytes());
 }
 
 std::optional<int> fileMajorVersion(const CarConfig& record) {

@@ -1,5 +1,5 @@
 #pragma once
-// Reading and writing a car configuration image inside a file, apart from the record itself so
+// Reading a car configuration image inside a file, apart from the record itself so
 // that the many users of the record do not all parse <filesystem>.
 
 #include <cstdint>
@@ -17,8 +17,5 @@ platform::Result<CarConfig> readCarImage(const std::filesystem::path& path, std:
 /// As above, from a file already open for reading; `path` names it in errors.
 platform::Result<CarConfig> readCarImage(const platform::UniqueFd& file, const std::string& path,
                                          std::uint64_t position = 1);
-/// Writes the image at a 1-based byte position of a file (created when missing, never truncated).
-platform::Status writeCarImage(const std::filesystem::path& path, const CarConfig& record,
-                               std::uint64_t position = 1);
 
 }  // namespace shared

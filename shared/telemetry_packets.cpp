@@ -4,7 +4,6 @@
 
 #include "platform/core/file_util.h"
 #include "platform/core/versioned_write.h"
-#include "platform/core/raw_write.h"
 #include "shared/folder_paths.h"
 
 namespace shared {

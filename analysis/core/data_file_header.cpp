@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "analysis/core/header_fields.h"
 #include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_convert.h"
 
 namespace analysis::core {
@@ -55,6 +57,17 @@ HeaderProblem notTheOuting(const std::string& path, const std::string& why) {
                    path + " is not the outing's data file: " + why);
 }
 
+// The problem of a header write through the write layer, by its fault.
+HeaderProblem writeProblem(const platform::Status& written) {
+    if (written) return {};
+    switch (written.code()) {
+    case ErrorCode::Changed: return problem(HeaderFault::Changed, ErrorCode::Changed, written.message());
+    case ErrorCode::Refused: return problem(HeaderFault::NotTheOuting, ErrorCode::Refused, written.message());
+    case ErrorCode::NotFound: return problem(HeaderFault::Unreadable, ErrorCode::NotFound, written.message());
+    default: return problem(HeaderFault::WriteFailed, written.code(), written.message());
+    }
+}
+
 HeaderProblem openProblem(const platform::Error& error) {
     return problem(HeaderFault::Unreadable, error.code, error.message);
 }
@@ -84,15 +97,22 @@ OutingFileOpen checkOutingFile(const std::string& path, InPlaceFile file, const 
     return opened;
 }
 
-// Writes a header through an open file whose header was checked.
-HeaderProblem rewriteHeader(InPlaceFile& file, const shared::CarConfig& header) {
-    // The file keeps the header it had rather than a part of the new one.
-    if (auto written = file.rewrite(0, header.toBytes()); !written)
-        return problem(HeaderFault::WriteFailed, written.code(), written.message());
-    return {};
-}
-
 }  // namespace
+
+platform::ShapeCheck OutingDataFileShape(const std::string& path, const DataFileMark& mark) {
+    return {
+        shared::CarConfig::kSize,
+        [path, mark](std::span<const std::uint8_t> head, std::uint64_t size) -> std::optional<std::string> {
+            if (head.size() < shared::CarConfig::kSize) return "it is shorter than a data file header";
+            auto read = checkHeader(path, std::vector<std::uint8_t>(head.begin(), head.end()), mark.Magic,
+                                    HeaderLayout::Current);
+            if (!read.ok()) return read.Problem.Error.message;
+            if (!sameFile(MarkOf(read.Header, 0), mark))
+                return "it is not the outing's data file: another logger, download or logging table";
+            if (size < mark.HeldLength) return "it holds fewer bytes than the outing's samples";
+            return std::nullopt;
+        }};
+}
 
 DataFileMark MarkOf(const shared::CarConfig& header, std::uint64_t heldLength) {
     DataFileMark mark;
@@ -156,32 +176,48 @@ HeaderRead ReadOutingHeader(const std::string& path, const DataFileMark& mark) {
 }
 
 HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& mark,
-                                  const shared::CarConfig& header) {
+                                  std::span<const std::uint8_t> asRead, const shared::CarConfig& header,
+                                  platform::WriteIntent intent) {
     if (!sameFile(MarkOf(header, 0), mark)) {
         const auto fault =
             header.FileMagic != mark.Magic ? HeaderFault::WrongMagic : HeaderFault::NotTheOuting;
         return problem(fault, ErrorCode::Refused,
                        "The header written would not mark " + path + " as the same file");
     }
-    auto opened = OpenOutingDataFile(path, mark, InPlaceFile::Access::ReadWrite);
-    if (!opened.File) return opened.Problem;
-    return rewriteHeader(opened.File->File, header);
+    if (asRead.size() != shared::CarConfig::kSize)
+        return problem(HeaderFault::Garbled, ErrorCode::Internal, "No header was read of " + path);
+    // Said by its fault first; the write checks the file again at the moment of writing.
+    {
+        auto opened = OpenOutingDataFile(path, mark, InPlaceFile::Access::Read);
+        if (!opened.File) return opened.Problem;
+    }
+    const auto fields = ChangedHeaderFields(asRead, header.toBytes());
+    if (fields.empty()) return {};
+    auto written = platform::writeRecords(path, fields, platform::RecordWriteMode::InPlace, intent,
+                                          OutingDataFileShape(path, mark));
+    return writeProblem(written);
 }
 
-HeaderProblem WriteDataFileHeader(const std::string& path, const shared::CarConfig& header) {
-    return WriteDataFileHeader(path, MarkOf(header, 0), header);
+HeaderProblem WriteDataFileHeader(const std::string& path, std::span<const std::uint8_t> asRead,
+                                  const shared::CarConfig& header) {
+    return WriteDataFileHeader(path, MarkOf(header, 0), asRead, header);
 }
 
 HeaderProblem ConvertDataFileHeader(const std::string& path, const shared::CarConfig& asRead,
                                     const shared::CarConfig& converted) {
-    auto file = InPlaceFile::open(path, InPlaceFile::Access::ReadWrite);
-    if (!file) return openProblem(file.error());
-    auto read =
-        checkHeader(path, file->read(0, shared::CarConfig::kSize), asRead.FileMagic, HeaderLayout::Any);
-    if (!read.ok()) return read.Problem;
-    if (read.Header.toBytes() != asRead.toBytes())
-        return notTheOuting(path, "its header changed since it was read");
-    return rewriteHeader(*file, converted);
+    // The whole header is one record here: the conversion changes its layout.
+    const platform::RecordWrite header{"the header", 0, asRead.toBytes(), converted.toBytes()};
+    const platform::ShapeCheck shape{
+        shared::CarConfig::kSize,
+        [&](std::span<const std::uint8_t> head, std::uint64_t) -> std::optional<std::string> {
+            auto read = checkHeader(path, std::vector<std::uint8_t>(head.begin(), head.end()),
+                                    asRead.FileMagic, HeaderLayout::Any);
+            if (!read.ok()) return read.Problem.Error.message;
+            return std::nullopt;
+        }};
+    auto written = platform::writeRecords(path, std::span(&header, 1), platform::RecordWriteMode::InPlace,
+                                          platform::WriteIntent::Own, shape);
+    return writeProblem(written);
 }
 
 }  // namespace analysis::core

@@ -7,11 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/core/file_state.h"
 #include "platform/core/in_place_file.h"
 #include "platform/core/result.h"
+#include "platform/core/versioned_write.h"
 #include "shared/car_config.h"
 
 namespace analysis::core {
@@ -26,6 +29,7 @@ enum class HeaderFault {
     OlderLayout,   // the older layout, which keeps other fields at the current layout's offsets
     NotTheOuting,  // a data file, but not the outing's own (another outing, or cut short)
     WriteFailed,   // the header did not reach the file as written
+    Changed,       // a field written changed since its writer read it
 };
 
 /// A fault and the error behind it (its code, and a message naming the file). Fault None is
@@ -101,15 +105,25 @@ OutingFileOpen OpenOutingDataFile(const std::string& path, const DataFileMark& m
 /// The header of an outing's own data file, checked as OpenOutingDataFile checks it.
 HeaderRead ReadOutingHeader(const std::string& path, const DataFileMark& mark);
 
-/// Writes a header over the start of an outing's own data file in one pass, through the one
-/// open file whose header was checked (as OpenOutingDataFile checks it). The header written must
-/// carry the mark too. The file is never created, extended or truncated; the header is flushed
-/// and read back, and when it does not read back as written the old header is put back.
-HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& mark,
-                                  const shared::CarConfig& header);
+/// The check a write into an outing's own data file makes at the moment of writing: why the
+/// file, given its first 16,384 bytes and its size, is not the outing's own (another magic,
+/// layout, logger, download or logging table, or fewer bytes than it held), or nothing.
+platform::ShapeCheck OutingDataFileShape(const std::string& path, const DataFileMark& mark);
 
-/// As above, for a header read from the file itself, which marks it (the setup sheet's).
-HeaderProblem WriteDataFileHeader(const std::string& path, const shared::CarConfig& header);
+/// Writes into an outing's own data file the header fields in which `header` differs from
+/// `asRead` (the whole header as its writer read it), each only where the file still holds the
+/// bytes read: a field changed meanwhile fails the write with HeaderFault::Changed, naming the
+/// file and the field, and nothing is written (WriteIntent::Confirmed writes over it). Every
+/// other field, another program's change included, stays as the file holds it. The file is
+/// checked as OpenOutingDataFile checks it, and again at the moment of writing; it is never
+/// created, extended or truncated. The header written must carry the mark too.
+HeaderProblem WriteDataFileHeader(const std::string& path, const DataFileMark& mark,
+                                  std::span<const std::uint8_t> asRead, const shared::CarConfig& header,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// As above, for a header read from the file itself, which marks it.
+HeaderProblem WriteDataFileHeader(const std::string& path, std::span<const std::uint8_t> asRead,
+                                  const shared::CarConfig& header);
 
 /// Writes the current layout's header converted from an older-layout header that was read from
 /// the file, when the file still holds exactly that header; any other file is left as it is.

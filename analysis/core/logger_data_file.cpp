@@ -102,7 +102,8 @@ void DecodeSamples(SampleEncoding encoding, std::span<const std::uint8_t> bytes,
 namespace analysis::core {
 
 platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& mark,
-                                  std::span<const std::int32_t> lapStarts) {
+                                  std::vector<std::uint8_t>& headerRead,
+                                  std::span<const std::int32_t> lapStarts, platform::WriteIntent intent) {
     using platform::ErrorCode;
     using platform::Status;
     if (lapStarts.size() > shared::CarConfig::kBeaconTimes) {
@@ -112,7 +113,11 @@ platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& m
     // beacon table lies, is left as it is.
     auto read = ReadOutingHeader(path, mark);
     if (!read.ok()) return Status::fail(read.Problem.Error.code, kUnableToOpenFileText);
-    shared::CarConfig header = read.Header;
+    // The beacons go onto the header as it was read, so only they are written.
+    if (headerRead.size() != shared::CarConfig::kSize) headerRead = read.Header.toBytes();
+    auto base = shared::CarConfig::fromBytes(headerRead);
+    if (!base) return Status::fail(ErrorCode::Internal, kUnableToWriteFileText);
+    shared::CarConfig header = *base;
     std::int64_t offset = 0;
     if (const std::int16_t wrapFlag = header.WrapCount; wrapFlag > 0) {
         offset = static_cast<std::int64_t>(
@@ -122,13 +127,12 @@ platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& m
     for (std::size_t i = 0; i < lapStarts.size(); ++i) {
         header.BeaconTimes[i] = static_cast<std::int32_t>(lapStarts[i] + offset);
     }
-    // A file that holds these beacons already is left as it is.
-    if (header.BeaconCount == read.Header.BeaconCount && header.BeaconTimes == read.Header.BeaconTimes)
-        return {};
-    if (auto problem = WriteDataFileHeader(path, mark, header)) {
+    if (auto problem = WriteDataFileHeader(path, mark, headerRead, header, intent)) {
+        if (problem.Fault == HeaderFault::Changed) return problem.Error;
         const bool replaced = problem.Fault != HeaderFault::WriteFailed;
         return Status::fail(problem.Error.code, replaced ? kUnableToOpenFileText : kUnableToWriteFileText);
     }
+    headerRead = header.toBytes();
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/core/data_file_header.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -56,16 +57,20 @@ namespace analysis::core {
 inline constexpr const char* kUnableToOpenFileText = "Unable to open file";
 inline constexpr const char* kUnableToWriteFileText = "Unable to write file";
 
-/// Rewrites the beacon count and table of an outing's data file header in place: entry i
+/// Writes the beacon count and table of an outing's data file header in place: entry i
 /// becomes lapStarts[i] plus the file's beacon offset (for a wrapped file, the logged time less
 /// the wrapped span over the wrap flag, both as the header holds them), entries beyond keep
-/// what they hold, and every other byte of the file stays. The file must be the outing's own,
-/// as `mark` marks it, in the current layout, whose beacon table lies where this writes; it is
-/// checked and written through one open file, in one piece, flushed and read back before
-/// success is reported. Fails with kUnableToOpenFileText for a missing, unreadable, short or
-/// foreign file (nothing is created or changed) and with kUnableToWriteFileText when the
-/// header did not reach the disk as written.
+/// what they hold. Only the count and the table are written, over the header as it was read
+/// (`headerRead`, read now when empty; the header written once written), and only where the
+/// file still holds them as read: changed meanwhile gives ErrorCode::Changed naming the file
+/// and the field, and nothing is written (WriteIntent::Confirmed writes over them). Every other
+/// field stays as the file holds it. The file must be the outing's own, as `mark` marks it, in
+/// the current layout. Fails with kUnableToOpenFileText for a missing, unreadable, short or
+/// foreign file (nothing is created or changed) and with kUnableToWriteFileText when the write
+/// failed.
 platform::Status WriteBeaconTable(const std::string& path, const DataFileMark& mark,
-                                  std::span<const std::int32_t> lapStarts);
+                                  std::vector<std::uint8_t>& headerRead,
+                                  std::span<const std::int32_t> lapStarts,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::core

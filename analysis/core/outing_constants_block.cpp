@@ -15,20 +15,24 @@ constexpr std::string_view kConstantsTitle = "V5.00 Outing Constants";
 }
 
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
-    const std::string& fileName, std::int32_t position) {
+    const std::string& fileName, std::int32_t position, std::vector<std::uint8_t>* bytesRead) {
+    if (bytesRead) bytesRead->clear();
     auto file = platform::openForReading(fileName);
     if (!file) return file.error();
-    return ReadOutingConstantsBlock(*file, fileName, position);
+    return ReadOutingConstantsBlock(*file, fileName, position, bytesRead);
 }
 
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
-    const platform::UniqueFd& file, const std::string& fileName, std::int32_t position) {
+    const platform::UniqueFd& file, const std::string& fileName, std::int32_t position,
+    std::vector<std::uint8_t>* bytesRead) {
     using R = platform::Result<std::optional<std::vector<OutingConstantEntry>>>;
     using platform::ShortRead;
     if (position < 1) return R::fail(platform::ErrorCode::OutOfRange, "no block position");
     const auto start = static_cast<std::uint64_t>(position) - 1;
+    if (bytesRead) bytesRead->clear();
     auto head = platform::readFileAt(file, fileName, start, kConstantsHeaderSize, ShortRead::Keep);
     if (!head) return head.error();
+    if (bytesRead) *bytesRead = *head;
     // Nothing follows the block: a file that ends where it would start has none, while bytes
     // there that are no block are a damaged one.
     if (head->empty()) return std::optional<std::vector<OutingConstantEntry>>{};
@@ -48,6 +52,9 @@ platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingCons
         file, fileName, start + kConstantsHeaderSize,
         static_cast<std::size_t>(std::max<std::int16_t>(count, 0)) * kConstantEntrySize, ShortRead::Keep);
     if (!held) return held.error();
+    const std::size_t whole = held->size() / kConstantEntrySize * kConstantEntrySize;
+    if (bytesRead)
+        bytesRead->insert(bytesRead->end(), held->begin(), held->begin() + static_cast<long>(whole));
     std::vector<OutingConstantEntry> entries;
     for (std::size_t at = 0; at + kConstantEntrySize <= held->size(); at += kConstantEntrySize) {
         platform::ByteReader e{std::span<const std::uint8_t>(*held).subspan(at, kConstantEntrySize)};
@@ -77,25 +84,29 @@ std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingCon
 }
 
 platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
-                                           std::int32_t position,
-                                           const std::vector<OutingConstantEntry>& entries) {
+                                           std::int32_t position, std::span<const std::uint8_t> asRead,
+                                           const std::vector<OutingConstantEntry>& entries,
+                                           platform::WriteIntent intent) {
     using platform::ErrorCode;
     if (position < 1) return platform::Status::fail(ErrorCode::OutOfRange, "no block position");
     if (entries.size() > 32767) return platform::Status::fail(ErrorCode::OutOfRange, "too many");
-    // Only the outing's own file, checked and written through one open file: another file at
-    // its path may hold anything where this outing's block would go.
-    auto opened = OpenOutingDataFile(fileName, mark, platform::InPlaceFile::Access::ReadWrite);
-    if (!opened.File) return opened.Problem.Error;
-    platform::InPlaceFile& file = opened.File->File;
-    // The block sits right behind the sample data: a file shorter than the sample data would
-    // leave a gap before it.
-    auto size = file.size();
-    if (!size) return size.error();
-    if (*size + 1 < static_cast<std::uint64_t>(position)) {
-        return platform::Status::fail(ErrorCode::BadFormat,
-                                      fileName + " ends before its samples do: no room for its constants");
-    }
-    return file.write(static_cast<std::uint64_t>(position) - 1, EncodeOutingConstantsBlock(entries));
+    // Only the outing's own file: another file at its path may hold anything where this
+    // outing's block would go. The block sits right behind the sample data: a file shorter
+    // than the sample data would leave a gap before it.
+    platform::ShapeCheck shape = OutingDataFileShape(fileName, mark);
+    shape.why = [outing = shape.why, position](std::span<const std::uint8_t> head,
+                                               std::uint64_t size) -> std::optional<std::string> {
+        if (auto why = outing(head, size)) return why;
+        if (size + 1 < static_cast<std::uint64_t>(position))
+            return "it ends before its samples do: no room for its constants";
+        return std::nullopt;
+    };
+    const platform::RecordWrite block{"the outing constants block",
+                                      static_cast<std::uint64_t>(position) - 1,
+                                      {asRead.begin(), asRead.end()},
+                                      EncodeOutingConstantsBlock(entries)};
+    return platform::writeRecords(fileName, std::span(&block, 1), platform::RecordWriteMode::InPlace, intent,
+                                  shape);
 }
 
 }  // namespace analysis::core

@@ -11,11 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/core/data_file_header.h"
+#include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/result.h"
 
@@ -32,22 +34,27 @@ struct OutingConstantEntry {
 /// The entries of the block at the 1-based file position, nothing when the file ends there (no
 /// block). Bytes there that are no block (a damaged title, a header cut short) are BadFormat,
 /// the reason without the file's name. Entries the count promises but the file lacks are not
-/// returned.
+/// returned. With `bytesRead`, the block's bytes as read (its header and the whole entries the
+/// file holds; empty when there is no block): the version a write of the block goes over.
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
-    const std::string& fileName, std::int32_t position);
+    const std::string& fileName, std::int32_t position, std::vector<std::uint8_t>* bytesRead = nullptr);
 /// As above, from the file already open for reading; `fileName` names it in errors.
 platform::Result<std::optional<std::vector<OutingConstantEntry>>> ReadOutingConstantsBlock(
-    const platform::UniqueFd& file, const std::string& fileName, std::int32_t position);
+    const platform::UniqueFd& file, const std::string& fileName, std::int32_t position,
+    std::vector<std::uint8_t>* bytesRead = nullptr);
 
 /// The bytes of a block holding these entries.
 std::vector<std::uint8_t> EncodeOutingConstantsBlock(const std::vector<OutingConstantEntry>& entries);
 
 /// Writes the block at the 1-based file position, in place, into the outing's own data file
-/// (as `mark` marks it; any other file at the path is left as it is). A block that reaches past
-/// the file's end needs the room first, so a full disk leaves the file, and its old block, as
-/// they were; a write that fails later puts the old bytes back.
+/// (as `mark` marks it; any other file at the path is left as it is, Refused with the reason),
+/// only where the file still holds `asRead`, the block's bytes as read (empty: the file ended
+/// there): a block changed meanwhile gives ErrorCode::Changed, naming the file and the block,
+/// and nothing is written, unless `intent` is Confirmed. A block that reaches past the file's
+/// end needs the room first, so a full disk leaves the file, and its old block, as they were.
 platform::Status WriteOutingConstantsBlock(const std::string& fileName, const DataFileMark& mark,
-                                           std::int32_t position,
-                                           const std::vector<OutingConstantEntry>& entries);
+                                           std::int32_t position, std::span<const std::uint8_t> asRead,
+                                           const std::vector<OutingConstantEntry>& entries,
+                                           platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::core

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "analysis/core/data_file_header.h"
 #include "analysis/core/laps.h"
@@ -47,14 +48,15 @@ std::string threeDigits(int v) {
 
 // Converts an old-layout header as read; the file is rewritten when the user agrees or always
 // converts, and only while it still holds the header that was read.
-void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
+// True when the converted header was written.
+bool ConvertOldOuting(AnalysisSession& session, const std::string& fileName, OutingOpenServices& services,
                       std::vector<UserMessage>& messages) {
     const UserMessage writeError{"Convert Setup", "Error writing converted setup to disk"};
     // The record keeps every byte of the header it was read from.
     auto converted = shared::ConvertOldCarFile(session.LoadedHeader.toBytes());
     if (!converted) {
         messages.push_back(writeError);
-        return;
+        return false;
     }
     converted->FileMagic = session.LoadedHeader.FileMagic;
     platform::storeText(converted->FileVersion, session.ProgramVersion);
@@ -70,8 +72,12 @@ void ConvertOldOuting(AnalysisSession& session, const std::string& fileName, Out
             write = true;
         }
     }
-    if (write && ConvertDataFileHeader(fileName, asRead, session.LoadedHeader))
+    if (!write) return false;
+    if (ConvertDataFileHeader(fileName, asRead, session.LoadedHeader)) {
         messages.push_back(writeError);
+        return false;
+    }
+    return true;
 }
 
 void CopyEngineLogBook(OutingRecord& o, const shared::CarConfig& h) {
@@ -121,6 +127,37 @@ void SizeOutingArrays(OutingRecord& o, std::int16_t beacons, std::size_t mathCou
         o.Laps[static_cast<std::size_t>(k)].Channels.assign(static_cast<std::size_t>(o.ChannelCount) + 1);
 }
 
+// What a file cut short lacks of the samples its header lays out, said as the readers of the
+// other files say a file they could keep only in part; the outing keeps what the file holds.
+std::optional<UserMessage> cutShortMessage(const std::string& fileName, std::uint64_t fileLength,
+                                           const OutingRecord& o) {
+    const auto laidOut = static_cast<std::uint64_t>(std::max<std::int32_t>(o.SampleDataEnd - 1, 0));
+    if (fileLength >= laidOut) return std::nullopt;
+    std::vector<std::string> cut;
+    const std::size_t logged = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max<std::int16_t>(o.LoggedChannelCount, 0)), o.Channels.size());
+    for (std::size_t k = 0; k < logged; ++k) {
+        const ChannelRecord& r = o.Channels[k];
+        if (HeldBlockLength(r.SampleBlockPosition, r.SampleBlockLength, fileLength) < r.SampleBlockLength)
+            cut.emplace_back(platform::trimRight(platform::fetchText(r.ChannelName)));
+    }
+    const std::uint64_t samples = laidOut - shared::CarConfig::kSize;
+    const std::uint64_t held =
+        fileLength > shared::CarConfig::kSize ? fileLength - shared::CarConfig::kSize : 0;
+    std::string text = "The file " + fileName + " is cut short: it holds " + std::to_string(held) +
+                       " of the " + std::to_string(samples) + " bytes of samples its header lays out.";
+    if (!cut.empty()) {
+        constexpr std::size_t kNamed = 8;
+        text += "\n\nThe samples of " + std::to_string(cut.size()) +
+                (cut.size() == 1 ? " channel end" : " channels end") + " early or are missing: ";
+        for (std::size_t i = 0; i < cut.size() && i < kNamed; ++i) text += (i ? ", " : "") + cut[i];
+        if (cut.size() > kNamed) text += " and " + std::to_string(cut.size() - kNamed) + " more";
+        text += ".";
+    }
+    text += "\n\nThe outing shows what the file holds.";
+    return UserMessage{kFileOpenTitle, std::move(text)};
+}
+
 }  // namespace
 
 void CopyHeaderFields(OutingRecord& o, const shared::CarConfig& h, std::uint64_t fileLength) {
@@ -167,9 +204,11 @@ platform::Status ProcessDataFileHeader(AnalysisSession& session, const std::stri
     auto header = shared::readCarImage(file, fileName);
     if (!header) return header.error();
     session.LoadedHeader = *header;
+    o.HeaderRead = header->toBytes();
     const char first = session.LoadedHeader.FileVersion[0];
     if (first < '0' || first > '9') return headerError("version text does not start with a digit");
-    if (first < '8') ConvertOldOuting(session, fileName, services, messages);
+    if (first < '8' && ConvertOldOuting(session, fileName, services, messages))
+        o.HeaderRead = session.LoadedHeader.toBytes();
     shared::CarConfig& h = session.LoadedHeader;
 
     auto getDate = services.GetOutingDateText ? services.GetOutingDateText : DefaultOutingDateText;
@@ -303,6 +342,7 @@ OpenOutcome OpenOutingFile(AnalysisSession& session, const std::string& requeste
         outcome.Messages.push_back({"Process header", "Unable to process header of " + fileName});
         return outcome;
     }
+    if (auto cut = cutShortMessage(fileName, fileLength, fresh)) outcome.Messages.push_back(std::move(*cut));
     FolderRecord& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     fresh.DataFilePath = fileName;
     fresh.Loaded = kTrue;

@@ -259,6 +259,9 @@ struct OutingRecord {
     std::array<char, 16> HeaderMagic{};
     /// What marks the data file at DataFilePath as this outing's own; every write checks it.
     DataFileMark FileMark;
+    /// The data file header's bytes as the outing read them (or the program last wrote them):
+    /// the version every header field a window writes goes over.
+    std::vector<std::uint8_t> HeaderRead;
     std::array<char, 8> DataVersion{};
     std::int16_t ChecksumWord = 0;
     std::int16_t FirmwareWord = 0;

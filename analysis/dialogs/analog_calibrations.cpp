@@ -1,5 +1,7 @@
 #include "analysis/dialogs/analog_calibrations.h"
 
+#include <algorithm>
+
 #include "analysis/core/channel_caches.h"
 #include "analysis/core/channel_table.h"
 #include "analysis/core/record_access.h"
@@ -37,6 +39,16 @@ shared::AnalogCalibration tableRecord(const core::ChannelRecord& r) {
     return a;
 }
 
+bool sameCalibration(const shared::AnalogCalibration& a, const shared::AnalogCalibration& b) {
+    constexpr std::size_t size = shared::storedSize<shared::AnalogCalibration>();
+    std::vector<std::uint8_t> first(size), second(size);
+    shared::writeRecord(first, 0, a);
+    shared::writeRecord(second, 0, b);
+    // The reserved bytes are the file's own: the window neither shows nor edits them.
+    constexpr std::size_t reserved = sizeof(shared::AnalogCalibration::Reserved);
+    return std::equal(first.begin(), first.end() - reserved, second.begin());
+}
+
 }  // namespace
 
 AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing,
@@ -61,25 +73,45 @@ AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing
 }
 
 platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_t slot,
-                                         const AnalogCalibrationTable& edited) {
+                                         const AnalogCalibrationTable& edited, platform::WriteIntent intent) {
     const auto failed = [] {
         return platform::Status::fail(platform::ErrorCode::Io, kUpdateCalibrationsFailedText);
     };
     core::OutingRecord* outing = core::outingAt(folder, slot);
     if (!outing) return failed();
-    // The edits are the outing's first: a file that cannot take them does not lose them.
-    forEachLoggedAnalog(*outing, [&](core::ChannelRecord& r) {
-        core::ApplyAnalogCalibration(r, edited[static_cast<std::size_t>(r.ChannelId)]);
-    });
-    auto header = readOutingHeader(*outing);
-    if (!header) return failed();
+    // Only the calibrations the user changed are written, over the header as the outing read
+    // it: another program's change to any other stays.
+    std::vector<std::int16_t> changed;
     forEachLoggedAnalog(*outing, [&](const core::ChannelRecord& r) {
-        shared::AnalogCalibration stored = edited[static_cast<std::size_t>(r.ChannelId)];
-        stored.Reserved = {};
-        header->AnalogCalibrations[static_cast<std::size_t>(r.ChannelId)] = stored;
+        if (!sameCalibration(tableRecord(r), edited[static_cast<std::size_t>(r.ChannelId)]))
+            changed.push_back(r.ChannelId);
     });
-    // One write of the whole header: the file holds all the new records or none of them.
-    if (!writeOutingHeader(*outing, *header)) return failed();
+    const auto isChanged = [&changed](std::int16_t id) {
+        return std::find(changed.begin(), changed.end(), id) != changed.end();
+    };
+    if (changed.empty()) return {};
+    // The edits are the outing's once the file took them or failed: a file that cannot take
+    // them does not lose them. A question about the file leaves them to the answer.
+    const auto keepEdits = [&] {
+        forEachLoggedAnalog(*outing, [&](core::ChannelRecord& r) {
+            if (isChanged(r.ChannelId))
+                core::ApplyAnalogCalibration(r, edited[static_cast<std::size_t>(r.ChannelId)]);
+        });
+    };
+    auto header = outingHeaderAsRead(*outing);
+    if (!header) {
+        keepEdits();
+        return failed();
+    }
+    for (std::int16_t id : changed) {
+        auto& stored = header->AnalogCalibrations[static_cast<std::size_t>(id)];
+        stored = edited[static_cast<std::size_t>(id)];
+        stored.Reserved = {};
+    }
+    auto written = writeOutingHeader(*outing, *header, intent);
+    if (!written && written.code() == platform::ErrorCode::Changed) return written;
+    keepEdits();
+    if (!written) return failed();
     core::ClearOutingCache(folder, slot);
     return {};
 }

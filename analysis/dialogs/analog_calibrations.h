@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "analysis/core/outing_records.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_features.h"
 #include "shared/channel_descriptors.h"
@@ -36,12 +37,16 @@ struct AnalogCalibrationTables {
 AnalogCalibrationTables analogCalibrationTables(const core::OutingRecord& outing,
                                                 const shared::ChannelDescriptorTable& descriptors);
 
-/// Stores the edited calibrations of the outing's logged analog channels: into their channel
-/// records (raw points sign-extended), then, all records at once, into the data file's header,
-/// checked to be the outing's before anything is written; then clears the outing's cached
-/// samples. A failure ("Error updating calibrations") leaves the file as it was and the edits in
-/// the channel records, so opening the editor again shows them; the cache is then kept.
+/// Stores the calibrations the user changed of the outing's logged analog channels: into their
+/// channel records (raw points sign-extended), then, in one write, into the data file's header
+/// as the outing read it, checked to be the outing's before anything is written; then clears
+/// the outing's cached samples. Nothing changed writes nothing. A calibration changed in the
+/// file since the outing read it gives ErrorCode::Changed, naming it, and writes nothing, unless
+/// `intent` is Confirmed; another program's change to any other stays. A failure ("Error
+/// updating calibrations") leaves the file as it was and the edits in the channel records, so
+/// opening the editor again shows them; the cache is then kept.
 platform::Status applyAnalogCalibrations(core::FolderRecord& folder, std::int16_t slot,
-                                         const AnalogCalibrationTable& edited);
+                                         const AnalogCalibrationTable& edited,
+                                         platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

@@ -31,22 +31,37 @@ std::vector<CalibrationEntry> calibrationEntries(const core::OutingRecord& outin
 }
 
 platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot, CalibrationRange range,
-                                   const std::vector<CalibrationEntry>& entries) {
+                                   const std::vector<CalibrationEntry>& entries,
+                                   platform::WriteIntent intent) {
     core::OutingRecord* outing = core::outingAt(folder, slot);
     if (!outing) return calibrationsFailed();
     for (const auto& e : entries) {
         const core::ChannelRecord* r = core::channelAt(*outing, e.Channel);
         if (!r || !inRange(r->ChannelId, range)) return calibrationsFailed();
     }
-    // The edits are the outing's first: a file that cannot take them does not lose them.
+    // Only the calibrations the user changed are written, over the header as the outing read
+    // it: another program's change to any other stays.
+    std::vector<CalibrationEntry> changed;
     for (const auto& e : entries) {
-        core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
-        r.CoefficientB = e.Scale;
-        r.CoefficientC = e.Offset;
+        const core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
+        if (e.Scale != r.CoefficientB || e.Offset != r.CoefficientC) changed.push_back(e);
     }
-    auto header = readOutingHeader(*outing);
-    if (!header) return calibrationsFailed();
-    for (const auto& e : entries) {
+    if (changed.empty()) return {};
+    // The edits are the outing's once the file took them or failed: a file that cannot take
+    // them does not lose them. A question about the file leaves them to the answer.
+    const auto keepEdits = [&] {
+        for (const auto& e : changed) {
+            core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
+            r.CoefficientB = e.Scale;
+            r.CoefficientC = e.Offset;
+        }
+    };
+    auto header = outingHeaderAsRead(*outing);
+    if (!header) {
+        keepEdits();
+        return calibrationsFailed();
+    }
+    for (const auto& e : changed) {
         const core::ChannelRecord& r = outing->Channels[static_cast<std::size_t>(e.Channel)];
         if (range == CalibrationRange::Expansion) {
             auto& x = header->ExpansionCalibrations[static_cast<std::size_t>(r.ChannelId - 224)];
@@ -58,8 +73,10 @@ platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot
             x.Offset = e.Offset;
         }
     }
-    // One write of the whole header: the file holds all the new records or none of them.
-    if (!writeOutingHeader(*outing, *header)) return calibrationsFailed();
+    auto written = writeOutingHeader(*outing, *header, intent);
+    if (!written && written.code() == platform::ErrorCode::Changed) return written;
+    keepEdits();
+    if (!written) return calibrationsFailed();
     core::ClearOutingCache(folder, slot);
     return {};
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/core/outing_records.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::dialogs {
@@ -31,10 +32,14 @@ struct CalibrationEntry {
 /// The logged channels of the range in channel order.
 std::vector<CalibrationEntry> calibrationEntries(const core::OutingRecord& outing, CalibrationRange range);
 
-/// Stores the entries' calibrations into the outing's channel records, then into its data
-/// file, and clears the outing's cached samples. Fails with kUpdateCalibrationsFailedText,
-/// leaving the file and the cached samples as they were and the edits in the channel records.
+/// Stores the calibrations the user changed into the outing's channel records, then into its
+/// data file's header as the outing read it, and clears the outing's cached samples; nothing
+/// changed writes nothing. Fails with kUpdateCalibrationsFailedText, leaving the file and the
+/// cached samples as they were and the edits in the channel records; a calibration changed in
+/// the file since the outing read it gives ErrorCode::Changed, naming it, and writes nothing,
+/// unless `intent` is Confirmed.
 platform::Status applyCalibrations(core::FolderRecord& folder, std::int16_t slot, CalibrationRange range,
-                                   const std::vector<CalibrationEntry>& entries);
+                                   const std::vector<CalibrationEntry>& entries,
+                                   platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

@@ -110,7 +110,7 @@ platform::Status EditTagId(core::AnalysisSession& session, std::int16_t channel,
     if (!c || c->ChannelId < 0 || c->ChannelId >= 64 || descriptorIndex < 0 ||
         static_cast<std::size_t>(descriptorIndex) >= descriptors.size())
         return editIdsFailed();
-    auto header = readOutingHeader(*outing);
+    auto header = outingHeaderAsRead(*outing);
     if (!header) return editIdsFailed();
     const shared::CarConfig before = *header;
     // The descriptor's name without trailing blanks, its first 16 characters, blank padded.

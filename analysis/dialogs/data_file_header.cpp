@@ -19,6 +19,7 @@ platform::Error dialogError(const core::HeaderProblem& problem) {
     case HeaderFault::NotTheOuting: return {ErrorCode::BadFormat, "The file is not the outing's data file"};
     case HeaderFault::Garbled:
     case HeaderFault::OlderLayout: return {ErrorCode::Refused, "The data file has the older layout"};
+    case HeaderFault::Changed: return problem.Error;
     case HeaderFault::WriteFailed:
     case HeaderFault::None: break;
     }
@@ -33,9 +34,25 @@ platform::Result<shared::CarConfig> readOutingHeader(const core::OutingRecord& o
     return read.Header;
 }
 
-platform::Status writeOutingHeader(const core::OutingRecord& outing, const shared::CarConfig& header) {
-    if (auto problem = core::WriteDataFileHeader(outing.DataFilePath, outing.FileMark, header))
+platform::Result<shared::CarConfig> outingHeaderAsRead(const core::OutingRecord& outing) {
+    if (outing.HeaderRead.size() != shared::CarConfig::kSize) return readOutingHeader(outing);
+    auto header = shared::CarConfig::fromBytes(outing.HeaderRead);
+    if (!header) return dialogError({HeaderFault::Garbled, header.error()});
+    return *header;
+}
+
+platform::Status writeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& header,
+                                   platform::WriteIntent intent) {
+    std::vector<std::uint8_t> asRead = outing.HeaderRead;
+    if (asRead.size() != shared::CarConfig::kSize) {
+        auto now = readOutingHeader(outing);
+        if (!now) return now.error();
+        asRead = now->toBytes();
+    }
+    if (auto problem =
+            core::WriteDataFileHeader(outing.DataFilePath, outing.FileMark, asRead, header, intent))
         return dialogError(problem);
+    outing.HeaderRead = header.toBytes();
     return {};
 }
 

@@ -5,6 +5,7 @@
 // outing's path that is not the outing's own is never written.
 
 #include "analysis/core/outing_records.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 
@@ -15,10 +16,18 @@ namespace analysis::dialogs {
 /// so nothing of it is rewritten.
 platform::Result<shared::CarConfig> readOutingHeader(const core::OutingRecord& outing);
 
-/// Writes the header over the start of the outing's own data file (a missing file is not
-/// created), checked as readOutingHeader checks it through the one open file that is written,
-/// then reads it back: a header that did not reach the file as written is a failure, and the
-/// header the file held is put back. A file whose header has the older layout is refused.
-platform::Status writeOutingHeader(const core::OutingRecord& outing, const shared::CarConfig& header);
+/// The header the outing's windows change: as the outing read it when it was opened (or the
+/// program last wrote it), so a write carries only what a window changed; read now when the
+/// outing kept none.
+platform::Result<shared::CarConfig> outingHeaderAsRead(const core::OutingRecord& outing);
+
+/// Writes into the outing's own data file (a missing file is not created) the header fields in
+/// which `header` differs from the header as the outing read it, each only where the file still
+/// holds what was read: a field changed meanwhile gives ErrorCode::Changed, naming the file and
+/// the field, and writes nothing (WriteIntent::Confirmed writes over it). Another program's
+/// change to any other field stays. A file that is not the outing's own, or has the older
+/// layout, is refused. Once written, the outing's header as read is the header written.
+platform::Status writeOutingHeader(core::OutingRecord& outing, const shared::CarConfig& header,
+                                   platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

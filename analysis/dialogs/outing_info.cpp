@@ -43,7 +43,8 @@ OutingInfoForm fillOutingInfo(const core::OutingRecord& o) {
     return f;
 }
 
-platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f) {
+platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f,
+                                 platform::WriteIntent intent) {
     const auto session = boxNumber(f.Session);
     const auto outingNumber = boxNumber(f.Outing);
     const auto outLap = boxNumber(f.OutLap);
@@ -60,20 +61,23 @@ platform::Status applyOutingInfo(core::OutingRecord& o, const OutingInfoForm& f)
     platform::storeText(changed.Comment1, f.Comment1);
     platform::storeText(changed.Comment2, f.Comment2);
 
-    auto header = readOutingHeader(o);
+    // Only the boxes the user changed reach the file, over the header as the outing read it.
+    const OutingInfoForm shown = fillOutingInfo(o);
+    auto header = outingHeaderAsRead(o);
     if (!header) return infoFailed();
-    const shared::CarConfig asRead = *header;
-    header->DriverName = changed.Driver;
-    header->TrackName = changed.Track;
-    header->CarName = changed.Car;
-    header->Comment1 = changed.Comment1;
-    header->Comment2 = changed.Comment2;
-    header->SessionNumber = static_cast<std::int16_t>(s - 1);
-    header->OutingNumber = static_cast<std::int16_t>(n - 1);
-    header->LapNumber = static_cast<std::int16_t>(l - 1);
-    header->PaceLaps = p;
-    // Values that the file holds already leave it as it is.
-    if (header->toBytes() != asRead.toBytes() && !writeOutingHeader(o, *header)) return infoFailed();
+    if (f.Driver != shown.Driver) header->DriverName = changed.Driver;
+    if (f.Track != shown.Track) header->TrackName = changed.Track;
+    if (f.Car != shown.Car) header->CarName = changed.Car;
+    if (f.Comment1 != shown.Comment1) header->Comment1 = changed.Comment1;
+    if (f.Comment2 != shown.Comment2) header->Comment2 = changed.Comment2;
+    if (f.Session != shown.Session) header->SessionNumber = static_cast<std::int16_t>(s - 1);
+    if (f.Outing != shown.Outing) header->OutingNumber = static_cast<std::int16_t>(n - 1);
+    if (f.OutLap != shown.OutLap) header->LapNumber = static_cast<std::int16_t>(l - 1);
+    if (f.Pace != shown.Pace) header->PaceLaps = p;
+    if (auto written = writeOutingHeader(o, *header, intent); !written) {
+        if (written.code() == platform::ErrorCode::Changed) return written;
+        return infoFailed();
+    }
 
     o.Driver = changed.Driver;
     o.Track = changed.Track;

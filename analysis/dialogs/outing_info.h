@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/core/outing_records.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::dialogs {
@@ -32,9 +33,13 @@ struct OutingInfoForm {
 OutingInfoForm fillOutingInfo(const core::OutingRecord& outing);
 
 /// OK: the numbers read (rounded halves to even; session, outing and out lap outside 1..999
-/// become 1, pace laps outside 0..999 become 1), the file's header rewritten, then the record,
-/// its label and laps after pace. A number beyond 16 bits or a file that cannot be written gives
-/// kUpdateOutingInfoFailedText with nothing changed.
-platform::Status applyOutingInfo(core::OutingRecord& outing, const OutingInfoForm& form);
+/// become 1, pace laps outside 0..999 become 1), the header fields of the boxes the user
+/// changed written into the file, then the record, its label and laps after pace. A number
+/// beyond 16 bits or a file that cannot be written gives kUpdateOutingInfoFailedText with
+/// nothing changed; a field changed in the file since the outing read it gives
+/// ErrorCode::Changed, naming the file and the field, with nothing changed, unless `intent` is
+/// Confirmed. Nothing changed writes nothing.
+platform::Status applyOutingInfo(core::OutingRecord& outing, const OutingInfoForm& form,
+                                 platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

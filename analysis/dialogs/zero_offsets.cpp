@@ -63,7 +63,7 @@ platform::Status applyZeroOffsets(const plot::PlotContext& context, const std::v
     const std::int16_t slot = context.session.CurrentOuting;
     core::OutingRecord* outing = context.outing(slot);
     if (!outing || !std::isfinite(zeroValue)) return offsetsFailed();
-    auto header = readOutingHeader(*outing);
+    auto header = outingHeaderAsRead(*outing);
     if (!header) return offsetsFailed();
 
     // Every offset first: a channel without a value at the cursor stops the whole change.

@@ -88,15 +88,17 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
     return t;
 }
 
-platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit) {
+platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,
+                                 platform::WriteIntent intent) {
     core::FolderRecord& folder = session.currentFolder();
     const std::int16_t slot = session.CurrentOuting;
-    const core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
+    core::OutingRecord& o = folder.Outings[static_cast<std::size_t>(slot)];
     const std::vector<std::int32_t>& starts = edit.boundaries();
 
     // The file first: when it cannot take the new beacons, the laps in memory keep agreeing
     // with it.
-    if (auto written = core::WriteBeaconTable(o.DataFilePath, o.FileMark, std::span(starts).subspan(1));
+    if (auto written = core::WriteBeaconTable(o.DataFilePath, o.FileMark, o.HeaderRead,
+                                              std::span(starts).subspan(1), intent);
         !written) {
         return written;
     }

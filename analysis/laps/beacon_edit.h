@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/core/outing_open.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::laps {
@@ -81,7 +82,9 @@ std::optional<float> timeAtTypedDistance(std::string_view text, const std::funct
 /// hidden, no lap is marked hidden, lap colours follow the channels and no cached values
 /// remain. The datum lap and the lap remembered for leaving the Entire Outing view follow the
 /// time their lap opened at. When the file cannot be written the outing and the file stay as
-/// they were and the failure is returned.
-platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit);
+/// they were and the failure is returned; a beacon table changed in the file since the outing
+/// read it gives ErrorCode::Changed and writes nothing, unless `intent` is Confirmed.
+platform::Status ApplyBeaconEdit(core::AnalysisSession& session, const BeaconEdit& edit,
+                                 platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::laps

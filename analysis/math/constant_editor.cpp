@@ -190,18 +190,16 @@ std::optional<core::UserMessage> ConstantEditor::Open(const core::AnalysisSessio
     const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
     const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
     std::optional<core::UserMessage> message;
-    // The version of the data file is taken with its block: a save goes only over that one.
-    auto bytes = platform::readFile(outing.DataFilePath);
-    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
-    if (!bytes || !block) {
-        OutingState =
-            platform::FileState::failedRead(outing.DataFilePath, bytes ? block.error() : bytes.error());
+    // The block is the version a save goes over: only it is read, not the whole data file.
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, &OutingBlockRead);
+    if (!block) {
+        OutingState = platform::FileState::failedRead(outing.DataFilePath, block.error());
         if (OutingState.isUnusable()) {
             message = core::UserMessage{"Edit Constants", "The outing's own constants cannot be read.\n" +
                                                               OutingState.describe() + "."};
         }
     } else {
-        OutingState = platform::FileState::read(outing.DataFilePath, *bytes);
+        OutingState = platform::FileState::loaded(outing.DataFilePath);
         if (*block) OutingEntries = std::move(**block);
         if (OutingEntries.size() > shared::math::kMaxConstants) {
             OutingState.keptOnlyPart("the last " +
@@ -222,56 +220,82 @@ std::optional<core::UserMessage> ConstantEditor::Open(const core::AnalysisSessio
     return message;
 }
 
+platform::Status ConstantEditor::SaveOuting(const core::AnalysisSession& session,
+                                            platform::WriteIntent intent) {
+    const auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
+    const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
+    if (auto allowed = platform::mayWriteOver(OutingState, intent); !allowed) return allowed;
+    if (auto st = SaveOutingConstants(outing, Outing, OutingEntries, OutingBlockRead, intent); !st) return st;
+    // The block as now written is the version the next save goes over.
+    std::vector<std::uint8_t> written;
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, &written);
+    OutingState = platform::FileState::loaded(outing.DataFilePath);
+    OutingBlockRead = std::move(written);
+    OutingEntries.clear();
+    if (block && *block) OutingEntries = std::move(**block);
+    OutingRead = Outing;
+    return platform::Status::success();
+}
+
+platform::Status ConstantEditor::SaveGlobal(core::AnalysisSession& session, MathChannels& math,
+                                            platform::WriteIntent intent) {
+    if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global, GlobalLayout, GlobalState,
+                                                    intent);
+        !st)
+        return st;
+    session.GlobalConstants = Global;
+    GlobalRead = Global;
+    // The lines as now written, for the next save.
+    std::string written;
+    for (const auto& line :
+         shared::math::ConstantFileLines(GlobalLayout, shared::math::kConstantHeading, Global))
+        written += line + "\r\n";
+    GlobalLayout = shared::math::ReadConstantFileText(written, shared::math::kMaxConstants,
+                                                      shared::math::kConstantHeadingMark)
+                       .Layout;
+    math.ConstantsState = GlobalState;
+    math.ConstantsLayout = GlobalLayout;
+    return platform::Status::success();
+}
+
+void ConstantEditor::FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved) {
+    // Every OK compiles the folder's outings again, so linked values are read afresh.
+    math.RecompileConstants(session);
+    if (saved) Changes = false;
+}
+
+core::UserMessage ConstantEditor::OutingSaveMessage(const platform::Error& error) const {
+    std::string text = "Error saving outing constants";
+    if (error.code == platform::ErrorCode::NotFound) {
+        text += "\n\nThe data file " + OutingState.path +
+                " was not written over: it was removed since it was read.";
+    } else if (!error.message.empty()) {
+        text += "\n\n" + error.message;
+    }
+    return {std::string(kSaveConstantsTitle), text};
+}
+
+core::UserMessage ConstantEditor::GlobalSaveMessage(const platform::Error& error) {
+    const bool refused =
+        error.code == platform::ErrorCode::Refused || error.code == platform::ErrorCode::Changed;
+    return {std::string(kSaveConstantsTitle),
+            refused ? error.message : "Error saving constant definitions\n" + error.message};
+}
+
 ConstantEditor::SaveOutcome ConstantEditor::SaveChanges(core::AnalysisSession& session, MathChannels& math,
                                                         platform::WriteIntent outingIntent,
                                                         platform::WriteIntent globalIntent) {
     SaveOutcome outcome;
-    auto& folder = session.Folders[static_cast<std::size_t>(session.CurrentFolder)];
-    const auto& outing = folder.Outings[static_cast<std::size_t>(session.CurrentOuting)];
     if (OutingChanged()) {
-        if (auto allowed = platform::mayWriteOver(OutingState, outingIntent); !allowed) {
-            outcome.Messages.push_back({std::string(kSaveConstantsTitle), allowed.message()});
-        } else if (auto st = SaveOutingConstants(outing, Outing, OutingEntries); !st) {
-            outcome.Messages.push_back({std::string(kSaveConstantsTitle), "Error saving outing constants"});
-        } else {
-            auto bytes = platform::readFile(outing.DataFilePath);
-            OutingState = bytes ? platform::FileState::read(outing.DataFilePath, *bytes)
-                                : platform::FileState::failedRead(outing.DataFilePath, bytes.error());
-            OutingRead = Outing;
-            OutingEntries.clear();
-            for (const auto& c : Outing)
-                OutingEntries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
-        }
+        if (auto st = SaveOuting(session, outingIntent); !st)
+            outcome.Messages.push_back(OutingSaveMessage(st.error()));
     }
     if (GlobalChanged()) {
-        if (auto st = shared::math::SaveGlobalConstants(session.SetupDirectory, Global, GlobalLayout,
-                                                        GlobalState, globalIntent);
-            !st) {
-            outcome.Messages.push_back({std::string(kSaveConstantsTitle),
-                                        st.code() == platform::ErrorCode::Refused
-                                            ? st.message()
-                                            : "Error saving constant definitions\n" + st.message()});
-        } else {
-            session.GlobalConstants = Global;
-            GlobalRead = Global;
-            // The lines as now written, for the next save.
-            std::string written;
-            for (const auto& line :
-                 shared::math::ConstantFileLines(GlobalLayout, shared::math::kConstantHeading, Global))
-                written += line + "\r\n";
-            GlobalLayout = shared::math::ReadConstantFileText(written, shared::math::kMaxConstants,
-                                                              shared::math::kConstantHeadingMark)
-                               .Layout;
-            math.ConstantsState = GlobalState;
-            math.ConstantsLayout = GlobalLayout;
-        }
+        if (auto st = SaveGlobal(session, math, globalIntent); !st)
+            outcome.Messages.push_back(GlobalSaveMessage(st.error()));
     }
-    // Every OK compiles the folder's outings again, so linked values are read afresh.
-    math.RecompileConstants(session);
-    if (outcome.Messages.empty()) {
-        outcome.Saved = true;
-        Changes = false;
-    }
+    outcome.Saved = outcome.Messages.empty();
+    FinishSave(session, math, outcome.Saved);
     return outcome;
 }
 

@@ -33,6 +33,10 @@ public:
     /// with the versions read: a save goes only over those versions unless the user confirmed it.
     platform::FileState GlobalState;
     platform::FileState OutingState;
+    /// The outing constants block's bytes as read (empty: the data file ended where it would
+    /// start): the version a save of the outing list goes over, so the data file itself is
+    /// neither read nor hashed whole.
+    std::vector<std::uint8_t> OutingBlockRead;
     /// The two lists as read (or last written), to tell what changed, and the constant file's
     /// other lines and the block's entries as read, which a save keeps.
     std::vector<shared::math::ConstantRecord> GlobalRead;
@@ -98,12 +102,27 @@ public:
     };
     /// Writes what changed: the outing list into the current outing's data file, the global
     /// list into the constant file (nothing changed writes nothing); then rebuilds and
-    /// recompiles the folder's outings. A file the intent may not write over
-    /// (platform::mayWriteOver) and any failure is reported, and leaves the saved flag unset and
-    /// the changes kept.
+    /// recompiles the folder's outings. A file the intent may not write over (read in part, or
+    /// changed since it was read) and any failure is reported, and leaves the saved flag unset
+    /// and the changes kept.
     SaveOutcome SaveChanges(core::AnalysisSession& session, MathChannels& math,
                             platform::WriteIntent outingIntent = platform::WriteIntent::Own,
                             platform::WriteIntent globalIntent = platform::WriteIntent::Own);
+
+    /// Writes the outing list into the current outing's constants block, only over the block
+    /// as read unless `intent` is Confirmed (changed meanwhile: ErrorCode::Changed, naming the
+    /// file and the block, nothing written); once written, the block written is the one read.
+    platform::Status SaveOuting(const core::AnalysisSession& session, platform::WriteIntent intent);
+    /// Writes the global list into the constant file, only over the version read unless
+    /// `intent` is Confirmed; once written, the session's global constants are the list.
+    platform::Status SaveGlobal(core::AnalysisSession& session, MathChannels& math,
+                                platform::WriteIntent intent);
+    /// Rebuilds and recompiles the folder's outings after a save; with `saved`, the changes are
+    /// cleared.
+    void FinishSave(core::AnalysisSession& session, MathChannels& math, bool saved);
+    /// The message of a failed SaveOuting (naming the outing's data file) or SaveGlobal.
+    core::UserMessage OutingSaveMessage(const platform::Error& error) const;
+    static core::UserMessage GlobalSaveMessage(const platform::Error& error);
 
     /// Fills both lists for the current outing of the session. The message when the outing's
     /// constants block is there but cannot be used, or holds more than the list takes.

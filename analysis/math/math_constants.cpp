@@ -8,7 +8,8 @@ namespace analysis::math {
 
 platform::Status SaveOutingConstants(const core::OutingRecord& outing,
                                      const std::vector<shared::math::ConstantRecord>& constants,
-                                     const std::vector<core::OutingConstantEntry>& read) {
+                                     const std::vector<core::OutingConstantEntry>& read,
+                                     std::span<const std::uint8_t> blockRead, platform::WriteIntent intent) {
     std::vector<core::OutingConstantEntry> entries;
     for (std::size_t i = 0; i < constants.size(); ++i) {
         const auto& c = constants[i];
@@ -20,7 +21,7 @@ platform::Status SaveOutingConstants(const core::OutingRecord& outing,
         entries.push_back({c.Name, static_cast<float>(platform::Val(c.Value))});
     }
     return core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
-                                           entries);
+                                           blockRead, entries, intent);
 }
 
 void RebuildOutingConstants(core::OutingRecord& outing,

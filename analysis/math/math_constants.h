@@ -2,6 +2,8 @@
 // The outing's own constant values: the outing constants block of its logger data file, and the
 // outing's constant table built from it over the global constants of "CONSTANT.DEF".
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analysis/core/outing_constants_block.h"
@@ -11,12 +13,15 @@
 
 namespace analysis::math {
 
-/// Writes the outing constants block of the outing's logger data file; each value text is
-/// read as the number it begins with (a link gives 0), except that a constant shown as it was
-/// read from `read` keeps the number read.
+/// Writes the outing constants block of the outing's logger data file over the block as it was
+/// read (`blockRead`, its bytes; empty: the file ended there), as WriteOutingConstantsBlock
+/// does; each value text is read as the number it begins with (a link gives 0), except that a
+/// constant shown as it was read from `read` keeps the number read.
 platform::Status SaveOutingConstants(const core::OutingRecord& outing,
                                      const std::vector<shared::math::ConstantRecord>& constants,
-                                     const std::vector<core::OutingConstantEntry>& read = {});
+                                     const std::vector<core::OutingConstantEntry>& read = {},
+                                     std::span<const std::uint8_t> blockRead = {},
+                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The outing's constant table: the global constants in order, the first namesake of each
 /// block entry (names compare exactly) taking the block's value.

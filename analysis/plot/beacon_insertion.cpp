@@ -46,9 +46,16 @@ void InsertBeaconAtCursor(const PlotContext& context, bool processBeacon, const 
     // Behind every start equal to it.
     starts.insert(std::upper_bound(starts.begin(), starts.end(), T), T);
 
-    if (auto written = core::WriteBeaconTable(outing->DataFilePath, outing->FileMark,
-                                              std::span<const std::int32_t>(starts).subspan(1));
-        !written) {
+    const auto write = [&](platform::WriteIntent intent) {
+        return core::WriteBeaconTable(outing->DataFilePath, outing->FileMark, outing->HeaderRead,
+                                      std::span<const std::int32_t>(starts).subspan(1), intent);
+    };
+    auto written = write(platform::WriteIntent::Own);
+    if (!written && written.code() == platform::ErrorCode::Changed && calls.replace) {
+        if (!calls.replace(kInsertBeaconTitle, written.error())) return;
+        written = write(platform::WriteIntent::Confirmed);
+    }
+    if (!written) {
         show(written.message());
         return;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/plot/plot_context.h"
+#include "platform/core/result.h"
 
 namespace analysis::plot {
 
@@ -20,6 +21,9 @@ struct BeaconInsertionCalls {
     std::function<void(const std::string& title, const std::string& text)> show;
     /// Rebuilds the outing tree, which fits the windows to the new laps and redraws them.
     std::function<void()> loadTreeData;
+    /// Asks whether the beacons may replace what the file holds: its beacon table changed
+    /// since the outing read it (`changed` names the file and the field); true for Yes.
+    std::function<bool(const std::string& title, const platform::Error& changed)> replace;
 };
 
 /// Inserts a beacon into the current outing at the folder's time cursor. The data file's

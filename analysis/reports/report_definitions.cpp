@@ -7,7 +7,6 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "platform/core/raw_write.h"
 #include "platform/core/versioned_write.h"
 #include "shared/folder_paths.h"
 

@@ -86,6 +86,7 @@ std::string sheetError(const std::string& path, const core::HeaderProblem& probl
         return std::string(kHeaderErrorText) + ": " + path + " is not a logger data file";
     case core::HeaderFault::NotTheOuting: return std::string(kHeaderErrorText) + ": " + problem.Error.message;
     case core::HeaderFault::OlderLayout: return "The data file has the older layout";
+    case core::HeaderFault::Changed:
     case core::HeaderFault::WriteFailed: return problem.Error.message;
     case core::HeaderFault::Short:
     case core::HeaderFault::Garbled:
@@ -115,13 +116,16 @@ platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path, con
 }
 
 platform::Status WriteSheetHeader(const std::string& path, const core::DataFileMark& mark,
-                                  const shared::CarConfig& header) {
+                                  const shared::CarConfig& asRead, const shared::CarConfig& header,
+                                  platform::WriteIntent intent) {
     const auto unable = [&path](const std::string& reason) {
         return platform::Status::fail(ErrorCode::Io, "Unable to write file " + path + "\n" + reason);
     };
     if (!shared::hasLoggerMagic(header)) return unable("The header is not a logger data file header");
-    if (auto problem = core::WriteDataFileHeader(path, mark, header))
+    if (auto problem = core::WriteDataFileHeader(path, mark, asRead.toBytes(), header, intent)) {
+        if (problem.Fault == core::HeaderFault::Changed) return problem.Error;
         return unable(sheetError(path, problem));
+    }
     return {};
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/core/data_file_header.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 #include "shared/car_config.h"
 #include "shared/setup_sheet.h"
@@ -39,12 +40,15 @@ void SaveProperties2(const std::vector<std::string>& values, shared::CarConfig& 
 /// the outing's mark (another outing or a car file put at its path).
 platform::Result<shared::CarConfig> ReadSheetHeader(const std::string& path, const core::DataFileMark& mark);
 
-/// Writes the header over the first 16,384 bytes of the outing's data file, checked and read
-/// back; only over a file that still carries the outing's mark in the current layout (it is
-/// never created), and only a header with a logger's magic. Every byte behind the header stays; on a
-/// failure the file keeps the header it held. Fails with "Unable to write file", the path and
-/// the reason.
+/// Writes into the outing's data file the fields in which `header` differs from `asRead` (the
+/// header as the sheet read it), each only where the file still holds what the sheet read; only
+/// into a file that still carries the outing's mark in the current layout (it is never
+/// created), and only a header with a logger's magic. Every other byte stays, another program's
+/// change to another field included. A field changed meanwhile gives ErrorCode::Changed, naming
+/// the file and the field, and writes nothing, unless `intent` is Confirmed. Fails with "Unable
+/// to write file", the path and the reason.
 platform::Status WriteSheetHeader(const std::string& path, const core::DataFileMark& mark,
-                                  const shared::CarConfig& header);
+                                  const shared::CarConfig& asRead, const shared::CarConfig& header,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::setupsheet

@@ -91,7 +91,8 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     // The folder's name is used padded to its field and kept as it was stored.
     EXPECT_EQ((*store)->getString("Analysis\\UserOptions\\F0", "FolderName"), "Practice");
     EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "50");
-    EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active"), "False");
+    // Closed with the program: no longer open (a field at its default may stand without a row).
+    EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active", "False"), "False");
 }
 
 // The run command's sample, started, ended and started again, three times: each close writes

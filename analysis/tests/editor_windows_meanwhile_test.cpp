@@ -6,25 +6,33 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QAction>
+#include <QDialog>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 
-#include "analysis/tests/editor_windows_fixture.h"
+#include "analysis/tests/analysis_on_the_sample.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/channel_descriptors.h"
 #include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/next_dialog.h"
 
 namespace {
 
-using namespace editor_windows;
+void pressOK(QDialog& window) {
+    auto* ok = window.findChild<QPushButton*>("cmdOK");
+    ASSERT_NE(ok, nullptr) << window.objectName().toStdString() << " has no OK";
+    ok->click();
+}
 
-class EditorWindowsChangedMeanwhile : public EditorWindows {
+class EditorWindowsChangedMeanwhile : public analysis_test::AnalysisOnTheSample {
 protected:
     std::string dsc() const { return shared::ChannelDescriptorPath(home + "/Setup"); }
     std::string unitsNow() const { return "bar" + std::to_string(m_round); }

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include "analysis/analysis_program.h"
+#include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -32,11 +33,10 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
-#include "analysis/tests/editor_windows_fixture.h"
 
 namespace {
 
-using namespace editor_windows;
+namespace fs = std::filesystem;
 
 // A file the change may alter, and the bytes of it that may differ ([from, to)).
 struct AllowedChange {
@@ -57,6 +57,32 @@ struct EditorCase {
     // How the window is left with nothing changed when not by its OK.
     std::function<void(QDialog&)> leave = {};
 };
+
+void pressOK(QDialog& window) {
+    auto* ok = window.findChild<QPushButton*>("cmdOK");
+    ASSERT_NE(ok, nullptr) << window.objectName().toStdString() << " has no OK";
+    ok->click();
+}
+
+// OKs the next dialog that `open` opens.
+void okNextDialog(const std::function<void()>& open) {
+    bool opened = false;
+    auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+        opened = true;
+        pressOK(d);
+        if (d.isVisible()) d.reject();
+    });
+    open();
+    watch.wait();
+    EXPECT_TRUE(opened);
+}
+
+template <class T>
+T& control(QWidget& window, const char* name) {
+    T* c = window.findChild<T*>(name);
+    if (c == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return *c;
+}
 
 constexpr const char* kOuting = "Data/SAMPLE01.DAT";
 constexpr const char* kTrack = "Track/SAMPLE.MAP";
@@ -150,6 +176,33 @@ std::string unexpectedChanges(const test_support::FolderSnapshot& before,
     return out;
 }
 
+// The modification time of every file below a folder but the settings store's, which the
+// rows stand for.
+std::map<std::string, fs::file_time_type> fileTimes(const fs::path& folder) {
+    std::map<std::string, fs::file_time_type> times;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_regular_file() && !name.starts_with("settings.db"))
+            times[name] = entry.last_write_time();
+    }
+    return times;
+}
+
+class EditorWindows : public analysis_test::AnalysisOnTheSample {
+protected:
+    void SetUp() override {
+        // An hour back, so that a write shows in a file's time whatever the clock's step.
+        start([this](platform::SettingsStore&) {
+            for (const auto& [name, time] : fileTimes(home))
+                fs::last_write_time(home + "/" + name, time - std::chrono::hours(1));
+        });
+    }
+
+    void openAndRun(const EditorCase& c, const std::function<void(QDialog&)>& inside) {
+        AnalysisOnTheSample::openAndRun(c.command, c.windowName, inside);
+    }
+};
+
 TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyItsField) {
     for (const EditorCase& c : editorCases()) {
         SCOPED_TRACE(c.name);
@@ -158,7 +211,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
         const std::size_t messagesBefore = messages.requests().size();
         const auto timesBefore = fileTimes(home);
 
-        openAndRun(c.command, c.windowName, [&c](QDialog& w) {
+        openAndRun(c, [&c](QDialog& w) {
             if (c.leave) return c.leave(w);
             if (c.inner) okNextDialog([&] { control<QPushButton>(w, c.inner).click(); });
             pressOK(w);
@@ -172,7 +225,7 @@ TEST_F(EditorWindows, OKWithNothingChangedWritesNothingAndOneChangeWritesOnlyIts
             << messages.requests().back().text.toStdString();
 
         if (!c.change) continue;
-        openAndRun(c.command, c.windowName, [&c](QDialog& w) {
+        openAndRun(c, [&c](QDialog& w) {
             c.change(w);
             pressOK(w);
         });

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 
 #include "analysis/analysis_program.h"
+#include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
@@ -66,44 +67,22 @@ T& control(QWidget& window, const char* name) {
 
 void click(QWidget& window, const char* name) { control<QPushButton>(window, name).click(); }
 
-class WindowSettingsRows : public ::testing::Test {
+class WindowSettingsRows : public analysis_test::AnalysisOnTheSample {
 protected:
     void SetUp() override {
-        test_support::guiApp();
-        ASSERT_TRUE(sampledata::writeSampleInstall(home));
-        ::setenv("QUORVANE_HOME", home.c_str(), 1);
-        auto store = platform::SettingsStore::open(settingsPath);
-        ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
-        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
         // A group stored under a name longer than the program keeps.
-        ASSERT_TRUE((*store)->saveString("Analysis\\Groups", kLongGroup, "RPM,Throttle,"));
-        program.emplace(std::move(*store));
-        ASSERT_TRUE(program->main().MDIForm_Load());
-        program->main().show();
-        QCoreApplication::processEvents();
+        start([](platform::SettingsStore& store) {
+            ASSERT_TRUE(store.saveString("Analysis\\Groups", kLongGroup, "RPM,Throttle,"));
+        });
         auto other = platform::SettingsStore::open(settingsPath);
         ASSERT_TRUE(other.ok());
         otherProgram = std::move(*other);
-    }
-    void TearDown() override {
-        if (program) program->main().close();
-        program.reset();
     }
 
     // Opens a window through the main window's menu entry and runs `inside` on it while it is
     // open (as a modal dialog).
     void openAndRun(const char* command, const std::function<void(QDialog&)>& inside) {
-        bool opened = false;
-        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
-            opened = true;
-            inside(w);
-            if (w.isVisible()) w.reject();
-        });
-        ASSERT_TRUE(program->main().actions().trigger(command)) << command;
-        watch.wait();
-        ASSERT_TRUE(opened) << command;
-        QCoreApplication::processEvents();
+        AnalysisOnTheSample::openAndRun(command, nullptr, inside);
     }
 
     void exitProgram() {
@@ -112,11 +91,6 @@ protected:
     }
 
     static constexpr const char* kLongGroup = "Suspension travel front";
-    test_support::ScratchDir dir;
-    const std::string home = dir.file("home");
-    const std::string settingsPath = dir.file("settings.db");
-    platform::ui::ScopedMessageHandler messages;
-    std::optional<analysis::AnalysisProgram> program;
     std::unique_ptr<platform::SettingsStore> otherProgram;
 };
 

@@ -124,7 +124,10 @@ SaveOutcome SaveNewTrack(core::AnalysisSession& session, const std::string& trac
         return SaveOutcome::Refused;
     }
     const std::string path = platform::resolveExisting(trackDirectory + "/" + *name + ".MAP");
-    if (shared::FileExists(path) && !(steps.ConfirmReplace && steps.ConfirmReplace(path))) {
+    // A map already there is replaced only as the user answered; a new one only where nothing
+    // was made meanwhile.
+    const bool replacing = platform::hasEntry(path);
+    if (replacing && !(steps.ConfirmReplace && steps.ConfirmReplace(path))) {
         restore();
         return SaveOutcome::Cancelled;
     }
@@ -136,7 +139,9 @@ SaveOutcome SaveNewTrack(core::AnalysisSession& session, const std::string& trac
     if (outing && outing->SplitRecordCount >= 1 && header.TrackSplitCount == 1 &&
         outing->SplitRecordCount != 1)
         outing->SplitRecordCount = 1;
-    if (auto written = WriteTrackFile(path, header, points); !written) {
+    const auto over = replacing ? platform::FileState::loaded(path) : platform::FileState::absent(path);
+    const auto intent = replacing ? platform::WriteIntent::Confirmed : platform::WriteIntent::Own;
+    if (auto written = WriteTrackFile(over, header, points, intent); !written) {
         if (steps.ShowMessage)
             steps.ShowMessage({kTrackMapTitle, "Unable to save " + path + ": " + written.message()});
         return SaveOutcome::Refused;

@@ -11,7 +11,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
-#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "shared/folder_paths.h"
 
 namespace analysis::track {
@@ -248,9 +248,9 @@ platform::Result<core::TrackState> ParseTrackFile(std::span<const std::uint8_t> 
 
 namespace {
 
-// ReadTrackFile, also giving the file's length.
+// ReadTrackFile, also saying what the file lacks (trackMapShortfall).
 platform::Result<core::TrackState> readTrack(const std::string& path, const core::TrackState& previous,
-                                             std::uint64_t& fileLength, bool& currentLayout) {
+                                             std::string& missing) {
     // The size is checked against the points it would hold before the file is read.
     auto file = platform::openForReading(path);
     if (!file) return file.error();
@@ -264,28 +264,42 @@ platform::Result<core::TrackState> readTrack(const std::string& path, const core
     auto bytes =
         platform::readFileAt(*file, path, 0, static_cast<std::size_t>(length), platform::ShortRead::Keep);
     if (!bytes) return bytes.error();
-    fileLength = bytes->size();
-    currentLayout = hasTrackMagic(*bytes);
-    return ParseTrackFile(*bytes, previous);
+    auto track = ParseTrackFile(*bytes, previous);
+    if (track) missing = trackMapShortfall(*bytes);
+    return track;
 }
+
+// How far short of the lap's end a whole lap's points may stop: one kept step of a thinned map,
+// or a twentieth of the lap (a row of a GPS map at any logging rate).
+constexpr std::int64_t kThinnedStep = 20;
 
 }  // namespace
 
 platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const core::TrackState& previous) {
-    std::uint64_t length = 0;
-    bool current = false;
-    return readTrack(path, previous, length, current);
+    std::string missing;
+    return readTrack(path, previous, missing);
 }
 
-std::string trackMapShortfall(std::uint64_t length, bool currentLayout) {
-    const std::size_t header = currentLayout ? core::kTrackHeaderSize : kOldTrackHeaderSize;
-    const std::size_t size = currentLayout ? kTrackPointSize : kOldTrackPointSize;
-    if (length <= header || (length - header) % size == 0) return {};
-    const auto whole = (length - header) / size;
-    const auto part = (length - header) % size;
-    return "it ends " + std::to_string(part) + " bytes into track point " + std::to_string(whole + 1) +
-           " of " + std::to_string(size) + " bytes, so the points of the lap after point " +
-           std::to_string(whole) + " are missing";
+std::string trackMapShortfall(std::span<const std::uint8_t> file) {
+    const bool current = hasTrackMagic(file);
+    const std::size_t header = current ? core::kTrackHeaderSize : kOldTrackHeaderSize;
+    const std::size_t size = current ? kTrackPointSize : kOldTrackPointSize;
+    if (file.size() < header) return {};
+    const auto whole = (file.size() - header) / size;
+    if (const auto part = (file.size() - header) % size; part != 0)
+        return "it ends " + std::to_string(part) + " bytes into track point " + std::to_string(whole + 1) +
+               " of " + std::to_string(size) + " bytes, so the points of the lap after point " +
+               std::to_string(whole) + " are missing";
+    // The lap length: at 50 in the current header, at 0 in the older one.
+    const std::int64_t lap = platform::ByteReader(file, current ? 50 : 0).i32();
+    if (lap <= 0) return {};
+    if (whole == 0) return "it ends after its header, so every point of the lap is missing";
+    // The distance along the lap of the last point, at 12 in a point of either layout.
+    const std::int64_t reached = platform::ByteReader(file, header + (whole - 1) * size + 12).i32();
+    if (lap - reached <= std::max(kThinnedStep, lap / 20)) return {};
+    return "its last whole track point, point " + std::to_string(whole) + ", lies " +
+           std::to_string(reached) + " along a lap of " + std::to_string(lap) +
+           ", so the points of the lap after it are missing";
 }
 
 std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
@@ -299,9 +313,11 @@ std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
     return out;
 }
 
-platform::Status WriteTrackFile(const std::string& path, const TrackHeaderRecord& header,
-                                std::span<const core::TrackPoint> points) {
-    return platform::writeFileAtomically(path, TrackFileBytes(header, points));
+platform::Status WriteTrackFile(const platform::FileState& over, const TrackHeaderRecord& header,
+                                std::span<const core::TrackPoint> points, platform::WriteIntent intent) {
+    auto written = platform::replaceFile(over, TrackFileBytes(header, points), intent);
+    if (!written) return written.error();
+    return {};
 }
 
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path) {
@@ -325,9 +341,8 @@ TrackLoad LoadTrackMap(core::AnalysisSession& session, int folder, const std::st
         session.Track.Loaded = core::kFalse;
         return {false, core::UserMessage{kLoadTrackTitle, "Can't open file: " + path}};
     }
-    std::uint64_t length = 0;
-    bool current = false;
-    auto fresh = readTrack(resolved, session.Track, length, current);
+    std::string missing;
+    auto fresh = readTrack(resolved, session.Track, missing);
     if (!fresh) {
         std::string reason = fresh.message();
         if (reason.find(resolved) == std::string::npos && reason.find(path) == std::string::npos)
@@ -337,7 +352,7 @@ TrackLoad LoadTrackMap(core::AnalysisSession& session, int folder, const std::st
     }
     session.Track = std::move(*fresh);
     // A map cut short is shown with the points it holds, and what it lacks is said.
-    if (std::string missing = trackMapShortfall(length, current); !missing.empty())
+    if (!missing.empty())
         return {true, core::UserMessage{kLoadTrackTitle,
                                         "The track map " + path + " is cut short: " + missing + "."}};
     return {true, std::nullopt};

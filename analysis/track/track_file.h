@@ -19,6 +19,7 @@
 #include "analysis/core/channel_table.h"
 #include "analysis/core/track_state.h"
 #include "analysis/track/track_header.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::track {
@@ -82,17 +83,24 @@ platform::Result<core::TrackState> ReadTrackFile(const std::string& path, const 
 std::vector<std::uint8_t> TrackFileBytes(const TrackHeaderRecord& header,
                                          std::span<const core::TrackPoint> points);
 
-/// Writes a whole track map file through a temporary file renamed over the target: a failure
-/// leaves whatever was at `path` as it was.
-platform::Status WriteTrackFile(const std::string& path, const TrackHeaderRecord& header,
-                                std::span<const core::TrackPoint> points);
+/// Writes a whole track map file at `over`'s path through a temporary file renamed over it: a
+/// failure leaves whatever was there as it was. `over` says what the writer found there: nothing
+/// (a new map; a file made there meanwhile is not written over, ErrorCode::Changed), or, with
+/// WriteIntent::Confirmed, a file the user was asked about and chose to replace.
+platform::Status WriteTrackFile(const platform::FileState& over, const TrackHeaderRecord& header,
+                                std::span<const core::TrackPoint> points,
+                                platform::WriteIntent intent = platform::WriteIntent::Own);
 
 inline constexpr const char* kLoadTrackTitle = "Load Track";
 inline constexpr const char* kLoadTrackErrorText = "Error loading track map";
 
-/// What a map file of `length` bytes lacks: the part of a point record it ends in (the points
-/// of the lap past it are missing), said in a sentence; empty when it ends after a whole record.
-std::string trackMapShortfall(std::uint64_t length, bool currentLayout);
+/// What a map file lacks, said in a sentence; empty when it holds its whole lap. The file holds
+/// no point count, so two things tell: an end inside a point record (the points past the last
+/// whole one are missing), and whole records whose points stop short of the lap length the
+/// header gives. A whole lap's points reach that length to within one kept step (the 20 units
+/// of a thinned map, one row of a GPS map): points ending more than 20 units and a twentieth of
+/// the lap before it are a map cut short, also where the cut fell between two records.
+std::string trackMapShortfall(std::span<const std::uint8_t> file);
 
 /// How loading a map file went: whether the track now holds it, and what to tell the user (why
 /// it could not be read, or what the file that was read lacks).
@@ -107,8 +115,8 @@ TrackLoad LoadTrackMap(core::AnalysisSession& session, int folder, const std::st
 /// LoadTrackFile: loads the map file at `path` into the session's track, which changes only
 /// when the whole file has been read. A missing file clears the track loaded flag and the
 /// current folder's track file name ("Can't open file: " and the path); an unreadable one
-/// leaves the track as it was ("Error loading track map"); one cut inside a point record is
-/// loaded with what it holds and said. The message to show, if any.
+/// leaves the track as it was ("Error loading track map"); one cut short (trackMapShortfall) is
+/// loaded with what it holds and what it lacks is said. The message to show, if any.
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, const std::string& path);
 /// As above for the track of folder `folder`, whose track file name a missing file clears.
 std::optional<core::UserMessage> LoadTrackFile(core::AnalysisSession& session, int folder,

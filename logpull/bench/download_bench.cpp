@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "logpull/car_files.h"
 #include "logpull/logpull_settings.h"
 #include "logpull/outing_download.h"
 #include "logpull/usb_device.h"
@@ -172,7 +173,7 @@ struct Bench {
     std::int64_t download(logpull::CUsbDevice& device) {
         SilentPrompts prompts;
         NoProgress progress;
-        shared::CarConfig car{};
+        logpull::CarFile car;
         std::string path;
         device.Poll();
         if (!logpull::DownloadOuting(device, prompts, progress, *store, car, path, {0})) return -1;

@@ -9,6 +9,11 @@
 #include "platform/core/file_util.h"
 #include "platform/core/result.h"
 
+namespace platform {
+class InPlaceFile;
+struct FilePiece;
+}  // namespace platform
+
 namespace platform::internal {
 
 /// An error of a failed system call on a file, with the call's error number.
@@ -30,5 +35,12 @@ Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64
 /// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
 Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
                              std::span<std::uint8_t> out);
+
+/// Lays the pieces into a file opened for in-place writes, all of them or none. Each piece starts
+/// within the file or at its end (a gap before it is refused) and may reach past the end: the
+/// room is reserved before any byte changes, so a full disk fails with the file as it was. The
+/// bytes are flushed and read back; when any piece cannot be written or does not read back as
+/// written, every byte the pieces covered is put back and the file cut to its old length.
+Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces);
 
 }  // namespace platform::internal

@@ -1,7 +1,12 @@
 #include "platform/core/versioned_write.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/core/file_io_internal.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
 #include "platform/core/in_place_file.h"
@@ -207,8 +212,8 @@ Result<std::vector<const RecordWrite*>> changedRecords(
     return changed;
 }
 
-Status writeInPlace(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
-                    const ShapeCheck& shape) {
+Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
+                           const ShapeCheck& shape) {
     auto file = InPlaceFile::open(path, InPlaceFile::Access::ReadWrite);
     if (!file) return file.error();
     auto size = file->size();
@@ -226,9 +231,11 @@ Status writeInPlace(const std::string& path, std::span<const RecordWrite> record
                               ShortRead::Keep);
         });
     if (!changed) return changed.error();
-    for (const RecordWrite* record : *changed)
-        if (auto written = file->write(record->offset, record->replacement); !written) return written;
-    return Status::success();
+    // All the records or none: a write that fails part way leaves the file as it was.
+    std::vector<FilePiece> pieces;
+    pieces.reserve(changed->size());
+    for (const RecordWrite* record : *changed) pieces.push_back({record->offset, record->replacement});
+    return internal::writeInPlace(*file, pieces);
 }
 
 Status writeReplacing(const std::string& path, std::span<const RecordWrite> records, WriteIntent intent,
@@ -261,8 +268,62 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
     // while the lock is held.
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
-    if (mode == RecordWriteMode::InPlace) return writeInPlace(path, records, intent, shape);
+    if (mode == RecordWriteMode::InPlace) return writeRecordsInPlace(path, records, intent, shape);
     return writeReplacing(path, records, intent, shape);
 }
+
+namespace internal {
+
+Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
+    const std::string& path = file.m_path;
+    const int fd = file.m_fd.get();
+    auto size = file.size();
+    if (!size) return size.error();
+    std::uint64_t end = *size;
+    for (const FilePiece& piece : pieces) {
+        if (piece.offset > *size) {
+            return Error{ErrorCode::BadFormat, path + " ends before offset " + std::to_string(piece.offset) +
+                                                   ", where the bytes go"};
+        }
+        end = std::max<std::uint64_t>(end, piece.offset + piece.bytes.size());
+    }
+    // What each piece covers now, put back when any part of the write fails.
+    std::vector<Bytes> undo;
+    undo.reserve(pieces.size());
+    for (const FilePiece& piece : pieces) {
+        auto old = file.read(piece.offset, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                               *size - piece.offset, piece.bytes.size())));
+        if (!old) return old.error();
+        undo.push_back(std::move(*old));
+    }
+    const bool grows = end > *size;
+    if (grows) {
+        // Reserved first: on a full disk nothing of the file has changed yet.
+        const int err = ::posix_fallocate(fd, static_cast<off_t>(*size), static_cast<off_t>(end - *size));
+        if (err != 0) {
+            (void)::ftruncate(fd, static_cast<off_t>(*size));
+            return ioError("No room to write", path, err);
+        }
+    }
+    Status status = Status::success();
+    std::size_t reached = 0;  // the pieces whose bytes may have changed
+    for (; reached < pieces.size() && status; ++reached)
+        status = writeAll(fd, pieces[reached].bytes, pieces[reached].offset, path);
+    if (status && ::fsync(fd) != 0) status = ioError("Cannot flush", path, errno);
+    for (std::size_t k = 0; status && k < pieces.size(); ++k) {
+        Bytes back(pieces[k].bytes.size());
+        status = readFileInto(file.m_fd, path, pieces[k].offset, back);
+        if (status && !std::equal(back.begin(), back.end(), pieces[k].bytes.begin(), pieces[k].bytes.end()))
+            status = Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
+    }
+    if (status) return status;
+    // The file keeps what it held rather than a part of the new bytes.
+    for (std::size_t k = reached; k-- > 0;) (void)writeAll(fd, undo[k], pieces[k].offset, path);
+    if (grows) (void)::ftruncate(fd, static_cast<off_t>(*size));
+    (void)::fsync(fd);
+    return status;
+}
+
+}  // namespace internal
 
 }  // namespace platform

@@ -37,6 +37,13 @@ QString whyNotReplaceable(const std::string& path) {
         .arg(qs(path), ec ? QStringLiteral("nothing") : qs(leadsTo));
 }
 
+// The one box's question, No by default: Yes gives a confirmed write, No none.
+std::optional<WriteIntent> askYesNo(const QString& text, const QString& title) {
+    const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
+    if (answer != Answer::Yes) return std::nullopt;
+    return WriteIntent::Confirmed;
+}
+
 }  // namespace
 
 QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread) {
@@ -77,9 +84,7 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
     const QString text = replaceQuestion(state, replacement, reread);
     // Nothing asked: the write stays the program's own and checks the version read when it is made.
     if (text.isEmpty()) return WriteIntent::Own;
-    const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
-    if (answer != Answer::Yes) return std::nullopt;
-    return WriteIntent::Confirmed;
+    return askYesNo(text, title);
 }
 
 std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
@@ -87,9 +92,13 @@ std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std
     const QString text =
         QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
             .arg(qs(path), qs(record), replacement);
-    const Answer answer = msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second);
-    if (answer != Answer::Yes) return std::nullopt;
-    return WriteIntent::Confirmed;
+    return askYesNo(text, title);
+}
+
+std::optional<WriteIntent> askToReplace(const Error& changed, const QString& replacement,
+                                        const QString& title) {
+    const QString text = qs(changed.message) + QStringLiteral("\n\nReplace it with %1?").arg(replacement);
+    return askYesNo(text, title);
 }
 
 }  // namespace platform::ui

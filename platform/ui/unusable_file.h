@@ -26,6 +26,13 @@ using Reread = std::function<FileState(const std::string& path)>;
 std::optional<WriteIntent> askToReplace(const FileState& state, const QString& replacement,
                                         const QString& title, const Reread& reread = {});
 
+/// The intent of a write the user asked for, after a write of the program's own was refused
+/// because a record of the file changed since it was read (`changed`, an ErrorCode::Changed
+/// error naming the file and the record): a box says so and asks whether `replacement` may
+/// replace it. Yes gives Confirmed, No nothing (the write is not made).
+std::optional<WriteIntent> askToReplace(const Error& changed, const QString& replacement,
+                                        const QString& title);
+
 /// The one box over a record of a file (a field of a header, a definition) that another program
 /// changed since its writer read it: names the file and the record, and asks whether
 /// `replacement` may go over it; Yes gives Confirmed, No (the default) nothing.

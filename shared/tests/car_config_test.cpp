@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/file_util.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
@@ -399,7 +400,7 @@ TEST(CarImageFiles, ReadAndWriteAtAOneBasedPosition) {
 
     CarConfig record = read.value();
     record.LoggingTableCount = 5;
-    ASSERT_TRUE(shared::writeCarImage(path, record, 101).ok());
+    ASSERT_TRUE(testdata::writeCarImage(path, record, 101).ok());
     auto after = platform::readFile(path.string());
     ASSERT_TRUE(after.ok());
     ASSERT_EQ(after->size(), original.size());

@@ -574,7 +574,8 @@ platform::Status writeSampleAnalysisState(platform::SettingsStore& store, const 
         {"TrackMap\\F0", 4200, 5400, 10700, 3900},
     };
     for (const auto& t : tiles) {
-        if (store.find(analysis::mainwindow::analysisSection(t.section), "Active")) continue;
+        // A window the user has placed since keeps the user's place.
+        if (!store.getAllSettings(analysis::mainwindow::analysisSection(t.section)).empty()) continue;
         analysis::mainwindow::WindowLayout layout = analysis::mainwindow::defaultLayout(t.section);
         layout.Active = -1;
         layout.Left = t.left;

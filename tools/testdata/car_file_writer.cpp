@@ -6,7 +6,7 @@
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
-#include "shared/car_image_file.h"
+#include "platform/core/raw_write.h"
 
 namespace testdata {
 
@@ -88,7 +88,14 @@ shared::CarConfig CarFileWriter::build() const {
 }
 
 platform::Status CarFileWriter::write(const std::filesystem::path& path) const {
-    return shared::writeCarImage(path, build());
+    return writeCarImage(path, build());
+}
+
+platform::Status writeCarImage(const std::filesystem::path& path, const shared::CarConfig& record,
+                               std::uint64_t position) {
+    if (position < 1)
+        return platform::Status::fail(platform::ErrorCode::OutOfRange, "File positions start at 1");
+    return platform::writeFileAt(path.string(), position - 1, record.toBytes());
 }
 
 std::vector<std::uint8_t> oldCarImage(std::string_view version) {

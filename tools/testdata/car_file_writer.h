@@ -52,6 +52,11 @@ private:
 /// ("ZAQ LCU", "8.1.0"), all else as given: a hand-built record that any reader takes as a car.
 shared::CarConfig stampedAsCarFile(shared::CarConfig record);
 
+/// Writes a record's image at a 1-based byte position of a file (created when missing, never
+/// truncated): a car file, a setup file or the header of a logger data file made for a test.
+platform::Status writeCarImage(const std::filesystem::path& path, const shared::CarConfig& record,
+                               std::uint64_t position = 1);
+
 /// Byte position in logger memory where the first region starts.
 inline constexpr std::uint32_t kFirstRegionStart = 16384;
 

@@ -28,6 +28,7 @@
 #include "platform/core/vector_clones.h"
 #include "shared/car_image_file.h"
 #include "tools/benchsupport/paired_timing.h"
+#include "tools/testdata/car_file_writer.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -91,7 +92,7 @@ struct Outing {
         std::filesystem::copy_file(file, distanceFile);
         if (auto header = shared::readCarImage(distanceFile)) {
             platform::storeText(header->TagIds[0], "Distance");
-            (void)shared::writeCarImage(distanceFile, *header);
+            (void)testdata::writeCarImage(distanceFile, *header);
         }
         session = std::make_unique<AnalysisSession>();
         session->SetupDirectory = dir.string();

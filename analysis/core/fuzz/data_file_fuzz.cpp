@@ -32,8 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto path = fuzzing::writeScratchFile("RUN.DAT", std::span(data, size));
     (void)ReadDataFileHeader(path.string(), std::nullopt, HeaderLayout::Any);
     OutingOpenServices services;
-    if (!OpenOutingFile(session, path.string(), services).Opened) return 0;
+    const auto opened = OpenOutingFile(session, path.string(), services);
+    if (!opened.Opened) return 0;
     FolderRecord& folder = session.Folders[0];
+    // A file that holds less than its header lays out opens with what it holds, and says so.
+    const auto laidOut = static_cast<std::size_t>(std::max(folder.Outings[0].SampleDataEnd - 1, 0));
+    const bool said = std::any_of(opened.Messages.begin(), opened.Messages.end(), [](const UserMessage& m) {
+        return m.Text.find(" is cut short: ") != std::string::npos;
+    });
+    if ((size < laidOut) != said) __builtin_trap();
     for (const std::int16_t shown : {std::int16_t{1}, kEntireOuting}) {
         folder.LapsDisplayed = shown;
         const OutingRecord& outing = folder.Outings[0];

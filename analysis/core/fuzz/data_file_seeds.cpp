@@ -1,7 +1,8 @@
 // Seeds of the data file target: outings written by the test-data writers (logged channels of
 // every sample size, a Distance and a System Speed channel, beacons, outing constants, a
-// converted file, a wrapped one, an older layout) and the headers that once took the core's
-// memory: a logged time at its maximum or negative, and far past the samples held.
+// converted file, a wrapped one, an older layout, one cut to half its size) and the headers
+// that once took the core's memory: a logged time at its maximum or negative, and far past the
+// samples held.
 #include <limits>
 
 #include "platform/core/cp1252.h"
@@ -59,6 +60,10 @@ void writeSeeds(SeedCorpus& corpus) {
     auto headerOnly = laps().bytes();
     headerOnly.resize(16384);
     corpus.add("header-only.dat", headerOnly);
+    // Cut to half its size: the first channel's block whole, the second's cut.
+    auto half = laps().constants({{"Mass", 600.0f}}).bytes();
+    half.resize(half.size() / 2 + 8192);
+    corpus.add("cut-to-half.dat", half);
 }
 
 }  // namespace fuzzing

@@ -29,6 +29,11 @@ std::vector<std::uint8_t> loggerFile() {
     return w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(40, 9))).loggedTime(4000).bytes();
 }
 
+// The header's bytes of a file, as a writer read them.
+std::vector<std::uint8_t> headOf(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.begin() + shared::CarConfig::kSize};
+}
+
 std::vector<std::uint8_t> withMagic(const char* magic) {
     testdata::LoggerDataWriter w;
     w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(40, 9))).loggedTime(4000);
@@ -83,7 +88,7 @@ TEST(DataFileHeader, ReadAndWriteRefuseEveryUnfitFileWithItsFault) {
         EXPECT_NE(read.Problem.Error.code, platform::ErrorCode::None);
         EXPECT_FALSE(read.Problem.Error.message.empty());
 
-        const auto written = WriteDataFileHeader(path, header);
+        const auto written = WriteDataFileHeader(path, headOf(loggerFile()), header);
         EXPECT_EQ(written.Fault, c.fault);
         if (bytes) {
             EXPECT_EQ(*platform::readFile(path), *bytes) << "the file is left byte for byte";
@@ -133,7 +138,7 @@ TEST(DataFileHeader, WritesTheHeaderInPlaceAndKeepsTheSamples) {
     header.BeaconCount = 2;
     header.BeaconTimes[0] = 1500;
 
-    EXPECT_EQ(WriteDataFileHeader(path, header).Fault, HeaderFault::None);
+    EXPECT_EQ(WriteDataFileHeader(path, headOf(before), header).Fault, HeaderFault::None);
     const auto after = *platform::readFile(path);
     ASSERT_EQ(after.size(), before.size()) << "never extended or truncated";
     EXPECT_TRUE(std::equal(after.begin() + shared::CarConfig::kSize, after.end(),
@@ -145,7 +150,7 @@ TEST(DataFileHeader, WritesTheHeaderInPlaceAndKeepsTheSamples) {
     // A header carrying another magic is not written over the file's.
     auto foreign = header;
     platform::storeText(foreign.FileMagic, "ZAQ ECU");
-    EXPECT_EQ(WriteDataFileHeader(path, foreign).Fault, HeaderFault::WrongMagic);
+    EXPECT_EQ(WriteDataFileHeader(path, header.toBytes(), foreign).Fault, HeaderFault::WrongMagic);
     EXPECT_EQ(*platform::readFile(path), after);
 }
 
@@ -223,7 +228,7 @@ TEST(DataFileHeader, AnOutingsFileIsReadAndWrittenOnlyWhenItIsTheOutingsOwn) {
         const auto bytes = c.bytes();
         ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
         EXPECT_EQ(ReadOutingHeader(path, files.mark).Problem.Fault, c.fault);
-        EXPECT_EQ(WriteDataFileHeader(path, files.mark, header).Fault, c.fault);
+        EXPECT_EQ(WriteDataFileHeader(path, files.mark, headOf(files.outing), header).Fault, c.fault);
         EXPECT_EQ(*platform::readFile(path), bytes) << "the file is left byte for byte";
     }
 
@@ -233,14 +238,16 @@ TEST(DataFileHeader, AnOutingsFileIsReadAndWrittenOnlyWhenItIsTheOutingsOwn) {
         bytes.resize(bytes.size() + extra, 0x33);
         ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
         ASSERT_TRUE(ReadOutingHeader(path, files.mark).ok());
-        EXPECT_EQ(WriteDataFileHeader(path, files.mark, header).Fault, HeaderFault::None);
+        EXPECT_EQ(WriteDataFileHeader(path, files.mark, headOf(files.outing), header).Fault,
+                  HeaderFault::None);
         EXPECT_EQ(ReadOutingHeader(path, files.mark).Header.toBytes(), header.toBytes());
     }
 
     // A header that would change what marks the file is not written.
     auto otherTable = header;
     otherTable.LoggingTable[0].RateCode = 1;
-    EXPECT_EQ(WriteDataFileHeader(path, files.mark, otherTable).Fault, HeaderFault::NotTheOuting);
+    EXPECT_EQ(WriteDataFileHeader(path, files.mark, headOf(files.outing), otherTable).Fault,
+              HeaderFault::NotTheOuting);
 }
 
 // The file that was checked is the file written: with the outing's path swapped, again and
@@ -257,13 +264,14 @@ TEST(DataFileHeader, AFileSwappedInAfterTheCheckIsNeverWritten) {
         test_support::PathSwapper swapper(dir.file("REAL.DAT"), path, dir.file("COPY.DAT"));
         // Writes go on until the path has been swapped for the link many times over.
         for (int i = 0; i < 500 || swapper.swaps() < 500; ++i)
-            (void)WriteDataFileHeader(path, files.mark, header);
+            (void)WriteDataFileHeader(path, files.mark, headOf(files.outing), header);
     }
     EXPECT_EQ(*platform::readFile(dir.file("COPY.DAT")), files.outing);
     // A link standing at the path is refused, not followed.
     std::filesystem::remove(path);
     std::filesystem::create_symlink(dir.file("COPY.DAT"), path);
-    EXPECT_EQ(WriteDataFileHeader(path, files.mark, header).Fault, HeaderFault::Unreadable);
+    EXPECT_EQ(WriteDataFileHeader(path, files.mark, headOf(files.outing), header).Fault,
+              HeaderFault::Unreadable);
     EXPECT_EQ(*platform::readFile(dir.file("COPY.DAT")), files.outing);
 }
 

@@ -145,7 +145,9 @@ TEST(BeaconTableWrite, WritesTheTableInPlaceWithTheFilesOwnOffset) {
     const auto before = *platform::readFile(path);
 
     const std::vector<std::int32_t> starts{10000, 29500};
-    ASSERT_TRUE(WriteBeaconTable(path, MarkOf(*shared::CarConfig::fromBytes(before), 0), starts).ok());
+    std::vector<std::uint8_t> headerRead(before.begin(), before.begin() + shared::CarConfig::kSize);
+    ASSERT_TRUE(
+        WriteBeaconTable(path, MarkOf(*shared::CarConfig::fromBytes(before), 0), headerRead, starts).ok());
     const auto after = *platform::readFile(path);
     ASSERT_EQ(after.size(), before.size());
     const auto h = *shared::CarConfig::fromBytes(after);
@@ -205,13 +207,15 @@ TEST(BeaconTableWrite, AFileThatIsNotTheOpenedOneIsLeftByteForByte) {
         SCOPED_TRACE(c.what);
         const auto bytes = c.bytes();
         ASSERT_TRUE(platform::writeFileAt(path, 0, bytes).ok());
-        const auto written = WriteBeaconTable(path, mark, starts);
+        std::vector<std::uint8_t> headerRead;
+        const auto written = WriteBeaconTable(path, mark, headerRead, starts);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.message(), kUnableToOpenFileText);
         EXPECT_EQ(*platform::readFile(path), bytes);
         std::filesystem::remove(path);
     }
-    EXPECT_FALSE(WriteBeaconTable(path, mark, starts).ok());
+    std::vector<std::uint8_t> none;
+    EXPECT_FALSE(WriteBeaconTable(path, mark, none, starts).ok());
     EXPECT_FALSE(std::filesystem::exists(path)) << "a missing file is not made";
 }
 

@@ -319,6 +319,19 @@ TEST_F(OutingOpenTest, TruncatedFileOpensWhenAWholeBlockBacksTheLoggedTime) {
     const auto result = OpenOutingFile(*session, path("CUT.DAT"), services);
     EXPECT_TRUE(result.Opened);
     EXPECT_EQ(outing().Loaded, kTrue);
+    // What the file lacks is said once, as for the other files read in part; the outing keeps
+    // what it holds.
+    ASSERT_EQ(result.Messages.size(), 1u);
+    EXPECT_EQ(result.Messages[0].Title, kFileOpenTitle);
+    const std::string& said = result.Messages[0].Text;
+    EXPECT_NE(said.find("The file " + path("CUT.DAT") + " is cut short: it holds 2010 of the 4000 bytes"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("The samples of 1 channel end early"), std::string::npos) << said;
+
+    // The whole file opens without a word.
+    ASSERT_TRUE(w.write(path("CUT.DAT")).ok());
+    EXPECT_TRUE(OpenOutingFile(*session, path("CUT.DAT"), services).Messages.empty());
 }
 
 TEST_F(OutingOpenTest, ShortHeaderIsRefused) {

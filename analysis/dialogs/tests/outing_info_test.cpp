@@ -9,6 +9,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
 #include "shared/car_image_file.h"
+#include "tools/testdata/car_file_writer.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(OutingInfoTest, AHeaderOfTheOlderLayoutIsNotRewritten) {
     auto header = shared::readCarImage(path);
     ASSERT_TRUE(header);
     platform::storeText(header->FileVersion, "7.2.0");
-    ASSERT_TRUE(shared::writeCarImage(path, *header));
+    ASSERT_TRUE(testdata::writeCarImage(path, *header));
     const auto before = platform::readFile(path);
     OutingInfoForm f = fillOutingInfo(outing());
     f.Driver = "Somebody";

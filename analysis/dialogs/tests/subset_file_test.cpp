@@ -12,6 +12,7 @@
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
 #include "shared/car_image_file.h"
+#include "tools/testdata/car_file_writer.h"
 
 namespace analysis::dialogs {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(SubsetTest, AWrappedRecordingIsUnwrapped) {
     h->BeaconCount = 2;
     h->BeaconTimes[0] = 1000;
     h->BeaconTimes[1] = 2000;
-    ASSERT_TRUE(shared::writeCarImage(source, *h));
+    ASSERT_TRUE(testdata::writeCarImage(source, *h));
     ASSERT_TRUE(CreateSubset(outing(), {0, 3}, false, (dir.path() / "drive").string()));
     const auto sub = shared::readCarImage(target());
     EXPECT_EQ(sub->WrapCount, 0);
@@ -187,7 +188,7 @@ TEST_F(SubsetTest, TheLastEntryOfAFullWrappedTableEndsAtTheEndOfMemory) {
     h->MemorySizeCode = 8;  // 4 MiB
     h->LoggingTableCount = 128;
     h->LoggingTable[127] = h->LoggingTable[0];
-    ASSERT_TRUE(shared::writeCarImage(source, *h));
+    ASSERT_TRUE(testdata::writeCarImage(source, *h));
     // The outing as it would have been opened from such a file.
     outing().FileMark = core::MarkOf(*h, outing().FileMark.HeldLength);
     outing().Channels.resize(129);

@@ -15,6 +15,7 @@
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/frmAbout.h"
 #include "analysis/core/outing_open.h"
 
@@ -136,7 +137,14 @@ bool openCalibrationEditor(mainwindow::FolderHost& host, QWidget* parent, Calibr
     Editor dialog(*outing, parent);
     dialog.exec();
     if (!dialog.accepted()) return false;
-    if (!applyCalibrations(s.currentFolder(), s.CurrentOuting, range, dialog.entries())) {
+    auto applied = applyCalibrations(s.currentFolder(), s.CurrentOuting, range, dialog.entries());
+    if (!applied && applied.code() == platform::ErrorCode::Changed) {
+        const auto intent = platform::ui::askToReplace(applied.error(), "the calibrations of this window",
+                                                       kCalibrationsTitle);
+        if (!intent) return false;
+        applied = applyCalibrations(s.currentFolder(), s.CurrentOuting, range, dialog.entries(), *intent);
+    }
+    if (!applied) {
         platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
                              kCalibrationsTitle);
         return false;
@@ -181,7 +189,14 @@ bool OpenCalEditWindow(mainwindow::FolderHost& host, QWidget* parent) {
     };
     editor.exec();
     if (!editor.accepted()) return false;
-    if (!applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations)) {
+    auto applied = applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations);
+    if (!applied && applied.code() == platform::ErrorCode::Changed) {
+        const auto intent = platform::ui::askToReplace(applied.error(), "the calibrations of this window",
+                                                       kAnalogCalibrationsTitle);
+        if (!intent) return false;
+        applied = applyAnalogCalibrations(s.currentFolder(), s.CurrentOuting, tables.Calibrations, *intent);
+    }
+    if (!applied) {
         platform::ui::msgBox(kUpdateCalibrationsFailedText, Buttons::OkOnly, Icon::Exclamation,
                              kAnalogCalibrationsTitle);
         return false;

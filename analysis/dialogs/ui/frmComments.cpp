@@ -3,6 +3,7 @@
 #include "analysis/core/record_access.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "analysis/core/outing_open.h"
 
 namespace analysis::dialogs::ui {
@@ -80,7 +81,15 @@ void frmComments::cmdOK_Click() {
     f.OutLap = ss(txtLap->text());
     f.Pace = ss(txtPace->text());
     core::AnalysisSession& s = m_host.session();
-    if (!applyOutingInfo(s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)], f)) {
+    core::OutingRecord& outing = s.currentFolder().Outings[static_cast<std::size_t>(s.CurrentOuting)];
+    auto applied = applyOutingInfo(outing, f);
+    if (!applied && applied.code() == platform::ErrorCode::Changed) {
+        const auto intent =
+            platform::ui::askToReplace(applied.error(), "the outing info of this window", kOutingInfoTitle);
+        if (!intent) return;
+        applied = applyOutingInfo(outing, f, *intent);
+    }
+    if (!applied) {
         platform::ui::msgBox(kUpdateOutingInfoFailedText, platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kOutingInfoTitle);
         return;

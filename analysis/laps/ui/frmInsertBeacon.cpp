@@ -9,6 +9,7 @@
 #include "analysis/dialogs/ui/frmInsertLap.h"
 #include "analysis/laps/ui/frmInsertDistance.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::laps::ui {
@@ -105,7 +106,14 @@ void frmInsertBeacon::cmdDelete_Click() {
 
 void frmInsertBeacon::cmdOK_Click() {
     // A failure keeps the dialog open with its working laps, for another OK or Cancel.
-    if (!ApplyBeaconEdit(m_session, m_edit)) return warn(kUpdateFailedText);
+    auto applied = ApplyBeaconEdit(m_session, m_edit);
+    if (!applied && applied.code() == platform::ErrorCode::Changed) {
+        const auto intent =
+            platform::ui::askToReplace(applied.error(), "the beacons of this window", windowTitle());
+        if (!intent) return;
+        applied = ApplyBeaconEdit(m_session, m_edit, *intent);
+    }
+    if (!applied) return warn(kUpdateFailedText);
     accept();
 }
 

@@ -168,13 +168,13 @@ TEST_F(MacroWindowTest, TheCloseBoxEndsTheToolbarAndClosingTheMainWindowKeepsItF
     ASSERT_TRUE(form->MDIForm_Load());
     ASSERT_TRUE(form->actions().trigger("mnuMacroToolbar"));
     ASSERT_TRUE(form->macroToolbar()->close());
-    EXPECT_EQ(store->getString("Analysis\\Macros", "Active"), "False");
+    EXPECT_EQ(store->getString("Analysis\\Macros", "Active", "False"), "False");
     EXPECT_FALSE(form->actions().isChecked("mnuMacroToolbar"));
     EXPECT_FALSE(form->macroToolbar() && form->macroToolbar()->isVisible());
 
     ASSERT_TRUE(form->actions().trigger("mnuMacroToolbar"));
     ASSERT_TRUE(form->actions().trigger("mnuMacroToolbar"));  // checked: the entry closes it
-    EXPECT_EQ(store->getString("Analysis\\Macros", "Active"), "False");
+    EXPECT_EQ(store->getString("Analysis\\Macros", "Active", "False"), "False");
     ASSERT_TRUE(form->actions().trigger("mnuMacroToolbar"));
     form->close();
     EXPECT_EQ(store->getString("Analysis\\Macros", "Active"), "True");

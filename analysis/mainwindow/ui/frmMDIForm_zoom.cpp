@@ -10,6 +10,7 @@
 #include "analysis/plot/entire_outing.h"
 #include "analysis/plot/zoom.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::mainwindow::ui {
@@ -76,6 +77,9 @@ void frmMDIForm::mnuInsertBeacon_Click() {
     };
     calls.show = [](const std::string& title, const std::string& text) {
         platform::ui::msgBox(qs(text), Buttons::OkOnly, Icon::Exclamation, qs(title));
+    };
+    calls.replace = [](const std::string& title, const platform::Error& changed) {
+        return platform::ui::askToReplace(changed, "the beacons of this outing", qs(title)).has_value();
     };
     calls.loadTreeData = [this] { LoadTreeData(); };
     plot::InsertBeaconAtCursor(plotContext(), m_session.ProcessBeacon, calls);

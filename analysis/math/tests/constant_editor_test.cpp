@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 #include <unistd.h>
 
 #include "analysis/core/outing_constants_block.h"
 #include "math_fixture.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "shared/math/math_exports.h"
 
@@ -149,6 +155,95 @@ TEST_F(ConstantSave, AFailedSaveIsReportedAndLeavesTheSavedFlagUnset) {
     EXPECT_FALSE(editor.SaveChanges(session, outing.math).Saved);
     std::ifstream in(dir / "CONSTANT.DEF");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+}
+
+// The constant file is versioned whole: a save goes only over the version the window read.
+class ConstantFileSave : public ConstantSave {
+protected:
+    void SetUp() override {
+        ConstantSave::SetUp();
+        writeOriginal();
+    }
+    void writeOriginal() {
+        ASSERT_TRUE(
+            platform::writeFileAtomically(path, std::vector<std::uint8_t>(original.begin(), original.end()))
+                .ok());
+        auto load = shared::math::LoadGlobalConstants(dir.string());
+        outing.math.ConstantsState = load.State;
+        outing.math.ConstantsLayout = load.Layout;
+        session.GlobalConstants = load.Constants;
+    }
+    std::string now() const {
+        const auto bytes = *platform::readFile(path);
+        return {bytes.begin(), bytes.end()};
+    }
+    const std::string path = (dir / "CONSTANT.DEF").string();
+    const std::string original = "[ZAQ Global Constants]\r\nRatio = 2\r\nMass = 600\r\n";
+    const std::string theirs = "[ZAQ Global Constants]\r\nRatio = 7\r\n";
+};
+
+TEST_F(ConstantFileSave, ASaveGoesOnlyOverTheConstantFileItReadAndNothingChangedWritesNothing) {
+    const struct {
+        const char* what;
+        std::string meanwhile;  // what another program saves while the window is open; empty: nothing
+        platform::ErrorCode own;
+    } cases[] = {
+        {"nothing meanwhile", "", platform::ErrorCode::None},
+        {"saved meanwhile", "[ZAQ Global Constants]\r\nRatio = 7\r\n", platform::ErrorCode::Changed},
+        {"replaced by bytes of another kind", std::string("\x01\x02garbage\xff", 11),
+         platform::ErrorCode::Changed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeOriginal();
+        ConstantEditor editor;
+        editor.Open(session, outing.math);
+        editor.Global[0].Value = "3";
+        if (!c.meanwhile.empty()) test_support::saveMeanwhile(path, {c.meanwhile.begin(), c.meanwhile.end()});
+        const std::string before = now();
+        const auto st = editor.SaveGlobal(session, outing.math, platform::WriteIntent::Own);
+        EXPECT_EQ(st.ok() ? platform::ErrorCode::None : st.code(), c.own) << st.message();
+        if (!st.ok()) {
+            EXPECT_EQ(now(), before) << "nothing is written";
+            EXPECT_NE(st.message().find(path), std::string::npos) << st.message();
+            ASSERT_TRUE(editor.SaveGlobal(session, outing.math, platform::WriteIntent::Confirmed).ok());
+        }
+        EXPECT_NE(now().find("Ratio = 3"), std::string::npos) << now();
+
+        // Nothing changed since: an OK writes nothing, and the file keeps its time.
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::last_write_time(path) - std::chrono::hours(1));
+        const auto stamp = platform::fileStampOf(path);
+        EXPECT_TRUE(editor.SaveChanges(session, outing.math).Saved);
+        EXPECT_TRUE(platform::fileStampOf(path) == stamp);
+    }
+}
+
+// Another copy of the suite saves the constant file at a random moment during each of 200 saves:
+// exactly one of the two lands, and the file holds it; the other is refused.
+TEST_F(ConstantFileSave, AWriterAtARandomMomentNeverLosesASaveUnsaid) {
+    std::mt19937 random(20260518);
+    int mine = 0;
+    for (int i = 0; i < 200; ++i) {
+        writeOriginal();
+        ConstantEditor editor;
+        editor.Open(session, outing.math);
+        editor.Global[0].Value = "3";
+        const platform::FileState theirRead = outing.math.ConstantsState;
+        const auto delay = std::chrono::microseconds(random() % 1500);
+        bool theirsWritten = false;
+        std::thread other([&] {
+            std::this_thread::sleep_for(delay);
+            const std::span bytes(reinterpret_cast<const std::uint8_t*>(theirs.data()), theirs.size());
+            theirsWritten = platform::replaceFile(theirRead, bytes).ok();
+        });
+        const bool saved = editor.SaveGlobal(session, outing.math, platform::WriteIntent::Own).ok();
+        other.join();
+        ASSERT_NE(saved, theirsWritten) << "save " << i;
+        EXPECT_EQ(now().find(saved ? "Ratio = 3" : "Ratio = 7") != std::string::npos, true) << "save " << i;
+        mine += saved ? 1 : 0;
+    }
+    EXPECT_GT(mine, 0);
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ TEST_F(MathFiles, OutingConstantsAreWrittenInPlaceBehindTheSamples) {
     file.insert(file.end(), old.begin(), old.end());
     ASSERT_TRUE(platform::writeFileAtomically((dir / "RUN.DAT").string(), file).ok());
     core::OutingRecord outing = outingOf(dir / "RUN.DAT", file, samples);
-    ASSERT_TRUE(SaveOutingConstants(outing, {{"Ratio", "1.5E2"}, {"Link", "App|T!I"}, {"Gain", "-1"}}).ok());
+    ASSERT_TRUE(
+        SaveOutingConstants(outing, {{"Ratio", "1.5E2"}, {"Link", "App|T!I"}, {"Gain", "-1"}}, {}, old).ok());
     const auto bytes = *platform::readFile(outing.DataFilePath);
     ASSERT_EQ(bytes.size(), file.size());  // never shortened
     EXPECT_EQ(bytes[samples - 1], file[samples - 1]);
@@ -173,7 +174,7 @@ TEST_F(MathFiles, AnOutingConstantsSaveThatCannotCompleteLeavesTheFileAsItWas) {
     ASSERT_TRUE(platform::writeFileAtomically(path.string(), withOld).ok());
     {
         test_support::FileSizeLimit fullDisk(withOld.size() + 4096);
-        EXPECT_FALSE(SaveOutingConstants(outing, many).ok());
+        EXPECT_FALSE(SaveOutingConstants(outing, many, {}, old).ok());
     }
     EXPECT_EQ(*platform::readFile(path.string()), withOld);
 

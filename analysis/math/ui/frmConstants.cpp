@@ -231,38 +231,70 @@ void frmConstants::DeleteConstant(std::int16_t index) {
     }
 }
 
-bool frmConstants::SaveChanges() {
-    // Only a list that changed is written, and a save is what the user asked for: over a file
-    // that could not be read, was read in part or changed since it was read, only once the user
-    // agreed. No keeps the window open as edited.
-    std::optional<platform::WriteIntent> outingIntent = platform::WriteIntent::Own;
-    std::optional<platform::WriteIntent> globalIntent = platform::WriteIntent::Own;
+frmConstants::SaveResult frmConstants::saveLists() {
+    // Only a list that changed is written, each file in turn and each only over the version
+    // read; a save is what the user asked for, so over a file read in part, or changed since it
+    // was read, the box asks first and Yes writes it at once, before the next file is asked
+    // about. No writes nothing more and keeps the window's edits.
+    bool failed = false;
     if (m_editor.OutingChanged()) {
-        outingIntent = platform::ui::askToReplace(m_editor.OutingState, "the outing constants of this window",
-                                                  qs(kSaveConstantsTitle));
-        if (!outingIntent) return false;
+        const QString replacement = "the outing constants of this window";
+        platform::WriteIntent intent = platform::WriteIntent::Own;
+        if (!platform::mayWriteOver(m_editor.OutingState, intent)) {
+            if (!platform::ui::askToReplace(m_editor.OutingState, replacement, qs(kSaveConstantsTitle)))
+                return SaveResult::Declined;
+            intent = platform::WriteIntent::Confirmed;
+        }
+        auto st = m_editor.SaveOuting(m_session, intent);
+        if (!st && st.code() == platform::ErrorCode::Changed) {
+            if (!platform::ui::askToReplace(st.error(), replacement, qs(kSaveConstantsTitle)))
+                return SaveResult::Declined;
+            st = m_editor.SaveOuting(m_session, platform::WriteIntent::Confirmed);
+        }
+        if (!st) {
+            showMessage(m_editor.OutingSaveMessage(st.error()));
+            failed = true;
+        } else {
+            m_wrote = true;
+        }
     }
     if (m_editor.GlobalChanged()) {
         const std::string setup = m_session.SetupDirectory;
-        globalIntent = platform::ui::askToReplace(
-            m_editor.GlobalState, "the global constants of this window", qs(kSaveConstantsTitle),
-            [setup](const std::string&) { return shared::math::LoadGlobalConstants(setup).State; });
-        if (!globalIntent) {
-            // What another program saved meanwhile may be read in place of the edits.
-            if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&
-                platform::ui::msgBox("Read the constant file again?\n\nThe edits of the global constants are "
-                                     "lost.",
-                                     Buttons::YesNo, Icon::Question, qs(kSaveConstantsTitle),
-                                     platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
-                refreshGlobal();
-            return false;
+        const platform::ui::Reread reread = [setup](const std::string&) {
+            return shared::math::LoadGlobalConstants(setup).State;
+        };
+        auto st = m_editor.SaveGlobal(m_session, m_math, platform::WriteIntent::Own);
+        const bool ask =
+            !st && (st.code() == platform::ErrorCode::Changed || st.code() == platform::ErrorCode::Refused);
+        if (ask && !platform::ui::replaceQuestion(m_editor.GlobalState, {}, reread).isEmpty()) {
+            if (!platform::ui::askToReplace(m_editor.GlobalState, "the global constants of this window",
+                                            qs(kSaveConstantsTitle), reread)) {
+                // What another program saved meanwhile may be read in place of the edits.
+                if (!platform::changeSinceRead(m_editor.GlobalState).empty() &&
+                    platform::ui::msgBox("Read the constant file again?\n\nThe edits of the global constants "
+                                         "are lost.",
+                                         Buttons::YesNo, Icon::Question, qs(kSaveConstantsTitle),
+                                         platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
+                    refreshGlobal();
+                if (m_wrote) m_editor.FinishSave(m_session, m_math, false);
+                return SaveResult::Declined;
+            }
+            st = m_editor.SaveGlobal(m_session, m_math, platform::WriteIntent::Confirmed);
+        }
+        if (!st) {
+            showMessage(ConstantEditor::GlobalSaveMessage(st.error()));
+            failed = true;
+        } else {
+            m_wrote = true;
         }
     }
-    const auto outcome = m_editor.SaveChanges(m_session, m_math, *outingIntent, *globalIntent);
-    for (const auto& message : outcome.Messages) showMessage(message);
-    if (outcome.Saved) m_saved = true;
-    return outcome.Messages.empty();
+    m_editor.FinishSave(m_session, m_math, !failed);
+    if (failed) return SaveResult::Failed;
+    m_saved = true;
+    return SaveResult::Saved;
 }
+
+bool frmConstants::SaveChanges() { return saveLists() == SaveResult::Saved; }
 
 std::string frmConstants::outingCaption() const {
     const auto& outing = m_session.currentFolder().Outings[static_cast<std::size_t>(m_session.CurrentOuting)];
@@ -399,13 +431,18 @@ void frmConstants::reject() {
         const auto answer = platform::ui::msgBox("Save Constant Changes ?", Buttons::YesNo, Icon::Question,
                                                  qs(kSaveConstantsTitle));
         if (answer == platform::ui::Answer::Yes) {
-            // A failed save keeps the window open with the edits, after its message.
-            if (!SaveChanges()) return;
-            m_closing = true;
-            return accept();
+            // A failed save keeps the window open with the edits, after its message; a
+            // replace the user declined closes it, as No to the question would.
+            const SaveResult result = saveLists();
+            if (result == SaveResult::Failed) return;
+            if (result == SaveResult::Saved) {
+                m_closing = true;
+                return accept();
+            }
         }
     }
-    m_saved = false;
+    // A list written before the user declined the other still asks the caller to recompute.
+    m_saved = m_wrote;
     m_closing = true;
     QDialog::reject();
 }

@@ -60,6 +60,8 @@ public:
     void reject() override;  // Cancel, Exit, Escape and the close box
 
 private:
+    enum class SaveResult { Saved, Declined, Failed };
+    SaveResult saveLists();
     QAction* action(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key = {});
     std::vector<std::int16_t> selectedTags() const;
     std::string outingCaption() const;
@@ -70,6 +72,7 @@ private:
     MathChannels& m_math;
     ConstantEditor m_editor;
     bool m_saved = false;
+    bool m_wrote = false;  // a list was written by this window
     bool m_closing = false;
 
     QLabel* lblType;

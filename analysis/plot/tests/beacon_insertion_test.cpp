@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "analysis/core/outing_open.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testdata/logger_data_writer.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -61,12 +63,18 @@ protected:
     std::vector<std::string> shown;
     int treeLoads = 0;
     bool answer = true;
+    std::vector<std::string> replaceQuestions;
+    bool replaceAnswer = false;
     BeaconInsertionCalls calls{[this](const std::string&, const std::string& text) {
                                    questions.push_back(text);
                                    return answer;
                                },
                                [this](const std::string&, const std::string& text) { shown.push_back(text); },
-                               [this] { ++treeLoads; }};
+                               [this] { ++treeLoads; },
+                               [this](const std::string&, const platform::Error& changed) {
+                                   replaceQuestions.push_back(changed.message);
+                                   return replaceAnswer;
+                               }};
 };
 
 TEST_F(BeaconInsertionTest, SplitsTheCurrentLapAndWritesTheBeaconTableTheLoaderReadsBack) {
@@ -142,6 +150,53 @@ TEST_F(BeaconInsertionTest, RefusalsLeaveTheLapsAndTheFileAsTheyWere) {
     EXPECT_FALSE(std::filesystem::exists(file())) << "no empty file is made";
     EXPECT_EQ(starts(o), before) << "the laps change only after the file was written";
     EXPECT_EQ(treeLoads, 0);
+}
+
+// Another program changes the file while the outing is open: its driver stays whatever the
+// insertion does, and a beacon table it changed is asked about (No leaves file and laps, Yes
+// writes only the beacons).
+TEST_F(BeaconInsertionTest, ChangesAnotherProgramMadeToTheFileMeanwhileAreKeptOrAskedAbout) {
+    core::OutingRecord& o = open();
+    const auto before = starts(o);
+    std::array<char, 16> driver{};
+    platform::storeText(driver, "Their driver");
+    ASSERT_TRUE(platform::writeFileAt(file(), 0x118,
+                                      std::span(reinterpret_cast<const std::uint8_t*>(driver.data()), 16))
+                    .ok());
+    const std::int32_t theirBeacon = 33333;
+    ASSERT_TRUE(platform::writeFileAt(file(), 0x500 + 4 * 100,
+                                      std::span(reinterpret_cast<const std::uint8_t*>(&theirBeacon), 4))
+                    .ok());
+    const auto theirs = *platform::readFile(file());
+
+    o.CurrentLap = 1;
+    session.Folders[0].CursorTime = 5000;  // 25,000 ms into the outing
+    replaceAnswer = false;
+    InsertBeaconAtCursor(context, true, calls);
+    ASSERT_EQ(replaceQuestions.size(), 1u);
+    EXPECT_NE(replaceQuestions[0].find(file()), std::string::npos) << replaceQuestions[0];
+    EXPECT_NE(replaceQuestions[0].find("the beacon table changed since it was read"), std::string::npos)
+        << replaceQuestions[0];
+    EXPECT_EQ(*platform::readFile(file()), theirs) << "No wrote the file";
+    EXPECT_EQ(starts(o), before);
+
+    replaceAnswer = true;
+    InsertBeaconAtCursor(context, true, calls);
+    ASSERT_EQ(replaceQuestions.size(), 2u);
+    const shared::CarConfig h = header();
+    EXPECT_EQ(h.BeaconCount, 4);
+    EXPECT_EQ(h.BeaconTimes[1], 25000);
+    EXPECT_EQ(platform::fetchText(h.DriverName), "Their driver") << "Yes wrote over another field";
+    EXPECT_EQ(starts(o), (std::vector<std::int32_t>{0, 20000, 25000, 40000, 59500}));
+
+    // The outing's header as read is now what was written: a further insertion asks nothing,
+    // and the driver still stays.
+    session.Folders[0].CursorTime = 10000;
+    o.CurrentLap = 0;
+    InsertBeaconAtCursor(context, true, calls);
+    EXPECT_EQ(replaceQuestions.size(), 2u);
+    EXPECT_EQ(header().BeaconCount, 5);
+    EXPECT_EQ(platform::fetchText(header().DriverName), "Their driver");
 }
 
 }  // namespace

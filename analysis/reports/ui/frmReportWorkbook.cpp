@@ -151,7 +151,12 @@ void frmReportWorkbook::SaveAs() {
     if (!m_book || !m_services.chooseSavePath) return;
     const std::optional<std::string> path = m_services.chooseSavePath(this);
     if (!path) return;
-    const platform::Status saved = workbook::saveXlsx(*m_book, *path);
+    // The dialog asked before an existing file was chosen: that one is replaced as the user
+    // answered, and a new one only where nothing was made meanwhile.
+    const bool replacing = platform::hasEntry(*path);
+    const platform::Status saved = workbook::saveXlsx(
+        *m_book, replacing ? platform::FileState::loaded(*path) : platform::FileState::absent(*path),
+        replacing ? platform::WriteIntent::Confirmed : platform::WriteIntent::Own);
     if (!saved) {
         platform::ui::msgBox(qs("Unable to save file " + *path + "\n" + saved.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Save File");
@@ -164,7 +169,7 @@ void frmReportWorkbook::OpenInSpreadsheet() {
         m_services.temporaryWorkbookPath ? m_services.temporaryWorkbookPath() : std::string();
     const platform::Status saved =
         file.empty() ? platform::Status::fail(platform::ErrorCode::Io, "No temporary folder")
-                     : workbook::saveXlsx(*m_book, file);
+                     : workbook::saveXlsx(*m_book, platform::FileState::absent(file));
     if (!saved) {
         platform::ui::msgBox(qs("Unable to save file " + file + "\n" + saved.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/core/file_util.h"
-#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 
 namespace analysis::reports::workbook {
 namespace {
@@ -96,7 +96,7 @@ struct TemporaryFile {
 
 }  // namespace
 
-Status saveXlsx(const ReportWorkbook& book, const std::string& path) {
+Status saveXlsx(const ReportWorkbook& book, const platform::FileState& over, platform::WriteIntent intent) {
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
     if (error) return Status::fail(ErrorCode::Io, "No folder for temporary files: " + error.message());
@@ -105,7 +105,9 @@ Status saveXlsx(const ReportWorkbook& book, const std::string& path) {
     TemporaryFile temp{unique->path};
     if (Status written = writeFile(book, temp.path); !written) return written;
     // The finished file replaces the target in one step, so a failed save loses nothing.
-    return platform::copyFileAtomically(temp.path, path);
+    auto copied = platform::copyFile(temp.path, over, intent);
+    if (!copied) return copied.error();
+    return Status::success();
 }
 
 }  // namespace analysis::reports::workbook

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "analysis/reports/workbook/report_workbook.h"
+#include "platform/core/file_state.h"
 #include "platform/core/result.h"
 
 namespace analysis::reports::workbook {
 
-/// Writes the workbook to `path` through a temporary file and a rename: a failure leaves a
-/// file already at the path as it was.
-platform::Status saveXlsx(const ReportWorkbook& book, const std::string& path);
+/// Writes the workbook at `over`'s path through a temporary file and a rename: a failure leaves a
+/// file already there as it was. `over` says what the writer found there: nothing (a new file; one
+/// made there meanwhile is not written over, ErrorCode::Changed), or, with WriteIntent::Confirmed,
+/// a file the user chose to replace in the box that asked.
+platform::Status saveXlsx(const ReportWorkbook& book, const platform::FileState& over,
+                          platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::reports::workbook

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (header.ok() != (image.ok() && shared::hasLoggerMagic(*image) && mark.has_value())) __builtin_trap();
     if (!header) return 0;
 
+    const shared::CarConfig asRead = *header;
     const auto before = header->toBytes();
     const auto shown = UpdateProperties2(*header);
     SaveProperties2(std::vector<std::string>(shown.values.begin(), shown.values.begin() + kSheetRows),
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool olderLayout = analysis::core::ReadDataFileHeader(path, std::nullopt).Problem.Fault ==
                              analysis::core::HeaderFault::OlderLayout;
-    const auto wrote = WriteSheetHeader(path, *mark, *header);
+    const auto wrote = WriteSheetHeader(path, *mark, asRead, *header);
     if (wrote.ok() == olderLayout) __builtin_trap();
     const auto written = platform::readFile(path);
     if (olderLayout) {

@@ -195,10 +195,11 @@ TEST_F(SheetFiles, WriteReplacesTheHeaderAndKeepsTheSamplesBehindIt) {
     const auto before = fileBytes(path);
     const auto mark = markOf(path);
     auto header = ReadSheetHeader(path, mark).value();
+    const auto asRead = header;
     auto values = valuesOf(UpdateProperties2(header));
     values[13] = "18";
     SaveProperties2(values, header);
-    ASSERT_TRUE(WriteSheetHeader(path, mark, header).ok());
+    ASSERT_TRUE(WriteSheetHeader(path, mark, asRead, header).ok());
 
     const auto after = fileBytes(path);
     ASSERT_EQ(after.size(), before.size());
@@ -213,17 +214,18 @@ TEST_F(SheetFiles, WriteRefusesAFileThatNoLongerHoldsAHeaderOrMayNotBeWritten) {
     const std::string path = outing();
     const auto mark = markOf(path);
     auto header = ReadSheetHeader(path, mark).value();
+    const auto asRead = header;
     header.SetupConditions.Temperature = 1800;
 
     // The file was cut short, or became another kind of file, since the sheet read it.
     std::filesystem::resize_file(path, 100);
     auto cut = fileBytes(path);
-    EXPECT_FALSE(WriteSheetHeader(path, mark, header).ok());
+    EXPECT_FALSE(WriteSheetHeader(path, mark, asRead, header).ok());
     EXPECT_EQ(fileBytes(path), cut);
 
     // It is never created.
     const std::string gone = dir.file("GONE.DAT");
-    const auto missing = WriteSheetHeader(gone, mark, header);
+    const auto missing = WriteSheetHeader(gone, mark, asRead, header);
     EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.message().rfind("Unable to write file " + gone, 0), 0u) << missing.message();
     EXPECT_FALSE(std::filesystem::exists(gone));
@@ -233,7 +235,7 @@ TEST_F(SheetFiles, WriteRefusesAFileThatNoLongerHoldsAHeaderOrMayNotBeWritten) {
     const auto otherBefore = fileBytes(other);
     auto foreign = header;
     platform::storeText(foreign.FileMagic, "ZAQ Track Header");
-    EXPECT_FALSE(WriteSheetHeader(other, mark, foreign).ok());
+    EXPECT_FALSE(WriteSheetHeader(other, mark, asRead, foreign).ok());
     EXPECT_EQ(fileBytes(other), otherBefore);
 
     // A file still in the older layout keeps other fields where the sheet's fields lie.
@@ -249,14 +251,14 @@ TEST_F(SheetFiles, WriteRefusesAFileThatNoLongerHoldsAHeaderOrMayNotBeWritten) {
     ASSERT_TRUE(oldHeader.ok()) << oldHeader.message();
     auto oldEdited = *oldHeader;
     oldEdited.SetupConditions.Temperature = 1800;
-    const auto oldWrite = WriteSheetHeader(old, oldMark, oldEdited);
+    const auto oldWrite = WriteSheetHeader(old, oldMark, *oldHeader, oldEdited);
     EXPECT_FALSE(oldWrite.ok());
     EXPECT_EQ(oldWrite.message().rfind("Unable to write file " + old, 0), 0u) << oldWrite.message();
     EXPECT_EQ(fileBytes(old), oldBytes);
 
     const test_support::ReadOnlyFile locked(other);
     if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
-    const auto refused = WriteSheetHeader(other, mark, header);
+    const auto refused = WriteSheetHeader(other, mark, asRead, header);
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(fileBytes(other), otherBefore);
 }

@@ -5,6 +5,7 @@
 #include "analysis/setupsheet/outing_sheet.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::setupsheet::ui {
@@ -34,7 +35,14 @@ void frmSetup::cmdOK_Click() {
     SaveProperties2(columnValues(), changed);
     // A sheet that stores every field as it was read leaves the file as it is.
     if (changed.toBytes() == m_header.toBytes()) return accept();
-    if (auto written = WriteSheetHeader(m_path, m_mark, changed); !written) {
+    auto written = WriteSheetHeader(m_path, m_mark, m_header, changed);
+    if (!written && written.code() == platform::ErrorCode::Changed) {
+        const auto intent =
+            platform::ui::askToReplace(written.error(), "the setup sheet of this window", kSetupSheetTitle);
+        if (!intent) return;
+        written = WriteSheetHeader(m_path, m_mark, m_header, changed, *intent);
+    }
+    if (!written) {
         platform::ui::msgBox(shared::ui::qs(written.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, kSetupSheetTitle);
         return;

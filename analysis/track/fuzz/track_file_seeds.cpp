@@ -1,6 +1,7 @@
 // Seeds of the track file reader: a current-layout map with points and a part record, one cut
-// inside its header, one cut to half its size inside its points, one with a split count out of range, one
-// with a point that is no number, and an older-layout map.
+// inside its header, one cut to half its size inside its points, one cut between two records to
+// half its lap, one with a split count out of range, one with a point that is no number, and an
+// older-layout map.
 #include <cmath>
 #include <vector>
 
@@ -47,6 +48,9 @@ void writeSeeds(SeedCorpus& corpus) {
     auto half = currentMap(1, 300);
     half.resize(half.size() / 2);
     corpus.add("cut-to-half.map", half);
+    auto halfOfTheLap = currentMap(1, 50);
+    halfOfTheLap.resize(analysis::core::kTrackHeaderSize + 25 * analysis::track::kTrackPointSize);
+    corpus.add("cut-between-records.map", halfOfTheLap);
     auto nanPoint = currentMap(1, 5);
     platform::ByteWriter at(nanPoint,
                             analysis::core::kTrackHeaderSize + 3 * analysis::track::kTrackPointSize);

@@ -80,7 +80,10 @@ protected:
         h.TrackLength = length;
         h.TrackSegmentCount = segmentCount;
         const auto path = (m_dir.path() / name).string();
-        EXPECT_TRUE(WriteTrackFile(path, h, {}).ok());
+        // Points from the start line to the lap's end: the whole lap.
+        std::vector<core::TrackPoint> points(2);
+        points[1].PointDistance = length;
+        EXPECT_TRUE(WriteTrackFile(platform::FileState::absent(path), h, points).ok());
         return path;
     }
     void choose(const std::string& path) {

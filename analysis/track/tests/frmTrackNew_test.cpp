@@ -217,7 +217,9 @@ TEST_F(TrackCommandsTest, SetCurrentTrackLoadsTheMapAndLapsShowAverageSpeeds) {
     h.TrackLapTimeOption = -1;
     h.TrackLengthDisplay = 0.314f;
     const std::string path = (trackFolder() / "CIRCLE.MAP").string();
-    ASSERT_TRUE(WriteTrackFile(path, h, {}).ok());
+    std::vector<core::TrackPoint> lap(2);
+    lap[1].PointDistance = h.TrackLength;
+    ASSERT_TRUE(WriteTrackFile(platform::FileState::absent(path), h, lap).ok());
     std::string offered;
     commands->ChooseTrackFile = [&](const std::string& folder) -> std::optional<std::string> {
         offered = folder;

@@ -77,6 +77,14 @@ core::TrackPoint point(float x, float y, std::int32_t distance) {
     return p;
 }
 
+// The points of a whole lap of the sample header as the builder's Save button keeps them: every
+// 20th, from the start line to the lap's end.
+std::vector<core::TrackPoint> wholeLap() {
+    std::vector<core::TrackPoint> points;
+    for (std::int32_t d = 0; d < sampleHeader().TrackLength; d += 20) points.push_back(point(0, 0, d));
+    return points;
+}
+
 TEST(TrackFileLayout, HeaderAndPointsLieAtTheirOffsets) {
     const std::vector<core::TrackPoint> points{point(1.5f, -2.0f, 0), point(3.0f, 4.0f, 20)};
     const auto b = TrackFileBytes(sampleHeader(), points);
@@ -235,8 +243,7 @@ TEST_F(TrackFileRead, OlderLayoutKeepsEveryTwentiethPoint) {
 
 TEST_F(TrackFileRead, ALoadReplacesTheTrackOnlyWhenTheWholeFileWasRead) {
     core::AnalysisSession session;
-    const auto good =
-        write("GOOD.MAP", TrackFileBytes(sampleHeader(), std::vector<core::TrackPoint>{point(1, 2, 0)}));
+    const auto good = write("GOOD.MAP", TrackFileBytes(sampleHeader(), wholeLap()));
     EXPECT_FALSE(LoadTrackFile(session, good));
     ASSERT_EQ(session.Track.Loaded, core::kTrue);
     session.Track.TrackScale = 2.5f;
@@ -362,7 +369,7 @@ TEST_F(TrackFileRead, AMapTooLargeOrNoRegularFileIsRefusedBeforeItIsRead) {
 
 TEST_F(TrackFileRead, AMissingFileUnloadsTheTrackAndForgetsTheFolderPath) {
     core::AnalysisSession session;
-    const auto good = write("GOOD.MAP", TrackFileBytes(sampleHeader(), {}));
+    const auto good = write("GOOD.MAP", TrackFileBytes(sampleHeader(), wholeLap()));
     ASSERT_FALSE(LoadTrackFile(session, good));
     const auto gone = (m_dir.path() / "GONE.MAP").string();
     session.currentFolder().TrackFile = gone;
@@ -421,31 +428,99 @@ TEST_F(TrackFileRead, AMapThatIsThereButCannotBeReadWholeIsKeptAndSaidWithItsFil
     }
 }
 
-// A map of either layout whose end lies inside a point record says so; one of whole records
-// says nothing.
-TEST_F(TrackFileRead, OnlyAMapEndingInsideAPointRecordIsSaidToBeCutShort) {
+// What a map lacks, in either layout: an end inside a point record, and whole records whose
+// points stop short of the lap length the header gives (a cut between two records, which the
+// file's length alone does not show). A whole lap, thinned or one point a unit, says nothing.
+TEST_F(TrackFileRead, AMapCutShortSaysWhatItLacks) {
+    const auto current = [](std::int32_t lap, std::int32_t step, std::int32_t upTo) {
+        auto h = sampleHeader();
+        h.TrackLength = lap;
+        std::vector<core::TrackPoint> points;
+        for (std::int32_t d = 0; d < upTo; d += step) points.push_back(point(0, 0, d));
+        return TrackFileBytes(h, points);
+    };
+    const auto older = [](std::int32_t lap, std::size_t records) {
+        std::vector<std::uint8_t> b;
+        platform::ByteWriter w(b);
+        w.i32(lap);
+        w.zeros(kOldTrackHeaderSize - b.size());
+        for (std::size_t i = 0; i < records; ++i) {
+            w.zeros(12);
+            w.i32(static_cast<std::int32_t>(i));
+            w.zeros(2);
+        }
+        return b;
+    };
+    const auto withTail = [](std::vector<std::uint8_t> b, std::size_t extra) {
+        b.resize(b.size() + extra, 0x11);
+        return b;
+    };
     const struct {
-        std::uint64_t length;
-        bool current;
+        const char* name;
+        std::vector<std::uint8_t> bytes;
         const char* said;
     } cases[] = {
-        {4096, true, ""},
-        {4096 + 30 * 5, true, ""},
-        {4096 + 30 * 5 + 1, true, "it ends 1 bytes into track point 6 of 30 bytes"},
-        {1024 + 18 * 40, false, ""},
-        {1024 + 18 * 40 + 17, false, "it ends 17 bytes into track point 41 of 18 bytes"},
+        {"a thinned whole lap", current(3712, 20, 3712), ""},
+        {"one point a unit, the whole lap", current(3712, 1, 3712), ""},
+        {"a GPS lap, rows 60 apart", current(3712, 60, 3712), ""},
+        {"no lap length", current(0, 20, 400), ""},
+        {"a lap of 15 units, one point", current(15, 20, 1), ""},
+        {"cut between two records at half its points", current(3712, 20, 1856),
+         "its last whole track point, point 93, lies 1840 along a lap of 3712, so the points of the lap after "
+         "it are missing"},
+        {"cut after its header", current(3712, 20, 0),
+         "it ends after its header, so every point of the lap is missing"},
+        {"cut inside a point record", withTail(current(3712, 20, 100), 1),
+         "it ends 1 bytes into track point 6 of 30 bytes, so the points of the lap after point 5 are missing"},
+        {"older layout, the whole lap", older(40, 40), ""},
+        {"older layout, cut inside a point record", withTail(older(40, 40), 17),
+         "it ends 17 bytes into track point 41 of 18 bytes"},
+        {"older layout, cut between two records", older(1000, 400),
+         "its last whole track point, point 400, lies 399 along a lap of 1000"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.length);
-        const std::string said = trackMapShortfall(c.length, c.current);
+        SCOPED_TRACE(c.name);
+        const std::string said = trackMapShortfall(c.bytes);
         EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said);
-        EXPECT_EQ(said.empty(), std::string(c.said).empty());
+        EXPECT_EQ(said.empty(), std::string(c.said).empty()) << said;
     }
 }
 
-TEST_F(TrackFileRead, AWriteReplacesAnExistingFileWhole) {
-    const auto path = write("W.MAP", std::vector<std::uint8_t>(9000, 0xEE));
-    ASSERT_TRUE(WriteTrackFile(path, sampleHeader(), std::vector<core::TrackPoint>(500)).ok());
+// A map cut between two point records (to half its points) loaded the half without a word, and
+// the track windows drew half a lap as the track. It is shown with the points it holds, and
+// what it lacks is said, as a map cut inside a record is.
+TEST_F(TrackFileRead, AMapCutBetweenTwoRecordsIsShownWithItsPointsAndSaid) {
+    auto bytes = TrackFileBytes(sampleHeader(), wholeLap());
+    bytes.resize(core::kTrackHeaderSize + kTrackPointSize * (wholeLap().size() / 2));
+    const auto path = write("HALF.MAP", bytes);
+    core::AnalysisSession session;
+    const TrackLoad load = LoadTrackMap(session, session.CurrentFolder, path);
+    EXPECT_TRUE(load.read);
+    EXPECT_EQ(session.Track.Loaded, core::kTrue);
+    EXPECT_EQ(session.Track.TrackPointCount, 93);
+    ASSERT_TRUE(load.message);
+    EXPECT_EQ(load.message->Title, "Load Track");
+    EXPECT_EQ(load.message->Text,
+              "The track map " + path +
+                  " is cut short: its last whole track point, point 93, lies 1840 along a "
+                  "lap of 3712, so the points of the lap after it are missing.");
+    EXPECT_EQ(*platform::readFile(path), bytes);
+}
+
+// A new map goes only where nothing was made meanwhile; a map the user chose to replace is
+// replaced whole.
+TEST_F(TrackFileRead, AWriteMakesANewMapOrReplacesOneTheUserChoseToReplace) {
+    const auto path = (m_dir.path() / "W.MAP").string();
+    const auto asRead = platform::FileState::absent(path);
+    const std::vector<std::uint8_t> theirs(9000, 0xEE);
+    write("W.MAP", theirs);
+    const auto refused = WriteTrackFile(asRead, sampleHeader(), std::vector<core::TrackPoint>(500));
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
+    EXPECT_NE(refused.message().find(path), std::string::npos) << refused.message();
+    EXPECT_EQ(*platform::readFile(path), theirs);
+    ASSERT_TRUE(WriteTrackFile(platform::FileState::loaded(path), sampleHeader(),
+                               std::vector<core::TrackPoint>(500), platform::WriteIntent::Confirmed)
+                    .ok());
     auto bytes = platform::readFile(path);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(bytes->size(), 4096u + 15000u);

@@ -174,8 +174,9 @@ TEST_F(TrackWindowsTest, SplitEditorAddsASplitAtTheCursorAndSaveWritesItIntoTheF
     header.TrackSplitCount = 1;
     header.TrackSplits[1] = circle.TrackLength;
     const std::string path = m_scratch.file("CIRCLE.MAP");
-    ASSERT_TRUE(
-        WriteTrackFile(path, header, std::span(circle.TrackPoints).first(circle.TrackPointCount)).ok());
+    ASSERT_TRUE(WriteTrackFile(platform::FileState::absent(path), header,
+                               std::span(circle.TrackPoints).first(circle.TrackPointCount))
+                    .ok());
     ASSERT_FALSE(LoadTrackFile(main->session(), path));
     folder().TrackFile = path;
 

@@ -1,7 +1,8 @@
-// Rewrites in place through one open file: only bytes of the file that was opened and checked
+// Writes in place through one open file: only bytes of the file that was opened and checked
 // change, whatever is put at its path meanwhile, and a failed write leaves the file as it was.
 
 #include "platform/core/in_place_file.h"
+#include "platform/core/file_io_internal.h"
 #include "platform/core/raw_write.h"
 
 #include <gtest/gtest.h>
@@ -35,32 +36,35 @@ protected:
         EXPECT_TRUE(read.ok()) << read.message();
         return read.ok() ? *read : Bytes{};
     }
-    static platform::Status rewrite(const std::string& p, std::uint64_t offset, const Bytes& bytes) {
+    static platform::Status write(InPlaceFile& file, std::uint64_t offset, const Bytes& bytes) {
+        const platform::FilePiece piece{offset, bytes};
+        return platform::internal::writeInPlace(file, std::span(&piece, 1));
+    }
+    static platform::Status writeAt(const std::string& p, std::uint64_t offset, const Bytes& bytes) {
         auto file = InPlaceFile::open(p, InPlaceFile::Access::ReadWrite);
         if (!file) return file.error();
-        return file->rewrite(offset, bytes);
+        return write(*file, offset, bytes);
     }
 
     test_support::ScratchDir dir;
 };
 
-TEST_F(InPlaceFileTest, RewriteChangesOnlyBytesTheFileAlreadyHoldsAndChecksThem) {
+TEST_F(InPlaceFileTest, AWriteChangesOnlyTheBytesItCoversAndChecksThem) {
     const std::string file = make("RUN.DAT", Bytes{1, 2, 3, 4, 5, 6});
-    ASSERT_TRUE(rewrite(file, 1, Bytes{0xAA, 0xBB}).ok());
+    ASSERT_TRUE(writeAt(file, 1, Bytes{0xAA, 0xBB}).ok());
     EXPECT_EQ(contents(file), (Bytes{1, 0xAA, 0xBB, 4, 5, 6}));
 
-    // Never created, extended or truncated.
-    const auto missing = rewrite(dir.file("NONE.DAT"), 0, Bytes{1});
+    // Never created, never truncated, and never given a gap before the bytes.
+    const auto missing = writeAt(dir.file("NONE.DAT"), 0, Bytes{1});
     EXPECT_EQ(missing.code(), platform::ErrorCode::NotFound);
     EXPECT_FALSE(fs::exists(dir.file("NONE.DAT")));
-    EXPECT_FALSE(rewrite(file, 5, Bytes{9, 9}).ok());
-    EXPECT_FALSE(rewrite(file, 7, Bytes{9}).ok());
-    EXPECT_FALSE(rewrite(dir.str(), 0, Bytes{9}).ok());
+    EXPECT_FALSE(writeAt(file, 7, Bytes{9}).ok());
+    EXPECT_FALSE(writeAt(dir.str(), 0, Bytes{9}).ok());
     EXPECT_EQ(contents(file), (Bytes{1, 0xAA, 0xBB, 4, 5, 6}));
 
     test_support::ReadOnlyFile locked(file);
     if (!locked.refuses()) GTEST_SKIP() << "this process may write a read-only file";
-    EXPECT_FALSE(rewrite(file, 0, Bytes{7}).ok());
+    EXPECT_FALSE(writeAt(file, 0, Bytes{7}).ok());
     EXPECT_EQ(contents(file), (Bytes{1, 0xAA, 0xBB, 4, 5, 6}));
 }
 
@@ -98,8 +102,8 @@ TEST_F(InPlaceFileTest, WritesReachTheOpenedFileWhateverIsPutAtThePathMeanwhile)
         } else {
             fs::copy_file(other, path);
         }
-        ASSERT_TRUE(file->rewrite(1, Bytes{0xAA}).ok());
-        ASSERT_TRUE(file->write(4, Bytes{0xBB}).ok());
+        ASSERT_TRUE(write(*file, 1, Bytes{0xAA}).ok());
+        ASSERT_TRUE(write(*file, 4, Bytes{0xBB}).ok());
         EXPECT_EQ(contents(moved), (Bytes{1, 0xAA, 3, 4, 0xBB}));
         EXPECT_EQ(contents(other), (Bytes{5, 6, 7, 8}));
         EXPECT_EQ(contents(path), (Bytes{5, 6, 7, 8}));
@@ -117,19 +121,19 @@ TEST_F(InPlaceFileTest, AWriteThatGrowsTheFileNeedsRoomBeforeAnyByteChanges) {
         test_support::FileSizeLimit fullDisk(120);  // room for 20 more bytes, not for 50
         auto opened = InPlaceFile::open(file, InPlaceFile::Access::ReadWrite);
         ASSERT_TRUE(opened.ok());
-        EXPECT_FALSE(opened->write(90, block).ok());
-        EXPECT_FALSE(opened->write(101, Bytes{1}).ok()) << "a gap before the bytes is refused";
+        EXPECT_FALSE(write(*opened, 90, block).ok());
+        EXPECT_FALSE(write(*opened, 101, Bytes{1}).ok()) << "a gap before the bytes is refused";
     }
     EXPECT_EQ(contents(file), before);
 
     auto opened = InPlaceFile::open(file, InPlaceFile::Access::ReadWrite);
     ASSERT_TRUE(opened.ok());
-    ASSERT_TRUE(opened->write(90, block).ok());
+    ASSERT_TRUE(write(*opened, 90, block).ok());
     Bytes grown(150, 0x22);  // the first 90 bytes as they were, then the block
     std::fill_n(grown.begin(), 90, std::uint8_t{0x11});
     EXPECT_EQ(contents(file), grown);
     // A write within the file never changes its length.
-    ASSERT_TRUE(opened->write(0, Bytes{7, 7}).ok());
+    ASSERT_TRUE(write(*opened, 0, Bytes{7, 7}).ok());
     EXPECT_EQ(contents(file).size(), 150u);
 }
 

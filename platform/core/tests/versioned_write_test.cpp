@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/file_util.h"
+#include "tools/testsupport/file_size_limit.h"
 #include "tools/testsupport/save_race.h"
 #include "tools/testsupport/scratch_dir.h"
 
@@ -104,6 +105,43 @@ TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
         ASSERT_FALSE(foreign);
         EXPECT_EQ(foreign.code(), platform::ErrorCode::Refused);
         EXPECT_NE(foreign.error().message.find("foreign heading"), std::string::npos);
+    }
+}
+
+// A write of several records that cannot complete (the disk fills up inside the third record, or
+// there is no room for the one that grows the file) writes none of them: the file keeps every
+// byte and its length, and a write with room enough writes them all.
+TEST_F(VersionedWriteTest, RecordsAreWrittenAllOrNone) {
+    const Bytes before(300, 1);
+    const std::vector<platform::RecordWrite> records = {
+        record(0, Bytes(100, 1), Bytes(100, 2)), record(100, Bytes(100, 1), Bytes(100, 3)),
+        record(200, Bytes(100, 1), Bytes(100, 4)), record(300, {}, Bytes(50, 5))};
+    struct Case {
+        const char* name;
+        std::uint64_t room;
+        std::span<const platform::RecordWrite> records;
+    } cases[] = {
+        {"full inside the third record", 250, std::span(records).first(3)},
+        {"no room for the record past the end", 320, records},
+    };
+    for (const auto mode : {platform::RecordWriteMode::Replace, platform::RecordWriteMode::InPlace}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                std::string(mode == platform::RecordWriteMode::Replace ? "replace, " : "in place, ") +
+                c.name);
+            put(before);
+            {
+                test_support::FileSizeLimit full(c.room);
+                EXPECT_FALSE(platform::writeRecords(m_file, c.records, mode));
+            }
+            EXPECT_EQ(contents(), before);
+        }
+        ASSERT_TRUE(platform::writeRecords(m_file, records, mode));
+        Bytes all(100, 2);
+        all.insert(all.end(), 100, 3);
+        all.insert(all.end(), 100, 4);
+        all.insert(all.end(), 50, 5);
+        EXPECT_EQ(contents(), all);
     }
 }
 

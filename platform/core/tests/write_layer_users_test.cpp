@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +35,9 @@ constexpr std::string_view kWriteLayer[] = {
     "platform/core/versioned_write.h", "platform/core/file_io_internal.h",
 };
 
-// Writers still to be moved onto the versioned write, with the fixture writer of car images.
-constexpr std::string_view kNotYetVersioned[] = {
-    "shared/car_config.cpp",  // writeCarImage: only test files and benchmarks call it
-    "shared/telemetry_packets.cpp",
-    "analysis/core/data_file_header.cpp",
-    "analysis/core/outing_constants_block.cpp",
-    "analysis/track/track_file.cpp",
-    "analysis/reports/report_definitions.cpp",
-    "analysis/reports/workbook/xlsx_output.cpp",
-};
+// Writers still to be moved onto the versioned write: none, while the check of the list stays
+// for a writer that is ever listed here.
+constexpr std::array<std::string_view, 0> kNotYetVersioned{};
 
 // Folders of tests and of the tools that make test files.
 bool isTestSource(const std::string& relative) {

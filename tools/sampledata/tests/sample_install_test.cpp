@@ -60,6 +60,7 @@
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/loopback.h"
 #include "tools/testsupport/scratch_dir.h"
+#include "analysis/mainwindow/window_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -803,14 +804,14 @@ TEST_F(SampleInstallTest, TheLastStateOpensTheSampleWithItsWindowsTiled) {
         int left, top, right, bottom;
     };
     std::vector<Box> boxes;
-    for (const char* section : {"Analysis\\Channels", "Analysis\\Graph\\F0", "Analysis\\TrackMap\\F0"}) {
+    // As the program reads them: a field at its default may stand without a row.
+    for (const char* section : {"Channels", "Graph\\F0", "TrackMap\\F0"}) {
         SCOPED_TRACE(section);
-        EXPECT_EQ(s.getString(section, "Active"), s.getString("Analysis\\Graph\\F0", "Active"));
-        EXPECT_EQ(s.getString(section, "State"), "0");  // neither maximised nor minimised
-        const int left = std::stoi(s.getString(section, "Left"));
-        const int top = std::stoi(s.getString(section, "Top"));
-        boxes.push_back({left, top, left + std::stoi(s.getString(section, "Width")),
-                         top + std::stoi(s.getString(section, "Height"))});
+        analysis::mainwindow::WindowLayout layout{};
+        analysis::mainwindow::LoadWindowLayout(s, section, layout);
+        EXPECT_NE(layout.Active, 0);  // open
+        EXPECT_EQ(layout.State, 0);   // neither maximised nor minimised
+        boxes.push_back({layout.Left, layout.Top, layout.Left + layout.Width, layout.Top + layout.Height});
     }
     for (std::size_t a = 0; a < boxes.size(); ++a) {
         for (std::size_t b = a + 1; b < boxes.size(); ++b) {

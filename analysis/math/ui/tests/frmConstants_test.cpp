@@ -189,6 +189,8 @@ TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen)
     QTest::mouseClick(child<QPushButton>(form.get(), "cmdCancel"), Qt::LeftButton);
     ASSERT_EQ(messages.requests().size(), 2u);
     EXPECT_EQ(messages.requests()[0].text, "Save Constant Changes ?");
+    EXPECT_TRUE(messages.requests()[1].text.startsWith("Error saving outing constants"))
+        << messages.requests()[1].text.toStdString();
     // The outing removed since it was read is named, and nothing is made in its place.
     EXPECT_TRUE(messages.requests()[1].text.contains(QString::fromStdString(dataFile)))
         << messages.requests()[1].text.toStdString();
@@ -207,7 +209,9 @@ TEST_F(ConstantsWindow, ClosingAfterChangesAsksAndAFailedSaveKeepsTheWindowOpen)
 TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
     const auto& outing = session.Folders[0].Outings[0];
     ASSERT_TRUE(core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
-                                                {{"Mass", 610}, {"Spring", 2.5f}, {"Gain", 1}, {"Ratio", 4}})
+                                                {},
+                                                {{"Mass", 610}, {"Spring", 2.5f}, {"Gain", 1}, {"Ratio", 4}},
+                                                platform::WriteIntent::Confirmed)
                     .ok());
     std::ofstream exported(scratch.path() / "many.txt", std::ios::binary);
     exported << "[Export Constants]\r\n";
@@ -234,27 +238,78 @@ TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
         if (!fullDisk) {
             ASSERT_TRUE(platform::writeFileAtomically(outing.DataFilePath, expected).ok());
         }
-        std::size_t seen = messages.requests().size();
-        // Another file at the path is not the version read: the save asks first.
-        if (!fullDisk) messages.queueAnswer(platform::ui::Answer::Yes);
+        const std::size_t seen = messages.requests().size();
         {
             test_support::FileSizeLimit limit(before.size() + 1000);
             QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
         }
+        // Another outing at the path is no version of this one: no box offers to replace it.
+        ASSERT_EQ(messages.requests().size(), seen + 1);
+        const QString said = messages.requests()[seen].text;
+        EXPECT_TRUE(said.startsWith("Error saving outing constants")) << said.toStdString();
         if (!fullDisk) {
-            ASSERT_GT(messages.requests().size(), seen);
-            EXPECT_TRUE(messages.requests()[seen].text.contains("changed since it was read"))
-                << messages.requests()[seen].text.toStdString();
-            ++seen;
+            EXPECT_TRUE(said.contains("not the outing's data file")) << said.toStdString();
         }
-        ASSERT_GT(messages.requests().size(), seen);
-        EXPECT_EQ(messages.requests()[seen].text, "Error saving outing constants");
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(form->Saved());
         EXPECT_EQ(*platform::readFile(outing.DataFilePath), expected);
         messages.queueAnswer(platform::ui::Answer::No);
         form->reject();
     }
+}
+
+// An unattended run answers every box with its default: Yes to saving, No to replacing a
+// constant file another program saved meanwhile. The close then ends with the file kept.
+TEST_F(ConstantsWindow, ACloseWhoseReplaceIsDeclinedClosesTheWindowAndKeepsTheFile) {
+    auto form = open();
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\n";
+    test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdCancel"), Qt::LeftButton);
+    ASSERT_GE(messages.requests().size(), 2u);
+    EXPECT_EQ(messages.requests()[0].text, "Save Constant Changes ?");
+    EXPECT_TRUE(messages.requests()[1].text.contains("changed since it was read"))
+        << messages.requests()[1].text.toStdString();
+    EXPECT_FALSE(form->isVisible()) << "the window cannot be closed";
+    EXPECT_FALSE(form->Saved());
+    EXPECT_EQ(readFile(path), theirs);
+}
+
+// One save writes two files: the outing's constants first, then the constant file. A change
+// another program makes to the outing's block while the box about the constant file is open
+// is not written over.
+TEST_F(ConstantsWindow, AChangeToTheFirstFileWhileTheBoxAboutTheSecondIsOpenIsKept) {
+    auto form = open();
+    const auto& outing = session.Folders[0].Outings[0];
+    const auto path = scratch.path() / "Setup" / "CONSTANT.DEF";
+    const std::string theirs = "[ZAQ Global Constants]\r\nMass = 610\r\n";
+    test_support::saveMeanwhile(path, {theirs.begin(), theirs.end()});
+    entered = std::pair{std::string("Ratio"), std::string("2.5")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(form.get(), "optOuting"), Qt::LeftButton);
+    entered = std::pair{std::string("Gain"), std::string("4")};
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdAdd"), Qt::LeftButton);
+
+    const auto theirBlock = core::EncodeOutingConstantsBlock({{"Gain", 9.0f}});
+    platform::ui::ScopedMessageHandler answering([&](const platform::ui::MessageRequest& request) {
+        // While the box about the constant file is open, another program saves the outing's
+        // constants.
+        EXPECT_TRUE(request.text.contains(QString::fromStdString(path.string())))
+            << request.text.toStdString();
+        EXPECT_TRUE(platform::writeFileAt(outing.DataFilePath,
+                                          static_cast<std::uint64_t>(outing.SampleDataEnd - 1), theirBlock)
+                        .ok());
+        return platform::ui::MessageReply{platform::ui::Answer::Yes, std::nullopt};
+    });
+    QTest::mouseClick(child<QPushButton>(form.get(), "cmdOK"), Qt::LeftButton);
+    auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd);
+    ASSERT_TRUE(block.ok() && block->has_value());
+    ASSERT_EQ((**block).size(), 1u);
+    EXPECT_EQ((**block)[0].Value, 9.0f) << "the other program's block was written over";
+    // Yes replaced the constant file with the window's list.
+    EXPECT_TRUE(readFile(path).find("Ratio = 2.5\r\n") != std::string::npos) << readFile(path);
 }
 
 TEST_F(ConstantsWindow, ClipboardCopyCutPasteAndCopyToGlobal) {

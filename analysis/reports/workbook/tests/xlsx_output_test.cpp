@@ -43,7 +43,7 @@ ReportWorkbook reportBook() {
 TEST(XlsxOutput, SavedWorkbookReadsBackWithTheSuitesReader) {
     test_support::ScratchDir dir;
     const std::string path = dir.file("report.xlsx");
-    ASSERT_TRUE(saveXlsx(reportBook(), path)) << "save";
+    ASSERT_TRUE(saveXlsx(reportBook(), platform::FileState::absent(path))) << "save";
     auto read = shared::workbook::readXlsxWorkbook(path);
     ASSERT_TRUE(read) << read.message();
     ASSERT_EQ(read->Sheets.size(), 4u);
@@ -66,14 +66,30 @@ TEST(XlsxOutput, AFailedSaveLeavesTheFileThatWasThere) {
     { std::ofstream(path) << "earlier"; }
     ReportWorkbook book = reportBook();
     book.sheet(3)->Name = "Bad[name]";  // a name no spreadsheet accepts
-    const platform::Status saved = saveXlsx(book, path);
+    const auto asked = platform::FileState::loaded(path);
+    const platform::Status saved = saveXlsx(book, asked, platform::WriteIntent::Confirmed);
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.message().find("Bad[name]"), std::string::npos) << saved.message();
     EXPECT_EQ(fileText(path), "earlier");
 
-    EXPECT_FALSE(saveXlsx(reportBook(), dir.file("no/such/folder/report.xlsx")));
-    ASSERT_TRUE(saveXlsx(reportBook(), path));
+    EXPECT_FALSE(saveXlsx(reportBook(), platform::FileState::absent(dir.file("no/such/folder/report.xlsx"))));
+    ASSERT_TRUE(saveXlsx(reportBook(), asked, platform::WriteIntent::Confirmed));
     EXPECT_NE(fileText(path), "earlier");
+}
+
+// A workbook saved under a name no file had when it was picked: a file another program made
+// there meanwhile is kept, and the save says so; one the user chose to replace is replaced.
+TEST(XlsxOutput, ANewWorkbookGoesNowhereAFileWasMadeMeanwhile) {
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("report.xlsx");
+    const auto picked = platform::FileState::absent(path);
+    { std::ofstream(path) << "theirs"; }
+    const platform::Status saved = saveXlsx(reportBook(), picked);
+    EXPECT_EQ(saved.code(), platform::ErrorCode::Changed);
+    EXPECT_NE(saved.message().find(path), std::string::npos) << saved.message();
+    EXPECT_EQ(fileText(path), "theirs");
+    ASSERT_TRUE(saveXlsx(reportBook(), platform::FileState::loaded(path), platform::WriteIntent::Confirmed));
+    EXPECT_TRUE(shared::workbook::readXlsxWorkbook(path)) << "the user's workbook";
 }
 
 TEST(XlsxOutput, TemplateReadThroughTheSuitesReaderPreFillsTheReportWorkbook) {
@@ -105,7 +121,7 @@ TEST(XlsxOutput, AnotherProgramSeesTheCellsBoldAndColours) {
     if (python.empty()) GTEST_SKIP() << "python3 with openpyxl is not installed";
     test_support::ScratchDir dir;
     const std::string path = dir.file("report.xlsx");
-    ASSERT_TRUE(saveXlsx(reportBook(), path));
+    ASSERT_TRUE(saveXlsx(reportBook(), platform::FileState::absent(path)));
     const std::string script = dir.file("read.py");
     std::ofstream(script) << R"(import sys, openpyxl
 wb = openpyxl.load_workbook(sys.argv[1])

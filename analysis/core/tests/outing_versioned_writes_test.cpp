@@ -1,0 +1,281 @@
+// The two writers into an outing's own data file, its header fields and its constants block:
+// each writes only what its writer changed, and only over what it read. Another program's
+// change to another field stays; a change to the same field is refused (and written over only
+// when confirmed); a file of another shape is never written; nothing changed writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analysis/core/data_file_header.h"
+#include "analysis/core/outing_constants_block.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_stamp.h"
+#include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
+#include "tools/testdata/logger_data_writer.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis::core {
+namespace {
+
+using platform::ErrorCode;
+using platform::WriteIntent;
+
+constexpr std::size_t kDriver = 0x118;
+constexpr std::size_t kTrack = 0x128;
+
+std::vector<std::uint8_t> outingFile() {
+    testdata::LoggerDataWriter w;
+    return w.channel(0, 3, 2, testdata::samplesI16(std::vector<int>(40, 9))).loggedTime(4000).bytes();
+}
+
+std::vector<std::uint8_t> headerBytesOf(const std::vector<std::uint8_t>& bytes) {
+    return {bytes.begin(), bytes.begin() + shared::CarConfig::kSize};
+}
+
+std::vector<std::uint8_t> textField(std::string_view text) {
+    std::array<char, 16> field{};
+    platform::storeText(field, text);
+    return {field.begin(), field.end()};
+}
+
+std::string fieldAt(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    std::string text =
+        platform::fetchText(std::span(reinterpret_cast<const char*>(bytes.data()) + offset, 16));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+// Another program's write of a few bytes into the file, in place.
+void writeMeanwhile(const std::string& path, std::size_t offset, const std::vector<std::uint8_t>& bytes) {
+    ASSERT_TRUE(platform::writeFileAt(path, offset, bytes).ok());
+}
+
+class OutingWrites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::writeFileAtomically(path, original).ok());
+        // An hour back, so that any write shows in the file's time.
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    }
+    std::vector<std::uint8_t> now() const { return *platform::readFile(path); }
+
+    test_support::ScratchDir dir;
+    const std::string path = dir.file("RUN.DAT");
+    const std::vector<std::uint8_t> original = outingFile();
+    const std::vector<std::uint8_t> asRead = headerBytesOf(original);
+    const DataFileMark mark = MarkOf(*shared::CarConfig::fromBytes(original), original.size());
+};
+
+struct HeaderCase {
+    const char* what;
+    std::function<void(const std::string& path)> meanwhile;  // another program's doing
+    HeaderFault ownFault;                                    // the window's own write
+    std::string driver;                                      // the file's driver afterwards
+    std::string track;                                       // and its track
+};
+
+TEST_F(OutingWrites, AHeaderWriteGoesOnlyIntoTheFieldsItChangedAndOnlyOverWhatItRead) {
+    const HeaderCase cases[] = {
+        {"nothing meanwhile", [](const std::string&) {}, HeaderFault::None, "Mine", ""},
+        {"another field changed meanwhile is kept",
+         [](const std::string& p) { writeMeanwhile(p, kTrack, textField("Theirs")); }, HeaderFault::None,
+         "Mine", "Theirs"},
+        {"the same field changed meanwhile is refused",
+         [](const std::string& p) {
+             writeMeanwhile(p, kDriver, textField("Theirs"));
+             writeMeanwhile(p, kTrack, textField("Their track"));
+         },
+         HeaderFault::Changed, "Theirs", "Their track"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::writeFileAtomically(path, original).ok());
+        auto header = *shared::CarConfig::fromBytes(asRead);
+        platform::storeText(header.DriverName, "Mine");
+        c.meanwhile(path);
+        const auto before = now();
+        const auto written = WriteDataFileHeader(path, mark, asRead, header);
+        EXPECT_EQ(written.Fault, c.ownFault) << written.Error.message;
+        const auto after = now();
+        EXPECT_EQ(fieldAt(after, kDriver), c.driver);
+        EXPECT_EQ(fieldAt(after, kTrack), c.track);
+        if (c.ownFault == HeaderFault::Changed) {
+            EXPECT_EQ(after, before) << "nothing is written";
+            EXPECT_NE(written.Error.message.find(path), std::string::npos) << written.Error.message;
+            EXPECT_NE(written.Error.message.find("the driver changed since it was read"), std::string::npos)
+                << written.Error.message;
+            // Confirmed, only the user's own field is written: their track stays.
+            EXPECT_FALSE(WriteDataFileHeader(path, mark, asRead, header, WriteIntent::Confirmed));
+            EXPECT_EQ(fieldAt(now(), kDriver), "Mine");
+            EXPECT_EQ(fieldAt(now(), kTrack), "Their track");
+        }
+        // Only the fields the writer or the other program changed differ from the original.
+        const auto last = now();
+        for (std::size_t i = 0; i < original.size(); ++i) {
+            const bool field = (i >= kDriver && i < kDriver + 16) || (i >= kTrack && i < kTrack + 16);
+            if (!field) {
+                ASSERT_EQ(last[i], original[i]) << "byte " << i;
+            }
+        }
+    }
+}
+
+TEST_F(OutingWrites, AHeaderWriteOverAFileOfAnotherShapeIsRefusedWithTheReason) {
+    auto header = *shared::CarConfig::fromBytes(asRead);
+    platform::storeText(header.DriverName, "Mine");
+    std::vector<std::uint8_t> text(20000, 'x');
+    auto otherOuting = testdata::LoggerDataWriter()
+                           .channel(4, 3, 2, testdata::samplesI16(std::vector<int>(80, 1)))
+                           .loggedTime(8000)
+                           .bytes();
+    for (const auto& replacement : {text, otherOuting}) {
+        ASSERT_TRUE(platform::writeFileAtomically(path, replacement).ok());
+        const auto written = WriteDataFileHeader(path, mark, asRead, header, WriteIntent::Confirmed);
+        EXPECT_TRUE(written.Fault == HeaderFault::WrongMagic || written.Fault == HeaderFault::NotTheOuting)
+            << written.Error.message;
+        EXPECT_FALSE(written.Error.message.empty());
+        EXPECT_EQ(now(), replacement);
+    }
+}
+
+TEST_F(OutingWrites, NothingChangedWritesNothingAndKeepsTheFilesTime) {
+    const auto stampBefore = platform::fileStampOf(path);
+    ASSERT_TRUE(stampBefore.has_value());
+    EXPECT_FALSE(WriteDataFileHeader(path, mark, asRead, *shared::CarConfig::fromBytes(asRead)));
+    EXPECT_TRUE(platform::fileStampOf(path) == stampBefore) << "the header was written with its own bytes";
+
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    ASSERT_TRUE(WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 2.0f}}).ok());
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    const auto stampWithBlock = platform::fileStampOf(path);
+    const auto block = EncodeOutingConstantsBlock({{"Ratio", 2.0f}});
+    ASSERT_TRUE(WriteOutingConstantsBlock(path, mark, position, block, {{"Ratio", 2.0f}}).ok());
+    EXPECT_TRUE(platform::fileStampOf(path) == stampWithBlock) << "the block was written with its own bytes";
+}
+
+struct BlockCase {
+    const char* what;
+    std::function<void(const std::string& path, std::size_t at)> meanwhile;
+    ErrorCode own;        // the editor's own write
+    float expectedRatio;  // the block's first value afterwards
+};
+
+TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    const auto theirs = EncodeOutingConstantsBlock({{"Ratio", 7.0f}});
+    const BlockCase cases[] = {
+        {"the header changed meanwhile is kept",
+         [](const std::string& p, std::size_t) { writeMeanwhile(p, kDriver, textField("Theirs")); },
+         ErrorCode::None, 4.0f},
+        {"the block written meanwhile is refused",
+         [&theirs](const std::string& p, std::size_t at) { writeMeanwhile(p, at, theirs); },
+         ErrorCode::Changed, 7.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::writeFileAtomically(path, original).ok());
+        c.meanwhile(path, original.size());
+        const auto written = WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}});
+        EXPECT_EQ(written.ok() ? ErrorCode::None : written.code(), c.own) << written.message();
+        auto block = ReadOutingConstantsBlock(path, position);
+        ASSERT_TRUE(block.ok() && block->has_value());
+        EXPECT_EQ((**block)[0].Value, c.expectedRatio);
+        if (!written.ok()) {
+            EXPECT_NE(written.message().find("the outing constants block changed since it was read"),
+                      std::string::npos)
+                << written.message();
+            ASSERT_TRUE(
+                WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}}, WriteIntent::Confirmed)
+                    .ok());
+            EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f);
+        }
+        if (std::string(c.what).starts_with("the header")) {
+            EXPECT_EQ(fieldAt(now(), kDriver), "Theirs");
+        }
+    }
+    // Another outing at the path is refused with the reason, confirmed or not.
+    const auto other = testdata::LoggerDataWriter()
+                           .channel(4, 3, 2, testdata::samplesI16(std::vector<int>(80, 1)))
+                           .loggedTime(8000)
+                           .bytes();
+    ASSERT_TRUE(platform::writeFileAtomically(path, other).ok());
+    const auto refused =
+        WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}}, WriteIntent::Confirmed);
+    EXPECT_EQ(refused.code(), ErrorCode::Refused);
+    EXPECT_NE(refused.message().find("not the outing's data file"), std::string::npos) << refused.message();
+    EXPECT_EQ(now(), other);
+}
+
+// Another copy of the suite writes at a random moment during each save: no save is lost
+// without being refused. A write into another field always lands beside it; a write into the
+// same field lands before it (the save is refused) or after it (theirs is refused).
+TEST_F(OutingWrites, AWriterAtARandomMomentNeverLosesASaveUnsaid) {
+    std::mt19937 random(20260517);
+    const auto position = static_cast<std::int32_t>(original.size() + 1);
+    const std::vector<std::uint8_t> none;
+    int refusedMine = 0, refusedTheirs = 0;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(platform::writeFileAtomically(path, original).ok());
+        const bool sameField = i % 2 == 1;
+        const bool block = i % 4 >= 2;
+        const auto delay = std::chrono::microseconds(random() % 1500);
+        std::atomic<bool> theirsWritten{false};
+        std::thread other([&] {
+            std::this_thread::sleep_for(delay);
+            std::vector<platform::RecordWrite> records;
+            if (sameField && block) {
+                records.push_back(
+                    {"their block", original.size(), {}, EncodeOutingConstantsBlock({{"Ratio", 7.0f}})});
+            } else {
+                const std::size_t at = sameField ? kDriver : kTrack;
+                const auto from = asRead.begin() + static_cast<std::ptrdiff_t>(at);
+                records.push_back({"their field", at, {from, from + 16}, textField("Theirs")});
+            }
+            theirsWritten = platform::writeRecords(path, records, platform::RecordWriteMode::InPlace).ok();
+        });
+        bool mine = false;
+        if (block) {
+            mine = WriteOutingConstantsBlock(path, mark, position, none, {{"Ratio", 4.0f}}).ok();
+        } else {
+            auto header = *shared::CarConfig::fromBytes(asRead);
+            platform::storeText(header.DriverName, "Mine");
+            mine = !WriteDataFileHeader(path, mark, asRead, header);
+        }
+        other.join();
+        const auto after = now();
+        if (!sameField) {
+            EXPECT_TRUE(mine && theirsWritten) << "save " << i;
+            EXPECT_EQ(fieldAt(after, kTrack), "Theirs") << "save " << i;
+            if (block) {
+                EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, 4.0f) << "save " << i;
+            } else {
+                EXPECT_EQ(fieldAt(after, kDriver), "Mine") << "save " << i;
+            }
+            continue;
+        }
+        // Exactly one of the two lands, and the file holds that one.
+        ASSERT_NE(mine, theirsWritten.load()) << "save " << i;
+        (mine ? refusedTheirs : refusedMine)++;
+        if (block) {
+            EXPECT_EQ((**ReadOutingConstantsBlock(path, position))[0].Value, mine ? 4.0f : 7.0f)
+                << "save " << i;
+        } else {
+            EXPECT_EQ(fieldAt(after, kDriver), mine ? "Mine" : "Theirs") << "save " << i;
+        }
+    }
+    EXPECT_EQ(refusedMine + refusedTheirs, 100);
+}
+
+}  // namespace
+}  // namespace analysis::core

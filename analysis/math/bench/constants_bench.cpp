@@ -1,0 +1,109 @@
+// Define Constants on a 100 MB outing: the window's open (both lists, the outing's constants
+// block read) and a save of one changed outing constant (the block written in place over the
+// version read, then the folder's outings rebuilt and recompiled), beside a plain read, write
+// and flush of the same block through one descriptor, and a plain read of it alone. The
+// version a save goes over is the block, so the path must not grow with the data file.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analysis/core/outing_constants_block.h"
+#include "analysis/math/constant_editor.h"
+#include "analysis/math/math_engine.h"
+#include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
+#include "tools/benchsupport/paired_timing.h"
+#include "tools/testdata/logger_data_writer.h"
+
+namespace {
+
+using namespace analysis;
+
+constexpr std::uint64_t kSampleBytes = 100ull * 1024 * 1024;
+
+// A session whose current outing is a 100 MB data file with a block of 20 constants behind
+// its samples; removed with its folder when done.
+struct BigOuting {
+    std::filesystem::path dir;
+    core::AnalysisSession session;
+    math::MathChannels math;
+    std::int64_t blockAt = 0;
+    std::size_t blockSize = 0;
+
+    BigOuting() {
+        dir = std::filesystem::temp_directory_path() / ("constants_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        session.SetupDirectory = dir.string();
+        const auto header = testdata::LoggerDataWriter().bytes();
+        const std::string path = (dir / "BIG.DAT").string();
+        std::vector<std::uint8_t> block;
+        std::vector<core::OutingConstantEntry> entries;
+        for (int i = 0; i < 20; ++i)
+            entries.push_back({"Constant_" + std::to_string(i), static_cast<float>(i)});
+        block = core::EncodeOutingConstantsBlock(entries);
+        if (!platform::writeFileAt(path, 0, header).ok()) std::abort();
+        blockAt = static_cast<std::int64_t>(header.size() + kSampleBytes);
+        // The samples: a sparse stretch is enough, the reads below never reach it.
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(blockAt));
+        if (!platform::writeFileAt(path, static_cast<std::uint64_t>(blockAt), block).ok()) std::abort();
+        blockSize = block.size();
+        auto& o = session.Folders[0].Outings[0];
+        o.Loaded = core::kTrue;
+        o.DataFilePath = path;
+        o.SampleDataEnd = static_cast<std::int32_t>(blockAt + 1);
+        o.FileMark = core::MarkOf(*shared::CarConfig::fromBytes(header), static_cast<std::uint64_t>(blockAt));
+        for (const auto& e : entries) session.GlobalConstants.push_back({e.Name, std::to_string(e.Value)});
+    }
+    ~BigOuting() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
+    state.SetLabel("Define Constants open and save of one outing constant, 100 MB outing");
+    BigOuting big;
+    const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return state.SkipWithError("cannot open the outing");
+    std::vector<std::uint8_t> block(big.blockSize);
+    int value = 0;
+    benchsupport::PairedTiming timing;
+    for (auto _ : state) {
+        timing.round({{"path",
+                       [&] {
+                           math::ConstantEditor editor;
+                           (void)editor.Open(big.session, big.math);
+                           editor.Outing[0].Value = std::to_string(++value % 1000);
+                           editor.Changes = true;
+                           if (!editor.SaveChanges(big.session, big.math).Saved) std::abort();
+                       }},
+                      {"plain_read_write_flush",
+                       [&] {
+                           if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+                           block[0x80 + 32] ^= 1;
+                           if (::pwrite(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+                           if (::fsync(fd) != 0) std::abort();
+                       }},
+                      {"plain_read", [&] {
+                           if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+                           benchmark::DoNotOptimize(block.data());
+                       }}});
+    }
+    ::close(fd);
+    timing.report(state);
+    // The save's time is mostly the flush to disk, which the plain write pays as well.
+    benchsupport::markSystemCallBound(state);
+    state.counters["file_MB"] = static_cast<double>(big.blockAt) / (1024.0 * 1024.0);
+}
+
+BENCHMARK(BM_DefineConstantsOpenAndSave)->Iterations(60)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,81 @@
+#pragma once
+// Test support of the analysis program's window tables: a sample install of its own with the
+// sample settings, the program started on them with the sample outing reopened, and its windows
+// opened through the program's menus.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QCoreApplication>
+#include <QDialog>
+
+#include "analysis/analysis_program.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace analysis_test {
+
+class AnalysisOnTheSample : public ::testing::Test {
+protected:
+    void SetUp() override { start(); }
+    void TearDown() override {
+        if (program) program->main().close();
+        program.reset();
+    }
+
+    /// Makes the sample install and settings, runs `beforeStart` on them, then starts the program
+    /// on them; the sample outing must reopen.
+    void start(const std::function<void(platform::SettingsStore&)>& beforeStart = {}) {
+        test_support::guiApp();
+        ASSERT_TRUE(sampledata::writeSampleInstall(home));
+        ::setenv("QUORVANE_HOME", home.c_str(), 1);
+        auto store = platform::SettingsStore::open(settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
+        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, home));
+        if (beforeStart) beforeStart(**store);
+        program.emplace(std::move(*store));
+        ASSERT_TRUE(program->main().MDIForm_Load());
+        program->main().show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(program->main().session().currentFolder().Outings[0].Loaded)
+            << "the sample outing did not reopen";
+    }
+
+    /// Opens a window through the main window's menu entry and runs `inside` on it while it is
+    /// open (as a modal dialog); a window left open is cancelled. With `windowName`, the window
+    /// must be that form.
+    void openAndRun(const char* command, const char* windowName,
+                    const std::function<void(QDialog&)>& inside) {
+        bool opened = false;
+        auto watch = test_support::onNextDialog<QDialog>([&](QDialog& w) {
+            opened = true;
+            if (windowName) {
+                EXPECT_EQ(w.objectName().toStdString(), windowName);
+            }
+            inside(w);
+            if (w.isVisible()) w.reject();  // OK refused: the case fails, the run goes on
+        });
+        ASSERT_TRUE(program->main().actions().trigger(command)) << command;
+        watch.wait();
+        ASSERT_TRUE(opened) << command;
+        QCoreApplication::processEvents();
+    }
+
+    test_support::ScratchDir dir;
+    const std::string home = dir.file("home");
+    const std::string settingsPath = dir.file("settings.db");
+    platform::ui::ScopedMessageHandler messages;
+    std::optional<analysis::AnalysisProgram> program;
+};
+
+}  // namespace analysis_test

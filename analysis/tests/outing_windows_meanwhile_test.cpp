@@ -1,0 +1,236 @@
+// The windows that write into the sample outing's data file, reached through the program's
+// menus, while another program changes the same file: what the other program changed stays,
+// whether the window saves nothing or one change of its own, and a change to the very field
+// the window writes is asked about (No writes nothing, Yes writes only the window's own field).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include "analysis/analysis_program.h"
+#include "analysis/tests/analysis_on_the_sample.h"
+#include "analysis/core/outing_constants_block.h"
+#include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_stamp.h"
+#include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace outing_windows_meanwhile {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kDriver = 0x118;  // a field none of the windows below writes
+
+std::vector<std::uint8_t> text16(std::string_view text) {
+    std::array<char, 16> field{};
+    platform::storeText(field, text);
+    return {field.begin(), field.end()};
+}
+
+template <class T>
+T& control(QWidget& window, const char* name) {
+    T* c = window.findChild<T*>(name);
+    if (c == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return *c;
+}
+
+void pressOK(QDialog& window) { control<QPushButton>(window, "cmdOK").click(); }
+
+// A box the user typed into and left, so the window took the value.
+void typeAndLeave(QLineEdit& box, const QString& text) {
+    box.setText(text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&box, &out);
+}
+
+struct WindowCase {
+    const char* name;
+    const char* command;     // the menu entry that opens the window
+    const char* windowName;  // its form
+    std::function<void(QDialog&)> save = pressOK;
+    // One change made in the window; none: only the nothing-changed rows.
+    std::function<void(QDialog&)> change = {};
+    // Where the change lands in the data file ([from, to)), and what another program writes
+    // there meanwhile for the same-field rows (given the outing's constants block position).
+    std::size_t from = 0, to = 0;
+    std::function<std::pair<std::size_t, std::vector<std::uint8_t>>(std::size_t block)> sameField = {};
+};
+
+const std::vector<WindowCase>& windowCases() {
+    static const std::vector<WindowCase> cases = {
+        {"Outing Info", "mnuEditOuting", "frmComments", pressOK,
+         [](QDialog& w) { control<QLineEdit>(w, "txtComment(0)").setText("New rear wing"); }, 0x140, 0x160,
+         [](std::size_t) {
+             return std::pair{std::size_t{0x140}, text16("Their comment")};
+         }},
+        {"Current Calibration", "mnuCalEdit", "frmCalibration",
+         [](QDialog& w) { control<QAction>(w, "mnuSave").trigger(); }},
+        {"ECU Calibration", "mnuECUCal(0)", "frmEditECUCal", pressOK,
+         [](QDialog& w) { typeAndLeave(control<QLineEdit>(w, "txtScale"), "2.5"); }, 0x3C00, 0x3C10,
+         [](std::size_t) {
+             return std::pair{std::size_t{0x3C04}, std::vector<std::uint8_t>{0, 0, 0x80, 0x3F}};
+         }},
+        {"Setup Sheet", "mnuEditSetup", "frmSetup", pressOK,
+         [](QDialog& w) { control<QTableWidget>(w, "grdProperties").item(12, 1)->setText("NW 5"); }, 0x3B78,
+         0x3BB8,
+         [](std::size_t) {
+             return std::pair{std::size_t{0x3B78}, std::vector<std::uint8_t>{7, 0}};
+         }},
+        {"Insert/Delete Beacon", "mnuEditBeacon(1)", "frmInsertBeacon", pressOK,
+         [](QDialog& w) {
+             control<QListWidget>(w, "lstLaps").setCurrentRow(1);
+             control<QPushButton>(w, "cmdDelete").click();
+         },
+         0x4A, 0x900,
+         [](std::size_t) {
+             return std::pair{std::size_t{0x500 + 4 * 200}, std::vector<std::uint8_t>{1, 2, 3, 4}};
+         }},
+        {"Define Constants", "mnuDefineConst", "frmConstants", pressOK,
+         [](QDialog& w) {
+             control<QRadioButton>(w, "optOuting").click();
+             QApplication::clipboard()->setText("Wing_Gain\t1.5\r\n");
+             control<QAction>(w, "mnuPaste").trigger();
+         },
+         0, 0,
+         [](std::size_t block) {
+             return std::pair{block, analysis::core::EncodeOutingConstantsBlock({{"Their_Gain", 3.0f}})};
+         }},
+    };
+    return cases;
+}
+
+class OutingWindowsMeanwhile : public analysis_test::AnalysisOnTheSample {
+protected:
+    void SetUp() override {
+        AnalysisOnTheSample::SetUp();
+        if (HasFatalFailure()) return;
+        const auto& outing = program->main().session().currentFolder().Outings[0];
+        outingPath = outing.DataFilePath;
+        blockAt = static_cast<std::size_t>(outing.SampleDataEnd - 1);
+    }
+
+    std::vector<std::uint8_t> outingBytes() const { return *platform::readFile(outingPath); }
+
+    // Another program's write into the outing's file, in place, an hour back in time so that
+    // any later write shows.
+    void writeMeanwhile(std::size_t at, const std::vector<std::uint8_t>& bytes) {
+        ASSERT_TRUE(platform::writeFileAt(outingPath, at, bytes).ok());
+        fs::last_write_time(outingPath, fs::last_write_time(outingPath) - std::chrono::hours(1));
+    }
+
+    void openAndRun(const WindowCase& c, const std::function<void(QDialog&)>& inside) {
+        AnalysisOnTheSample::openAndRun(c.command, c.windowName, inside);
+    }
+
+    std::string lastMessage() const {
+        return messages.requests().empty() ? "" : messages.requests().back().text.toStdString();
+    }
+
+    std::string outingPath;
+    std::size_t blockAt = 0;
+};
+
+TEST_F(OutingWindowsMeanwhile, ASaveKeepsAFieldAnotherProgramChangedWhileTheWindowWasOpen) {
+    int round = 0;
+    for (const WindowCase& c : windowCases()) {
+        SCOPED_TRACE(c.name);
+        const std::size_t seen = messages.requests().size();
+        // Nothing changed in the window: the file stays as the other program left it, untouched.
+        std::vector<std::uint8_t> theirs;
+        std::optional<platform::FileStamp> theirStamp;
+        openAndRun(c, [&](QDialog& w) {
+            writeMeanwhile(kDriver, text16("Other " + std::to_string(++round)));
+            theirs = outingBytes();
+            theirStamp = platform::fileStampOf(outingPath);
+            c.save(w);
+        });
+        EXPECT_TRUE(outingBytes() == theirs) << "the other program's driver was written over";
+        EXPECT_TRUE(platform::fileStampOf(outingPath) == theirStamp)
+            << "the file was written with nothing changed";
+        EXPECT_EQ(messages.requests().size(), seen) << lastMessage();
+        if (!c.change) continue;
+
+        // One change in the window: it lands beside the other program's.
+        openAndRun(c, [&](QDialog& w) {
+            writeMeanwhile(kDriver, text16("Other " + std::to_string(++round)));
+            theirs = outingBytes();
+            c.change(w);
+            c.save(w);
+        });
+        const auto after = outingBytes();
+        EXPECT_TRUE(
+            std::equal(theirs.begin() + kDriver, theirs.begin() + kDriver + 16, after.begin() + kDriver))
+            << "the other program's driver was written over";
+        EXPECT_FALSE(after == theirs) << "the window's change was not saved";
+        for (std::size_t i = 0; i < std::min(after.size(), theirs.size()); ++i) {
+            const bool own = c.to > c.from ? i >= c.from && i < c.to : i >= blockAt;
+            if (!own) {
+                ASSERT_EQ(after[i], theirs[i]) << "byte " << i;
+            }
+        }
+        EXPECT_EQ(messages.requests().size(), seen) << lastMessage();
+    }
+}
+
+TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNothing) {
+    for (const WindowCase& c : windowCases()) {
+        if (!c.sameField) continue;
+        SCOPED_TRACE(c.name);
+        for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+            SCOPED_TRACE(answer == platform::ui::Answer::No ? "No" : "Yes");
+            const std::size_t seen = messages.requests().size();
+            std::vector<std::uint8_t> theirs;
+            openAndRun(c, [&](QDialog& w) {
+                auto [at, bytes] = c.sameField(blockAt);
+                // Each round's write differs from what the round before left there.
+                if (answer == platform::ui::Answer::Yes) ++bytes[0];
+                writeMeanwhile(at, bytes);
+                writeMeanwhile(kDriver, text16("Other driver"));
+                theirs = outingBytes();
+                c.change(w);
+                messages.queueAnswer(answer);
+                c.save(w);
+            });
+            ASSERT_GT(messages.requests().size(), seen) << "no box asked";
+            const std::string asked = messages.requests()[seen].text.toStdString();
+            EXPECT_NE(asked.find(outingPath), std::string::npos) << asked;
+            EXPECT_NE(asked.find("changed since it was read"), std::string::npos) << asked;
+            const auto after = outingBytes();
+            if (answer == platform::ui::Answer::No) {
+                EXPECT_TRUE(after == theirs) << "No wrote over the other program's change";
+                continue;
+            }
+            EXPECT_FALSE(after == theirs) << "Yes wrote nothing";
+            EXPECT_TRUE(
+                std::equal(theirs.begin() + kDriver, theirs.begin() + kDriver + 16, after.begin() + kDriver))
+                << "Yes wrote over another field of the other program";
+        }
+    }
+}
+
+}  // namespace outing_windows_meanwhile
