@@ -79,6 +79,7 @@ platform::Status ChannelConfiguration::readDescriptors(const std::string& setupF
         return platform::Status::fail(platform::ErrorCode::BadFormat,
                                       std::string(kOpenDescriptorsFailed) + "\n\n" + stateText(state));
     }
+    m_descriptorsNotKept = state.isPartial() ? state.describePartial() : std::string();
     resetNames();
     // Records 64..1023 name their own channel id; any other record names the analog channel
     // whose tag id it matches, or nothing.

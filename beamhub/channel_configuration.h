@@ -62,6 +62,10 @@ public:
     /// The description of every slot, in slot order.
     std::vector<shared::ChannelDescription> DescriptionsBySlot() const;
 
+    /// What the last load could not keep of the descriptor file (bytes after its last whole
+    /// descriptor, which it left out), as the text that says so; empty when it read it whole.
+    const std::string& descriptorsNotKept() const { return m_descriptorsNotKept; }
+
 private:
     platform::Status readDescriptors(const std::string& setupFolder);
     void resetNames();
@@ -70,6 +74,7 @@ private:
     std::array<ChannelNaming, kChannelIds> m_naming{};
     std::array<int, kChannelIds> m_slots{};
     std::size_t m_channelCount = 0;
+    std::string m_descriptorsNotKept;
 };
 
 }  // namespace beamhub

@@ -61,6 +61,7 @@ platform::Result<std::unique_ptr<RadioServer>> RadioServer::Start(platform::Sett
         if (!loaded.message().empty()) report(loaded.message());
         return loaded.error();
     }
+    server->sayDescriptorsNotKept();
     return server;
 }
 
@@ -103,8 +104,16 @@ void RadioServer::pollConfiguration() {
     m_lastStamp = stamp;
     auto loaded = m_config.LoadChannelConfiguration(ReadSetupFolder(m_store), car, m_sender.sourceFlag());
     if (!loaded && !loaded.message().empty()) m_report(loaded.message());
+    if (loaded) sayDescriptorsNotKept();
     ++m_reloads;
     sendRebuiltDescriptions();
+}
+
+void RadioServer::sayDescriptorsNotKept() {
+    // A descriptor file read in part is said once, not again at each reload while it stays so.
+    const std::string& notKept = m_config.descriptorsNotKept();
+    if (!notKept.empty() && notKept != m_saidNotKept) m_report(notKept);
+    m_saidNotKept = notKept;
 }
 
 void RadioServer::handleFrame(const shared::RadioFrame& frame) {

@@ -74,6 +74,7 @@ private:
     void pollConfiguration();
     void handleFrame(const shared::RadioFrame& frame);
     void sendRebuiltDescriptions();
+    void sayDescriptorsNotKept();
     bool reopenPort();
     /// Waits, unless stop() comes first; false when stopping.
     bool pause(std::chrono::milliseconds duration);
@@ -86,6 +87,7 @@ private:
     ChannelConfiguration m_config;
     std::uint32_t m_lastStamp = 0;
     int m_lastCar = 1;
+    std::string m_saidNotKept;  // what was said of a descriptor file read in part, said once
 
     // The receive thread's own state.
     shared::FrameParser m_parser;

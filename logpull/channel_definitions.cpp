@@ -82,6 +82,10 @@ bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
         prompts.message("Failed while reading channel definition file.\n" + read.message());
         return false;
     }
+    // Bytes after the last whole descriptor are left out, and said once.
+    const std::string notKept = shared::partlyReadText(table);
+    if (!notKept.empty() && notKept != defs.notKeptSaid) prompts.message(notKept);
+    defs.notKeptSaid = notKept;
     // Only whole descriptors count here: a trailing part of one is ignored.
     const std::size_t whole = sizeError ? table.Descriptors.size()
                                         : (length - shared::ChannelDescriptorHeader::kSize) / kDescriptorSize;

@@ -25,6 +25,8 @@ inline constexpr std::size_t kChannelIds = shared::kChannelIdCount;
 struct ChannelDefinitions {
     std::vector<shared::ChannelDescriptor> descriptors = std::vector<shared::ChannelDescriptor>(kChannelIds);
     std::uint32_t generation = 0;
+    /// What was last said of a descriptor file read in part, so it is said once, not at every load.
+    std::string notKeptSaid;
 
     std::string name(std::size_t id) const;
     std::string units(std::size_t id) const;

@@ -9,7 +9,7 @@
 #include "platform/core/file_state.h"
 #include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
-#include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 #include "shared/file_failure.h"
 #include "shared/folder_paths.h"
 #include "shared/format_helpers.h"
@@ -40,103 +40,166 @@ Status saveError(const Status& cause) { return Status::fail(cause.code(), "Error
 // with blanks (a file of another program may pad with zero bytes).
 constexpr std::string_view kDscHeading = "ZAQ V8.0 DEF";
 
-// Why bytes are no channel descriptor file; nothing when they are one. The heading and the
-// header's length are all the layout offers to tell one from any other bytes.
-std::optional<std::string> whyNoDescriptorFile(std::span<const std::uint8_t> all) {
-    if (all.empty()) return std::string("the file is empty");
-    if (all.size() < ChannelDescriptorHeader::kSize)
-        return "it holds " + std::to_string(all.size()) + " bytes, fewer than the 256 of its header";
-    std::string_view heading(reinterpret_cast<const char*>(all.data()), 16);
+// Why a file is no channel descriptor file, told from its head (its first 256 bytes, or all of
+// a shorter file) and its size; nothing when it is one. The heading and the header's length are
+// all the layout offers to tell one from any other bytes.
+std::optional<std::string> whyNoDescriptorFile(std::span<const std::uint8_t> head, std::uint64_t size) {
+    if (size == 0) return std::string("the file is empty");
+    if (size < ChannelDescriptorHeader::kSize || head.size() < 16)
+        return "it holds " + std::to_string(size) + " bytes, fewer than the 256 of its header";
+    std::string_view heading(reinterpret_cast<const char*>(head.data()), 16);
     while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.remove_suffix(1);
     if (heading != kDscHeading)
         return "it does not begin with \"" + std::string(kDscHeading) +
                "\", the heading of a channel descriptor file";
-    if (descriptorCountOfLength(all.size()) > kMaxDescriptors)
+    if (descriptorCountOfLength(size) > kMaxDescriptors)
         return "it holds more than " + std::to_string(kMaxDescriptors) + " descriptors";
-    // Every descriptor is whole: a file cut inside one (a copy that stopped, a full disk) has lost
-    // what followed, and reading zeros for the rest would hide it.
-    if (const std::size_t piece = (all.size() - ChannelDescriptorHeader::kSize) % ChannelDescriptor::kSize)
-        return "it holds " + std::to_string(all.size()) + " bytes, not its " +
-               std::to_string(ChannelDescriptorHeader::kSize) + "-byte header and whole " +
-               std::to_string(ChannelDescriptor::kSize) + "-byte descriptors: descriptor " +
-               std::to_string((all.size() - ChannelDescriptorHeader::kSize) / ChannelDescriptor::kSize) +
-               " is cut after " + std::to_string(piece) + " bytes";
     return std::nullopt;
+}
+
+std::optional<std::string> whyNoDescriptorFile(std::span<const std::uint8_t> all) {
+    return whyNoDescriptorFile(all.first(std::min(all.size(), ChannelDescriptorHeader::kSize)), all.size());
+}
+
+// The whole descriptors a file of this size holds.
+std::int64_t wholeDescriptorCount(std::uint64_t size) {
+    return static_cast<std::int64_t>((size - ChannelDescriptorHeader::kSize) / ChannelDescriptor::kSize);
+}
+
+// What follows the last whole descriptor of a file of this size (an editor's Ctrl-Z, a copy
+// that stopped inside a descriptor); empty when nothing does.
+std::string extraBytesText(std::uint64_t size) {
+    const std::uint64_t extra = (size - ChannelDescriptorHeader::kSize) % ChannelDescriptor::kSize;
+    if (extra == 0) return {};
+    return std::to_string(extra) + (extra == 1 ? " byte" : " bytes") + " after its last whole descriptor (" +
+           std::to_string(wholeDescriptorCount(size)) + " descriptors)";
+}
+
+// The shape every writer checks, at the moment of writing, before it compares any record.
+platform::ShapeCheck descriptorShape() {
+    return {ChannelDescriptorHeader::kSize, [](std::span<const std::uint8_t> head, std::uint64_t size) {
+                return whyNoDescriptorFile(head, size);
+            }};
 }
 
 // The text shown for a descriptor file that is there but cannot be used.
 std::string unusableText(const platform::FileState& state) {
-    return std::string(kDescriptorFileMissingText) + "\n\n" + state.describe();
+    return std::string(kDescriptorFileUnusableText) + "\n\n" + state.describe();
 }
 
-// The bytes of the descriptor file for a writer: a file that is no descriptor file (or cannot
-// be read) is refused with the file and the reason, never written into.
-platform::Result<std::vector<std::uint8_t>> bytesToWriteInto(const std::string& path) {
+// The index a descriptor appended now gets: behind the last one of the file as it is. A file
+// that is no descriptor file, or holds bytes after its last whole descriptor, is not appended to.
+platform::Result<std::int64_t> appendIndex(const std::string& path) {
+    using R = platform::Result<std::int64_t>;
     auto bytes = platform::readFile(path);
     if (!bytes) return bytes.error();
-    if (auto why = whyNoDescriptorFile(*bytes))
-        return platform::mayWriteOver(platform::FileState::unusable(path, *why), platform::WriteIntent::Own)
-            .error();
-    return bytes;
-}
-
-// Holds the lock that serialises writers of the descriptor file, across programs. The file
-// itself is replaced by every write, so the lock is kept on a file of its own beside it.
-platform::Result<platform::FileLock> lockDescriptorFile(const std::string& path) {
-    return platform::FileLock::acquire(path + ".lock", std::chrono::milliseconds(10000));
-}
-
-// The index a descriptor appended now gets: behind the last one of the file as it is.
-platform::Result<std::int64_t> appendIndex(const std::string& path) {
-    auto bytes = bytesToWriteInto(path);
-    if (!bytes) return bytes.error();
-    const std::int64_t n = descriptorCountOfLength(bytes->size());
-    if (n >= kMaxDescriptors)
-        return platform::Result<std::int64_t>::fail(ErrorCode::OutOfRange, "Channel descriptor file is full");
+    const auto notWritten = [&](const std::string& why) {
+        return R::fail(ErrorCode::Refused, "The file " + path + " was not written over: " + why + ".");
+    };
+    if (auto why = whyNoDescriptorFile(*bytes)) return notWritten(*why);
+    if (auto extra = extraBytesText(bytes->size()); !extra.empty()) return notWritten("it holds " + extra);
+    const std::int64_t n = wholeDescriptorCount(bytes->size());
+    if (n >= kMaxDescriptors) return R::fail(ErrorCode::OutOfRange, "Channel descriptor file is full");
     return n;
 }
 
-// Lays descriptors over the file's bytes at their indexes (extending it behind its end) and
-// replaces the file whole: a failure at any point leaves it exactly as it was, and a link put
-// at its path is replaced, never written through.
-Status writeDescriptorsAt(const std::string& path, std::vector<std::uint8_t> bytes,
-                          std::span<const std::pair<ChannelDescriptor, std::int64_t>> records) {
-    for (const auto& [d, index] : records) writeRecord(bytes, descriptorOffset(index), d);
-    return platform::writeFileAtomically(path, bytes);
+std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
+    std::vector<std::uint8_t> out;
+    writeRecord(out, 0, d);
+    return out;
 }
 
-Status writeDescriptorAt(const std::string& path, const ChannelDescriptor& d, std::int64_t index) {
-    auto bytes = bytesToWriteInto(path);
-    if (!bytes) return bytes.error();
-    const std::pair<ChannelDescriptor, std::int64_t> record{d, index};
-    return writeDescriptorsAt(path, std::move(*bytes), std::span(&record, 1));
+// A write of the program's own doing over a file read only in part is refused: the reader did
+// not take what follows its last whole descriptor, and nobody has seen it.
+Status refusedOverPart(const ChannelDescriptorTable& table, platform::WriteIntent intent) {
+    if (intent == platform::WriteIntent::Own && table.State.isPartial())
+        return platform::mayWriteOver(table.State, intent);
+    return {};
 }
 
-// Writes car channel table entries at their descriptor indexes under the lock, then reads
-// the file again.
-Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                    const CarChannelTable& car, std::int16_t firstId, std::int16_t lastId) {
-    if (firstId < 0 || lastId >= static_cast<std::int16_t>(kChannelIdCount) ||
-        car.Entries.size() != kChannelIdCount) {
+// The file a descriptor file's path stands for: a link at its path (the file kept on a share) is
+// followed, so that the file it leads to is written and the link stays.
+std::string fileBehind(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    const auto target = std::filesystem::canonical(path, error);
+    return error ? path : target.string();
+}
+
+Status writeDescriptorRecords(const std::string& path, std::span<const platform::RecordWrite> records,
+                              platform::WriteIntent intent) {
+    return platform::writeRecords(fileBehind(path), records, platform::RecordWriteMode::Replace, intent,
+                                  descriptorShape());
+}
+
+// A failed write as the writers report it: a record changed meanwhile as the write layer says
+// it (the caller may ask the user), anything else after "Error : ".
+Status writeFailure(const Status& cause) {
+    if (cause.code() == ErrorCode::Changed) return cause;
+    return saveError(cause);
+}
+
+// Writes the car channel table entries of the ids that differ from their settled state, at their
+// descriptor indexes, each only where the file still holds what was read there; then reads the
+// file again.
+Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
+                    std::span<const std::int16_t> ids, platform::WriteIntent intent) {
+    if (car.Entries.size() != kChannelIdCount)
         return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
+    for (const std::int16_t id : ids) {
+        if (id < 0 || id >= static_cast<std::int16_t>(kChannelIdCount))
+            return Status::fail(ErrorCode::OutOfRange, "Error : Channel id out of range");
     }
-    const std::string path = ChannelDescriptorPath(setupDirectory);
-    auto lock = lockDescriptorFile(path);
-    if (!lock) return saveError(lock.error());
-    std::vector<std::pair<ChannelDescriptor, std::int64_t>> records;
-    for (std::int16_t id = firstId; id <= lastId; ++id) {
+    const bool settled = car.Settled.size() == kChannelIdCount && car.SettledAsRead.size() == kChannelIdCount;
+    std::vector<platform::RecordWrite> records;
+    std::vector<std::int16_t> written;
+    for (const std::int16_t id : ids) {
         const auto& entry = car.Entries[static_cast<std::size_t>(id)];
         if (entry.DescriptorIndex < 0 || entry.DescriptorIndex > table.DescriptorCount())
             return Status::fail(ErrorCode::OutOfRange, "Error : Bad descriptor index " +
                                                            std::to_string(entry.DescriptorIndex) +
                                                            " of channel " + std::to_string(id));
-        records.emplace_back(entry, entry.DescriptorIndex);
+        const auto* before = settled ? &car.Settled[static_cast<std::size_t>(id)] : nullptr;
+        if (before && *before == entry) continue;
+        const std::int64_t index = entry.DescriptorIndex;
+        auto asRead = before && before->DescriptorIndex == entry.DescriptorIndex
+                          ? car.SettledAsRead[static_cast<std::size_t>(id)]
+                          : descriptorBytesAsRead(table, index);
+        records.push_back({descriptorRecordName(index, entry), descriptorOffset(index), std::move(asRead),
+                           descriptorBytes(entry)});
+        written.push_back(id);
     }
-    auto bytes = bytesToWriteInto(path);
-    if (!bytes) return saveError(bytes.error());
-    if (auto s = writeDescriptorsAt(path, std::move(*bytes), records); !s) return saveError(s);
-    if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return s;
-    return {};
+    if (records.empty()) return {};
+    if (auto refused = refusedOverPart(table, intent); !refused) return saveError(refused);
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    if (auto s = writeDescriptorRecords(path, records, intent); !s) return writeFailure(s);
+    if (settled) {
+        for (std::size_t k = 0; k < written.size(); ++k) {
+            const auto id = static_cast<std::size_t>(written[k]);
+            car.Settled[id] = car.Entries[id];
+            car.SettledAsRead[id] = records[k].replacement;
+        }
+    }
+    return ReadChannelDescriptors(setupDirectory, table);
+}
+
+// Marks one entry settled as just written to the file.
+void settleWritten(CarChannelTable& car, std::int16_t id) {
+    if (car.Settled.size() != kChannelIdCount || car.SettledAsRead.size() != kChannelIdCount) return;
+    const auto k = static_cast<std::size_t>(id);
+    car.Settled[k] = car.Entries[k];
+    car.SettledAsRead[k] = descriptorBytes(car.Entries[k]);
+}
+
+// Whether the 16 bytes begin a channel definition file of any version: "ZAQ V", the version,
+// " DEF", padded with blanks (or zero bytes).
+bool isDefinitionHeading(std::span<const std::uint8_t> field) {
+    std::string_view heading(reinterpret_cast<const char*>(field.data()), field.size());
+    while (!heading.empty() && (heading.back() == ' ' || heading.back() == '\0')) heading.remove_suffix(1);
+    constexpr std::string_view kStart = "ZAQ V";
+    constexpr std::string_view kEnd = " DEF";
+    return heading.size() > kStart.size() + kEnd.size() && heading.starts_with(kStart) &&
+           heading.ends_with(kEnd);
 }
 
 // Settings of the converted GPS and PCU channels: name and bytes per sample by id.
@@ -172,6 +235,35 @@ std::int64_t descriptorCountOfLength(std::uint64_t fileLength) {
 
 std::string ChannelDescriptorPath(std::string_view setupDirectory) {
     return FolderFile(setupDirectory, kChannelDescriptorFileName);
+}
+
+std::vector<std::uint8_t> descriptorBytesAsRead(const ChannelDescriptorTable& table, std::int64_t index) {
+    if (index < 0 || index >= table.DescriptorCount()) return {};
+    const auto offset = static_cast<std::size_t>(descriptorOffset(index));
+    if (table.AsRead.size() >= offset + ChannelDescriptor::kSize) {
+        const auto first = table.AsRead.begin() + static_cast<std::ptrdiff_t>(offset);
+        return {first, first + static_cast<std::ptrdiff_t>(ChannelDescriptor::kSize)};
+    }
+    // A table filled without a read: its descriptors stand for what was read.
+    return descriptorBytes(table.Descriptors[static_cast<std::size_t>(index)]);
+}
+
+std::string descriptorRecordName(std::int64_t index, const ChannelDescriptor& descriptor) {
+    std::string text = "descriptor " + std::to_string(index);
+    const std::string name = platform::fetchText(descriptor.ChannelName);
+    if (!name.empty()) text += " (" + name + ")";
+    return text;
+}
+
+std::string partlyReadText(const ChannelDescriptorTable& table) {
+    return table.State.isPartial() ? table.State.describePartial() : std::string();
+}
+
+void CarChannelTable::settle(const ChannelDescriptorTable& table) {
+    Settled = Entries;
+    SettledAsRead.assign(Entries.size(), {});
+    for (std::size_t id = 0; id < Entries.size(); ++id)
+        SettledAsRead[id] = descriptorBytesAsRead(table, Entries[id].DescriptorIndex);
 }
 
 DescriptorKey descriptorKeyOf(std::span<const char> name) {
@@ -226,28 +318,30 @@ void SetDefaultDescriptorSettings(ChannelDescriptor& d) {
 
 namespace {
 
-// The bytes of the descriptor file. Only a file that is not there at all is NotFound, with the
-// text alone; one that is there and cannot be used (a link to nothing, a folder, a FIFO, no
-// permission, bytes that are no descriptor file) is named with the reason.
-platform::Result<std::vector<std::uint8_t>> readDescriptorFile(std::string_view setupDirectory) {
-    using R = platform::Result<std::vector<std::uint8_t>>;
-    const std::string path = ChannelDescriptorPath(setupDirectory);
+// The bytes of the descriptor file with the version read. Only a file that is not there at all
+// is NotFound, with the text alone; one that is there and cannot be used (a link to nothing, a
+// folder, a FIFO, no permission, bytes that are no descriptor file) is named with the reason.
+platform::Result<platform::VersionedRead> readDescriptorFile(const std::string& path) {
+    using R = platform::Result<platform::VersionedRead>;
     if (!platform::hasEntry(path))
         return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
-    auto bytes = platform::readFile(path);
-    if (!bytes) {
-        const auto state = readFailureState(path, bytes.error());
+    auto read = platform::readVersioned(path);
+    if (!read) {
+        const auto state = readFailureState(path, read.error());
         if (state.isAbsent()) return R::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
-        return R::fail(bytes.code(), unusableText(state));
+        return R::fail(read.code(), unusableText(state));
     }
-    if (auto why = whyNoDescriptorFile(*bytes))
+    if (auto why = whyNoDescriptorFile(read->bytes))
         return R::fail(ErrorCode::BadFormat, unusableText(platform::FileState::unusable(path, *why)));
-    return bytes;
+    return read;
 }
 
-Status parseDescriptors(std::span<const std::uint8_t> all, ChannelDescriptorTable& table) {
+// Fills the table from the bytes of the file as read: its header and whole descriptors, with the
+// bytes as read and the state of the read (in part when bytes follow the last descriptor).
+Status parseDescriptors(platform::VersionedRead read, ChannelDescriptorTable& table) {
+    std::vector<std::uint8_t>& all = read.bytes;
     if (auto why = whyNoDescriptorFile(all)) return Status::fail(ErrorCode::BadFormat, "Error: " + *why);
-    const std::int64_t count = descriptorCountOfLength(all.size());
+    const std::int64_t count = wholeDescriptorCount(all.size());
 
     const auto header = readRecord<ChannelDescriptorHeader>(all);
     ChannelDescriptorTable fresh;
@@ -258,12 +352,15 @@ Status parseDescriptors(std::span<const std::uint8_t> all, ChannelDescriptorTabl
         fresh.GroupNames[i] = name == "Serial" ? "Telltale" : std::move(name);
     }
     fresh.Descriptors.resize(static_cast<std::size_t>(count));
+    const std::span<const std::uint8_t> bytes(all);
     for (std::int64_t k = 0; k < count; ++k) {
-        const auto offset = static_cast<std::size_t>(descriptorOffset(k));
-        platform::ByteReader in(offset < all.size() ? all.subspan(offset) : all.subspan(0, 0));
+        platform::ByteReader in(bytes.subspan(static_cast<std::size_t>(descriptorOffset(k))));
         FieldReader reader(in);
         reader(fresh.Descriptors[static_cast<std::size_t>(k)]);
     }
+    fresh.State = std::move(read.state);
+    fresh.State.keptOnlyPart(extraBytesText(all.size()));
+    fresh.AsRead = std::move(all);
     table = std::move(fresh);
     return {};
 }
@@ -274,18 +371,19 @@ platform::FileState ReadChannelDescriptorFile(std::string_view setupDirectory,
                                               ChannelDescriptorTable& table) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (!platform::hasEntry(path)) return platform::FileState::absent(path);
-    auto bytes = platform::readFile(path);
-    if (!bytes) return readFailureState(path, bytes.error());
-    if (auto why = whyNoDescriptorFile(*bytes)) return platform::FileState::unusable(path, *why);
-    if (auto parsed = parseDescriptors(*bytes, table); !parsed)
+    auto read = platform::readVersioned(path);
+    if (!read) return readFailureState(path, read.error());
+    if (auto why = whyNoDescriptorFile(read->bytes)) return platform::FileState::unusable(path, *why);
+    if (auto parsed = parseDescriptors(std::move(*read), table); !parsed)
         return platform::FileState::unusable(path, parsed.message());
-    return platform::FileState::read(path, *bytes);
+    return table.State;
 }
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table) {
-    auto bytes = readDescriptorFile(setupDirectory);
-    if (!bytes) return bytes.error();
-    return parseDescriptors(*bytes, table);
+    const std::string path = ChannelDescriptorPath(setupDirectory);
+    auto read = readDescriptorFile(path);
+    if (!read) return read.error();
+    return parseDescriptors(std::move(*read), table);
 }
 
 Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
@@ -298,21 +396,24 @@ Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptor
         return {};
     }
     cache.Stamp.reset();
-    const std::int64_t readStart = platform::fileClockNowNs();
-    auto bytes = readDescriptorFile(setupDirectory);
-    if (!bytes) return bytes.error();
-    if (cache.Bytes.empty() || *bytes != cache.Bytes) {
+    auto read = readDescriptorFile(ChannelDescriptorPath(setupDirectory));
+    if (!read) return read.error();
+    // The stamp of the very file the bytes came through, where it had settled before the read.
+    const auto readStamp = read->state.version ? read->state.version->stamp : std::nullopt;
+    if (cache.Bytes.empty() || read->bytes != cache.Bytes) {
         cache.Bytes.clear();
-        if (auto st = parseDescriptors(*bytes, cache.Table); !st) return st;
-        cache.Bytes = std::move(*bytes);
+        std::vector<std::uint8_t> bytes = read->bytes;
+        if (auto st = parseDescriptors(std::move(*read), cache.Table); !st) return st;
+        cache.Bytes = std::move(bytes);
         ++cache.Parses;
     }
-    if (stamp && platform::isSettledBefore(*stamp, readStart)) cache.Stamp = stamp;
+    cache.Stamp = readStamp;
     table = cache.Table;
     return {};
 }
 
-Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescriptorTable& table) {
+Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                          platform::WriteIntent intent) {
     ChannelDescriptorHeader header;
     header.DscMagic = table.DscMagic;
     header.DscVersion = table.DscVersion;
@@ -322,19 +423,54 @@ Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescript
     writeRecord(bytes, 0, header);
 
     const std::string path = ChannelDescriptorPath(setupDirectory);
-    auto lock = lockDescriptorFile(path);
-    if (!lock) return saveError(lock.error());
-    // A file that is there is written only when it is a descriptor file; a missing one is made.
-    if (platform::hasEntry(path)) {
-        if (auto existing = bytesToWriteInto(path); !existing) return saveError(existing.error());
+    // A missing file is made with the header alone; one made meanwhile is not written over, and
+    // one removed since it was read is not made again without its descriptors.
+    if (!platform::hasEntry(path)) {
+        if (!table.AsRead.empty())
+            return saveError(
+                Status::fail(ErrorCode::NotFound, "The file " + path + " was removed since it was read"));
+        if (auto made = platform::replaceFile(platform::FileState::absent(path), bytes, intent); !made)
+            return writeFailure(Status(made.error()));
+        return ReadChannelDescriptors(setupDirectory, table);
     }
-    if (auto s = platform::updateFileAtomically(path, {{0, bytes}}); !s) return saveError(s);
-    return {};
+    if (table.AsRead.size() < ChannelDescriptorHeader::kSize) {
+        return saveError(
+            Status::fail(ErrorCode::Refused, "The file " + path + " was not written over: it was not read"));
+    }
+    // Only the names that differ from those read are written; a group read as "Serial" is written
+    // as "Telltale" along with them.
+    constexpr std::size_t kNamesAt = 24;
+    constexpr std::size_t kNameSize = 16;
+    std::vector<platform::RecordWrite> records;
+    bool userChanged = false;
+    for (std::size_t i = 0; i < kChannelGroupCount; ++i) {
+        const auto offset = static_cast<std::ptrdiff_t>(kNamesAt + kNameSize * i);
+        const auto size = static_cast<std::ptrdiff_t>(kNameSize);
+        std::vector<std::uint8_t> asRead(table.AsRead.begin() + offset, table.AsRead.begin() + offset + size);
+        const std::string readName = platform::fetchText(
+            std::span<const char>(reinterpret_cast<const char*>(asRead.data()), asRead.size()));
+        const bool changed = (readName == "Serial" ? "Telltale" : readName) != table.GroupNames[i];
+        if (!changed && readName != "Serial") continue;
+        userChanged = userChanged || changed;
+        records.push_back({"group name " + std::to_string(i + 1), static_cast<std::uint64_t>(offset),
+                           std::move(asRead),
+                           std::vector<std::uint8_t>(bytes.begin() + offset, bytes.begin() + offset + size)});
+    }
+    if (!userChanged) return {};
+    if (auto refused = refusedOverPart(table, intent); !refused) return saveError(refused);
+    if (auto s = writeDescriptorRecords(path, records, intent); !s) return writeFailure(s);
+    return ReadChannelDescriptors(setupDirectory, table);
 }
 
 Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                              const CarChannelTable& car, std::int16_t id) {
-    return writeEntries(setupDirectory, table, car, id, id);
+                              CarChannelTable& car, std::int16_t id, platform::WriteIntent intent) {
+    return writeEntries(setupDirectory, table, car, std::span(&id, 1), intent);
+}
+
+Status WriteChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                               CarChannelTable& car, std::span<const std::int16_t> ids,
+                               platform::WriteIntent intent) {
+    return writeEntries(setupDirectory, table, car, ids, intent);
 }
 
 Status NameMathChannel(std::string_view setupDirectory, ChannelDescriptorTable& table, CarChannelTable& car,
@@ -348,9 +484,35 @@ Status NameMathChannel(std::string_view setupDirectory, ChannelDescriptorTable& 
 }
 
 Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                              const CarChannelTable& car) {
-    return writeEntries(setupDirectory, table, car, 0, 63);
+                              CarChannelTable& car, platform::WriteIntent intent) {
+    std::array<std::int16_t, 64> ids{};
+    for (std::size_t c = 0; c < ids.size(); ++c) ids[c] = static_cast<std::int16_t>(c);
+    return writeEntries(setupDirectory, table, car, ids, intent);
 }
+
+namespace {
+
+// Appends a descriptor behind the file's last whole one: the index is taken from the file as it
+// is, and the write goes only where the file still ends there. Another program that appended
+// meanwhile took that index: the descriptor then goes behind the other's. `place` stores the
+// index in the record before its bytes are taken.
+platform::Result<std::int64_t> appendDescriptor(const std::string& path, ChannelDescriptor& record,
+                                                const std::function<void(std::int64_t)>& place) {
+    constexpr int kTries = 100;
+    for (int tries = 1;; ++tries) {
+        auto index = appendIndex(path);
+        if (!index) return index.error();
+        record.DescriptorIndex = static_cast<std::int16_t>(*index);
+        if (place) place(*index);
+        const platform::RecordWrite appended{
+            descriptorRecordName(*index, record), descriptorOffset(*index), {}, descriptorBytes(record)};
+        auto s = writeDescriptorRecords(path, std::span(&appended, 1), platform::WriteIntent::Own);
+        if (s) return index;
+        if (s.code() != ErrorCode::Changed || tries == kTries) return s.error();
+    }
+}
+
+}  // namespace
 
 Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                CarChannelTable& car, std::int16_t id) {
@@ -359,13 +521,11 @@ Status AppendChannelDescriptor(std::string_view setupDirectory, ChannelDescripto
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (!platform::hasEntry(path))
         return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
-    auto lock = lockDescriptorFile(path);
-    if (!lock) return saveError(lock.error());
-    auto index = appendIndex(path);
-    if (!index) return saveError(index.error());
+    if (auto refused = refusedOverPart(table, platform::WriteIntent::Own); !refused)
+        return saveError(refused);
     auto& entry = car.Entries[static_cast<std::size_t>(id)];
-    entry.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (auto s = writeDescriptorAt(path, entry, *index); !s) return saveError(s);
+    if (auto index = appendDescriptor(path, entry, {}); !index) return saveError(Status(index.error()));
+    settleWritten(car, id);
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
@@ -381,49 +541,65 @@ Status AddDefaultChannelDescriptor(std::string_view setupDirectory, ChannelDescr
     if (settings) settings(buffer);
     const std::string path = ChannelDescriptorPath(setupDirectory);
     if (!platform::hasEntry(path)) return failure(ErrorCode::NotFound);
-    auto lock = lockDescriptorFile(path);
-    if (!lock) return failure(lock.code());
-    auto index = appendIndex(path);
+    if (auto refused = refusedOverPart(table, platform::WriteIntent::Own); !refused)
+        return failure(refused.code());
+    auto index = appendDescriptor(path, buffer, [&record](std::int64_t k) { record = static_cast<int>(k); });
     if (!index) return failure(index.code());
-    record = static_cast<int>(*index);
-    buffer.DescriptorIndex = static_cast<std::int16_t>(*index);
-    if (auto s = writeDescriptorAt(path, buffer, *index); !s) return failure(s.code());
     if (auto s = ReadChannelDescriptors(setupDirectory, table); !s) return failure(s.code());
     return {};
 }
 
 Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                               const ChannelDescriptor& descriptor, std::string_view knownName) {
+                               const ChannelDescriptor& descriptor, std::string_view knownName,
+                               platform::WriteIntent intent) {
     const std::string path = ChannelDescriptorPath(setupDirectory);
     const std::int16_t index = descriptor.DescriptorIndex;
     const std::string record = "Error updating configuration - " + platform::Format(index, "000");
     if (!platform::hasEntry(path))
         return Status::fail(ErrorCode::NotFound, std::string(kDescriptorFileMissingText));
-    auto lock = lockDescriptorFile(path);
-    if (!lock) return Status::fail(lock.code(), record);
-    auto bytes = bytesToWriteInto(path);
-    if (!bytes) return Status::fail(bytes.code(), record + ": " + bytes.message());
-    if (index < 0 || descriptorOffset(index) + ChannelDescriptor::kSize > bytes->size()) {
+    if (index < 0 || index >= table.DescriptorCount())
         return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
-    }
-    const auto stored = readRecord<ChannelDescriptor>(
-        std::span<const std::uint8_t>(*bytes).subspan(static_cast<std::size_t>(descriptorOffset(index))));
     const std::string expected = knownName.empty() ? DescriptorNameKey(descriptor.ChannelName)
                                                    : DescriptorNameKey(platform::fromUtf8(knownName));
-    if (DescriptorNameKey(stored.ChannelName) != expected) {
-        return Status::fail(ErrorCode::Refused, record + " holds " + platform::fetchText(stored.ChannelName) +
+    const auto asRead = descriptorBytesAsRead(table, index);
+    const auto stored = readRecord<ChannelDescriptor>(asRead);
+    const auto holdsOther = [&](const ChannelDescriptor& there) -> std::optional<Status> {
+        if (DescriptorNameKey(there.ChannelName) == expected) return std::nullopt;
+        return Status::fail(ErrorCode::Refused, record + " holds " + platform::fetchText(there.ChannelName) +
                                                     ", not " + platform::fetchText(descriptor.ChannelName));
-    }
+    };
+    if (auto refused = holdsOther(stored)) return *refused;
     ChannelDescriptor written = descriptor;
     written.Available = stored.Available;
     written.SpareText = stored.SpareText;
-    // A record that holds these settings already leaves the file as it is.
-    std::vector<std::uint8_t> updated = *bytes;
-    writeRecord(updated, static_cast<std::size_t>(descriptorOffset(index)), written);
-    if (updated == *bytes) return ReadChannelDescriptors(setupDirectory, table);
-    const std::pair<ChannelDescriptor, std::int64_t> rewritten{written, index};
-    if (auto s = writeDescriptorsAt(path, std::move(*bytes), std::span(&rewritten, 1)); !s)
-        return Status::fail(s.code(), record);
+    // Settings that are those read leave the file as it is.
+    const auto replacement = descriptorBytes(written);
+    if (replacement == asRead) return ReadChannelDescriptors(setupDirectory, table);
+    if (auto refused = refusedOverPart(table, intent); !refused)
+        return Status::fail(refused.code(), record + ": " + refused.message());
+    // A record that another program gave to another channel meanwhile is that channel's: said so,
+    // and never written over, not even where the user lets a change made meanwhile go.
+    const auto givenToOther = [&]() -> std::optional<Status> {
+        auto now = platform::readFile(path);
+        if (!now) return Status::fail(now.code(), record + ": " + now.message());
+        if (auto why = whyNoDescriptorFile(*now))
+            return Status::fail(ErrorCode::Refused,
+                                "The file " + path + " was not written over: " + *why + ".");
+        const auto offset = static_cast<std::size_t>(descriptorOffset(index));
+        if (now->size() < offset + ChannelDescriptor::kSize)
+            return Status::fail(ErrorCode::OutOfRange, record + ": the file holds no such record");
+        return holdsOther(readRecord<ChannelDescriptor>(std::span(*now).subspan(offset)));
+    };
+    if (intent == platform::WriteIntent::Confirmed) {
+        if (auto refused = givenToOther()) return *refused;
+    }
+    const platform::RecordWrite rewritten{descriptorRecordName(index, stored), descriptorOffset(index),
+                                          asRead, replacement};
+    if (auto s = writeDescriptorRecords(path, std::span(&rewritten, 1), intent); !s) {
+        if (s.code() != ErrorCode::Changed) return Status::fail(s.code(), record + ": " + s.message());
+        if (auto refused = givenToOther()) return *refused;
+        return s;
+    }
     return ReadChannelDescriptors(setupDirectory, table);
 }
 
@@ -441,6 +617,8 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
                             std::span<const std::string> onboardMathNames) {
     if (auto enough = CheckCarChannelCount(setupDirectory, table); !enough) return enough;
     car.Entries.assign(kChannelIdCount, ChannelDescriptor{});
+    car.Settled.clear();
+    car.SettledAsRead.clear();
     Status firstError;
     const auto keep = [&](Status s) {
         if (!s && firstError) firstError = std::move(s);
@@ -474,6 +652,8 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
         entry.DescriptorIndex = static_cast<std::int16_t>(id);
         limitDisplay(entry);
     }
+    // What was taken from the file is settled: the math names below are written where they differ.
+    car.settle(table);
     // On-board math channels are 192..223.
     const std::size_t mathCount = std::min<std::size_t>(onboardMathNames.size(), 32);
     for (std::size_t j = 0; j < mathCount; ++j) {
@@ -484,6 +664,7 @@ Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDescriptorTa
         keep(NameMathChannel(setupDirectory, table, car, id, wanted));
     }
     platform::storeText(car.Entries[kChannelIdCount - 1].ChannelName, "Not Selected");
+    car.settle(table);
     return firstError;
 }
 
@@ -506,6 +687,10 @@ Status ConvertChannelDef(std::string_view setupDirectory) {
     const auto oldFile = [&](const std::string& why) { return platform::FileState::unusable(defPath, why); };
     if (old->size() < ChannelDescriptorHeader::kSize)
         return refuse(ErrorCode::BadFormat, oldFile("it is shorter than its 256-byte header"));
+    if (!isDefinitionHeading(std::span(*old).first(16)))
+        return refuse(
+            ErrorCode::BadFormat,
+            oldFile("it does not begin with a heading \"ZAQ V... DEF\" of a channel definition file"));
     const std::int64_t oldCount = descriptorCountOfLength(old->size());
     if (oldCount < 256) return refuse(ErrorCode::BadFormat, oldFile("it holds fewer than 256 descriptors"));
     if (oldCount + 768 > kMaxDescriptors)
@@ -533,7 +718,9 @@ Status ConvertChannelDef(std::string_view setupDirectory) {
     }
     for (std::int64_t k = 256; k < oldCount; ++k)
         writeRecord(out, descriptorOffset(k + 768), oldDescriptor(k));
-    return platform::writeFileAtomically(dscPath, out);
+    if (auto made = platform::replaceFile(platform::FileState::absent(dscPath), out); !made)
+        return Status::fail(made.code(), cannotCreate + "\n\n" + made.message());
+    return {};
 }
 
 }  // namespace shared

@@ -2,9 +2,15 @@
 // The channel descriptor file "CHANNEL.DSC" of the setup folder: a 256-byte header with the
 // ten channel group names, then one 128-byte descriptor per channel (name, units, scales,
 // display, filter and event settings). Every program of the suite reads it; both GUI
-// programs write single descriptors back. Writers take an advisory lock on the file for the
-// whole read-length, write, re-read sequence, so two programs appending at once never give
-// two descriptors one index.
+// programs write single descriptors back.
+//
+// The file is a file of records: a writer writes only the descriptors (and header fields) it
+// changed, each only where the file still holds what the writer read of it, through the
+// suite's versioned record write. Another program's change to any other record is kept; a
+// record changed meanwhile fails the write with ErrorCode::Changed naming it ("descriptor 12
+// (Brake Press)"), and the caller may ask the user and write again with WriteIntent::Confirmed.
+// An appending writer writes only where the file still ends where it found the end, so two
+// programs appending at once never give two descriptors one index.
 //
 // Errors carry the text to show; the title of the message box is the one named beside
 // each function.
@@ -37,6 +43,9 @@ inline constexpr std::size_t kChannelIdCount = 1024;
 // Message titles and texts.
 inline constexpr std::string_view kReadChannelsTitle = "Read Channels";
 inline constexpr std::string_view kDescriptorFileMissingText = "Error: Channel descriptor file not found";
+/// The headline of a descriptor file that is there but cannot be used; the file and why follow.
+inline constexpr std::string_view kDescriptorFileUnusableText =
+    "Error: Channel descriptor file cannot be used";
 inline constexpr std::string_view kAddConfigurationTitle = "Add Configuration";
 /// What a dialog shows when a descriptor it stores cannot be written.
 inline constexpr const char* kUnableToWriteDescriptorText = "Unable to write CHANNEL.DSC";
@@ -126,6 +135,12 @@ struct ChannelDescriptorTable {
     std::array<std::string, kChannelGroupCount> GroupNames;
     /// Descriptors 0 .. count - 1 in file order.
     std::vector<ChannelDescriptor> Descriptors;
+    /// The file's bytes as read: what each record held then, which a writer must still find
+    /// there before it writes the record.
+    std::vector<std::uint8_t> AsRead;
+    /// What the read came to: Loaded, and read only in part when bytes follow the last whole
+    /// descriptor (they are kept, and said once by the program that reads the file at start).
+    platform::FileState State;
 
     std::int16_t DescriptorCount() const { return static_cast<std::int16_t>(Descriptors.size()); }
 };
@@ -133,7 +148,28 @@ struct ChannelDescriptorTable {
 /// The descriptors of the channel ids 0..1023 of the loaded car; entry 1023 is "Not Selected".
 struct CarChannelTable {
     std::vector<ChannelDescriptor> Entries = std::vector<ChannelDescriptor>(kChannelIdCount);
+    /// Each entry as it stood when it was taken from the file or last written: a writer writes
+    /// only the entries that differ from it, so what a window did not change is not written.
+    std::vector<ChannelDescriptor> Settled;
+    /// The bytes of each entry's descriptor in the file when the entry was settled; empty where
+    /// the file held none.
+    std::vector<std::vector<std::uint8_t>> SettledAsRead;
+
+    /// Takes every entry as it stands for what the file holds, with the descriptors' bytes as
+    /// the table last read them: the program's own settings of an entry (availability, channel
+    /// type) are then not written until the user changes the entry.
+    void settle(const ChannelDescriptorTable& table);
 };
+
+/// The bytes of descriptor `index` as the table read them; empty beyond the table.
+std::vector<std::uint8_t> descriptorBytesAsRead(const ChannelDescriptorTable& table, std::int64_t index);
+
+/// The name of a descriptor in messages: "descriptor 12 (Brake Press)".
+std::string descriptorRecordName(std::int64_t index, const ChannelDescriptor& descriptor);
+
+/// What a program says once when the file was read in part (bytes after its last whole
+/// descriptor); empty when it was read whole.
+std::string partlyReadText(const ChannelDescriptorTable& table);
 
 /// The path of the descriptor file in a setup folder (existing name matched without regard to case).
 std::string ChannelDescriptorPath(std::string_view setupDirectory);
@@ -159,17 +195,19 @@ std::int32_t FindAnalogDescriptor(const ChannelDescriptorTable& table, std::span
 /// zero. Name, group index, SpareWord, Available, DescriptorIndex and SpareText are kept.
 void SetDefaultDescriptorSettings(ChannelDescriptor& descriptor);
 
-/// Reads the header and every descriptor. Only a file that is not there at all gives
+/// Reads the header and every whole descriptor. Only a file that is not there at all gives
 /// kDescriptorFileMissingText alone, as NotFound; a file that is there and cannot be used (a
 /// link to nothing, a folder, a FIFO, no permission, empty, shorter than its header, not
-/// beginning with the heading "ZAQ V8.0 DEF", a length that is not its header and whole
-/// descriptors) gives that text, then the file and why, under
-/// another code. Title kReadChannelsTitle. The table is changed only when the read succeeds.
+/// beginning with the heading "ZAQ V8.0 DEF") gives kDescriptorFileUnusableText, then the file
+/// and why, under another code. Title kReadChannelsTitle. Bytes after the last whole descriptor
+/// (a Ctrl-Z of an editor, a descriptor cut short) are kept and leave the table's State read only
+/// in part (partlyReadText). The table is changed only when the read succeeds.
 platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table);
 
 /// The same, for a reader that says for itself what became of the file: Absent when nothing is
 /// at its path, Unusable with the reason when it is there and cannot be used (as above, or cut
-/// inside a descriptor), else Loaded with the version read. The table changes only when Loaded.
+/// above), else Loaded with the version read (in part, as above). The table changes only when
+/// Loaded.
 platform::FileState ReadChannelDescriptorFile(std::string_view setupDirectory, ChannelDescriptorTable& table);
 
 /// The descriptor file's bytes as last parsed and the table they gave.
@@ -189,15 +227,30 @@ struct ChannelDescriptorCache {
 platform::Status ReadChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
                                         ChannelDescriptorCache& cache);
 
-/// Rewrites the header from the magic, version and group names held in memory (creating
-/// the file when missing); descriptors are not touched. Title kSaveFileTitle. Like every
-/// writer below, it refuses to write into a file that is there and is no descriptor file.
-platform::Status WriteChannelGroups(std::string_view setupDirectory, const ChannelDescriptorTable& table);
+/// Writes the group names held in memory that differ from those the table read, each into its
+/// field of the header ("group name 3" for the third); the rest of the header and the
+/// descriptors are not touched; then the file is read again. A missing file is made with the
+/// header alone, unless the table was read from it (it was removed since). Title
+/// kSaveFileTitle. Like every
+/// writer below, it refuses to write into a file that is there and is no descriptor file, or that
+/// was read only in part unless `intent` is Confirmed, and fails with Changed when a field it
+/// writes changed since it was read.
+platform::Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                    platform::WriteIntent intent = platform::WriteIntent::Own);
 
-/// Writes the car channel table entry of an id at its DescriptorIndex, then reads the file
-/// again. An id outside 0..1023 or an index outside 0..count is refused. Title kSaveFileTitle.
+/// Writes the car channel table entry of an id at its DescriptorIndex when it differs from the
+/// entry as settled, then reads the file again (the entry is then settled). The descriptor must
+/// still hold the bytes the entry was settled with (or, for an entry moved to another
+/// descriptor, the bytes the table read there). An id outside 0..1023 or an index outside
+/// 0..count is refused. Title kSaveFileTitle.
 platform::Status WriteChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                        const CarChannelTable& car, std::int16_t id);
+                                        CarChannelTable& car, std::int16_t id,
+                                        platform::WriteIntent intent = platform::WriteIntent::Own);
+
+/// The same for several ids in one write: all of them are written, or none.
+platform::Status WriteChannelDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
+                                         CarChannelTable& car, std::span<const std::int16_t> ids,
+                                         platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// Names an on-board math id of the car channel table (4 bytes a sample) and writes its entry
 /// as WriteChannelDescriptor does.
@@ -206,7 +259,8 @@ platform::Status NameMathChannel(std::string_view setupDirectory, ChannelDescrip
 
 /// The same for the 64 analog ids 0..63 in one pass. Title kSaveFileTitle.
 platform::Status WriteAnalogDescriptors(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                        const CarChannelTable& car);
+                                        CarChannelTable& car,
+                                        platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// Appends the id's entry as a new descriptor behind the file's last one, stores the new
 /// index in the entry and reads the file again. Title kSaveFileTitle.
@@ -224,15 +278,17 @@ platform::Status AddDefaultChannelDescriptor(std::string_view setupDirectory, Ch
                                              const std::function<void(ChannelDescriptor&)>& settings = {});
 
 /// Rewrites descriptor `descriptor.DescriptorIndex` with the settings of a channel of that name,
-/// then reads the file again. Under the file's lock the record at that index must still hold
-/// the channel's name (another program may have rewritten the file meanwhile): otherwise, and
-/// for an index outside the file, nothing is written and the text says which record no longer
-/// matches. The record's availability flag and spare text keep what the file holds. Title
+/// then reads the file again. The record must hold the channel's name and, at the moment of
+/// writing, still the bytes the table read there (another program may have rewritten it
+/// meanwhile: Changed, naming the record); otherwise, and for an index outside the file, nothing
+/// is written and the text says which record no longer matches. With WriteIntent::Confirmed the
+/// record may have changed, but must still hold the name. Settings equal to those read write
+/// nothing. The record's availability flag and spare text keep what the file holds. Title
 /// kUpdateConfigurationTitle. A renamed channel passes the name it is still known by as
 /// `knownName`: the record must then hold that name, and takes the new one.
 platform::Status UpdateChannelDescriptor(std::string_view setupDirectory, ChannelDescriptorTable& table,
-                                         const ChannelDescriptor& descriptor,
-                                         std::string_view knownName = {});
+                                         const ChannelDescriptor& descriptor, std::string_view knownName = {},
+                                         platform::WriteIntent intent = platform::WriteIntent::Own);
 inline constexpr std::string_view kUpdateConfigurationTitle = "Update Configuration";
 
 /// Whether the table has a descriptor for every channel id 0..1023, as the car channel table
@@ -254,7 +310,9 @@ platform::Status BuildCarChannelTable(std::string_view setupDirectory, ChannelDe
 /// the GPS, PCU and undefined channels with default settings, the old ones from 256 on from
 /// 1024 up. Only where no "CHANNEL.DSC" is at all: one that is there is never written over
 /// (Refused). A missing "CHANNEL.DEF" gives "Can't create file : CHANNEL.DSC" (NotFound, title
-/// kConvertDefinitionsTitle); one that cannot be used gives that text, then the file and why.
+/// kConvertDefinitionsTitle); one that cannot be used (shorter than its header, not beginning
+/// with a heading "ZAQ V... DEF", too few or too many descriptors) gives that text, then the file
+/// and why.
 platform::Status ConvertChannelDef(std::string_view setupDirectory);
 
 }  // namespace shared

@@ -9,15 +9,25 @@ FilterFields loadFilterFields(const shared::ChannelDescriptor& entry) {
 }
 
 bool storeFilterFields(shared::ChannelDescriptor& entry, const FilterFields& fields) {
-    const shared::StoredCutoff low = shared::storedCutoff(fields.LowText);
-    const shared::StoredCutoff high = shared::storedCutoff(fields.HighText);
-    entry.FilterType = fields.TypeItem;
-    entry.FilterWindow = fields.WindowItem;
-    entry.FilterKernel = shared::kernelLengthOfItem(fields.KernelItem);
-    entry.SmoothPoints = shared::numberOfItem(shared::kSetupFilterRules.SmoothPoints, fields.PointsItem);
-    entry.LowCutoff = low.Hundredths;
-    entry.HighCutoff = high.Hundredths;
-    return low.Clamped || high.Clamped;
+    const FilterFields shown = loadFilterFields(entry);
+    if (fields.TypeItem != shown.TypeItem) entry.FilterType = fields.TypeItem;
+    if (fields.WindowItem != shown.WindowItem) entry.FilterWindow = fields.WindowItem;
+    if (fields.KernelItem != shown.KernelItem)
+        entry.FilterKernel = shared::kernelLengthOfItem(fields.KernelItem);
+    if (fields.PointsItem != shown.PointsItem)
+        entry.SmoothPoints = shared::numberOfItem(shared::kSetupFilterRules.SmoothPoints, fields.PointsItem);
+    bool clamped = false;
+    if (fields.LowText != shown.LowText) {
+        const shared::StoredCutoff low = shared::storedCutoff(fields.LowText);
+        entry.LowCutoff = low.Hundredths;
+        clamped = clamped || low.Clamped;
+    }
+    if (fields.HighText != shown.HighText) {
+        const shared::StoredCutoff high = shared::storedCutoff(fields.HighText);
+        entry.HighCutoff = high.Hundredths;
+        clamped = clamped || high.Clamped;
+    }
+    return clamped;
 }
 
 }  // namespace shared

@@ -15,7 +15,9 @@ using FilterFields = shared::FilterForm;
 
 FilterFields loadFilterFields(const shared::ChannelDescriptor& entry);
 
-/// OK: all six fields from the controls, enabled or not. True when a cut-off above 327.67 Hz
+/// OK: each of the six fields from the controls, enabled or not, where the control no longer
+/// shows what loadFilterFields showed: a stored value no list item stands for (a kernel of 0, no
+/// smoothing points) is kept until the user picks another. True when a cut-off above 327.67 Hz
 /// was stored as 327.67 Hz (the form then shows shared::kCutoffClampedText).
 bool storeFilterFields(shared::ChannelDescriptor& entry, const FilterFields& fields);
 

@@ -140,7 +140,7 @@ void copyScope(core::ChannelRecord& r, const core::ChannelRecord& e, EditScope s
 
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form, EditScope scope,
-                                  bool storeDefault) {
+                                  bool storeDefault, platform::WriteIntent intent) {
     const core::ChannelRecord* edited = plot::channelOf(context, context.session.CurrentOuting, channel);
     if (!edited) return platform::Status::fail(platform::ErrorCode::OutOfRange, kUnableToWriteDescriptorText);
     const core::ChannelRecord e = editedRecord(*edited, filled, form);
@@ -159,7 +159,10 @@ platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t
         }
     }
     if (!storeDefault) return {};
-    return storeChannelDefault(context, channel, backup);
+    // Edit Channel stores the channel at every OK: only an edit made there is written. A dialog's
+    // "Make Global" asks for the channel as it stands, local edits made before included.
+    const StoreWhen when = scope == EditScope::Channel ? StoreWhen::Edited : StoreWhen::NotDescriptors;
+    return storeChannelDefault(context, channel, backup, when, intent);
 }
 
 }  // namespace analysis::dialogs

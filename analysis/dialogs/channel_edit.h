@@ -77,10 +77,14 @@ enum class EditScope {
 
 /// OK: writes the edit of channel `channel` of the current outing slot into the channel of the
 /// same short name in every loaded outing of the scope's folders, then, when `storeDefault`,
-/// into its descriptor. When the descriptor cannot be written every channel record keeps what
-/// it held and the error says "Unable to write CHANNEL.DSC".
+/// into its descriptor: the channel editor's an edit made there, the other dialogs' ("Make
+/// Global") the channel as it stands where its descriptor holds other settings. When the
+/// descriptor cannot be written every channel record keeps what it held and the error says
+/// "Unable to write CHANNEL.DSC", or names the descriptor when it changed since it was read
+/// (ErrorCode::Changed; `intent` Confirmed writes over that change).
 platform::Status applyChannelEdit(const plot::PlotContext& context, std::int16_t channel,
                                   const ChannelEditForm& filled, const ChannelEditForm& form,
-                                  EditScope scope = EditScope::Channel, bool storeDefault = true);
+                                  EditScope scope = EditScope::Channel, bool storeDefault = true,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 
 }  // namespace analysis::dialogs

@@ -27,19 +27,32 @@ public:
     void keep(core::ChannelRecord& record);
     /// Puts every kept record back.
     void restore();
+    /// The copy kept of a record; none when it was not kept.
+    const core::ChannelRecord* copyOf(const core::ChannelRecord* record) const;
 
 private:
     std::vector<std::pair<core::ChannelRecord*, core::ChannelRecord>> m_copies;
 };
 
-/// Writes the settings of channel `channel` of the current outing slot into its descriptor.
-/// On failure the backup is restored and the error text is kUnableToWriteDescriptorText.
+/// When a channel's settings reach its descriptor.
+enum class StoreWhen {
+    Edited,          // a window that stores the channel each time: when the edit changed a setting
+    NotDescriptors,  // the user's "Make Global": when the descriptor holds other settings
+};
+
+/// Writes the settings of channel `channel` of the current outing slot into its descriptor, as
+/// `when` says (an edit is told from the backup's copy of the record). On failure the backup is
+/// restored and the error text is kUnableToWriteDescriptorText, or, when the descriptor changed
+/// since it was read, the write layer's text naming it (ErrorCode::Changed: the caller may ask
+/// and store again with WriteIntent::Confirmed).
 platform::Status storeChannelDefault(const plot::PlotContext& context, std::int16_t channel,
-                                     ChannelRecordBackup& backup);
+                                     ChannelRecordBackup& backup, StoreWhen when = StoreWhen::Edited,
+                                     platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// The colour picker's "Set as channel default": the current channel takes the colour and
 /// its descriptor stores it; on failure the channel keeps its colour.
-platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex);
+platform::Status setDefaultColour(const plot::PlotContext& context, std::int16_t colourIndex,
+                                  platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// Stores the group names the user changed (those that differ from the session's) in the
 /// descriptor file's header, each only over the bytes it was read as: another program's change

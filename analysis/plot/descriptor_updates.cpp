@@ -5,10 +5,12 @@
 
 namespace analysis::plot {
 
-platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel) {
-    const core::ChannelRecord* r = channelOf(context, context.session.CurrentOuting, channel);
-    if (!r) return platform::Status::fail(platform::ErrorCode::OutOfRange, "Error updating configuration");
-    shared::ChannelDescriptorTable& table = context.session.Descriptors;
+namespace {
+
+// The descriptor of a channel record: the settings the record keeps, over what the table read
+// of its descriptor.
+shared::ChannelDescriptor descriptorOf(const shared::ChannelDescriptorTable& table,
+                                       const core::ChannelRecord* r) {
     shared::ChannelDescriptor d;
     // The carried word is not part of the channel record: it keeps what the descriptor held.
     if (r->DescriptorIndex >= 0 && static_cast<std::size_t>(r->DescriptorIndex) < table.Descriptors.size()) {
@@ -43,10 +45,23 @@ platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_
     d.ScreenMax = r->TileTopPercent;
     d.FftScaleMin = r->FftScaleMinimum;
     d.FftScaleMax = r->FftScaleMaximum;
+    return d;
+}
+
+}  // namespace
+
+platform::Status UpdateChannelDescriptor(const PlotContext& context, std::int16_t channel,
+                                         const core::ChannelRecord* before, platform::WriteIntent intent) {
+    const core::ChannelRecord* r = channelOf(context, context.session.CurrentOuting, channel);
+    if (!r) return platform::Status::fail(platform::ErrorCode::OutOfRange, "Error updating configuration");
+    shared::ChannelDescriptorTable& table = context.session.Descriptors;
+    const shared::ChannelDescriptor d = descriptorOf(table, r);
+    // An edit that left every setting the descriptor keeps as it was writes nothing.
+    if (before && descriptorOf(table, before) == d) return {};
     // The channel keeps the short name of the name it was opened with; the record must still
     // hold that name, even when the channel has been renamed since.
     return shared::UpdateChannelDescriptor(context.session.SetupDirectory, table, d,
-                                           platform::fetchText(r->ShortName));
+                                           platform::fetchText(r->ShortName), intent);
 }
 
 }  // namespace analysis::plot

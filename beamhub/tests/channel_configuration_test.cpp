@@ -320,7 +320,7 @@ TEST(ChannelConfiguration, FailedLoadsKeepTheSlotsAndSayWhichBoxToShow) {
 
 // The radio server reads car files and the descriptor file through the suite's own readers: a
 // car file of another heading or a newer version, and a descriptor file that is no descriptor
-// file or is cut inside a descriptor, are said with the file and why, never served.
+// file, are said with the file and why, never served.
 TEST(ChannelConfiguration, FilesThatAreNotWhatTheyClaimAreSaidNotServed) {
     SetupFolder setup;
     auto good = emptyCar();
@@ -345,15 +345,11 @@ TEST(ChannelConfiguration, FilesThatAreNotWhatTheyClaimAreSaidNotServed) {
     std::memcpy(newerCar.FileVersion.data(), "99.0.0  ", 8);
     auto foreignDsc = descriptorFile(80, {{70, "Other", "x"}});
     std::memcpy(foreignDsc.data(), "SOMETHING ELSE  ", 16);
-    auto cutDsc = descriptorFile(1024, {{70, "Engine RPM", "rpm"}});
-    cutDsc.resize(256 + 128 * 512 + 64);
     const Case cases[] = {
         {"foreign car", [&] { setup.car(1, foreignCar); }, beamhub::kLoadCarFileFailed, carPath, "heading"},
         {"newer car", [&] { setup.car(1, newerCar); }, beamhub::kLoadCarFileFailed, carPath, "newer"},
         {"foreign descriptors", [&] { setup.descriptors(foreignDsc); }, beamhub::kOpenDescriptorsFailed,
          descriptorPath, "heading"},
-        {"cut descriptors", [&] { setup.descriptors(cutDsc); }, beamhub::kOpenDescriptorsFailed,
-         descriptorPath, "descriptor 512 is cut"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -369,6 +365,32 @@ TEST(ChannelConfiguration, FilesThatAreNotWhatTheyClaimAreSaidNotServed) {
         setup.car(1, good);
         setup.descriptors(descriptorFile(80, {{70, "Engine RPM", "rpm"}}));
     }
+}
+
+// A descriptor file cut inside a descriptor (a copy that stopped, an editor's Ctrl-Z) is served
+// with its whole descriptors, as every program reads it, and what was left out is said.
+TEST(ChannelConfiguration, ADescriptorFileCutInsideADescriptorServesItsWholeDescriptorsAndSaysSo) {
+    SetupFolder setup;
+    auto car = emptyCar();
+    car.TelemetryFrames[0][0] = 70 | kTwoBytes;
+    car.TelemetryFrames[0][1] = 600 | kTwoBytes;
+    setup.car(1, car);
+    auto cut = descriptorFile(1024, {{70, "Engine RPM", "rpm"}, {600, "Far Away", "x"}});
+    cut.resize(256 + 128 * 512 + 64);
+    setup.descriptors(cut);
+    ChannelConfiguration config;
+    const auto loaded = config.LoadChannelConfiguration(setup.path(), 1, true);
+    ASSERT_TRUE(loaded.ok()) << loaded.message();
+    EXPECT_STREQ(config.naming(70).Name.data(), "Engine RPM");
+    EXPECT_STRNE(config.naming(600).Name.data(), "Far Away") << "no descriptor beyond the cut";
+    EXPECT_EQ(config.slotOf(70), 0);
+    EXPECT_EQ(config.descriptorsNotKept(),
+              "The file " + (setup.dir.path() / "CHANNEL.DSC").string() +
+                  " holds more than was read: 64 bytes after its last whole descriptor (512 descriptors)");
+
+    setup.descriptors(descriptorFile(1024, {{70, "Engine RPM", "rpm"}}));
+    ASSERT_TRUE(config.LoadChannelConfiguration(setup.path(), 1, true).ok());
+    EXPECT_EQ(config.descriptorsNotKept(), "");
 }
 
 }  // namespace

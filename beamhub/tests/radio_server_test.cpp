@@ -203,6 +203,24 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
     }
 }
 
+// A descriptor file with a byte after its last whole descriptor (an editor's Ctrl-Z) is served
+// with its whole descriptors, and said once.
+TEST_F(RadioServerTest, ADescriptorFileReadInPartIsServedAndSaid) {
+    auto bytes = descriptorFile(80, {{70, "RPM", "rpm"}});
+    bytes.push_back(0x1A);
+    setup.descriptors(bytes);
+    auto server = start();
+    ASSERT_TRUE(server.ok()) << server.message();
+    const std::string dsc = (setup.dir.path() / "CHANNEL.DSC").string();
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"The file " + dsc +
+                                                         " holds more than was read: 1 byte after its last "
+                                                         "whole descriptor (80 descriptors)"});
+    (*server)->startReceiving();
+    auto first = listener.next();
+    ASSERT_TRUE(first);
+    EXPECT_STREQ(shared::ReadChannelDescription(*first, 1).Label.data(), "RPM");
+}
+
 TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
     auto server = start();
     ASSERT_TRUE(server.ok()) << server.message();

@@ -34,11 +34,22 @@ platform::Status ChannelState::buildCarChannels(const std::string& setupDirector
     // The table is built also when a descriptor could not be written back.
     shared::SetAvailableChannels(m->carChannels, availability);
     shared::SetChannelTypes(m->carChannels);
+    // What the program set itself is written only with an entry a window changes.
+    m->carChannels.settle(m->descriptors);
     return st;
 }
 
 void ChannelState::setAvailableChannels(const shared::AvailabilityOptions& availability) {
-    shared::SetAvailableChannels(m->carChannels, availability);
+    // Availability follows the options; the entries keep the bytes they were settled with.
+    auto& car = m->carChannels;
+    const bool settled = car.Settled.size() == car.Entries.size();
+    std::vector<std::int16_t> before(car.Entries.size());
+    for (std::size_t id = 0; id < car.Entries.size(); ++id) before[id] = car.Entries[id].Available;
+    shared::SetAvailableChannels(car, availability);
+    if (!settled) return;
+    for (std::size_t id = 0; id < car.Entries.size(); ++id) {
+        if (car.Settled[id].Available == before[id]) car.Settled[id].Available = car.Entries[id].Available;
+    }
 }
 
 shared::ChannelDescriptorTable& ChannelState::descriptors() { return m->descriptors; }

@@ -53,12 +53,16 @@ TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersThe
     records[1024] = descriptor("brake f", "bar");
     records[1025] = descriptor("BRAKE F", "psi");
     goOnLine();
-    // A file cut inside a descriptor is no descriptor file: said with its name, and not used.
+    // Bytes after the last whole descriptor (a Ctrl-Z, a descriptor cut short) are not read:
+    // the whole descriptors are used as ever, and what was left out is said once.
     writeDescriptors(records, 100);
-    ASSERT_FALSE(load());
-    ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_NE(prompts.messages.back().find("CHANNEL.DSC cannot be used"), std::string::npos)
-        << prompts.messages.back();
+    ASSERT_TRUE(load()) << (prompts.messages.empty() ? std::string() : prompts.messages.back());
+    EXPECT_EQ(defs.units(5), "psi");
+    ASSERT_TRUE(load());
+    EXPECT_EQ(prompts.messages,
+              std::vector<std::string>{"The file " + (dir / "Setup" / "CHANNEL.DSC").string() +
+                                       " holds more than was read: 100 bytes after its last whole "
+                                       "descriptor (1026 descriptors)"});
     writeDescriptors(records);
     ASSERT_TRUE(load()) << prompts.messages.at(0);
     EXPECT_EQ(defs.name(7), "Oil Press");
@@ -67,7 +71,8 @@ TEST_F(ChannelDefinitionsTest, AnalogDescriptorsFollowTheCarFileTagsAndOthersThe
     EXPECT_EQ(defs.units(5), "psi");
     EXPECT_EQ(defs.name(8), "ID008");
     EXPECT_EQ(defs.name(70), "Gear");
-    EXPECT_EQ(defs.generation, 1u);
+    EXPECT_EQ(defs.generation, 3u);
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 // Tags and descriptor names are Windows-1252 text and compare upper-cased by its rule: accented

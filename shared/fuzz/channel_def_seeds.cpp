@@ -1,6 +1,7 @@
 // Seeds of the older channel definition target: files as the earlier configuration program
 // wrote them with 256 definitions and with more, one ending inside a definition, one shorter
-// than its header and one with fewer than 256 definitions.
+// than its header, one with fewer than 256 definitions and random bytes of 256 definitions'
+// length, which have no heading.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("header-only.def", old().bytes());
     corpus.add("shorter-than-header.def", std::string(100, ' '));
     corpus.add("255.def", old().fillTo(255).bytes());
+    std::string noise(256 + 128 * 256, '\0');
+    std::uint32_t x = 0x2545F491u;
+    for (char& b : noise) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    corpus.add("noise-of-256-definitions.def", noise);
 }
 
 }  // namespace fuzzing

@@ -1,7 +1,8 @@
 // Seeds of the channel descriptor target: files as the configuration program writes them,
-// a header alone, a heading padded with zero bytes, and files the reader refuses: one shorter
-// than its header, an empty one, one of another heading, one cut inside a descriptor and bytes
-// of a whole file's length that are no descriptor file.
+// a header alone, a heading padded with zero bytes, files the reader reads in part (one cut
+// inside a descriptor, one with an editor's Ctrl-Z after the last one), and files the reader
+// refuses: one shorter than its header, an empty one, one of another heading and bytes of a
+// whole file's length that are no descriptor file.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,9 @@ void writeSeeds(SeedCorpus& corpus) {
     auto cut = DescriptorFileWriter().fillTo(1024).bytes();
     cut.resize(256 + 128 * 512 + 64);
     corpus.add("cut-inside-descriptor-512.dsc", cut);
+    auto ctrlZ = DescriptorFileWriter().fillTo(1024).bytes();
+    ctrlZ.push_back(0x1A);
+    corpus.add("ctrl-z-after-the-last-descriptor.dsc", ctrlZ);
     std::string noise(256 + 128 * 1024, '\0');
     std::uint32_t x = 0x9E3779B9u;
     for (char& b : noise) {

@@ -128,20 +128,23 @@ TEST_F(ChannelDescriptorsTest, FieldsSitAtTheirOffsetsAndWriteBackUnchanged) {
     EXPECT_EQ(again, std::vector<std::uint8_t>(original.begin() + 384, original.begin() + 512));
 }
 
-// A file is its header and whole descriptors: one cut inside a descriptor has lost what
-// followed and cannot be used, said with the file and where it is cut; the table and the file
-// stay as they were, and no writer writes into it.
-TEST_F(ChannelDescriptorsTest, AFileCutInsideADescriptorCannotBeUsed) {
+// A file is its header and whole descriptors. Bytes after the last whole one (an editor's
+// Ctrl-Z, a copy that stopped inside a descriptor) do not keep the file from being read: its
+// whole descriptors are read, the extra bytes are said as a part not read, and no write of the
+// program's own goes over the file; one confirmed by the user writes its record and keeps them.
+// Only a file shorter than its header cannot be used, said under a headline that says so.
+TEST_F(ChannelDescriptorsTest, BytesAfterTheLastWholeDescriptorAreKeptAndSaid) {
     const struct {
         std::size_t length;
         std::int16_t count;  // -1: unusable
+        const char* notKept;
     } cases[] = {
-        {256, 0},
-        {256 + 128 * 1024, 1024},
-        {256 + 128 * 512 + 64, -1},
-        {256 + 128 * 2 + 1, -1},
-        {256 + 128 * 1024 - 1, -1},
-        {200, -1},
+        {256, 0, ""},
+        {256 + 128 * 1024, 1024, ""},
+        {256 + 128 * 512 + 64, 512, "64 bytes after its last whole descriptor (512 descriptors)"},
+        {256 + 128 * 2 + 1, 2, "1 byte after its last whole descriptor (2 descriptors)"},
+        {256 + 128 * 1024 - 1, 1023, "127 bytes after its last whole descriptor (1023 descriptors)"},
+        {200, -1, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
@@ -153,8 +156,7 @@ TEST_F(ChannelDescriptorsTest, AFileCutInsideADescriptorCannotBeUsed) {
         auto s = shared::ReadChannelDescriptors(setup(), table);
         if (c.count < 0) {
             EXPECT_EQ(s.code(), platform::ErrorCode::BadFormat);
-            EXPECT_NE(s.message().find("The file " + dsc().string() + " cannot be used: "), std::string::npos)
-                << s.message();
+            EXPECT_TRUE(s.message().starts_with(testdata::unusableDescriptorFileText(dsc()))) << s.message();
             EXPECT_EQ(table.DescriptorCount(), 7);
             shared::ChannelDescriptorTable again;
             EXPECT_TRUE(shared::ReadChannelDescriptorFile(setup(), again).isUnusable());
@@ -162,19 +164,37 @@ TEST_F(ChannelDescriptorsTest, AFileCutInsideADescriptorCannotBeUsed) {
         }
         ASSERT_TRUE(s.ok()) << s.message();
         EXPECT_EQ(table.DescriptorCount(), c.count);
+        EXPECT_EQ(table.State.notKept, c.notKept);
+        EXPECT_EQ(shared::partlyReadText(table).empty(), std::string(c.notKept).empty());
+        shared::ChannelDescriptorTable again;
+        EXPECT_EQ(shared::ReadChannelDescriptorFile(setup(), again).isPartial(),
+                  !std::string(c.notKept).empty());
     }
-    // Cut inside descriptor 512: said where, and a writer leaves the file as it is.
-    auto bytes = DescriptorFileWriter().fillTo(1024).bytes();
-    bytes.resize(256 + 128 * 512 + 64);
+    // One Ctrl-Z behind descriptor 39: every writer of the program's own leaves the file as it is.
+    auto bytes = DescriptorFileWriter().fillTo(40).bytes();
+    bytes.push_back(0x1A);
     ASSERT_TRUE(platform::writeFileAtomically(dsc().string(), bytes).ok());
-    shared::ChannelDescriptorTable table;
-    auto s = shared::ReadChannelDescriptors(setup(), table);
-    EXPECT_NE(s.message().find("descriptor 512 is cut after 64 bytes"), std::string::npos) << s.message();
+    auto table = read();
+    ASSERT_EQ(table.DescriptorCount(), 40);
+    EXPECT_EQ(shared::partlyReadText(table),
+              "The file " + dsc().string() +
+                  " holds more than was read: 1 byte after its last whole descriptor (40 descriptors)");
     shared::ChannelDescriptor buffer{};
     platform::storeText(buffer.ChannelName, "Added");
     EXPECT_FALSE(shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok());
+    table.GroupNames[1] = "Brakes";
     EXPECT_FALSE(shared::WriteChannelGroups(setup(), table).ok());
+    auto d = table.Descriptors[5];
+    d.UpperScale = 99.0f;
+    EXPECT_EQ(shared::UpdateChannelDescriptor(setup(), table, d).code(), platform::ErrorCode::Refused);
     EXPECT_EQ(platform::readFile(dsc().string()).value(), bytes);
+    // Confirmed, the record is written and the extra byte stays.
+    ASSERT_TRUE(
+        shared::UpdateChannelDescriptor(setup(), table, d, {}, platform::WriteIntent::Confirmed).ok());
+    const auto after = fileBytes();
+    ASSERT_EQ(after.size(), bytes.size());
+    EXPECT_EQ(after.back(), 0x1A);
+    EXPECT_EQ(table.Descriptors[5].UpperScale, 99.0f);
 }
 
 TEST_F(ChannelDescriptorsTest, MissingFileIsReportedAndTheTableKept) {
@@ -213,6 +233,19 @@ TEST_F(ChannelDescriptorsTest, SerialGroupIsHeldAndWrittenAsTelltale) {
     EXPECT_EQ(std::string(after.begin() + 24 + 32, after.begin() + 24 + 48), "Telltale        ");
     EXPECT_EQ(std::string(after.begin() + 24 + 48, after.begin() + 24 + 64), "Gearbox         ");
     EXPECT_TRUE(std::equal(before.begin() + 256, before.end(), after.begin() + 256));
+}
+
+// A group name stored after the file was removed (a share gone, another program's cleanup) does
+// not make the file again as a header without the descriptors the table was read from.
+TEST_F(ChannelDescriptorsTest, AGroupNameIsNotWrittenIntoAFileRemovedSinceItWasRead) {
+    write(DescriptorFileWriter().fillTo(5));
+    auto table = read();
+    fs::remove(dsc());
+    table.GroupNames[3] = "Gearbox";
+    const auto s = shared::WriteChannelGroups(setup(), table);
+    EXPECT_EQ(s.code(), platform::ErrorCode::NotFound);
+    EXPECT_EQ(s.message(), "Error : The file " + dsc().string() + " was removed since it was read");
+    EXPECT_FALSE(fs::exists(dsc()));
 }
 
 TEST_F(ChannelDescriptorsTest, AnalogTagIdFindsTheFirstDescriptorByItsFirstSixteenCharacters) {
@@ -382,6 +415,10 @@ TEST_F(ChannelDescriptorsTest, TwoProgramsAppendingAtOnceNeverShareAnIndex) {
         names.insert(name(table.Descriptors[static_cast<std::size_t>(k)]));
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(10 + 2 * kEach));
+    // The appenders leave nothing of their own among the user's files.
+    std::vector<std::string> entries;
+    for (const auto& e : fs::directory_iterator(m_setup)) entries.push_back(e.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"CHANNEL.DSC"});
 }
 
 // A descriptor file that is there and cannot be used (a link to a share that is offline, a
@@ -392,9 +429,17 @@ TEST_F(ChannelDescriptorsTest, TwoProgramsAppendingAtOnceNeverShareAnIndex) {
 TEST_F(ChannelDescriptorsTest, AFileThereThatCannotBeUsedIsNamedAndNeverWrittenInto) {
     ASSERT_TRUE(DescriptorFileWriter().magic("ZAQ V7.0 DEF").fillTo(256).write(m_setup / "CHANNEL.DEF").ok());
     const auto good = DescriptorFileWriter().fillTo(1024).bytes();
-    // A write has made the writers' lock file beside it, as any write does once.
+    // Writes have made the writers' lock files beside it, as any write does once.
     test_support::restoreFile(dsc(), good);
-    ASSERT_TRUE(shared::WriteChannelGroups(setup(), read()).ok());
+    {
+        auto table = read();
+        table.GroupNames[0] = "Made";
+        ASSERT_TRUE(shared::WriteChannelGroups(setup(), table).ok());
+        shared::ChannelDescriptor buffer;
+        platform::storeText(buffer.ChannelName, "Appended");
+        ASSERT_TRUE(shared::AddDefaultChannelDescriptor(setup(), table, buffer).ok());
+    }
+    test_support::restoreFile(dsc(), good);
     shared::CarChannelTable car;
     const std::array<std::array<char, 16>, 64> tags{};
     for (const auto& c : test_support::unusableFileForms()) {
@@ -493,15 +538,16 @@ TEST_F(ChannelDescriptorsTest, AnOldDefinitionFileThatCannotBeUsedIsNamedByTheCo
         const auto before = test_support::snapshotFolder(m_setup);
         const auto converted = shared::ConvertChannelDef(setup());
         EXPECT_NE(converted.code(), platform::ErrorCode::NotFound);
-        if (c.form != test_support::FileForm::Garbage) {  // random bytes of 256 descriptors convert
-            EXPECT_EQ(
-                converted.message().rfind(
-                    "Can't create file : CHANNEL.DSC\n\nThe file " + def.string() + " cannot be used: ", 0),
-                0u)
-                << converted.message();
-            const auto after = test_support::snapshotFolder(m_setup);
-            EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
+        // Random bytes too: without the heading of a definition file they are no definitions.
+        EXPECT_EQ(converted.message().rfind(
+                      "Can't create file : CHANNEL.DSC\n\nThe file " + def.string() + " cannot be used: ", 0),
+                  0u)
+            << converted.message();
+        if (c.form == test_support::FileForm::Garbage) {
+            EXPECT_NE(converted.message().find("heading"), std::string::npos) << converted.message();
         }
+        const auto after = test_support::snapshotFolder(m_setup);
+        EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
         fs::remove(dsc());
     }
 }
@@ -742,7 +788,8 @@ TEST_F(ChannelDescriptorsTest, WritesReplaceTheFileWholeAndKeepALinkAtItsPath) {
         shared::ChannelDescriptorCache cache;
         shared::ChannelDescriptorTable table;
         ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), table, cache).ok());
-        ASSERT_TRUE(c.write(table).ok());
+        const auto written = c.write(table);
+        ASSERT_TRUE(written.ok()) << written.message();
         EXPECT_TRUE(fs::is_symlink(dsc()));
         EXPECT_NE(*platform::readFile(target.string()), targetBytes)
             << "the file the link leads to is written";

@@ -58,6 +58,25 @@ TEST(FilterSettings, OkStoresTheKernelLengthAndDisabledFields) {
     EXPECT_EQ(e.HighCutoff, 1000);
 }
 
+// Values no list item stands for (a kernel or smoothing points of 0, a window beyond the list)
+// are shown as the first item: OK with nothing changed keeps them, a pick stores the pick.
+TEST(FilterSettings, OkWithNothingChangedKeepsWhatTheListsCannotShow) {
+    shared::ChannelDescriptor e;
+    e.FilterType = 2;
+    e.FilterKernel = 0;
+    e.SmoothPoints = 0;
+    e.LowCutoff = 1234;
+    e.HighCutoff = 32767;
+    const auto stored = e;
+    EXPECT_FALSE(shared::storeFilterFields(e, shared::loadFilterFields(e)));
+    EXPECT_EQ(e, stored);
+    auto f = shared::loadFilterFields(e);
+    f.PointsItem = 1;
+    shared::storeFilterFields(e, f);
+    EXPECT_EQ(e.SmoothPoints, 2);
+    EXPECT_EQ(e.FilterKernel, 0) << "the kernel not picked stays";
+}
+
 TEST(FilterSettings, CutoffsAreHeldInTheBoxAndLimitedToWhatTheFieldHolds) {
     struct Case {
         const char* typed;

@@ -20,7 +20,9 @@ TEST(FilterKernelField, TheLengthChosenInConfigIsTheLengthTheAnalysisFilterUses)
     shared::CarChannelTable car;
     car.Entries[100] = table.Descriptors[100];
 
-    for (std::int16_t item = 0; item < static_cast<std::int16_t>(shared::kKernelLengths.size()); ++item) {
+    // From the last item down: each pick differs from the one shown (a kernel of 0 shows the first
+    // item, and OK keeps a value no pick changed).
+    for (auto item = static_cast<std::int16_t>(shared::kKernelLengths.size() - 1); item >= 0; --item) {
         const std::int16_t length = shared::kKernelLengths[static_cast<std::size_t>(item)];
         SCOPED_TRACE(length);
         auto fields = shared::loadFilterFields(car.Entries[100]);

@@ -4,6 +4,7 @@
 
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/descriptor_save.h"
 #include "shared/ui/form_util.h"
 
 namespace shared::ui {
@@ -14,8 +15,12 @@ void reportSaveFailure(const platform::Status& status) {
                          platform::ui::Icon::Exclamation, "Save File");
 }
 
-void writeDescriptor(ChannelContext& ctx, std::int16_t id) {
-    reportSaveFailure(shared::WriteChannelDescriptor(ctx.setupDirectory, *ctx.descriptors, *ctx.car, id));
+void writeDescriptor(ChannelContext& ctx, std::int16_t id) { writeDescriptors(ctx, std::span(&id, 1)); }
+
+void writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids) {
+    (void)saveDescriptors(*ctx.descriptors, [&ctx, ids](platform::WriteIntent intent) {
+        return shared::WriteChannelDescriptors(ctx.setupDirectory, *ctx.descriptors, *ctx.car, ids, intent);
+    });
 }
 
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index) {

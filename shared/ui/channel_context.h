@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include <QColor>
@@ -38,8 +39,11 @@ struct ChannelContext {
 
 /// Shows a failed write as "Save File" does; nothing for a success.
 void reportSaveFailure(const platform::Status& status);
-/// Writes one entry of the car channel table to the descriptor file, reporting a failure.
+/// Writes one entry of the car channel table to the descriptor file when the window changed it,
+/// asking before it goes over a record changed meanwhile, reporting a failure.
 void writeDescriptor(ChannelContext& ctx, std::int16_t id);
+/// The same for several entries in one write.
+void writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
 
 /// The palette colour of an index as a Qt colour (black outside the palette).
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index);

@@ -382,6 +382,10 @@ platform::Status completeDescriptors(const fs::path& root) {
         return s;
     auto& table = channels.descriptors();
     auto& car = channels.carChannels();
+    // The file as the windows left it once each had stored its channels: every entry below is
+    // written as it stands, not only where a window would have changed it.
+    car.Settled.clear();
+    car.SettledAsRead.clear();
     // The tell-tale channels named after their sources, as the tell-tale list's OK names them.
     for (const std::int16_t id : config::features::UpdateTelltales(*record, car))
         if (auto s = shared::WriteChannelDescriptor(setup, table, car, id); !s) return s;

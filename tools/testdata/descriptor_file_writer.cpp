@@ -1,8 +1,11 @@
 #include "tools/testdata/descriptor_file_writer.h"
 
+#include <algorithm>
+
 #include "platform/core/byte_io.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/versioned_write.h"
 
 namespace testdata {
 
@@ -101,6 +104,22 @@ std::vector<std::uint8_t> DescriptorFileWriter::bytes() const {
 
 platform::Status DescriptorFileWriter::write(const std::filesystem::path& path) const {
     return platform::writeFileAtomically(path.string(), bytes());
+}
+
+platform::Status changeEveryDescriptorUnits(const std::filesystem::path& path, std::string_view units) {
+    auto bytes = platform::readFile(path.string());
+    if (!bytes) return bytes.error();
+    if (bytes->size() < 256) return platform::Status::fail(platform::ErrorCode::BadFormat, "no descriptors");
+    std::vector<std::uint8_t> field(16, ' ');
+    std::copy(units.begin(),
+              units.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(units.size(), 16)),
+              field.begin());
+    std::vector<platform::RecordWrite> records;
+    for (std::size_t at = 256 + 32; at + 16 <= bytes->size(); at += 128) {
+        const auto first = bytes->begin() + static_cast<std::ptrdiff_t>(at);
+        records.push_back({"units at " + std::to_string(at), at, {first, first + 16}, field});
+    }
+    return platform::writeRecords(path.string(), records);
 }
 
 }  // namespace testdata

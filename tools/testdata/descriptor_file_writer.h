@@ -64,9 +64,14 @@ private:
     std::vector<DescriptorSpec> m_specs;
 };
 
+/// Another program's change to a descriptor file while a window of the suite has it open: the
+/// units of every descriptor become `units`, written through the suite's record write as that
+/// program would write them.
+platform::Status changeEveryDescriptorUnits(const std::filesystem::path& path, std::string_view units);
+
 /// How a message begins that names a descriptor file at `path` that is there and cannot be used.
 inline std::string unusableDescriptorFileText(const std::filesystem::path& path) {
-    return "Error: Channel descriptor file not found\n\nThe file " + path.string() + " cannot be used: ";
+    return "Error: Channel descriptor file cannot be used\n\nThe file " + path.string() + " cannot be used: ";
 }
 
 }  // namespace testdata

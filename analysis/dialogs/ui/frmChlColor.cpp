@@ -11,6 +11,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/channel_ids.h"
+#include "shared/ui/descriptor_save.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -106,10 +107,12 @@ bool frmChlColor::eventFilter(QObject* watched, QEvent* event) {
 
 void frmChlColor::cmdOK_Click() {
     if (chkDefault->isChecked()) {
-        if (auto st = setDefaultColour(m_context, SelectedIndex); !st) {
-            platform::ui::msgBox(shared::ui::qs(st.message()), platform::ui::Buttons::OkOnly,
-                                 platform::ui::Icon::Exclamation, kSelectColorTitle);
-        }
+        (void)shared::ui::saveDescriptors(
+            m_context.session.Descriptors,
+            [this](platform::WriteIntent intent) {
+                return setDefaultColour(m_context, SelectedIndex, intent);
+            },
+            kSelectColorTitle);
     }
     m_value = SelectedIndex;
     accept();

@@ -19,6 +19,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/message_box.h"
 #include "shared/format_helpers.h"
+#include "shared/ui/descriptor_save.h"
 #include "shared/ui/form_util.h"
 
 namespace analysis::dialogs::ui {
@@ -231,11 +232,14 @@ void frmChlEdit::cmdFilter_Click() {
 }
 
 void frmChlEdit::cmdOK_Click() {
-    if (auto st = applyChannelEdit(m_context, m_channel, m_filled, form()); !st) {
-        platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             kEditChannelTitle);
-        return;
-    }
+    const auto edited = form();
+    const auto st = shared::ui::saveDescriptors(
+        m_context.session.Descriptors,
+        [&](platform::WriteIntent intent) {
+            return applyChannelEdit(m_context, m_channel, m_filled, edited, EditScope::Channel, true, intent);
+        },
+        kEditChannelTitle);
+    if (!st) return;
     m_accepted = true;
     accept();
 }

@@ -7,6 +7,7 @@
 #include "analysis/plot/value_text.h"
 #include "platform/core/cp1252.h"
 #include "platform/ui/message_box.h"
+#include "shared/ui/descriptor_save.h"
 #include "shared/format_helpers.h"
 
 namespace analysis::dialogs::ui {
@@ -22,12 +23,13 @@ constexpr const char* kEditFftScalingsTitle = "Edit FFT Scalings";
 
 bool applyOrReport(const plot::PlotContext& context, std::int16_t channel, const ChannelEditForm& filled,
                    const ChannelEditForm& form, EditScope scope, bool storeDefault, const char* title) {
-    if (auto st = applyChannelEdit(context, channel, filled, form, scope, storeDefault); !st) {
-        platform::ui::msgBox(qs(st.message()), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
-                             title);
-        return false;
-    }
-    return true;
+    return shared::ui::saveDescriptors(
+               context.session.Descriptors,
+               [&](platform::WriteIntent intent) {
+                   return applyChannelEdit(context, channel, filled, form, scope, storeDefault, intent);
+               },
+               title)
+        .ok();
 }
 
 frmScaleEdit::frmScaleEdit(const plot::PlotContext& context, std::int16_t channel, QWidget* parent)

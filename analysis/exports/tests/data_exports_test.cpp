@@ -147,8 +147,7 @@ TEST_F(DataExportTest, RefusalsAndFailuresLeaveTheExistingFileAsItWas) {
         EXPECT_FALSE(exporter(folder(), 0, target));
         EXPECT_EQ(fileText(target), "old");
         core::GetChannelData(folder(), 0, outing().CurrentLap, 2);
-        EXPECT_EQ(leftovers(),
-                  (std::vector<std::string>{"CHANNEL.DSC", "CHANNEL.DSC.lock", "OUT.ASC", "RUN.DAT"}));
+        EXPECT_EQ(leftovers(), (std::vector<std::string>{"CHANNEL.DSC", "OUT.ASC", "RUN.DAT"}));
     }
 }
 

@@ -229,6 +229,10 @@ bool frmMDIForm::MDIForm_Load() {
         close();
         return false;
     }
+    // Bytes after the last whole descriptor are said once; they are kept, and no write of the
+    // program's own goes over the file.
+    if (const auto part = shared::partlyReadText(m_session.Descriptors); !part.empty())
+        platform::ui::msgBox(qs(part), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
     m_session.SetupDirectory = m_paths.SetupDirectory;
     // The math channels with their definitions and constants, the palette, the report
     // definitions (which come with the reports) and the access names.

@@ -13,6 +13,7 @@
 #include "shared/calibration_library.h"
 #include "config/channels/channel_rows.h"
 #include "shared/ui/channel_pickers.h"
+#include "shared/ui/descriptor_save.h"
 #include "shared/ui/frmChlEdit.h"
 #include "shared/channel_ids.h"
 #include "shared/ui/form_util.h"
@@ -110,8 +111,9 @@ frmChlData::frmChlData(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
         shared::ui::frmGroupNames dialog(
             m_ctx.descriptors->GroupNames,
             [this] {
-                shared::ui::reportSaveFailure(
-                    shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors));
+                (void)shared::ui::saveDescriptors(*m_ctx.descriptors, [this](platform::WriteIntent intent) {
+                    return shared::WriteChannelGroups(m_ctx.setupDirectory, *m_ctx.descriptors, intent);
+                });
             },
             this);
         dialog.exec();

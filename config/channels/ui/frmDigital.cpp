@@ -159,7 +159,9 @@ void DigitalInputsForm::cmdOK_Click() {
         return;
     }
     storeDigitalRows(m_specs, current, *m_ctx.record, *m_ctx.car);
-    for (const auto& layout : m_specs) shared::ui::writeDescriptor(m_ctx, layout.ChannelId);
+    std::vector<std::int16_t> ids;
+    for (const auto& layout : m_specs) ids.push_back(layout.ChannelId);
+    shared::ui::writeDescriptors(m_ctx, ids);
     m_ctx.saveCarFile();
     accept();
 }

@@ -48,141 +48,11 @@
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
+#include "config/features/tests/config_sample_windows.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// What a window did: the files below the install folder and the settings rows that differ.
-struct Effect {
-    std::string files;
-    std::vector<std::string> gone;  // rows no longer there as they were
-    std::vector<std::string> made;  // rows there now that were not
-};
-
-std::vector<std::string> missingFrom(const std::vector<std::string>& rows,
-                                     const std::vector<std::string>& in) {
-    const std::set<std::string> there(in.begin(), in.end());
-    std::vector<std::string> out;
-    for (const auto& r : rows)
-        if (!there.count(r)) out.push_back(r);
-    return out;
-}
-
-// The byte ranges in which a file's two versions differ ("0x1bc-0x1bd"), for a readable failure.
-std::string changedRanges(const std::string& before, const std::string& after) {
-    std::string out;
-    const std::size_t n = std::max(before.size(), after.size());
-    int shown = 0;
-    for (std::size_t i = 0; i < n && shown < 12; ++i) {
-        const auto at = [&](const std::string& s) { return i < s.size() ? int(s[i]) : -1; };
-        if (at(before) == at(after)) continue;
-        std::size_t end = i;
-        while (end + 1 < n &&
-               (end + 1 >= before.size() || end + 1 >= after.size() || before[end + 1] != after[end + 1]))
-            ++end;
-        char text[48];
-        std::snprintf(text, sizeof text, " 0x%zx-0x%zx", i, end);
-        out += text;
-        if (end - i < 8) {
-            const auto bytes = [&](const std::string& s) {
-                std::string hex;
-                for (std::size_t k = i; k <= end && k < s.size(); ++k) {
-                    char b[4];
-                    std::snprintf(b, sizeof b, "%02x", static_cast<unsigned char>(s[k]));
-                    hex += b;
-                }
-                return hex;
-            };
-            out += "(" + bytes(before) + ">" + bytes(after) + ")";
-        }
-        ++shown;
-        i = end;
-    }
-    return out;
-}
-
-std::string joined(const std::vector<std::string>& rows) {
-    std::string out;
-    for (const auto& r : rows) out += "\n  " + r;
-    return out;
-}
-
-class ConfigWindowsOnTheSample : public config_test::ConfigOnTheSample {
-protected:
-    // Runs the program with `work`, and gives what changed.
-    Effect effectOf(const std::function<void(config::frmMDIForm&)>& work) {
-        const auto files = test_support::snapshotFolder(m_home);
-        const auto rows = test_support::settingsRows(m_settings);
-        runConfig(work);
-        const auto rowsAfter = test_support::settingsRows(m_settings);
-        const auto filesAfter = test_support::snapshotFolder(m_home);
-        std::string difference = test_support::snapshotDifference(files, filesAfter);
-        for (const auto& [name, bytes] : files) {
-            const auto now = filesAfter.find(name);
-            // A regular file's entry is "file: " and its bytes.
-            constexpr std::size_t kMark = 6;
-            if (now != filesAfter.end() && now->second != bytes && bytes.size() > kMark &&
-                now->second.size() > kMark)
-                difference += name + " differs at" +
-                              changedRanges(bytes.substr(kMark), now->second.substr(kMark)) + "\n";
-        }
-        return {difference, missingFrom(rows, rowsAfter), missingFrom(rowsAfter, rows)};
-    }
-};
-
-using Step = std::function<void(QWidget&)>;
-using Opener = std::function<void(config::frmMDIForm&)>;
-
-// The command the user gives: a menu entry of the main window, or an item of its car tree for
-// the editors the menus of this edition do not show.
-Opener menu(const char* entry) {
-    return [entry](config::frmMDIForm& main) {
-        QAction* action = main.findChild<QAction*>(entry);
-        ASSERT_NE(action, nullptr) << entry;
-        ASSERT_TRUE(action->isVisible()) << entry;
-        action->trigger();
-    };
-}
-Opener treeItem(shared::SetupItem item) {
-    return [item](config::frmMDIForm& main) { main.openSetupItem(item); };
-}
-
-// A modal window opened by `open`, driven by `step` once it shows.
-void throughWindow(config::frmMDIForm& main, const Opener& open, const Step& step) {
-    auto watch = test_support::onNextDialog<QWidget>([&](QWidget& w) { step(w); });
-    open(main);
-    EXPECT_TRUE(watch.wait());
-}
-
-void clickNamed(QWidget& w, const char* name) {
-    QPushButton* button = w.findChild<QPushButton*>(name);
-    ASSERT_NE(button, nullptr) << w.objectName().toStdString() << " has no " << name;
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
-void pressOk(QWidget& w) {
-    if (w.findChild<QPushButton*>("cmdOK")) return clickNamed(w, "cmdOK");
-    if (auto* save = w.findChild<QAction*>("mnuSave")) return save->trigger();
-    w.close();
-}
-
-// A window the step's own window opens with `open`, pressed OK, then OK of the step's window.
-Step withInner(std::function<void(QWidget&)> open, Step inner = pressOk) {
-    return [open = std::move(open), inner = std::move(inner)](QWidget& w) {
-        auto watch = test_support::onNextDialog<QWidget>([&](QWidget& d) { inner(d); });
-        open(w);
-        EXPECT_TRUE(watch.wait());
-        pressOk(w);
-    };
-}
-
-template <class Form>
-Form& as(QWidget& w) {
-    auto* form = dynamic_cast<Form*>(&w);
-    EXPECT_NE(form, nullptr) << w.objectName().toStdString();
-    return *form;
-}
+using namespace config_sample_windows;
 
 struct WindowCase {
     const char* name;
@@ -284,14 +154,6 @@ struct ChangeCase {
     std::vector<std::string> gone = {};
     std::vector<std::string> made = {};
 };
-
-void typeInto(QWidget& w, const char* box, const char* text) {
-    auto* edit = w.findChild<QLineEdit*>(box);
-    ASSERT_NE(edit, nullptr) << box;
-    edit->setFocus();
-    edit->setText(text);
-    edit->clearFocus();
-}
 
 const std::vector<ChangeCase>& changes() {
     static const std::vector<ChangeCase> cases = {

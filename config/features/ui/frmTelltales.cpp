@@ -53,8 +53,8 @@ void frmTelltales::cmdOK_Click() {
     m_ctx.record->Telltales = m_telltales;
     {
         platform::ui::BusyCursor busy;
-        for (std::int16_t id : UpdateTelltales(*m_ctx.record, *m_ctx.car))
-            shared::ui::writeDescriptor(m_ctx, id);
+        const auto ids = UpdateTelltales(*m_ctx.record, *m_ctx.car);
+        shared::ui::writeDescriptors(m_ctx, ids);
     }
     m_ctx.saveCarFile();
     accept();

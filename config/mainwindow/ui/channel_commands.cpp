@@ -1,6 +1,8 @@
 // The main window's channel and calibration commands: the calibration window over the car's
 // analog calibrations, the channel data window, the digital inputs, the fuel calibration and
 // the ECU and expansion calibrations.
+#include <array>
+
 #include <QDialog>
 
 #include "shared/channel_edit.h"
@@ -14,6 +16,7 @@
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
 #include "shared/login.h"
+#include "shared/ui/channel_context.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/setup_files.h"
 
@@ -108,7 +111,10 @@ void frmMDIForm::OpenCalibrationWindow() {
         }
         platform::storeText(record.TagIds[id], shared::tagIdOfName(platform::fetchText(entry.ChannelName)));
     }
-    shared::ui::reportSaveFailure(shared::WriteAnalogDescriptors(setupDirectory(), table, car));
+    // Only the entries the window changed are written, each over the record as it was read.
+    std::array<std::int16_t, 64> analog{};
+    for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
+    shared::ui::writeDescriptors(ctx, analog);
     SaveCarFile();
 }
 

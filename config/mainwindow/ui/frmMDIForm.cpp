@@ -225,7 +225,13 @@ bool frmMDIForm::readDescriptors() {
     // The car channel table needs a descriptor for every channel id: a file of fewer cannot be
     // used, and the program does not start on it.
     if (st) st = shared::CheckCarChannelCount(setupDirectory(), m_session.Channels.descriptors());
-    if (st) return true;
+    if (st) {
+        // Bytes after the last whole descriptor are said once; they are kept, and no write of the
+        // program's own goes over the file.
+        if (const auto part = shared::partlyReadText(m_session.Channels.descriptors()); !part.empty())
+            msgBox(qs(part), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
+        return true;
+    }
     msgBox(qs(st.message()), Buttons::OkOnly, Icon::Exclamation, qs(shared::kReadChannelsTitle));
     // The old definition file is converted only where no descriptor file is at all: one that is
     // there and cannot be used is kept as it is, and the program ends.

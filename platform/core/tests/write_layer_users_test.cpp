@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,10 +35,9 @@ constexpr std::string_view kWriteLayer[] = {
     "platform/core/versioned_write.h", "platform/core/file_io_internal.h",
 };
 
-// Writers still to be moved onto the versioned write.
-constexpr std::string_view kNotYetVersioned[] = {
-    "shared/channel_descriptors.cpp",
-};
+// Writers still to be moved onto the versioned write: none, while the check of the list stays
+// for a writer that is ever listed here.
+constexpr std::array<std::string_view, 0> kNotYetVersioned{};
 
 // Folders of tests and of the tools that make test files.
 bool isTestSource(const std::string& relative) {

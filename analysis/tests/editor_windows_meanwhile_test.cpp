@@ -1,0 +1,152 @@
+// The analysis program's windows that store a channel's settings in its descriptor, on the
+// sample install, while another program (config) changes the descriptor file: OK with nothing
+// changed keeps the other program's change; the user's change to the record the other program
+// changed meanwhile asks the one box naming the file and the record, No writes nothing and Yes
+// writes that record alone.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QDialog>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "analysis/tests/analysis_on_the_sample.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "shared/channel_descriptors.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/next_dialog.h"
+
+namespace {
+
+void pressOK(QDialog& window) {
+    auto* ok = window.findChild<QPushButton*>("cmdOK");
+    ASSERT_NE(ok, nullptr) << window.objectName().toStdString() << " has no OK";
+    ok->click();
+}
+
+class EditorWindowsChangedMeanwhile : public analysis_test::AnalysisOnTheSample {
+protected:
+    std::string dsc() const { return shared::ChannelDescriptorPath(home + "/Setup"); }
+    std::string unitsNow() const { return "bar" + std::to_string(m_round); }
+
+    // Config stores new units in every descriptor through the suite's record write.
+    void otherProgramChangesEveryUnit() {
+        ++m_round;
+        ASSERT_TRUE(testdata::changeEveryDescriptorUnits(dsc(), unitsNow()).ok());
+    }
+    // Every descriptor but one the user's change went to holds the other program's units.
+    int recordsScaledTo(float upper) {
+        shared::ChannelDescriptorTable table;
+        EXPECT_TRUE(shared::ReadChannelDescriptors(home + "/Setup", table).ok());
+        int scaled = 0;
+        for (std::size_t k = 0; k < table.Descriptors.size(); ++k) {
+            if (table.Descriptors[k].UpperScale == upper) {
+                ++scaled;
+                continue;
+            }
+            EXPECT_EQ(platform::fetchText(table.Descriptors[k].ChannelUnits), unitsNow())
+                << "descriptor " << k;
+        }
+        return scaled;
+    }
+    int m_round = 0;
+};
+
+struct StoringWindow {
+    const char* name;
+    const char* command;
+    const char* windowName;
+    // Reaches the window that stores the descriptor from the one the command opens, and runs
+    // `inside` on it.
+    std::function<void(QDialog&, const std::function<void(QDialog&)>&)> reach;
+    // Makes the user's change there: an upper scale stored as the channel's default.
+    std::function<void(QDialog&, const QString&)> change;
+};
+
+const std::vector<StoringWindow>& storingWindows() {
+    static const std::vector<StoringWindow> windows = {
+        {"Channel Table > Edit Channel", "mnuChlData", "frmChlData",
+         [](QDialog& table, const std::function<void(QDialog&)>& inside) {
+             auto& list = *table.findChild<QTreeWidget*>("lvwData");
+             list.setCurrentItem(list.topLevelItem(0));
+             bool opened = false;
+             auto watch = test_support::onNextDialog<QDialog>([&](QDialog& d) {
+                 opened = true;
+                 inside(d);
+                 if (d.isVisible()) d.reject();
+             });
+             table.findChild<QAction*>("mnuEditChannel")->trigger();
+             watch.wait();
+             EXPECT_TRUE(opened);
+             table.findChild<QAction*>("mnuClose")->trigger();
+         },
+         [](QDialog& w, const QString& upper) { w.findChild<QLineEdit*>("txtscale(1)")->setText(upper); }},
+        {"Channel Scalings (Make Global)", "mnuChannelScalings", "frmScaleEdit",
+         [](QDialog& w, const std::function<void(QDialog&)>& inside) { inside(w); },
+         [](QDialog& w, const QString& upper) {
+             w.findChild<QCheckBox*>("chkAuto")->setChecked(false);
+             w.findChild<QLineEdit*>("txtscale(1)")->setText(upper);
+             w.findChild<QCheckBox*>("chkGlobal")->setChecked(true);
+         }},
+    };
+    return windows;
+}
+
+TEST_F(EditorWindowsChangedMeanwhile, OkWithNothingChangedKeepsTheOtherProgramsChange) {
+    for (const StoringWindow& c : storingWindows()) {
+        SCOPED_TRACE(c.name);
+        const std::size_t messagesBefore = messages.requests().size();
+        openAndRun(c.command, c.windowName, [&](QDialog& w) {
+            c.reach(w, [&](QDialog& d) {
+                otherProgramChangesEveryUnit();
+                if (std::string(c.windowName) == "frmScaleEdit")
+                    d.findChild<QCheckBox*>("chkGlobal")->setChecked(true);
+                pressOK(d);
+            });
+        });
+        EXPECT_EQ(recordsScaledTo(777.0f), 0);
+        EXPECT_EQ(messages.requests().size(), messagesBefore);
+    }
+}
+
+TEST_F(EditorWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsAsked) {
+    float upper = 700.0f;
+    for (const StoringWindow& c : storingWindows()) {
+        upper += 77.0f;
+        for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
+            SCOPED_TRACE(std::string(c.name) + (answer == platform::ui::Answer::No ? ", No" : ", Yes"));
+            const std::size_t messagesBefore = messages.requests().size();
+            messages.queueAnswer(answer);
+            std::vector<std::uint8_t> theirs;
+            openAndRun(c.command, c.windowName, [&](QDialog& w) {
+                c.reach(w, [&](QDialog& d) {
+                    otherProgramChangesEveryUnit();
+                    theirs = platform::readFile(dsc()).value();
+                    c.change(d, QString::number(upper));
+                    pressOK(d);
+                    if (d.isVisible()) d.reject();
+                });
+            });
+            ASSERT_EQ(messages.requests().size(), messagesBefore + 1);
+            const std::string asked = messages.requests().back().text.toStdString();
+            EXPECT_NE(asked.find(dsc()), std::string::npos) << asked;
+            EXPECT_NE(asked.find("descriptor "), std::string::npos) << asked;
+            if (answer == platform::ui::Answer::No) {
+                EXPECT_EQ(platform::readFile(dsc()).value(), theirs) << "No writes nothing";
+                EXPECT_EQ(recordsScaledTo(upper), 0);
+            } else {
+                EXPECT_EQ(recordsScaledTo(upper), 1) << "Yes writes the user's record alone";
+            }
+        }
+    }
+}
+
+}  // namespace

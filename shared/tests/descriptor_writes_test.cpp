@@ -1,0 +1,325 @@
+// The writers of the channel descriptor file write record by record: only what their caller
+// changed, each record only where the file still holds what was read there. Rows per writer:
+// another record changed meanwhile (kept), the same record changed meanwhile (refused naming it;
+// confirmed, only the writer's records are written), the file replaced by other bytes (refused
+// with the reason), nothing changed (nothing written, the file's stamp kept).
+#include "shared/channel_descriptors.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/cp1252.h"
+#include "platform/core/file_stamp.h"
+#include "platform/core/file_util.h"
+#include "platform/core/versioned_write.h"
+#include "tools/testdata/descriptor_file_writer.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace fs = std::filesystem;
+using platform::ErrorCode;
+using platform::WriteIntent;
+using testdata::DescriptorFileWriter;
+
+namespace descriptor_writes {
+
+constexpr std::size_t kNamesAt = 24;
+
+// Another program's write of a few bytes at an offset, through the suite's record write, as
+// that program would make it.
+void otherProgramWrites(const std::string& path, std::uint64_t offset, std::vector<std::uint8_t> bytes) {
+    auto now = platform::readFile(path);
+    ASSERT_TRUE(now.ok());
+    const platform::RecordWrite record{
+        "its record", offset,
+        std::vector<std::uint8_t>(now->begin() + static_cast<std::ptrdiff_t>(offset),
+                                  now->begin() + static_cast<std::ptrdiff_t>(offset + bytes.size())),
+        std::move(bytes)};
+    ASSERT_TRUE(platform::writeRecords(path, std::span(&record, 1)).ok());
+}
+
+std::vector<std::uint8_t> text16(std::string_view text) {
+    std::array<char, 16> field{};
+    platform::storeText(field, text);
+    return {field.begin(), field.end()};
+}
+
+class DescriptorWritesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DescriptorFileWriter().fillTo(1024).write(m_dsc).ok());
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+        for (std::size_t c = 0; c < 64; ++c) platform::storeText(m_tags[c], "Channel " + std::to_string(c));
+        ASSERT_TRUE(shared::BuildCarChannelTable(setup(), m_table, m_car, m_tags, {}).ok());
+    }
+    std::string setup() const { return m_scratch.str(); }
+    std::string dsc() const { return m_dsc.string(); }
+    std::vector<std::uint8_t> bytes() const { return platform::readFile(dsc()).value(); }
+
+    test_support::ScratchDir m_scratch;
+    fs::path m_dsc = m_scratch.path() / "CHANNEL.DSC";
+    shared::ChannelDescriptorTable m_table;
+    shared::CarChannelTable m_car;
+    std::array<std::array<char, 16>, 64> m_tags{};
+};
+
+// One writer of the family: what its window changes, where that lands in the file, and how it
+// writes.
+struct Writer {
+    const char* what;
+    std::uint64_t offset;                               // the record the change lands in
+    std::size_t length;                                 // its length
+    std::string recordName;                             // as the refusal names it
+    std::function<void(DescriptorWritesTest&)> change;  // the user's change, in memory
+    std::function<platform::Status(DescriptorWritesTest&, WriteIntent)> write;
+};
+
+class DescriptorWriterFamily : public DescriptorWritesTest {
+protected:
+    std::vector<Writer> writers() {
+        const auto entry = [](DescriptorWritesTest& t, std::int16_t id) -> shared::ChannelDescriptor& {
+            return static_cast<DescriptorWriterFamily&>(t).m_car.Entries[static_cast<std::size_t>(id)];
+        };
+        return {
+            {"a channel's entry (Edit Channel, Digital Inputs, Tell-tales)", shared::descriptorOffset(300),
+             128, "descriptor 300 (Channel 300)",
+             [entry](DescriptorWritesTest& t) { entry(t, 300).UpperScale = 42.0f; },
+             [](DescriptorWritesTest& t, WriteIntent intent) {
+                 auto& f = static_cast<DescriptorWriterFamily&>(t);
+                 return shared::WriteChannelDescriptor(f.setup(), f.m_table, f.m_car, 300, intent);
+             }},
+            {"the analog entries (calibration window)", shared::descriptorOffset(12), 128,
+             "descriptor 12 (Brake Press)",
+             [entry](DescriptorWritesTest& t) {
+                 platform::storeText(entry(t, 12).ChannelName, "Brake Press");
+                 entry(t, 12).UpperScale = 120.0f;
+             },
+             [](DescriptorWritesTest& t, WriteIntent intent) {
+                 auto& f = static_cast<DescriptorWriterFamily&>(t);
+                 return shared::WriteAnalogDescriptors(f.setup(), f.m_table, f.m_car, intent);
+             }},
+            {"a channel's settings (analysis)", shared::descriptorOffset(500), 128,
+             "descriptor 500 (Channel 500)", [](DescriptorWritesTest&) {},
+             [](DescriptorWritesTest& t, WriteIntent intent) {
+                 auto& f = static_cast<DescriptorWriterFamily&>(t);
+                 auto d = f.m_table.Descriptors[500];
+                 if (f.m_changed) d.LowerScale = -7.0f;
+                 return shared::UpdateChannelDescriptor(f.setup(), f.m_table, d, {}, intent);
+             }},
+            {"a group name", kNamesAt + 16 * 3, 16, "group name 4",
+             [](DescriptorWritesTest& t) {
+                 static_cast<DescriptorWriterFamily&>(t).m_table.GroupNames[3] = "Brakes";
+             },
+             [](DescriptorWritesTest& t, WriteIntent intent) {
+                 auto& f = static_cast<DescriptorWriterFamily&>(t);
+                 return shared::WriteChannelGroups(f.setup(), f.m_table, intent);
+             }},
+        };
+    }
+    void changeFor(const Writer& w) {
+        m_changed = true;
+        w.change(*this);
+    }
+    // Another program's change inside the record, and in another record.
+    static void sameRecordChanged(const std::string& path, const Writer& w) {
+        otherProgramWrites(path, w.offset + w.length - 8, {'o', 't', 'h', 'e', 'r', '!', '!', '!'});
+    }
+    static void otherRecordChanged(const std::string& path) {
+        otherProgramWrites(path, shared::descriptorOffset(700) + 32, text16("psi"));
+        otherProgramWrites(path, kNamesAt + 16 * 8, text16("Theirs"));
+    }
+    bool m_changed = false;
+};
+
+TEST_F(DescriptorWriterFamily, OtherRecordsChangedMeanwhileAreKept) {
+    const auto family = writers();
+    for (const Writer& w : family) {
+        SCOPED_TRACE(w.what);
+        SetUp();
+        m_changed = false;
+        changeFor(w);
+        otherRecordChanged(dsc());
+        const auto theirs = bytes();
+        ASSERT_TRUE(w.write(*this, WriteIntent::Own).ok());
+        const auto after = bytes();
+        ASSERT_EQ(after.size(), theirs.size());
+        bool mineWritten = false;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] == theirs[i]) continue;
+            ASSERT_GE(i, w.offset) << "only the writer's record changes";
+            ASSERT_LT(i, w.offset + w.length);
+            mineWritten = true;
+        }
+        EXPECT_TRUE(mineWritten);
+    }
+}
+
+TEST_F(DescriptorWriterFamily, TheSameRecordChangedMeanwhileIsRefusedNamedAndWrittenOnlyWhenConfirmed) {
+    const auto family = writers();
+    for (const Writer& w : family) {
+        SCOPED_TRACE(w.what);
+        SetUp();
+        m_changed = false;
+        changeFor(w);
+        sameRecordChanged(dsc(), w);
+        otherRecordChanged(dsc());
+        const auto theirs = bytes();
+        const auto stamp = platform::fileStampOf(dsc());
+        const auto refused = w.write(*this, WriteIntent::Own);
+        ASSERT_EQ(refused.code(), ErrorCode::Changed) << refused.message();
+        EXPECT_EQ(refused.message(), "The file " + dsc() + " was not written over: " + w.recordName +
+                                         " changed since it was read.");
+        EXPECT_EQ(bytes(), theirs) << "No writes nothing";
+        EXPECT_EQ(platform::fileStampOf(dsc()), stamp);
+
+        ASSERT_TRUE(w.write(*this, WriteIntent::Confirmed).ok());
+        const auto after = bytes();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (i >= w.offset && i < w.offset + w.length) continue;
+            ASSERT_EQ(after[i], theirs[i]) << "Yes writes only the user's record, at " << i;
+        }
+        EXPECT_NE(
+            std::vector<std::uint8_t>(after.begin() + static_cast<std::ptrdiff_t>(w.offset),
+                                      after.begin() + static_cast<std::ptrdiff_t>(w.offset + w.length)),
+            std::vector<std::uint8_t>(theirs.begin() + static_cast<std::ptrdiff_t>(w.offset),
+                                      theirs.begin() + static_cast<std::ptrdiff_t>(w.offset + w.length)));
+    }
+}
+
+TEST_F(DescriptorWriterFamily, AFileReplacedByOtherBytesIsRefusedWithTheReason) {
+    const auto family = writers();
+    for (const Writer& w : family) {
+        SCOPED_TRACE(w.what);
+        SetUp();
+        m_changed = false;
+        changeFor(w);
+        std::vector<std::uint8_t> garbage(256 + 128 * 1024);
+        std::mt19937 random(7);
+        for (auto& b : garbage) b = static_cast<std::uint8_t>(random());
+        ASSERT_TRUE(platform::writeFileAtomically(dsc(), garbage).ok());
+        for (const WriteIntent intent : {WriteIntent::Own, WriteIntent::Confirmed}) {
+            const auto refused = w.write(*this, intent);
+            EXPECT_FALSE(refused.ok());
+            EXPECT_NE(refused.message().find("was not written over: it does not begin with \"ZAQ V8.0 DEF\""),
+                      std::string::npos)
+                << refused.message();
+        }
+        EXPECT_EQ(bytes(), garbage);
+    }
+}
+
+TEST_F(DescriptorWriterFamily, NothingChangedWritesNothingEvenOverAChangeMadeMeanwhile) {
+    const auto family = writers();
+    for (const Writer& w : family) {
+        SCOPED_TRACE(w.what);
+        SetUp();
+        m_changed = false;
+        sameRecordChanged(dsc(), w);
+        const auto theirs = bytes();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto stamp = platform::fileStampOf(dsc());
+        ASSERT_TRUE(w.write(*this, WriteIntent::Own).ok());
+        EXPECT_EQ(bytes(), theirs);
+        EXPECT_EQ(platform::fileStampOf(dsc()), stamp) << "same inode and times";
+    }
+}
+
+// The availability and type the program sets on the loaded car's entries are its own settings:
+// an entry is written only once a window changes it, and then whole.
+TEST_F(DescriptorWritesTest, EntriesTheProgramSetAreWrittenOnlyWhenAWindowChangesThem) {
+    for (auto& e : m_car.Entries) e.Available = -1;
+    m_car.settle(m_table);
+    const auto before = bytes();
+    const std::vector<std::int16_t> all = [] {
+        std::vector<std::int16_t> ids;
+        for (std::int16_t id = 0; id < 1024; ++id) ids.push_back(id);
+        return ids;
+    }();
+    ASSERT_TRUE(shared::WriteChannelDescriptors(setup(), m_table, m_car, all).ok());
+    EXPECT_EQ(bytes(), before);
+    m_car.Entries[80].UpperScale = 3.0f;
+    ASSERT_TRUE(shared::WriteChannelDescriptors(setup(), m_table, m_car, all).ok());
+    EXPECT_EQ(m_table.Descriptors[80].UpperScale, 3.0f);
+    EXPECT_EQ(m_table.Descriptors[80].Available, -1);
+    EXPECT_EQ(m_table.Descriptors[81].Available, 0);
+    // Written, the entry is settled again: a second OK writes nothing.
+    const auto stamp = platform::fileStampOf(dsc());
+    ASSERT_TRUE(shared::WriteChannelDescriptors(setup(), m_table, m_car, all).ok());
+    EXPECT_EQ(platform::fileStampOf(dsc()), stamp);
+}
+
+// Another program writes its own record at a random moment during each of 200 saves: every save
+// either lands before the other write (which then finds its record as it read it) or is refused
+// and said; no write is lost without a word.
+TEST_F(DescriptorWritesTest, AnotherWriterLandingDuringASaveIsNeverLostWithoutAWord) {
+    // A file of a few hundred descriptors keeps each save short.
+    ASSERT_TRUE(DescriptorFileWriter().fillTo(310).write(m_dsc).ok());
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+    m_car.Entries[300] = m_table.Descriptors[300];
+    m_car.settle(m_table);
+    constexpr int kSaves = 200;
+    std::mt19937 random(12345);
+    int refusedSaves = 0;
+    for (int n = 0; n < kSaves; ++n) {
+        SCOPED_TRACE(n);
+        const float mine = static_cast<float>(n + 1);
+        const auto theirs = text16("t" + std::to_string(n));
+        m_car.Entries[300].UpperScale = mine;
+        const auto delayUs = std::uniform_int_distribution<int>(0, 400)(random);
+        // The other program read record 300 before this save began: its write of that record's
+        // units goes only over the bytes it read.
+        const auto readByOther = bytes();
+        const std::uint64_t unitsAt = shared::descriptorOffset(300) + 32;
+        std::vector<std::uint8_t> otherRead(readByOther.begin() + static_cast<std::ptrdiff_t>(unitsAt),
+                                            readByOther.begin() + static_cast<std::ptrdiff_t>(unitsAt + 16));
+        const std::string path = dsc();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            const platform::RecordWrite record{"units", unitsAt, otherRead, theirs};
+            const auto s = platform::writeRecords(path, std::span(&record, 1));
+            ::_exit(s.ok() ? 0 : (s.code() == ErrorCode::Changed ? 3 : 1));
+        }
+        const auto saved = shared::WriteChannelDescriptor(setup(), m_table, m_car, 300);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int other = WEXITSTATUS(status);
+        ASSERT_NE(other, 1);
+        const auto now = bytes();
+        const auto record = shared::descriptorOffset(300);
+        shared::ChannelDescriptorTable onDisk;
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), onDisk).ok());
+        const bool mineThere = onDisk.Descriptors[300].UpperScale == mine;
+        const bool theirsThere =
+            std::equal(theirs.begin(), theirs.end(), now.begin() + static_cast<std::ptrdiff_t>(record + 32));
+        // Each write that reported success holds; the one that did not was told.
+        if (saved.ok()) {
+            EXPECT_TRUE(mineThere) << "a save reported done is there";
+        } else {
+            EXPECT_EQ(saved.code(), ErrorCode::Changed) << saved.message();
+            ++refusedSaves;
+        }
+        if (other == 0) {
+            EXPECT_TRUE(theirsThere) << "the other program's write reported done is there";
+        }
+        // The next save starts from the file as it is.
+        ASSERT_TRUE(shared::ReadChannelDescriptors(setup(), m_table).ok());
+        m_car.Entries[300] = m_table.Descriptors[300];
+        m_car.Entries[300].DescriptorIndex = 300;
+        m_car.settle(m_table);
+    }
+    RecordProperty("refusedSaves", refusedSaves);
+}
+
+}  // namespace descriptor_writes
