@@ -95,6 +95,15 @@ std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std
     return askYesNo(text, title);
 }
 
+std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const QString& replacement,
+                                                  const QString& title) {
+    const QString text = QStringLiteral(
+                             "The file %1 holds more than was read: %2. That stays in the file as it is.\n\n"
+                             "Write %3 into it?")
+                             .arg(qs(state.path), qs(state.notKept), replacement);
+    return askYesNo(text, title);
+}
+
 std::optional<WriteIntent> askToReplace(const Error& changed, const QString& replacement,
                                         const QString& title) {
     const QString text = qs(changed.message) + QStringLiteral("\n\nReplace it with %1?").arg(replacement);

@@ -39,6 +39,13 @@ std::optional<WriteIntent> askToReplace(const Error& changed, const QString& rep
 std::optional<WriteIntent> askToReplaceRecord(const std::string& path, const std::string& record,
                                               const QString& replacement, const QString& title);
 
+/// The one box before a write of records into a file read only in part (`state`), which leaves
+/// what was not read as it is: names the file and what was not read, says it stays, and asks
+/// whether `replacement` may be written into the file; Yes gives Confirmed, No (the default)
+/// nothing.
+std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const QString& replacement,
+                                                  const QString& title);
+
 /// The question askToReplace would ask over the file as it stands now, or an empty text where
 /// the write needs no box.
 QString replaceQuestion(const FileState& state, const QString& replacement, const Reread& reread = {});

@@ -42,7 +42,8 @@ platform::Status saveDescriptors(const shared::ChannelDescriptorTable& table, co
         intent = platform::ui::askToReplaceRecord(read.path.empty() ? changed.file : read.path,
                                                   changed.record, QStringLiteral("your settings"), title);
     } else if (status.code() == platform::ErrorCode::Refused && read.isPartial()) {
-        intent = platform::ui::askToReplace(read, QStringLiteral("your settings"), title);
+        // Only the records change: what was not read stays in the file.
+        intent = platform::ui::askToWriteIntoPartRead(read, QStringLiteral("your settings"), title);
     } else {
         platform::ui::msgBox(qs(status.message()), platform::ui::Buttons::OkOnly,
                              platform::ui::Icon::Exclamation, title);

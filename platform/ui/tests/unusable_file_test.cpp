@@ -175,4 +175,30 @@ TEST(AskToReplace, GivesTheWriteWhatTheUserWasAsked) {
     }
 }
 
+// A write of records into a file read only in part keeps what was not read: the box says so,
+// rather than that replacing the file loses it.
+TEST(AskToReplace, AWriteIntoAFileReadInPartSaysWhatStays) {
+    test_support::ScratchDir scratch;
+    const fs::path file = scratch.path() / "CHANNEL.DSC";
+    const Bytes good(24, 'c');
+    test_support::restoreFile(file, good);
+    FileState read = FileState::read(file.string(), good);
+    read.keptOnlyPart("1 byte after its last whole descriptor");
+    for (const auto answer : {platform::ui::Answer::Yes, platform::ui::Answer::No}) {
+        platform::ui::ScopedMessageHandler boxes;
+        boxes.queueAnswer(answer);
+        const auto intent =
+            platform::ui::askToWriteIntoPartRead(read, QStringLiteral("your settings"), "Save");
+        EXPECT_EQ(intent, answer == platform::ui::Answer::Yes
+                              ? std::optional(platform::WriteIntent::Confirmed)
+                              : std::nullopt);
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text.toStdString(),
+                  "The file " + file.string() +
+                      " holds more than was read: 1 byte after its last whole descriptor. That stays in the "
+                      "file as it is.\n\nWrite your settings into it?");
+        EXPECT_EQ(boxes.requests()[0].buttons, platform::ui::Buttons::YesNo);
+    }
+}
+
 }  // namespace
