@@ -239,6 +239,26 @@ TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
     EXPECT_EQ(nameAt(after, 1), otherName);
     for (int g = 2; g < 10; ++g) EXPECT_EQ(nameAt(after, g), nameAt(before, g));
     EXPECT_EQ(after.size(), before.size());
+
+    // The same name changed meanwhile: the one box names the file and the name; No (the
+    // default) writes nothing, so the other program's name stands.
+    editGroupNames([&](QDialog& d) {
+        auto changed = read();
+        std::copy(otherName.begin(), otherName.end(), changed.begin() + 24);
+        test_support::saveMeanwhile(file, std::vector<std::uint8_t>(changed.begin(), changed.end()));
+        auto& names = control<QComboBox>(d, "cboGroup");
+        names.setCurrentIndex(0);
+        names.setEditText("Mine again");
+        messages.queueAnswer(platform::ui::Answer::No);
+        click(d, "cmdOK");
+    });
+    ASSERT_FALSE(messages.requests().empty());
+    const std::string asked = messages.requests().back().text.toStdString();
+    EXPECT_NE(asked.find(file.string()), std::string::npos) << asked;
+    EXPECT_NE(asked.find("group name 1"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Replace it with the names set here?"), std::string::npos) << asked;
+    EXPECT_EQ(messages.requests().back().buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(nameAt(read(), 0), otherName);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "analysis/dialogs/descriptor_write.h"
 #include "shared/ui/channel_pickers.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/unusable_file.h"
 
 namespace analysis::dialogs::ui {
 
@@ -22,12 +23,12 @@ ChannelTableServices channelTableServices(core::AnalysisSession& session) {
                 // Only the names the user changed are written, each over the name it replaces.
                 if (names == session.Descriptors.GroupNames) return;
                 auto st = storeGroupNames(session, names);
-                if (st.code() == platform::ErrorCode::Changed &&
-                    platform::ui::msgBox(
-                        QString::fromStdString(st.message()) + "\n\nReplace it with the names set here?",
-                        platform::ui::Buttons::YesNo, platform::ui::Icon::Question, "Group Names",
-                        platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes)
-                    st = storeGroupNames(session, names, platform::WriteIntent::Confirmed);
+                if (st.code() == platform::ErrorCode::Changed) {
+                    // The one box over a record changed meanwhile; No writes nothing.
+                    if (const auto intent = platform::ui::askToReplace(
+                            st.error(), QStringLiteral("the names set here"), QStringLiteral("Group Names")))
+                        st = storeGroupNames(session, names, *intent);
+                }
                 if (st) {
                     stored = true;
                     return;
