@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -101,6 +104,39 @@ TEST_F(ChannelProperties, TheWindowShowsChannelZeroAndItsEditorsChangeNothing) {
     EXPECT_EQ(host.m_windows.layout(mainwindow::LayoutKind::Properties).Active, core::kTrue);
     w.close();
     EXPECT_EQ(host.m_windows.layout(mainwindow::LayoutKind::Properties).Active, core::kFalse);
+}
+
+// The divider keeps its value when the window only changed size, and takes the place the user
+// dragged it to.
+TEST_F(ChannelProperties, TheDividerIsStoredOnlyWhereTheUserDraggedIt) {
+    auto& layout = host.m_windows.layout(mainwindow::LayoutKind::Properties);
+    layout.vDivider = 0.5f;
+    {
+        ui::frmChlProperties w(host);
+        w.resize(400, 600);
+        w.show();
+        w.resize(400, 300);
+        QCoreApplication::processEvents();
+        w.close();
+    }
+    EXPECT_EQ(layout.vDivider, 0.5f);
+    {
+        ui::frmChlProperties w(host);
+        w.resize(400, 600);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* split = w.findChild<QSplitter*>("picSplit");
+        ASSERT_NE(split, nullptr);
+        QSplitterHandle* handle = split->handle(1);
+        ASSERT_NE(handle, nullptr);
+        const QPoint middle = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(handle, middle + QPoint(0, 80));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, middle + QPoint(0, 80));
+        QCoreApplication::processEvents();
+        w.close();
+    }
+    EXPECT_GT(layout.vDivider, 0.55f);
 }
 
 }  // namespace
