@@ -26,13 +26,7 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("header-only.def", old().bytes());
     corpus.add("shorter-than-header.def", std::string(100, ' '));
     corpus.add("255.def", old().fillTo(255).bytes());
-    std::string noise(256 + 128 * 256, '\0');
-    std::uint32_t x = 0x2545F491u;
-    for (char& b : noise) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<char>(x >> 24);
-    }
-    corpus.add("noise-of-256-definitions.def", noise);
+    corpus.add("noise-of-256-definitions.def", noiseBytes(256 + 128 * 256, 0x2545F491u));
 }
 
 }  // namespace fuzzing

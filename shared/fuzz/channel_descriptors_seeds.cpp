@@ -33,13 +33,7 @@ void writeSeeds(SeedCorpus& corpus) {
     auto ctrlZ = DescriptorFileWriter().fillTo(1024).bytes();
     ctrlZ.push_back(0x1A);
     corpus.add("ctrl-z-after-the-last-descriptor.dsc", ctrlZ);
-    std::string noise(256 + 128 * 1024, '\0');
-    std::uint32_t x = 0x9E3779B9u;
-    for (char& b : noise) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<char>(x >> 24);
-    }
-    corpus.add("noise-of-a-whole-file.dsc", noise);
+    corpus.add("noise-of-a-whole-file.dsc", noiseBytes(256 + 128 * 1024, 0x9E3779B9u));
 }
 
 }  // namespace fuzzing

@@ -129,6 +129,12 @@ protected:
         m_changed = true;
         w.change(*this);
     }
+    // A fresh file and table, read anew, with the writer's own change made.
+    void freshWithChangeFor(const Writer& w) {
+        SetUp();
+        m_changed = false;
+        changeFor(w);
+    }
     // Another program's change inside the record, and in another record.
     static void sameRecordChanged(const std::string& path, const Writer& w) {
         otherProgramWrites(path, w.offset + w.length - 8, {'o', 't', 'h', 'e', 'r', '!', '!', '!'});
@@ -144,9 +150,7 @@ TEST_F(DescriptorWriterFamily, OtherRecordsChangedMeanwhileAreKept) {
     const auto family = writers();
     for (const Writer& w : family) {
         SCOPED_TRACE(w.what);
-        SetUp();
-        m_changed = false;
-        changeFor(w);
+        freshWithChangeFor(w);
         otherRecordChanged(dsc());
         const auto theirs = bytes();
         ASSERT_TRUE(w.write(*this, WriteIntent::Own).ok());
@@ -167,9 +171,7 @@ TEST_F(DescriptorWriterFamily, TheSameRecordChangedMeanwhileIsRefusedNamedAndWri
     const auto family = writers();
     for (const Writer& w : family) {
         SCOPED_TRACE(w.what);
-        SetUp();
-        m_changed = false;
-        changeFor(w);
+        freshWithChangeFor(w);
         sameRecordChanged(dsc(), w);
         otherRecordChanged(dsc());
         const auto theirs = bytes();
@@ -199,9 +201,7 @@ TEST_F(DescriptorWriterFamily, AFileReplacedByOtherBytesIsRefusedWithTheReason) 
     const auto family = writers();
     for (const Writer& w : family) {
         SCOPED_TRACE(w.what);
-        SetUp();
-        m_changed = false;
-        changeFor(w);
+        freshWithChangeFor(w);
         std::vector<std::uint8_t> garbage(256 + 128 * 1024);
         std::mt19937 random(7);
         for (auto& b : garbage) b = static_cast<std::uint8_t>(random());

@@ -19,4 +19,14 @@ void SeedCorpus::add(std::string_view name, std::string_view text) {
     add(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+std::string noiseBytes(std::size_t size, std::uint32_t seed) {
+    std::string noise(size, '\0');
+    std::uint32_t x = seed;
+    for (char& b : noise) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<char>(x >> 24);
+    }
+    return noise;
+}
+
 }  // namespace fuzzing

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,10 @@ private:
     int m_written = 0;
     int m_failures = 0;
 };
+
+/// `size` random-looking bytes, the same for the same `seed`: an input of the right length that
+/// holds nothing the reader expects.
+std::string noiseBytes(std::size_t size, std::uint32_t seed);
 
 /// Written by each fuzz target's seed file: adds the target's seeds.
 void writeSeeds(SeedCorpus& corpus);
