@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::ui::showSettingsProblems(**store, QStringLiteral("Logpull"));
+    platform::ui::showFilesPutBack(QStringLiteral("Logpull"));
     logpull::ui::CLogpullApp app(std::move(store.value()),
                                  std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));
     logpull::ui::CMainFrame frame(app);

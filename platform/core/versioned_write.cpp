@@ -12,6 +12,7 @@
 #include "platform/core/in_place_file.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/write_journal.h"
 
 namespace platform {
 
@@ -125,6 +126,7 @@ Result<FileState> FileReplacement::commit() {
     const std::string& path = m_read.path;
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
+    if (auto back = putBackLeftWrite(path); !back) return back.error();
     auto now = FileNow::look(path);
     if (!now) return now.error();
     FileState written = FileState::loaded(path);
@@ -268,6 +270,7 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
     // while the lock is held.
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
+    if (auto back = putBackLeftWrite(path); !back) return back.error();
     if (mode == RecordWriteMode::InPlace) return writeRecordsInPlace(path, records, intent, shape);
     return writeReplacing(path, records, intent, shape);
 }
@@ -296,12 +299,19 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
         if (!old) return old.error();
         undo.push_back(std::move(*old));
     }
+    // The bytes replaced are safe on disk before the first of them changes: a kill or a power cut
+    // from here on leaves the journal, and the next program to open the file puts it back.
+    std::vector<WriteJournal::Range> ranges;
+    ranges.reserve(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) ranges.push_back({pieces[k].offset, undo[k]});
+    auto journal = WriteJournal::begin(path, fd, *size, ranges);
+    if (!journal) return journal.error();
     const bool grows = end > *size;
     if (grows) {
         // Reserved first: on a full disk nothing of the file has changed yet.
         const int err = ::posix_fallocate(fd, static_cast<off_t>(*size), static_cast<off_t>(end - *size));
         if (err != 0) {
-            (void)::ftruncate(fd, static_cast<off_t>(*size));
+            if (::ftruncate(fd, static_cast<off_t>(*size)) == 0 && ::fsync(fd) == 0) journal->end();
             return ioError("No room to write", path, err);
         }
     }
@@ -316,11 +326,17 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
         if (status && !std::equal(back.begin(), back.end(), pieces[k].bytes.begin(), pieces[k].bytes.end()))
             status = Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
     }
-    if (status) return status;
-    // The file keeps what it held rather than a part of the new bytes.
-    for (std::size_t k = reached; k-- > 0;) (void)writeAll(fd, undo[k], pieces[k].offset, path);
-    if (grows) (void)::ftruncate(fd, static_cast<off_t>(*size));
-    (void)::fsync(fd);
+    if (status) {
+        journal->end();
+        return status;
+    }
+    // The file keeps what it held rather than a part of the new bytes; only once that is flushed
+    // does the journal go.
+    bool undone = true;
+    for (std::size_t k = reached; k-- > 0;)
+        undone = writeAll(fd, undo[k], pieces[k].offset, path).ok() && undone;
+    if (grows) undone = ::ftruncate(fd, static_cast<off_t>(*size)) == 0 && undone;
+    if (::fsync(fd) == 0 && undone) journal->end();
     return status;
 }
 
