@@ -199,7 +199,7 @@ std::optional<core::UserMessage> ConstantEditor::Open(const core::AnalysisSessio
                                                               OutingState.describe() + "."};
         }
     } else {
-        OutingState = platform::FileState::loaded(outing.DataFilePath);
+        OutingState = platform::FileState::readInRecords(outing.DataFilePath);
         if (*block) OutingEntries = std::move(**block);
         if (OutingEntries.size() > shared::math::kMaxConstants) {
             OutingState.keptOnlyPart("the last " +
@@ -229,7 +229,7 @@ platform::Status ConstantEditor::SaveOuting(const core::AnalysisSession& session
     // The block as now written is the version the next save goes over.
     std::vector<std::uint8_t> written;
     auto block = core::ReadOutingConstantsBlock(outing.DataFilePath, outing.SampleDataEnd, &written);
-    OutingState = platform::FileState::loaded(outing.DataFilePath);
+    OutingState = platform::FileState::readInRecords(outing.DataFilePath);
     OutingBlockRead = std::move(written);
     OutingEntries.clear();
     if (block && *block) OutingEntries = std::move(**block);

@@ -139,9 +139,8 @@ SaveOutcome SaveNewTrack(core::AnalysisSession& session, const std::string& trac
     if (outing && outing->SplitRecordCount >= 1 && header.TrackSplitCount == 1 &&
         outing->SplitRecordCount != 1)
         outing->SplitRecordCount = 1;
-    const auto over = replacing ? platform::FileState::loaded(path) : platform::FileState::absent(path);
-    const auto intent = replacing ? platform::WriteIntent::Confirmed : platform::WriteIntent::Own;
-    if (auto written = WriteTrackFile(over, header, points, intent); !written) {
+    const auto over = replacing ? platform::FileState::picked(path) : platform::FileState::absent(path);
+    if (auto written = WriteTrackFile(over, header, points); !written) {
         if (steps.ShowMessage)
             steps.ShowMessage({kTrackMapTitle, "Unable to save " + path + ": " + written.message()});
         return SaveOutcome::Refused;

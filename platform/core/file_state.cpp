@@ -23,13 +23,19 @@ FileVersion versionOf(std::span<const std::uint8_t> bytes) {
     return {std::nullopt, static_cast<std::int64_t>(bytes.size()), contentHashOf(bytes)};
 }
 
-FileState FileState::loaded(std::string path) { return {FileOutcome::Loaded, std::move(path), {}, {}, {}}; }
+FileState FileState::loaded(std::string path, FileVersion version) {
+    return {FileOutcome::Loaded, std::move(path), {}, std::move(version), {}};
+}
 
 FileState FileState::read(std::string path, std::span<const std::uint8_t> bytes) {
-    FileState state = loaded(std::move(path));
-    state.version = versionOf(bytes);
-    return state;
+    return loaded(std::move(path), versionOf(bytes));
 }
+
+FileState FileState::readInRecords(std::string path) {
+    return {FileOutcome::Loaded, std::move(path), {}, {}, {}};
+}
+
+FileState FileState::picked(std::string path) { return {FileOutcome::Picked, std::move(path), {}, {}, {}}; }
 
 FileState FileState::absent(std::string path) { return {FileOutcome::Absent, std::move(path), {}, {}, {}}; }
 
@@ -95,8 +101,8 @@ Result<VersionedRead> readVersioned(const std::string& path) {
         const FileStamp stamp = stampOf(before);
         const bool steady = stamp == stampOf(after) && bytes->size() == static_cast<std::size_t>(stamp.Size);
         if (!steady && attempt < kReadAttempts) continue;
-        VersionedRead out{std::move(*bytes), FileState::loaded(path)};
-        out.state.version = versionOf(out.bytes);
+        FileVersion version = versionOf(*bytes);
+        VersionedRead out{std::move(*bytes), FileState::loaded(path, version)};
         // A stamp stands for the bytes only when no write could have left it as it was.
         if (steady && isSettledBefore(stamp, readStartNs)) out.state.version->stamp = stamp;
         return out;
@@ -130,7 +136,7 @@ std::string changeSinceRead(const FileState& state) {
 }
 
 Status mayWriteOver(const FileState& state, WriteIntent intent) {
-    if (intent == WriteIntent::Confirmed) return Status::success();
+    if (intent == WriteIntent::Confirmed || state.isPicked()) return Status::success();
     if (state.isUnusable()) {
         std::string text = "The file " + state.path + " was not written over: it could not be read";
         if (!state.reason.empty()) text += " (" + state.reason + ")";

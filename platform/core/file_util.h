@@ -96,12 +96,6 @@ int removeAbandonedFiles(const std::string& folder,
 /// the target's name, then "." and six letters or digits, then ".quorvane-tmp".
 bool isTemporaryFileName(std::string_view name);
 
-/// Copies a whole file through a temporary file beside the target: a failure leaves `to` as it
-/// was; a new copy gets ordinary permissions, not the source's. For copies into a folder of the
-/// program's own (the settings store's private copy); a copy over a file of the user's goes
-/// through copyFile of the write layer (versioned_write.h), which checks what it replaces.
-Status copyFileAtomically(const std::string& from, const std::string& to);
-
 /// How long a writer waits for another program's write in the same folder to end.
 inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
 

@@ -18,6 +18,7 @@
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_repair.h"
 #include "platform/core/sqlite_ofd_vfs.h"
 

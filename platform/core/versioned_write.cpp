@@ -38,13 +38,18 @@ std::optional<Error> refusedShape(const std::string& path, const ShapeCheck& sha
 Result<FileReplacement> FileReplacement::begin(const FileState& read, WriteIntent intent, ShapeCheck shape) {
     if (intent == WriteIntent::Own && (read.isUnusable() || read.isPartial()))
         return mayWriteOver(read, intent).error();
+    // A whole file goes only over the version of the whole file read.
+    if (read.isLoaded() && !read.version)
+        return Error{
+            ErrorCode::Refused,
+            "The file " + read.path + " was not written over: the version of it that was read is not known."};
     auto file = AtomicFile::create(read.path);
     if (!file) return file.error();
     return FileReplacement(read, intent, std::move(shape), std::make_unique<AtomicFile>(std::move(*file)));
 }
 
 Result<FileReplacement> FileReplacement::beginAsAsked(const std::string& path) {
-    return begin(FileState::loaded(path), WriteIntent::Confirmed);
+    return begin(FileState::picked(path));
 }
 
 FileReplacement::FileReplacement(FileState read, WriteIntent intent, ShapeCheck shape,
@@ -129,12 +134,15 @@ Result<FileState> FileReplacement::commit() {
     if (auto back = putBackLeftWrite(path); !back) return back.error();
     auto now = FileNow::look(path);
     if (!now) return now.error();
-    FileState written = FileState::loaded(path);
-    written.version = FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash};
+    FileState written =
+        FileState::loaded(path, FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash});
+    // Compared with what was read, unless the user chose the file in a save dialog, whose box
+    // asked about what is there.
+    const bool compared = m_intent == WriteIntent::Own && !m_read.isPicked();
     // A file that already holds these bytes is left as it is (its inode and times too).
     // A file that cannot be read now is replaced only where the user confirmed it.
     auto same = now->holds(m_size, m_hash);
-    if (!same && m_intent == WriteIntent::Own) return same.error();
+    if (!same && compared) return same.error();
     if (same && *same) return written;
     // A file read as one of its kind that now has another shape is never written over.
     if (now->there() && m_read.isLoaded() && m_shape.why) {
@@ -142,7 +150,7 @@ Result<FileState> FileReplacement::commit() {
         if (!bytes) return bytes.error();
         if (auto refused = refusedShape(path, m_shape, **bytes)) return *refused;
     }
-    if (m_intent == WriteIntent::Own) {
+    if (compared) {
         auto why = differsFromRead(m_read, *now);
         if (!why) return why.error();
         if (!why->empty()) return changedError(path, *why);
@@ -160,7 +168,7 @@ Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_
 }
 
 Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return replaceFile(FileState::loaded(path), bytes, WriteIntent::Confirmed);
+    return replaceFile(FileState::picked(path), bytes);
 }
 
 Result<FileState> copyFile(const std::string& from, const FileState& to, WriteIntent intent) {

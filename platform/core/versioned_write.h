@@ -31,7 +31,9 @@ struct ShapeCheck {
 
 /// Replaces the file at `path` with `bytes` when it is still what `read` says was there: the
 /// version read (Loaded), nothing (Absent: a new file, and one made meanwhile is a change), or,
-/// with WriteIntent::Confirmed, whatever is there now. An Unusable or partly read state is
+/// for a file the user chose in a save dialog (Picked) or with WriteIntent::Confirmed, whatever is
+/// there now. A Loaded state without the version of the whole file is refused, whatever the file
+/// holds: only a write of records can go over a file read in records. An Unusable or partly read state is
 /// refused for the program's own writes, as mayWriteOver says. The bytes go to a temporary file
 /// first; the file is compared with the version read under the folder's write lock, immediately
 /// before the temporary file is renamed over it. A file already holding `bytes` is left as it

@@ -70,6 +70,18 @@ private:
     UniqueFd m_fd;  // holds the journal's lock while the write runs
 };
 
+/// For the benchmark that times what the journal costs a save, and for nothing else: while it
+/// lives, the in-place writes of this thread keep no journal.
+class UnjournaledForTiming {
+public:
+    UnjournaledForTiming();
+    ~UnjournaledForTiming();
+    UnjournaledForTiming(const UnjournaledForTiming&) = delete;
+    UnjournaledForTiming& operator=(const UnjournaledForTiming&) = delete;
+    /// Whether the writes of this thread keep a journal now.
+    static bool journaling();
+};
+
 }  // namespace internal
 
 }  // namespace platform
