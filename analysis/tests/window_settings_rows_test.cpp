@@ -29,6 +29,7 @@
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
@@ -255,7 +256,9 @@ TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
     ASSERT_FALSE(messages.requests().empty());
     const std::string asked = messages.requests().back().text.toStdString();
     EXPECT_NE(asked.find(file.string()), std::string::npos) << asked;
-    EXPECT_NE(asked.find("group name 1"), std::string::npos) << asked;
+    // The group the window lists first, by its number and name.
+    const std::string first(platform::trimRight(nameAt(after, 0)));
+    EXPECT_NE(asked.find("group name 0 (" + first + ")"), std::string::npos) << asked;
     EXPECT_NE(asked.find("Replace it with the names set here?"), std::string::npos) << asked;
     EXPECT_EQ(messages.requests().back().buttons, platform::ui::Buttons::YesNo);
     EXPECT_EQ(nameAt(read(), 0), otherName);
