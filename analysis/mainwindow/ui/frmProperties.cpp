@@ -49,7 +49,7 @@ QFrame* line(QWidget* parent, int top, const QColor& colour) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, colour);
     l->setPalette(p);
-    place(l, 0, top, 4560, 15);
+    place(l, 120, top, 4560, 15);
     return l;
 }
 
@@ -76,10 +76,10 @@ frmProperties::frmProperties(const core::AnalysisSession& session, const std::st
         const auto& f = kFields[static_cast<std::size_t>(i)];
         const int top = i < kFileFields ? kFileTop + kRowStep * i : kOutingTop + kRowStep * (i - kFileFields);
         auto* caption = new QLabel(f.Caption, general);
-        place(caption, 0, top, 1095, 255);
+        place(caption, 120, top, 1095, 255);
         auto* value = new QLabel(general);
         value->setObjectName(f.Name);
-        place(value, 1200, top, 3495, 255);
+        place(value, 1320, top, 3495, 255);
         m_values[static_cast<std::size_t>(i)] = value;
     }
 
