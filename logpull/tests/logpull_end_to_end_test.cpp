@@ -215,6 +215,78 @@ TEST_F(LogpullEndToEnd, ADownloadMadeWhileTheSettingsAreHeldIsAnnouncedOnceTheyA
     EXPECT_EQ(m_store->getString(s::registrationSection(1), "Memory", ""), "2");
 }
 
+// Started while another program holds the settings against readers, with car 2 registered for
+// the logger on line: nothing that leaves the machine acts on what could not be read. Send
+// Config sent car 1's table to car 2's logger and called it a success; the download's reset
+// cleared the logger although the user's "Preserve Data after Download" was on. Both now refuse,
+// naming the setting and why, and the download says the folder it went to.
+TEST_F(LogpullEndToEnd, WhileTheSettingsCannotBeReadNothingIsSentAndTheOutingsFolderIsSaid) {
+    constexpr int kCar2Serial = 7;
+    fs::create_directories(m_dir / "home" / "Car2");
+    ASSERT_TRUE(m_store->saveString(s::registrationSection(2), "Serial", std::to_string(kCar2Serial)));
+    ASSERT_TRUE(
+        m_store->saveString(s::registrationSection(2), "Download", (m_dir / "home" / "Car2").string()));
+    ASSERT_TRUE(m_store->saveInt(s::kSettings, s::kPreserveBuffer, 1));
+    fs::copy_file(m_dir / "home" / "Setup" / "@LCU1.cal", m_dir / "home" / "Setup" / "@LCU2.cal");
+    m_store.reset();  // the holder gets the file against readers only while nobody has it open
+    test_support::SettingsHolder holder((m_dir / "settings.db").string(),
+                                        test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    const QString socket = QString::fromStdString((m_dir / "logger.sock").string());
+    // Not quiet: every request the logger receives is printed.
+    m_sim.setStandardErrorFile(QString::fromStdString((m_dir / "requests.log").string()));
+    m_sim.start(QStringLiteral(LOGGERSIM_EXE), {"--socket", socket, "--serial", QString::number(kCar2Serial),
+                                                "--table", kTable, "--log-ms", QString::number(kLoggedMs)});
+    ASSERT_TRUE(m_sim.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));
+    startLogpull();
+    const auto messages = [&] {
+        const auto log = readAll(m_dir / "messages.log");
+        return std::string(log.begin(), log.end());
+    };
+    const auto said = [&](const std::string& text) {
+        return waitFor([&] { return messages().find(text) != std::string::npos; }, 30000);
+    };
+    const std::string unread =
+        "The setting \"Serial\" of \"Config\\LCUs\\Serial1\" could not be read: the settings file " +
+        (m_dir / "settings.db").string() + " is held by another program.";
+    // On line: the car file cannot be told, and is said so once.
+    ASSERT_TRUE(said("Could not load calibration data " + unread)) << messages();
+
+    // Chosen from the menu: an unattended run takes the entries' names on its standard input.
+    m_logpull.write("sendConfig\n");
+    ASSERT_TRUE(m_logpull.waitForBytesWritten(5000));
+    ASSERT_TRUE(said("Could not read calibration file " + unread)) << messages();
+    m_logpull.write("download\n");
+    ASSERT_TRUE(m_logpull.waitForBytesWritten(5000));
+    ASSERT_TRUE(said("Error while resetting LCU.")) << messages();
+    const std::string log = messages();
+    EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+    EXPECT_NE(log.find("The setting \"DataDirectory\" of \"Paths\" could not be read"), std::string::npos)
+        << log;
+    // The outing went into the data folder's default, which the message names.
+    ASSERT_EQ(sampleFolder().size(), 1u);
+    EXPECT_NE(log.find("The outing was saved as " + sampleFolder()[0].string() + "."), std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_empty(m_dir / "home" / "Car2"));
+    // Nothing was written to the logger: its data stays, its configuration is car 2's own.
+    const auto requests = readAll(m_dir / "requests.log");
+    const std::string sent(requests.begin(), requests.end());
+    EXPECT_NE(sent.find("'E'"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("'F'"), std::string::npos) << sent;
+
+    // Kept while the file was held, the download notice lands once it is free; the user's
+    // settings stand.
+    holder.release();
+    auto store = platform::SettingsStore::open((m_dir / "settings.db").string());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(waitFor(
+        [&] { return fs::path(store.value()->getString(s::kDownload, s::kFile, "")) == sampleFolder()[0]; },
+        10000));
+    EXPECT_EQ(store.value()->getInt(s::kSettings, s::kPreserveBuffer, 0), 1);
+    EXPECT_FALSE(store.value()->find(s::kChannelData, s::kConfigStamp).has_value());
+}
+
 TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAgain) {
     // Every read of sample memory reaching byte 20,000 fails by a disconnect: the first
     // region is read whole, the second is not.
