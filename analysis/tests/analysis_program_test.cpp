@@ -92,7 +92,8 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "absent"), "000,001,");
     // The folder's name is used padded to its field and kept as it was stored.
     EXPECT_EQ((*store)->getString("Analysis\\UserOptions\\F0", "FolderName"), "Practice");
-    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "50");
+    // An option at its default with no row gets none.
+    EXPECT_FALSE((*store)->find("Analysis\\UserOptions", "ZoomPercent").has_value());
     // Closed with the program: no longer open (a field at its default may stand without a row).
     EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active", "False"), "False");
 }

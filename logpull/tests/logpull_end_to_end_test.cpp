@@ -18,6 +18,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/outing_records.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/workspace_file.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
@@ -285,6 +286,41 @@ TEST_F(LogpullEndToEnd, WhileTheSettingsCannotBeReadNothingIsSentAndTheOutingsFo
         10000));
     EXPECT_EQ(store.value()->getInt(s::kSettings, s::kPreserveBuffer, 0), 1);
     EXPECT_FALSE(store.value()->find(s::kChannelData, s::kConfigStamp).has_value());
+}
+
+// Ended by a termination request while another program still holds the settings: the kept
+// download notice gets its last try, and what still could not be saved is said on standard
+// error, as is the workspace another program changed meanwhile, which the close did not write.
+// Both were dropped without a word.
+TEST_F(LogpullEndToEnd, ATerminationRequestSaysWhatItCouldNotSave) {
+    const fs::path workspace = m_dir / "home" / "Monitors.nsb";
+    {
+        WorkspaceFile empty;
+        empty.recordCount = 0;
+        const auto bytes = empty.toBytes();
+        std::ofstream(workspace, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(m_store->saveString(s::kSettings, s::kMonitor, workspace.string()));
+    test_support::SettingsHolder holder((m_dir / "settings.db").string());
+    ASSERT_TRUE(holder.held());
+    startEmulator();
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return sampleFolder().size() == 1u; }, 30000));
+    // Another program saves the workspace meanwhile.
+    std::ofstream(workspace, std::ios::binary | std::ios::app) << "x";
+    // Past the wait of the notice's first write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(platform::SettingsStore::kBusyTimeoutMs + 500));
+    m_logpull.terminate();
+    ASSERT_TRUE(m_logpull.waitForFinished(20000));
+    EXPECT_EQ(m_logpull.exitCode(), 0);
+    const std::string said = m_logpull.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("the other programs of the suite were not told of - the download of " +
+                        sampleFolder()[0].string()),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(workspace.string()), std::string::npos) << said;
+    EXPECT_FALSE(m_store->find(s::kDownload, s::kNew).has_value());
 }
 
 TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAgain) {
