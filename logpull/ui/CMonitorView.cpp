@@ -125,6 +125,12 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     // The offsets go into the car file they were read from; one that could not be read (a link
     // to nothing, a folder, cut short) is not replaced by a record it never held.
     CarFile& car = m_app.carFile();
+    // Which car file is the logger's is read afresh: a registration that cannot be read now may
+    // name another car than the one loaded at connect.
+    if (auto found = FindCarFile(m_app.settings(), m_app.device().serialNumber()); !found) {
+        m_app.prompts().message("Could not write calibration file\n" + found.message());
+        return;
+    }
     if (!car.state.isLoaded()) {
         m_app.prompts().message(carFileFault("Could not write calibration file", car.state));
         return;
