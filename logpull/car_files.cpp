@@ -17,11 +17,13 @@ std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t seri
     return shared::carFilePath(folder, 1).string();
 }
 
-platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
+namespace {
+
+platform::FileState readCarFileAt(const std::string& path, shared::CarConfig& record,
+                                  std::vector<std::uint8_t>* tail) {
     // The suite's one rule for what a car file is: a file config would refuse (another heading,
     // a newer version, tables that cannot be laid out) is never sent to a logger either.
-    shared::CarFileRead read = shared::readCarFile(FindCarFile(store, serial));
+    shared::CarFileRead read = shared::readCarFile(path);
     if (!read.state.isLoaded()) return read.state;
     record = read.record;
     if (tail) *tail = std::move(read.tail);
@@ -31,6 +33,19 @@ platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint1
         read.state.keptOnlyPart("its older layout, which config converts when it loads the car");
     }
     return read.state;
+}
+
+}  // namespace
+
+platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
+                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
+    return readCarFileAt(FindCarFile(store, serial), record, tail);
+}
+
+CarFile ReadCarFileAt(const std::string& path) {
+    CarFile car;
+    car.state = readCarFileAt(path, car.record, &car.tail);
+    return car;
 }
 
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {
