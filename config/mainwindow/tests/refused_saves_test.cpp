@@ -197,6 +197,32 @@ TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
     EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
 }
 
+// Analog Cals > Save Changes over a car file another program saved: No kept the new calibration in
+// the program's record for the next save to write. Now nothing is kept and the window says that
+// nothing was saved.
+TEST_F(RefusedSaves, EditCalibrationRefusedKeepsNothingAndSaysSo) {
+    otherProgramNamesCar("ShellV9");
+    const auto before = test_support::snapshotFolder(setup);
+    const std::int16_t method = main->carStore().record().AnalogCalibrations[5].CalMethod;
+    main->runDialog = [](QDialog& dialog) {
+        auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        window->pickChannel = [] { return std::int16_t{5}; };
+        window->selectChannel();
+        window->setMethod(4);
+        window->saveChanges();
+        return 0;
+    };
+    messages.queueAnswer(Answer::No);
+    action("mnuEditCal")->trigger();
+    ASSERT_EQ(fresh().size(), 2u) << texts();
+    EXPECT_TRUE(fresh()[0].text.contains("@LCU1")) << texts();
+    EXPECT_TRUE(fresh()[1].text.startsWith("Nothing was saved")) << texts();
+    EXPECT_EQ(main->carStore().record().AnalogCalibrations[5].CalMethod, method);
+    EXPECT_FALSE(main->carStore().changedSinceRead());
+    EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+}
+
 // Digital Inputs wrote the descriptor file and then the car file, each on its own: No in the
 // descriptor file's box still saved the car file's half (teeth 4 to 5) and the window closed as
 // if saved. Now a No to either box writes neither file, the window stays open as edited, and a car
