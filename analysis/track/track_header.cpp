@@ -198,18 +198,22 @@ platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& hel
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackHeaderBytes& held,
                                                TrackDataValues& values, const TrackDataSteps& steps) {
     const TrackDataValues shown = values;
-    if (!steps.ShowTrackData || !steps.ShowTrackData(values)) return std::nullopt;
-    auto written = WriteTrackData(trackFile, held, shown, values);
-    if (written.code() == platform::ErrorCode::Changed) {
+    platform::Status written;
+    // The write runs at OK, while the dialog stands: a replace the user declines keeps it open.
+    const TrackDataAccept accept = [&](const TrackDataValues& edited) {
+        written = WriteTrackData(trackFile, held, shown, edited);
+        if (written.code() != platform::ErrorCode::Changed) return true;
         // A field the user changed was changed in the file meanwhile: Yes writes the user's
         // fields over it, No writes nothing.
-        std::string there = trackDataChangedMeanwhile(trackFile, held, shown, values);
-        if (there.empty()) there = changedTrackDataFields(shown, values);
+        std::string there = trackDataChangedMeanwhile(trackFile, held, shown, edited);
+        if (there.empty()) there = changedTrackDataFields(shown, edited);
         if (!steps.AskToReplace ||
-            !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, values)))
-            return std::nullopt;
-        written = WriteTrackData(trackFile, held, shown, values, platform::WriteIntent::Confirmed);
-    }
+            !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, edited)))
+            return false;
+        written = WriteTrackData(trackFile, held, shown, edited, platform::WriteIntent::Confirmed);
+        return true;
+    };
+    if (!steps.ShowTrackData || !steps.ShowTrackData(values, accept)) return std::nullopt;
     if (!written)
         return core::UserMessage{kTrackDataTitle,
                                  std::string(kTrackDataErrorText) + "\n\n" + written.message()};
