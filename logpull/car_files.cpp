@@ -21,13 +21,13 @@ platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, 
     return shared::carFilePath(folder, 1).string();
 }
 
-platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
+namespace {
+
+platform::FileState readCarFileAt(const std::string& path, shared::CarConfig& record,
+                                  std::vector<std::uint8_t>* tail) {
     // The suite's one rule for what a car file is: a file config would refuse (another heading,
     // a newer version, tables that cannot be laid out) is never sent to a logger either.
-    const auto path = FindCarFile(store, serial);
-    if (!path) return platform::FileState::unusable("", path.message());
-    shared::CarFileRead read = shared::readCarFile(*path);
+    shared::CarFileRead read = shared::readCarFile(path);
     if (!read.state.isLoaded()) return read.state;
     record = read.record;
     if (tail) *tail = std::move(read.tail);
@@ -37,6 +37,21 @@ platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint1
         read.state.keptOnlyPart("its older layout, which config converts when it loads the car");
     }
     return read.state;
+}
+
+}  // namespace
+
+platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
+                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
+    const auto path = FindCarFile(store, serial);
+    if (!path) return platform::FileState::unusable("", path.message());
+    return readCarFileAt(*path, record, tail);
+}
+
+CarFile ReadCarFileAt(const std::string& path) {
+    CarFile car;
+    car.state = readCarFileAt(path, car.record, &car.tail);
+    return car;
 }
 
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {

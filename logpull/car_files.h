@@ -44,6 +44,8 @@ platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint1
                                 shared::CarConfig& record, std::vector<std::uint8_t>* tail = nullptr);
 /// As above into a car file's record and state.
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car);
+/// The car file at `path` as it stands now, read by the same rule.
+CarFile ReadCarFileAt(const std::string& path);
 
 /// The lines that say why a car file could not be read: a lead line, then the file and the
 /// reason.
