@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -166,9 +167,23 @@ TEST(KilledSave, EveryFileIsTheOldSaveOrTheNewNeverAMix) {
         putBack = 0;
         for (int n = 2; n <= kRounds + 1; ++n) {
             const auto pause = std::chrono::microseconds(random() % span.count());
+            // The child says when it starts its save, so that the kill falls within the save
+            // however long the start of a process takes on a busy machine.
+            int started[2];
+            ASSERT_EQ(::pipe(started), 0);
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
-            if (child == 0) ::_exit(c.save(path, n) ? 0 : 1);
+            if (child == 0) {
+                ::close(started[0]);
+                const char go = 1;
+                if (::write(started[1], &go, 1) != 1) ::_exit(2);
+                ::_exit(c.save(path, n) ? 0 : 1);
+            }
+            ::close(started[1]);
+            char go = 0;
+            while (::read(started[0], &go, 1) < 0 && errno == EINTR) {
+            }
+            ::close(started[0]);
             ::usleep(static_cast<useconds_t>(pause.count()));
             ::kill(child, SIGKILL);
             int status = 0;
