@@ -181,8 +181,7 @@ TEST(KilledSave, EveryFileIsTheOldSaveOrTheNewNeverAMix) {
             }
             ::close(started[1]);
             char go = 0;
-            while (::read(started[0], &go, 1) < 0 && errno == EINTR) {
-            }
+            while (::read(started[0], &go, 1) < 0 && errno == EINTR) {}
             ::close(started[0]);
             ::usleep(static_cast<useconds_t>(pause.count()));
             ::kill(child, SIGKILL);
