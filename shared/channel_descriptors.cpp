@@ -165,7 +165,10 @@ Status writeEntries(std::string_view setupDirectory, ChannelDescriptorTable& tab
         auto asRead = before && before->DescriptorIndex == entry.DescriptorIndex
                           ? car.SettledAsRead[static_cast<std::size_t>(id)]
                           : descriptorBytesAsRead(table, index);
-        records.push_back({descriptorRecordName(index, entry), descriptorOffset(index), std::move(asRead),
+        // Named as the file holds it, not by the window's new name.
+        const auto stored =
+            asRead.size() == ChannelDescriptor::kSize ? readRecord<ChannelDescriptor>(asRead) : entry;
+        records.push_back({descriptorRecordName(index, stored), descriptorOffset(index), std::move(asRead),
                            descriptorBytes(entry)});
         written.push_back(id);
     }

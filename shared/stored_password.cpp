@@ -62,8 +62,10 @@ void SetStoredPassword(CarConfig& record, std::string_view password, std::string
 }
 
 std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDirectory,
-                                                      const PasswordBytes& stored, int ownCar) {
+                                                      const PasswordBytes& stored, int ownCar,
+                                                      std::vector<PasswordWritten>* written) {
     std::vector<PasswordUpdateFailure> failed;
+    if (written) written->clear();
     for (int car = 1; car <= 10; ++car) {
         if (car == ownCar) continue;
         const std::string path = carFilePath(std::string(setupDirectory), car).string();
@@ -81,21 +83,54 @@ std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDire
             continue;
         }
         const auto state = platform::FileState::read(path, *bytes);
+        PasswordBytes old{};
+        std::copy_n(bytes->begin() + kStoredPasswordOffset, old.size(), old.begin());
         std::copy(stored.begin(), stored.end(), bytes->begin() + kStoredPasswordOffset);
-        auto written = platform::replaceFile(state, *bytes, platform::WriteIntent::Own, carFileShape());
-        if (!written)
-            failed.push_back({car, path, "The file " + path + " was not written: " + written.message()});
+        auto replaced = platform::replaceFile(state, *bytes, platform::WriteIntent::Own, carFileShape());
+        if (!replaced)
+            failed.push_back({car, path, "The file " + path + " was not written: " + replaced.message()});
+        else if (written)
+            written->push_back({car, *replaced, old});
     }
     return failed;
 }
 
-std::string describePasswordFailures(const std::vector<PasswordUpdateFailure>& failures) {
+std::vector<PasswordUpdateFailure> PutPasswordsBack(const std::vector<PasswordWritten>& written) {
+    std::vector<PasswordUpdateFailure> failed;
+    for (const auto& w : written) {
+        const std::string& path = w.state.path;
+        auto bytes = platform::readFile(path);
+        if (!bytes || bytes->size() < kStoredPasswordOffset + w.old.size()) {
+            failed.push_back({w.car, path, "The file " + path + " could not be read again."});
+            continue;
+        }
+        std::copy(w.old.begin(), w.old.end(), bytes->begin() + kStoredPasswordOffset);
+        auto back = platform::replaceFile(w.state, *bytes, platform::WriteIntent::Own, carFileShape());
+        if (!back)
+            failed.push_back({w.car, path, "The file " + path + " was not written: " + back.message()});
+    }
+    return failed;
+}
+
+namespace {
+
+std::string describeEach(const std::vector<PasswordUpdateFailure>& failures, std::string_view keeps) {
     std::string text;
     for (const auto& f : failures) {
         if (!text.empty()) text += "\n";
-        text += "Car " + std::to_string(f.car) + " keeps its old password. " + f.reason;
+        text += "Car " + std::to_string(f.car) + " keeps " + std::string(keeps) + ". " + f.reason;
     }
     return text;
+}
+
+}  // namespace
+
+std::string describePasswordFailures(const std::vector<PasswordUpdateFailure>& failures) {
+    return describeEach(failures, "its old password");
+}
+
+std::string describePasswordsNotPutBack(const std::vector<PasswordUpdateFailure>& failures) {
+    return describeEach(failures, "the new password");
 }
 
 }  // namespace shared

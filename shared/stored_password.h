@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/file_state.h"
+
 namespace platform {
 class SettingsStore;
 }
@@ -48,11 +50,23 @@ struct PasswordUpdateFailure {
 /// every other file not updated (a link to nothing, a folder, no car image, a failed write) is
 /// returned with its reason and keeps its old password.
 /// `ownCar` (1..10, 0 for none) is a car whose file the caller writes itself right after, with
-/// the record that already holds the password; it is left to that save.
+/// the record that already holds the password; it is left to that save. `written`, where given,
+/// is told every file written, so that PutPasswordsBack can undo the change.
+struct PasswordWritten {
+    int car = 0;
+    platform::FileState state;  // the file as written
+    PasswordBytes old{};        // the password it held before
+};
 std::vector<PasswordUpdateFailure> UpdateAllPasswords(std::string_view setupDirectory,
-                                                      const PasswordBytes& stored, int ownCar = 0);
+                                                      const PasswordBytes& stored, int ownCar = 0,
+                                                      std::vector<PasswordWritten>* written = nullptr);
+/// Gives every file UpdateAllPasswords wrote its old password back, going only over the file as it
+/// was written. The files not put back, with the reason (a file changed since, a failed write).
+std::vector<PasswordUpdateFailure> PutPasswordsBack(const std::vector<PasswordWritten>& written);
 
 /// The lines that name each car file not updated and why, one a line.
 std::string describePasswordFailures(const std::vector<PasswordUpdateFailure>& failures);
+/// The lines that name each car file PutPasswordsBack could not put back and why, one a line.
+std::string describePasswordsNotPutBack(const std::vector<PasswordUpdateFailure>& failures);
 
 }  // namespace shared

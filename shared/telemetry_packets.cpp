@@ -242,7 +242,8 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
 }
 
 platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::optional<std::int16_t> from,
-                                    std::int16_t to) {
+                                    std::int16_t to, TelemetryTableCopy* copied) {
+    if (copied) *copied = {false, to, {}, {}, 0};
     if (auto s = checkCar(to); !s) return s;
     if (from) {
         if (auto s = checkCar(*from); !s) return s;
@@ -262,8 +263,33 @@ platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::option
     if (source == target) return {};
     const platform::RecordWrite record{carTableName(to), telemetryTableOffset(to), std::move(target),
                                        std::move(source)};
-    return packetWriteError(
+    auto s = packetWriteError(
         writeTableRecords(path, read.state, read.bytes, std::span(&record, 1), platform::WriteIntent::Own));
+    if (s && copied) *copied = {true, to, record.asRead, record.replacement, read.bytes.size()};
+    return s;
+}
+
+platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const TelemetryTableCopy& copied) {
+    if (!copied.written) return {};
+    if (auto s = checkCar(copied.car); !s) return s;
+    const std::string path = TelemetryPacketPath(setupDirectory);
+    auto read = readPacketFile(path);
+    if (read.error != ErrorCode::None)
+        return platform::Status::fail(read.error, "Error : " + read.state.describe());
+    const std::string table = carTableName(copied.car);
+    if (carTableAsRead(read.bytes, copied.car) != copied.after)
+        return platform::Status::fail(ErrorCode::Changed, "Error : The file " + path +
+                                                              " was not written over: " + table +
+                                                              " changed since it was written.");
+    // The table goes back as it was; where the file did not reach it, the file ends where it ended.
+    std::vector<std::uint8_t> restored = read.bytes;
+    if (copied.before.empty())
+        restored.resize(std::min<std::size_t>(restored.size(), copied.sizeBefore));
+    else
+        layPacketBytes(restored, telemetryTableOffset(copied.car), copied.before);
+    auto written = platform::replaceFile(read.state, restored, platform::WriteIntent::Own, packetFileShape());
+    if (!written) return packetWriteError(written.error());
+    return {};
 }
 
 std::vector<std::uint8_t> TelemetryRatesFromPackets(const TelemetryPacketTable& table,

@@ -111,8 +111,20 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
 /// `to` with none either, so no list of another car is taken for its own. Nothing is written
 /// where car `to` already holds that, or where there is no file. The write goes only over car
 /// `to`'s table as read here, as WriteTelemetryPackets does.
+/// `copied`, where given, is told what was written, so that it can be put back.
+struct TelemetryTableCopy {
+    bool written = false;
+    std::int16_t car = 0;
+    std::vector<std::uint8_t> before;  // car `car`'s table as the file held it (empty: none there)
+    std::vector<std::uint8_t> after;   // the table written in its place
+    std::size_t sizeBefore = 0;        // the file's length before
+};
 platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::optional<std::int16_t> from,
-                                    std::int16_t to);
+                                    std::int16_t to, TelemetryTableCopy* copied = nullptr);
+/// Gives the car back the table a copy replaced, only while the file still holds the table that
+/// copy wrote (the file is compared whole at the write); a file that did not reach the table ends
+/// where it ended. Nothing is written where the copy wrote nothing.
+platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const TelemetryTableCopy& copied);
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from
 /// them: off, except for the channels of the first `telemetryChannelCount` elements (at most

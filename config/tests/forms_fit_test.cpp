@@ -47,6 +47,7 @@
 #include "config/features/ui/frmPower.h"
 #include "config/features/ui/frmSteering.h"
 #include "config/features/ui/frmTelltales.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/form_fit.h"
 
 namespace config {
@@ -116,12 +117,7 @@ TEST_F(ConfigFormsFit, EveryDashScopeAlarmTelltalePowerAndOutputFormShowsItsText
 }
 
 TEST_F(ConfigFormsFit, EveryMainWindowAndSharedFormShowsItsTextsWhole) {
-    for (const char* name :
-         {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
-          "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
-        std::filesystem::create_directories(dir.file(name));
-        ASSERT_TRUE(store->saveString("Paths", name, dir.file(name)).ok());
-    }
+    ASSERT_TRUE(test_support::giveEveryFolder(*store, dir));
     platform::SettingsStore* settings = store.get();
     auto main = std::make_unique<frmMDIForm>(std::move(store));
     ASSERT_TRUE(main->start());

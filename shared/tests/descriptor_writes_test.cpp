@@ -97,8 +97,9 @@ protected:
                  auto& f = static_cast<DescriptorWriterFamily&>(t);
                  return shared::WriteChannelDescriptor(f.setup(), f.m_table, f.m_car, 300, intent);
              }},
+            // Named as the file holds the record, not by the window's new name.
             {"the analog entries (calibration window)", shared::descriptorOffset(12), 128,
-             "descriptor 12 (Brake Press)",
+             "descriptor 12 (Channel 12)",
              [entry](DescriptorWritesTest& t) {
                  platform::storeText(entry(t, 12).ChannelName, "Brake Press");
                  entry(t, 12).UpperScale = 120.0f;

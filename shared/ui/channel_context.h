@@ -17,6 +17,7 @@
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
+#include "shared/ui/save_with_car_file.h"
 
 namespace shared::ui {
 
@@ -58,6 +59,9 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
 /// written back, and the message says which file holds what. True when both hold the window's
 /// settings; otherwise the entries and the record are as the files hold them.
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids);
+/// Saves the car record and another file as one (saveWithCarFile on the program's store); where
+/// the program has no store, the other file and then the record through `saveCarFile`.
+bool saveWithCarFile(ChannelContext& ctx, const PairedFile& other);
 
 /// The palette colour of an index as a Qt colour (black outside the palette).
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index);

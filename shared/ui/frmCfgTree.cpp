@@ -25,6 +25,7 @@
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/frmCreateCar.h"
+#include "shared/ui/save_with_car_file.h"
 
 namespace shared::ui {
 
@@ -273,10 +274,7 @@ void frmCfgTree::runMenuChoice(int menuChoice) {
     switch (menuChoice) {
     case 0: OpenSelectedSetup(); break;
     case 1: CopyThisSetup(); break;
-    case 2:
-        PasteThisSetup();
-        m_host.SaveCarFile();
-        break;
+    case 2: PasteThisSetup(); break;
     default: break;
     }
 }
@@ -287,15 +285,29 @@ void frmCfgTree::CopyThisSetup() {
 
 void frmCfgTree::PasteThisSetup() {
     if (!pasteAllowed(m_clipboard.ClipboardItemType, SelectedItemType)) return;
-    if (SelectedItemType == static_cast<std::int16_t>(SetupItem::Telemetry)) {
-        // The source car's list as the file holds it now becomes the current car's.
-        auto copied = CopyTelemetryTable(m_host.setupDirectory(), m_clipboard.ClipboardSourceCar,
-                                         static_cast<std::int16_t>(m_host.currentCar()));
-        if (!copied)
-            platform::ui::msgBox(qs(copied.message()), platform::ui::Buttons::OkOnly,
-                                 platform::ui::Icon::Exclamation, "Save File");
+    auto& cars = m_host.carStore();
+    m_clipboard.PasteThisSetup(SelectedItemType, cars.record());
+    if (SelectedItemType != static_cast<std::int16_t>(SetupItem::Telemetry)) {
+        m_host.SaveCarFile();
+        return;
     }
-    m_clipboard.PasteThisSetup(SelectedItemType, m_host.carStore().record());
+    // The source car's list as the file holds it now becomes the current car's, and the record
+    // takes the source's frames: the packet file and the car file are both written, or neither.
+    const std::string folder = m_host.setupDirectory();
+    const auto car = static_cast<std::int16_t>(m_host.currentCar());
+    TelemetryTableCopy copied;
+    PairedFile packets;
+    packets.path = TelemetryPacketPath(folder);
+    packets.holds = "the telemetry channels pasted into car " + std::to_string(car);
+    packets.write = [&] {
+        auto s = CopyTelemetryTable(folder, m_clipboard.ClipboardSourceCar, car, &copied);
+        if (!s)
+            platform::ui::msgBox(qs(s.message()), platform::ui::Buttons::OkOnly,
+                                 platform::ui::Icon::Exclamation, "Save File");
+        return s.ok();
+    };
+    packets.putBack = [&] { return PutTelemetryTableBack(folder, copied); };
+    saveWithCarFile(cars, packets);
 }
 
 void frmCfgTree::AddNewCar() {

@@ -11,6 +11,7 @@
 #include "shared/stored_password.h"
 #include "shared/ui/car_tree_host.h"
 #include "shared/ui/form_util.h"
+#include "shared/ui/save_with_car_file.h"
 
 namespace shared::ui {
 
@@ -98,15 +99,38 @@ void frmSetPassword::cmdOK_Click() {
     }
     SetStoredPassword(record, newPassword, m_key);
     // The current car's file is written by the save below, over the version it was read as; only
-    // a record that is the current car's is saved there.
+    // a record that is the current car's is saved there. Every car file takes the new password, or
+    // none does: a No, or a file that could not be written, leaves every car with its old one.
     auto& store = m_host.carStore();
     const int ownCar = store.carLoaded() && store.recordCar() == store.currentCar() ? store.currentCar() : 0;
-    const auto failed = UpdateAllPasswords(m_host.setupDirectory(), record.StoredPassword, ownCar);
-    if (!failed.empty()) {
-        platform::ui::msgBox("Error updating passwords\n\n" + qs(describePasswordFailures(failed)),
-                             platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Passwords");
+    const std::string folder = m_host.setupDirectory();
+    const PasswordBytes scrambled = record.StoredPassword;
+    std::vector<PasswordWritten> written;
+    PairedFile others;
+    others.path = "every other car file in " + folder;
+    others.holds = "the new password";
+    others.write = [&] {
+        const auto failed = UpdateAllPasswords(folder, scrambled, ownCar, &written);
+        if (failed.empty()) return true;
+        const auto notBack = PutPasswordsBack(written);
+        std::string text = "Error updating passwords\n\n" + describePasswordFailures(failed);
+        text += notBack.empty() ? "\n\nNothing was saved: every car keeps its old password."
+                                : "\n\n" + describePasswordsNotPutBack(notBack);
+        platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                             "Passwords");
+        return false;
+    };
+    others.putBack = [&]() -> platform::Status {
+        const auto notBack = PutPasswordsBack(written);
+        if (notBack.empty()) return {};
+        return platform::Status::fail(platform::ErrorCode::Io, describePasswordsNotPutBack(notBack));
+    };
+    if (ownCar == 0) {
+        // No car file holds this record: only the other files are written.
+        if (!others.write()) return;
+    } else if (!saveWithCarFile(store, others)) {
+        return;  // nothing saved; the dialog stays open as filled
     }
-    m_host.SaveCarFile();
     accept();
 }
 

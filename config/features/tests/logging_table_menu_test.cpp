@@ -17,6 +17,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/car_files.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
@@ -30,12 +31,7 @@ struct FeatureMenus : ::testing::Test {
         auto opened = platform::SettingsStore::open(dir.file("settings.db"));
         ASSERT_TRUE(opened.ok());
         store = std::move(*opened);
-        for (const char* name :
-             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
-              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
-            std::filesystem::create_directories(dir.file(name));
-            ASSERT_TRUE(store->saveString("Paths", name, dir.file(name)).ok());
-        }
+        ASSERT_TRUE(test_support::giveEveryFolder(*store, dir));
         main = std::make_unique<config::frmMDIForm>(std::move(store));
         ASSERT_TRUE(main->start());
     }

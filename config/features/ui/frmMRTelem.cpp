@@ -15,7 +15,6 @@
 #include "shared/type_ahead.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/list_keys.h"
-#include "shared/ui/setup_files.h"
 
 namespace config::features::ui {
 
@@ -193,74 +192,57 @@ void frmMRTelem::cmdOK_Click() {
         return;
     }
     const QString replacement = QString("the telemetry channels of car %1").arg(m_ctx.currentCar);
-    auto intent = platform::WriteIntent::Own;
-    if (m_packets.File.isUnusable()) {
-        const auto asked = platform::ui::askToReplace(m_packets.File, replacement, kTelemetryTitle);
-        if (!asked) return;  // the window stays as edited
-        intent = *asked;
-    }
-    // The car file's box comes before anything is written: both files are saved, or neither.
-    std::optional<platform::WriteIntent> carIntent;
-    if (m_ctx.cars) {
-        carIntent = shared::ui::askCarSave(*m_ctx.cars);
-        if (!carIntent) return;  // nothing written; the window stays as edited
-    }
-    // The record takes the new set-up only once the packet file holds its list, so the car file
-    // never sends frames that the packet file does not list.
     shared::CarConfig record = *m_ctx.record;
     shared::TelemetryPacketTable packets = m_packets;
     storeTelemetry(m_rates, m_slots, *m_ctx.car, record, packets);
     const auto car = static_cast<std::int16_t>(m_ctx.currentCar);
-    auto written =
-        shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, intent);
-    if (written.code() == platform::ErrorCode::Changed) {
-        // This car's list (or the file's header) was saved by another program since the window
-        // opened: the user says whether this list goes over it.
-        const auto asked = platform::ui::askToReplace(
-            m_packets.File, QString("car %1's table as set here").arg(m_ctx.currentCar), kTelemetryTitle);
-        if (!asked) return;  // nothing written; the window stays as edited
-        written =
-            shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, *asked);
-    }
-    if (!written) {
-        showRefusal("Save File", written.message());
-        return;
-    }
     const shared::TelemetryPacketTable previous = m_packets;
-    m_packets = packets;
+    // The record takes the new set-up; the car file is written only once the packet file holds its
+    // list, so the car file never sends frames that the packet file does not list. A No or a
+    // failure puts the record back as the car file holds it, and the window stays open as edited.
     m_ctx.record->TelemetryFrames = record.TelemetryFrames;
     m_ctx.record->TelemetryChannelCount = record.TelemetryChannelCount;
     m_ctx.record->TelemetryCheck = record.TelemetryCheck;
     m_ctx.record->TelemetryPort = m_baud;
-    if (!carIntent) {
-        if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
-        accept();
-        return;
-    }
-    const auto saved = m_ctx.cars->SaveCarFile(*carIntent);
-    if (saved.ok()) {
-        accept();
-        return;
-    }
-    // The car file could not be written: the record is as the file holds it, and the packet file
-    // goes back to the list it held, so neither file holds the new set-up. The window stays open.
-    m_ctx.cars->revertToRead();
-    const std::string packetFile = shared::TelemetryPacketPath(m_ctx.setupDirectory);
-    platform::Status back =
-        platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
-    if (previous.File.isLoaded()) {
+    shared::ui::PairedFile packetFile;
+    packetFile.path = shared::TelemetryPacketPath(m_ctx.setupDirectory);
+    packetFile.holds = "the new telemetry channels of car " + std::to_string(m_ctx.currentCar);
+    packetFile.write = [&] {
+        auto intent = platform::WriteIntent::Own;
+        if (m_packets.File.isUnusable()) {
+            const auto asked = platform::ui::askToReplace(m_packets.File, replacement, kTelemetryTitle);
+            if (!asked) return false;
+            intent = *asked;
+        }
+        auto written =
+            shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, intent);
+        if (written.code() == platform::ErrorCode::Changed) {
+            // This car's list (or the file's header) was saved by another program since the window
+            // opened: the user says whether this list goes over it.
+            const auto asked = platform::ui::askToReplace(
+                m_packets.File, QString("car %1's table as set here").arg(m_ctx.currentCar), kTelemetryTitle);
+            if (!asked) return false;
+            written =
+                shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors, *asked);
+        }
+        if (!written) {
+            showRefusal("Save File", written.message());
+            return false;
+        }
+        m_packets = packets;
+        return true;
+    };
+    packetFile.putBack = [&] {
+        if (!previous.File.isLoaded())
+            return platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
         packets.Elements = previous.Elements;
-        back = shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
-                                             platform::WriteIntent::Own);
+        auto back = shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
+                                                  platform::WriteIntent::Own);
         if (back.ok()) m_packets = packets;
-    }
-    showRefusal(
-        "Save File",
-        saved.message() +
-            (back.ok() ? "\n\nNothing was saved: " + packetFile + " is put back as it was."
-                       : "\n\nThe telemetry channels are saved in " + packetFile + ", but the car file " +
-                             m_ctx.cars->currentCarFilePath().string() + " could not be written, and " +
-                             packetFile + " could not be put back as it was: " + back.message()));
+        return back;
+    };
+    if (!shared::ui::saveWithCarFile(m_ctx, packetFile)) return;
+    accept();
 }
 
 bool frmMRTelem::typeKey(int key, Qt::KeyboardModifiers modifiers) {

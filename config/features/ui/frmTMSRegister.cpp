@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/core/file_util.h"
 #include "platform/core/number_rules.h"
+#include "platform/core/versioned_write.h"
 #include "platform/ui/unusable_file.h"
 #include "shared/format_helpers.h"
 #include "shared/ui/form_util.h"
@@ -125,15 +127,16 @@ void frmTMSRegister::EditOneChannel() {
 void frmTMSRegister::cmdOK_Click() {
     const std::int16_t barometer = shared::BarometerToStored(platform::Val(ss(txtPressure->text())));
     const bool sensorsChanged = m_registration.Blocks != m_listed.Blocks;
-    const bool barometerChanged = barometer != m_ctx.record->TmsBarometer;
-    // Whether the registration file may be written is settled before anything is saved.
-    auto intent = std::optional<platform::WriteIntent>(platform::WriteIntent::Own);
+    if (!sensorsChanged && barometer == m_ctx.record->TmsBarometer) {
+        accept();  // nothing changed: nothing written, nothing asked
+        return;
+    }
+    const std::string folder = m_ctx.setupDirectory;
+    const auto reread = [folder](const std::string&) {
+        shared::TmsRegistration scratch;
+        return shared::ReadTmsRegistration(folder, scratch);
+    };
     if (sensorsChanged) {
-        const std::string folder = m_ctx.setupDirectory;
-        const auto reread = [folder](const std::string&) {
-            shared::TmsRegistration scratch;
-            return shared::ReadTmsRegistration(folder, scratch);
-        };
         // A registration file that cannot be reached (a link to a share that is offline, a
         // folder) cannot be written whatever the user says: nothing is saved.
         const auto now = reread(m_state.path);
@@ -142,19 +145,46 @@ void frmTMSRegister::cmdOK_Click() {
             showRefusal("TMS Registration", now.describe());
             return;
         }
-        intent = platform::ui::askToReplace(m_state,
-                                            QStringLiteral("the tyre-sensor registration of the ten cars"),
-                                            QStringLiteral("TMS Registration"), reread);
-        if (!intent) return;
     }
-    if (barometerChanged) {
-        m_ctx.record->TmsBarometer = barometer;
-        m_ctx.saveCarFile();
-    }
-    if (sensorsChanged) {
-        if (auto written = shared::WriteTmsRegistration(m_registration, m_state, *intent); !written)
+    // The barometer goes into the record and the sensors into the registration file: both files
+    // are written, or neither, and a No or a failure leaves the window open as edited.
+    m_ctx.record->TmsBarometer = barometer;
+    std::optional<std::vector<std::uint8_t>> before;  // the registration file's bytes before the write
+    shared::ui::PairedFile registration;
+    registration.path = m_state.path.empty() ? shared::TmsRegistrationPath(folder) : m_state.path;
+    registration.holds = "the new tyre-sensor registration";
+    registration.write = [&] {
+        if (!sensorsChanged) return true;
+        const auto intent = platform::ui::askToReplace(
+            m_state, QStringLiteral("the tyre-sensor registration of the ten cars"),
+            QStringLiteral("TMS Registration"), reread);
+        if (!intent) return false;
+        if (m_state.isLoaded()) {
+            auto bytes = platform::readFile(m_state.path);
+            if (bytes) before = std::move(*bytes);
+        }
+        if (auto written = shared::WriteTmsRegistration(m_registration, m_state, *intent); !written) {
             showRefusal("Save File", written.message());
-    }
+            return false;
+        }
+        return true;
+    };
+    registration.putBack = [&]() -> platform::Status {
+        if (!sensorsChanged) return {};
+        // A file that was not there goes back to what its absence reads as: no sensor registered.
+        if (!before) return shared::WriteTmsRegistration(shared::TmsRegistration{}, m_state);
+        const platform::ShapeCheck shape{shared::kTmsFileSize,
+                                         [](std::span<const std::uint8_t> head, std::uint64_t) {
+                                             return shared::whyNoTmsRegistration(head);
+                                         }};
+        auto back = platform::replaceFile(m_state, *before, platform::WriteIntent::Own, shape);
+        if (!back) return back.error();
+        m_state = std::move(*back);
+        return {};
+    };
+    if (!shared::ui::saveWithCarFile(m_ctx, registration)) return;
+    // What the file now holds is what the next OK compares with.
+    m_listed = m_registration;
     accept();
 }
 

@@ -71,6 +71,7 @@
 #include "tools/testdata/descriptor_file_writer.h"
 #include "tools/testsupport/case_table.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/ordinary_user.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
@@ -106,12 +107,7 @@ struct MainWindow : ::testing::Test {
         ASSERT_TRUE(opened.ok());
         store = std::move(*opened);
         // Every folder of the program in the test's own folder.
-        for (const char* name :
-             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
-              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
-            std::filesystem::create_directories(dir.file(name));
-            ASSERT_TRUE(store->saveString("Paths", name, dir.file(name)).ok());
-        }
+        ASSERT_TRUE(test_support::giveEveryFolder(*store, dir));
     }
     std::string folder(const char* name) const { return dir.file(name); }
     void setting(const char* section, const char* name, const char* value) {

@@ -22,6 +22,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_rows.h"
@@ -59,12 +60,7 @@ protected:
         test_support::guiApp();
         auto opened = platform::SettingsStore::open(dir.file("settings.db"));
         ASSERT_TRUE(opened.ok());
-        for (const char* name :
-             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
-              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
-            fs::create_directories(dir.file(name));
-            ASSERT_TRUE((*opened)->saveString("Paths", name, dir.file(name)).ok());
-        }
+        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
         ASSERT_TRUE((*opened)->saveString("Config\\Hardware", "Level", "4").ok());
 
         const Row& row = GetParam();

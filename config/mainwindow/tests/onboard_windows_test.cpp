@@ -35,6 +35,7 @@
 #include "shared/channel_descriptors.h"
 #include "shared/ui/frmMessage.h"
 #include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/qstring_print.h"
 #include "tools/testsupport/scratch_dir.h"
@@ -47,12 +48,7 @@ struct OnboardWindows : ::testing::Test {
         auto opened = platform::SettingsStore::open(dir.file("settings.db"));
         ASSERT_TRUE(opened.ok());
         store = std::move(*opened);
-        for (const char* name :
-             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
-              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
-            std::filesystem::create_directories(dir.file(name));
-            ASSERT_TRUE(store->saveString("Paths", name, dir.file(name)).ok());
-        }
+        ASSERT_TRUE(test_support::giveEveryFolder(*store, dir));
         ASSERT_TRUE(store->saveString("Config\\Hardware", "Level", "4").ok());
     }
     std::unique_ptr<config::frmMDIForm> start() {

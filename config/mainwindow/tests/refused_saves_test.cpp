@@ -17,6 +17,7 @@
 
 #include "config/channels/ui/frmDigital.h"
 #include "config/features/ui/frmPower.h"
+#include "config/features/ui/frmTMSRegister.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "config/mainwindow/ui/frmTrackData.h"
 #include "platform/core/cp1252.h"
@@ -27,10 +28,14 @@
 #include "shared/car_config.h"
 #include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
+#include "shared/telemetry_packets.h"
+#include "shared/tyre_sensors.h"
 #include "shared/ui/frmCalibration.h"
+#include "shared/ui/frmCfgTree.h"
 #include "shared/ui/frmChlEdit.h"
 #include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/qstring_print.h"
@@ -45,12 +50,7 @@ struct RefusedSaves : ::testing::Test {
         test_support::guiApp();
         auto opened = platform::SettingsStore::open(dir.file("settings.db"));
         ASSERT_TRUE(opened.ok());
-        for (const char* name :
-             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
-              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
-            std::filesystem::create_directories(dir.file(name));
-            ASSERT_TRUE((*opened)->saveString("Paths", name, dir.file(name)).ok());
-        }
+        ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
         setup = dir.file("SetupDirectory");
         main = std::make_unique<config::frmMDIForm>(std::move(*opened));
         ASSERT_TRUE(main->start());
@@ -248,8 +248,9 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
                        std::nullopt);
          },
          Answer::Yes, "Nothing was saved"},
+        // The box names the record as the file holds it, not by the window's new name.
         {"No to the descriptor file's box", [this] { otherProgramSetsUnits(64, "Hz"); }, Answer::No,
-         "descriptor 64"},
+         "descriptor 64 ("},
         {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
     };
     for (const auto& c : cases) {
@@ -271,6 +272,10 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
         };
         action("mnuDigital")->trigger();
         EXPECT_TRUE(texts().find(c.said) != std::string::npos) << texts();
+        EXPECT_EQ(texts().find("Engine Speed"), std::string::npos) << texts();
+        if (c.said == std::string("descriptor 64 (")) {
+            EXPECT_NE(texts().find("descriptor 64 (" + oldName + ")"), std::string::npos) << texts();
+        }
         EXPECT_EQ(*platform::readFile(descriptorPath()), descriptorsBefore);
         if (c.answer == Answer::No) {
             EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
@@ -315,6 +320,183 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
     shared::ChannelDescriptorTable fresh;
     ASSERT_TRUE(shared::ReadChannelDescriptors(setup, fresh).ok());
     EXPECT_EQ(platform::fetchText(fresh.Descriptors[64].ChannelName), "Engine Speed");
+}
+
+// A writer of the car file and one more file, and the ways it can be kept from writing both.
+struct PairCase {
+    const char* name;
+    std::function<void()> meanwhile;  // another program's doing before the OK
+    Answer answer;                    // to the one box asked
+    std::string said;                 // in what the user is told
+};
+
+// TMS Registration saved the barometer into the car file before it asked about the registration
+// file, so a No there still changed the car file. Now a No to either box writes neither file and
+// the window stays open as edited; a car file that fails after the registration was written puts
+// the registration back and says so; the next window's OK with nothing changed asks nothing.
+TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
+    const std::string tms = shared::TmsRegistrationPath(setup);
+    {
+        auto absent = platform::FileState::absent(tms);
+        ASSERT_TRUE(shared::WriteTmsRegistration(shared::TmsRegistration{}, absent).ok());
+    }
+    const auto goodCar = *platform::readFile(carPath());
+    const std::int16_t barometer = main->carStore().record().TmsBarometer;
+    ASSERT_NE(barometer, 150);
+    const PairCase cases[] = {
+        {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
+        {"No to the registration file's box",
+         [&] {
+             // Another program registers a sensor of car 2.
+             auto bytes = *platform::readFile(tms);
+             bytes[shared::TmsHeader::kSize + 8 * shared::kTyreSensorsPerCar] = 7;
+             test_support::saveMeanwhile(tms, bytes);
+         },
+         Answer::No, "TMSREG.DEF"},
+        {"the car file cannot be written after the registration was",
+         [&] {
+             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, goodCar),
+                       std::nullopt);
+         },
+         Answer::Yes, "Nothing was saved"},
+    };
+    // The window opened, edited, another program's doing while it is open, OK.
+    const auto editAndOk = [this](Answer answer, std::function<void()> meanwhile) {
+        main->runDialog = [this, answer, meanwhile](QDialog& dialog) {
+            auto* window = qobject_cast<config::features::ui::frmTMSRegister*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            window->pressureBox()->setText("15");
+            auto edit = test_support::onNextDialog<config::features::ui::frmTMSEdit>(
+                [](config::features::ui::frmTMSEdit& sensor) {
+                    sensor.locationList()->setCurrentIndex(3);
+                    sensor.cmdOK_Click();
+                });
+            window->EditOneChannel();
+            EXPECT_TRUE(edit.wait());
+            meanwhile();
+            messages.queueAnswer(answer);
+            window->cmdOK_Click();
+            return dialog.result() == QDialog::Accepted ? 1 : 0;
+        };
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        test_support::FolderSnapshot before;
+        std::vector<std::uint8_t> registration;
+        editAndOk(c.answer, [&] {
+            c.meanwhile();
+            before = test_support::snapshotFolder(setup);
+            registration = *platform::readFile(tms);
+        });
+        action("mnuTmsRegister")->trigger();
+        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
+        EXPECT_EQ(*platform::readFile(tms), registration);
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        }
+        EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+        if (c.answer == Answer::No) {
+            mark();
+            outingDataOkUnchanged();
+            EXPECT_TRUE(fresh().empty()) << texts();
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        } else {
+            test_support::restoreFile(carPath(), goodCar);
+            main->LoadCarFile();
+        }
+    }
+    // Both written when nothing stands in the way.
+    mark();
+    editAndOk(Answer::Yes, [] {});
+    action("mnuTmsRegister")->trigger();
+    EXPECT_TRUE(fresh().empty()) << texts();
+    EXPECT_EQ(carOnDisk().TmsBarometer, 150);
+    shared::TmsRegistration saved;
+    EXPECT_TRUE(shared::ReadTmsRegistration(setup, saved).isLoaded());
+    EXPECT_EQ(saved.Blocks[0][0].SensorLocation, 3);
+    EXPECT_EQ(saved.Blocks[1][0].SensorId[0], 7) << "another program's sensor stays";
+}
+
+// The car tree's paste of "Telemetry" wrote the source car's packet list into the packet file and
+// then saved the car file on its own: a No to the car file's box, or a car file that could not be
+// written, left the packet file sending a list the car file does not frame. Now both or neither.
+TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
+    // Car 1 sends two channels; car 2, a copy of it, none.
+    auto& record = main->carStore().record();
+    record.TelemetryChannelCount = 2;
+    ASSERT_TRUE(main->SaveCarFile());
+    shared::TelemetryPacketTable packets;
+    (void)shared::ReadTelemetryPackets(setup, 1, packets);
+    packets.Elements[0] = {5, 3, 2};
+    packets.Elements[1] = {6, 6, 2};
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup, 1, packets, *main->channelContext().descriptors).ok());
+    auto car2 = carOnDisk();
+    car2.TelemetryChannelCount = 0;
+    const std::string car2Path = shared::carFilePath(setup, 2).string();
+    test_support::saveMeanwhile(car2Path, car2.toBytes());
+    const auto goodCar2 = *platform::readFile(car2Path);
+    auto* tree = main->carTree();
+    tree->LoadCarData();
+    const std::string telemetry = "CAR:011";
+    tree->nodeClick(telemetry);
+    tree->runMenuChoice(1);  // "&Copy" in car 1
+    tree->selectCarEntry(1);
+    ASSERT_EQ(main->carStore().recordCar(), 2);
+    const std::string packetFile = shared::TelemetryPacketPath(setup);
+
+    const PairCase cases[] = {
+        {"No to the car file's box",
+         [&] {
+             auto other = shared::CarConfig::fromBytes(*platform::readFile(car2Path)).value();
+             platform::storeText(other.CarName, "ShellV9");
+             test_support::saveMeanwhile(car2Path, other.toBytes());
+         },
+         Answer::No, "@LCU2"},
+        {"the car file cannot be written after the packet file was",
+         [&] {
+             ASSERT_EQ(test_support::makeFileForm(car2Path, test_support::FileForm::Fifo, goodCar2),
+                       std::nullopt);
+         },
+         Answer::Yes, "Nothing was saved"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        c.meanwhile();
+        const auto before = test_support::snapshotFolder(setup);
+        const auto packetsBefore = *platform::readFile(packetFile);
+        tree->nodeClick(telemetry);
+        messages.queueAnswer(c.answer);
+        tree->runMenuChoice(2);  // "&Paste" in car 2
+        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
+        EXPECT_EQ(*platform::readFile(packetFile), packetsBefore);
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        } else {
+            EXPECT_NE(texts().find(packetFile + " is put back"), std::string::npos) << texts();
+        }
+        EXPECT_EQ(main->carStore().record().TelemetryChannelCount, 0);
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+        if (c.answer == Answer::No) {
+            mark();
+            outingDataOkUnchanged();
+            EXPECT_TRUE(fresh().empty()) << texts();
+        } else {
+            test_support::restoreFile(car2Path, goodCar2);
+            main->LoadCarFile();
+        }
+    }
+    // Both written when nothing stands in the way.
+    mark();
+    tree->nodeClick(telemetry);
+    tree->runMenuChoice(2);
+    EXPECT_TRUE(fresh().empty()) << texts();
+    EXPECT_EQ(shared::CarConfig::fromBytes(*platform::readFile(car2Path)).value().TelemetryChannelCount, 2);
+    shared::TelemetryPacketTable pasted;
+    ASSERT_TRUE(shared::ReadTelemetryPackets(setup, 2, pasted).ok());
+    EXPECT_EQ(pasted.Elements[1].ChannelId, 6);
 }
 
 }  // namespace

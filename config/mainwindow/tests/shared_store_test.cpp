@@ -18,16 +18,13 @@
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "shared/ui/frmLCUPaths.h"
+#include "tools/testsupport/folder_settings.h"
 #include "tools/testsupport/gui_app.h"
 #include "tools/testsupport/next_dialog.h"
 #include "tools/testsupport/program_process.h"
 #include "tools/testsupport/scratch_dir.h"
 
 namespace {
-
-constexpr const char* kFolders[] = {"HexDirectory",    "DataDirectory", "SetupDirectory", "TrackDirectory",
-                                    "ReportDirectory", "MapDirectory",  "LibsDirectory",  "PathDirectory",
-                                    "MathDirectory",   "TelemDirectory"};
 
 // Both programs started on one store; the folder chooser behind the "..." of Register LCU(s)
 // picks another folder in config, which closes first; analysis, closing later, leaves it.
@@ -40,10 +37,7 @@ TEST(SharedSettingsStore, AFolderChosenInConfigStandsWhenAnalysisClosesLater) {
     std::ofstream(home + "/Vantrel2.chm") << "help";  // no help warning to answer
     auto opened = platform::SettingsStore::open(settingsPath);
     ASSERT_TRUE(opened.ok());
-    for (const char* name : kFolders) {
-        std::filesystem::create_directories(dir.file(name));
-        ASSERT_TRUE((*opened)->saveString("Paths", name, dir.file(name)));
-    }
+    ASSERT_TRUE(test_support::giveEveryFolder(**opened, dir));
     const std::string chosen = dir.file("Chosen");
     std::filesystem::create_directories(chosen);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "shared/ui/frmSetPassword.h"
 #include "shared/ui/tests/fake_car_tree_host.h"
 #include "shared/ui/tests/login_passwords.h"
+#include "tools/testsupport/file_forms.h"
 #include "tools/testsupport/gui_app.h"
 
 namespace {
@@ -37,6 +39,7 @@ struct SetPassword : ::testing::Test {
         host.LoadCarFile();
         ASSERT_TRUE(host.carStore().carLoaded());
         SetStoredPassword(host.carStore().record(), "ABC", kKey);
+        ASSERT_TRUE(host.SaveCarFile());
     }
     std::vector<std::uint8_t> carBytes(int car) const {
         auto bytes = platform::readFile(carFilePath(dir.str(), car).string());
@@ -129,11 +132,77 @@ TEST_F(SetPassword, WritesTheSameScrambledPasswordIntoEveryExistingCarFile) {
     EXPECT_EQ(GetStoredPassword(host.carStore().record(), kKey), "RACE1   ");
 }
 
-// Car 5's file, between cars 2 and 7, ends before the password: the update names it and goes
-// on; every other file is replaced whole through a temporary file and a rename.
-TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
+// Every car file takes the new password, or none does. A car file that could not take it (car 5's
+// ends before the password) was named and the others kept the new one; a No to the current car's
+// box, or a current car file that could not be written, still left the other files with the new
+// password. Now each leaves every car with its old password, says so, and keeps the dialog open;
+// the next save with nothing changed asks nothing.
+TEST_F(SetPassword, EveryCarFileTakesTheNewPasswordOrNoneDoes) {
     test_support::writeCarFile(dir, 7, "GT", "Ann");
-    std::ofstream(carFilePath(dir.str(), 5), std::ios::binary | std::ios::trunc) << "short";
+    const std::string car2 = carFilePath(dir.str(), 2).string();
+    const auto goodCar2 = carBytes(2);
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        platform::ui::Answer answer;  // to the current car's box
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a car file that cannot take the password",
+         [&] { std::ofstream(carFilePath(dir.str(), 5), std::ios::binary | std::ios::trunc) << "short"; },
+         platform::ui::Answer::Yes,
+         "Error updating passwords\n\nCar 5 keeps its old password. The file " +
+             carFilePath(dir.str(), 5).string() +
+             " cannot be used: it holds 5 bytes, fewer than the 16384 of a car image\n\nNothing was saved: "
+             "every car keeps its old password."},
+        {"No to the current car's box",
+         [&] {
+             auto record = CarConfig::fromBytes(goodCar2).value();
+             platform::storeText(record.CarName, "ShellV9");
+             test_support::saveMeanwhile(car2, record.toBytes());
+         },
+         platform::ui::Answer::No, "@LCU2"},
+        {"the current car's file cannot be written after the others were",
+         [&] {
+             ASSERT_EQ(test_support::makeFileForm(car2, test_support::FileForm::Fifo, goodCar2),
+                       std::nullopt);
+         },
+         platform::ui::Answer::Yes, "every other car file in " + dir.str() + " is put back as it was"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.meanwhile();
+        const auto before = test_support::snapshotFolder(dir.path());
+        platform::ui::ScopedMessageHandler messages;
+        messages.queueAnswer(c.answer);
+        ui::frmSetPassword form(host, loginPasswords(), kKey);
+        form.show();
+        fill(form, 3, "moskvit", "PIT", "pit");
+        QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        ASSERT_FALSE(messages.requests().empty());
+        std::string texts;
+        for (const auto& m : messages.requests()) texts += m.text.toStdString() + "\n";
+        EXPECT_NE(texts.find(c.said), std::string::npos) << texts;
+        EXPECT_TRUE(form.isVisible());
+        for (int car : {1, 7}) {
+            SCOPED_TRACE(car);
+            EXPECT_NE(storedIn(car), scramblePassword("PIT", kKey));
+        }
+        if (c.answer == platform::ui::Answer::No) {
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(dir.path())), "");
+        }
+        EXPECT_FALSE(host.carStore().changedSinceRead());
+        platform::ui::ScopedMessageHandler next;
+        EXPECT_TRUE(host.SaveCarFile());
+        EXPECT_TRUE(next.requests().empty());
+        // The way back.
+        std::filesystem::remove(carFilePath(dir.str(), 5));
+        test_support::writeCarFile(dir, 5, "GT", "Ann");
+        test_support::restoreFile(car2, goodCar2);
+        host.LoadCarFile();
+    }
+
+    // Nothing in the way: every file is replaced whole through a temporary file and a rename.
     const auto before1 = fileId(1);
     const auto before7 = fileId(7);
     platform::ui::ScopedMessageHandler messages;
@@ -141,17 +210,12 @@ TEST_F(SetPassword, ACarFileThatCannotBeUpdatedIsNamedAndTheOthersAreWritten) {
     form.show();
     fill(form, 3, "moskvit", "PIT", "pit");
     QTest::mouseClick(form.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-    ASSERT_EQ(messages.requests().size(), 1u);
-    EXPECT_EQ(messages.requests()[0].title, "Passwords");
-    EXPECT_EQ(messages.requests()[0].text.toStdString(),
-              "Error updating passwords\n\nCar 5 keeps its old password. The file " +
-                  carFilePath(dir.str(), 5).string() +
-                  " cannot be used: it holds 5 bytes, fewer than the 16384 of a car image");
+    EXPECT_TRUE(messages.requests().empty());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(storedIn(1), scramblePassword("PIT", kKey));
-    EXPECT_EQ(storedIn(2), scramblePassword("PIT", kKey));
-    EXPECT_EQ(storedIn(7), scramblePassword("PIT", kKey)) << "the update goes on past the failed car";
-    EXPECT_EQ(carBytes(5), (std::vector<std::uint8_t>{'s', 'h', 'o', 'r', 't'}));
+    for (int car : {1, 2, 5, 7}) {
+        SCOPED_TRACE(car);
+        EXPECT_EQ(storedIn(car), scramblePassword("PIT", kKey));
+    }
     EXPECT_NE(fileId(1), before1) << "replaced by a rename, not written in place";
     EXPECT_NE(fileId(7), before7);
     std::vector<std::string> carEntries;

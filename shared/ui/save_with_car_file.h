@@ -1,0 +1,38 @@
+#pragma once
+// A window that saves the car record together with another file saves both or neither: the car
+// file's box is asked before anything is written, then the other file is written (asking its own
+// box), then the car file; a car file that fails after the other file was written puts the other
+// file back, and the message says which file holds what.
+
+#include <functional>
+#include <string>
+
+#include "platform/core/result.h"
+#include "shared/car_files.h"
+
+namespace shared::ui {
+
+/// The file saved together with the car file.
+struct PairedFile {
+    /// The file's path, as the messages name it.
+    std::string path;
+    /// What it holds once written, as the messages say it ("the new channel settings").
+    std::string holds;
+    /// Writes the window's settings into the file, asking its own box and saying its own failure.
+    /// True when the file holds them (written, or nothing to write). On false nothing was written
+    /// and the program's copy of the file is as the file holds it.
+    std::function<bool()> write;
+    /// Puts back what `write` wrote (written over the bytes it wrote), and leaves the program's copy
+    /// as the file then holds it.
+    std::function<platform::Status()> putBack;
+    /// The window's settings leave the program's copy of the file before anything was written (No
+    /// to the car file's box): the copy is as the file holds it.
+    std::function<void()> abandon;
+};
+
+/// Saves the car record of `cars` and `other` as one. True when both files hold the window's
+/// settings; otherwise the record is as the car file holds it, `other` is as its file holds it,
+/// and what was not written has been said.
+bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other);
+
+}  // namespace shared::ui
