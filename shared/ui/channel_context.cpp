@@ -1,7 +1,5 @@
 #include "shared/ui/channel_context.h"
 
-#include <optional>
-
 #include <QColor>
 
 #include "platform/ui/colour.h"
@@ -85,16 +83,24 @@ bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t
     return saveWithCarFile(*ctx.cars, descriptors);
 }
 
-bool saveWithCarFile(ChannelContext& ctx, const PairedFile& other) {
-    if (ctx.cars) return saveWithCarFile(*ctx.cars, other);
-    // Without a store the record is put back by hand when the other file is not written.
-    std::optional<shared::CarConfig> kept;
-    if (ctx.record) kept = *ctx.record;
+bool saveWithCarFile(ChannelContext& ctx, const std::function<void(shared::CarConfig&)>& change,
+                     const PairedFile& other) {
+    if (ctx.cars) {
+        change(ctx.cars->record());
+        return saveWithCarFile(*ctx.cars, other);
+    }
+    // Without a store the record is put back by hand.
+    if (!ctx.record) return other.write() && ctx.saveCarFile();
+    const shared::CarConfig kept = *ctx.record;
+    change(*ctx.record);
     if (!other.write()) {
-        if (kept) *ctx.record = *kept;
+        *ctx.record = kept;
         return false;
     }
-    return ctx.saveCarFile();
+    if (ctx.saveCarFile()) return true;
+    *ctx.record = kept;
+    reportSaveFailure(other.putBack());
+    return false;
 }
 
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index) {

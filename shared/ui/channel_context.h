@@ -59,9 +59,12 @@ bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
 /// written back, and the message says which file holds what. True when both hold the window's
 /// settings; otherwise the entries and the record are as the files hold them.
 bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids);
-/// Saves the car record and another file as one (saveWithCarFile on the program's store); where
-/// the program has no store, the other file and then the record through `saveCarFile`.
-bool saveWithCarFile(ChannelContext& ctx, const PairedFile& other);
+/// Makes the window's `change` to the car record and saves the record and another file as one
+/// (saveWithCarFile on the program's store; where the program has none, the other file and then
+/// the record through `saveCarFile`). False: neither file holds the change, and the record is as
+/// before it.
+bool saveWithCarFile(ChannelContext& ctx, const std::function<void(shared::CarConfig&)>& change,
+                     const PairedFile& other);
 
 /// The palette colour of an index as a Qt colour (black outside the palette).
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index);

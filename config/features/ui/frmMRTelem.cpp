@@ -200,10 +200,12 @@ void frmMRTelem::cmdOK_Click() {
     // The record takes the new set-up; the car file is written only once the packet file holds its
     // list, so the car file never sends frames that the packet file does not list. A No or a
     // failure puts the record back as the car file holds it, and the window stays open as edited.
-    m_ctx.record->TelemetryFrames = record.TelemetryFrames;
-    m_ctx.record->TelemetryChannelCount = record.TelemetryChannelCount;
-    m_ctx.record->TelemetryCheck = record.TelemetryCheck;
-    m_ctx.record->TelemetryPort = m_baud;
+    const auto change = [&](shared::CarConfig& saved) {
+        saved.TelemetryFrames = record.TelemetryFrames;
+        saved.TelemetryChannelCount = record.TelemetryChannelCount;
+        saved.TelemetryCheck = record.TelemetryCheck;
+        saved.TelemetryPort = m_baud;
+    };
     shared::ui::PairedFile packetFile;
     packetFile.path = shared::TelemetryPacketPath(m_ctx.setupDirectory);
     packetFile.holds = "the new telemetry channels of car " + std::to_string(m_ctx.currentCar);
@@ -241,7 +243,7 @@ void frmMRTelem::cmdOK_Click() {
         if (back.ok()) m_packets = packets;
         return back;
     };
-    if (!shared::ui::saveWithCarFile(m_ctx, packetFile)) return;
+    if (!shared::ui::saveWithCarFile(m_ctx, change, packetFile)) return;
     accept();
 }
 

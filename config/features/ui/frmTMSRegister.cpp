@@ -148,7 +148,6 @@ void frmTMSRegister::cmdOK_Click() {
     }
     // The barometer goes into the record and the sensors into the registration file: both files
     // are written, or neither, and a No or a failure leaves the window open as edited.
-    m_ctx.record->TmsBarometer = barometer;
     std::optional<std::vector<std::uint8_t>> before;  // the registration file's bytes before the write
     shared::ui::PairedFile registration;
     registration.path = m_state.path.empty() ? shared::TmsRegistrationPath(folder) : m_state.path;
@@ -182,7 +181,8 @@ void frmTMSRegister::cmdOK_Click() {
         m_state = std::move(*back);
         return {};
     };
-    if (!shared::ui::saveWithCarFile(m_ctx, registration)) return;
+    const auto change = [barometer](shared::CarConfig& record) { record.TmsBarometer = barometer; };
+    if (!shared::ui::saveWithCarFile(m_ctx, change, registration)) return;
     // What the file now holds is what the next OK compares with.
     m_listed = m_registration;
     accept();
