@@ -269,6 +269,12 @@ platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::option
     return s;
 }
 
+TelemetryTableCopy TelemetryTableWritten(const TelemetryPacketTable& read,
+                                         const TelemetryPacketTable& written, std::int16_t car) {
+    if (!checkCar(car)) return {};
+    return {true, car, carTableAsRead(read.Read, car), carTableAsRead(written.Read, car), read.Read.size()};
+}
+
 platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const TelemetryTableCopy& copied) {
     if (!copied.written) return {};
     if (auto s = checkCar(copied.car); !s) return s;
@@ -283,10 +289,12 @@ platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const Te
                                                               " changed since it was written.");
     // The table goes back as it was; where the file did not reach it, the file ends where it ended.
     std::vector<std::uint8_t> restored = read.bytes;
-    if (copied.before.empty())
+    if (!copied.before.empty())
+        layPacketBytes(restored, telemetryTableOffset(copied.car), copied.before);
+    else if (copied.sizeBefore >= TelemetryPacketHeader::kSize)
         restored.resize(std::min<std::size_t>(restored.size(), copied.sizeBefore));
     else
-        layPacketBytes(restored, telemetryTableOffset(copied.car), copied.before);
+        layPacketBytes(restored, telemetryTableOffset(copied.car), std::vector<std::uint8_t>(kTableSize, 0));
     auto written = platform::replaceFile(read.state, restored, platform::WriteIntent::Own, packetFileShape());
     if (!written) return packetWriteError(written.error());
     return {};

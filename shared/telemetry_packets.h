@@ -121,9 +121,14 @@ struct TelemetryTableCopy {
 };
 platform::Status CopyTelemetryTable(std::string_view setupDirectory, std::optional<std::int16_t> from,
                                     std::int16_t to, TelemetryTableCopy* copied = nullptr);
+/// What a write of car `car`'s table made of the file, from the table as read and as written
+/// (WriteTelemetryPackets), so that PutTelemetryTableBack can undo it.
+TelemetryTableCopy TelemetryTableWritten(const TelemetryPacketTable& read,
+                                         const TelemetryPacketTable& written, std::int16_t car);
 /// Gives the car back the table a copy replaced, only while the file still holds the table that
 /// copy wrote (the file is compared whole at the write); a file that did not reach the table ends
-/// where it ended. Nothing is written where the copy wrote nothing.
+/// where it ended, and one that was not there holds its header and no table for the car. Nothing is
+/// written where the copy wrote nothing.
 platform::Status PutTelemetryTableBack(std::string_view setupDirectory, const TelemetryTableCopy& copied);
 
 /// The telemetry rate code of each channel id 0..1023 as the telemetry set-up starts from

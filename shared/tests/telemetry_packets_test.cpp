@@ -405,6 +405,57 @@ TEST_F(TelemetryPacketsTest, AnotherWriterAtAnyMomentOfASaveIsNeverLostUnsaid) {
     }
 }
 
+// A table copied into a car, or saved, is put back byte for byte: over a table the car held, over a
+// file too short to hold one, and over a file that was not there (which then holds no list for the
+// car). A table changed since the copy is not written over, and the reason names it.
+TEST_F(TelemetryPacketsTest, ATableWrittenIsPutBackAsTheFileHeldIt) {
+    const fs::path file = m_setup / "MTELEM.DSC";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"car 2 holds a table",
+         [&] { ASSERT_TRUE(save(1, tableOf(5, 2)).ok() && save(2, tableOf(40, 3)).ok()); }},
+        {"the file ends before car 2's table", [&] { ASSERT_TRUE(save(1, tableOf(5, 2)).ok()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        c.make();
+        const auto before = fileBytes();
+        shared::TelemetryTableCopy copied;
+        ASSERT_TRUE(shared::CopyTelemetryTable(setup(), 1, 2, &copied).ok());
+        ASSERT_NE(fileBytes(), before);
+        ASSERT_TRUE(shared::PutTelemetryTableBack(setup(), copied).ok());
+        EXPECT_EQ(fileBytes(), before);
+    }
+
+    // A save into a file that was not there.
+    fs::remove(file);
+    shared::TelemetryPacketTable read;
+    (void)shared::ReadTelemetryPackets(setup(), 3, read);
+    auto written = read;
+    written.Elements = tableOf(7, 4).Elements;
+    ASSERT_TRUE(shared::WriteTelemetryPackets(setup(), 3, written, m_descriptors).ok());
+    ASSERT_TRUE(shared::PutTelemetryTableBack(setup(), shared::TelemetryTableWritten(read, written, 3)).ok());
+    shared::TelemetryPacketTable back;
+    auto held = shared::ReadTelemetryPackets(setup(), 3, back);
+    ASSERT_TRUE(held.ok());
+    EXPECT_EQ(*held, 0u);
+
+    // Car 2's table changed after the copy: not written over.
+    ASSERT_TRUE(save(1, tableOf(5, 2)).ok());
+    shared::TelemetryTableCopy copied;
+    ASSERT_TRUE(shared::CopyTelemetryTable(setup(), 1, 2, &copied).ok());
+    ASSERT_TRUE(save(2, tableOf(60, 1)).ok());
+    const auto theirs = fileBytes();
+    const auto refused = shared::PutTelemetryTableBack(setup(), copied);
+    EXPECT_EQ(refused.code(), platform::ErrorCode::Changed);
+    EXPECT_NE(refused.message().find("car 2's table"), std::string::npos) << refused.message();
+    EXPECT_EQ(fileBytes(), theirs);
+}
+
 TEST(TelemetryPacketProblem, TellsAFileOfTheSuiteFromOneThatIsNot) {
     std::vector<std::uint8_t> twoCars(128 + 2 * 1024, 0);
     std::copy_n("ZAQ V8.0 DEF    8.1.0   ", 24, twoCars.begin());

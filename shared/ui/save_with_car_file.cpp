@@ -27,13 +27,14 @@ bool saveWithCarFile(shared::CarStore& cars, const PairedFile& other) {
     cars.revertToRead();
     const platform::Status back = other.putBack();
     const std::string carFile = cars.currentCarFilePath().string();
-    const std::string text =
-        back.ok() ? saved.message() + "\n\nNothing was saved: the car file " + carFile +
-                        " could not be written, and " + other.path + " is put back as it was."
-                  : saved.message() + "\n\n" + other.path + " holds " + other.holds + ", but the car file " +
-                        carFile + " could not be written, and " + other.path +
-                        " could not be put back as it was: " + back.message();
-    platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Save File");
+    const std::string text = back.ok()
+                                 ? saved.message() + "\n\nNothing was saved: the car file " + carFile +
+                                       " could not be written, and " + other.path + " is put back as it was."
+                                 : saved.message() + "\n\n" + other.path + " holds " + other.holds +
+                                       ", but the car file " + carFile + " could not be written, and " +
+                                       other.path + " could not be put back as it was: " + back.message();
+    platform::ui::msgBox(qs(text), platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation,
+                         "Save File");
     return false;
 }
 

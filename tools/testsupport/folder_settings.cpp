@@ -11,7 +11,8 @@ namespace test_support {
           "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
         std::error_code ec;
         std::filesystem::create_directories(dir.file(name), ec);
-        if (ec) return ::testing::AssertionFailure() << "cannot make " << dir.file(name) << ": " << ec.message();
+        if (ec)
+            return ::testing::AssertionFailure() << "cannot make " << dir.file(name) << ": " << ec.message();
         if (auto saved = store.saveString("Paths", name, dir.file(name)); !saved)
             return ::testing::AssertionFailure() << "cannot store " << name << ": " << saved.message();
     }

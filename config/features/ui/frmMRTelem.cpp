@@ -235,12 +235,14 @@ void frmMRTelem::cmdOK_Click() {
         return true;
     };
     packetFile.putBack = [&] {
-        if (!previous.File.isLoaded())
+        // One that could not be used was replaced whole, and its bytes are gone.
+        if (previous.File.isUnusable())
             return platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
-        packets.Elements = previous.Elements;
-        auto back = shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
-                                                  platform::WriteIntent::Own);
-        if (back.ok()) m_packets = packets;
+        auto back = shared::PutTelemetryTableBack(m_ctx.setupDirectory,
+                                                  shared::TelemetryTableWritten(previous, packets, car));
+        // The window's copy is the file as it now stands.
+        shared::TelemetryPacketTable now;
+        if (shared::ReadTelemetryPackets(m_ctx.setupDirectory, car, now)) m_packets = now;
         return back;
     };
     if (!shared::ui::saveWithCarFile(m_ctx, change, packetFile)) return;

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include "config/channels/ui/frmDigital.h"
+#include "config/features/ui/frmMRTelem.h"
 #include "config/features/ui/frmPower.h"
 #include "config/features/ui/frmTMSRegister.h"
 #include "config/mainwindow/ui/frmMDIForm.h"
@@ -497,6 +498,69 @@ TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
     shared::TelemetryPacketTable pasted;
     ASSERT_TRUE(shared::ReadTelemetryPackets(setup, 2, pasted).ok());
     EXPECT_EQ(pasted.Elements[1].ChannelId, 6);
+}
+
+// Telemetry Setup writes the packet file and then the car file: No to the car file's box writes
+// neither; a car file that cannot be written after the packet file was puts the packet file back
+// (one that was not there holds no list for the car again).
+TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
+    const std::string packetFile = shared::TelemetryPacketPath(setup);
+    const auto goodCar = *platform::readFile(carPath());
+    const std::int16_t count = main->carStore().record().TelemetryChannelCount;
+    const auto listOfCar1 = [this] {
+        shared::TelemetryPacketTable table;
+        auto held = shared::ReadTelemetryPackets(setup, 1, table);
+        return held.ok() ? *held : std::size_t{0};
+    };
+    const auto chooseAndOk = [this](Answer answer) {
+        main->runDialog = [this, answer](QDialog& dialog) {
+            auto* window = qobject_cast<config::features::ui::frmMRTelem*>(&dialog);
+            EXPECT_NE(window, nullptr);
+            window->selectChannels({5});
+            window->applyRate(3);
+            messages.queueAnswer(answer);
+            window->cmdOK_Click();
+            return dialog.result() == QDialog::Accepted ? 1 : 0;
+        };
+        action("mnuTelemetry")->trigger();
+    };
+    const PairCase cases[] = {
+        {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
+        {"the car file cannot be written after the packet file was",
+         [&] {
+             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, goodCar),
+                       std::nullopt);
+         },
+         Answer::Yes, packetFile + " is put back as it was"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        c.meanwhile();
+        const auto before = test_support::snapshotFolder(setup);
+        chooseAndOk(c.answer);
+        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
+        EXPECT_EQ(listOfCar1(), 0u) << texts();
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        }
+        EXPECT_EQ(main->carStore().record().TelemetryChannelCount, count);
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+        if (c.answer == Answer::No) {
+            mark();
+            outingDataOkUnchanged();
+            EXPECT_TRUE(fresh().empty()) << texts();
+        } else {
+            test_support::restoreFile(carPath(), goodCar);
+            main->LoadCarFile();
+        }
+    }
+    // Both written when nothing stands in the way.
+    mark();
+    chooseAndOk(Answer::Yes);
+    EXPECT_TRUE(fresh().empty()) << texts();
+    EXPECT_EQ(carOnDisk().TelemetryChannelCount, count + 1);
+    EXPECT_EQ(listOfCar1(), 256u);
 }
 
 }  // namespace
