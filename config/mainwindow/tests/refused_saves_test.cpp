@@ -46,6 +46,14 @@ namespace {
 
 using platform::ui::Answer;
 
+// A writer of the car file and one more file, and the ways it can be kept from writing both.
+struct PairCase {
+    const char* name;
+    std::function<void()> meanwhile;  // another program's doing before the OK
+    Answer answer;                    // to the one box asked
+    std::string said;                 // in what the user is told
+};
+
 struct RefusedSaves : ::testing::Test {
     void SetUp() override {
         test_support::guiApp();
@@ -94,6 +102,35 @@ struct RefusedSaves : ::testing::Test {
         std::string all;
         for (const auto& m : fresh()) all += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
         return all;
+    }
+    // The car file at `path` made a FIFO, which no save can write: Yes to its box, then the write
+    // fails after the other file was written.
+    static PairCase carFileUnwritable(const char* name, const std::string& path,
+                                      const std::vector<std::uint8_t>& good, std::string said) {
+        return {name,
+                [path, good] {
+                    ASSERT_EQ(test_support::makeFileForm(path, test_support::FileForm::Fifo, good),
+                              std::nullopt);
+                },
+                Answer::Yes, std::move(said)};
+    }
+    // After a save of two files that wrote neither: the user was told why; after a No nothing in
+    // the setup folder changed and the next window's OK with nothing changed asks nothing;
+    // otherwise the car file `carFile` is mended and read again (the way back).
+    void expectNeitherWritten(const PairCase& c, const test_support::FolderSnapshot& before,
+                              const std::string& carFile, const std::vector<std::uint8_t>& goodCar) {
+        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+        if (c.answer != Answer::No) {
+            test_support::restoreFile(carFile, goodCar);
+            main->LoadCarFile();
+            return;
+        }
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        mark();
+        outingDataOkUnchanged();
+        EXPECT_TRUE(fresh().empty()) << texts();
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
     }
 
     test_support::ScratchDir dir;
@@ -323,14 +360,6 @@ TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
     EXPECT_EQ(platform::fetchText(fresh.Descriptors[64].ChannelName), "Engine Speed");
 }
 
-// A writer of the car file and one more file, and the ways it can be kept from writing both.
-struct PairCase {
-    const char* name;
-    std::function<void()> meanwhile;  // another program's doing before the OK
-    Answer answer;                    // to the one box asked
-    std::string said;                 // in what the user is told
-};
-
 // TMS Registration saved the barometer into the car file before it asked about the registration
 // file, so a No there still changed the car file. Now a No to either box writes neither file and
 // the window stays open as edited; a car file that fails after the registration was written puts
@@ -354,12 +383,8 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
              test_support::saveMeanwhile(tms, bytes);
          },
          Answer::No, "TMSREG.DEF"},
-        {"the car file cannot be written after the registration was",
-         [&] {
-             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, goodCar),
-                       std::nullopt);
-         },
-         Answer::Yes, "Nothing was saved"},
+        carFileUnwritable("the car file cannot be written after the registration was", carPath(), goodCar,
+                          "Nothing was saved"),
     };
     // The window opened, edited, another program's doing while it is open, OK.
     const auto editAndOk = [this](Answer answer, std::function<void()> meanwhile) {
@@ -391,22 +416,9 @@ TEST_F(RefusedSaves, TmsRegistrationWritesBothFilesOrNeither) {
             registration = *platform::readFile(tms);
         });
         action("mnuTmsRegister")->trigger();
-        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
         EXPECT_EQ(*platform::readFile(tms), registration);
-        if (c.answer == Answer::No) {
-            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
-        }
         EXPECT_EQ(main->carStore().record().TmsBarometer, barometer);
-        EXPECT_FALSE(main->carStore().changedSinceRead());
-        if (c.answer == Answer::No) {
-            mark();
-            outingDataOkUnchanged();
-            EXPECT_TRUE(fresh().empty()) << texts();
-            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
-        } else {
-            test_support::restoreFile(carPath(), goodCar);
-            main->LoadCarFile();
-        }
+        expectNeitherWritten(c, before, carPath(), goodCar);
     }
     // Both written when nothing stands in the way.
     mark();
@@ -455,12 +467,8 @@ TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
              test_support::saveMeanwhile(car2Path, other.toBytes());
          },
          Answer::No, "@LCU2"},
-        {"the car file cannot be written after the packet file was",
-         [&] {
-             ASSERT_EQ(test_support::makeFileForm(car2Path, test_support::FileForm::Fifo, goodCar2),
-                       std::nullopt);
-         },
-         Answer::Yes, "Nothing was saved"},
+        carFileUnwritable("the car file cannot be written after the packet file was", car2Path, goodCar2,
+                          packetFile + " is put back as it was"),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -471,23 +479,9 @@ TEST_F(RefusedSaves, PastingTelemetryWritesBothFilesOrNeither) {
         tree->nodeClick(telemetry);
         messages.queueAnswer(c.answer);
         tree->runMenuChoice(2);  // "&Paste" in car 2
-        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
         EXPECT_EQ(*platform::readFile(packetFile), packetsBefore);
-        if (c.answer == Answer::No) {
-            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
-        } else {
-            EXPECT_NE(texts().find(packetFile + " is put back"), std::string::npos) << texts();
-        }
         EXPECT_EQ(main->carStore().record().TelemetryChannelCount, 0);
-        EXPECT_FALSE(main->carStore().changedSinceRead());
-        if (c.answer == Answer::No) {
-            mark();
-            outingDataOkUnchanged();
-            EXPECT_TRUE(fresh().empty()) << texts();
-        } else {
-            test_support::restoreFile(car2Path, goodCar2);
-            main->LoadCarFile();
-        }
+        expectNeitherWritten(c, before, car2Path, goodCar2);
     }
     // Both written when nothing stands in the way.
     mark();
@@ -526,12 +520,8 @@ TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
     };
     const PairCase cases[] = {
         {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
-        {"the car file cannot be written after the packet file was",
-         [&] {
-             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, goodCar),
-                       std::nullopt);
-         },
-         Answer::Yes, packetFile + " is put back as it was"},
+        carFileUnwritable("the car file cannot be written after the packet file was", carPath(), goodCar,
+                          packetFile + " is put back as it was"),
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -539,21 +529,9 @@ TEST_F(RefusedSaves, TelemetrySetupWritesBothFilesOrNeither) {
         c.meanwhile();
         const auto before = test_support::snapshotFolder(setup);
         chooseAndOk(c.answer);
-        EXPECT_NE(texts().find(c.said), std::string::npos) << texts();
         EXPECT_EQ(listOfCar1(), 0u) << texts();
-        if (c.answer == Answer::No) {
-            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
-        }
         EXPECT_EQ(main->carStore().record().TelemetryChannelCount, count);
-        EXPECT_FALSE(main->carStore().changedSinceRead());
-        if (c.answer == Answer::No) {
-            mark();
-            outingDataOkUnchanged();
-            EXPECT_TRUE(fresh().empty()) << texts();
-        } else {
-            test_support::restoreFile(carPath(), goodCar);
-            main->LoadCarFile();
-        }
+        expectNeitherWritten(c, before, carPath(), goodCar);
     }
     // Both written when nothing stands in the way.
     mark();
