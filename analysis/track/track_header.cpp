@@ -199,16 +199,21 @@ std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, Tra
                                                TrackDataValues& values, const TrackDataSteps& steps) {
     const TrackDataValues shown = values;
     if (!steps.ShowTrackData || !steps.ShowTrackData(values)) return std::nullopt;
-    auto written = WriteTrackData(trackFile, held, shown, values);
-    if (written.code() == platform::ErrorCode::Changed) {
+    platform::WriteIntent intent = platform::WriteIntent::Own;
+    auto written = WriteTrackData(trackFile, held, shown, values, intent);
+    while (written.code() == platform::ErrorCode::Changed) {
         // A field the user changed was changed in the file meanwhile: Yes writes the user's
-        // fields over it, No writes nothing.
+        // fields over it as the box showed it, No writes nothing; a change made while the box
+        // was open is asked about in turn.
         std::string there = trackDataChangedMeanwhile(trackFile, held, shown, values);
         if (there.empty()) there = changedTrackDataFields(shown, values);
         if (!steps.AskToReplace ||
             !steps.AskToReplace(trackFile, there, changedTrackDataFields(shown, values)))
             return std::nullopt;
-        written = WriteTrackData(trackFile, held, shown, values, platform::WriteIntent::Confirmed);
+        const auto next = intent.confirming(written.error());
+        if (next == intent) break;
+        intent = next;
+        written = WriteTrackData(trackFile, held, shown, values, intent);
     }
     if (!written)
         return core::UserMessage{kTrackDataTitle,

@@ -201,7 +201,7 @@ platform::Status writeDefinitionFile(std::string_view directory, const std::stri
     std::filesystem::create_directories(std::string(directory), ec);
     if (read.path.empty()) read.path = path;
     auto st = shared::math::WriteDefinitionLines(read, lines, intent);
-    if (!st) return platform::Status::fail(st.code(), "Unable to write file " + path + "\n" + st.message());
+    if (!st) return platform::prefixed(st.error(), "Unable to write file " + path + "\n");
     return st;
 }
 

@@ -186,11 +186,13 @@ TEST_F(ChannelDescriptorsTest, BytesAfterTheLastWholeDescriptorAreKeptAndSaid) {
     EXPECT_FALSE(shared::WriteChannelGroups(setup(), table).ok());
     auto d = table.Descriptors[5];
     d.UpperScale = 99.0f;
-    EXPECT_EQ(shared::UpdateChannelDescriptor(setup(), table, d).code(), platform::ErrorCode::Refused);
+    const auto partRead = shared::UpdateChannelDescriptor(setup(), table, d);
+    EXPECT_EQ(partRead.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(platform::readFile(dsc().string()).value(), bytes);
     // Confirmed, the record is written and the extra byte stays.
-    ASSERT_TRUE(
-        shared::UpdateChannelDescriptor(setup(), table, d, {}, platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(shared::UpdateChannelDescriptor(setup(), table, d, {},
+                                                platform::WriteIntent::Own.confirming(partRead.error()))
+                    .ok());
     const auto after = fileBytes();
     ASSERT_EQ(after.size(), bytes.size());
     EXPECT_EQ(after.back(), 0x1A);

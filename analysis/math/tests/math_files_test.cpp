@@ -97,7 +97,7 @@ TEST_F(MathFiles, OneLimitForLoadingAndSavingDefinitions) {
     EXPECT_EQ(SaveMathChannels(cut.Table, setup(), platform::WriteIntent::Own).code(),
               platform::ErrorCode::Refused);
 
-    ASSERT_TRUE(SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(SaveMathChannels(whole.Table, setup(), platform::WriteIntent::Own).ok());
     EXPECT_EQ(read("MATHCHL.DEF"), text);
 }
 
@@ -113,7 +113,7 @@ TEST_F(MathFiles, FailedSavesAreReportedAndLeaveTheOldFile) {
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
         table.State = {};
-        EXPECT_FALSE(SaveMathChannels(table, setup(), platform::WriteIntent::Confirmed).ok());
+        EXPECT_FALSE(SaveMathChannels(table, setup(), platform::WriteIntent::pickedInSaveDialog()).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("MATHCHL.DEF"), "[ZAQ Math Channels]\r\nA[000] = 1\r\n");

@@ -217,7 +217,8 @@ TEST_F(ReportFileTest, AFileWithoutTheMagicIsReplacedOnlyWhenTheCallerSaysSo) {
     EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(fileBytes(path()), foreign);
 
-    ASSERT_TRUE(WriteReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(
+        WriteReportDefinitions(table, site, platform::WriteIntent::Own.confirming(refused.error())).ok());
     EXPECT_EQ(fileBytes(path()).size(), 128u);
 }
 
@@ -449,7 +450,8 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
             EXPECT_NE(own.message().find(c.asked), std::string::npos) << own.message();
             EXPECT_EQ(definitionsChangedMeanwhile(table, site), c.asked);
             EXPECT_EQ(fileBytes(path()), theirs);  // No: nothing written
-            ASSERT_TRUE(SaveReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+            ASSERT_TRUE(
+                SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(own.error())).ok());
         }
         EXPECT_EQ(namesInFile(), c.after);
         EXPECT_EQ(text(fileBytes(path()), 32, 8), "1.2.3   ");
@@ -497,7 +499,8 @@ TEST_F(DefinitionSaveTest, AFileReadInPartIsKeptUntilTheUserConfirms) {
     const auto refused = SaveReportDefinitions(table, site);
     EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
     EXPECT_EQ(fileBytes(path()), cut);
-    ASSERT_TRUE(SaveReportDefinitions(table, site, platform::WriteIntent::Confirmed).ok());
+    ASSERT_TRUE(
+        SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(refused.error())).ok());
     EXPECT_EQ(namesInFile(), (std::vector<std::string>{"R0", "R1 mine", "R2"}));
     EXPECT_EQ(fileBytes(path()).size(), 128u + 3 * 684);
 }

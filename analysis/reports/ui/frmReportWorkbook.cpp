@@ -156,7 +156,7 @@ void frmReportWorkbook::SaveAs() {
     const bool replacing = platform::hasEntry(*path);
     const platform::Status saved = workbook::saveXlsx(
         *m_book, replacing ? platform::FileState::loaded(*path) : platform::FileState::absent(*path),
-        replacing ? platform::WriteIntent::Confirmed : platform::WriteIntent::Own);
+        replacing ? platform::WriteIntent::pickedInSaveDialog() : platform::WriteIntent::Own);
     if (!saved) {
         platform::ui::msgBox(qs("Unable to save file " + *path + "\n" + saved.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Save File");

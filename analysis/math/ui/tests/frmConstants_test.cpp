@@ -211,7 +211,7 @@ TEST_F(ConstantsWindow, AFailedSaveOfTheOutingsConstantsLeavesTheFileAsItWas) {
     ASSERT_TRUE(core::WriteOutingConstantsBlock(outing.DataFilePath, outing.FileMark, outing.SampleDataEnd,
                                                 {},
                                                 {{"Mass", 610}, {"Spring", 2.5f}, {"Gain", 1}, {"Ratio", 4}},
-                                                platform::WriteIntent::Confirmed)
+                                                platform::WriteIntent::pickedInSaveDialog())
                     .ok());
     std::ofstream exported(scratch.path() / "many.txt", std::ios::binary);
     exported << "[Export Constants]\r\n";

@@ -91,7 +91,7 @@ protected:
             for (int i = 0; i < 520; ++i) entries.push_back({"C" + std::to_string(i), float(i)});
         ASSERT_TRUE(core::WriteOutingConstantsBlock(outing().DataFilePath, outing().FileMark,
                                                     outing().SampleDataEnd, {}, entries,
-                                                    platform::WriteIntent::Confirmed)
+                                                    platform::WriteIntent::pickedInSaveDialog())
                         .ok());
         if (form == ReadForm::NoHeading) {
             std::fstream file(outing().DataFilePath, std::ios::binary | std::ios::in | std::ios::out);

@@ -502,7 +502,8 @@ TEST_F(SetupTest, OkWritesOnlyTheUsersDefinitionsAndAsksOverOneChangedMeanwhile)
     for (const bool same : {false, true}) {
         SCOPED_TRACE(same ? "the deleted definition changed meanwhile"
                           : "another definition changed meanwhile");
-        ASSERT_TRUE(WriteReportDefinitions(stored, {dir.str(), "6.2.0"}, platform::WriteIntent::Confirmed));
+        ASSERT_TRUE(WriteReportDefinitions(stored, {dir.str(), "6.2.0"},
+                                           platform::WriteIntent::pickedInSaveDialog()));
         table = ReportDefinitionTable{};
         ASSERT_TRUE(ReadReportDefinitions(table, {dir.str(), "6.2.0"}));
         const std::size_t said = messages.requests().size();

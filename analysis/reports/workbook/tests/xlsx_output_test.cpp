@@ -67,13 +67,13 @@ TEST(XlsxOutput, AFailedSaveLeavesTheFileThatWasThere) {
     ReportWorkbook book = reportBook();
     book.sheet(3)->Name = "Bad[name]";  // a name no spreadsheet accepts
     const auto asked = platform::FileState::loaded(path);
-    const platform::Status saved = saveXlsx(book, asked, platform::WriteIntent::Confirmed);
+    const platform::Status saved = saveXlsx(book, asked, platform::WriteIntent::pickedInSaveDialog());
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.message().find("Bad[name]"), std::string::npos) << saved.message();
     EXPECT_EQ(fileText(path), "earlier");
 
     EXPECT_FALSE(saveXlsx(reportBook(), platform::FileState::absent(dir.file("no/such/folder/report.xlsx"))));
-    ASSERT_TRUE(saveXlsx(reportBook(), asked, platform::WriteIntent::Confirmed));
+    ASSERT_TRUE(saveXlsx(reportBook(), asked, platform::WriteIntent::pickedInSaveDialog()));
     EXPECT_NE(fileText(path), "earlier");
 }
 
@@ -88,7 +88,7 @@ TEST(XlsxOutput, ANewWorkbookGoesNowhereAFileWasMadeMeanwhile) {
     EXPECT_EQ(saved.code(), platform::ErrorCode::Changed);
     EXPECT_NE(saved.message().find(path), std::string::npos) << saved.message();
     EXPECT_EQ(fileText(path), "theirs");
-    ASSERT_TRUE(saveXlsx(reportBook(), platform::FileState::loaded(path), platform::WriteIntent::Confirmed));
+    ASSERT_TRUE(saveXlsx(reportBook(), picked, platform::WriteIntent::Own.confirming(saved.error())));
     EXPECT_TRUE(shared::workbook::readXlsxWorkbook(path)) << "the user's workbook";
 }
 
