@@ -231,20 +231,6 @@ constexpr int kMergeAttempts = 50;
 
 }  // namespace
 
-std::string definitionsChangedMeanwhile(const ReportDefinitionTable& table, const ReportFileSite& site) {
-    const std::string path = ReportDefinitionPath(site);
-    if (table.FileRead.path != path) return {};
-    auto now = platform::readFile(path);
-    if (!now) return {};
-    std::string names;
-    for (const auto& change :
-         changedMeanwhile(table, changesOf(table), *now, path, platform::WriteIntent::Own)) {
-        if (!names.empty()) names += ", ";
-        names += change.name;
-    }
-    return names;
-}
-
 bool hasDefinitionChanges(const ReportDefinitionTable& table) {
     return anyChange(changesOf(table), table.BytesRead);
 }

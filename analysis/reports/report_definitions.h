@@ -194,10 +194,6 @@ platform::Status WriteReportDefinitions(const ReportDefinitionTable& table, cons
 platform::Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFileSite& site,
                                        const platform::WriteIntent& intent = platform::WriteIntent::Own);
 
-/// The definitions the user touched that the file no longer holds as read ("the report
-/// definition "Brakes"", joined by ", "); empty when none.
-std::string definitionsChangedMeanwhile(const ReportDefinitionTable& table, const ReportFileSite& site);
-
 /// Whether the table holds a change against the file as read, as SaveReportDefinitions counts it.
 bool hasDefinitionChanges(const ReportDefinitionTable& table);
 

@@ -417,24 +417,40 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
          platform::ErrorCode::None,
          {"R1", "R2 theirs", "R9 mine"},
          ""},
-        {"the same definition changed meanwhile: asked, Yes writes only the user's",
+        // Definitions are told apart by name: one renamed by another program is another one.
+        {"the same definition renamed meanwhile: asked, Yes writes the user's and keeps theirs",
          [](ReportDefinitionTable& t) { t.Definitions[1].setName("R1 mine"); },
          {"R0", "R1 theirs", "R2 theirs"},
          platform::ErrorCode::Changed,
-         {"R0", "R1 mine", "R2 theirs"},
+         {"R0", "R1 theirs", "R2 theirs", "R1 mine"},
          "the report definition \"R1\""},
-        {"a definition the user deleted changed meanwhile: asked, Yes deletes it",
+        {"a definition the user deleted renamed meanwhile: asked, theirs stays",
          [](ReportDefinitionTable& t) { remove(t, 2); },
          {"R0", "R1 theirs", "R2 theirs"},
          platform::ErrorCode::Changed,
-         {"R0", "R1 theirs"},
+         {"R0", "R1 theirs", "R2 theirs"},
          "the report definition \"R2\""},
-        {"the definition the user changed deleted meanwhile: asked",
+        {"the definition the user changed deleted meanwhile: asked, Yes writes the user's",
          [](ReportDefinitionTable& t) { t.Definitions[2].setName("R2 mine"); },
          {"R0", "R1"},
          platform::ErrorCode::Changed,
-         {"R0", "R1"},
+         {"R0", "R1", "R2 mine"},
          "the report definition \"R2\""},
+        {"another definition deleted meanwhile while the user deleted one: neither comes back",
+         [](ReportDefinitionTable& t) { remove(t, 1); },
+         {"R1", "R2"},
+         platform::ErrorCode::None,
+         {"R2"},
+         ""},
+        {"two definitions the user changed, changed meanwhile: both named",
+         [](ReportDefinitionTable& t) {
+             t.Definitions[0].setName("R0 mine");
+             t.Definitions[2].setName("R2 mine");
+         },
+         {"R1"},
+         platform::ErrorCode::Changed,
+         {"R1", "R0 mine", "R2 mine"},
+         "the report definition \"R0\" and the report definition \"R2\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,7 +464,8 @@ TEST_F(DefinitionSaveTest, OnlyTheDefinitionsTheUserChangedAreWrittenAndOnlyOver
         if (c.own == platform::ErrorCode::Changed) {
             EXPECT_NE(own.message().find(path()), std::string::npos) << own.message();
             EXPECT_NE(own.message().find(c.asked), std::string::npos) << own.message();
-            EXPECT_EQ(definitionsChangedMeanwhile(table, site), c.asked);
+            EXPECT_EQ(own.error().changes.size(),
+                      std::string(c.asked).find(" and ") == std::string::npos ? 1u : 2u);
             EXPECT_EQ(fileBytes(path()), theirs);  // No: nothing written
             ASSERT_TRUE(
                 SaveReportDefinitions(table, site, platform::WriteIntent::Own.confirming(own.error())).ok());
