@@ -76,6 +76,10 @@ bool AnalysisProgram::start(platform::ui::TerminationWatch& watch) {
     const bool loaded = splash.showFor() && m_main->MDIForm_Load() && !watch.requested();
     started = true;
     QObject::disconnect(stopStartUp);
+    // Nobody is there to answer a question once a termination request came: the close it makes
+    // ends the program.
+    QObject::connect(&watch, &platform::ui::TerminationWatch::terminationRequested, m_main.get(),
+                     [main = m_main.get()] { main->endWithoutAsking(); });
     if (!loaded) return false;
     // The plot windows' pop-up menus, with their marks from the options just read.
     auto& popups = mainwindow::ui::PopupMenus(*m_main);

@@ -37,7 +37,8 @@ std::uint32_t ReadConfigStamp(const platform::SettingsStore& store) {
 }
 
 platform::Result<std::unique_ptr<RadioServer>> RadioServer::Start(platform::SettingsStore& store,
-                                                                  MessageReporter report) {
+                                                                  MessageReporter report,
+                                                                  MessageReporter notice) {
     auto sender = TelemetrySender::SetupMulticast(store);
     if (!sender) {
         // The box's own text first; the setting or the system's reason below it.
@@ -52,7 +53,8 @@ platform::Result<std::unique_ptr<RadioServer>> RadioServer::Start(platform::Sett
         report(kSetupPortFailed);
         return port.error();
     }
-    std::unique_ptr<RadioServer> server(new RadioServer(store, report, std::move(*sender), std::move(*port)));
+    std::unique_ptr<RadioServer> server(
+        new RadioServer(store, std::move(notice), std::move(*sender), std::move(*port)));
     server->m_lastStamp = ReadConfigStamp(store);
     server->m_lastCar = ReadCurrentCar(store);
     auto loaded = server->m_config.LoadChannelConfiguration(ReadSetupFolder(store), server->m_lastCar,
@@ -61,13 +63,13 @@ platform::Result<std::unique_ptr<RadioServer>> RadioServer::Start(platform::Sett
         if (!loaded.message().empty()) report(loaded.message());
         return loaded.error();
     }
-    server->sayDescriptorsNotKept();
+    // A descriptor file read in part is served: said by the receive thread once it serves.
     return server;
 }
 
-RadioServer::RadioServer(platform::SettingsStore& store, MessageReporter report, TelemetrySender sender,
+RadioServer::RadioServer(platform::SettingsStore& store, MessageReporter notice, TelemetrySender sender,
                          platform::SerialPort port)
-    : m_store(store), m_report(std::move(report)), m_sender(std::move(sender)), m_port(std::move(port)) {}
+    : m_store(store), m_notice(std::move(notice)), m_sender(std::move(sender)), m_port(std::move(port)) {}
 
 RadioServer::~RadioServer() { stop(); }
 
@@ -93,6 +95,8 @@ bool RadioServer::pause(std::chrono::milliseconds duration) {
 void RadioServer::sendRebuiltDescriptions() {
     m_sender.RebuildDescriptions(m_config.DescriptionsBySlot());
     (void)m_sender.SendChannelDescriptions(m_config.channelCount());
+    // Sent first, then said: a notice never stands between the server and its listeners.
+    sayDescriptorsNotKept();
     pause(kRebuildPause);
 }
 
@@ -102,9 +106,10 @@ void RadioServer::pollConfiguration() {
     if (car == m_lastCar && stamp == m_lastStamp) return;
     m_lastCar = car;
     m_lastStamp = stamp;
+    // A reload that fails is said and served past with the channels of before: the receive
+    // thread waits for nobody's answer.
     auto loaded = m_config.LoadChannelConfiguration(ReadSetupFolder(m_store), car, m_sender.sourceFlag());
-    if (!loaded && !loaded.message().empty()) m_report(loaded.message());
-    if (loaded) sayDescriptorsNotKept();
+    if (!loaded && !loaded.message().empty()) m_notice(loaded.message());
     ++m_reloads;
     sendRebuiltDescriptions();
 }
@@ -112,7 +117,7 @@ void RadioServer::pollConfiguration() {
 void RadioServer::sayDescriptorsNotKept() {
     // A descriptor file read in part is said once, not again at each reload while it stays so.
     const std::string& notKept = m_config.descriptorsNotKept();
-    if (!notKept.empty() && notKept != m_saidNotKept) m_report(notKept);
+    if (!notKept.empty() && notKept != m_saidNotKept) m_notice(notKept);
     m_saidNotKept = notKept;
 }
 
@@ -153,7 +158,7 @@ void RadioServer::RunReceiveLoop() {
         if (auto st = m_port.readExact(piece); !st) {
             if (st.code() == platform::ErrorCode::Refused) return;  // stop() cancelled the read
             // A receiver unplugged or a driver error: say so and open the port again.
-            if (!m_readFailureShown) m_report(kReadPortFailed);
+            if (!m_readFailureShown) m_notice(kReadPortFailed);
             m_readFailureShown = true;
             if (!reopenPort()) return;
             continue;

@@ -29,8 +29,10 @@ inline constexpr std::string_view kSetupPortFailed = "Application failed to setu
 inline constexpr std::string_view kReadPortFailed =
     "Application failed to read serial port. The port is opened again once a second.";
 
-/// Shows one message of the radio server (title "beamhub", error icon). Called on the
-/// main thread during start-up and on the receive thread afterwards.
+/// Shows one message of the radio server (title "beamhub"). A failure that ends the start-up is
+/// reported on the main thread; what the server serves past (a reload that failed, a descriptor
+/// file read in part, a lost port) is a notice, said from the receive thread, and never holds up
+/// the serving.
 using MessageReporter = std::function<void(std::string_view text)>;
 
 /// Opens and sets up the port of "Telemetry\ComSettings" ("Port", "Baud"). Fails with
@@ -47,9 +49,11 @@ std::uint32_t ReadConfigStamp(const platform::SettingsStore& store);
 class RadioServer {
 public:
     /// Runs the start-up: multicast socket, serial port, configuration stamp and current car,
-    /// channel configuration. Each failure reports its messages and gives an error.
+    /// channel configuration. Each failure reports its messages through `report` and gives an
+    /// error; what the server goes on past goes to `notice`, once it serves.
     static platform::Result<std::unique_ptr<RadioServer>> Start(platform::SettingsStore& store,
-                                                                MessageReporter report);
+                                                                MessageReporter report,
+                                                                MessageReporter notice);
     ~RadioServer();
     RadioServer(const RadioServer&) = delete;
     RadioServer& operator=(const RadioServer&) = delete;
@@ -67,7 +71,7 @@ public:
     std::uint64_t reloads() const { return m_reloads.load(); }
 
 private:
-    RadioServer(platform::SettingsStore& store, MessageReporter report, TelemetrySender sender,
+    RadioServer(platform::SettingsStore& store, MessageReporter notice, TelemetrySender sender,
                 platform::SerialPort port);
 
     void RunReceiveLoop();
@@ -82,7 +86,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     platform::SettingsStore& m_store;
-    MessageReporter m_report;
+    MessageReporter m_notice;  // on the receive thread only
     TelemetrySender m_sender;
     ChannelConfiguration m_config;
     std::uint32_t m_lastStamp = 0;

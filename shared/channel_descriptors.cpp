@@ -458,8 +458,10 @@ Status WriteChannelGroups(std::string_view setupDirectory, ChannelDescriptorTabl
         const bool changed = (readName == "Serial" ? "Telltale" : readName) != table.GroupNames[i];
         if (!changed && readName != "Serial") continue;
         userChanged = userChanged || changed;
-        records.push_back({"group name " + std::to_string(i + 1), static_cast<std::uint64_t>(offset),
-                           std::move(asRead),
+        // Named as the windows list the groups: numbered from 0, with the name as read.
+        std::string field = "group name " + std::to_string(i);
+        if (!readName.empty()) field += " (" + readName + ")";
+        records.push_back({std::move(field), static_cast<std::uint64_t>(offset), std::move(asRead),
                            std::vector<std::uint8_t>(bytes.begin() + offset, bytes.begin() + offset + size)});
     }
     if (!userChanged) return {};

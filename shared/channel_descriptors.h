@@ -228,7 +228,8 @@ platform::Status ReadChannelDescriptors(std::string_view setupDirectory, Channel
                                         ChannelDescriptorCache& cache);
 
 /// Writes the group names held in memory that differ from those the table read, each into its
-/// field of the header ("group name 3" for the third); the rest of the header and the
+/// field of the header ("group name 2 (Brakes)" for the third, named Brakes when read: the groups
+/// are numbered 0 to 9 as the windows list them); the rest of the header and the
 /// descriptors are not touched; then the file is read again. A missing file is made with the
 /// header alone, unless the table was read from it (it was removed since). Title
 /// kSaveFileTitle. Like every

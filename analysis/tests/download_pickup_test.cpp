@@ -95,7 +95,9 @@ TEST_F(DownloadPickUp, ADownloadedOutingIsOpenedInTheFolderThatAsksForNewData) {
     ASSERT_TRUE(
         waitFor([&] { return store.getString("Analysis\\RecentFiles", "RecentFile1") == downloaded; }, 15000))
         << "analysis did not open " << downloaded;
-    EXPECT_EQ(store.getString("Logpull\\Download", "New"), "False");
+    // "New" is cleared after the file is open: read until it is, or the time is up.
+    EXPECT_TRUE(waitFor([&] { return store.getString("Logpull\\Download", "New") == "False"; }, 15000))
+        << store.getString("Logpull\\Download", "New");
     ASSERT_EQ(m_analysis.state(), QProcess::Running);
 
     m_analysis.terminate();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
@@ -230,6 +233,53 @@ TEST_F(OutingWindowsMeanwhile, TheSameFieldChangedMeanwhileIsAskedAndNoWritesNot
                 std::equal(theirs.begin() + kDriver, theirs.begin() + kDriver + 16, after.begin() + kDriver))
                 << "Yes wrote over another field of the other program";
         }
+    }
+}
+
+// Track Data closed when the user answered No to the box about a comment another program
+// changed in the track map meanwhile, and the edits were gone; Return did not press its OK.
+// Now Return presses OK, No keeps the window open with the edits and writes nothing, and Yes
+// then writes them and closes it, as Outing Info does.
+TEST_F(OutingWindowsMeanwhile, TrackDataKeepsItsEditsAfterNoAndReturnPressesOK) {
+    const std::string map = program->main().session().currentFolder().TrackFile;
+    ASSERT_FALSE(map.empty()) << "the sample's folder has its track";
+    constexpr std::size_t kComment = 0x450 + 6;  // 32 characters after the flag and the length
+    std::array<char, 32> theirComment{};
+    platform::storeText(theirComment, "Their comment");
+    std::vector<std::uint8_t> theirs;
+    bool openAfterNo = false;
+    QString keptText;
+    std::string askedText;
+    openAndRun({"Track Data", "mnuTrackData", "frmTrackData"}, [&](QDialog& w) {
+        ASSERT_TRUE(platform::writeFileAt(map, kComment,
+                                          std::vector<std::uint8_t>(theirComment.begin(), theirComment.end()))
+                        .ok());
+        theirs = *platform::readFile(map);
+        auto& comment = control<QLineEdit>(w, "txtComment");
+        comment.setFocus();
+        comment.setText("Dry, 24 C");
+        const std::size_t seen = messages.requests().size();
+        messages.queueAnswer(platform::ui::Answer::No);
+        QTest::keyClick(&comment, Qt::Key_Return);
+        if (messages.requests().size() > seen) askedText = messages.requests()[seen].text.toStdString();
+        openAfterNo = w.isVisible();
+        keptText = comment.text();
+        if (!openAfterNo) return;
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        QTest::keyClick(&comment, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible()) << "Yes writes and closes";
+    });
+    EXPECT_NE(askedText.find(map), std::string::npos)
+        << "Return pressed OK and the box named the map: " << askedText;
+    EXPECT_TRUE(openAfterNo) << "No closed the window";
+    EXPECT_EQ(keptText, "Dry, 24 C");
+    const auto after = *platform::readFile(map);
+    std::array<char, 32> mine{};
+    platform::storeText(mine, "Dry, 24 C");
+    EXPECT_TRUE(std::equal(mine.begin(), mine.end(), after.begin() + kComment)) << "Yes wrote the comment";
+    for (std::size_t i = 0; i < std::min(after.size(), theirs.size()); ++i) {
+        if (i >= kComment && i < kComment + 32) continue;
+        ASSERT_EQ(after[i], theirs[i]) << "byte " << i;
     }
 }
 

@@ -24,11 +24,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 #include "analysis/analysis_program.h"
 #include "analysis/tests/analysis_on_the_sample.h"
 #include "analysis/mainwindow/ui/frmMDIForm.h"
+#include "analysis/math/ui/frmConstants.h"
+#include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
 #include "platform/ui/message_box.h"
 #include "tools/sampledata/sample_install.h"
@@ -185,6 +188,48 @@ TEST_F(WindowSettingsRows, ExitWithTheChannelTableOpenClosesItAndEndsTheProgram)
     EXPECT_EQ(ended.count(), 1);
 }
 
+// Exit while Define Constants stayed open after its save failed ended the program, and the edits
+// kept there were gone. Exit now asks first: No keeps the program and the window with its edits;
+// Yes ends it.
+TEST_F(WindowSettingsRows, ExitAsksFirstWhenDefineConstantsKeepsEditsItCouldNotSave) {
+    auto& main = program->main();
+    QSignalSpy ended(&main, &analysis::mainwindow::ui::frmMDIForm::closed);
+    openAndRun("mnuDefineConst", [&](QDialog& window) {
+        auto* constants = dynamic_cast<analysis::math::ui::frmConstants*>(&window);
+        ASSERT_NE(constants, nullptr) << window.objectName().toStdString();
+        constants->dialogs.enterConstant = [](QWidget*, const std::string&, const std::string&) {
+            return std::optional<std::pair<std::string, std::string>>{{"Gain", "1"}};
+        };
+        control<QRadioButton>(window, "optOuting").click();
+        click(window, "cmdAdd");
+        // The outing is gone from its place: its constants cannot be saved there.
+        fs::remove(main.session().currentFolder().Outings[0].DataFilePath);
+        const auto asked = messages.requests().size();
+        // Unanswered questions take their default: save (which fails), then keep the program.
+        ASSERT_TRUE(main.actions().trigger("mnuExit"));
+        ASSERT_EQ(messages.requests().size(), asked + 3);
+        EXPECT_EQ(messages.requests()[asked].text, "Save Constant Changes ?");
+        const auto& question = messages.requests()[asked + 2];
+        EXPECT_EQ(question.title, "Exit");
+        EXPECT_TRUE(question.text.contains("Define Constants")) << question.text.toStdString();
+        EXPECT_EQ(question.buttons, platform::ui::Buttons::YesNo);
+        EXPECT_EQ(question.defaultButton, platform::ui::DefaultButton::Second);
+        EXPECT_TRUE(window.isVisible()) << "the window keeps its edits";
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(ended.count(), 0);
+
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        messages.queueAnswer(platform::ui::Answer::Ok);
+        messages.queueAnswer(platform::ui::Answer::Yes);
+        ASSERT_TRUE(main.actions().trigger("mnuExit"));
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_EQ(ended.count(), 1);
+        // The program would end here; the test closes the window it left.
+        messages.queueAnswer(platform::ui::Answer::No);
+        window.reject();
+    });
+}
+
 // Current Calibration opened and left on the channel it opened on asks for no live value.
 TEST_F(WindowSettingsRows, CalibrationWindowAsksForNoLiveValueUntilAChannelIsPicked) {
     const Rows before = test_support::settingsRows(settingsPath);
@@ -255,7 +300,9 @@ TEST_F(WindowSettingsRows, GroupNamesWritesOnlyTheNameChangedThere) {
     ASSERT_FALSE(messages.requests().empty());
     const std::string asked = messages.requests().back().text.toStdString();
     EXPECT_NE(asked.find(file.string()), std::string::npos) << asked;
-    EXPECT_NE(asked.find("group name 1"), std::string::npos) << asked;
+    // The group the window lists first, by its number and name.
+    const std::string first(platform::trimRight(nameAt(after, 0)));
+    EXPECT_NE(asked.find("group name 0 (" + first + ")"), std::string::npos) << asked;
     EXPECT_NE(asked.find("Replace it with the names set here?"), std::string::npos) << asked;
     EXPECT_EQ(messages.requests().back().buttons, platform::ui::Buttons::YesNo);
     EXPECT_EQ(nameAt(read(), 0), otherName);

@@ -74,9 +74,14 @@ platform::Status WriteTrackSplits(const std::string& path, TrackHeaderBytes& hel
                                   platform::WriteIntent intent = platform::WriteIntent::Own);
 
 /// What editing the track data calls on the program around it.
+/// What the track data dialog's OK does with the values as edited, before anything is stored:
+/// false keeps the dialog open with the user's edits (a write the user declined).
+using TrackDataAccept = std::function<bool(const TrackDataValues& edited)>;
+
 struct TrackDataSteps {
-    /// The track data dialog, modal; true when it closed with OK (values then edited).
-    std::function<bool(TrackDataValues& values)> ShowTrackData;
+    /// The track data dialog, modal; true when it closed with OK (values then edited). Its OK
+    /// closes only when `accept` takes the values.
+    std::function<bool(TrackDataValues& values, const TrackDataAccept& accept)> ShowTrackData;
     /// The one box, when a field the user changed was changed in the file meanwhile: the file,
     /// the fields changed there and the fields the window would write; true for Yes.
     std::function<bool(const std::string& path, const std::string& changedThere, const std::string& fields)>
@@ -90,7 +95,8 @@ inline constexpr const char* kTrackDataErrorText = "Error saving track data";
 
 /// EditTrackData: the dialog, then the fields the user changed into the folder's track map file
 /// (over `held`, the header as read), the lap distance corrections and the tree. A field changed
-/// in the file meanwhile asks first (AskToReplace): No writes nothing and ends the command. The
+/// in the file meanwhile asks first (AskToReplace): No writes nothing and the dialog stays open
+/// with the user's edits. The
 /// message to show when the file could not be written (the dialog's values then stay in memory
 /// and nothing further runs); nullopt otherwise.
 std::optional<core::UserMessage> EditTrackData(const std::string& trackFile, TrackHeaderBytes& held,

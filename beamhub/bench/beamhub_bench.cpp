@@ -56,7 +56,8 @@ void BM_FramesThroughServer(benchmark::State& state) {
     auto listener = platform::net::UdpSocket::create();
     (void)listener->bindAny(0);
     beamhub::bench::ServerFolder folder(listener->localPort());
-    auto server = beamhub::RadioServer::Start(folder.store(), [](std::string_view) {});
+    auto server = beamhub::RadioServer::Start(
+        folder.store(), [](std::string_view) {}, [](std::string_view) {});
     if (!server) {
         state.SkipWithError("start-up");
         return;

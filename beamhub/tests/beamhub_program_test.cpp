@@ -3,17 +3,24 @@
 
 #include "beamhub/ui/beamhub_program.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "beamhub/tests/test_support.h"
 #include "platform/serial/pseudo_terminal.h"
+#include "shared/radio_frame.h"
 #include "platform/ui/message_box.h"
 #include "platform/core/file_util.h"
 #include "tools/testsupport/gui_app.h"
@@ -26,24 +33,37 @@ using namespace beamhub::testing;
 
 // Settings of one car whose server sends to a loopback listener, in a settings store of its own
 // (which the run also takes its one-copy lock beside).
+struct ServerRig {
+    ServerRig() {
+        auto store = openStore(setup.dir);
+        auto opened = platform::PseudoTerminal::open();
+        EXPECT_TRUE(opened.ok());
+        if (opened.ok()) pty.emplace(std::move(*opened));
+        sendToLoopback(*store, listener.port());
+        EXPECT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", pty ? pty->slavePath() : "").ok());
+        EXPECT_TRUE(store->saveString("Paths", "SetupDirectory", setup.path()).ok());
+        setup.car(1, car());
+        setup.descriptors(descriptorFile(80, {{70, "RPM", "rpm"}}));
+    }
+    static shared::CarConfig car() {
+        auto car = emptyCar();
+        car.TelemetryFrames[0][0] = 70 | kTwoBytes;
+        car.TelemetryChannelCount = 1;
+        return car;
+    }
+    std::string storePath() const { return (setup.dir.path() / "settings.db").string(); }
+
+    SetupFolder setup;
+    std::optional<platform::PseudoTerminal> pty;
+    test_support::UdpReceiver listener;
+};
+
 class BeamhubProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test_support::guiApp();
         if (const char* old = std::getenv("QUORVANE_SETTINGS")) m_oldSettings = old;
-        ::setenv("QUORVANE_SETTINGS", storePath().c_str(), 1);
-        auto store = openStore(setup.dir);
-        auto opened = platform::PseudoTerminal::open();
-        ASSERT_TRUE(opened.ok());
-        pty.emplace(std::move(*opened));
-        sendToLoopback(*store, listener.port());
-        ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", pty->slavePath()).ok());
-        ASSERT_TRUE(store->saveString("Paths", "SetupDirectory", setup.path()).ok());
-        auto car = emptyCar();
-        car.TelemetryFrames[0][0] = 70 | kTwoBytes;
-        car.TelemetryChannelCount = 1;
-        setup.car(1, car);
-        setup.descriptors(descriptorFile(80, {{70, "RPM", "rpm"}}));
+        freshRig();
     }
     void TearDown() override {
         if (m_oldSettings)
@@ -51,11 +71,15 @@ protected:
         else
             ::unsetenv("QUORVANE_SETTINGS");
     }
-    std::string storePath() const { return (setup.dir.path() / "settings.db").string(); }
+    /// A rig of its own, whose store the run then uses.
+    void freshRig() {
+        rig.reset();
+        rig.emplace();
+        ::setenv("QUORVANE_SETTINGS", storePath().c_str(), 1);
+    }
+    std::string storePath() const { return rig->storePath(); }
 
-    SetupFolder setup;
-    std::optional<platform::PseudoTerminal> pty;
-    test_support::UdpReceiver listener;
+    std::optional<ServerRig> rig;
 
 private:
     std::optional<std::string> m_oldSettings;
@@ -66,13 +90,13 @@ private:
 TEST_F(BeamhubProgramTest, ServesWhileAStartUpNoticeStandsUnanswered) {
     // The one-copy lock cannot be made through a link into a folder that is not there.
     const std::string lockPath = storePath() + ".beamhub.lock";
-    std::filesystem::create_symlink(setup.dir.path() / "gone" / "beamhub.lock", lockPath);
+    std::filesystem::create_symlink(rig->setup.dir.path() / "gone" / "beamhub.lock", lockPath);
     std::vector<platform::ui::MessageRequest> shown;
     bool sentWhileShown = false;
     platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {
         shown.push_back(request);
         // A user who has not answered yet: what the listener hears meanwhile.
-        if (shown.size() == 1) sentWhileShown = listener.next(3000).has_value();
+        if (shown.size() == 1) sentWhileShown = rig->listener.next(3000).has_value();
         return platform::ui::MessageReply{};
     });
     beamhub::ui::BeamhubProgram program(storePath(), {}, true);
@@ -103,7 +127,7 @@ TEST_F(BeamhubProgramTest, WaitsForAHeldSettingsFileAndServesOnceItIsFree) {
 
     holder.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.serving(); }, 15000));
-    EXPECT_TRUE(listener.next(3000).has_value()) << "it sends where the settings say";
+    EXPECT_TRUE(rig->listener.next(3000).has_value()) << "it sends where the settings say";
     EXPECT_EQ(shown.size(), 1u) << "nothing more is said";
 }
 
@@ -115,11 +139,11 @@ TEST_F(BeamhubProgramTest, AnUnattendedRunLogsItsBoxesAndAPortThatNamesNoneIsSai
     GTEST_SKIP() << "the radio server is built only with the programs";
 #else
     {
-        auto store = openStore(setup.dir);
+        auto store = openStore(rig->setup.dir);
         ASSERT_TRUE(store->saveString("Telemetry\\Multicast", "Port", "abc").ok());
     }
-    const std::string log = (setup.dir.path() / "messages.log").string();
-    test_support::ProgramProcess program(BEAMHUB_PROGRAM, setup.path(), storePath());
+    const std::string log = (rig->setup.dir.path() / "messages.log").string();
+    test_support::ProgramProcess program(BEAMHUB_PROGRAM, rig->setup.path(), storePath());
     program.setEnv("QUORVANE_MESSAGE_LOG", QString::fromStdString(log));
     ASSERT_TRUE(program.start());
     EXPECT_EQ(program.waitForExit(20000), 0);
@@ -129,6 +153,161 @@ TEST_F(BeamhubProgramTest, AnUnattendedRunLogsItsBoxesAndAPortThatNamesNoneIsSai
     EXPECT_NE(text.find("beamhub: Application failed to setup multicast server."), std::string::npos) << text;
     EXPECT_NE(text.find("\"Port\" of Telemetry\\Multicast holds \"abc\""), std::string::npos) << text;
 #endif
+}
+
+// Datagrams the listener hears, counted on a thread of their own so that nothing the GUI thread
+// does (a box it shows) holds the count up.
+class DatagramCount {
+public:
+    explicit DatagramCount(test_support::UdpReceiver& listener)
+        : m_thread([this, &listener](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  if (listener.next(50)) ++m_count;
+              }
+          }) {}
+    std::uint64_t count() const { return m_count.load(); }
+
+private:
+    std::atomic<std::uint64_t> m_count{0};
+    std::jthread m_thread;
+};
+
+// The box a run shows with this text, standing on the screen.
+QMessageBox* standingBox(const std::string& text) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box && box->isVisible() && box->text().toStdString().find(text) != std::string::npos) return box;
+    }
+    return nullptr;
+}
+
+// With a screen, nobody answering and no message log, a notice of the server stood in a box that
+// waited for its answer ("CHANNEL.DSC holds more than was read": one datagram in ten seconds), with
+// the error icon. Now each notice stands beside the serving, with the warning icon: the datagrams
+// go on while it is up and unanswered.
+TEST_F(BeamhubProgramTest, DatagramsFlowWhileEachNoticeStandsUnanswered) {
+    const auto bumpStamp = [](ServerRig& r, int stamp) {
+        auto store = openStore(r.setup.dir);
+        ASSERT_TRUE(store->saveInt("Logpull\\ChannelData", "ConfigStamp", stamp).ok());
+    };
+    const auto readInPart = [](ServerRig& r) {
+        auto bytes = descriptorFile(80, {{70, "RPM", "rpm"}});
+        bytes.push_back(0x1A);
+        r.setup.descriptors(bytes);
+    };
+    std::optional<test_support::SettingsHolder> holder;
+    struct Case {
+        const char* name;
+        std::function<void(ServerRig&)> before;   // before the start
+        std::function<void(ServerRig&)> serving;  // once it serves
+        std::function<std::string(ServerRig&)> notice;
+    };
+    const Case cases[] = {
+        {"a descriptor file read in part",
+         readInPart,
+         {},
+         [](ServerRig&) { return std::string("holds more than was read"); }},
+        {"a lock file that cannot be made",
+         [](ServerRig& r) {
+             std::filesystem::create_symlink(r.setup.dir.path() / "gone" / "beamhub.lock",
+                                             r.storePath() + ".beamhub.lock");
+         },
+         {},
+         [](ServerRig& r) { return r.storePath() + ".beamhub.lock"; }},
+        {"a settings file another program held at the start",
+         [&](ServerRig& r) {
+             holder.emplace(r.storePath(), test_support::SettingsHolder::Hold::Everything);
+             ASSERT_TRUE(holder->held());
+         },
+         [&](ServerRig&) { holder.reset(); },
+         [](ServerRig& r) { return beamhub::ui::heldSettingsNotice(r.storePath()); }},
+        {"a reload whose car file is cut short",
+         {},
+         [&](ServerRig& r) {
+             writeBytes(r.setup.dir.path() / "@LCU1.cal", std::vector<std::uint8_t>(100, 0));
+             bumpStamp(r, 1);
+         },
+         [](ServerRig&) { return std::string(beamhub::kLoadCarFileFailed); }},
+        {"a reload whose descriptor file is read in part",
+         {},
+         [&](ServerRig& r) {
+             readInPart(r);
+             bumpStamp(r, 1);
+         },
+         [](ServerRig&) { return std::string("holds more than was read"); }},
+        {"a lost port",
+         {},
+         [](ServerRig& r) {
+             r.pty->close();
+             auto replacement = platform::PseudoTerminal::open();
+             ASSERT_TRUE(replacement.ok());
+             r.pty.emplace(std::move(*replacement));
+             auto store = openStore(r.setup.dir);
+             ASSERT_TRUE(store->saveString("Telemetry\\ComSettings", "Port", r.pty->slavePath()).ok());
+         },
+         [](ServerRig&) { return std::string(beamhub::kReadPortFailed); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshRig();
+        ServerRig& r = *rig;
+        if (c.before) {
+            ASSERT_NO_FATAL_FAILURE(c.before(r));
+        }
+        // A box that waits for its answer is one nobody gives here: it is noted and closed, so
+        // that the test ends.
+        std::vector<std::string> waited;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            if (auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                waited.push_back(modal->text().toStdString());
+                modal->close();
+            }
+        });
+        watchdog.start(100);
+        DatagramCount heard(r.listener);
+        // The radio keeps sending: a frame every 20 ms while the test waits.
+        const auto feedUntil = [&](const std::function<bool()>& done, int timeoutMs) {
+            const std::array<std::uint8_t, 16> payload{0x64, 0x19};
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                if (r.pty) (void)r.pty->write(shared::EncodeRadioFrame(0, payload));
+                QTest::qWait(20);
+            }
+            return done();
+        };
+        {
+            beamhub::ui::BeamhubProgram program(r.storePath(), {}, true);
+            ASSERT_TRUE(program.start());
+            if (c.serving) {
+                if (!holder) {
+                    ASSERT_TRUE(feedUntil([&] { return heard.count() > 0; }, 20000));
+                }
+                ASSERT_NO_FATAL_FAILURE(c.serving(r));
+            }
+            const std::string text = c.notice(r);
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(feedUntil([&] { return (box = standingBox(text)) != nullptr; }, 20000))
+                << "no notice \"" << text << "\"; boxes that waited: " << ::testing::PrintToString(waited);
+            const QPointer<QMessageBox> shown(box);
+            const std::uint64_t atNotice = heard.count();
+            EXPECT_TRUE(feedUntil([&] { return heard.count() >= atNotice + 10; }, 20000))
+                << heard.count() - atNotice << " datagrams while the notice stood";
+            ASSERT_TRUE(shown && shown->isVisible()) << "nobody answered it";
+            EXPECT_EQ(shown->icon(), QMessageBox::Warning);
+            EXPECT_EQ(shown->windowModality(), Qt::NonModal);
+            EXPECT_EQ(shown->windowTitle(), "beamhub");
+            EXPECT_TRUE(program.serving());
+            EXPECT_TRUE(waited.empty())
+                << "boxes that waited for an answer: " << ::testing::PrintToString(waited);
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (qobject_cast<QMessageBox*>(w)) w->close();
+            }
+        }
+        holder.reset();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 }  // namespace

@@ -67,26 +67,39 @@ TEST(BeamhubTray, MenuOffersAboutAsDefaultAndExit) {
     EXPECT_FALSE(tray.show()) << "the offscreen desktop has no notification area";
 }
 
+// A failure that ends the program waits for its answer with the error icon; a notice the
+// server serves past has the warning icon. Said on the receive thread, both become boxes on the
+// GUI thread.
 TEST(ServerMessages, AReceiveThreadMessageBecomesABoxOnTheGuiThread) {
     test_support::guiApp();
-    QThread* boxThread = nullptr;
-    std::vector<platform::ui::MessageRequest> seen;
-    platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {
-        boxThread = QThread::currentThread();
-        seen.push_back(request);
-        return platform::ui::MessageReply{};
-    });
-    QObject context;
-    auto report = beamhub::ui::MakeMessageReporter(context, true);
-    std::thread receiveThread([&] { report(beamhub::kReadPortFailed); });
-    receiveThread.join();
-    // A Qt Test wait macro would only return from the test on failure: wait and assert.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }));
-    EXPECT_EQ(boxThread, context.thread());
-    EXPECT_EQ(seen[0].title, "beamhub");
-    EXPECT_EQ(seen[0].text, QString::fromUtf8(beamhub::kReadPortFailed.data(),
-                                              static_cast<qsizetype>(beamhub::kReadPortFailed.size())));
-    EXPECT_EQ(seen[0].icon, platform::ui::Icon::Critical);
+    const struct {
+        beamhub::ui::ReportKind kind;
+        platform::ui::Icon icon;
+    } cases[] = {
+        {beamhub::ui::ReportKind::Answered, platform::ui::Icon::Critical},
+        {beamhub::ui::ReportKind::Notice, platform::ui::Icon::Exclamation},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        QThread* boxThread = nullptr;
+        std::vector<platform::ui::MessageRequest> seen;
+        platform::ui::ScopedMessageHandler handler([&](const platform::ui::MessageRequest& request) {
+            boxThread = QThread::currentThread();
+            seen.push_back(request);
+            return platform::ui::MessageReply{};
+        });
+        QObject context;
+        auto report = beamhub::ui::MakeMessageReporter(context, true, c.kind);
+        std::thread receiveThread([&] { report(beamhub::kReadPortFailed); });
+        receiveThread.join();
+        // A Qt Test wait macro would only return from the test on failure: wait and assert.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }));
+        EXPECT_EQ(boxThread, context.thread());
+        EXPECT_EQ(seen[0].title, "beamhub");
+        EXPECT_EQ(seen[0].text, QString::fromUtf8(beamhub::kReadPortFailed.data(),
+                                                  static_cast<qsizetype>(beamhub::kReadPortFailed.size())));
+        EXPECT_EQ(seen[0].icon, c.icon);
+    }
 
     // Without a screen nobody could answer a box: the message goes to standard error only.
     EXPECT_FALSE(beamhub::ui::CanShowMessageBoxes());

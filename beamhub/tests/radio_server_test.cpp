@@ -82,7 +82,7 @@ public:
     }
 
     platform::Result<std::unique_ptr<RadioServer>> start() {
-        return RadioServer::Start(*store, messages.reporter());
+        return RadioServer::Start(*store, messages.reporter(), notices.reporter());
     }
 
     void writeFrame(const std::array<std::uint8_t, 20>& frame) { ASSERT_TRUE(pty->write(frame).ok()); }
@@ -91,7 +91,8 @@ public:
     std::unique_ptr<platform::SettingsStore> store;
     std::optional<platform::PseudoTerminal> pty;
     test_support::UdpReceiver listener;
-    MessageLog messages;
+    MessageLog messages;  // failures that end the start-up
+    MessageLog notices;   // what the server serves past
 };
 
 TEST_F(RadioServerTest, StartUpFailuresShowTheirMessages) {
@@ -131,7 +132,7 @@ TEST_F(RadioServerTest, StartUpFailuresShowTheirMessages) {
         RadioServerTest::SetUp();
         MessageLog log;
         c.spoil(*this);
-        auto server = RadioServer::Start(*store, log.reporter());
+        auto server = RadioServer::Start(*store, log.reporter(), log.reporter());
         EXPECT_FALSE(server.ok());
         EXPECT_EQ(firstLines(log.texts()), std::vector<std::string>(c.texts.begin(), c.texts.end()));
     }
@@ -172,7 +173,7 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
             if (!made) continue;
             const auto before = setupFiles();
             MessageLog log;
-            auto failed = RadioServer::Start(*store, log.reporter());
+            auto failed = RadioServer::Start(*store, log.reporter(), log.reporter());
             const bool readable =
                 std::find(target.readable.begin(), target.readable.end(), c.form) != target.readable.end();
             if (readable) {
@@ -191,7 +192,7 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
             // The way back: the file is mended; the next start serves car 2 and ends normally.
             test_support::restoreFile(path, good);
             MessageLog quiet;
-            auto server = RadioServer::Start(*store, quiet.reporter());
+            auto server = RadioServer::Start(*store, quiet.reporter(), quiet.reporter());
             ASSERT_TRUE(server.ok()) << server.message();
             (*server)->startReceiving();
             auto first = listener.next();
@@ -204,21 +205,26 @@ TEST_F(RadioServerTest, AnUnusableFileIsNamedWithItsReasonAndTheNextStartServes)
 }
 
 // A descriptor file with a byte after its last whole descriptor (an editor's Ctrl-Z) is served
-// with its whole descriptors, and said once.
+// with its whole descriptors, and said once as a notice after the first descriptions went out:
+// said at the start-up, its box once held the server before it sent anything.
 TEST_F(RadioServerTest, ADescriptorFileReadInPartIsServedAndSaid) {
     auto bytes = descriptorFile(80, {{70, "RPM", "rpm"}});
     bytes.push_back(0x1A);
     setup.descriptors(bytes);
     auto server = start();
     ASSERT_TRUE(server.ok()) << server.message();
-    const std::string dsc = (setup.dir.path() / "CHANNEL.DSC").string();
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"The file " + dsc +
-                                                         " holds more than was read: 1 byte after its last "
-                                                         "whole descriptor (80 descriptors)"});
+    EXPECT_TRUE(notices.texts().empty()) << "nothing is said before the server serves";
     (*server)->startReceiving();
     auto first = listener.next();
     ASSERT_TRUE(first);
     EXPECT_STREQ(shared::ReadChannelDescription(*first, 1).Label.data(), "RPM");
+    const std::string dsc = (setup.dir.path() / "CHANNEL.DSC").string();
+    const std::string said =
+        "The file " + dsc +
+        " holds more than was read: 1 byte after its last whole descriptor (80 descriptors)";
+    ASSERT_TRUE(notices.waitFor(said));
+    EXPECT_EQ(notices.texts(), std::vector<std::string>{said});
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(RadioServerTest, SendsDescriptionsAndThenTheValuesOfEachGoodFrame) {
@@ -303,7 +309,7 @@ TEST_F(RadioServerTest, ReportsALostPortAndOpensItAgain) {
     ASSERT_TRUE(listener.next());
 
     pty->close();
-    ASSERT_TRUE(messages.waitFor(beamhub::kReadPortFailed));
+    ASSERT_TRUE(notices.waitFor(beamhub::kReadPortFailed));
 
     auto replacement = platform::PseudoTerminal::open();
     ASSERT_TRUE(replacement.ok());
@@ -316,7 +322,8 @@ TEST_F(RadioServerTest, ReportsALostPortAndOpensItAgain) {
     }
     ASSERT_TRUE(values);
     EXPECT_EQ(values->size(), 20u);
-    EXPECT_EQ(messages.texts().size(), 1u) << "one message for the lost port";
+    EXPECT_EQ(notices.texts().size(), 1u) << "one message for the lost port";
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(RadioServerTest, RepeatsTheDescriptionsEveryFiveSecondsWhileFramesArrive) {

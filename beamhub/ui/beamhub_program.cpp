@@ -63,7 +63,7 @@ bool BeamhubProgram::openStoreAndServe(bool first) {
 }
 
 bool BeamhubProgram::serve() {
-    auto server = RadioServer::Start(*m_store, m_report);
+    auto server = RadioServer::Start(*m_store, m_report, m_notice);
     if (!server) return false;
     m_server = std::move(*server);
     m_server->startReceiving();

@@ -1,8 +1,10 @@
 #pragma once
-// How the radio server shows its messages: always on standard error, and in a message box
-// (title "beamhub", error icon) on the GUI thread when a screen is there to answer it; a
-// desktop without a notification area still gets its boxes. Messages of the receive thread
-// are handed to the GUI thread and do not hold up reading.
+// How the radio server shows its messages: always on standard error, and in a box (title
+// "beamhub") on the GUI thread when a screen is there to answer it; a desktop without a
+// notification area still gets its boxes. A failure that ends the program waits for its answer,
+// with the error icon; what the server serves past is a notice with the warning icon that waits
+// for nobody. Messages of the receive thread are handed to the GUI thread and do not hold up
+// reading.
 
 #include <QObject>
 

@@ -226,9 +226,16 @@ TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAg
     EXPECT_TRUE(sampleFolder().empty());
     EXPECT_FALSE(m_store->find(s::kDownload, s::kNew).has_value());
     EXPECT_EQ(m_logpull.state(), QProcess::Running);
-    const auto log = readAll(m_dir / "messages.log");
-    const std::string messages(log.begin(), log.end());
-    EXPECT_NE(messages.find("Failed to read channel data"), std::string::npos);
+    // The program's message log, read until it holds the failure or the time is up.
+    std::string messages;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto log = readAll(m_dir / "messages.log");
+            messages.assign(log.begin(), log.end());
+            return messages.find("Failed to read channel data") != std::string::npos;
+        },
+        10000))
+        << messages;
 }
 
 // The run command's download: the emulator holds the sample car's outing, and Logpull, on the

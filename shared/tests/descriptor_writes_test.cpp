@@ -115,7 +115,7 @@ protected:
                  if (f.m_changed) d.LowerScale = -7.0f;
                  return shared::UpdateChannelDescriptor(f.setup(), f.m_table, d, {}, intent);
              }},
-            {"a group name", kNamesAt + 16 * 3, 16, "group name 4",
+            {"a group name", kNamesAt + 16 * 3, 16, "group name 3 (Group 3)",
              [](DescriptorWritesTest& t) {
                  static_cast<DescriptorWriterFamily&>(t).m_table.GroupNames[3] = "Brakes";
              },

@@ -42,7 +42,8 @@ void BM_FrameToEventLatency(benchmark::State& state) {
         return;
     }
     beamhub::bench::ServerFolder folder(port);
-    auto server = beamhub::RadioServer::Start(folder.store(), [](std::string_view) {});
+    auto server = beamhub::RadioServer::Start(
+        folder.store(), [](std::string_view) {}, [](std::string_view) {});
     if (!server) {
         state.SkipWithError("start-up");
         return;

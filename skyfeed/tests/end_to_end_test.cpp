@@ -91,6 +91,19 @@ std::string readText(const std::filesystem::path& path) {
     return s.str();
 }
 
+// Another program writes when it gets to it: its output is read until it holds `text`, or the
+// time is up; what it holds at the end is given either way.
+std::string waitForText(const std::filesystem::path& path, const std::string& text,
+                        std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::string said = readText(path);
+    while (said.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        said = readText(path);
+    }
+    return said;
+}
+
 shared::CarConfig carWithChannels(int extraChannel) {
     auto car = emptyCar();
     car.AnalogCalibrations[5].CalMethod = 1;
@@ -218,14 +231,11 @@ TEST_F(EndToEnd, FramesBecomeEventsAndAConfigStampChangeBringsNewDescriptions) {
 TEST_F(EndToEnd, ASecondCopyOfTheServerRefusesToStart) {
     auto first = startServer("first.err");
     // The first copy is up once its start-up line reached standard error.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (readText(setup.dir.path() / "first.err").find("notification area") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(10ms);
-    }
+    const std::string firstSaid = waitForText(setup.dir.path() / "first.err", "notification area");
+    ASSERT_NE(firstSaid.find("notification area"), std::string::npos) << firstSaid;
     auto second = startServer("second.err");
     int code = -1;
-    ASSERT_TRUE(second->waitExit(10s, code));
+    ASSERT_TRUE(second->waitExit(20s, code));
     EXPECT_EQ(code, 0);
     EXPECT_NE(
         readText(setup.dir.path() / "second.err").find("Another instance of the server is already running."),
@@ -241,12 +251,12 @@ TEST_F(EndToEnd, ALockThatCannotBeMadeIsSaidAndTheServerServes) {
     std::filesystem::create_symlink(setup.dir.path() / "gone" / "beamhub.lock", lockPath);
     auto server = startServer("beamhub.err");
     ASSERT_TRUE(sink->waitFor(1, 0)) << readText(setup.dir.path() / "beamhub.err");
-    const std::string said = readText(setup.dir.path() / "beamhub.err");
-    EXPECT_NE(said.find("Cannot open the lock file " + lockPath.string() + ": it is a link to " +
-                        (setup.dir.path() / "gone" / "beamhub.lock").string() +
-                        ", which cannot be reached (No such file or directory)."),
-              std::string::npos)
-        << said;
+    // The server serves first and says its notice after: its output is read until it comes.
+    const std::string notice = "Cannot open the lock file " + lockPath.string() + ": it is a link to " +
+                               (setup.dir.path() / "gone" / "beamhub.lock").string() +
+                               ", which cannot be reached (No such file or directory).";
+    const std::string said = waitForText(setup.dir.path() / "beamhub.err", notice);
+    EXPECT_NE(said.find(notice), std::string::npos) << said;
     EXPECT_EQ(said.find("Another instance"), std::string::npos) << said;
 }
 

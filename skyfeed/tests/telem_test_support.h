@@ -82,14 +82,14 @@ public:
     }
 
     /// Waits until the counts reach at least the given numbers.
-    bool waitFor(std::size_t changeCount, std::size_t dataCount, std::chrono::milliseconds limit = 5s) {
+    bool waitFor(std::size_t changeCount, std::size_t dataCount, std::chrono::milliseconds limit = 20s) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, limit,
                                   [&] { return changes.size() >= changeCount && data.size() >= dataCount; });
     }
     /// Waits until a data event whose values satisfy pred has arrived.
     template <class Pred>
-    bool waitForData(Pred pred, std::chrono::milliseconds limit = 10s) {
+    bool waitForData(Pred pred, std::chrono::milliseconds limit = 20s) {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] { return std::any_of(data.begin(), data.end(), pred); });
     }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "analysis/mainwindow/ui/frmMDIForm.h"
@@ -118,6 +120,28 @@ TEST_F(OutingWindowsTest, ThePropertiesWindowShowsTheFileItIsGivenAndClosesOnEac
     frmProperties shortPath(form->session(), "/d/AB12.DAT", {});
     EXPECT_EQ(shortPath.findChild<QLabel*>("lblName")->text(), "/d/AB12.DAT");
     EXPECT_TRUE(shortPath.findChild<QLabel*>("lblLocation")->text().isEmpty());
+}
+
+// The captions and values stood on the window over the tab strip: "Name :" overlapped the tab
+// "General". Now every field stands on the tab's page, inside it and clear of the tab.
+TEST_F(OutingWindowsTest, ThePropertiesFieldsStandOnTheTabsPageClearOfTheTab) {
+    openInForm(0, writeOuting("OWN00001.DAT"));
+    frmProperties p(form->session(), writeOther("OTHER001.DAT"), {});
+    p.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&p));
+    auto* tabs = p.findChild<QTabWidget*>("TabStrip1");
+    ASSERT_NE(tabs, nullptr);
+    QWidget* page = tabs->widget(0);
+    const QRect pageRect(page->mapTo(&p, QPoint(0, 0)), page->size());
+    const QRect tabRect(tabs->tabBar()->mapTo(&p, QPoint(0, 0)), tabs->tabBar()->size());
+    const auto labels = p.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 24);
+    for (const QLabel* label : labels) {
+        SCOPED_TRACE(label->text().toStdString() + " " + label->objectName().toStdString());
+        const QRect at(label->mapTo(&p, QPoint(0, 0)), label->size());
+        EXPECT_TRUE(pageRect.contains(at)) << "outside the page";
+        EXPECT_FALSE(tabRect.intersects(at)) << "over the tab";
+    }
 }
 
 }  // namespace

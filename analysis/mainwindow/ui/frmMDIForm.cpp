@@ -326,13 +326,32 @@ void frmMDIForm::closeEvent(QCloseEvent* event) {
     // user would close it, so what it keeps is in place before the settings are written back.
     for (int open = 0; open < 16; ++open) {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == this || !modal->close()) break;
+        if (modal == nullptr || modal == this) break;
+        if (modal->close()) continue;
+        // It stays open (its save failed, so it keeps the user's edits): the program ends only
+        // when the user says so.
+        if (m_askBeforeEnding && !endAllTheSame(*modal)) {
+            m_closing = false;
+            event->ignore();
+            return;
+        }
+        break;
     }
     MDIForm_QueryUnload();
     m_startedUp = false;  // saved once
     Timer1->stop();
     event->accept();
     emit closed();
+}
+
+bool frmMDIForm::endAllTheSame(const QWidget& refused) const {
+    const QString text = QStringLiteral(
+                             "The window \"%1\" did not close: what was changed there is not saved.\n\n"
+                             "Exit all the same, and lose those changes?")
+                             .arg(refused.windowTitle());
+    return platform::ui::msgBox(text, platform::ui::Buttons::YesNo, platform::ui::Icon::Exclamation,
+                                QStringLiteral("Exit"),
+                                platform::ui::DefaultButton::Second) == platform::ui::Answer::Yes;
 }
 
 void frmMDIForm::resizeEvent(QResizeEvent* event) {

@@ -118,6 +118,9 @@ public:
     const std::string& versionText() const { return m_versionText; }
     /// Whether start-up finished, the last state restored (closing saves only then).
     bool startedUp() const { return m_startedUp; }
+    /// From now on a close ends the program without asking about a window that refuses to close
+    /// (a termination request: nobody is there to answer).
+    void endWithoutAsking() { m_askBeforeEnding = false; }
     QTabBar* tabStrip() const { return tabFolder; }
     QMenu* popupMenu(std::string_view name) const;
 
@@ -148,6 +151,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Asks whether the program ends although `refused` stayed open; No by default.
+    bool endAllTheSame(const QWidget& refused) const;
+
     // WindowHost
     void closeWindow(int folder, WindowKind kind) override;
     void drawWindow(int folder, WindowKind kind) override;
@@ -202,6 +208,7 @@ private:
     std::int32_t m_lastColour = 0;
     bool m_startedUp = false;
     bool m_closing = false;
+    bool m_askBeforeEnding = true;
     std::array<FolderWindowFactory, kWindowKinds> m_factories{};
     PrintEntryTable m_printEntries;
     std::unique_ptr<QPrinter> m_printer;

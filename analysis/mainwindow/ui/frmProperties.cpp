@@ -19,10 +19,12 @@ namespace {
 constexpr int kPropertiesWidth = 5295;
 constexpr int kPropertiesHeight = 6210;
 constexpr int kRowStep = 360;
-constexpr int kFileTop = 240;
-constexpr int kOutingTop = 1920;
+// The fields stand on the tab's page, below the tab: the page is what frames them. Their rows
+// keep the window's spacing, moved from the strip's top (240) to the page's.
+constexpr int kFileTop = 120;
+constexpr int kOutingTop = 1800;
 constexpr int kFileFields = 4;
-constexpr int kLineTop = 1690;
+constexpr int kLineTop = 1570;
 
 struct Field {
     const char* Caption;
@@ -63,17 +65,19 @@ frmProperties::frmProperties(const core::AnalysisSession& session, const std::st
 
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName("TabStrip1");
-    tabs->addTab(new QWidget, "General");
+    auto* general = new QWidget;
+    general->setObjectName("General");
+    tabs->addTab(general, "General");
     place(tabs, 120, 240, 5055, 5415);
-    line(this, kLineTop, Qt::gray);
-    line(this, kLineTop + 15, Qt::white);
+    line(general, kLineTop, Qt::gray);
+    line(general, kLineTop + 15, Qt::white);
 
     for (int i = 0; i < kPropertyFields; ++i) {
         const auto& f = kFields[static_cast<std::size_t>(i)];
         const int top = i < kFileFields ? kFileTop + kRowStep * i : kOutingTop + kRowStep * (i - kFileFields);
-        auto* caption = new QLabel(f.Caption, this);
+        auto* caption = new QLabel(f.Caption, general);
         place(caption, 120, top, 1095, 255);
-        auto* value = new QLabel(this);
+        auto* value = new QLabel(general);
         value->setObjectName(f.Name);
         place(value, 1320, top, 3495, 255);
         m_values[static_cast<std::size_t>(i)] = value;

@@ -82,7 +82,7 @@ protected:
 
 TEST_F(TrackCommandsTest, SaveWritesEveryTwentiethBuiltPointAlsoAfterACancelledSave) {
     int asked = 0;
-    commands->ShowTrackData = [&](TrackDataValues& v, bool metric) {
+    commands->ShowTrackData = [&](TrackDataValues& v, bool metric, const TrackDataAccept&) {
         EXPECT_TRUE(metric);
         v.Name = "Circle";
         v.LapSpeedFlag = -1;

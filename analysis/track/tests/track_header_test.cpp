@@ -139,10 +139,14 @@ TEST(TrackHeader, EditingRunsTheFollowUpOnlyAfterAWrittenConfirmedEdit) {
     std::vector<std::string> calls;
     bool confirm = false;
     TrackDataSteps steps;
-    steps.ShowTrackData = [&](TrackDataValues& v) {
+    steps.ShowTrackData = [&](TrackDataValues& v, const TrackDataAccept& accept) {
         calls.push_back("dialog");
-        v.Name = "Edited";
-        return confirm;
+        if (!confirm) return false;
+        TrackDataValues edited = v;
+        edited.Name = "Edited";
+        if (!accept(edited)) return false;
+        v = edited;
+        return true;
     };
     steps.RefreshTrackCorrections = [&] { calls.push_back("corrections"); };
     steps.LoadTreeData = [&] { calls.push_back("tree"); };

@@ -20,8 +20,9 @@ using shared::ui::namedControl;
 using shared::ui::qs;
 using shared::ui::ss;
 
-frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent)
-    : QDialog(parent), m_values(values), m_folder(folder) {
+frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent,
+                           TrackDataAccept accept)
+    : QDialog(parent), m_values(values), m_accept(std::move(accept)), m_folder(folder) {
     setObjectName("frmTrackData");
     setWindowTitle("Track Data");
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -55,8 +56,8 @@ frmTrackData::frmTrackData(TrackDataValues& values, core::FolderRecord& folder, 
     cmdOK->setText("OK");
     auto* cmdCancel = namedControl<QPushButton>(this, "cmdCancel", 4905, 3300, 1095, 375);
     cmdCancel->setText("Cancel");
-    // No default button: Enter stays with the controls.
-    cmdOK->setAutoDefault(false);
+    // OK is the default button: Return in any box presses it, as in the suite's other dialogs.
+    cmdOK->setDefault(true);
     cmdCancel->setAutoDefault(false);
     setTabOrder(txtName, txtLength);
     setTabOrder(txtLength, txtComment);
@@ -107,15 +108,19 @@ void frmTrackData::cmdOK_Click() {
         txtName->setFocus();
         return;
     }
-    m_folder.TrackCorrectionPercent = correctionFromText(ss(txtCorrection->text()));
-    m_folder.MinimumLapTime = minimumLapFromText(ss(txtMinLap->text()));
-    m_values.Name = ss(txtName->text());
+    TrackDataValues edited = m_values;
+    edited.Name = ss(txtName->text());
     // A value the user left as shown stays as held, also one the boxes cannot show exactly (a
     // length that is no number, a lap display flag other than -1 and 0).
-    if (txtLength->text() != m_shownLength) m_values.TrackLength = lengthFromText(ss(txtLength->text()));
-    m_values.Comment = ss(txtComment->text());
-    if (optSpeed->isChecked() != (m_values.LapSpeedFlag == core::kTrue))
-        m_values.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
+    if (txtLength->text() != m_shownLength) edited.TrackLength = lengthFromText(ss(txtLength->text()));
+    edited.Comment = ss(txtComment->text());
+    if (optSpeed->isChecked() != (edited.LapSpeedFlag == core::kTrue))
+        edited.LapSpeedFlag = optSpeed->isChecked() ? core::kTrue : core::kFalse;
+    // Declined (a write the user said No to): the dialog stays as the user left it.
+    if (m_accept && !m_accept(edited)) return;
+    m_folder.TrackCorrectionPercent = correctionFromText(ss(txtCorrection->text()));
+    m_folder.MinimumLapTime = minimumLapFromText(ss(txtMinLap->text()));
+    m_values = edited;
     accept();
 }
 

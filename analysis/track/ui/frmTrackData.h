@@ -2,6 +2,7 @@
 // "Track Data": the track's name, official length, comment and lap display, with the folder's
 // minimum lap time and distance correction. Numbers out of range are put right as their box is
 // left; OK refuses an empty name; Cancel, Escape and the close box leave every value as it was.
+// Return presses OK.
 
 #include <QDialog>
 
@@ -17,8 +18,11 @@ class frmTrackData : public QDialog {
     Q_OBJECT
 public:
     /// Shows `values`; `metric` gives the unit of the official length ("(km)" or "(miles)").
-    /// OK stores into `values` and into the folder's minimum lap time and correction.
-    frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent = nullptr);
+    /// OK hands the edited values to `accept` (when given); once it takes them, OK stores into
+    /// `values` and into the folder's minimum lap time and correction, and closes. Refused, the
+    /// dialog stays open with the edits and stores nothing.
+    frmTrackData(TrackDataValues& values, core::FolderRecord& folder, bool metric, QWidget* parent = nullptr,
+                 TrackDataAccept accept = {});
 
     void cmdOK_Click();
 
@@ -29,6 +33,7 @@ private:
     void box_LostFocus(QLineEdit* box);
 
     TrackDataValues& m_values;
+    TrackDataAccept m_accept;
     core::FolderRecord& m_folder;
     QLineEdit* txtName;
     QLineEdit* txtLength;

@@ -47,8 +47,8 @@ TrackCommands::TrackCommands(mainwindow::ui::MainWindowServices& main)
         if (path.isEmpty()) return std::nullopt;
         return ss(path);
     };
-    ShowTrackData = [this](TrackDataValues& values, bool metric) {
-        frmTrackData dialog(values, m_main.session().currentFolder(), metric, m_main.mainWidget());
+    ShowTrackData = [this](TrackDataValues& values, bool metric, const TrackDataAccept& accept) {
+        frmTrackData dialog(values, m_main.session().currentFolder(), metric, m_main.mainWidget(), accept);
         return dialog.exec() == QDialog::Accepted;
     };
 }
@@ -112,7 +112,7 @@ void TrackCommands::NewMap() {
         bindTrackPrintEntries(builder.mnuPrintSetup, builder.mnuPrint, printerSetupOf(m_main, &builder),
                               printTrackOf(m_main, &builder));
         builder.SaveSteps.ShowTrackData = [this](TrackDataValues& v) {
-            return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()));
+            return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()), {});
         };
         builder.SaveSteps.ConfirmReplace = [](const std::string& path) {
             return platform::ui::msgBox(qs("Track map " + path + " exists. Replace it?"),
@@ -168,8 +168,8 @@ void TrackCommands::EditTrackData() {
     values.TrackLength = s.Track.TrackLengthDisplay;
     values.LapSpeedFlag = s.Track.TrackLapTimeOption;
     TrackDataSteps steps;
-    steps.ShowTrackData = [this](TrackDataValues& v) {
-        return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()));
+    steps.ShowTrackData = [this](TrackDataValues& v, const TrackDataAccept& accept) {
+        return ShowTrackData && ShowTrackData(v, metricOuting(m_main.session()), accept);
     };
     // The file holds the new values: the loaded track takes them, then the corrections.
     steps.RefreshTrackCorrections = [this, &values] {

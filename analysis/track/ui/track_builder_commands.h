@@ -29,8 +29,9 @@ public:
 
     /// The "Load Track" file dialog in a folder; the path chosen, none when cancelled.
     std::function<std::optional<std::string>(const std::string& folder)> ChooseTrackFile;
-    /// The track data dialog over the values; true when it closed with OK.
-    std::function<bool(TrackDataValues& values, bool metric)> ShowTrackData;
+    /// The track data dialog over the values; true when it closed with OK, which `accept` (when
+    /// given) may refuse, keeping the dialog open.
+    std::function<bool(TrackDataValues& values, bool metric, const TrackDataAccept& accept)> ShowTrackData;
     /// Called with the builder window before it is shown (tests drive it from here).
     std::function<void(frmTrackNew& builder)> BuilderOpened;
 

@@ -89,7 +89,7 @@ TEST(TelemetrySetupEndToEnd, ChannelsChosenInTheTelemetryWindowReachASkyfeedClie
     test_support::ProgramProcess server(BEAMHUB_PROGRAM, setup.path(),
                                         (setup.dir.path() / "settings.db").string());
     ASSERT_TRUE(server.start());
-    ASSERT_TRUE(sink->waitFor(1, 0, 10s)) << server.errorText();
+    ASSERT_TRUE(sink->waitFor(1, 0)) << server.errorText();
     EXPECT_EQ(sink->changes[0].labels, (std::vector<std::string>{"ID005", "RPM", "ID200"}));
     EXPECT_EQ(sink->changes[0].ids, (std::vector<std::int16_t>{5, 70, 200}));
 

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tokens.size() > config::kOnboardMaxTokens) __builtin_trap();
     }
     if (compiled.literals.size() > config::kOnboardMaxLiterals) __builtin_trap();
+    // A car holds 64 constants, as many as a save writes: the reader takes that many back.
     const auto constants = config::ReadCarConstants(folder, 1);
-    if (constants.constants.size() >= config::kCarConstants) __builtin_trap();
+    if (constants.constants.size() > config::kCarConstants) __builtin_trap();
     return 0;
 }

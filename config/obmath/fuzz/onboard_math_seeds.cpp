@@ -1,7 +1,7 @@
 // Seeds of the on-board math target: a definition file, a constant file, a definition file
 // with more lines than there are channels, quoted items that run on, names of 32 characters
-// outside ASCII (two bytes each in UTF-8), a file cut inside a definition, and files of
-// neither kind.
+// outside ASCII (two bytes each in UTF-8), a file cut inside a definition, a car's full 64
+// constants and one more, and files of neither kind.
 #include <string>
 
 #include "tools/fuzzing/seed_corpus.h"
@@ -22,6 +22,13 @@ void writeSeeds(SeedCorpus& corpus) {
     corpus.add("constant-notes.def",
                "[Onboard Constant Definitions]\r\n; front\r\nC2=5\r\n\r\nGain = 2\r\n; end");
     corpus.add("constant-no-heading.def", "Gain = 2\r\nRatio = 3\r\n");
+    // A car's full 64 constants, as the constants editor saves them, and one more than it holds.
+    for (const int count : {64, 65}) {
+        std::string constants = "[Onboard Constant Definitions]\r\n";
+        for (int k = 0; k < count; ++k)
+            constants += "K" + std::to_string(k) + " = " + std::to_string(k) + "\r\n";
+        corpus.add("constants-" + std::to_string(count) + ".def", constants);
+    }
     // Files that cannot be used: bytes no text holds, nothing at all.
     corpus.add("garbage.def", std::string("[Onboard Math Definitions]\r\n\0\x7f\x01X[000] = 1\r\n", 36));
     corpus.add("empty.def", "");

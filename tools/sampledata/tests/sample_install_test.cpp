@@ -630,7 +630,8 @@ TEST_F(SampleInstallTest, RadioServerStartsOnTheSampleSettingsAndSendsTelemetry)
     EXPECT_EQ((*store)->getString("Telemetry\\Multicast", "Address"), "127.0.0.1");
 
     std::vector<std::string> messages;
-    auto server = beamhub::RadioServer::Start(**store, [&](std::string_view m) { messages.emplace_back(m); });
+    const auto say = [&](std::string_view m) { messages.emplace_back(m); };
+    auto server = beamhub::RadioServer::Start(**store, say, say);
     ASSERT_TRUE(server.ok()) << (messages.empty() ? server.message() : messages[0]);
     (*server)->startReceiving();
     const auto descriptions = listener.next();
