@@ -31,6 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     platform::ui::showSettingsProblems(**settings, "Data Analysis");
+    platform::ui::showFilesPutBack("Data Analysis");
 
     analysis::AnalysisProgram program(std::move(*settings));
     if (!program.start(watch)) return watch.requested() ? 0 : 1;

@@ -43,6 +43,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     platform::ui::showSettingsProblems(**settings, shared::ui::qs(config::kProgramTitle));
+    platform::ui::showFilesPutBack(shared::ui::qs(config::kProgramTitle));
 
     {
         shared::ui::frmSplash splash(config::kProgramTitle, config::versionText());

@@ -6,10 +6,14 @@
 
 namespace logpull {
 
-std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial) {
-    const std::string folder = settings::setupFolder(store);
-    const auto matches = settings::registrationsOf(store, serial);
-    const int n = matches.empty() ? 1 : matches.front();
+platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, std::uint16_t serial) {
+    // The registration first: it says which car's file the logger takes.
+    const auto matches = settings::readRegistrationsOf(store, serial);
+    if (!matches) return matches.error();
+    const auto setup = settings::readSetupFolder(store);
+    if (!setup) return setup;
+    const std::string& folder = *setup;
+    const int n = matches->empty() ? 1 : matches->front();
     const std::string path = shared::carFilePath(folder, n).string();
     // Anything at the path, even a link that leads nowhere, is this car's file: taking car 1's
     // in its place would send another car's logging table to this logger.
@@ -17,11 +21,13 @@ std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t seri
     return shared::carFilePath(folder, 1).string();
 }
 
-platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
-                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
+namespace {
+
+platform::FileState readCarFileAt(const std::string& path, shared::CarConfig& record,
+                                  std::vector<std::uint8_t>* tail) {
     // The suite's one rule for what a car file is: a file config would refuse (another heading,
     // a newer version, tables that cannot be laid out) is never sent to a logger either.
-    shared::CarFileRead read = shared::readCarFile(FindCarFile(store, serial));
+    shared::CarFileRead read = shared::readCarFile(path);
     if (!read.state.isLoaded()) return read.state;
     record = read.record;
     if (tail) *tail = std::move(read.tail);
@@ -33,13 +39,31 @@ platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint1
     return read.state;
 }
 
+}  // namespace
+
+platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
+                                shared::CarConfig& record, std::vector<std::uint8_t>* tail) {
+    const auto path = FindCarFile(store, serial);
+    if (!path) return platform::FileState::unusable("", path.message());
+    return readCarFileAt(*path, record, tail);
+}
+
+CarFile ReadCarFileAt(const std::string& path) {
+    CarFile car;
+    car.state = readCarFileAt(path, car.record, &car.tail);
+    return car;
+}
+
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car) {
     car.state = ReadCarFile(store, serial, car.record, &car.tail);
+    if (car.state.isLoaded()) car.faultSaid.clear();
     return car.state.isLoaded();
 }
 
 std::string carFileFault(const std::string& lead, const platform::FileState& state) {
     if (state.isAbsent()) return lead + "\nThere is no car file " + state.path + ".";
+    // Which car file is not known: a setting that names it could not be read.
+    if (state.path.empty()) return lead + "\n" + state.reason;
     return lead + "\n" + state.describe() + ".";
 }
 

@@ -23,20 +23,29 @@ struct CarFile {
     platform::FileState state;
     /// The bytes the file holds after the record, which every write carries through.
     std::vector<std::uint8_t> tail;
+    /// What was last said of a car file that could not be read (carFileFault without a lead):
+    /// the load that follows a download at connect does not say it a second time.
+    std::string faultSaid;
 };
 
-std::string FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
+/// The path of a serial number's car file. Fails, naming the setting and why, when the setup
+/// folder or a registration could not be read: car 1's file is no stand-in for a car that may
+/// be registered for this logger.
+platform::Result<std::string> FindCarFile(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Reads the car file of a serial number by the suite's one car file reader. Only when the file
 /// is a car image this suite reads is the record replaced whole (an image of the older layout
 /// converted), `tail` (when given) given the bytes after it, and the state Loaded with the
 /// version of the whole file (read in part for the older layout, which only config writes
 /// anew); otherwise the record is left as it was and the state says what is at the path (Absent
-/// or Unusable, with the reason).
+/// or Unusable, with the reason), or, when the path could not be found, is Unusable with no
+/// path and the setting that could not be read as the reason.
 platform::FileState ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial,
                                 shared::CarConfig& record, std::vector<std::uint8_t>* tail = nullptr);
 /// As above into a car file's record and state.
 bool ReadCarFile(const platform::SettingsStore& store, std::uint16_t serial, CarFile& car);
+/// The car file at `path` as it stands now, read by the same rule.
+CarFile ReadCarFileAt(const std::string& path);
 
 /// The lines that say why a car file could not be read: a lead line, then the file and the
 /// reason.

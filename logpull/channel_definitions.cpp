@@ -57,7 +57,11 @@ std::int16_t ChannelDefinitions::decimals(std::size_t id) const {
 bool LoadChannelDefinitions(const CUsbDevice& device, UserPrompts& prompts,
                             const platform::SettingsStore& store, CarFile& car, ChannelDefinitions& defs) {
     if (!ReadCarFile(store, device.serialNumber(), car)) {
-        prompts.message(carFileFault("Could not load calibration data", car.state));
+        // Said once: the reset after the download at connect may have said it just now.
+        const std::string fault = carFileFault({}, car.state);
+        if (fault != car.faultSaid)
+            prompts.message(carFileFault("Could not load calibration data", car.state));
+        car.faultSaid = fault;
         return false;
     }
     const std::string setupFolder = settings::setupFolder(store);

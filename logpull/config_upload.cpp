@@ -117,6 +117,17 @@ void CarryOverLoggingState(shared::CarConfig& record, const shared::CarConfig& h
 
 bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::SettingsStore& store,
                        shared::CarConfig& record, bool afterDownload) {
+    // Sent from the command, the logger's qualifying data is kept or not as the user set it:
+    // a setting that could not be read decides neither.
+    bool preserveQmt = false;
+    if (!afterDownload) {
+        const auto preserve = settings::readInt(store, settings::kSettings, settings::kPreserveQmt, 0);
+        if (!preserve) {
+            prompts.message("The configuration was not sent.\n" + preserve.message());
+            return false;
+        }
+        preserveQmt = *preserve != 0;
+    }
     shared::CarConfig header{};
     if (!ReadHeader(device, header)) {
         prompts.message("Failed to read header.");
@@ -130,7 +141,6 @@ bool SendConfiguration(CUsbDevice& device, UserPrompts& prompts, platform::Setti
         prompts.message(st.message());
         return false;
     }
-    const bool preserveQmt = store.getInt(settings::kSettings, settings::kPreserveQmt, 0) != 0;
     CarryOverLoggingState(record, header, afterDownload, preserveQmt);
     if (!WriteConfiguration(device, record)) {
         prompts.message(withSystemText("Failed to upload configuration data.", device));

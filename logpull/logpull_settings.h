@@ -58,4 +58,22 @@ std::vector<int> registrationsOf(const platform::SettingsStore& store, std::uint
 std::string setupFolder(const platform::SettingsStore& store);
 std::string dataFolder(const platform::SettingsStore& store);
 
+// The same reads for what leaves the machine or replaces data: a value that could not be read
+// fails, naming the setting and why, where the reads above would give the default.
+
+/// "The setting "<name>" of "<section>" could not be read: <why>."
+std::string unreadSetting(std::string_view section, std::string_view name, const std::string& why);
+/// A value as text, the default when it is absent; fails when it could not be read.
+platform::Result<std::string> readString(const platform::SettingsStore& store, std::string_view section,
+                                         std::string_view name, std::string_view def);
+/// A value as a number (a stored text without one gives the default); fails when it could
+/// not be read.
+platform::Result<std::int32_t> readInt(const platform::SettingsStore& store, std::string_view section,
+                                       std::string_view name, std::int32_t def);
+/// registrationsOf, failing when a registration it would look at first could not be read.
+platform::Result<std::vector<int>> readRegistrationsOf(const platform::SettingsStore& store,
+                                                       std::uint16_t serial);
+platform::Result<std::string> readSetupFolder(const platform::SettingsStore& store);
+platform::Result<std::string> readDataFolder(const platform::SettingsStore& store);
+
 }  // namespace logpull::settings

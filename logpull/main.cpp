@@ -12,6 +12,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/program_font.h"
 #include "platform/ui/settings_problems.h"
+#include "platform/ui/suite_icon.h"
 #include "platform/ui/unattended_messages.h"
 #include "platform/usb/usb_link.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     // zero commands parse the Value column they formatted.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Logpull"));
+    QApplication::setWindowIcon(platform::ui::suiteIcon());
     // From here on a termination request (logout, kill, Ctrl+C) ends the program in any state.
     platform::ui::TerminationWatch watch;
     // A second instance ends at once, without a message.
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::ui::showSettingsProblems(**store, QStringLiteral("Logpull"));
+    platform::ui::showFilesPutBack(QStringLiteral("Logpull"));
     logpull::ui::CLogpullApp app(std::move(store.value()),
                                  std::make_unique<logpull::CUsbDevice>(platform::usb::makeLoggerLink()));
     logpull::ui::CMainFrame frame(app);
@@ -53,8 +56,10 @@ int main(int argc, char** argv) {
     // Ended by a termination request: the window closes now, after every command has found its
     // way out, and writes back the workspace and its placement.
     if (watch.requested() && frame.isVisible()) frame.close();
-    // A notice to the other programs kept while another program held the settings is said
-    // when it could not be saved before the program ends.
-    if (!watch.requested()) platform::ui::sayNoticesNotSaved(app.settings(), QStringLiteral("Logpull"));
+    // A notice to the other programs kept while another program held the settings gets its last
+    // try, and what could not be saved is said; after a termination request the box answers at
+    // once and what it says goes to standard error.
+    if (watch.requested()) app.settings().stopWaitingWhen({});  // the last try waits as any write
+    platform::ui::sayNoticesNotSaved(app.settings(), QStringLiteral("Logpull"));
     return code;
 }

@@ -28,16 +28,23 @@ std::string dataFileName(int month, int day, std::uint32_t secondsOfDay) {
     return name;
 }
 
-std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial) {
-    const std::string data = settings::dataFolder(store);
-    const auto matches = settings::registrationsOf(store, serial);
-    if (matches.empty()) {
-        return data;
-    }
-    const std::string folder = platform::resolveExisting(platform::mapWindowsPath(
-        store.getString(settings::registrationSection(matches.front()), "Download", data)));
+DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial) {
+    // A setting that could not be read sends the outing to the data folder's default, which the
+    // download then names: never a folder another car's registration would have given.
+    const auto fallback = [](const std::string& why) {
+        return DownloadFolder{platform::mapWindowsPath(settings::kDataDirectoryDefault), why};
+    };
+    const auto data = settings::readDataFolder(store);
+    if (!data) return fallback(data.message());
+    const auto matches = settings::readRegistrationsOf(store, serial);
+    if (!matches) return fallback(matches.message());
+    if (matches->empty()) return {*data, {}};
+    const std::string section = settings::registrationSection(matches->front());
+    const auto download = settings::readString(store, section, "Download", *data);
+    if (!download) return fallback(download.message());
+    const std::string folder = platform::resolveExisting(platform::mapWindowsPath(*download));
     std::error_code ec;
-    return std::filesystem::is_directory(folder, ec) ? folder : data;
+    return {std::filesystem::is_directory(folder, ec) ? folder : *data, {}};
 }
 
 void removeAbandonedDownloads(const platform::SettingsStore& store) {
@@ -61,7 +68,7 @@ std::uint32_t secondsOfDay(const platform::LocalTime& t) {
 
 std::string MakeDataFileName(const platform::SettingsStore& store, const shared::CarConfig& header,
                              const platform::LocalTime& now) {
-    return dataFileFolder(store, header.LoggerSerial) + "/" +
+    return dataFileFolder(store, header.LoggerSerial).folder + "/" +
            dataFileName(now.month, now.day, secondsOfDay(now));
 }
 
@@ -154,7 +161,8 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
     const platform::LocalTime now = platform::localTimeNow();
     header.DownloadTime = fileTimeWords(platform::windowsFileTime(now));
 
-    const std::string folder = dataFileFolder(store, header.LoggerSerial);
+    const DownloadFolder target = dataFileFolder(store, header.LoggerSerial);
+    const std::string& folder = target.folder;
     // The folder and the reason: missing, a link to a share that is offline, not writable.
     if (auto why = shared::whyFolderCannotBeUsed(folder, shared::FolderUse::Write)) {
         prompts.message(folder.empty()
@@ -238,13 +246,28 @@ bool DownloadOuting(CUsbDevice& device, UserPrompts& prompts, DownloadProgress& 
             return notices.saveString(settings::kDownload, settings::kNew, "TRUE");
         });
 
+    // Where the outing went when the settings that say where could not be read.
+    const std::string saved = target.unread.empty()
+                                  ? std::string()
+                                  : target.unread + "\nThe outing was saved as " + dataFilePath + ".";
+    const auto say = [&prompts, &saved](const std::string& text) {
+        prompts.message(saved.empty() ? text : saved + "\n\n" + text);
+    };
     if (!ReadCarFile(store, header.LoggerSerial, car)) {
-        prompts.message(
-            carFileFault("Error while resetting LCU.\nCould not read calibration file.", car.state));
+        say(carFileFault("Error while resetting LCU.\nCould not read calibration file.", car.state));
+        car.faultSaid = carFileFault({}, car.state);
         return true;
     }
-    if (store.getInt(settings::kSettings, settings::kPreserveBuffer, 0) == 0 &&
-        !SendConfiguration(device, prompts, store, car.record, true)) {
+    // The logger is reset (its data cleared) only when the user's "Preserve Data after
+    // Download" is known to be off.
+    const auto preserve = settings::readInt(store, settings::kSettings, settings::kPreserveBuffer, 0);
+    if (!preserve) {
+        say("Error while resetting LCU.\n" + preserve.message() +
+            "\nThe logger was not reset and keeps its data.");
+        return true;
+    }
+    if (!saved.empty()) prompts.message(saved);
+    if (*preserve == 0 && !SendConfiguration(device, prompts, store, car.record, true)) {
         prompts.message(withSystemText("Error while resetting LCU", device));
     }
     return true;

@@ -38,9 +38,17 @@ struct DownloadOptions {
 /// "MDDSSSSS.DAT": month as one hex digit, day as two, seconds since midnight as five.
 std::string dataFileName(int month, int day, std::uint32_t secondsOfDay);
 
+/// Where a new data file goes, and why there when the settings that say so could not be read.
+struct DownloadFolder {
+    std::string folder;
+    /// The setting that could not be read, and why; the folder is then the data folder's default.
+    std::string unread;
+};
+
 /// The folder of a new data file: the download folder of the logger's registration when it
-/// exists, else the data folder.
-std::string dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
+/// exists, else the data folder; the default data folder, saying why, when the data folder or a
+/// registration could not be read.
+DownloadFolder dataFileFolder(const platform::SettingsStore& store, std::uint16_t serial);
 
 /// Removes what downloads cut short by the program's end left in the data folder and in every
 /// registration's download folder (run at start).

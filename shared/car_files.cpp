@@ -180,6 +180,7 @@ Status CarStore::LoadCarFile(const std::filesystem::path& setupDirectory, int cu
     m_carLoaded = true;
     m_recordAsRead.reset();
     if (!read.converted) m_recordAsRead = m_record.toBytes();
+    m_convertedRecord = m_record;
     // A converted file is written back at once in the current layout and version, once the file
     // as it was stands beside it, so a conversion the user did not expect can be undone.
     Status saved;
@@ -230,6 +231,15 @@ std::string CarStore::keepOlderLayout(const platform::FileState& read) {
 bool CarStore::changedSinceRead() const {
     return !m_carLoaded || m_recordCar != m_currentCar || !m_recordAsRead ||
            *m_recordAsRead != m_record.toBytes();
+}
+
+void CarStore::revertToRead() {
+    if (!m_carLoaded || m_recordCar != m_currentCar) return;
+    if (!m_recordAsRead) {
+        m_record = m_convertedRecord;
+        return;
+    }
+    if (auto asRead = CarConfig::fromBytes(*m_recordAsRead)) m_record = asRead.value();
 }
 
 Status CarStore::SaveCarFile(platform::WriteIntent intent) {

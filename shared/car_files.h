@@ -115,6 +115,11 @@ public:
     /// written (a converted file always counts as changed, until it is saved in the current
     /// layout). Nothing changed: SaveCarFile writes nothing, and nothing need be asked.
     bool changedSinceRead() const;
+    /// Puts the record back as the current car file held it when it was read or last written (a
+    /// record converted from the older layout and not yet saved: as converted), so an edit whose
+    /// save was refused or failed stays in no copy and no later save writes it. Nothing changes
+    /// after a failed load.
+    void revertToRead();
 
     /// Reads the current car file into the record, recomputes DashPrecision from the channel
     /// precisions (`precisionOf(channel id 0..1023)`) and writes it back unstamped. Does
@@ -163,6 +168,7 @@ private:
     platform::FileState m_fileState;
     std::vector<std::uint8_t> m_tail;
     std::optional<std::vector<std::uint8_t>> m_recordAsRead;  // none: the file needs writing
+    CarConfig m_convertedRecord{};  // the record as converted, while m_recordAsRead is none
     int m_recordCar = 0;
     DerivedTablesRebuild m_rebuild;
     CarFileWritten m_written;

@@ -114,9 +114,7 @@ std::vector<std::uint8_t> descriptorBytes(const ChannelDescriptor& d) {
 // The user's answer to that refusal waives it, and only it: the records are still compared.
 Status refusedOverPart(const ChannelDescriptorTable& table, const platform::WriteIntent& intent) {
     const platform::FileState& state = table.State;
-    if (!state.isPartial() || intent.checksNothing() ||
-        intent.confirmed(platform::FileChange::Kind::PartRead, state.path))
-        return {};
+    if (!state.isPartial() || intent.confirmed(platform::FileChange::Kind::PartRead, state.path)) return {};
     return platform::changedError(
         state.path,
         {{platform::FileChange::Kind::PartRead, state.path, {}, 0, true, {}, false, 0, 0, state.notKept}},

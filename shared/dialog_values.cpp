@@ -23,4 +23,9 @@ std::string dataInText(float value) {
 
 float dataInValueOf(std::string_view text) { return static_cast<float>(platform::Val(text)); }
 
+float shownValueOf(std::string_view text, float stored) {
+    if (text == platform::cstr(stored)) return stored;
+    return static_cast<float>(platform::Val(text));
+}
+
 }  // namespace shared

@@ -89,6 +89,8 @@ void ReadDirectorySettings(const platform::SettingsStore& store, FolderPaths& pa
         // A folder stored as a Windows path is used as it maps here and stays stored as it was,
         // unless the user sets another.
         if (stored && *stored != paths.*s.member) store.tookInPlace(kPathsSection, s.name, paths.*s.member);
+        // A folder at its default makes no row at close.
+        if (!stored) store.gaveDefault(kPathsSection, s.name, paths.*s.member);
     }
 }
 

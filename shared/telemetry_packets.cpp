@@ -214,8 +214,10 @@ platform::Status WriteTelemetryPackets(std::string_view setupDirectory, std::int
                                        TelemetryPacketTable& table, const ChannelDescriptorTable& descriptors,
                                        platform::WriteIntent intent) {
     if (auto s = checkCar(car); !s) return s;
-    if (table.File.isUnusable() && intent == platform::WriteIntent::Own)
-        return packetWriteError(platform::mayWriteOver(table.File, intent));
+    if (table.File.isUnusable()) {
+        if (auto allowed = platform::mayWriteOver(table.File, intent); !allowed)
+            return packetWriteError(allowed);
+    }
     table.Header.PacketFileMagic = descriptors.DscMagic;
     table.Header.PacketFileVersion = descriptors.DscVersion;
     const std::string path = TelemetryPacketPath(setupDirectory);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/mainwindow/settings_values.h"
 #include "platform/core/file_state.h"
@@ -48,6 +51,19 @@ bool restoreLap(core::OutingRecord& outing, const std::string& name, const std::
     return true;
 }
 
+// Every value of the last state, section by section in a fixed order, each section's values
+// in their stored order: what the reopening reads.
+std::vector<std::vector<std::pair<std::string, std::string>>> storedLastState(
+    const platform::SettingsStore& store) {
+    std::vector<std::vector<std::pair<std::string, std::string>>> rows;
+    for (int k = 0; k < core::kFolderCount; ++k) {
+        rows.push_back(store.getAllSettings(analysisSection(folderKey(k))));
+        for (int n = 0; n < core::kOutingSlots; ++n)
+            rows.push_back(store.getAllSettings(analysisSection(outingKey(k, n))));
+    }
+    return rows;
+}
+
 }  // namespace
 
 std::int16_t NextPaletteIndex(std::int32_t index) {
@@ -57,6 +73,7 @@ std::int16_t NextPaletteIndex(std::int32_t index) {
 platform::Status SaveLastState(platform::SettingsStore& store, const core::AnalysisSession& session) {
     platform::SettingsStore::Transaction change(store);
     if (!change.started()) return change.started();
+    const auto before = storedLastState(store);
     if (auto st = store.deleteSection(analysisSection(kLastState)); !st) return st;
     int k = 0;
     for (const core::FolderRecord& folder : session.Folders) {
@@ -99,6 +116,8 @@ platform::Status SaveLastState(platform::SettingsStore& store, const core::Analy
         if (auto st = f.saveInt("Datum Lap", folder.DatumLap); !st) return st;
         ++k;
     }
+    // The same state written again is no change: the rows stay as they were (dropped unwritten).
+    if (storedLastState(store) == before) return {};
     return change.commit();
 }
 

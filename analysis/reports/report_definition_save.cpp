@@ -85,13 +85,14 @@ std::string recordName(DefinitionRecord read) {
     return "the report definition \"" + d.name() + "\"";
 }
 
+constexpr const char* kEndsInsideADefinition = "it ends inside a report definition";
+
 // Why a file as it is now is no file to lay definitions over; nothing when it is one.
 std::optional<std::string> shapeProblem(std::span<const std::uint8_t> now) {
     if (now.size() < kReportFileHeaderSize) return "it is shorter than a report definition file's header";
     const std::string_view magic(reinterpret_cast<const char*>(now.data()), 32);
     if (magic.find(kReportFileMagic) == std::string_view::npos) return "it is not a report definition file";
-    if ((now.size() - kReportFileHeaderSize) % ReportDefinition::kSize != 0)
-        return "it ends inside a report definition";
+    if ((now.size() - kReportFileHeaderSize) % ReportDefinition::kSize != 0) return kEndsInsideADefinition;
     return std::nullopt;
 }
 
@@ -153,7 +154,6 @@ std::vector<platform::FileChange> changedMeanwhile(const ReportDefinitionTable& 
                                                    const platform::WriteIntent& intent) {
     const std::span<const std::uint8_t> read(table.BytesRead);
     std::vector<platform::FileChange> found;
-    if (intent.checksNothing()) return found;
     for (std::size_t p = 0; p < changes.kept.size(); ++p) {
         const DefinitionRecord asRead = *recordOf(read, p);
         if (!changes.touched(p, asRead)) continue;
@@ -244,8 +244,7 @@ Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFil
         table.BytesRead.size() < kReportFileHeaderSize)
         return WriteReportDefinitions(table, site, intent);
     // A part-read answer waives that refusal only: the definitions are still compared.
-    if (table.FileRead.isPartial() && !intent.checksNothing() &&
-        !intent.confirmed(platform::FileChange::Kind::PartRead, path))
+    if (table.FileRead.isPartial() && !intent.confirmed(platform::FileChange::Kind::PartRead, path))
         return platform::mayWriteOver(table.FileRead, platform::WriteIntent::Own);
     const Changes changes = changesOf(table);
     if (!anyChange(changes, table.BytesRead)) return Status::success();
@@ -254,7 +253,7 @@ Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFil
         if (!now) return now.error();
         if (!*now) {
             const auto* shown = intent.confirmed(platform::FileChange::Kind::File, path);
-            if (!intent.checksNothing() && !(shown && !shown->there))
+            if (!(shown && !shown->there))
                 return platform::changedError(path, {{platform::FileChange::Kind::File,
                                                       path,
                                                       {},
@@ -268,7 +267,13 @@ Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFil
             return WriteReportDefinitions(table, site, platform::WriteIntent::Own);
         }
         const auto& file = **now;
-        if (auto why = shapeProblem(file.bytes)) {
+        // A file read in part ends inside a definition: the part-read box said replacing it loses
+        // that part, and Yes to it covers the cut end; the whole definitions are merged as ever.
+        auto why = shapeProblem(file.bytes);
+        if (why && *why == kEndsInsideADefinition && table.FileRead.isPartial() &&
+            intent.confirmed(platform::FileChange::Kind::PartRead, path))
+            why.reset();
+        if (why) {
             const platform::FileChange shape{platform::FileChange::Kind::Unusable,
                                              path,
                                              {},
@@ -280,8 +285,7 @@ Status SaveReportDefinitions(const ReportDefinitionTable& table, const ReportFil
                                              platform::contentHashOf(file.bytes),
                                              *why};
             const auto* shown = intent.confirmed(platform::FileChange::Kind::Unusable, path);
-            if (!intent.checksNothing() && !(shown && *shown == shape))
-                return platform::changedError(path, {shape}, ErrorCode::Refused);
+            if (!(shown && *shown == shape)) return platform::changedError(path, {shape}, ErrorCode::Refused);
             // The user confirmed: a file of another kind is replaced by the table, and what a
             // definition file holds beyond its whole records goes.
             if (file.bytes.size() < kReportFileHeaderSize ||

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +18,7 @@
 #include "tools/testsupport/read_only_file.h"
 #include "tools/testsupport/scratch_dir.h"
 #include "tools/testsupport/settings_holder.h"
+#include "tools/testsupport/settings_rows.h"
 #include "tools/testsupport/unusual_settings.h"
 
 namespace {
@@ -90,7 +92,8 @@ TEST(AnalysisProgram, StartsOnTheSampleInstallReopensTheLastOutingAndClosesClean
     EXPECT_EQ((*store)->getString("Analysis\\LastState\\F0\\Outing0", "Lap001,-1", "absent"), "000,001,");
     // The folder's name is used padded to its field and kept as it was stored.
     EXPECT_EQ((*store)->getString("Analysis\\UserOptions\\F0", "FolderName"), "Practice");
-    EXPECT_EQ((*store)->getString("Analysis\\UserOptions", "ZoomPercent"), "50");
+    // An option at its default with no row gets none.
+    EXPECT_FALSE((*store)->find("Analysis\\UserOptions", "ZoomPercent").has_value());
     // Closed with the program: no longer open (a field at its default may stand without a row).
     EXPECT_EQ((*store)->getString("Analysis\\Graph\\F0", "Active", "False"), "False");
 }
@@ -355,6 +358,41 @@ TEST(AnalysisProgram, ADamagedOrReadOnlySettingsFileIsSaidAtStart) {
         UnattendedRun run(sample);
         ASSERT_NO_FATAL_FAILURE(expectReadOnlySaidOnce(run, sample));
     }
+}
+
+// The run command's sample, started and closed with nothing changed: the close writes no row.
+// It wrote a row for every option, layout and folder at its default (21 rows before, some 1,500
+// after), so another program's later change of a default was then taken for the user's.
+TEST(AnalysisProgram, AnUntouchedRunOnTheSampleWritesNoRowAtClose) {
+    SampleStore sample;
+    {
+        auto store = platform::SettingsStore::open(sample.settingsPath);
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(sampledata::writeSampleSettings(**store, ""));
+        ASSERT_TRUE(sampledata::writeSampleAnalysisState(**store, sample.home));
+    }
+    const auto stored = test_support::settingsRows(sample.settingsPath);
+    test_support::ProgramProcess program(ANALYSIS_PROGRAM, sample.home, sample.settingsPath);
+    ASSERT_TRUE(program.start());
+    // Started: the restore reopened the outing, which put it on the recent-file list.
+    const auto started = [&] {
+        const auto rows = test_support::settingsRows(sample.settingsPath);
+        return std::any_of(rows.begin(), rows.end(),
+                           [](const std::string& row) { return row.starts_with("Analysis\\RecentFiles|"); });
+    };
+    ASSERT_TRUE(test_support::waitUntil(started, 20000)) << program.errorText();
+    const auto beforeClose = test_support::settingsRows(sample.settingsPath);
+    EXPECT_TRUE(program.terminateAndWait(5000)) << program.errorText();
+    const auto afterClose = test_support::settingsRows(sample.settingsPath);
+    std::vector<std::string> written;
+    for (const std::string& row : afterClose)
+        if (std::find(beforeClose.begin(), beforeClose.end(), row) == beforeClose.end())
+            written.push_back(row);
+    EXPECT_EQ(written, std::vector<std::string>{})
+        << stored.size() << " rows stored, " << beforeClose.size() << " once started, " << afterClose.size()
+        << " after the close";
+    // Nor did it write rows again: they stand in the order they were first written.
+    EXPECT_EQ(afterClose, beforeClose);
 }
 
 // Unattended, the message of a settings store that cannot be opened is logged, as every later

@@ -45,13 +45,21 @@ std::string maskAfterEdit(std::string_view text) {
 }
 
 void storeTrackData(shared::CarConfig& r, const TrackDataTexts& t) {
-    platform::storeText(r.DriverName, t.driver);
-    platform::storeText(r.CarName, t.carName);
-    platform::storeText(r.Comment1, t.comment1);
-    platform::storeText(r.Comment2, t.comment2);
-    platform::storeText(r.TrackName, t.trackName);
-    r.TrackLength = shared::UnsignedToWord(platform::roundHalfEven(platform::Val(t.length) * 1000.0));
-    r.BeaconMask = static_cast<std::int16_t>(platform::roundHalfEven(clampedMask(t.mask) * 10.0));
+    // A box left as the dialog filled it keeps what the record holds: its text only shows the
+    // value (trimmed, rounded, a mask of 0 that OK would raise to 0.75).
+    const TrackDataTexts filled = loadTrackData(r);
+    auto text = [](auto& field, const std::string& now, const std::string& was) {
+        if (now != was) platform::storeText(field, now);
+    };
+    text(r.DriverName, t.driver, filled.driver);
+    text(r.CarName, t.carName, filled.carName);
+    text(r.Comment1, t.comment1, filled.comment1);
+    text(r.Comment2, t.comment2, filled.comment2);
+    text(r.TrackName, t.trackName, filled.trackName);
+    if (t.length != filled.length)
+        r.TrackLength = shared::UnsignedToWord(platform::roundHalfEven(platform::Val(t.length) * 1000.0));
+    if (t.mask != filled.mask)
+        r.BeaconMask = static_cast<std::int16_t>(platform::roundHalfEven(clampedMask(t.mask) * 10.0));
 }
 
 }  // namespace config

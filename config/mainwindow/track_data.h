@@ -27,7 +27,8 @@ std::string lengthAfterEdit(std::string_view text, const shared::CarConfig& reco
 /// The mask box after it lost the focus: its number limited to 0.75..25 seconds.
 std::string maskAfterEdit(std::string_view text);
 /// Stores the boxes into the record: texts cut and padded, length x 1000 as an unsigned
-/// word (at most 65535), mask x 10 within 0.75..25 seconds.
+/// word (at most 65535), mask x 10 within 0.75..25 seconds. A box whose text is as
+/// loadTrackData fills it keeps the record's value.
 void storeTrackData(shared::CarConfig& record, const TrackDataTexts& texts);
 
 }  // namespace config

@@ -20,14 +20,16 @@
 
 namespace {
 
-// Waits until the program's main window is up, which is once the car tree has made car 1
-// current in the settings store; fails the test when the program ends first.
-void waitForMainWindow(QProcess& program, const std::string& settingsPath) {
+// Waits until the program's main window is up, which is once the car tree has loaded car 1: on an
+// empty install folder it makes the car's file whole and the channel descriptor file first (a
+// current car at its default makes no settings row). Fails the test when the program ends first.
+void waitForMainWindow(QProcess& program, const std::string& home) {
     bool up = false;
     for (int i = 0; i < 200 && !up; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        auto store = platform::SettingsStore::open(settingsPath);
-        up = store.ok() && (*store)->find("Config\\LCUs\\CurrentCar", "CurrentCar").has_value();
+        std::error_code ec;
+        up = std::filesystem::exists(home + "/Setup/CHANNEL.DSC", ec) &&
+             std::filesystem::file_size(home + "/Setup/@LCU1.Cal", ec) == 16384u;
         ASSERT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
     }
     ASSERT_TRUE(up);
@@ -49,7 +51,7 @@ TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
     program.start(CONFIG_PROGRAM, {});
     ASSERT_TRUE(program.waitForStarted(10000));
 
-    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(program, settingsPath));
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(program, home));
     EXPECT_TRUE(std::filesystem::exists(home + "/Setup/CHANNEL.DSC"));
     EXPECT_EQ(std::filesystem::file_size(home + "/Setup/@LCU1.Cal"), 16384u);
     EXPECT_TRUE(std::filesystem::is_directory(home + "/Data/Telem"));
@@ -63,8 +65,10 @@ TEST(ConfigProgram, StartsOnAnEmptyInstallFolderAndClosesCleanly) {
     auto store = platform::SettingsStore::open(settingsPath);
     ASSERT_TRUE(store.ok());
     EXPECT_EQ(test_support::settingsIntegrity(settingsPath), "ok");
-    EXPECT_EQ((*store)->getString("Paths", "SetupDirectory"), home + "/Setup");
-    EXPECT_EQ((*store)->getString("Config\\Hardware", "Level"), "5");
+    // Nothing was changed: the folders and the hardware settings are at their defaults, which
+    // make no rows; the car tree's divider, placed at start, is kept.
+    EXPECT_FALSE((*store)->find("Paths", "SetupDirectory").has_value());
+    EXPECT_FALSE((*store)->find("Config\\Hardware", "Level").has_value());
     EXPECT_TRUE((*store)->find("Config\\Setups", "vDivider").has_value());
 }
 
@@ -84,7 +88,7 @@ TEST(ConfigProgram, SecondInstanceEndsAtOnce) {
     first.start(CONFIG_PROGRAM, {});
     ASSERT_TRUE(first.waitForStarted(10000));
     // The first instance holds the instance lock before its main window comes up.
-    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(first, settingsPath));
+    ASSERT_NO_FATAL_FAILURE(waitForMainWindow(first, home));
 
     QProcess second;
     second.setProcessEnvironment(env);

@@ -18,6 +18,7 @@
 #include "analysis/core/outing_open.h"
 #include "analysis/core/outing_records.h"
 #include "logpull/logpull_settings.h"
+#include "logpull/workspace_file.h"
 #include "platform/core/byte_io.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/settings_store.h"
@@ -213,6 +214,113 @@ TEST_F(LogpullEndToEnd, ADownloadMadeWhileTheSettingsAreHeldIsAnnouncedOnceTheyA
     EXPECT_EQ(fs::path(m_store->getString(s::kDownload, s::kFile, "")), sampleFolder()[0]);
     EXPECT_TRUE(waitFor([&] { return m_store->getInt(s::kChannelData, s::kConfigStamp, 0) == 1; }, 10000));
     EXPECT_EQ(m_store->getString(s::registrationSection(1), "Memory", ""), "2");
+}
+
+// Started while another program holds the settings against readers, with car 2 registered for
+// the logger on line: nothing that leaves the machine acts on what could not be read. Send
+// Config sent car 1's table to car 2's logger and called it a success; the download's reset
+// cleared the logger although the user's "Preserve Data after Download" was on. Both now refuse,
+// naming the setting and why, and the download says the folder it went to.
+TEST_F(LogpullEndToEnd, WhileTheSettingsCannotBeReadNothingIsSentAndTheOutingsFolderIsSaid) {
+    constexpr int kCar2Serial = 7;
+    fs::create_directories(m_dir / "home" / "Car2");
+    ASSERT_TRUE(m_store->saveString(s::registrationSection(2), "Serial", std::to_string(kCar2Serial)));
+    ASSERT_TRUE(
+        m_store->saveString(s::registrationSection(2), "Download", (m_dir / "home" / "Car2").string()));
+    ASSERT_TRUE(m_store->saveInt(s::kSettings, s::kPreserveBuffer, 1));
+    fs::copy_file(m_dir / "home" / "Setup" / "@LCU1.cal", m_dir / "home" / "Setup" / "@LCU2.cal");
+    m_store.reset();  // the holder gets the file against readers only while nobody has it open
+    test_support::SettingsHolder holder((m_dir / "settings.db").string(),
+                                        test_support::SettingsHolder::Hold::Everything);
+    ASSERT_TRUE(holder.held());
+    const QString socket = QString::fromStdString((m_dir / "logger.sock").string());
+    // Not quiet: every request the logger receives is printed.
+    m_sim.setStandardErrorFile(QString::fromStdString((m_dir / "requests.log").string()));
+    m_sim.start(QStringLiteral(LOGGERSIM_EXE), {"--socket", socket, "--serial", QString::number(kCar2Serial),
+                                                "--table", kTable, "--log-ms", QString::number(kLoggedMs)});
+    ASSERT_TRUE(m_sim.waitForStarted(5000));
+    ASSERT_TRUE(waitFor([&] { return fs::exists(m_dir / "logger.sock"); }, 5000));
+    startLogpull();
+    const auto messages = [&] {
+        const auto log = readAll(m_dir / "messages.log");
+        return std::string(log.begin(), log.end());
+    };
+    const auto said = [&](const std::string& text) {
+        return waitFor([&] { return messages().find(text) != std::string::npos; }, 30000);
+    };
+    const std::string unread =
+        "The setting \"Serial\" of \"Config\\LCUs\\Serial1\" could not be read: the settings file " +
+        (m_dir / "settings.db").string() + " is held by another program.";
+    // On line: the car file cannot be told, and is said so once.
+    ASSERT_TRUE(said("Could not load calibration data " + unread)) << messages();
+
+    // Chosen from the menu: an unattended run takes the entries' names on its standard input.
+    m_logpull.write("sendConfig\n");
+    ASSERT_TRUE(m_logpull.waitForBytesWritten(5000));
+    ASSERT_TRUE(said("Could not read calibration file " + unread)) << messages();
+    m_logpull.write("download\n");
+    ASSERT_TRUE(m_logpull.waitForBytesWritten(5000));
+    ASSERT_TRUE(said("Error while resetting LCU.")) << messages();
+    const std::string log = messages();
+    EXPECT_EQ(log.find("successfully"), std::string::npos) << log;
+    EXPECT_NE(log.find("The setting \"DataDirectory\" of \"Paths\" could not be read"), std::string::npos)
+        << log;
+    // The outing went into the data folder's default, which the message names.
+    ASSERT_EQ(sampleFolder().size(), 1u);
+    EXPECT_NE(log.find("The outing was saved as " + sampleFolder()[0].string() + "."), std::string::npos)
+        << log;
+    EXPECT_TRUE(fs::is_empty(m_dir / "home" / "Car2"));
+    // Nothing was written to the logger: its data stays, its configuration is car 2's own.
+    const auto requests = readAll(m_dir / "requests.log");
+    const std::string sent(requests.begin(), requests.end());
+    EXPECT_NE(sent.find("'E'"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("'F'"), std::string::npos) << sent;
+
+    // Kept while the file was held, the download notice lands once it is free; the user's
+    // settings stand.
+    holder.release();
+    auto store = platform::SettingsStore::open((m_dir / "settings.db").string());
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(waitFor(
+        [&] { return fs::path(store.value()->getString(s::kDownload, s::kFile, "")) == sampleFolder()[0]; },
+        10000));
+    EXPECT_EQ(store.value()->getInt(s::kSettings, s::kPreserveBuffer, 0), 1);
+    EXPECT_FALSE(store.value()->find(s::kChannelData, s::kConfigStamp).has_value());
+}
+
+// Ended by a termination request while another program still holds the settings: the kept
+// download notice gets its last try, and what still could not be saved is said on standard
+// error, as is the workspace another program changed meanwhile, which the close did not write.
+// Both were dropped without a word.
+TEST_F(LogpullEndToEnd, ATerminationRequestSaysWhatItCouldNotSave) {
+    const fs::path workspace = m_dir / "home" / "Monitors.nsb";
+    {
+        WorkspaceFile empty;
+        empty.recordCount = 0;
+        const auto bytes = empty.toBytes();
+        std::ofstream(workspace, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(m_store->saveString(s::kSettings, s::kMonitor, workspace.string()));
+    test_support::SettingsHolder holder((m_dir / "settings.db").string());
+    ASSERT_TRUE(holder.held());
+    startEmulator();
+    startLogpull();
+    ASSERT_TRUE(waitFor([&] { return sampleFolder().size() == 1u; }, 30000));
+    // Another program saves the workspace meanwhile.
+    std::ofstream(workspace, std::ios::binary | std::ios::app) << "x";
+    // Past the wait of the notice's first write.
+    std::this_thread::sleep_for(std::chrono::milliseconds(platform::SettingsStore::kBusyTimeoutMs + 500));
+    m_logpull.terminate();
+    ASSERT_TRUE(m_logpull.waitForFinished(20000));
+    EXPECT_EQ(m_logpull.exitCode(), 0);
+    const std::string said = m_logpull.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("the other programs of the suite were not told of - the download of " +
+                        sampleFolder()[0].string()),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(workspace.string()), std::string::npos) << said;
+    EXPECT_FALSE(m_store->find(s::kDownload, s::kNew).has_value());
 }
 
 TEST_F(LogpullEndToEnd, AFailureHalfWayLeavesNoFileAndTheProgramFindsTheLoggerAgain) {

@@ -123,6 +123,17 @@ TEST_F(MainFrameTest, ChildWindowsCarryTheSuitesIcon) {
                                  static_cast<QMdiSubWindow*>(frame->openMemoryView())}) {
         ASSERT_NE(child, nullptr);
         EXPECT_EQ(picture(child->windowIcon()), suite) << child->windowTitle().toStdString();
+        // And its title bar shows it: the suite's dark blue tile at the bar's left end, where the
+        // toolkit's green logo stood.
+        const QImage shown = child->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int tile = 0;
+        for (int y = 0; y < std::min(shown.height(), 30); ++y)
+            for (int x = 0; x < std::min(shown.width(), 30); ++x) {
+                const QRgb p = shown.pixel(x, y);
+                if (qBlue(p) > 60 && qRed(p) < 60 && qGreen(p) < 90 && qBlue(p) > qGreen(p)) ++tile;
+            }
+        const bool found = tile >= 40;
+        EXPECT_TRUE(found) << child->windowTitle().toStdString();
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(DataFileFolder, TheFirstMatchingRegistrationsFolderWhenItExistsElseTheDat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.serial);
-        EXPECT_EQ(std::filesystem::path(dataFileFolder(*store, c.serial)), c.folder);
+        EXPECT_EQ(std::filesystem::path(dataFileFolder(*store, c.serial).folder), c.folder);
     }
     shared::CarConfig header{};
     header.LoggerSerial = 88;

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "analysis/core/outing_open.h"
@@ -22,6 +23,7 @@
 #include "platform/core/cp1252.h"
 #include "shared/car_config.h"
 #include "tools/sampledata/sample_install.h"
+#include "tools/testsupport/file_forms.h"
 
 namespace logpull::ui {
 namespace {
@@ -239,26 +241,84 @@ TEST_F(ViewsTest, ZeroingTakesTheShownValueAndRaisesTheNoticeOnlyOnceTheCarFileI
     ASSERT_FALSE(messages.requests().empty());
     EXPECT_EQ(messages.requests().back().text, "LCU configuration successfully updated.");
 
-    // A car file that is no longer what was read is replaced only once the user says so; one
-    // that cannot be written raises no notice and sends nothing.
+    // A car file that is no car file now (a folder) is not written: it is named with the reason, no
+    // notice is raised and nothing is sent.
     ASSERT_TRUE(app->settings().saveString(s::kChannelData, s::kZeroFlag, "FALSE"));
     fs::remove(carFile);
     fs::create_directory(carFile);
     logger.clearRequests();
-    for (const auto answer : {platform::ui::Answer::No, platform::ui::Answer::Yes}) {
-        const std::size_t earlier = messages.requests().size();
-        messages.queueAnswer(answer);
-        answerDialog("0", true);
-        view->OnZeroAllChannels();
-        ASSERT_GT(messages.requests().size(), earlier);
-        EXPECT_TRUE(messages.requests()[earlier].text.contains(QString::fromStdString(carFile.string())));
-        EXPECT_EQ(messages.requests().size(), earlier + (answer == platform::ui::Answer::Yes ? 2 : 1));
-        EXPECT_TRUE(fs::is_directory(carFile));
-        EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "FALSE");
-        EXPECT_TRUE(requestsOf('F').empty());
-    }
+    const std::size_t earlier = messages.requests().size();
+    answerDialog("0", true);
+    view->OnZeroAllChannels();
+    ASSERT_EQ(messages.requests().size(), earlier + 1);
     EXPECT_TRUE(messages.requests().back().text.startsWith("Could not write calibration file\n"));
+    EXPECT_TRUE(messages.requests().back().text.contains(QString::fromStdString(carFile.string())));
+    EXPECT_TRUE(fs::is_directory(carFile));
+    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag), "FALSE");
+    EXPECT_TRUE(requestsOf('F').empty());
 }
+
+// Zero All Channels wrote the whole car record read when the logger came on line, so a driver
+// name another program saved meanwhile went back. Now only the offsets go into the car file as it
+// stands: the other program's change stays, and an offset it changed too is asked about by name.
+struct ZeroingMeanwhileCase {
+    const char* name;
+    float otherOffset;  // the offset of channel 3 the other program saves with its driver
+    std::optional<platform::ui::Answer> box;
+    float stored;  // the offset of channel 3 in the file afterwards
+};
+
+void PrintTo(const ZeroingMeanwhileCase& c, std::ostream* out) { *out << c.name; }
+
+class ZeroingMeanwhile : public ViewsTest, public ::testing::WithParamInterface<ZeroingMeanwhileCase> {};
+
+TEST_P(ZeroingMeanwhile, WritesOnlyTheOffsetsIntoTheCarFileAsItIsNow) {
+    const auto& c = GetParam();
+    shared::CarConfig car{};
+    const std::string tag = "OILP            ";
+    std::copy(tag.begin(), tag.end(), car.TagIds[3].begin());
+    car.AnalogCalibrations[3].CalMethod = 1;
+    car.AnalogCalibrations[3].CoeffC = 12.345f;
+    const fs::path carFile = dir / "Setup" / "@LCU1.cal";
+    test_support::saveMeanwhile(carFile, testdata::stampedAsCarFile(car).toBytes());
+    testdata::DescriptorSpec oilPressure;
+    oilPressure.name = "OILP";
+    oilPressure.decimals = 2;
+    ASSERT_TRUE(
+        testdata::DescriptorFileWriter().descriptor(oilPressure).write(dir / "Setup" / "CHANNEL.DSC").ok());
+    auto onDisk = [&carFile] {
+        return shared::CarConfig::fromBytes(*platform::readFile(carFile.string())).value();
+    };
+    CMonitorView* view = onLineMonitor({3});
+    view->refresh();
+    ASSERT_EQ(view->topLevelItem(0)->text(2), "12.35");
+
+    auto other = onDisk();
+    platform::storeText(other.DriverName, "ShellV9");
+    other.AnalogCalibrations[3].ZeroOffset = c.otherOffset;
+    test_support::saveMeanwhile(carFile, other.toBytes());
+    if (c.box) messages.queueAnswer(*c.box);
+    answerDialog("0", true);
+    view->OnZeroAllChannels();
+    const bool asked =
+        !messages.requests().empty() && messages.requests()[0].text.contains("zero offset of channel 3");
+    EXPECT_EQ(asked, c.box.has_value())
+        << (messages.requests().empty() ? std::string() : messages.requests()[0].text.toStdString());
+    const auto after = onDisk();
+    EXPECT_EQ(platform::fetchText(after.DriverName), "ShellV9");
+    EXPECT_EQ(after.AnalogCalibrations[3].ZeroOffset, c.stored);
+    // The notice is raised only for offsets written.
+    EXPECT_EQ(app->settings().getString(s::kChannelData, s::kZeroFlag) == "TRUE", c.stored != c.otherOffset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ZeroingMeanwhile,
+                         ::testing::Values(ZeroingMeanwhileCase{"OnlyTheDriverChanged", 0.0f, std::nullopt,
+                                                                -12.35f},
+                                           ZeroingMeanwhileCase{"TheZeroedOffsetChangedTooNo", 2.0f,
+                                                                platform::ui::Answer::No, 2.0f},
+                                           ZeroingMeanwhileCase{"TheZeroedOffsetChangedTooYes", 2.0f,
+                                                                platform::ui::Answer::Yes, -12.35f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The run command's monitor: on the sample install, against the sample car's logger playing
 // its outing live, a monitor of the car's logged channels names each as the analysis program

@@ -1,6 +1,7 @@
 #include "logpull/ui/CChildFrame.h"
 
 #include "logpull/ui/dialogs.h"
+#include "platform/ui/suite_icon.h"
 
 namespace logpull::ui {
 
@@ -13,6 +14,9 @@ constexpr int kMaxWindowName = 79;
 CChildFrame::CChildFrame(QWidget* view, const QString& name, QWidget* parent) : QMdiSubWindow(parent) {
     setWidget(view);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Set on the window itself: a sub-window draws the toolkit's picture in its title bar
+    // until its own icon changes, whatever icon it takes from the main window.
+    setWindowIcon(platform::ui::suiteIcon());
     setWindowName(name);
 }
 

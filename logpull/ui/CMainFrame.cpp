@@ -36,6 +36,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/save_dialog.h"
 #include "platform/ui/suite_icon.h"
+#include "platform/ui/unattended_commands.h"
 #include "platform/ui/unusable_file.h"
 #include "platform/ui/window_menu.h"
 
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame(CLogpullApp& app, QWidget* parent)
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &CMainFrame::onTimer);
     m_timer->start(500);
+    platform::ui::takeUnattendedCommands(m_actions, *this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -247,6 +249,8 @@ void CMainFrame::onTimer() {
                  QStringLiteral("CLOCK: %1:%2").arg(minutes).arg(seconds));
         if (!m_wasOnLine && ++m_connectCount >= 2) {
             m_timer->stop();
+            // A new connection: what is wrong with its car file is said again, once.
+            m_app.carFile().faultSaid.clear();
             m_app.AutoDownload();
             m_app.LoadChannelDefinitions();
             m_timer->start(200);

@@ -125,6 +125,12 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     // The offsets go into the car file they were read from; one that could not be read (a link
     // to nothing, a folder, cut short) is not replaced by a record it never held.
     CarFile& car = m_app.carFile();
+    // Which car file is the logger's is read afresh: a registration that cannot be read now may
+    // name another car than the one loaded at connect.
+    if (auto found = FindCarFile(m_app.settings(), m_app.device().serialNumber()); !found) {
+        m_app.prompts().message("Could not write calibration file\n" + found.message());
+        return;
+    }
     if (!car.state.isLoaded()) {
         m_app.prompts().message(carFileFault("Could not write calibration file", car.state));
         return;
@@ -136,25 +142,46 @@ void CMonitorView::zeroRows(const std::vector<int>& rows) {
     }
     CEntOffset dlg(this);
     if (dlg.exec() != QDialog::Accepted) return;
-    CarFile zeroed = car;
+    shared::CarConfig zeroed = car.record;
     for (int row : rows) {
         float shown = 0.0f;
         const QByteArray text = topLevelItem(row)->text(2).left(80).toLatin1();
         if (std::sscanf(text.constData(), "%f", &shown) != 1) shown = 0.0f;
-        AddZeroOffset(zeroed.record, m_channels[static_cast<std::size_t>(row)],
+        AddZeroOffset(zeroed, m_channels[static_cast<std::size_t>(row)],
                       static_cast<double>(dlg.target() - shown));
     }
     // Offsets that did not move change nothing: no file, no notice, no configuration.
-    if (zeroed.record.toBytes() == car.record.toBytes()) return;
-    const auto intent =
-        platform::ui::askToReplace(car.state, QStringLiteral("the calibrations with the new zero offsets"),
-                                   QStringLiteral("Zero channel(s)"));
-    if (!intent) return;
-    if (auto written = WriteCarFile(zeroed, *intent); !written) {
+    std::vector<std::size_t> moved;
+    for (std::size_t id = 0; id < zeroed.AnalogCalibrations.size(); ++id) {
+        if (zeroed.AnalogCalibrations[id].ZeroOffset != car.record.AnalogCalibrations[id].ZeroOffset)
+            moved.push_back(id);
+    }
+    if (moved.empty()) return;
+    // Only the offsets go into the car file, as it stands now: what another program saved there
+    // since it was read (a driver, a setup) stays. An offset it changed too is asked about.
+    CarFile now = ReadCarFileAt(car.state.path);
+    if (!now.state.isLoaded()) {
+        m_app.prompts().message(carFileFault("Could not write calibration file", now.state));
+        return;
+    }
+    std::string changed;
+    for (const std::size_t id : moved) {
+        if (now.record.AnalogCalibrations[id].ZeroOffset == car.record.AnalogCalibrations[id].ZeroOffset)
+            continue;
+        changed += (changed.empty() ? "" : ", ") + std::to_string(id);
+    }
+    // The write goes over the car file as just read; only the offsets it moves are asked about.
+    if (!changed.empty() && !platform::ui::confirmReplaceRecord(
+                                now.state.path, "the zero offset of channel " + changed,
+                                QStringLiteral("the new zero offsets"), QStringLiteral("Zero channel(s)")))
+        return;
+    for (const std::size_t id : moved)
+        now.record.AnalogCalibrations[id].ZeroOffset = zeroed.AnalogCalibrations[id].ZeroOffset;
+    if (auto written = WriteCarFile(now, platform::WriteIntent::Own); !written) {
         m_app.prompts().message("Could not write calibration file\n" + written.message());
         return;
     }
-    car = zeroed;
+    car = now;
     {
         platform::SettingsStore::Deliberate notice(m_app.settings());
         (void)m_app.settings().saveString(settings::kChannelData, settings::kZeroFlag, "TRUE");

@@ -170,12 +170,20 @@ bool isTemporaryFileName(std::string_view name) {
     return name[name.size() - tail] == '.' && std::all_of(random.begin(), random.end(), isLetterOrDigit);
 }
 
+namespace internal {
+
+Result<UniqueFile> createTemporaryFor(const std::string& target) {
+    (void)removeAbandonedFiles(folderOf(target), isTemporaryFileName);
+    return createUniqueFile(temporaryPrefix(target), std::string(kTemporaryMark));
+}
+
+}  // namespace internal
+
 Result<AtomicFile> AtomicFile::create(const std::string& path) {
     auto target = replacedFile(path);
     if (!target) return target.error();
     if (auto writable = checkWritable(*target); !writable) return writable.error();
-    (void)removeAbandonedFiles(internal::folderOf(*target), isTemporaryFileName);
-    auto temp = createUniqueFile(temporaryPrefix(*target), std::string(kTemporaryMark));
+    auto temp = internal::createTemporaryFor(*target);
     // Named by the file the user knows, not by the hidden temporary file beside it.
     if (!temp) return Error{temp.code(), "Cannot write " + path + ": " + temp.error().message};
     struct stat old {};

@@ -2,6 +2,7 @@
 // Helpers that the file handling of this library shares between its sources; not for callers.
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,10 @@ std::string folderOf(const std::string& path);
 /// given) receives the error number of a failed write.
 Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offset, const std::string& path,
                 int* systemError = nullptr);
+/// Takes an exclusive flock on `fd`, waiting at most `wait`: 0 when taken, EWOULDBLOCK when
+/// another holder kept it for the whole wait, else the error number of a lock the file system
+/// cannot take.
+int lockWithin(int fd, std::chrono::milliseconds wait);
 /// Flushes the folder entry of a path to disk.
 Status syncFolder(const std::string& path);
 /// Opens a path with `flags` (O_NONBLOCK added, so a FIFO or a device at the path cannot hang
@@ -35,6 +40,10 @@ Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64
 /// Reads into `out` from a byte offset until it is full or the file ends; how many bytes came.
 Result<std::size_t> readUpTo(const UniqueFd& fd, const std::string& path, std::uint64_t offset,
                              std::span<std::uint8_t> out);
+
+/// A new temporary file beside `target`, named as the whole-file writer names its own, so one a
+/// killed writer left is removed like theirs (the leftovers in the folder are removed first).
+Result<UniqueFile> createTemporaryFor(const std::string& target);
 
 /// Lays the pieces into a file opened for in-place writes, all of them or none. Each piece starts
 /// within the file or at its end (a gap before it is refused) and may reach past the end: the

@@ -23,13 +23,19 @@ FileVersion versionOf(std::span<const std::uint8_t> bytes) {
     return {std::nullopt, static_cast<std::int64_t>(bytes.size()), contentHashOf(bytes)};
 }
 
-FileState FileState::loaded(std::string path) { return {FileOutcome::Loaded, std::move(path), {}, {}, {}}; }
+FileState FileState::loaded(std::string path, FileVersion version) {
+    return {FileOutcome::Loaded, std::move(path), {}, std::move(version), {}};
+}
 
 FileState FileState::read(std::string path, std::span<const std::uint8_t> bytes) {
-    FileState state = loaded(std::move(path));
-    state.version = versionOf(bytes);
-    return state;
+    return loaded(std::move(path), versionOf(bytes));
 }
+
+FileState FileState::readInRecords(std::string path) {
+    return {FileOutcome::Loaded, std::move(path), {}, {}, {}};
+}
+
+FileState FileState::picked(std::string path) { return {FileOutcome::Picked, std::move(path), {}, {}, {}}; }
 
 FileState FileState::absent(std::string path) { return {FileOutcome::Absent, std::move(path), {}, {}, {}}; }
 
@@ -95,8 +101,8 @@ Result<VersionedRead> readVersioned(const std::string& path) {
         const FileStamp stamp = stampOf(before);
         const bool steady = stamp == stampOf(after) && bytes->size() == static_cast<std::size_t>(stamp.Size);
         if (!steady && attempt < kReadAttempts) continue;
-        VersionedRead out{std::move(*bytes), FileState::loaded(path)};
-        out.state.version = versionOf(out.bytes);
+        FileVersion version = versionOf(*bytes);
+        VersionedRead out{std::move(*bytes), FileState::loaded(path, version)};
         // A stamp stands for the bytes only when no write could have left it as it was.
         if (steady && isSettledBefore(stamp, readStartNs)) out.state.version->stamp = stamp;
         return out;
@@ -127,12 +133,6 @@ std::string changeSinceRead(const FileState& state) {
     const auto bytes = readFile(path);
     if (!bytes || contentHashOf(*bytes) != state.version->contentHash) return "it changed since it was read";
     return {};
-}
-
-WriteIntent WriteIntent::pickedInSaveDialog() {
-    WriteIntent intent;
-    intent.m_picked = true;
-    return intent;
 }
 
 WriteIntent WriteIntent::confirming(const Error& refused) const { return confirming(refused.changes); }
@@ -252,7 +252,7 @@ Error changedError(const std::string& path, std::vector<FileChange> changes, Err
 
 Status mayWriteOver(const FileState& state, const WriteIntent& intent) {
     using Kind = FileChange::Kind;
-    if (intent.checksNothing()) return Status::success();
+    if (state.isPicked()) return Status::success();
     if (state.isUnusable() && !intent.confirmed(Kind::Unusable, state.path))
         return changedError(state.path, {fileNow(state.path, Kind::Unusable, state.reason)},
                             ErrorCode::Refused);

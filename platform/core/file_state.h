@@ -30,6 +30,7 @@ enum class FileOutcome {
     Loaded,    // read and taken as it stands
     Absent,    // no directory entry of that name (lstat finds nothing)
     Unusable,  // an entry is there but cannot be used
+    Picked,    // chosen in a save dialog, whose box asked about what is there: not read at all
 };
 
 /// The version of a file a reader read: the length and a hash of the bytes read, and the stamp
@@ -57,17 +58,27 @@ struct FileState {
     FileOutcome outcome = FileOutcome::Absent;
     std::string path;
     std::string reason;  // what the system or the reader found wrong; empty unless Unusable
-    /// The version read (Loaded), or none where the reader did not record it. An Absent state
-    /// stands for "nothing was there": a file made since then is a change too.
+    /// The version of the whole file read (Loaded). An Absent state stands for "nothing was
+    /// there": a file made since then is a change too. A Loaded state without one is a file read
+    /// record by record (readInRecords), whose writes carry each record's bytes as read; a whole
+    /// file is never written over such a state.
     std::optional<FileVersion> version;
     /// What the reader could not keep of a Loaded file ("8 of its 40 definitions"); empty when it
     /// kept the whole file.
     std::string notKept;
 
-    static FileState loaded(std::string path);
+    /// A Loaded state of the version read.
+    static FileState loaded(std::string path, FileVersion version);
     /// A Loaded state that records the version of `bytes`, the whole of what was read. Without
     /// the descriptor they came through it keeps no stamp (see readVersioned).
     static FileState read(std::string path, std::span<const std::uint8_t> bytes);
+    /// A Loaded state of a file read only in records (an outing's constants block): its writes
+    /// go through writeRecords, each record carrying its bytes as read.
+    static FileState readInRecords(std::string path);
+    /// A file the user chose in a save dialog: the dialog's box asked before an existing file was
+    /// chosen, so the write replaces what is there (a path where no regular file can go is still
+    /// refused).
+    static FileState picked(std::string path);
     static FileState absent(std::string path);
     static FileState unusable(std::string path, std::string reason);
     /// The state after a read of `path` failed with `error`: Absent only when nothing of that
@@ -77,6 +88,7 @@ struct FileState {
     bool isLoaded() const { return outcome == FileOutcome::Loaded; }
     bool isAbsent() const { return outcome == FileOutcome::Absent; }
     bool isUnusable() const { return outcome == FileOutcome::Unusable; }
+    bool isPicked() const { return outcome == FileOutcome::Picked; }
     /// Loaded, but the reader could not keep all of it.
     bool isPartial() const { return isLoaded() && !notKept.empty(); }
 
@@ -124,13 +136,12 @@ std::string changeSinceRead(const FileState& state);
 /// those, and a Yes gives `confirming(error)`: the write then goes over exactly those parts at
 /// the bytes the box showed, and anything else changed (also while the box was open) is compared
 /// as usual and refused again. A part-read answer waives only the part-read refusal, never the
-/// comparison of the version read. Only a file the user picked in a save dialog skips every check.
+/// comparison of the version read. Only a file the user picked in a save dialog (FileState::picked)
+/// skips every check.
 class WriteIntent {
 public:
     /// The program's own doing, or a save no box had to ask about: checked at the write.
     static const WriteIntent Own;
-    /// A file the user picked in a save dialog, whose box asked about the file as it then was.
-    static WriteIntent pickedInSaveDialog();
 
     /// This intent with what a box showed of a refused write (`refused`'s changes) confirmed at
     /// the bytes shown; a part confirmed earlier is taken as the box now shows it.
@@ -138,9 +149,7 @@ public:
     WriteIntent confirming(std::span<const FileChange> shown) const;
 
     /// No box was answered: every check holds.
-    bool isOwn() const { return !m_picked && m_confirmed.empty(); }
-    /// A file picked in a save dialog: nothing is checked.
-    bool checksNothing() const { return m_picked; }
+    bool isOwn() const { return m_confirmed.empty(); }
     /// What the user confirmed of that part of the file at `path`, or nothing.
     const FileChange* confirmed(FileChange::Kind kind, const std::string& path, const std::string& name = {},
                                 std::uint64_t offset = 0) const;
@@ -150,7 +159,6 @@ public:
     bool operator==(const WriteIntent&) const = default;
 
 private:
-    bool m_picked = false;
     std::vector<FileChange> m_confirmed;
 };
 

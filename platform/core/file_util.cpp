@@ -1,8 +1,8 @@
 #include "platform/core/file_util.h"
 
 #include "platform/core/file_io_internal.h"
-#include "platform/core/settings_store.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/write_journal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,12 +67,33 @@ Status writeAll(int fd, std::span<const std::uint8_t> bytes, std::uint64_t offse
 
 Status syncFolder(const std::string& path) {
     UniqueFd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder the user may write but not list cannot be opened to flush: what was written there
+    // stands all the same, and is not said to have failed.
+    if (!dir && (errno == EACCES || errno == EPERM)) return Status::success();
     if (!dir) return ioError("Cannot open the folder of", path);
     if (::fsync(dir.get()) != 0 && errno != EINVAL) return ioError("Cannot flush the folder of", path);
     return Status::success();
 }
 
+int lockWithin(int fd, std::chrono::milliseconds wait) {
+    // flock has no timeout of its own: poll with a short, growing pause.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+        // A signal says nothing of another holder, also when the wait is zero: ask again.
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return EWOULDBLOCK;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+}
+
 Result<UniqueFd> openRegularFile(const std::string& path, int flags, std::uint64_t* length) {
+    // A save that did not finish is put back before anything of the file is read or written.
+    if (auto back = putBackLeftWrite(path); !back) return back.error();
     UniqueFd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd) {
         const int err = errno;
@@ -232,21 +253,12 @@ Result<FileLock> FileLock::acquire(const std::string& lockPath,
         }
         return FileLock(std::move(fd));
     }
-    // flock has no timeout of its own: poll with a short, growing pause.
-    const auto deadline = std::chrono::steady_clock::now() + *timeout;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return FileLock(std::move(fd));
-        // A signal says nothing of another holder, also when the wait is zero: ask again.
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return ioError("Cannot lock", lockPath);
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+    if (const int err = internal::lockWithin(fd.get(), *timeout); err != 0) {
+        if (err == EWOULDBLOCK)
             return Error{ErrorCode::Timeout, "The file " + lockPath + " is locked by another program"};
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+        return ioError("Cannot lock", lockPath, err);
     }
+    return FileLock(std::move(fd));
 }
 
 FileLock::~FileLock() {
@@ -254,23 +266,24 @@ FileLock::~FileLock() {
 }
 
 Result<FileLock> lockForWriting(const std::string& path) {
-    // The lock of a folder lives beside the user's settings, named by the folder's real path, so
-    // no lock file is ever left among the user's own files (a data folder, a memory stick).
+    // The folder of the very file written: a link is followed to the file it leads to.
     std::error_code ec;
-    std::filesystem::path folder = std::filesystem::weakly_canonical(internal::folderOf(path), ec);
-    if (ec) folder = internal::folderOf(path);
-    const std::string key = folder.string();
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : key) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    const std::filesystem::path locks =
-        std::filesystem::path(SettingsStore::defaultPath()).parent_path() / std::string(kWriteLockName);
-    std::filesystem::create_directories(locks, ec);
-    char name[32];
-    std::snprintf(name, sizeof name, "%016llx.lock", static_cast<unsigned long long>(hash));
-    return FileLock::acquire((locks / name).string(), kWriteLockWait);
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+    const std::string folder = ec ? internal::folderOf(path) : real.parent_path().string();
+    const auto notHeld = [&](int err) {
+        FileLock none{UniqueFd{}};
+        none.m_whyNotHeld = "the folder " + folder + " cannot be locked (" + std::strerror(err) + ")";
+        return none;
+    };
+    // Opened for reading only: locking a folder needs no permission to write anything.
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return notHeld(errno);
+    const int err = internal::lockWithin(fd.get(), kWriteLockWait);
+    if (err == 0) return FileLock(std::move(fd));
+    if (err != EWOULDBLOCK) return notHeld(err);
+    return Error{ErrorCode::Timeout, "The file " + path + " was not written: another program of the suite " +
+                                         "has been writing in its folder for " +
+                                         std::to_string(kWriteLockWait.count() / 1000) + " seconds"};
 }
 
 int renameNoReplace(const std::string& from, const std::string& to) {

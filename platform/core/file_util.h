@@ -96,25 +96,18 @@ int removeAbandonedFiles(const std::string& folder,
 /// the target's name, then "." and six letters or digits, then ".quorvane-tmp".
 bool isTemporaryFileName(std::string_view name);
 
-/// Copies a whole file through a temporary file beside the target: a failure leaves `to` as it
-/// was; a new copy gets ordinary permissions, not the source's. For copies into a folder of the
-/// program's own (the settings store's private copy); a copy over a file of the user's goes
-/// through copyFile of the write layer (versioned_write.h), which checks what it replaces.
-Status copyFileAtomically(const std::string& from, const std::string& to);
-
-/// The folder, beside the user's settings store, that holds the lock file every writer of the
-/// suite takes for a folder before it checks and writes over a file there: one per folder, so that
-/// whole-file replaces (which change the file's inode) and in-place record writes of every program
-/// serialise on one lock.
-inline constexpr std::string_view kWriteLockName = "write-locks";
-
 /// How long a writer waits for another program's write in the same folder to end.
 inline constexpr std::chrono::milliseconds kWriteLockWait{10000};
 
 class FileLock;
-/// Takes the suite's write lock of the folder holding `path` (in kWriteLockName), waiting at
-/// most kWriteLockWait. A writer holds it only around the last check of the file and the write
-/// itself, never across a question to the user.
+/// Takes the suite's write lock of the folder holding the file at `path`, waiting at most
+/// kWriteLockWait: an advisory lock on the folder itself, which every copy of the suite on the
+/// machine takes whatever its settings, and which needs nothing written anywhere. One lock per
+/// folder, so that whole-file replaces (which change the file's inode) and in-place record writes
+/// serialise on it. A writer holds it only around the last check of the file and the write
+/// itself, never across a question to the user. Where no lock can be taken (a folder the user may
+/// not read, a file system without locks) the lock given is not held and says why; the write
+/// still checks the file at the moment of writing. A Timeout error names the file and the reason.
 Result<FileLock> lockForWriting(const std::string& path);
 
 /// Moves a file to a new name without ever replacing one there: 0, or the error number
@@ -136,9 +129,16 @@ public:
     FileLock& operator=(FileLock&&) noexcept = default;
     ~FileLock();
 
+    /// Whether the lock is held (a write lock that could not be taken is not).
+    bool held() const { return m_fd.valid(); }
+    /// Why a lock that is not held could not be taken.
+    const std::string& whyNotHeld() const { return m_whyNotHeld; }
+
 private:
+    friend Result<FileLock> lockForWriting(const std::string& path);
     explicit FileLock(UniqueFd fd) : m_fd(std::move(fd)) {}
     UniqueFd m_fd;
+    std::string m_whyNotHeld;
 };
 
 }  // namespace platform

@@ -65,6 +65,12 @@ private:
 /// Replaces a file as a whole with `bytes` (through AtomicFile).
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+/// Copies a whole file through a temporary file beside the target: a failure leaves `to` as it
+/// was; a new copy gets ordinary permissions, not the source's. For copies into a folder of the
+/// program's own (the settings store's private copy); a copy over a file of the user's goes
+/// through copyFile of the write layer (versioned_write.h), which checks what it replaces.
+Status copyFileAtomically(const std::string& from, const std::string& to);
+
 /// Bytes to lay over a file at a byte offset.
 struct FilePiece {
     std::uint64_t offset;

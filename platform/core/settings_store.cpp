@@ -18,6 +18,7 @@
 #include "platform/core/file_io_internal.h"
 #include "platform/core/file_util.h"
 #include "platform/core/install_paths.h"
+#include "platform/core/raw_write.h"
 #include "platform/core/settings_repair.h"
 #include "platform/core/sqlite_ofd_vfs.h"
 
@@ -602,6 +603,19 @@ void SettingsStore::stopWaitingWhen(std::function<bool()> stop) {
 }
 
 std::optional<std::string> SettingsStore::find(std::string_view section, std::string_view name) const {
+    return findValue(section, name, nullptr);
+}
+
+Result<std::optional<std::string>> SettingsStore::lookUp(std::string_view section,
+                                                         std::string_view name) const {
+    Status failure;
+    auto value = findValue(section, name, &failure);
+    if (!failure) return failure.error();
+    return value;
+}
+
+std::optional<std::string> SettingsStore::findValue(std::string_view section, std::string_view name,
+                                                    Status* failure) const {
     Call call(*this, false);
     const std::string sectionKey = foldCase(normaliseSection(section));
     const std::string key = foldCase(name);
@@ -616,7 +630,14 @@ std::optional<std::string> SettingsStore::find(std::string_view section, std::st
     if (rc == SQLITE_ROW) {
         value = st.value(0);
     } else if (rc != SQLITE_DONE) {
-        (void)call.failed(rc);
+        const Status failed = call.failed(rc);
+        if (failure) {
+            // Why, in a few words: the whole text of the problem says what it means for the run.
+            *failure = failed.code() == ErrorCode::Busy
+                           ? Status::fail(ErrorCode::Busy,
+                                          "the settings file " + m_path + " is held by another program")
+                           : failed;
+        }
         // Unread: counted as absent until a read gets through, which then says what was there.
         const std::string seenKey = valueKey(sectionKey, key);
         if (m_seen.try_emplace(seenKey, std::nullopt).second) m_unread.insert(seenKey);
@@ -642,8 +663,10 @@ void SettingsStore::rememberRead(const std::string& key, const std::optional<std
 
 void SettingsStore::gaveDefault(std::string_view section, std::string_view name, std::string def) const {
     std::lock_guard lock(m_callMutex);
-    if (!m_startedOnDefaults) return;
     const std::string key = valueKey(foldCase(normaliseSection(section)), foldCase(name));
+    // Only for a value this program found absent: one it wrote or read since has its row.
+    if (auto seen = m_seen.find(key); seen != m_seen.end() && !seen->second) m_absentDefaults[key] = def;
+    if (!m_startedOnDefaults) return;
     if (auto read = m_defaulted.find(key); read != m_defaulted.end() && !read->second)
         read->second = std::move(def);
 }
@@ -704,11 +727,22 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
     const std::string key = valueKey(foldCase(sec), foldCase(name));
     const std::string written = text ? *text : std::to_string(number);
     if (isUserSet()) {
-        // What the user set in a run that started on the defaults: a value still at the
-        // default its latest read gave is none the user set, and what is stored stands.
-        if (auto read = m_defaulted.find(key);
-            read != m_defaulted.end() && read->second && sameValue(*read->second, written))
+        // What the user set is compared with what the file holds now: a value it holds already
+        // needs no write (and no word that it could not be saved), and a default without a row
+        // makes none.
+        std::optional<std::string> stored;
+        const bool readable = readStored(foldCase(sec), foldCase(name), call.wait(), stored);
+        if (readable && stored && sameValue(*stored, written)) return {};
+        if (auto d = m_absentDefaults.find(key);
+            readable && !stored && d != m_absentDefaults.end() && sameValue(d->second, written))
             return {};
+        // In a run that started on the defaults, a value still at the default its latest read
+        // gave is none the user set, unless the user set it in this run and set it back: what
+        // is stored stands.
+        if (auto read = m_defaulted.find(key); !m_setByUser.count(key) && read != m_defaulted.end() &&
+                                               read->second && sameValue(*read->second, written))
+            return {};
+        m_setByUser.insert(key);
     }
     if (auto refused = refusalInThisRun(foldCase(sec), &key)) return *refused;
     const char* sql =
@@ -722,8 +756,12 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         if (auto seen = m_seen.find(key); seen != m_seen.end()) {
             // Not changed by this program: what is stored stands, also another program's change.
             if (seen->second && sameValue(*seen->second, written)) return {};
-            // Found absent (or unreadable): written only where no other program wrote it since.
+            // Found absent (or unreadable): no row for the default its read gave, and any other
+            // value written only where no other program wrote it since.
             if (!seen->second) {
+                if (auto d = m_absentDefaults.find(key);
+                    d != m_absentDefaults.end() && sameValue(d->second, written))
+                    return {};
                 sql =
                     "INSERT INTO settings(section_key, name_key, section, name, value) VALUES(?1,?2,?3,?4,?5)"
                     " ON CONFLICT(section_key, name_key) DO NOTHING";
@@ -750,9 +788,21 @@ Status SettingsStore::upsert(std::string_view section, std::string_view name, co
         m_seen[key] = written;
         m_unread.erase(key);
         m_standIns.erase(key);
+        m_absentDefaults.erase(key);
     }
     if (isDeliberate()) m_defaulted.erase(key);
     return {};
+}
+
+bool SettingsStore::readStored(const std::string& sectionKey, const std::string& nameKey, SettingsWait& wait,
+                               std::optional<std::string>& stored) const {
+    Statement st(m_db, "SELECT value FROM settings WHERE section_key=?1 AND name_key=?2", wait);
+    if (!st.valid()) return false;
+    st.bind(1, sectionKey);
+    st.bind(2, nameKey);
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) stored = st.value(0);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 Status SettingsStore::saveString(std::string_view section, std::string_view name, std::string_view value) {

@@ -104,6 +104,10 @@ public:
     std::int32_t getInt(std::string_view section, std::string_view name, std::int32_t def = 0) const;
     /// The value as text when present.
     std::optional<std::string> find(std::string_view section, std::string_view name) const;
+    /// The value as text, nothing when it is absent, or an error saying why it could not be
+    /// read (Busy: another program holds the file): for what must not act on a default in
+    /// place of a value it could not read.
+    Result<std::optional<std::string>> lookUp(std::string_view section, std::string_view name) const;
     /// The value read as a Boolean (parseBoolSetting), or the default when it is absent or
     /// reads as no Boolean; such a stored text is kept by a save of the default under ChangesOnly.
     bool getBool(std::string_view section, std::string_view name, bool def) const;
@@ -128,8 +132,9 @@ public:
     void tookInPlace(std::string_view section, std::string_view name, std::string standIn) const;
 
     /// Says that the read of the value found none and the program took `def` (the text it saves
-    /// for what it uses) instead: in a run that started on the defaults, a save of what the user
-    /// set (Deliberate::Kind::UserSet) that is still `def` leaves what is stored as it is.
+    /// for what it uses) instead: a save of `def` under ChangesOnly makes no row for it, and in a
+    /// run that started on the defaults, a save of what the user set (Deliberate::Kind::UserSet)
+    /// that is still `def` leaves what is stored as it is while it cannot be read.
     /// getString, getInt and getBool say it themselves; a reader that scans find() on its own
     /// says it for the default it gives.
     void gaveDefault(std::string_view section, std::string_view name, std::string def) const;
@@ -137,8 +142,9 @@ public:
     /// While it lives, the saves made on the thread that made it write only what this program
     /// changed: a value equal to what the program first read of it (or last wrote) is left as
     /// stored, so that a change another program made meanwhile stands; a value that the
-    /// program found absent (or could not read) is written only when it is still absent. A
-    /// program writes back its settings at close under one. One at a time per store.
+    /// program found absent (or could not read) is written only when it is still absent, and
+    /// not while it is the default its read gave: a default makes no row. A program writes back
+    /// its settings at close under one. One at a time per store.
     class ChangesOnly {
     public:
         explicit ChangesOnly(SettingsStore& store);
@@ -154,7 +160,8 @@ public:
     /// another program, or the user's own setting of a value: not a copy of what was read. In a
     /// run that started on the defaults they are saved once the file can be written, where the
     /// program's other writes of values it read as defaults stay refused. Of the user's, a
-    /// value still at the default its read gave is not written (the user did not set it), and
+    /// value that the file holds already is not written again, one still at the default its read
+    /// gave is not written while the file cannot be read (the user did not set it), and
     /// each that fails because the file cannot be written is said at that moment, not only the
     /// first. Nested ones take the innermost's kind.
     class Deliberate {
@@ -228,6 +235,9 @@ private:
     // Makes the connection ready and checks the file; `failure` is the SQLite result of the
     // step that failed.
     Status setUp(bool& damaged, int& failure);
+    // find(), with why the read failed in `failure` when it did.
+    std::optional<std::string> findValue(std::string_view section, std::string_view name,
+                                         Status* failure) const;
     Status exec(const char* sql);
     Status upsert(std::string_view section, std::string_view name, const std::string* text,
                   std::int64_t number);
@@ -270,6 +280,16 @@ private:
     /// The text saved for a value the program could not read and used in its place (tookInPlace;
     /// getInt and getBool take it themselves for a stored text that reads as no number or Boolean).
     mutable std::unordered_map<std::string, std::string> m_standIns;
+    /// The default a get gave for a value it found absent (or could not read), by value key: a
+    /// save of that default under ChangesOnly makes no row (gaveDefault).
+    mutable std::unordered_map<std::string, std::string> m_absentDefaults;
+    /// The values the user set in this run (a save under Deliberate::Kind::UserSet that was not
+    /// the default a held read gave), saved or not: set back to a default, they are the user's.
+    std::unordered_set<std::string> m_setByUser;
+    // What the database holds for a value now, read within the running call: false when it
+    // could not be read.
+    bool readStored(const std::string& sectionKey, const std::string& nameKey, SettingsWait& wait,
+                    std::optional<std::string>& stored) const;
 
     // The notices kept while another program held the file, oldest first; used only by the
     // thread that sends and delivers them (sendNotice, deliverNotices), guarded by m_noticeMutex.

@@ -12,6 +12,7 @@
 #include "platform/core/in_place_file.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/write_journal.h"
 
 namespace platform {
 
@@ -35,13 +36,18 @@ Result<FileReplacement> FileReplacement::begin(const FileState& read, WriteInten
     if (read.isUnusable() || read.isPartial()) {
         if (auto allowed = mayWriteOver(read, intent); !allowed) return allowed.error();
     }
+    // A whole file goes only over the version of the whole file read.
+    if (read.isLoaded() && !read.version)
+        return Error{
+            ErrorCode::Refused,
+            "The file " + read.path + " was not written over: the version of it that was read is not known."};
     auto file = AtomicFile::create(read.path);
     if (!file) return file.error();
     return FileReplacement(read, intent, std::move(shape), std::make_unique<AtomicFile>(std::move(*file)));
 }
 
 Result<FileReplacement> FileReplacement::beginAsAsked(const std::string& path) {
-    return begin(FileState::loaded(path), WriteIntent::pickedInSaveDialog());
+    return begin(FileState::picked(path));
 }
 
 FileReplacement::FileReplacement(FileState read, WriteIntent intent, ShapeCheck shape,
@@ -150,14 +156,18 @@ Result<FileState> FileReplacement::commit() {
     const std::string& path = m_read.path;
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
+    if (auto back = putBackLeftWrite(path); !back) return back.error();
     auto now = FileNow::look(path);
     if (!now) return now.error();
-    FileState written = FileState::loaded(path);
-    written.version = FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash};
+    FileState written =
+        FileState::loaded(path, FileVersion{std::nullopt, static_cast<std::int64_t>(m_size), m_hash});
+    // Compared with what was read, unless the user chose the file in a save dialog, whose box
+    // asked about what is there.
+    const bool compared = !m_read.isPicked();
     // A file that already holds these bytes is left as it is (its inode and times too).
     // A file that cannot be read now is replaced only where the user confirmed it.
     auto same = now->holds(m_size, m_hash);
-    if (!same && !m_intent.checksNothing() && !m_intent.confirmed(FileChange::Kind::Unusable, path) &&
+    if (!same && compared && !m_intent.confirmed(FileChange::Kind::Unusable, path) &&
         !m_intent.confirmed(FileChange::Kind::File, path))
         return same.error();
     if (same && *same) return written;
@@ -167,7 +177,7 @@ Result<FileState> FileReplacement::commit() {
         if (!bytes) return bytes.error();
         if (auto refused = refusedShape(path, m_shape, **bytes)) return *refused;
     }
-    if (!m_intent.checksNothing()) {
+    if (compared) {
         auto why = differsFromRead(m_read, m_intent, *now);
         if (!why) return why.error();
         if (!why->empty()) {
@@ -189,7 +199,7 @@ Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_
 }
 
 Result<FileState> replaceAsAsked(const std::string& path, std::span<const std::uint8_t> bytes) {
-    return replaceFile(FileState::loaded(path), bytes, WriteIntent::pickedInSaveDialog());
+    return replaceFile(FileState::picked(path), bytes);
 }
 
 Result<FileState> copyFile(const std::string& from, const FileState& to, WriteIntent intent) {
@@ -258,16 +268,28 @@ std::span<const std::uint8_t> sliceOf(std::span<const std::uint8_t> whole, const
     return whole.subspan(offset, std::min(length, whole.size() - offset));
 }
 
+// Whether the user confirmed the whole file (a box that showed it made, changed or replaced since
+// it was read) and it still holds the bytes the box showed: its records are then as confirmed.
+bool wholeFileAsShown(const std::string& path, const WriteIntent& intent,
+                      std::span<const std::uint8_t> bytes) {
+    const FileChange* shown = intent.confirmed(FileChange::Kind::File, path);
+    return shown && shown->there && shown->hasVersion &&
+           shown->size == static_cast<std::int64_t>(bytes.size()) &&
+           shown->contentHash == contentHashOf(bytes);
+}
+
 // The records that change the file, or the error naming every record changed since it was read.
+// A file the user confirmed whole, as it still is (`asShown`), has no record to ask about.
 Result<std::vector<const RecordWrite*>> changedRecords(
     const std::string& path, std::span<const RecordWrite> records, std::uint64_t size,
-    const WriteIntent& intent, const std::function<Result<Bytes>(const RecordWrite&)>& sliceFor) {
+    const WriteIntent& intent, bool asShown,
+    const std::function<Result<Bytes>(const RecordWrite&)>& sliceFor) {
     std::vector<const RecordWrite*> changed;
     std::vector<FileChange> meanwhile;
     for (const RecordWrite& record : records) {
         auto slice = sliceFor(record);
         if (!slice) return slice.error();
-        if (!intent.checksNothing() && !asExpected(path, *slice, size, record, intent))
+        if (!asShown && !asExpected(path, *slice, size, record, intent))
             meanwhile.push_back(recordNow(path, *slice, size, record));
         if (!record.replacement.empty() && !holds(*slice, size, record, record.replacement))
             changed.push_back(&record);
@@ -288,8 +310,14 @@ Status writeRecordsInPlace(const std::string& path, std::span<const RecordWrite>
         if (auto why = shape.why(*head, *size))
             return Error{ErrorCode::Refused, "The file " + path + " was not written over: " + *why + "."};
     }
-    auto changed =
-        changedRecords(path, records, *size, intent, [&](const RecordWrite& record) -> Result<Bytes> {
+    bool asShown = false;
+    if (intent.confirmed(FileChange::Kind::File, path)) {
+        auto whole = file->read(0, static_cast<std::size_t>(*size), ShortRead::Keep);
+        if (!whole) return whole.error();
+        asShown = wholeFileAsShown(path, intent, *whole);
+    }
+    auto changed = changedRecords(
+        path, records, *size, intent, asShown, [&](const RecordWrite& record) -> Result<Bytes> {
             if (record.offset >= *size) return Bytes{};
             return file->read(record.offset, std::max(record.asRead.size(), record.replacement.size()),
                               ShortRead::Keep);
@@ -308,11 +336,11 @@ Status writeReplacing(const std::string& path, std::span<const RecordWrite> reco
     if (!whole) return whole.error();
     Bytes bytes = std::move(*whole);
     if (auto refused = refusedShape(path, shape, bytes)) return *refused;
-    auto changed =
-        changedRecords(path, records, bytes.size(), intent, [&](const RecordWrite& record) -> Result<Bytes> {
-            const auto slice = sliceOf(bytes, record);
-            return Bytes(slice.begin(), slice.end());
-        });
+    auto changed = changedRecords(path, records, bytes.size(), intent, wholeFileAsShown(path, intent, bytes),
+                                  [&](const RecordWrite& record) -> Result<Bytes> {
+                                      const auto slice = sliceOf(bytes, record);
+                                      return Bytes(slice.begin(), slice.end());
+                                  });
     if (!changed) return changed.error();
     if (changed->empty()) return Status::success();
     for (const RecordWrite* record : *changed) {
@@ -332,6 +360,7 @@ Status writeRecords(const std::string& path, std::span<const RecordWrite> record
     // while the lock is held.
     auto lock = lockForWriting(path);
     if (!lock) return lock.error();
+    if (auto back = putBackLeftWrite(path); !back) return back.error();
     if (mode == RecordWriteMode::InPlace) return writeRecordsInPlace(path, records, intent, shape);
     return writeReplacing(path, records, intent, shape);
 }
@@ -360,12 +389,19 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
         if (!old) return old.error();
         undo.push_back(std::move(*old));
     }
+    // The bytes replaced are safe on disk before the first of them changes: a kill or a power cut
+    // from here on leaves the journal, and the next program to open the file puts it back.
+    std::vector<WriteJournal::Range> ranges;
+    ranges.reserve(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) ranges.push_back({pieces[k].offset, undo[k]});
+    auto journal = WriteJournal::begin(path, fd, *size, ranges);
+    if (!journal) return journal.error();
     const bool grows = end > *size;
     if (grows) {
         // Reserved first: on a full disk nothing of the file has changed yet.
         const int err = ::posix_fallocate(fd, static_cast<off_t>(*size), static_cast<off_t>(end - *size));
         if (err != 0) {
-            (void)::ftruncate(fd, static_cast<off_t>(*size));
+            if (::ftruncate(fd, static_cast<off_t>(*size)) == 0 && ::fsync(fd) == 0) journal->end();
             return ioError("No room to write", path, err);
         }
     }
@@ -380,11 +416,17 @@ Status writeInPlace(InPlaceFile& file, std::span<const FilePiece> pieces) {
         if (status && !std::equal(back.begin(), back.end(), pieces[k].bytes.begin(), pieces[k].bytes.end()))
             status = Error{ErrorCode::Io, "Cannot write " + path + ": the bytes do not read back as written"};
     }
-    if (status) return status;
-    // The file keeps what it held rather than a part of the new bytes.
-    for (std::size_t k = reached; k-- > 0;) (void)writeAll(fd, undo[k], pieces[k].offset, path);
-    if (grows) (void)::ftruncate(fd, static_cast<off_t>(*size));
-    (void)::fsync(fd);
+    if (status) {
+        journal->end();
+        return status;
+    }
+    // The file keeps what it held rather than a part of the new bytes; only once that is flushed
+    // does the journal go.
+    bool undone = true;
+    for (std::size_t k = reached; k-- > 0;)
+        undone = writeAll(fd, undo[k], pieces[k].offset, path).ok() && undone;
+    if (grows) undone = ::ftruncate(fd, static_cast<off_t>(*size)) == 0 && undone;
+    if (::fsync(fd) == 0 && undone) journal->end();
     return status;
 }
 

@@ -32,12 +32,14 @@ struct ShapeCheck {
 
 /// Replaces the file at `path` with `bytes` when it is still what `read` says was there: the
 /// version read (Loaded), nothing (Absent: a new file, and one made meanwhile is a change), or
-/// the file as the user confirmed it (WriteIntent::confirming). An Unusable or partly read state
-/// is refused unless that very refusal was confirmed, as mayWriteOver says. The bytes go to a temporary file
-/// first; the file is compared with the version read under the folder's write lock, immediately
-/// before the temporary file is renamed over it. A file already holding `bytes` is left as it
-/// is. A file read as one of its kind (Loaded) that `shape` now refuses is never replaced
-/// (Refused, with the reason), confirmed or not. Gives the state of the file as written.
+/// the file as the user confirmed it (WriteIntent::confirming), or, for a file the user chose in a
+/// save dialog (Picked), whatever is there now. A Loaded state without the version of the whole
+/// file is refused, whatever the file holds: only a write of records can go over a file read in
+/// records. An Unusable or partly read state is refused unless that very refusal was confirmed,
+/// as mayWriteOver says. The bytes go to a temporary file first; the file is compared with the version read
+/// under the folder's write lock, immediately before the temporary file is renamed over it. A file already
+/// holding `bytes` is left as it is. A file read as one of its kind (Loaded) that `shape` now refuses is
+/// never replaced (Refused, with the reason), confirmed or not. Gives the state of the file as written.
 Result<FileState> replaceFile(const FileState& read, std::span<const std::uint8_t> bytes,
                               WriteIntent intent = WriteIntent::Own, const ShapeCheck& shape = {});
 

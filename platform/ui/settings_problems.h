@@ -14,6 +14,10 @@ namespace platform::ui {
 /// handed to the GUI thread. The problems met while the store opened show now.
 void showSettingsProblems(SettingsStore& store, const QString& title);
 
+/// From now on a file put back after a save that did not finish (write_journal.h) is said in a
+/// message box, as the store's problems are.
+void showFilesPutBack(const QString& title);
+
 /// At the end of a run: gives the notices the store still keeps (sendNotice) a last chance,
 /// waiting for a file another program holds, and says in one box those that could not be saved,
 /// so the user knows what the other programs of the suite were not told.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ void onTerminationSignal(int signal) {
 // The answer Escape gives a message box (Cancel when the set has it, Abort for Abort, Retry,
 // Ignore, else its last button, No or Ok), and an input box's Cancel.
 MessageReply escapeReply(const MessageRequest& request) {
+    // Nobody sees the box: what it says (a change that could not be saved, a file kept) is
+    // written to standard error, where a service manager's log keeps it.
+    if (request.kind == MessageRequest::Kind::Message)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(request.title), qPrintable(request.text.simplified()));
     if (request.kind == MessageRequest::Kind::Input) return {Answer::Cancel, std::nullopt};
     const std::vector<Answer> answers = answersOf(request.buttons);
     if (std::find(answers.begin(), answers.end(), Answer::Cancel) != answers.end())

@@ -113,22 +113,26 @@ std::optional<WriteIntent> askToReplace(const FileState& state, const QString& r
     return askYesNo(text, title, WriteIntent::Own, shown);
 }
 
+namespace {
+
+QString recordQuestion(const std::string& path, const std::string& records, const QString& replacement) {
+    return QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
+        .arg(qs(path), qs(records), replacement);
+}
+
+}  // namespace
+
 bool confirmReplaceRecord(const std::string& path, const std::string& records, const QString& replacement,
                           const QString& title) {
-    const QString text =
-        QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
-            .arg(qs(path), qs(records), replacement);
-    return msgBox(text, Buttons::YesNo, Icon::Exclamation, title, DefaultButton::Second) == Answer::Yes;
+    return msgBox(recordQuestion(path, records, replacement), Buttons::YesNo, Icon::Exclamation, title,
+                  DefaultButton::Second) == Answer::Yes;
 }
 
 std::optional<WriteIntent> askToReplaceRecord(const Error& refused, const std::string& records,
                                               const QString& replacement, const QString& title,
                                               const WriteIntent& current) {
     std::string path = refused.changes.empty() ? std::string() : refused.changes.front().path;
-    const QString text =
-        QStringLiteral("In the file %1, %2 changed since it was read.\n\nReplace it with %3?")
-            .arg(qs(path), qs(records), replacement);
-    return askYesNo(text, title, current, refused.changes);
+    return askYesNo(recordQuestion(path, records, replacement), title, current, refused.changes);
 }
 
 std::optional<WriteIntent> askToWriteIntoPartRead(const FileState& state, const QString& replacement,

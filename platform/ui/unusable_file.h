@@ -41,8 +41,9 @@ std::optional<WriteIntent> askToReplaceRecord(const Error& refused, const std::s
                                               const QString& replacement, const QString& title,
                                               const WriteIntent& current = WriteIntent::Own);
 
-/// The same box for an engine that makes the intent itself from the refusal
-/// (WriteIntent::confirming): whether the user answered Yes.
+/// The same box where no refused write stands behind it (the writer read the file again just
+/// before asking and writes over that version), or for an engine that makes the intent itself
+/// from the refusal (WriteIntent::confirming): whether the user answered Yes.
 bool confirmReplaceRecord(const std::string& path, const std::string& records, const QString& replacement,
                           const QString& title);
 

@@ -174,7 +174,7 @@ TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
         EXPECT_NE(saved.message().find(carFile(3).string()), std::string::npos) << saved.message();
         if (!intent.isOwn() || saved.ok()) break;
         intent = intent.confirming(saved.error());
-        if (intent.isOwn()) intent = platform::WriteIntent::pickedInSaveDialog();
+        if (intent.isOwn()) break;
     }
     const auto after = test_support::snapshotFolder(setup());
     EXPECT_TRUE(after == before) << test_support::snapshotDifference(before, after);
@@ -191,7 +191,7 @@ TEST_F(CarFiles, ASaveAfterAFailedLoadNeverWritesAnotherCarsSetup) {
         EXPECT_EQ(fileBytes(carFile(3)), Bytes(100, 'x'));
         if (!intent.isOwn() || saved.ok()) break;
         intent = intent.confirming(saved.error());
-        if (intent.isOwn()) intent = platform::WriteIntent::pickedInSaveDialog();
+        if (intent.isOwn()) break;
     }
     ASSERT_TRUE(testdata::CarFileWriter().names("Theirs", "", "").write(carFile(3)).ok());
     const auto theirs = store.SaveCarFile();

@@ -383,7 +383,8 @@ TEST_F(ChannelDescriptorsTest, FailedAddShowsTheRecordNumberAndKeepsTheTable) {
     shared::ChannelDescriptor buffer;
     auto s = shared::AddDefaultChannelDescriptor(setup(), table, buffer);
     EXPECT_FALSE(s.ok());
-    EXPECT_EQ(s.message(), "Error adding configuration - 000");  // failed before a record was taken
+    // Failed before a record was taken, and says why.
+    EXPECT_EQ(s.message(), "Error adding configuration - 000\n\nError: Channel descriptor file not found");
     EXPECT_EQ(table.DescriptorCount(), 7);
     EXPECT_FALSE(fs::exists(dsc()));
 }

@@ -206,12 +206,15 @@ TEST_F(DescriptorWriterFamily, AFileReplacedByOtherBytesIsRefusedWithTheReason) 
         std::mt19937 random(7);
         for (auto& b : garbage) b = static_cast<std::uint8_t>(random());
         ASSERT_TRUE(platform::writeFileAtomically(dsc(), garbage).ok());
-        for (const WriteIntent& intent : {WriteIntent::Own, WriteIntent::pickedInSaveDialog()}) {
+        // Refused as the program's own write, and again with Yes to what the refusal named.
+        WriteIntent intent = WriteIntent::Own;
+        for (int answer = 0; answer < 2; ++answer) {
             const auto refused = w.write(*this, intent);
-            EXPECT_FALSE(refused.ok());
+            ASSERT_FALSE(refused.ok());
             EXPECT_NE(refused.message().find("was not written over: it does not begin with \"ZAQ V8.0 DEF\""),
                       std::string::npos)
                 << refused.message();
+            intent = intent.confirming(refused.error());
         }
         EXPECT_EQ(bytes(), garbage);
     }

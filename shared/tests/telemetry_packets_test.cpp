@@ -174,10 +174,8 @@ TEST_F(TelemetryPacketsTest, AFullDiskLeavesTheFileAsItWas) {
         if (existed) {
             EXPECT_EQ(fileBytes(), before);
         }
-        // No temporary file is left behind (the folder's write lock is no file of the user's).
-        const auto left =
-            std::count_if(fs::directory_iterator(m_setup), fs::directory_iterator(),
-                          [](const auto& e) { return e.path().filename() != platform::kWriteLockName; });
+        // No temporary file or lock file is left behind.
+        const auto left = std::distance(fs::directory_iterator(m_setup), fs::directory_iterator());
         EXPECT_EQ(left, existed ? 1 : 0);
     }
 }

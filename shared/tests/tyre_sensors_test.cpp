@@ -96,10 +96,9 @@ TEST_F(TyreSensorsTest, AFullDiskLeavesTheFileAsItWas) {
         if (existed) {
             EXPECT_EQ(*platform::readFile(file().string()), before);
         }
-        // Nothing but the file (and the folder's write lock) is left.
+        // Nothing but the file is left.
         std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(m_setup))
-            if (entry.path().filename() != platform::kWriteLockName) left.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(m_setup)) left.push_back(entry.path().filename());
         EXPECT_EQ(left.size(), existed ? 1u : 0u);
     }
 }

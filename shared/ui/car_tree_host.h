@@ -38,8 +38,9 @@ public:
     virtual void setCurrentCar(int car) = 0;
     /// Loads the current car's file and rebuilds what derives from it; failures are shown.
     virtual void LoadCarFile() = 0;
-    /// Saves the loaded record to the current car file; failures are shown.
-    virtual void SaveCarFile() = 0;
+    /// Saves the loaded record to the current car file; failures are shown. False when not
+    /// written (the record is then as the file holds it).
+    virtual bool SaveCarFile() = 0;
 
     /// Writes pane 1..4 of the main window's status bar.
     virtual void setStatusPane(int pane, const QString& text) = 0;

@@ -14,6 +14,7 @@
 #include "platform/core/result.h"
 #include "platform/core/settings_store.h"
 #include "shared/car_config.h"
+#include "shared/car_files.h"
 #include "shared/channel_descriptors.h"
 #include "shared/palette.h"
 
@@ -29,8 +30,12 @@ struct ChannelContext {
     std::string installRoot;
     int currentCar = 1;
     std::int16_t accessLevel = 0;
-    /// Writes the record to the current car file, reporting a failure itself.
-    std::function<void()> saveCarFile;
+    /// The store whose record `record` is, where the program has one: a window that writes the car
+    /// file and the descriptor file saves both through it, or neither.
+    shared::CarStore* cars = nullptr;
+    /// Writes the record to the current car file, reporting a failure itself. False when it was not
+    /// written (No to the box, or a failed write): the record is then as the file holds it.
+    std::function<bool()> saveCarFile;
     /// Reads the current car file again and rebuilds the car channel table.
     std::function<void()> loadCarFile;
     /// SaveDashPrecision: the car file's steering-wheel dash precision from the channels'.
@@ -40,10 +45,19 @@ struct ChannelContext {
 /// Shows a failed write as "Save File" does; nothing for a success.
 void reportSaveFailure(const platform::Status& status);
 /// Writes one entry of the car channel table to the descriptor file when the window changed it,
-/// asking before it goes over a record changed meanwhile, reporting a failure.
-void writeDescriptor(ChannelContext& ctx, std::int16_t id);
+/// asking before it goes over a record changed meanwhile, reporting a failure. True when the file
+/// holds the entry; otherwise (No, or a failed write) the entry is put back as it was settled,
+/// so no later write takes the refused settings for a change.
+bool writeDescriptor(ChannelContext& ctx, std::int16_t id);
 /// The same for several entries in one write.
-void writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
+bool writeDescriptors(ChannelContext& ctx, std::span<const std::int16_t> ids);
+/// Saves what a window changed in the entries `ids` of the car channel table and in the car record
+/// as one: the descriptor file and the car file are both written, or neither. The car file's box
+/// (a file changed meanwhile) is asked before anything is written, then the descriptor file's; a
+/// No to either writes nothing. A car file that then fails to be written puts the descriptors just
+/// written back, and the message says which file holds what. True when both hold the window's
+/// settings; otherwise the entries and the record are as the files hold them.
+bool saveDescriptorsAndCarFile(ChannelContext& ctx, std::span<const std::int16_t> ids);
 
 /// The palette colour of an index as a Qt colour (black outside the palette).
 QColor paletteColour(const ChannelContext& ctx, std::int16_t index);

@@ -374,13 +374,17 @@ void frmCalibration::setMethod(std::int16_t method) {
     m_changed = true;
 }
 
+// The boxes show a value to seven digits: one left as filled keeps the value stored, so a scale
+// of 0.0048828125 is not written back as 0.004882812.
 void frmCalibration::storeScale() {
+    if (ss(txtScale->text()) == platform::cstr(cal().CoeffB)) return;
     cal().CoeffB = static_cast<float>(platform::Val(ss(txtScale->text())));
     m_changed = true;
     LoadChannelData();
 }
 
 void frmCalibration::storeOffset() {
+    if (ss(txtOffset->text()) == platform::cstr(cal().CoeffC)) return;
     cal().CoeffC = static_cast<float>(platform::Val(ss(txtOffset->text())));
     m_changed = true;
     LoadChannelData();

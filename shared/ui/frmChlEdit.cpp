@@ -216,8 +216,10 @@ void ChannelEditorForm::cmdOK_Click() {
     auto& entry = m_ctx.car->Entries[static_cast<std::size_t>(m_id)];
     storeChannelEditFields(entry, f, m_editor);
     if (m_editor == ChannelEditor::ChlEdit) {
+        // Not written (No, or a failure): the entry is back as the file holds it, and the window
+        // stays open as edited. The dash precision follows the descriptor only once it is saved.
+        if (!writeDescriptor(m_ctx, m_id)) return;
         if (m_ctx.saveDashPrecision) m_ctx.saveDashPrecision();
-        writeDescriptor(m_ctx, m_id);
     }
     m_accepted = true;
     accept();

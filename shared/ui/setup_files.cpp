@@ -56,9 +56,7 @@ bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDire
     return false;
 }
 
-bool SaveCarFile(shared::CarStore& store) {
-    // Nothing changed: nothing to write and nothing to ask, whatever another program did to the file.
-    if (!store.changedSinceRead()) return true;
+std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store) {
     // The setup in memory goes only into its own car's file: after a failed load the store
     // refuses, and no box offers it.
     std::optional<platform::WriteIntent> intent = platform::WriteIntent::Own;
@@ -70,10 +68,22 @@ bool SaveCarFile(shared::CarStore& store) {
                                             qs("the setup of car " + std::to_string(store.recordCar())),
                                             qs(shared::kSaveFileTitle), reread);
     }
+    // A save not made leaves the record as the file holds it: the refused edit is in no copy, so
+    // the next window's OK with nothing changed asks nothing and writes nothing.
+    if (!intent) store.revertToRead();
+    return intent;
+}
+
+bool SaveCarFile(shared::CarStore& store) {
+    // Nothing changed: nothing to write and nothing to ask, whatever another program did to the file.
+    if (!store.changedSinceRead()) return true;
+    const auto intent = askCarSave(store);
     if (!intent) return false;
     const auto status = store.SaveCarFile(*intent);
-    if (!status.ok()) showError(shared::kSaveFileTitle, status.message());
-    return status.ok();
+    if (status.ok()) return true;
+    store.revertToRead();
+    showError(shared::kSaveFileTitle, status.message());
+    return false;
 }
 
 bool ExportSetupFile(QWidget* parent, const shared::CarStore& store,

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -31,8 +32,14 @@ QString fileDialogChooser(QWidget* parent, const SetupFileDialog& dialog);
 /// found nor created, "Save File" when a converted file could not be written back (the record
 /// is loaded then), "File Open" for a file that cannot be read. True when all went well.
 bool LoadCarFile(shared::CarStore& store, const std::filesystem::path& setupDirectory, int currentCar);
-/// Saves the loaded record; a failure is shown under "Save File". True when written.
+/// Saves the loaded record; a failure is shown under "Save File". True when the file holds the
+/// record (written, or nothing to write); otherwise (No to the box, or a failed write) the record
+/// is put back as the file held it (CarStore::revertToRead).
 bool SaveCarFile(shared::CarStore& store);
+/// The intent a save of the loaded record is made with: Own, or where the car file changed since
+/// it was read (or cannot be used) the box's Yes. Nothing when the user said No; the record is
+/// then put back as the file held it.
+std::optional<platform::WriteIntent> askCarSave(shared::CarStore& store);
 
 /// "&Save Setup As": copies the current car file to a chosen setup file. True when a file
 /// was written; the caller then enables the two "&Import" menu items.

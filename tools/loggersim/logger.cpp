@@ -126,6 +126,11 @@ Answer Logger::handle(const RequestHead& head, std::span<const std::uint8_t> pay
             m_configurationReceived = false;
             next = m_nextOuting;
             // The memory status of the emptied regions; the rest stays as it was sent.
+            shared::CarConfig h = headerRecord();
+            // The configuration starts a new count of the engine's distance: the one sent after
+            // a download took the count into the log book total.
+            h.HeadLong12 = 0;
+            storeHeader(h);
             const std::uint16_t status = memoryStatus(headerRecord());
             m_data[kMemoryStatusOffset] = static_cast<std::uint8_t>(status & 0xFF);
             m_data[kMemoryStatusOffset + 1] = static_cast<std::uint8_t>(status >> 8);
@@ -486,6 +491,8 @@ void Logger::holdOuting(const shared::CarConfig& outing, std::span<const std::ve
         constexpr auto kHead = static_cast<std::ptrdiff_t>(shared::CarConfig::kLoggerHeadSize);
         std::copy(bytes.begin() + kHead, bytes.end(), m_data.begin() + kHead);
         shared::CarConfig h = headerRecord();
+        // The engine's distance over the outing, which the logger counts in its own state block.
+        h.HeadLong12 = outing.HeadLong12;
         const auto counted = h.checkedLoggingTableCount();
         count = std::min(counted ? counted.value() : 0, blocks.size());
         layOutRegions(h, count);
@@ -540,6 +547,8 @@ void Logger::logNextOuting(const Recording& outing) {
     std::lock_guard lock(m_mutex);
     shared::CarConfig h = headerRecord();
     h.OutingNumber = static_cast<std::int16_t>(h.OutingNumber + 1);
+    h.HeadLong12 = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.HeadLong12) +
+                                             static_cast<std::uint32_t>(outing.distanceCount()));
     storeHeader(h);
 }
 

@@ -16,6 +16,7 @@ Recording::Recording(const shared::CarConfig& header, std::span<const std::vecto
         m_channels.push_back({static_cast<std::uint16_t>(e.ChannelId), hz, e.SampleBytes, blocks[k]});
     }
     m_durationMs = static_cast<std::uint32_t>(std::max(header.LoggedTime, 0));
+    m_distanceCount = header.HeadLong12;
     const auto beacons = header.checkedBeaconCount();
     for (std::size_t b = 0; b < (beacons ? beacons.value() : 0); ++b)
         m_beacons.push_back(static_cast<std::uint32_t>(header.BeaconTimes[b]));

@@ -24,6 +24,9 @@ public:
     bool empty() const { return m_channels.empty(); }
     std::uint32_t durationMs() const { return m_durationMs; }
     const std::vector<std::uint32_t>& beacons() const { return m_beacons; }
+    /// The engine's distance the logger counted over the outing (the running count at 0x12 of
+    /// its state block).
+    std::int32_t distanceCount() const { return m_distanceCount; }
 
     /// The raw sample of a channel `ms` into the outing, played round: its logged bytes,
     /// least significant first, in the low bytes. Nothing when the outing lacks the channel.
@@ -47,6 +50,7 @@ private:
     std::vector<Channel> m_channels;
     std::uint32_t m_durationMs = 0;
     std::vector<std::uint32_t> m_beacons;
+    std::int32_t m_distanceCount = 0;
 };
 
 }  // namespace loggersim

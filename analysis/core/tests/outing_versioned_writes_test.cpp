@@ -143,7 +143,7 @@ TEST_F(OutingWrites, AHeaderWriteOverAFileOfAnotherShapeIsRefusedWithTheReason) 
     for (const auto& replacement : {text, otherOuting}) {
         ASSERT_TRUE(platform::writeFileAtomically(path, replacement).ok());
         const auto written =
-            WriteDataFileHeader(path, mark, asRead, header, WriteIntent::pickedInSaveDialog());
+            WriteDataFileHeader(path, mark, asRead, header, platform::confirmingFileNow(path));
         EXPECT_TRUE(written.Fault == HeaderFault::WrongMagic || written.Fault == HeaderFault::NotTheOuting)
             << written.Error.message;
         EXPECT_FALSE(written.Error.message.empty());
@@ -213,7 +213,7 @@ TEST_F(OutingWrites, AConstantsBlockWriteGoesOnlyOverTheBlockItRead) {
                            .bytes();
     ASSERT_TRUE(platform::writeFileAtomically(path, other).ok());
     const auto refused = WriteOutingConstantsBlock(path, mark, position, {}, {{"Ratio", 4.0f}},
-                                                   WriteIntent::pickedInSaveDialog());
+                                                   platform::confirmingFileNow(path));
     EXPECT_EQ(refused.code(), ErrorCode::Refused);
     EXPECT_NE(refused.message().find("not the outing's data file"), std::string::npos) << refused.message();
     EXPECT_EQ(now(), other);

@@ -239,5 +239,41 @@ TEST_F(CalibrationEditing, ScaleAndOffsetEditsAreStoredRedrawnOrKeptOnFailure) {
     }
 }
 
+// The editors show a scale to seven digits: a click into the box and OK wrote the text back, so
+// a scale of 0.0048828125 became 0.004882812 in the outing and its file. A box left as filled now
+// keeps the value stored.
+TEST_F(CalibrationEditing, AScaleLeftAsFilledKeepsItsStoredValue) {
+    testdata::LoggerDataWriter w;
+    const auto block = testdata::samplesI16(std::vector<int>(300, 40));
+    w.channel(3, 3, 2, block).channel(130, 3, 2, block).channel(226, 3, 2, block).loggedTime(3000);
+    const std::string file = dir.file("ECU.DAT");
+    struct Case {
+        const char* name;
+        bool (*open)(mainwindow::FolderHost&, QWidget*);
+        std::size_t channel;
+    };
+    const Case cases[] = {{"ECU", OpenECUEditWindow, 1}, {"expansion", OpenExpEditWindow, 2}};
+    const float stored = 0.0048828125f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(w.write(file).ok());
+        ASSERT_TRUE(openInto(0, 0, file));
+        outing().Channels[c.channel].CoefficientB = stored;
+        const auto before = platform::readFile(file);
+        auto shown = test_support::onNextDialog<CalibrationEditor>([](CalibrationEditor& editor) {
+            auto* box = editor.findChild<QLineEdit*>("txtScale");
+            box->setFocus();
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(box, &out);
+            box->setFocus();
+            editor.findChild<QPushButton*>("cmdOK")->click();
+        });
+        EXPECT_TRUE(c.open(host, nullptr));
+        EXPECT_EQ(outing().Channels[c.channel].CoefficientB, stored);
+        // Nothing changed: nothing written.
+        EXPECT_EQ(*platform::readFile(file), *before);
+    }
+}
+
 }  // namespace
 }  // namespace analysis::dialogs::ui

@@ -11,6 +11,7 @@
 #include "analysis/dialogs/analog_calibrations.h"
 #include "analysis/dialogs/ui/form_parts.h"
 #include "analysis/mainwindow/ui/version_text.h"
+#include "shared/dialog_values.h"
 #include "shared/ui/frmCalibration.h"
 #include "platform/core/install_paths.h"
 #include "platform/core/number_rules.h"
@@ -79,11 +80,13 @@ void CalibrationEditor::cboChannel_Click() {
 void CalibrationEditor::storeBox(QLineEdit* box) {
     const int k = cboChannel->currentIndex();
     if (k < 0 || static_cast<std::size_t>(k) >= m_entries.size()) return;
-    const double v = platform::Val(ss(box->text()));
-    // A number beyond what a Single holds does not reach the table.
-    if (!std::isfinite(static_cast<float>(v))) return;
     CalibrationEntry& e = m_entries[static_cast<std::size_t>(k)];
-    (box == txtScale ? e.Scale : e.Offset) = static_cast<float>(v);
+    float& stored = box == txtScale ? e.Scale : e.Offset;
+    // The box shows the value to seven digits: left as filled, it keeps the value stored.
+    const float v = shared::shownValueOf(ss(box->text()), stored);
+    // A number beyond what a Single holds does not reach the table.
+    if (!std::isfinite(v)) return;
+    stored = v;
 }
 
 bool CalibrationEditor::eventFilter(QObject* watched, QEvent* event) {

@@ -1,8 +1,10 @@
 // Define Constants on a 100 MB outing: the window's open (both lists, the outing's constants
 // block read) and a save of one changed outing constant (the block written in place over the
-// version read, then the folder's outings rebuilt and recompiled), beside a plain read, write
-// and flush of the same block through one descriptor, and a plain read of it alone. The
-// version a save goes over is the block, so the path must not grow with the data file.
+// version read, journaled, then the folder's outings rebuilt and recompiled), beside the same
+// open and save with no journal kept (both flushed: the ratio is what the journal costs), a
+// plain read, write and flush of the same block through one descriptor (the flush time), and a
+// plain read of it alone. The version a save goes over is the block, so the path must not grow
+// with the data file.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@
 #include "analysis/math/math_engine.h"
 #include "platform/core/file_util.h"
 #include "platform/core/raw_write.h"
+#include "platform/core/write_journal.h"
 #include "tools/benchsupport/paired_timing.h"
 #include "tools/testdata/logger_data_writer.h"
 
@@ -68,7 +71,9 @@ struct BigOuting {
 };
 
 void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
-    state.SetLabel("Define Constants open and save of one outing constant, 100 MB outing");
+    state.SetLabel(
+        "Define Constants open and save of one outing constant, 100 MB outing, journaled; "
+        "plain_read_write_flush: the flush of the block alone");
     BigOuting big;
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
@@ -76,14 +81,19 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     std::vector<std::uint8_t> block(big.blockSize);
     int value = 0;
     benchsupport::PairedTiming timing;
+    const auto openAndSave = [&] {
+        math::ConstantEditor editor;
+        (void)editor.Open(big.session, big.math);
+        editor.Outing[0].Value = std::to_string(++value % 1000);
+        editor.Changes = true;
+        if (!editor.SaveChanges(big.session, big.math).Saved) std::abort();
+    };
     for (auto _ : state) {
-        timing.round({{"path",
+        timing.round({{"path", openAndSave},
+                      {"same_save_unjournaled",
                        [&] {
-                           math::ConstantEditor editor;
-                           (void)editor.Open(big.session, big.math);
-                           editor.Outing[0].Value = std::to_string(++value % 1000);
-                           editor.Changes = true;
-                           if (!editor.SaveChanges(big.session, big.math).Saved) std::abort();
+                           const platform::internal::UnjournaledForTiming unjournaled;
+                           openAndSave();
                        }},
                       {"plain_read_write_flush",
                        [&] {

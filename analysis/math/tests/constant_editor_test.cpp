@@ -149,7 +149,7 @@ TEST_F(ConstantSave, AFailedSaveIsReportedAndLeavesTheSavedFlagUnset) {
     // A constant file that held more than was loaded is never saved over unasked.
     editor.Outing = editor.OutingRead;
     editor.Global.push_back({"Ratio", "2"});
-    editor.GlobalState = platform::FileState::loaded((dir / "CONSTANT.DEF").string());
+    editor.GlobalState = platform::fileStateNow((dir / "CONSTANT.DEF").string());
     editor.GlobalState.keptOnlyPart("the last 1 of its 514 constants");
     std::ofstream(dir / "CONSTANT.DEF") << "kept";
     EXPECT_FALSE(editor.SaveChanges(session, outing.math).Saved);

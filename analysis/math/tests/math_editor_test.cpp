@@ -51,7 +51,7 @@ TEST_F(MathEditorTest, OneLimitForNewImportAndSave) {
     // A file that held more than was loaded is not saved over unasked.
     std::ofstream(dir / "MATHCHL.DEF") << "kept";
     MathDefinitionTable table;
-    table.State = platform::FileState::loaded((dir / "MATHCHL.DEF").string());
+    table.State = platform::fileStateNow((dir / "MATHCHL.DEF").string());
     table.State.keptOnlyPart("the last 1 of its 258 definitions");
     const auto outcome = editor.SaveMathChanges(table, dir.string(), platform::WriteIntent::Own);
     EXPECT_FALSE(outcome.Saved);

@@ -361,14 +361,17 @@ struct DefinitionSaveTest : ReportFileTest {
         return table;
     }
     // Another program's save of the file: its definitions as it leaves them.
-    // Definitions named as given, each otherwise as definitionFile makes it.
+    // Definitions named as given, each otherwise as definitionFile makes the one of its number
+    // ("R2 theirs" as "R2"), wherever it now stands.
     void theyLeave(const std::vector<std::string>& names) {
         auto bytes = definitionFile("Excel Report", static_cast<int>(names.size()));
         const std::string version = "9.9.9   ";
         std::copy(version.begin(), version.end(), bytes.begin() + 32);
         for (std::size_t k = 0; k < names.size(); ++k) {
             const std::string name = names[k] + std::string(40 - names[k].size(), ' ');
-            std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(128 + 684 * k));
+            const std::size_t at = 128 + 684 * k;
+            std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            bytes[at + 40] = static_cast<std::uint8_t>(std::stoi(names[k].substr(1)) % 5);
         }
         test_support::saveMeanwhile(path(), bytes);
     }

@@ -155,8 +155,7 @@ void frmReportWorkbook::SaveAs() {
     // answered, and a new one only where nothing was made meanwhile.
     const bool replacing = platform::hasEntry(*path);
     const platform::Status saved = workbook::saveXlsx(
-        *m_book, replacing ? platform::FileState::loaded(*path) : platform::FileState::absent(*path),
-        replacing ? platform::WriteIntent::pickedInSaveDialog() : platform::WriteIntent::Own);
+        *m_book, replacing ? platform::FileState::picked(*path) : platform::FileState::absent(*path));
     if (!saved) {
         platform::ui::msgBox(qs("Unable to save file " + *path + "\n" + saved.message()),
                              platform::ui::Buttons::OkOnly, platform::ui::Icon::Exclamation, "Save File");

@@ -13,8 +13,8 @@ namespace analysis::reports::workbook {
 
 /// Writes the workbook at `over`'s path through a temporary file and a rename: a failure leaves a
 /// file already there as it was. `over` says what the writer found there: nothing (a new file; one
-/// made there meanwhile is not written over, ErrorCode::Changed), or, for a file picked in the save dialog
-/// (WriteIntent::pickedInSaveDialog), a file the user chose to replace in the box that asked.
+/// made there meanwhile is not written over, ErrorCode::Changed), or a file the user chose to
+/// replace in the save dialog's box (FileState::picked).
 platform::Status saveXlsx(const ReportWorkbook& book, const platform::FileState& over,
                           platform::WriteIntent intent = platform::WriteIntent::Own);
 

@@ -292,8 +292,7 @@ TEST_F(HeaderWriterTest, EachWriterWritesOnlyItsOwnFieldOverTheBytesItRead) {
             place(read);
             TrackHeaderBytes held = headerOf(read);
             place(shape.bytes);
-            for (const auto& intent :
-                 {platform::WriteIntent::Own, platform::WriteIntent::pickedInSaveDialog()}) {
+            for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(path)}) {
                 const auto refused = w.save(path, held, true, intent);
                 EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
                 EXPECT_NE(refused.message().find(shape.reason), std::string::npos) << refused.message();

@@ -182,6 +182,19 @@ TEST_F(ChannelForms, EcuCalibrationsStoreForTheChannelBeingTyped) {
     EXPECT_EQ(saves, 1);
 }
 
+// The boxes show a scale to seven digits: a click into the box and OK wrote the text back, so a
+// scale of 0.0048828125 became 0.004882812. A box left as filled now keeps the value stored.
+TEST_F(ChannelForms, AnEcuScaleLeftAsFilledKeepsItsStoredValue) {
+    record.EcuCalibrations[0].Scale = 0.0048828125f;
+    record.EcuCalibrations[0].Offset = 1.0f / 3.0f;
+    ui::frmECUCal ecu(ctx);
+    typeAndLeave(ecu, ecu.scaleBox(), ecu.scaleBox()->text());
+    ecu.scaleBox()->setFocus();
+    ecu.cmdOK_Click();
+    EXPECT_EQ(record.EcuCalibrations[0].Scale, 0.0048828125f);
+    EXPECT_EQ(record.EcuCalibrations[0].Offset, 1.0f / 3.0f);
+}
+
 }  // namespace
 
 }  // namespace config::channels::test

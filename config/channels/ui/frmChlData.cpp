@@ -177,7 +177,7 @@ void frmChlData::editTagId() {
     if (chosen == -1 || chosen >= m_ctx.descriptors->DescriptorCount()) return;
     setTagIdFromDescriptor(*m_ctx.record, m_current,
                            m_ctx.descriptors->Descriptors[static_cast<std::size_t>(chosen)]);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;
     m_ctx.loadCarFile();
     LoadChannelData();
 }

@@ -161,8 +161,8 @@ void DigitalInputsForm::cmdOK_Click() {
     storeDigitalRows(m_specs, current, *m_ctx.record, *m_ctx.car);
     std::vector<std::int16_t> ids;
     for (const auto& layout : m_specs) ids.push_back(layout.ChannelId);
-    shared::ui::writeDescriptors(m_ctx, ids);
-    m_ctx.saveCarFile();
+    // Both files or neither: a No or a failure leaves the window open as edited.
+    if (!shared::ui::saveDescriptorsAndCarFile(m_ctx, ids)) return;
     accept();
 }
 

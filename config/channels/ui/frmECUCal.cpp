@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "platform/core/number_rules.h"
+#include "shared/dialog_values.h"
 #include "shared/ui/form_util.h"
 
 namespace config::channels::ui {
@@ -105,8 +106,9 @@ bool EcuCalibrationForm::eventFilter(QObject* watched, QEvent* event) {
     // Leaving a box stores it for the channel selected while it was edited.
     if (event->type() == QEvent::FocusOut && shownChannel() >= 0) {
         const auto n = static_cast<std::size_t>(shownChannel());
-        if (watched == txtScale) m_set.Scale[n] = static_cast<float>(platform::Val(ss(txtScale->text())));
-        if (watched == txtOffset) m_set.Offset[n] = static_cast<float>(platform::Val(ss(txtOffset->text())));
+        if (watched == txtScale) m_set.Scale[n] = shared::shownValueOf(ss(txtScale->text()), m_set.Scale[n]);
+        if (watched == txtOffset)
+            m_set.Offset[n] = shared::shownValueOf(ss(txtOffset->text()), m_set.Offset[n]);
         if (chkSecure && watched == chkSecure) m_set.Flag[n] = chkSecure->isChecked() ? 1 : 0;
     }
     return QDialog::eventFilter(watched, event);
@@ -115,12 +117,13 @@ bool EcuCalibrationForm::eventFilter(QObject* watched, QEvent* event) {
 void EcuCalibrationForm::cmdOK_Click() {
     if (shownChannel() >= 0) {
         const auto n = static_cast<std::size_t>(shownChannel());
-        if (txtScale->hasFocus()) m_set.Scale[n] = static_cast<float>(platform::Val(ss(txtScale->text())));
-        if (txtOffset->hasFocus()) m_set.Offset[n] = static_cast<float>(platform::Val(ss(txtOffset->text())));
+        if (txtScale->hasFocus()) m_set.Scale[n] = shared::shownValueOf(ss(txtScale->text()), m_set.Scale[n]);
+        if (txtOffset->hasFocus())
+            m_set.Offset[n] = shared::shownValueOf(ss(txtOffset->text()), m_set.Offset[n]);
         if (chkSecure && chkSecure->hasFocus()) m_set.Flag[n] = chkSecure->isChecked() ? 1 : 0;
     }
     storeEcuCalibrations(*m_ctx.record, m_set);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

@@ -106,7 +106,7 @@ void frmFuelCal::cmdOK_Click() {
     m_fields.ChannelItem = cboFuel->currentIndex();
     m_fields.CountUp = optUp->isChecked();
     storeFuelFields(*m_ctx.record, m_fields);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

@@ -121,6 +121,8 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
         Opener open;
         // The user's change, with the other program's change made once the window has read.
         std::function<Step(std::vector<std::uint8_t>& theirs)> change;
+        // The window has closed when the box is asked: after No it says that nothing was saved.
+        bool closed;
     } cases[] = {
         {"Channel Data > Edit Channel", menu("mnuChannelData"),
          [&](std::vector<std::uint8_t>& theirs) {
@@ -129,7 +131,8 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
                  theirs = platform::readFile(dsc()).value();
                  upperScale777(d);
              });
-         }},
+         },
+         false},
         {"Analog Cals > Channel Parameters, Save Changes", menu("mnuEditCal"),
          [&](std::vector<std::uint8_t>& theirs) {
              return [&](QWidget& w) {
@@ -140,7 +143,8 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
                  theirs = platform::readFile(dsc()).value();
                  pressOk(w);
              };
-         }},
+         },
+         true},
     };
     const auto sample = platform::readFile(dsc()).value();
     for (const auto& c : cases) {
@@ -150,7 +154,11 @@ TEST_F(ConfigWindowsChangedMeanwhile, TheUsersChangeToARecordChangedMeanwhileIsA
             messages.queueAnswer(answer);
             std::vector<std::uint8_t> theirs;
             runConfig([&](config::frmMDIForm& main) { throughWindow(main, c.open, c.change(theirs)); });
-            ASSERT_EQ(messages.requests().size(), 1u);
+            const bool saysNothingSaved = c.closed && answer == platform::ui::Answer::No;
+            ASSERT_EQ(messages.requests().size(), saysNothingSaved ? 2u : 1u);
+            if (saysNothingSaved) {
+                EXPECT_TRUE(messages.requests().back().text.startsWith("Nothing was saved"));
+            }
             const auto& asked = messages.requests().front();
             EXPECT_NE(asked.text.toStdString().find(dsc()), std::string::npos) << asked.text.toStdString();
             EXPECT_NE(asked.text.toStdString().find("descriptor "), std::string::npos)

@@ -96,7 +96,7 @@ const std::vector<WindowCase>& windows() {
         {"Standard Dash",
          [](config::frmMDIForm& main) { main.DashSetup(0); },
          pressOk,
-         {"Config\\Hardware|DefaultDash|1"},
+         {},
          {"Config\\Hardware|DefaultDash|0"}},
         {"Steering Wheel",
          [](config::frmMDIForm& main) { main.DashSetup(1); },
@@ -224,7 +224,7 @@ const std::vector<ChangeCase>& changes() {
              pressOk(w);
          },
          {{0x2CA, 0x2CB}},
-         {"Config\\Hardware|DefaultDash|1"},
+         {},
          {"Config\\Hardware|DefaultDash|0"}},
         {"Oscilloscope: the time base",
          menu("mnuOscilloscope"),

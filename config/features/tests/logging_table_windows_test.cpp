@@ -73,7 +73,10 @@ struct FeatureWindows : ::testing::Test {
         ctx.setupDirectory = dir.path().string();
         ctx.currentCar = 2;
         ctx.accessLevel = 3;
-        ctx.saveCarFile = [this] { ++saves; };
+        ctx.saveCarFile = [this] {
+            ++saves;
+            return true;
+        };
     }
     std::vector<std::uint8_t> bytes() const { return record.toBytes(); }
 
@@ -336,7 +339,7 @@ struct TelemetryFiles : FeatureWindows {
         ctx.setupDirectory = setupFolder.string();
         ctx.saveCarFile = [this] {
             ++saves;
-            ASSERT_TRUE(platform::writeFileAtomically(carFile.string(), record.toBytes()).ok());
+            return platform::writeFileAtomically(carFile.string(), record.toBytes()).ok();
         };
     }
     // Channels 5 at 100 and 70 at 10 a second, saved through the window.
@@ -427,9 +430,12 @@ TEST_F(TelemetryFiles, AMissingPacketListIsSaidAndNeverEmptiesTheCar) {
 }
 
 // A packet file that could not be read showed every channel off without a word, and OK then
-// emptied the car's radio set-up in the car file. Now the window says it once; OK with nothing
-// changed writes nothing; a chosen rate asks before the file is replaced; and once the file is
-// mended the window shows the saved set-up and OK saves it as it was.
+// emptied the car's radio set-up in the car file; later it showed every channel off ("Channels
+// 00") though the car sends two, and one rate changed with Yes to the box left the car file with
+// that one channel alone. Now the window says what could not be read and shows the car's own list
+// from its radio frames; OK with nothing changed writes nothing; a chosen rate asks before the
+// file is replaced, and changes the car's list by that rate alone; and once the file is mended the
+// window shows the saved set-up and OK saves it as it was.
 TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) {
     saveTwoChannels();
     for (const auto& c : test_support::unusableFileForms()) {
@@ -447,7 +453,11 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
             EXPECT_EQ(seen.requests()[0].title, "Telemetry");
             EXPECT_TRUE(seen.requests()[0].text.contains(QString::fromStdString(packetFile.string())))
                 << seen.requests()[0].text.toStdString();
-            EXPECT_EQ(window.rates()[5], kRateOff);
+            EXPECT_TRUE(seen.requests()[0].text.contains("shown as the car's radio frames send them"))
+                << seen.requests()[0].text.toStdString();
+            EXPECT_EQ(window.rates()[5], 3);
+            EXPECT_EQ(window.rates()[70], 6);
+            EXPECT_EQ(window.channelsText(), "02");
             window.cmdOK_Click();
             EXPECT_EQ(seen.requests().size(), 1u);
         }
@@ -485,10 +495,14 @@ TEST_F(TelemetryFiles, AnUnusablePacketFileIsSaidAndKeptUntilTheUserReplacesIt) 
             if (regular) {
                 EXPECT_EQ(window.result(), QDialog::Accepted) << messageTexts();
                 EXPECT_EQ(saves, 1);
-                EXPECT_EQ(record.TelemetryChannelCount, 1);
+                EXPECT_EQ(record.TelemetryChannelCount, 3);
                 shared::TelemetryPacketTable back;
                 ASSERT_TRUE(shared::ReadTelemetryPackets(ctx.setupDirectory, 2, back).ok());
-                EXPECT_EQ(back.Elements[0], (shared::TelemetryPacketElement{7, 4, 2}));
+                EXPECT_EQ(back.Elements[0].ChannelId, 5);
+                EXPECT_EQ(back.Elements[0].RateCode, 3);
+                EXPECT_EQ(back.Elements[1], (shared::TelemetryPacketElement{7, 4, 2}));
+                EXPECT_EQ(back.Elements[2].ChannelId, 70);
+                EXPECT_EQ(back.Elements[2].RateCode, 6);
             } else {
                 ASSERT_EQ(seen.requests().size(), linkToNothing ? 3u : 4u);
                 if (!linkToNothing) {

@@ -54,7 +54,7 @@ TEST(TelemetrySetupEndToEnd, ChannelsChosenInTheTelemetryWindowReachASkyfeedClie
     ctx.setupDirectory = setup.path();
     ctx.currentCar = 1;
     ctx.accessLevel = 3;
-    ctx.saveCarFile = [&] { ASSERT_TRUE(cars.SaveCarFile().ok()); };
+    ctx.saveCarFile = [&] { return cars.SaveCarFile().ok(); };
     {
         config::features::ui::frmMRTelem window(ctx);
         const std::pair<std::int16_t, std::uint8_t> chosen[] = {{5, 3}, {70, 4}, {200, 9}};

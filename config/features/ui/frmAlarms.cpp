@@ -127,7 +127,7 @@ void frmAlarms::cmdEnable_Click() {
 
 void frmAlarms::cmdOK_Click() {
     storeSystemAlarms(m_alarms, *m_ctx.record);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

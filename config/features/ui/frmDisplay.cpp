@@ -305,7 +305,7 @@ void frmDisplay::cmdOK_Click() {
     c.Truncated = optTime[1]->isChecked();
     applyStandardDashChoices(m_fields, c);
     writeDashFields(*m_ctx.record, m_fields);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

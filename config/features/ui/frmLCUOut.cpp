@@ -63,7 +63,7 @@ void frmLCUOut::cmdPort_Click() {
 
 void frmLCUOut::cmdOK_Click() {
     storeSerialOutputs(m_outputs, *m_ctx.record);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

@@ -126,7 +126,7 @@ void frmLogBook::EditOneChannel() {
 
 void frmLogBook::cmdOK_Click() {
     storeLogbook({ss(txtName->text()), ss(txtNumber->text())}, m_entries, *m_ctx.record);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

@@ -230,7 +230,7 @@ void frmLogTable::cmdOK_Click() {
         showRefusal(refused->Title, refused->Text);
         return;
     }
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

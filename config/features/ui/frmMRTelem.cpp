@@ -15,6 +15,7 @@
 #include "shared/type_ahead.h"
 #include "shared/ui/form_util.h"
 #include "shared/ui/list_keys.h"
+#include "shared/ui/setup_files.h"
 
 namespace config::features::ui {
 
@@ -70,16 +71,23 @@ frmMRTelem::frmMRTelem(shared::ui::ChannelContext& ctx, QWidget* parent) : QDial
     m_baud = ctx.record->TelemetryPort;
     auto read = shared::ReadTelemetryPackets(ctx.setupDirectory, static_cast<std::int16_t>(ctx.currentCar),
                                              m_packets);
-    if (!read) showRefusal(kTelemetryTitle, read.message());
-    // A car that sends channels but whose packet list is not there (no file, or none of its own
-    // in it) is no fresh install: its frames show what it sends, and OK keeps them unless the
-    // user changes a rate.
-    m_packetsMissing = read && *read == 0 && ctx.record->TelemetryChannelCount > 0;
-    if (m_packetsMissing) {
+    // A car that sends channels but whose packet list is not there (no file, none of its own in
+    // it) or cannot be read is no fresh install: its frames show what it sends, and OK keeps them
+    // unless the user changes a rate, which then changes only that rate of the car's list.
+    const bool sends = ctx.record->TelemetryChannelCount > 0;
+    m_packetsMissing = sends && (!read || *read == 0);
+    const std::string shownFromFrames =
+        "The channels are shown as the car's radio frames send them; "
+        "the car's radio set-up is kept unless you change a rate.";
+    if (!read) {
+        showRefusal(kTelemetryTitle,
+                    m_packetsMissing ? read.message() + "\n\n" + shownFromFrames : read.message());
+    } else if (m_packetsMissing) {
         showRefusal(kTelemetryTitle, "The telemetry channel list of car " + std::to_string(ctx.currentCar) +
                                          " is missing (" + shared::TelemetryPacketPath(ctx.setupDirectory) +
-                                         "). The channels are shown as the car's radio frames send them; "
-                                         "the car's radio set-up is kept unless you change a rate.");
+                                         "). " + shownFromFrames);
+    }
+    if (m_packetsMissing) {
         m_rates = telemetryRatesFromFrames(*ctx.record, *ctx.car);
     } else {
         m_rates = shared::TelemetryRatesFromPackets(m_packets, ctx.record->TelemetryChannelCount, *ctx.car);
@@ -179,7 +187,7 @@ void frmMRTelem::cmdOK_Click() {
         // file and the car file alike, whatever another program saved meanwhile.
         if (m_baud != m_ctx.record->TelemetryPort) {
             m_ctx.record->TelemetryPort = m_baud;
-            m_ctx.saveCarFile();
+            if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
         }
         accept();
         return;
@@ -190,6 +198,12 @@ void frmMRTelem::cmdOK_Click() {
         const auto asked = platform::ui::askToReplace(m_packets.File, replacement, kTelemetryTitle);
         if (!asked) return;  // the window stays as edited
         intent = *asked;
+    }
+    // The car file's box comes before anything is written: both files are saved, or neither.
+    std::optional<platform::WriteIntent> carIntent;
+    if (m_ctx.cars) {
+        carIntent = shared::ui::askCarSave(*m_ctx.cars);
+        if (!carIntent) return;  // nothing written; the window stays as edited
     }
     // The record takes the new set-up only once the packet file holds its list, so the car file
     // never sends frames that the packet file does not list.
@@ -212,13 +226,41 @@ void frmMRTelem::cmdOK_Click() {
         showRefusal("Save File", written.message());
         return;
     }
+    const shared::TelemetryPacketTable previous = m_packets;
     m_packets = packets;
     m_ctx.record->TelemetryFrames = record.TelemetryFrames;
     m_ctx.record->TelemetryChannelCount = record.TelemetryChannelCount;
     m_ctx.record->TelemetryCheck = record.TelemetryCheck;
     m_ctx.record->TelemetryPort = m_baud;
-    m_ctx.saveCarFile();
-    accept();
+    if (!carIntent) {
+        if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
+        accept();
+        return;
+    }
+    const auto saved = m_ctx.cars->SaveCarFile(*carIntent);
+    if (saved.ok()) {
+        accept();
+        return;
+    }
+    // The car file could not be written: the record is as the file holds it, and the packet file
+    // goes back to the list it held, so neither file holds the new set-up. The window stays open.
+    m_ctx.cars->revertToRead();
+    const std::string packetFile = shared::TelemetryPacketPath(m_ctx.setupDirectory);
+    platform::Status back =
+        platform::Status::fail(platform::ErrorCode::Refused, "it could not be read before");
+    if (previous.File.isLoaded()) {
+        packets.Elements = previous.Elements;
+        back = shared::WriteTelemetryPackets(m_ctx.setupDirectory, car, packets, *m_ctx.descriptors,
+                                             platform::WriteIntent::Own);
+        if (back.ok()) m_packets = packets;
+    }
+    showRefusal(
+        "Save File",
+        saved.message() +
+            (back.ok() ? "\n\nNothing was saved: " + packetFile + " is put back as it was."
+                       : "\n\nThe telemetry channels are saved in " + packetFile + ", but the car file " +
+                             m_ctx.cars->currentCarFilePath().string() + " could not be written, and " +
+                             packetFile + " could not be put back as it was: " + back.message()));
 }
 
 bool frmMRTelem::typeKey(int key, Qt::KeyboardModifiers modifiers) {

@@ -61,7 +61,7 @@ private:
     shared::TelemetryPacketTable m_packets;
     std::int16_t m_baud = 0;
     bool m_ratesChanged = false;
-    bool m_packetsMissing = false;  // the car sends channels, but its packet list is not there
+    bool m_packetsMissing = false;  // the car sends channels, but its packet list is not there or unreadable
     std::string m_filter;
     std::int16_t m_current = 0;
     FeatureList* lvwTelem;

@@ -36,7 +36,7 @@ std::vector<EntryRow> frmOutputs::rows() const { return outputRows(m_outputs, *m
 
 void frmOutputs::cmdOK_Click() {
     m_ctx.record->Outputs = m_outputs;
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

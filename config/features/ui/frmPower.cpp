@@ -35,7 +35,7 @@ frmPower::frmPower(shared::ui::ChannelContext& ctx, QWidget* parent) : QDialog(p
 
 void frmPower::cmdOK_Click() {
     m_ctx.record->PowerOffDelay = static_cast<std::int16_t>(cboPower->currentData().toInt());
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 
@@ -102,7 +102,7 @@ void frmPower4::keyPressEvent(QKeyEvent* event) {
 void frmPower4::cmdOK_Click() {
     m_masks[static_cast<std::size_t>(m_tab)] = m_boxes.mask();
     m_ctx.record->PowerOptions = m_masks;
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

@@ -161,7 +161,7 @@ void frmQualifying::cmdOK_Click() {
         showRefusal(refused->Title, refused->Text);
         return;
     }
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

@@ -322,7 +322,7 @@ void frmSteering::cmdOK_Click() {
     // A precision that does not fit its half byte stops here, the window open, nothing written.
     if (!applyWheelDashChoices(m_fields, c, precision)) return;
     writeDashFields(*m_ctx.record, m_fields);
-    m_ctx.saveCarFile();
+    if (!m_ctx.saveCarFile()) return;  // not saved: the window stays open as edited
     accept();
 }
 

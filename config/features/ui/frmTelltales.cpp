@@ -51,12 +51,13 @@ std::vector<EntryRow> frmTelltales::rows() const { return telltaleRows(m_telltal
 
 void frmTelltales::cmdOK_Click() {
     m_ctx.record->Telltales = m_telltales;
+    std::vector<std::int16_t> ids;
     {
         platform::ui::BusyCursor busy;
-        const auto ids = UpdateTelltales(*m_ctx.record, *m_ctx.car);
-        shared::ui::writeDescriptors(m_ctx, ids);
+        ids = UpdateTelltales(*m_ctx.record, *m_ctx.car);
     }
-    m_ctx.saveCarFile();
+    // Both files or neither: a No or a failure leaves the window open as edited.
+    if (!shared::ui::saveDescriptorsAndCarFile(m_ctx, ids)) return;
     accept();
 }
 

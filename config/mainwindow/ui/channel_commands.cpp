@@ -15,6 +15,7 @@
 #include "config/mainwindow/ui/frmMDIForm.h"
 #include "platform/core/cp1252.h"
 #include "platform/core/install_paths.h"
+#include "platform/ui/message_box.h"
 #include "shared/login.h"
 #include "shared/ui/channel_context.h"
 #include "shared/ui/form_util.h"
@@ -42,7 +43,8 @@ shared::ui::ChannelContext frmMDIForm::channelContext() {
     ctx.installRoot = platform::installRoot();
     ctx.currentCar = m_session.CurrentCar;
     ctx.accessLevel = shared::AccessLevel;
-    ctx.saveCarFile = [this] { SaveCarFile(); };
+    ctx.cars = &m_session.Cars;
+    ctx.saveCarFile = [this] { return SaveCarFile(); };
     ctx.loadCarFile = [this] { LoadCarFile(); };
     ctx.saveDashPrecision = [this] {
         const auto& car = m_session.Channels.carChannels();
@@ -114,8 +116,11 @@ void frmMDIForm::OpenCalibrationWindow() {
     // Only the entries the window changed are written, each over the record as it was read.
     std::array<std::int16_t, 64> analog{};
     for (std::size_t id = 0; id < analog.size(); ++id) analog[id] = static_cast<std::int16_t>(id);
-    shared::ui::writeDescriptors(ctx, analog);
-    SaveCarFile();
+    if (shared::ui::saveDescriptorsAndCarFile(ctx, analog)) return;
+    platform::ui::msgBox(
+        QStringLiteral("Nothing was saved: the calibrations and channel names stay as the car "
+                       "file and the channel descriptor file hold them."),
+        platform::ui::Buttons::OkOnly, platform::ui::Icon::Information, QStringLiteral("Calibration Editor"));
 }
 
 void frmMDIForm::OpenChannelDataWindow() {

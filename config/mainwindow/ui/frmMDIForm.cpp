@@ -365,7 +365,7 @@ void frmMDIForm::LoadCarFile() {
     shared::ui::LoadCarFile(m_session.Cars, setupDirectory(), m_session.CurrentCar);
 }
 
-void frmMDIForm::SaveCarFile() { shared::ui::SaveCarFile(m_session.Cars); }
+bool frmMDIForm::SaveCarFile() { return shared::ui::SaveCarFile(m_session.Cars); }
 
 void frmMDIForm::setStatusPane(int pane, const QString& text) {
     if (pane >= 1 && pane <= static_cast<int>(m_panes.size())) {

@@ -192,7 +192,7 @@ public:
     int currentCar() const override { return m_session.CurrentCar; }
     void setCurrentCar(int car) override;
     void LoadCarFile() override;
-    void SaveCarFile() override;
+    bool SaveCarFile() override;
     void setStatusPane(int pane, const QString& text) override;
     void openSetupItem(shared::SetupItem item) override;
     void openSupportItem(shared::SupportItem item) override;

@@ -38,7 +38,7 @@ void frmSetup::cmdOK_Click() {
                              platform::ui::Icon::Exclamation, qs(mainwindow::kSetupSheetTitle));
         return;
     }
-    m_main.SaveCarFile();
+    if (!m_main.SaveCarFile()) return;  // not saved: the sheet stays open as edited
     accept();
 }
 

@@ -103,7 +103,7 @@ void frmTrackData::cmdOK_Click() {
     t.length = ss(txtLength->text());
     t.mask = ss(txtMask->text());
     storeTrackData(m_main.carStore().record(), t);
-    m_main.SaveCarFile();
+    if (!m_main.SaveCarFile()) return;  // not saved: the window stays open as edited
     m_main.carTree()->LoadCarData();
     accept();
 }

@@ -35,8 +35,9 @@ void frmMDIForm::SystemLevel(int k) {
 
 void frmMDIForm::SystemUnits(bool metric) {
     m_session.setUnits(metric);
-    showUnitMarks(m_actions, metric);
+    // Not saved: the record is back as the file holds it, and the marks show that.
     SaveCarFile();
+    showUnitMarks(m_actions, m_session.metricUnits());
 }
 
 void frmMDIForm::SetTmsType(std::int16_t type) {

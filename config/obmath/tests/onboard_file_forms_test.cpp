@@ -175,8 +175,7 @@ TEST(OnboardFileForms, TheConstantsEditorKeepsWhatItCouldNotRead) {
     ASSERT_TRUE(full.save(folder, folder, 1, platform::WriteIntent::Own, platform::WriteIntent::Own).ok());
     EXPECT_EQ(test_support::snapshotFolder(dir.path()), whole);
     full.global.pop_back();
-    const auto refused =
-        full.save(folder, folder, 1, platform::WriteIntent::pickedInSaveDialog(), platform::WriteIntent::Own);
+    const auto refused = full.save(folder, folder, 1, platform::WriteIntent::Own, platform::WriteIntent::Own);
     EXPECT_FALSE(refused.ok());
     EXPECT_NE(refused.message().find(global.string()), std::string::npos);
     EXPECT_EQ(test_support::snapshotFolder(dir.path())["CONSTANT.DEF"], whole.at("CONSTANT.DEF"));

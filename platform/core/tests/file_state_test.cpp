@@ -90,7 +90,7 @@ TEST_F(FileStateTest, OnlyNothingAtThePathIsAbsentAndNothingElseIsWrittenOverUna
 
 TEST_F(FileStateTest, AFileThatReadsIsNeverKeptFromAWrite) {
     for (const auto& state :
-         {platform::FileState::loaded(m_file.string()), platform::FileState::absent(m_file.string())}) {
+         {platform::fileStateNow(m_file.string()), platform::FileState::absent(m_file.string())}) {
         EXPECT_TRUE(platform::mayWriteOver(state, platform::WriteIntent::Own).ok());
     }
     const auto garbage = platform::FileState::unusable(m_file.string(), "the heading is missing");

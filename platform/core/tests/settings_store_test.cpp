@@ -878,7 +878,8 @@ TEST_F(SettingsStoreTest, WritingBackOnlyChangesKeepsAnotherProgramsChange) {
     EXPECT_EQ(m_store->getString("Paths", "PathDirectory"), "/other");
     EXPECT_EQ(m_store->getString("Paths", "DataDirectory"), "/mine");
     EXPECT_EQ(m_store->getString("Paths", "TelemDirectory"), "/other");
-    EXPECT_EQ(m_store->getString("Paths", "MapDirectory"), "/default");
+    // A default the program found no row for makes none.
+    EXPECT_FALSE(m_store->find("Paths", "MapDirectory").has_value());
     EXPECT_EQ(m_store->getString("Logpull", "New"), "FALSE");
     EXPECT_EQ(m_store->getString("Analysis", "Never read"), "written");
     EXPECT_EQ(m_store->getString("Analysis", "Twice"), "other");

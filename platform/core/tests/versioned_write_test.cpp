@@ -38,6 +38,24 @@ protected:
     const std::string m_file = (m_scratch.path() / "CHANNEL.DSC").string();
 };
 
+// A version cannot be left out: a whole-file write over a state that records none (read "aaaa",
+// another program writes "bbbb") is refused rather than taken as the version of whatever is there;
+// a file the user picked in a save dialog is its own kind of state, replaced as the box asked.
+TEST_F(VersionedWriteTest, AWholeFileWriteNeedsTheVersionRead) {
+    put(Bytes(16, 'a'));
+    const platform::FileState noVersion{platform::FileOutcome::Loaded, m_file, {}, {}, {}};
+    put(Bytes(16, 'b'));
+    for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(m_file)}) {
+        auto refused = platform::replaceFile(noVersion, Bytes(16, 'c'), intent);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.code(), platform::ErrorCode::Refused);
+        EXPECT_NE(refused.error().message.find(m_file), std::string::npos);
+        EXPECT_EQ(contents(), Bytes(16, 'b'));
+    }
+    ASSERT_TRUE(platform::replaceFile(platform::FileState::picked(m_file), Bytes(16, 'c')));
+    EXPECT_EQ(contents(), Bytes(16, 'c'));
+}
+
 // A whole-file replace goes only over the version read: another program's save made between the
 // read and the write is kept and the write says so; a write of the bytes already there writes
 // nothing; a file made where nothing was read is a change too; a confirmed write replaces.
@@ -103,8 +121,8 @@ TEST_F(VersionedWriteTest, RecordsAreCheckedOneByOneAndOthersAreKept) {
             2, [](std::span<const std::uint8_t> head, std::uint64_t) {
                 return head[0] == 'Z' ? std::nullopt : std::optional<std::string>("it has a foreign heading");
             }};
-        auto foreign =
-            platform::writeRecords(m_file, mine, mode, platform::WriteIntent::pickedInSaveDialog(), shape);
+        auto foreign = platform::writeRecords(m_file, mine, mode,
+                                              platform::WriteIntent::Own.confirming(refused.error()), shape);
         ASSERT_FALSE(foreign);
         EXPECT_EQ(foreign.code(), platform::ErrorCode::Refused);
         EXPECT_NE(foreign.error().message.find("foreign heading"), std::string::npos);
@@ -267,7 +285,7 @@ TEST_F(VersionedWriteTest, AFileOfAnotherShapeIsRefusedWithTheReason) {
     put(Bytes(16, 'a'));
     const auto read = *platform::readVersioned(m_file);
     put(Bytes(40, 'z'));
-    for (const auto& intent : {platform::WriteIntent::Own, platform::WriteIntent::pickedInSaveDialog()}) {
+    for (const auto& intent : {platform::WriteIntent::Own, platform::confirmingFileNow(m_file)}) {
         auto written = platform::replaceFile(read.state, Bytes(16, 'a'), intent, shape);
         ASSERT_FALSE(written);
         EXPECT_EQ(written.code(), platform::ErrorCode::Refused);

@@ -39,9 +39,8 @@ TEST_F(ConstantFile, FailedSavesAreReportedAndLeaveTheOldFile) {
     ::chmod(dir.c_str(), 0500);
     if (::access(dir.c_str(), W_OK) != 0) {
         platform::FileState read;
-        EXPECT_FALSE(SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, read,
-                                         platform::WriteIntent::pickedInSaveDialog())
-                         .ok());
+        EXPECT_FALSE(
+            SaveGlobalConstants(setup(), {{"Gain", "-1"}}, {}, read, platform::WriteIntent::Own).ok());
     }
     ::chmod(dir.c_str(), 0700);
     EXPECT_EQ(read("CONSTANT.DEF"), "[ZAQ Global Constants]\r\nRatio = 2.5\r\n");

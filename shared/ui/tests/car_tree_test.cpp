@@ -185,13 +185,10 @@ TEST_F(CarTreeFixture, ACarFileThereThatCannotBeUsedKeepsItsNumberAndIsNamed) {
     const std::filesystem::path two = carFilePath(dir.str(), 2);
     const auto good = *platform::readFile(two.string());
     const auto one = *platform::readFile(carFilePath(dir.str(), 1).string());
-    // The setup folder's files, without the settings store the fake host keeps beside them and
-    // the folder's write lock.
+    // The setup folder's files, without the settings store the fake host keeps beside them.
     const auto setupFiles = [&] {
         auto files = test_support::snapshotFolder(dir.path());
-        std::erase_if(files, [](const auto& entry) {
-            return entry.first.rfind("settings.db", 0) == 0 || entry.first == platform::kWriteLockName;
-        });
+        std::erase_if(files, [](const auto& entry) { return entry.first.rfind("settings.db", 0) == 0; });
         return files;
     };
     for (const auto& c : test_support::unusableFileForms()) {

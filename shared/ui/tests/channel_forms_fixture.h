@@ -61,7 +61,10 @@ protected:
         ctx.installRoot = dir.str();
         ctx.currentCar = 2;
         ctx.accessLevel = 3;
-        ctx.saveCarFile = [this] { ++saves; };
+        ctx.saveCarFile = [this] {
+            ++saves;
+            return true;
+        };
         ctx.loadCarFile = [this] { ++loads; };
         ctx.saveDashPrecision = [this] { ++dashSaves; };
     }

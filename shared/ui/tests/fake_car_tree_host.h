@@ -39,7 +39,7 @@ public:
         (void)shared::saveCurrentCar(*m_settings, car);
     }
     void LoadCarFile() override { shared::ui::LoadCarFile(m_cars, m_setup, m_current); }
-    void SaveCarFile() override { shared::ui::SaveCarFile(m_cars); }
+    bool SaveCarFile() override { return shared::ui::SaveCarFile(m_cars); }
     void setStatusPane(int pane, const QString& text) override { panes[pane] = text; }
     void openSetupItem(shared::SetupItem item) override { opened = static_cast<int>(item); }
     void openSupportItem(shared::SupportItem) override {}

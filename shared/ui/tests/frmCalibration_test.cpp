@@ -230,6 +230,24 @@ TEST_F(CalibrationWindow, ListKeysAndTheScaleBoxes) {
     EXPECT_EQ(w->calTypeCaption(), "Scale = 2.5   Offset = -1");
 }
 
+// The scale and offset boxes show seven digits: a click into a box and out of it wrote the text
+// back, so a scale of 0.0048828125 became 0.004882812. A box left as filled now keeps the value.
+TEST_F(CalibrationWindow, AScaleLeftAsFilledKeepsItsStoredValue) {
+    working[0].CalMethod = 8;
+    working[0].CoeffB = 0.0048828125f;
+    working[0].CoeffC = 1.0f / 3.0f;
+    auto w = open();
+    for (const char* name : {"txtScale", "txtOffset"}) {
+        auto* box = w->findChild<QLineEdit*>(name);
+        typeAndLeave(*w, box, box->text());
+    }
+    EXPECT_EQ(working[0].CoeffB, 0.0048828125f);
+    EXPECT_EQ(working[0].CoeffC, 1.0f / 3.0f);
+    // A value typed still counts.
+    typeAndLeave(*w, w->findChild<QLineEdit*>("txtScale"), "0.5");
+    EXPECT_EQ(working[0].CoeffB, 0.5f);
+}
+
 TEST_F(CalibrationWindow, ChannelsMethodsAndOffsets) {
     auto w = open(true, 62);
     car.Entries[63].Available = 0;

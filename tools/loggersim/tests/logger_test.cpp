@@ -197,10 +197,15 @@ TEST(LoggerEmulator, EachConfigurationReceivedIsFollowedByTheNextOutingLoggedOnI
         SCOPED_TRACE(logOnConfiguration ? "logging on each configuration" : "holding what was sent");
         Logger logger(1, 2);
         logger.configureTable(kTwoChannels);
-        (void)logger.logOuting(3000);
+        const auto logged = logger.logOuting(3000);
         logger.addBeacon(1000);
         logger.addBeacon(2000);
+        // The engine ran 39,400 feet over the outing, which the logger counted.
+        shared::CarConfig counted = logger.headerCopy();
+        counted.HeadLong12 = 39400;
+        logger.holdOuting(counted, logged);
         const Recording first = logger.heldOuting();
+        EXPECT_EQ(logger.headerCopy().HeadLong12, 39400);
         EXPECT_EQ(first.durationMs(), 3000u);
         EXPECT_EQ(first.beacons(), (std::vector<std::uint32_t>{1000, 2000}));
         if (logOnConfiguration) logger.logOnEachConfiguration(first);
@@ -219,6 +224,8 @@ TEST(LoggerEmulator, EachConfigurationReceivedIsFollowedByTheNextOutingLoggedOnI
 
         const shared::CarConfig h = logger.headerCopy();
         EXPECT_EQ(h.LoggingTableCount, 3);
+        // The count starts again with the configuration and runs over the outing logged on it.
+        EXPECT_EQ(h.HeadLong12, logOnConfiguration ? 39400 : 0);
         if (!logOnConfiguration) {
             EXPECT_EQ(h.LoggedTime, 0);
             EXPECT_EQ(h.HeadWords0A[0], 0) << "the memory emptied by the configuration";

@@ -66,14 +66,14 @@ TEST(XlsxOutput, AFailedSaveLeavesTheFileThatWasThere) {
     { std::ofstream(path) << "earlier"; }
     ReportWorkbook book = reportBook();
     book.sheet(3)->Name = "Bad[name]";  // a name no spreadsheet accepts
-    const auto asked = platform::FileState::loaded(path);
-    const platform::Status saved = saveXlsx(book, asked, platform::WriteIntent::pickedInSaveDialog());
+    const auto asked = platform::FileState::picked(path);
+    const platform::Status saved = saveXlsx(book, asked);
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.message().find("Bad[name]"), std::string::npos) << saved.message();
     EXPECT_EQ(fileText(path), "earlier");
 
     EXPECT_FALSE(saveXlsx(reportBook(), platform::FileState::absent(dir.file("no/such/folder/report.xlsx"))));
-    ASSERT_TRUE(saveXlsx(reportBook(), asked, platform::WriteIntent::pickedInSaveDialog()));
+    ASSERT_TRUE(saveXlsx(reportBook(), asked));
     EXPECT_NE(fileText(path), "earlier");
 }
 

@@ -1,0 +1,320 @@
+// Saves the user refuses, or that fail, in the configuration program's car file and channel
+// windows: the refused settings stay in no copy, so the next window's OK with nothing changed asks
+// nothing and writes nothing, and a window that writes the car file and the descriptor file
+// writes both or neither.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "config/channels/ui/frmDigital.h"
+#include "config/features/ui/frmPower.h"
+#include "config/mainwindow/ui/frmMDIForm.h"
+#include "config/mainwindow/ui/frmTrackData.h"
+#include "platform/core/cp1252.h"
+#include "platform/core/file_util.h"
+#include "platform/core/raw_write.h"
+#include "platform/core/settings_store.h"
+#include "platform/ui/message_box.h"
+#include "shared/car_config.h"
+#include "shared/car_files.h"
+#include "shared/channel_descriptors.h"
+#include "shared/ui/frmCalibration.h"
+#include "shared/ui/frmChlEdit.h"
+#include "tools/testsupport/file_forms.h"
+#include "tools/testsupport/file_size_limit.h"
+#include "tools/testsupport/gui_app.h"
+#include "tools/testsupport/next_dialog.h"
+#include "tools/testsupport/qstring_print.h"
+#include "tools/testsupport/scratch_dir.h"
+
+namespace {
+
+using platform::ui::Answer;
+
+struct RefusedSaves : ::testing::Test {
+    void SetUp() override {
+        test_support::guiApp();
+        auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+        ASSERT_TRUE(opened.ok());
+        for (const char* name :
+             {"HexDirectory", "DataDirectory", "SetupDirectory", "TrackDirectory", "ReportDirectory",
+              "MapDirectory", "LibsDirectory", "PathDirectory", "MathDirectory", "TelemDirectory"}) {
+            std::filesystem::create_directories(dir.file(name));
+            ASSERT_TRUE((*opened)->saveString("Paths", name, dir.file(name)).ok());
+        }
+        setup = dir.file("SetupDirectory");
+        main = std::make_unique<config::frmMDIForm>(std::move(*opened));
+        ASSERT_TRUE(main->start());
+        mark();
+    }
+    std::string carPath() const { return shared::carFilePath(setup, 1).string(); }
+    std::string descriptorPath() const { return shared::ChannelDescriptorPath(setup); }
+    shared::CarConfig carOnDisk() const {
+        return shared::CarConfig::fromBytes(*platform::readFile(carPath())).value();
+    }
+    // Another program saves car 1 under another car name.
+    void otherProgramNamesCar(const char* name) {
+        auto record = carOnDisk();
+        platform::storeText(record.CarName, name);
+        test_support::saveMeanwhile(carPath(), record.toBytes());
+    }
+    // Another program saves other units into descriptor k.
+    void otherProgramSetsUnits(std::size_t k, std::string units) {
+        auto bytes = *platform::readFile(descriptorPath());
+        units.resize(16, ' ');
+        std::copy(units.begin(), units.end(),
+                  bytes.begin() + static_cast<long>(shared::descriptorOffset(k) + 32));
+        test_support::saveMeanwhile(descriptorPath(), bytes);
+    }
+    QAction* action(const char* name) { return main->findChild<QAction*>(name); }
+    // Outing Data opened and confirmed with nothing changed.
+    void outingDataOkUnchanged() {
+        auto modal = test_support::onNextDialog([](QWidget& dialog) {
+            QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        });
+        action("mnuOutingData")->trigger();
+    }
+    // The messages from here on.
+    void mark() { seen = messages.requests().size(); }
+    std::vector<platform::ui::MessageRequest> fresh() const {
+        const auto& all = messages.requests();
+        return {all.begin() + static_cast<long>(std::min(seen, all.size())), all.end()};
+    }
+    std::string texts() const {
+        std::string all;
+        for (const auto& m : fresh()) all += m.title.toStdString() + ": " + m.text.toStdString() + "\n";
+        return all;
+    }
+
+    test_support::ScratchDir dir;
+    platform::ui::ScopedMessageHandler messages;
+    std::string setup;
+    std::unique_ptr<config::frmMDIForm> main;
+    std::size_t seen = 0;
+};
+
+// Power > "After 1 Minute" > OK over a car file another program saved: No to the box kept the
+// declined value in the program's record, so Outing Data's OK with nothing changed asked the same
+// box again, and its Yes wrote the declined value over the other program's car name. Now a No (or
+// a failed write) leaves the record as the file held it and the window open as edited: the next
+// window asks nothing and writes nothing, and Power opens on the stored value.
+TEST_F(RefusedSaves, NoThenOkUnchangedInTheNextWindowAsksAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::uint64_t room;  // the most bytes a file may take
+    };
+    const Case cases[] = {
+        {"a write that fails", [] {}, 1000},
+        {"No to the box over a car file saved meanwhile",
+         [this] {
+             otherProgramNamesCar("ShellV9");
+             messages.queueAnswer(Answer::No);
+         },
+         std::uint64_t{1} << 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        const std::int16_t stored = main->carStore().record().PowerOffDelay;
+        ASSERT_NE(stored, 60);
+        c.meanwhile();
+        const auto before = test_support::snapshotFolder(setup);
+        bool stayedOpen = false;
+        main->runDialog = [&](QDialog& dialog) {
+            auto* power = qobject_cast<config::features::ui::frmPower*>(&dialog);
+            EXPECT_NE(power, nullptr);
+            auto* list = dialog.findChild<QComboBox*>("cboPower");
+            list->setCurrentIndex(list->findText("After 1 Minute"));
+            {
+                test_support::FileSizeLimit full(c.room);
+                power->cmdOK_Click();
+            }
+            stayedOpen = dialog.result() != QDialog::Accepted;
+            EXPECT_EQ(list->currentText(), "After 1 Minute");
+            return 0;
+        };
+        action("mnuPower")->trigger();
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_FALSE(fresh().empty());
+        EXPECT_EQ(main->carStore().record().PowerOffDelay, stored);
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+
+        // The next window's OK with nothing changed: no box, no write.
+        mark();
+        outingDataOkUnchanged();
+        EXPECT_TRUE(fresh().empty()) << texts();
+        EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        // Power opens on the value stored.
+        main->runDialog = [&](QDialog& dialog) {
+            EXPECT_NE(dialog.findChild<QComboBox*>("cboPower")->currentText(), "After 1 Minute");
+            return 0;
+        };
+        action("mnuPower")->trigger();
+    }
+    EXPECT_EQ(platform::fetchText(carOnDisk().CarName), "ShellV9");
+}
+
+// The same for descriptors: after No on Edit Channel over a descriptor another program saved, the
+// program kept the refused settings, and Analog Cals > Save Changes with nothing changed asked
+// about that descriptor again; its Yes wrote them over the other program's units.
+TEST_F(RefusedSaves, NoOnEditChannelLeavesNothingForTheNextWindowToAsk) {
+    auto ctx = main->channelContext();
+    const std::int16_t id = 5;
+    const auto k = static_cast<std::size_t>(ctx.car->Entries[id].DescriptorIndex);
+    otherProgramSetsUnits(k, "psi");
+    const auto before = test_support::snapshotFolder(setup);
+    {
+        shared::ui::frmChlEdit edit(ctx, id);
+        edit.findChild<QLineEdit*>("txtscale(1)")->setText("150");
+        messages.queueAnswer(Answer::No);
+        edit.findChild<QPushButton*>("cmdOK")->click();
+        ASSERT_EQ(fresh().size(), 1u) << texts();
+        EXPECT_NE(edit.result(), QDialog::Accepted);
+        EXPECT_EQ(edit.findChild<QLineEdit*>("txtscale(1)")->text(), "150");
+    }
+    EXPECT_EQ(ctx.car->Entries[id], ctx.car->Settled[id]);
+
+    mark();
+    main->runDialog = [](QDialog& dialog) {
+        auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        window->saveChanges();
+        return 0;
+    };
+    action("mnuEditCal")->trigger();
+    EXPECT_TRUE(fresh().empty()) << texts();
+    EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+}
+
+// Analog Cals > Save Changes over a car file another program saved: No kept the new calibration in
+// the program's record for the next save to write. Now nothing is kept and the window says that
+// nothing was saved.
+TEST_F(RefusedSaves, EditCalibrationRefusedKeepsNothingAndSaysSo) {
+    otherProgramNamesCar("ShellV9");
+    const auto before = test_support::snapshotFolder(setup);
+    const std::int16_t method = main->carStore().record().AnalogCalibrations[5].CalMethod;
+    main->runDialog = [](QDialog& dialog) {
+        auto* window = qobject_cast<shared::ui::frmCalibration*>(&dialog);
+        EXPECT_NE(window, nullptr);
+        window->pickChannel = [] { return std::int16_t{5}; };
+        window->selectChannel();
+        window->setMethod(4);
+        window->saveChanges();
+        return 0;
+    };
+    messages.queueAnswer(Answer::No);
+    action("mnuEditCal")->trigger();
+    ASSERT_EQ(fresh().size(), 2u) << texts();
+    EXPECT_TRUE(fresh()[0].text.contains("@LCU1")) << texts();
+    EXPECT_TRUE(fresh()[1].text.startsWith("Nothing was saved")) << texts();
+    EXPECT_EQ(main->carStore().record().AnalogCalibrations[5].CalMethod, method);
+    EXPECT_FALSE(main->carStore().changedSinceRead());
+    EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+}
+
+// Digital Inputs wrote the descriptor file and then the car file, each on its own: No in the
+// descriptor file's box still saved the car file's half (teeth 4 to 5) and the window closed as
+// if saved. Now a No to either box writes neither file, the window stays open as edited, and a car
+// file that fails after the descriptors were written puts them back and says so.
+TEST_F(RefusedSaves, DigitalInputsWritesBothFilesOrNeither) {
+    auto& record = main->carStore().record();
+    record.DigitalChannels[0].Teeth = 4;
+    ASSERT_TRUE(main->SaveCarFile());
+    const std::string oldName = platform::fetchText(main->channelContext().car->Entries[64].ChannelName);
+    const auto goodCar = *platform::readFile(carPath());
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        Answer answer;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Yes to the box over a car file that is no file now: the descriptors are written first,
+        // then the car file cannot be, and they go back.
+        {"the car file cannot be written after the descriptors were",
+         [&] {
+             ASSERT_EQ(test_support::makeFileForm(carPath(), test_support::FileForm::Fifo, goodCar),
+                       std::nullopt);
+         },
+         Answer::Yes, "Nothing was saved"},
+        {"No to the descriptor file's box", [this] { otherProgramSetsUnits(64, "Hz"); }, Answer::No,
+         "descriptor 64"},
+        {"No to the car file's box", [this] { otherProgramNamesCar("ShellV9"); }, Answer::No, "@LCU1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        c.meanwhile();
+        const auto before = test_support::snapshotFolder(setup);
+        const auto descriptorsBefore = *platform::readFile(descriptorPath());
+        main->runDialog = [&](QDialog& dialog) {
+            auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+            EXPECT_NE(digital, nullptr);
+            digital->nameBox(0)->setText("Engine Speed");
+            digital->teethBox(0)->setText("5");
+            messages.queueAnswer(c.answer);
+            digital->cmdOK_Click();
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(digital->teethBox(0)->text(), "5");
+            return 0;
+        };
+        action("mnuDigital")->trigger();
+        EXPECT_TRUE(texts().find(c.said) != std::string::npos) << texts();
+        EXPECT_EQ(*platform::readFile(descriptorPath()), descriptorsBefore);
+        if (c.answer == Answer::No) {
+            EXPECT_EQ(test_support::snapshotDifference(before, test_support::snapshotFolder(setup)), "");
+        }
+        EXPECT_EQ(main->carStore().record().DigitalChannels[0].Teeth, 4);
+        EXPECT_EQ(platform::fetchText(main->channelContext().car->Entries[64].ChannelName), oldName);
+
+        // Nothing is left to ask about (the next window over a car file that is no file would
+        // only say so as it reads the car again).
+        EXPECT_FALSE(main->carStore().changedSinceRead());
+        EXPECT_EQ(main->channelContext().car->Entries[64], main->channelContext().car->Settled[64]);
+        if (c.answer == Answer::No) {
+            mark();
+            outingDataOkUnchanged();
+            EXPECT_TRUE(fresh().empty()) << texts();
+        } else {
+            // The way back: the car file mended, and read again.
+            test_support::restoreFile(carPath(), goodCar);
+            main->LoadCarFile();
+        }
+    }
+    EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 4);
+
+    // Both written when nothing stands in the way (the program reading the files afresh).
+    main.reset();
+    auto opened = platform::SettingsStore::open(dir.file("settings.db"));
+    ASSERT_TRUE(opened.ok());
+    main = std::make_unique<config::frmMDIForm>(std::move(*opened));
+    ASSERT_TRUE(main->start());
+    mark();
+    main->runDialog = [](QDialog& dialog) {
+        auto* digital = qobject_cast<config::channels::ui::DigitalInputsForm*>(&dialog);
+        digital->nameBox(0)->setText("Engine Speed");
+        digital->teethBox(0)->setText("5");
+        digital->cmdOK_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        return 0;
+    };
+    action("mnuDigital")->trigger();
+    EXPECT_TRUE(fresh().empty()) << texts();
+    EXPECT_EQ(carOnDisk().DigitalChannels[0].Teeth, 5);
+    shared::ChannelDescriptorTable fresh;
+    ASSERT_TRUE(shared::ReadChannelDescriptors(setup, fresh).ok());
+    EXPECT_EQ(platform::fetchText(fresh.Descriptors[64].ChannelName), "Engine Speed");
+}
+
+}  // namespace
