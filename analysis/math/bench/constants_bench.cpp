@@ -2,8 +2,10 @@
 // block read) and a save of one changed outing constant (the block written in place over the
 // version read, journaled, then the folder's outings rebuilt and recompiled), beside the same
 // open and save with no journal kept (both flushed: the ratio is what the journal costs), a
-// plain read, write and flush of the same block through one descriptor (the flush time), and a
-// plain read of it alone. The version a save goes over is the block, so the path must not grow
+// plain read, write and flush of the same block through one descriptor (the flush time), two
+// such flushes one after the other (a small file beside it, then the block: the least a save
+// that keeps the old bytes safe on disk before the first of them changes can wait), and a plain
+// read of it alone. The version a save goes over is the block, so the path must not grow
 // with the data file.
 
 #include <benchmark/benchmark.h>
@@ -73,12 +75,22 @@ struct BigOuting {
 void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
     state.SetLabel(
         "Define Constants open and save of one outing constant, 100 MB outing, journaled; "
-        "plain_read_write_flush: the flush of the block alone");
+        "plain_read_write_flush: the flush of the block alone; plain_two_ordered_flushes: a small file "
+        "beside it flushed, then the block");
     BigOuting big;
     const std::string path = big.session.Folders[0].Outings[0].DataFilePath;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return state.SkipWithError("cannot open the outing");
+    const std::string besidePath = (big.dir / "BESIDE").string();
+    const int beside = ::open(besidePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (beside < 0) return state.SkipWithError("cannot make the file beside the outing");
     std::vector<std::uint8_t> block(big.blockSize);
+    const auto readWriteFlush = [&] {
+        if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+        block[0x80 + 32] ^= 1;
+        if (::pwrite(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
+        if (::fsync(fd) != 0) std::abort();
+    };
     int value = 0;
     benchsupport::PairedTiming timing;
     const auto openAndSave = [&] {
@@ -95,12 +107,12 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                            const platform::internal::UnjournaledForTiming unjournaled;
                            openAndSave();
                        }},
-                      {"plain_read_write_flush",
+                      {"plain_read_write_flush", readWriteFlush},
+                      {"plain_two_ordered_flushes",
                        [&] {
-                           if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
-                           block[0x80 + 32] ^= 1;
-                           if (::pwrite(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
-                           if (::fsync(fd) != 0) std::abort();
+                           if (::pwrite(beside, block.data(), block.size(), 0) < 0) std::abort();
+                           if (::fsync(beside) != 0) std::abort();
+                           readWriteFlush();
                        }},
                       {"plain_read", [&] {
                            if (::pread(fd, block.data(), block.size(), big.blockAt) < 0) std::abort();
@@ -108,6 +120,7 @@ void BM_DefineConstantsOpenAndSave(benchmark::State& state) {
                        }}});
     }
     ::close(fd);
+    ::close(beside);
     timing.report(state);
     // The save's time is mostly the flush to disk, which the plain write pays as well.
     benchsupport::markSystemCallBound(state);
