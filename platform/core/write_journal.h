@@ -32,7 +32,8 @@ std::string journalPathOf(const std::string& path);
 /// journal keeps are written back, the file cut to its old length and flushed, the journal
 /// removed. A journal still in use by a running writer is waited for (as the write lock waits).
 /// Gives the notice that says what was put back (also handed to the notice handler), or nothing
-/// when there was nothing to put back. Fails, naming the file and the reason, when a journal is
+/// when there was nothing to put back (a journal cut short, of a write that never began, is
+/// removed without a word). Fails, naming the file and the reason, when a journal is
 /// left that cannot be played back (the file may not be written here, the journal is damaged):
 /// the file is then not read as it stands, since it may hold part of a write.
 Result<std::optional<std::string>> putBackLeftWrite(const std::string& path);
